@@ -1,0 +1,3 @@
+#include "core/UnitGlobal.h"
+
+std::string ScriptFolder;

@@ -1,0 +1,40 @@
+// The engine's small vector and matrix library. Matrices use the device's layout:
+// m[row][column], row vectors, translation in row 3, so matrices built here go to the
+// drawing device unchanged. The point transform VectorTransformCoord is the exception:
+// it multiplies each of the first three rows by the point and adds that row's fourth
+// element, which the rotation helpers rely on.
+#pragma once
+
+#include <cstdint>
+
+struct Vector3Type {
+    float x = 0, y = 0, z = 0;
+};
+struct MatrixType {
+    float m[4][4] = {};
+};
+
+// Result of the matrix builders that can fail; on failure the output is not written.
+constexpr int32_t MathOk = 0;
+constexpr int32_t MathInvalidArg = static_cast<int32_t>(0x80070057u);
+
+Vector3Type Vector3(float x, float y, float z);
+Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b);
+Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b);
+Vector3Type VectorScale(const Vector3Type& v, float s);
+Vector3Type VectorDivide(const Vector3Type& v, float s);  // (0, 0, 1) when s = 0
+float VectorLength(const Vector3Type& v);
+Vector3Type VectorNormalize(const Vector3Type& v);  // (0, 0, 1) for a zero vector
+float VectorDot(const Vector3Type& a, const Vector3Type& b);
+Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b);
+Vector3Type VectorNegate(const Vector3Type& v);
+
+MatrixType MatrixIdentity();
+MatrixType MatrixMultiply(const MatrixType& a, const MatrixType& b);  // the product b x a
+Vector3Type VectorTransformCoord(const Vector3Type& p, const MatrixType& m);
+int32_t MatrixInvertAffine(const MatrixType& m, MatrixType& out);
+int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up, MatrixType& out);
+int32_t MatrixPerspective(float farPlane, float nearPlane, float aspect, float fov, MatrixType& out);
+MatrixType MatrixScaling(float sx, float sy, float sz);
+MatrixType MatrixRotationAxis(const Vector3Type& axis, float angle);
+Vector3Type VectorRotateAxis(const Vector3Type& p, const Vector3Type& axis, float angle);

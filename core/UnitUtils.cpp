@@ -1,0 +1,553 @@
+#include "core/UnitUtils.h"
+
+#include "core/UnitGlobal.h"
+#include "platform/PlatformTime.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+bool LoggingEnabled = false;
+
+static std::string EngineLogPath() { return ScriptFolder + "Engine.log"; }
+
+void ClearEngineLog() {
+    if (!LoggingEnabled) return;
+    std::ofstream(EngineLogPath(), std::ios::trunc);
+}
+
+void WriteEngineLog(std::string_view text) {
+    if (!LoggingEnabled) return;
+    std::ofstream out(EngineLogPath(), std::ios::app);
+    out << text << '\n';
+}
+
+// Tokenizer ---------------------------------------------------------------
+
+static std::string TokenLine;
+static size_t TokenPos = 0;  // 0-based here; the next character to look at
+
+void SetTokenLine(std::string_view text) {
+    TokenLine.assign(text);
+    TokenPos = 0;
+}
+
+static std::string Finish(std::string_view token, bool upperCase) {
+    std::string t = Trim(token);
+    if (upperCase) return UpperCaseShortString(t);
+    return t;
+}
+
+std::string NextToken(bool upperCase, bool pipe) {
+    const size_t len = TokenLine.size();
+    if (TokenPos >= len) return std::string();
+    // Spaces are skipped only while a character follows them.
+    while (TokenPos + 1 < len && TokenLine[TokenPos] == ' ') ++TokenPos;
+    size_t end = TokenPos;
+    while (end < len && TokenLine[end] != ',' && !(pipe && TokenLine[end] == '|')) ++end;
+    std::string_view token(TokenLine.data() + TokenPos, end - TokenPos);
+    TokenPos = end < len ? end + 1 : len;
+    return Finish(token, upperCase);
+}
+
+std::string RestOfLine(bool upperCase) {
+    if (TokenPos >= TokenLine.size()) return std::string();
+    return Finish(std::string_view(TokenLine).substr(TokenPos), upperCase);
+}
+
+std::string TakeRestOfLine(bool upperCase) {
+    std::string rest = RestOfLine(upperCase);
+    TokenPos = TokenLine.size();
+    return rest;
+}
+
+void SplitKeyValue(std::string_view text, std::string& left, std::string& right) {
+    const size_t sep = text.find_first_of(":.");
+    if (sep == std::string_view::npos) {
+        left = Trim(text);
+        right.clear();
+        return;
+    }
+    left = Trim(text.substr(0, sep));
+    std::string r;
+    for (char c : text.substr(sep + 1))
+        if (c != ':' && c != '.') r.push_back(c);
+    right = Trim(r);
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string UpperCaseShortString(std::string_view text) { return UpperCase(text.substr(0, 255)); }
+
+int32_t PosNoCase(std::string_view needle, std::string_view haystack) {
+    const std::string n = UpperCaseShortString(needle), h = UpperCaseShortString(haystack);
+    if (n.empty()) return 1;
+    const size_t at = h.find(n);
+    return at == std::string::npos ? -1 : static_cast<int32_t>(at) + 1;
+}
+
+// Numbers -------------------------------------------------------------------
+
+namespace {
+
+// Length of the well-formed decimal integer at the start of s ([sign] digits), 0 if none.
+size_t IntPrefix(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i == digits ? 0 : i;
+}
+
+// Length of the well-formed decimal number at the start of s: [sign] digits [. digits]
+// or [sign] . digits, with an optional exponent; 0 if none.
+size_t FloatPrefix(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t mantissa = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++mantissa;
+    if (i < s.size() && s[i] == '.') {
+        size_t j = i + 1, frac = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++frac;
+        if (mantissa + frac > 0) {
+            i = j;
+            mantissa += frac;
+        }
+    }
+    if (mantissa == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        const size_t expDigits = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j > expDigits) i = j;
+    }
+    return i;
+}
+
+bool ParseInt(std::string_view s, int32_t& value) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.size() > 1 && s[0] == '-' && s[1] == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+float ParseFloat(std::string_view s) {
+    std::string copy(s);  // strtof needs a terminated string
+    const float v = std::strtof(copy.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+std::string_view SkipBlanks(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+}  // namespace
+
+bool IsWholeInt(std::string_view text, int32_t* value) {
+    text = SkipBlanks(text);
+    int32_t v = 0;
+    if (text.empty() || IntPrefix(text) != text.size() || !ParseInt(text, v)) return false;
+    if (value) *value = v;
+    return true;
+}
+
+bool IsWholeFloat(std::string_view text, float* value) {
+    text = SkipBlanks(text);
+    if (text.empty() || FloatPrefix(text) != text.size()) return false;
+    if (value) *value = ParseFloat(text);
+    return true;
+}
+
+int32_t TextToInt(std::string_view text) {
+    int32_t v = 0;
+    return IsWholeInt(text, &v) ? v : 0;
+}
+
+float TextToFloat(std::string_view text) {
+    float v = 0;
+    return IsWholeFloat(text, &v) ? v : 0.0f;
+}
+
+int32_t LeadingTextToInt(std::string_view text) {
+    text = SkipBlanks(text);
+    const size_t n = IntPrefix(text);
+    if (n == 0) return 0;
+    int32_t v = 0;
+    if (ParseInt(text.substr(0, n), v)) return v;
+    return text[0] == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+}
+
+float LeadingTextToFloat(std::string_view text) {
+    text = SkipBlanks(text);
+    const size_t n = FloatPrefix(text);
+    return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
+}
+
+int32_t TruncFloat(float x) {
+    if (!std::isfinite(x)) return 0;
+    const double d = x;
+    if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (d <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    const double a = std::fabs(d);
+    // Only a fraction of .999995 or more can round up to the next integer when written
+    // with five decimals; everything else is plain truncation.
+    if (a - std::floor(a) < 0.99999) return static_cast<int32_t>(d);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f", d);
+    long long whole = 0;
+    if (std::sscanf(buf, "%lld", &whole) != 1) return static_cast<int32_t>(d);
+    if (whole > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (whole < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(whole);
+}
+
+int32_t RoundFloat(float x) { return TruncFloat(x + 0.5f); }
+
+int32_t FloatBits(float x) {
+    int32_t bits;
+    std::memcpy(&bits, &x, 4);
+    return bits;
+}
+
+const char* const ScriptCommandNames[ScriptCommandCount] = {
+    "NONE",
+    "ATTR",
+    "DATA",
+    "TEXT",
+    "ARRAY",
+    "LIST",
+    "ITEM",
+    "SAY",
+    "OUT",
+    "IN",
+    "IN_IF",
+    "IN_IF_G",
+    "IN_IF_ITEM",
+    "IN_IF_MONEY",
+    "IN_IF_QUEST",
+    "WAIT",
+    "BARTER",
+    "END",
+    "JUMP",
+    "TRANS",
+    "TRANS_G",
+    "SET",
+    "INC",
+    "DEC",
+    "SET_G",
+    "INC_G",
+    "DEC_G",
+    "COPY",
+    "COPY_G",
+    "PEEK_G",
+    "POKE_G",
+    "ADD",
+    "ADD_G",
+    "SUB",
+    "SUB_G",
+    "MUL",
+    "MUL_G",
+    "DIV",
+    "DIV_G",
+    "VECTOR_NORMALIZE",
+    "VECTOR_CROSS",
+    "VECTOR_MAGNITUDE",
+    "IF",
+    "IF_G",
+    "IF_ITEM",
+    "IF_WAY_END",
+    "IF_OBJECT_VISIBLE",
+    "IF_OBJECT_ENABLED",
+    "IF_CHARACTER_VISIBLE",
+    "IF_CHARACTER_ENABLED",
+    "IF_CHARACTER_NEAR",
+    "IF_OBJECT_NEAR",
+    "IF_ITEM_NEAR",
+    "IF_QUEST",
+    "IF_INFO",
+    "IF_SAVE",
+    "IF_MONEY",
+    "IF_WEAPON_IN_HAND",
+    "COMP_G",
+    "MONEY_ADD",
+    "MONEY_SUB",
+    "ITEM_ADD",
+    "ITEM_SUB",
+    "ITEM_SUB_ALL",
+    "ITEM_GIVE",
+    "ITEM_GIVE_ALL",
+    "ITEM_TAKE",
+    "ITEM_TAKE_ALL",
+    "ITEM_VISIBLE",
+    "ITEM_ENABLED",
+    "ITEM_RESTORE",
+    "ITEM_SCHEDULE_OWNER",
+    "ITEM_PROCEDURE_OWNER",
+    "POINTS_ADD",
+    "OBJECT_ADD",
+    "OBJECT_DELETE",
+    "OBJECT_CHANGE_MESH",
+    "OBJECT_BOX",
+    "OBJECT_ID_OWNER",
+    "OBJECT_CHANGE",
+    "OBJECT_VISIBLE",
+    "OBJECT_ENABLED",
+    "OBJECT_SET_ANIMATION",
+    "OBJECT_MOVE_SPEED",
+    "OBJECT_MOVE_STOP",
+    "OBJECT_SWITCH_WAY",
+    "OBJECT_CHANGE_SPEED",
+    "OBJECT_CHANGE_NEAR",
+    "OBJECT_VISIBLE_NEAR",
+    "OBJECT_ENABLED_NEAR",
+    "OBJECT_SET_ANIMATION_NEAR",
+    "OBJECT_USE_NEAR",
+    "OBJECT_SCHEDULE_NEAR",
+    "OBJECT_PROCEDURE_NEAR",
+    "OBJECT_MOVE_SPEED_NEAR",
+    "OBJECT_MOVE_STOP_NEAR",
+    "OBJECT_POS",
+    "OBJECT_GET_POS",
+    "OBJECT_GET_POS_OWNER",
+    "OBJECT_POS_OBJ",
+    "OBJECT_POS_CHAR",
+    "OBJECT_POS_MAIN",
+    "OBJECT_POS_CAMERA",
+    "OBJECT_POS_OBJ_OWNER",
+    "OBJECT_POS_CHAR_OWNER",
+    "OBJECT_DEEP",
+    "OBJECT_DESC",
+    "OBJECT_LIGHT",
+    "OBJECT_LIGHT_OWNER",
+    "OBJECT_CHANGE_NEAR_CHAR",
+    "OBJECT_CHANGE_OWNER",
+    "OBJECT_SET_ANIMATION_OWNER",
+    "OBJECT_USE_OWNER",
+    "OBJECT_SCHEDULE_OWNER",
+    "OBJECT_PROCEDURE_OWNER",
+    "OBJECT_FX_OWNER",
+    "OBJECT_BLOW_OWNER",
+    "OBJECT_BLOW_OBJ_OWNER",
+    "OBJECT_BLOW_CHAR_OWNER",
+    "OBJECT_THROW_OBJ_OWNER",
+    "OBJECT_THROW_MAIN_OWNER",
+    "OBJECT_MOVE_SPEED_OWNER",
+    "OBJECT_MOVE_STOP_OWNER",
+    "OBJECT_SWITCH_WAY_OWNER",
+    "OBJECT_CHANGE_SPEED_OWNER",
+    "OBJECT_GET_SPEED_OWNER",
+    "OBJECT_SET_SPEED_OWNER",
+    "OBJECT_VISIBLE_OWNER",
+    "OBJECT_ENABLED_OWNER",
+    "OBJECT_VISIBLE_OUTSIDE_FAR_OWNER",
+    "OBJECT_VISIBLE_INSIDE_NEAR_OWNER",
+    "OBJECT_USE_INSIDE_NEAR_OWNER",
+    "OBJECT_COUNT_INSIDE_NEAR_OWNER",
+    "OBJECT_SHOW_HEALTH_OWNER",
+    "OBJECT_LINK_OBJ_NEAR_OWNER",
+    "OBJECT_LINK_FREE_OWNER",
+    "OBJECT_LINK_OBJ_NEAR",
+    "OBJECT_LINK_FREE_NEAR",
+    "OBJECT_SHADOW_SOURCE_OBJ_OWNER",
+    "OBJECT_ROTATE_OWNER",
+    "OBJECT_SET_THROW",
+    "CHARACTER_VISIBLE",
+    "CHARACTER_ENABLED",
+    "CHARACTER_WALK",
+    "CHARACTER_USE",
+    "CHARACTER_POS_CHAR",
+    "CHARACTER_POS_MAIN",
+    "CHARACTER_VISIBLE_NEAR",
+    "CHARACTER_ENABLED_NEAR",
+    "CHARACTER_VISIBLE_OWNER",
+    "CHARACTER_ENABLED_OWNER",
+    "CHARACTER_THROW_OBJ_OWNER",
+    "CHARACTER_PROCEDURE_OWNER",
+    "CHARACTER_SCHEDULE_OWNER",
+    "CHARACTER_AI_OWNER",
+    "CHARACTER_AI",
+    "CHARACTER_RESET",
+    "CHARACTER_RESET_OWNER",
+    "CHARACTER_PARAM_SET",
+    "CHARACTER_PARAM_ADD",
+    "CHARACTER_PARAM_SUB",
+    "CHARACTER_PARAM_SET_OWNER",
+    "CHARACTER_PARAM_ADD_OWNER",
+    "CHARACTER_PARAM_SUB_OWNER",
+    "CHARACTER_POS_OBJ_OWNER",
+    "CHARACTER_SHOW_HEALTH",
+    "CHARACTER_SHOW_HEALTH_OWNER",
+    "CHARACTER_LINK_OBJ_NEAR",
+    "CHARACTER_DESC",
+    "CHARACTER_SET_ACTION",
+    "CHARACTER_TEST_COLLISION_OWNER",
+    "HELP_FIND_ITEM",
+    "HELP_FIND_OBJECT",
+    "HELP_FIND_CHARACTER",
+    "HELP_FIND_ANIMAL",
+    "SOUND",
+    "SOUND_3D",
+    "WAVE",
+    "MUSIC",
+    "SOUND_VOLUME",
+    "SOUND_AMBIENT",
+    "SOUND_STOP_ALL",
+    "ANIMAL_ADD",
+    "ANIMAL_CHANGE_NEAR",
+    "ANIMAL_VISIBLE_NEAR",
+    "MAIN_CHARACTER_SWITCH",
+    "MAIN_CHARACTER_POS_CHAR",
+    "MAIN_CHARACTER_POS_OBJ_NEAR",
+    "MAIN_CHARACTER_POS_OBJ_OWNER",
+    "MAIN_CHARACTER_PARAM_ADD",
+    "MAIN_CHARACTER_PARAM_SUB",
+    "MAIN_CHARACTER_TALK",
+    "CAMERA",
+    "CAMERA_COLLISION",
+    "CAMERA_POS",
+    "MASK",
+    "VIEW",
+    "MOVIE_BAR",
+    "WATER_PARAM",
+    "WATER_SHADER",
+    "SHADOWS",
+    "WATER",
+    "MIRROR",
+    "SUNFLARE",
+    "GROUND",
+    "SHADOW_SOURCE_SKY",
+    "LIGHT_SOURCE",
+    "SHADOW_VOL",
+    "EXECUTE",
+    "MESSAGE",
+    "DESC",
+    "WAY_POINT_OBJECT_NEAR",
+    "SET_QUEST",
+    "SET_INFO",
+    "CANGET",
+    "CANUSE",
+    "GAMEEND",
+    "GAMEEXIT",
+    "SAVE",
+    "LOAD",
+    "SAVE_GROUND",
+    "LOAD_GROUND",
+    "SAVE_OBJECTS",
+    "LOAD_OBJECTS",
+    "IMPORT_MAP",
+    "EXPORT_DATA",
+    "IMPORT_DATA",
+    "EXPORT_QUEST",
+    "IMPORT_QUEST",
+    "EXPORT_CHARACTER",
+    "IMPORT_CHARACTER",
+    "SCHEDULE_OFF",
+    "SCHEDULE_HIDE",
+    "TIME",
+    "TIMERUN",
+    "GPS",
+    "MENU",
+    "MENU_LOAD",
+    "MENU_SAVE",
+    "MENU_TOPS",
+    "FATIGUE",
+    "HUNGER",
+    "LOAD_ENABLED",
+    "SAVE_ENABLED",
+    "TOPS_ENABLED",
+    "TEXTURE_DIR",
+    "VIEW_DIST",
+    "RANDOM",
+    "ADD_CHARACTER",
+    "MENU2D_CLEAR",
+    "MENU2D_BACK",
+    "MENU2D_ADD",
+    "MENU2D_FLIP",
+    "MENU2D_OFFSET",
+    "CURSOR",
+    "SKY_BACK",
+    "SKY",
+    "FLOOR",
+    "LIGHT",
+    "LIGHT_GAMMA",
+    "SHADOW_VOLDIST",
+    "SHADOW_VOLCOLOR",
+    "WEATHER",
+    "WEATHER_MIN_DIST",
+    "FOG",
+    "STRATEGYBORDER",
+    "FILE_EXISTS",
+    "FILE_SIZE",
+    "FILE_REWRITE",
+    "FILE_RESET",
+    "FILE_WRITE",
+    "FILE_WRITE_G",
+    "FILE_READ",
+    "FILE_READ_G",
+    "FILE_CLOSE",
+    "INPUT_G",
+    "MOUSE_SPEED",
+};
+
+int32_t ScriptCommandCode(std::string_view word) {
+    if (word.empty()) return 0;
+    if (word[0] == '#') {
+        // Pre-compiled lines carry their code as "#" and three digits.
+        const std::string_view digits = word.substr(1, 3);
+        int32_t code = 0;
+        return IsWholeInt(digits, &code) ? code : 0;
+    }
+    for (int i = 0; i < ScriptCommandCount; ++i)
+        if (word == ScriptCommandNames[i]) return i;
+    return 0;
+}
+
+float DirectionAngle(float a, float b) {
+    if (b == 0) return 0;
+    float angle = static_cast<float>(std::atan(a / b) * 180.0 / M_PI);
+    if (b < 0) angle += 180.0f;
+    return angle;
+}
+
+void SinCosDegrees(float angle, float& sine, float& cosine) {
+    const double r = angle * M_PI / 180.0;
+    sine = static_cast<float>(std::sin(r));
+    cosine = static_cast<float>(std::cos(r));
+}
+
+void WaitWithMessages(uint32_t milliseconds) {
+    const uint32_t start = PlatformTicks();
+    for (;;) {
+        PlatformProcessMessages();
+        const uint32_t now = PlatformTicks();
+        const uint32_t diff = now >= start ? now - start : start - now;
+        if (diff >= milliseconds) break;
+        PlatformSleep(1);
+    }
+}
+
+// The systems this runs on all have what the test for Vista or later looked for.
+bool IsVistaOrLater() { return true; }
+
+void ResetUtils() {
+    TokenLine.clear();
+    TokenPos = 0;
+}

@@ -1,0 +1,54 @@
+// Shared services: the log, the line tokenizer every text reader uses, ASCII
+// upper-casing and search, number conversions with their exact edge behaviour, script
+// command codes, angles and the message-pumping wait.
+//
+// Upper-casing changes only a..z; the accented letters of code page 1250 stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Log ("Engine.log" in the script folder). Off: nothing turns it on in the game, so no
+// file is ever touched; tests and tools may switch it on.
+extern bool LoggingEnabled;
+void ClearEngineLog();
+void WriteEngineLog(std::string_view text);
+
+// Tokenizer: one current line for the whole program (not re-entrant).
+void SetTokenLine(std::string_view text);
+std::string NextToken(bool upperCase = false, bool pipe = false);
+std::string RestOfLine(bool upperCase = false);
+std::string TakeRestOfLine(bool upperCase = false);
+void SplitKeyValue(std::string_view text, std::string& left, std::string& right);
+
+std::string Trim(std::string_view text);  // drops codes 0..32 at both ends
+std::string UpperCase(std::string_view text);
+std::string UpperCaseShortString(std::string_view text);  // cut to 255, upper-cased
+int32_t PosNoCase(std::string_view needle, std::string_view haystack);  // 1-based, -1 if absent
+
+// Strict conversions (scripts): 0 unless the whole text is the number.
+int32_t TextToInt(std::string_view text);
+float TextToFloat(std::string_view text);
+bool IsWholeInt(std::string_view text, int32_t* value = nullptr);
+bool IsWholeFloat(std::string_view text, float* value = nullptr);
+// Leading-part conversions (settings, catalogues, models): the value of the longest
+// well-formed number at the start of the text after blanks; 0 when there is none.
+int32_t LeadingTextToInt(std::string_view text);
+float LeadingTextToFloat(std::string_view text);
+
+int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals
+int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
+int32_t FloatBits(float x);
+
+constexpr int ScriptCommandCount = 277;
+extern const char* const ScriptCommandNames[ScriptCommandCount];
+int32_t ScriptCommandCode(std::string_view word);
+
+float DirectionAngle(float a, float b);  // degrees, -90..270
+void SinCosDegrees(float angle, float& sine, float& cosine);
+
+void WaitWithMessages(uint32_t milliseconds);
+bool IsVistaOrLater();
+
+void ResetUtils();  // tokenizer state back to an empty line

@@ -1,0 +1,14 @@
+// Millisecond clocks and the message pump hook, in place of the system tick counts.
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds since the platform started; the framework can switch it to a constant
+// per-frame step for deterministic runs.
+uint32_t PlatformTicks();
+void PlatformSleep(uint32_t milliseconds);
+// Runs pending window messages (input and window callbacks). The framework installs
+// its own pump; without one, pending events are only collected.
+using PlatformPumpFunction = void (*)();
+void SetPlatformMessagePump(PlatformPumpFunction pump);
+void PlatformProcessMessages();
