@@ -1,3 +1,6 @@
 #include "core/UnitGlobal.h"
 
 std::string ScriptFolder;
+
+// audio
+std::vector<GroundSoundItemType> GroundSoundList;
