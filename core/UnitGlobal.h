@@ -3,7 +3,7 @@
 
 #include <string>
 
-extern std::string ScriptFolder; // the data folder's script folder, ends with "/"
+extern std::string ScriptFolder;  // the data folder's script folder, ends with "/"
 
 // audio
 #include <cstdint>
