@@ -286,6 +286,8 @@ std::vector<DecodeCase> DecodeCases() {
         {"data chunk runs past the image", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(4000).U32(0)), false},
         {"RIFF size beyond the bytes",
          Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)), false},
+        {"RIFF size smaller than its header",
+         Bytes().Text("RIFF").U32(0).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)).Append(data4), false},
         {"chunk size near 4 GB", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(0xFFFFFFF0u)), false},
     };
 }
