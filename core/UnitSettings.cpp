@@ -1,6 +1,9 @@
 #include "core/UnitSettings.h"
 
+#include "audio/UnitSound.h"
+
 #include "core/UnitGlobal.h"
+#include "core/UnitLoadError.h"
 #include "core/UnitRecords.h"
 #include "core/UnitUtils.h"
 
@@ -8,7 +11,16 @@
 #include <array>
 #include <cmath>
 
-WaveListLoaderType WaveListLoader = nullptr;
+// The wave list named by WAVEGROUP goes to the sound object; a damaged list is logged and
+// the settings go on, as for a missing one.
+static void LoadSettingsWaveList(const std::string& path) {
+    try {
+        Sound.LoadWaveList(path);
+    } catch (const LoadError& e) {
+        WriteEngineLog(std::string("SystemInfo: ") + e.what());
+    }
+}
+WaveListLoaderType WaveListLoader = LoadSettingsWaveList;
 
 namespace {
 

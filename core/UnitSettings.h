@@ -23,8 +23,8 @@ void LoadSystemInfoBytes(const uint8_t* data, size_t size, bool Reload);
 // Applies one text line as the reader does (after the resets of a read).
 void ApplySettingsLine(const std::string& line, bool Reload);
 
-// Called with SoundFolder + the WAVEGROUP name + ".snd" on the first read; the sound
-// unit installs its wave-list loader here, so the settings need not know it.
+// Called with SoundFolder + the WAVEGROUP name + ".snd" on the first read; it loads the
+// sound object's wave list. Tests put a recorder here.
 using WaveListLoaderType = void (*)(const std::string& path);
 extern WaveListLoaderType WaveListLoader;
 
