@@ -42,14 +42,28 @@ std::vector<CharacterInstanceType> MapCharacterList;
 std::vector<MapGrounDensityItemType> MapGroundDensityList;
 std::vector<ActiveObjectItemType> ActiveObjectList;
 
-IntegerListType MapObjectCells[CellGridSize];
-IntegerListType MapItemCells[CellGridSize];
-IntegerListType MapFXCells[CellGridSize];
-IntegerListType MapSoundSourceCells[CellGridSize];
-IntegerListType MapAnimalCells[CellGridSize];
-IntegerListType MapCharacterCells[CellGridSize];
-IntegerListType MapObjectRegions[RegionGridSize];
-IntegerListType MapFXRegions[RegionGridSize];
+// The index grids are never destroyed: the process's end frees them, and walking six
+// million handles at every exit would cost more than a whole test program's start.
+namespace {
+union IndexGridStore {
+    struct {
+        IntegerListType Cells[6][CellGridSize];
+        IntegerListType Regions[2][RegionGridSize];
+    } Grids;
+    constexpr IndexGridStore() : Grids() {}
+    ~IndexGridStore() {}
+};
+IndexGridStore IndexGrids;
+}  // namespace
+
+IntegerListType (&MapObjectCells)[CellGridSize] = IndexGrids.Grids.Cells[0];
+IntegerListType (&MapItemCells)[CellGridSize] = IndexGrids.Grids.Cells[1];
+IntegerListType (&MapFXCells)[CellGridSize] = IndexGrids.Grids.Cells[2];
+IntegerListType (&MapSoundSourceCells)[CellGridSize] = IndexGrids.Grids.Cells[3];
+IntegerListType (&MapAnimalCells)[CellGridSize] = IndexGrids.Grids.Cells[4];
+IntegerListType (&MapCharacterCells)[CellGridSize] = IndexGrids.Grids.Cells[5];
+IntegerListType (&MapObjectRegions)[RegionGridSize] = IndexGrids.Grids.Regions[0];
+IntegerListType (&MapFXRegions)[RegionGridSize] = IndexGrids.Grids.Regions[1];
 IntegerListType AlwaysVisibleObjectList;
 IntegerListType AttachedSoundSourceList;
 

@@ -600,14 +600,14 @@ extern std::vector<ActiveObjectItemType> ActiveObjectList;
 
 // Per-cell lists (one per cell, CellGridSize each) and per-region lists (RegionGridSize).
 // Entries are rows of the table named; some hold -1 holes left by a move: skip negatives.
-extern IntegerListType MapObjectCells[CellGridSize];
-extern IntegerListType MapItemCells[CellGridSize];
-extern IntegerListType MapFXCells[CellGridSize];
-extern IntegerListType MapSoundSourceCells[CellGridSize];
-extern IntegerListType MapAnimalCells[CellGridSize];
-extern IntegerListType MapCharacterCells[CellGridSize];
-extern IntegerListType MapObjectRegions[RegionGridSize];
-extern IntegerListType MapFXRegions[RegionGridSize];
+extern IntegerListType (&MapObjectCells)[CellGridSize];
+extern IntegerListType (&MapItemCells)[CellGridSize];
+extern IntegerListType (&MapFXCells)[CellGridSize];
+extern IntegerListType (&MapSoundSourceCells)[CellGridSize];
+extern IntegerListType (&MapAnimalCells)[CellGridSize];
+extern IntegerListType (&MapCharacterCells)[CellGridSize];
+extern IntegerListType (&MapObjectRegions)[RegionGridSize];
+extern IntegerListType (&MapFXRegions)[RegionGridSize];
 extern IntegerListType AlwaysVisibleObjectList;  // MapObjectList rows of kind 15 or AlwaysRender types
 extern IntegerListType AttachedSoundSourceList;  // MapSoundSourceList rows with an attach kind
 
