@@ -1,6 +1,7 @@
 #include "core/UnitGlobal.h"
 
 #include <algorithm>
+#include <cstring>
 
 int32_t CellSizeX = 8, CellSizeZ = 8;
 int32_t MapWidth = MaxMapSize, MapHeight = MaxMapSize;
@@ -215,13 +216,31 @@ int32_t FindKeyName(const std::string& name) {
     return -1;
 }
 
+// Zeroes a grid page by page, writing only pages that hold something: a grid no map has
+// touched then stays unbacked by memory, and a reset of an empty world costs only reads.
+static void ZeroUntouched(void* grid, size_t bytes) {
+    constexpr size_t Page = 4096;
+    uint8_t* p = static_cast<uint8_t*>(grid);
+    for (size_t at = 0; at < bytes; at += Page) {
+        const size_t n = std::min(Page, bytes - at);
+        uint64_t any = 0;
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + at + i, 8);
+            any |= word;
+        }
+        for (size_t i = n & ~size_t(7); i < n; ++i) any |= p[at + i];
+        if (any != 0) std::memset(p + at, 0, n);
+    }
+}
+
 void ResetWorldTables() {
     CellSizeX = CellSizeZ = 8;
     MapWidth = MapHeight = MaxMapSize;
-    std::fill(std::begin(GroundCellGrid), std::end(GroundCellGrid), GroundCellType{});
-    std::fill(std::begin(GroundHeightGrid), std::end(GroundHeightGrid), 0.0f);
-    std::fill(std::begin(GroundAlphaGrid), std::end(GroundAlphaGrid), uint8_t(0));
-    std::fill(std::begin(GroundColorGrid), std::end(GroundColorGrid), 0u);
+    ZeroUntouched(GroundCellGrid, sizeof GroundCellGrid);
+    ZeroUntouched(GroundHeightGrid, sizeof GroundHeightGrid);
+    ZeroUntouched(GroundAlphaGrid, sizeof GroundAlphaGrid);
+    ZeroUntouched(GroundColorGrid, sizeof GroundColorGrid);
     MapObjectList.clear();
     MapItemList.clear();
     MapFXList.clear();

@@ -147,10 +147,6 @@ int32_t IntegerListType::IndexOf(int32_t value) const {
     return -1;
 }
 
-void IntegerListType::Clear() {
-    if (handle_ != 0) Release();
-}
-
 const int32_t* IntegerListType::begin() const {
     static const int32_t none = 0;
     return handle_ == 0 ? &none : Store().Blocks[handle_].Data.get();
