@@ -163,7 +163,14 @@ void TMesh::UseMesh(int32_t model, bool build) {
     m.UseCounter = std::clamp(m.UseCounter + 1, 1, MeshTimeToLive);
     if (build && !released) return;
     m.Idle = false;
-    if (!m.Resident) ReadMeshFromSwap(model);
+    if (!m.Resident) {
+        try {
+            ReadMeshFromSwap(model);
+        } catch (...) {
+            m.UseCounter = -MeshTimeToLive; // still released: the next use tries again
+            throw;
+        }
+    }
     if (!build) {
         // A use without buffers counts as released, so the next use with build makes them.
         m.UseCounter = -MeshTimeToLive;
