@@ -11,7 +11,6 @@
 
 TMesh Mesh;
 bool MeshEngineReady = false;
-std::string MeshUserFolder;
 
 MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up) {
     // A zero direction leaves MatrixLookAt's output unwritten: start from identity so

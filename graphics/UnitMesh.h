@@ -161,9 +161,6 @@ constexpr int32_t FirstFileTexture = 5;
 constexpr int32_t MaxPartVertices = 192000; // the part geometry limit
 constexpr const char* SwapFileName = "Objects.dat";
 
-// The per-user folder the swap file lives in (ends with "/"); set by the start-up.
-// Kept here until the world data model carries the program's per-user folder.
-extern std::string MeshUserFolder;
 extern bool MeshEngineReady; // set at the end of InitTextures
 
 class TMesh {

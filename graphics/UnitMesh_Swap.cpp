@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/UnitGlobal.h"
 #include "core/UnitLoadError.h"
 #include "core/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
@@ -104,7 +105,7 @@ void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const 
 }
 
 std::string TMesh::SwapFilePath() const {
-    return MeshUserFolder + SwapFileName;
+    return UserFolder + SwapFileName;
 }
 
 void TMesh::CreateSwapFile() {

@@ -37,7 +37,7 @@ class MeshTest : public ::testing::Test {
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir / "Textures");
         std::filesystem::create_directories(Dir / "Models");
-        MeshUserFolder = Dir.string() + "/";
+        UserFolder = Dir.string() + "/";
         ScriptFolder = Dir.string() + "/";
         LoggingEnabled = true;
         Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
