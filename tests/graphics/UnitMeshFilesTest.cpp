@@ -35,7 +35,7 @@ TEST_F(ReaderTest, ReadsPartsGeometryColoursAndLeavesTheModelSwappedOut) {
     EXPECT_FLOAT_EQ(Part(m, 1).Position.z, 3);
     EXPECT_EQ(Part(m, 2).Parent, 1);
     EXPECT_EQ(Part(m, 1).TextureName, "bark.bmp");
-    EXPECT_TRUE(Part(m, 1).ModelVertices.empty()); // freed after the swap write
+    EXPECT_TRUE(Part(m, 1).ModelVertices.empty());  // freed after the swap write
 
     Mesh.UseMesh(m, true);
     ASSERT_EQ(Part(m, 1).ModelVertices.size(), 6u);
@@ -45,8 +45,8 @@ TEST_F(ReaderTest, ReadsPartsGeometryColoursAndLeavesTheModelSwappedOut) {
     EXPECT_EQ(Part(m, 2).ModelVertices[1].Diffuse, 0xFF405060u);
     EXPECT_EQ(Part(m, 2).VertexSource, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(Part(m, 2).SkinPositions.size(), 3u);
-    EXPECT_FLOAT_EQ(Part(m, 1).Bounds[1], 1); // MaxX of two triangles of one square
-    EXPECT_FLOAT_EQ(d.Bounds[3], 5);          // MaxY from the arm
+    EXPECT_FLOAT_EQ(Part(m, 1).Bounds[1], 1);  // MaxX of two triangles of one square
+    EXPECT_FLOAT_EQ(d.Bounds[3], 5);           // MaxY from the arm
     EXPECT_NE(Part(m, 1).VertexBuffer, 0u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ReaderTest, ColourFileIgnoredWithMarkerOrWrongSize) {
     WritePart("a#D", "", StripTriangles(1));
     Write(ModelPath("a#D.clr"), BuildVertexColors({1, 2, 3}));
     WritePart("b", "", StripTriangles(1));
-    Write(ModelPath("b.clr"), BuildVertexColors({1, 2, 3, 4})); // one word too many
+    Write(ModelPath("b.clr"), BuildVertexColors({1, 2, 3, 4}));  // one word too many
     const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
     Mesh.UseMesh(m, true);
     EXPECT_EQ(Part(m, 1).ModelVertices[0].Diffuse, 0xFFFFFFFFu);
@@ -140,8 +140,8 @@ TEST_F(ReaderTest, AnimationSetsTracksAndKeys) {
     EXPECT_FLOAT_EQ(a[0].Length, 2.5f);
     EXPECT_FLOAT_EQ(a[0].Speed, 30);
     EXPECT_TRUE(a[0].Loop);
-    ASSERT_EQ(a[0].Tracks.size(), 2u);         // the negative header opened none
-    EXPECT_EQ(a[0].Tracks[0].Keys.size(), 3u); // its key went to the track before it
+    ASSERT_EQ(a[0].Tracks.size(), 2u);          // the negative header opened none
+    EXPECT_EQ(a[0].Tracks[0].Keys.size(), 3u);  // its key went to the track before it
     EXPECT_FLOAT_EQ(a[0].Tracks[0].Keys[1].Position.y, 1);
     EXPECT_FLOAT_EQ(a[0].Tracks[0].Keys[1].Extra[6], 7);
     EXPECT_TRUE(a[0].Tracks[0].Keys[1].Flag);
@@ -161,7 +161,7 @@ TEST_F(ReaderTest, TrackOfAPartBeyondTheModelOpensNoTrack) {
 ModelFileType CharacterFile() {
     ModelFileType f;
     f.Parts = {RootRecord(), PartRecord("Body", "")};
-    f.AnimationSection = true; // empty: keeps the motions away from the model reader
+    f.AnimationSection = true;  // empty: keeps the motions away from the model reader
     f.Bones = {RootRecord(), PartRecord("Hip", ""), PartRecord("Leg", "", 1)};
     f.Bones[1].BoneVertices = {0, 1, 2};
     for (int i = 0; i < 20; ++i) f.Bones[2].BoneVertices.push_back(i * 3);
@@ -181,7 +181,7 @@ TEST_F(ReaderTest, CharacterFileReadAsModelAndAsSkeleton) {
     ASSERT_NE(skeleton, model);
     EXPECT_EQ(Mesh.GetPartCount(skeleton), 3);
     EXPECT_EQ(Part(skeleton, 1).BoneVertices, (std::vector<int32_t>{0, 1, 2}));
-    ASSERT_EQ(Part(skeleton, 2).BoneVertices.size(), 20u); // two records of 16 and 4
+    ASSERT_EQ(Part(skeleton, 2).BoneVertices.size(), 20u);  // two records of 16 and 4
     EXPECT_EQ(Part(skeleton, 2).BoneVertices[19], 57);
     EXPECT_EQ(Part(skeleton, 2).BoneWeights, std::vector<float>(20, 1.0f));
     ASSERT_EQ(Mesh.ModelLibrary[skeleton].Animations.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(ReaderTest, SkeletonCopiesMotionsOfAnotherAndStopsAfterItsBones) {
     Mesh.ModelLibrary[source].VertexGroups.resize(2);
     SetChannelSeed(1234, 0);
     const int32_t copy = Mesh.LoadSkeletonFile(ModelPath("d.fmx"), TextFileSeed, source);
-    EXPECT_EQ(GetChannelSeed(0), 1234u); // the seed in force before the call
+    EXPECT_EQ(GetChannelSeed(0), 1234u);  // the seed in force before the call
     const AnimationGroupType& a = Mesh.ModelLibrary[copy].Animations;
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].Name, "Run");
@@ -226,7 +226,7 @@ TEST_F(ReaderTest, BlendPartsTakeTheBaseColoursAndRemoveTheMatchedTriangle) {
     WritePart("g", "base", StripTriangles(2));
     Write(ModelPath("g.clr"), BuildVertexColors({0xFF112233, 0xFF445566, 0xFF778899, 0, 0, 0}));
     std::vector<PartFileVertexType> overlay = StripTriangles(1);
-    for (PartFileVertexType& v : overlay) v.Y += 0.005f, v.U += 0.5f; // within 0.01 of the base corners
+    for (PartFileVertexType& v : overlay) v.Y += 0.005f, v.U += 0.5f;  // within 0.01 of the base corners
     WritePart("gb", "over", overlay);
     Write(ModelPath("gb.clr"), BuildVertexColors({0xFF800000, 0xFFFF0000, 0xFF000000}));
     const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
@@ -240,10 +240,10 @@ TEST_F(ReaderTest, BlendPartsTakeTheBaseColoursAndRemoveTheMatchedTriangle) {
     EXPECT_EQ(bl.OverlayTexture, bl.TextureRow);
     EXPECT_TRUE(bl.Translucent);
     ASSERT_EQ(bl.BlendVertices.size(), 3u);
-    EXPECT_EQ(bl.BlendVertices[0].Diffuse, 0x80112233u); // weight from red, colour from the base
+    EXPECT_EQ(bl.BlendVertices[0].Diffuse, 0x80112233u);  // weight from red, colour from the base
     EXPECT_EQ(bl.BlendVertices[1].Diffuse, 0xFF445566u);
     EXPECT_EQ(bl.BlendModelVertices[2].Diffuse, 0x00778899u);
-    EXPECT_FLOAT_EQ(bl.BlendVertices[1].U, 1); // the base corner's u
+    EXPECT_FLOAT_EQ(bl.BlendVertices[1].U, 1);  // the base corner's u
     EXPECT_FLOAT_EQ(bl.BlendVertices[1].U2, 1.5f);
     EXPECT_FLOAT_EQ(bl.BlendModelVertices[1].U, 0);
     // Only the first blend part found the triangle; the base lost it once.
@@ -272,7 +272,7 @@ TEST_F(ReaderTest, ContainerEntriesWithTextureFolderAndBoundedColours) {
           BuildContainer({{"a.fmp", BuildPartGeometry("wall.bmp", StripTriangles(1))},
                           {"a.clr", BuildVertexColors({7, 8, 9})},
                           {"b.fmp", BuildPartGeometry("wall", StripTriangles(1))},
-                          {"b.clr", BuildVertexColors({7, 8})}, // short: bounded by the next entry
+                          {"b.clr", BuildVertexColors({7, 8})},  // short: bounded by the next entry
                           {"z", {1, 2, 3, 4}}}));
     const int32_t m = Mesh.LoadMeshFile(ModelPath("House.fmx"), TextFileSeed, false);
     Mesh.UseMesh(m, true);
@@ -281,7 +281,7 @@ TEST_F(ReaderTest, ContainerEntriesWithTextureFolderAndBoundedColours) {
     EXPECT_FALSE(Part(m, 2).HasColors);
     EXPECT_EQ(Part(m, 2).ModelVertices[0].Diffuse, 0xFFFFFFFFu);
     EXPECT_NE(Log().find("Color error: b"), std::string::npos);
-    EXPECT_TRUE(Part(m, 3).ModelVertices.empty()); // no entry, no geometry
+    EXPECT_TRUE(Part(m, 3).ModelVertices.empty());  // no entry, no geometry
 }
 
 TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
@@ -295,7 +295,7 @@ TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
     EXPECT_EQ(Part(m, 3).Parent, 0);
     EXPECT_EQ(Part(m, 4).Parent, 1);
     Vector3Type p;
-    Mesh.GetPartWorldPosition(m, 4, -1, 1, p); // the walk ends
+    Mesh.GetPartWorldPosition(m, 4, -1, 1, p);  // the walk ends
 }
 
 struct BadPartFile {
@@ -411,4 +411,4 @@ TEST_F(ReaderTest, FixNormalsTurnsNormalsToTheFace) {
     EXPECT_FLOAT_EQ(v[20], 0.5f);
 }
 
-} // namespace
+}  // namespace

@@ -22,11 +22,11 @@ TEST_F(LibraryTest, FindPartPrefixSuffixAndExact) {
         int32_t Want;
     };
     const Case cases[] = {
-        {{"ArmL", "LowerArm"}, "arm", false, 2}, // a suffix match replaces a prefix match
+        {{"ArmL", "LowerArm"}, "arm", false, 2},  // a suffix match replaces a prefix match
         {{"ArmL", "Leg"}, "arm", false, 1},
         {{"ArmL", "Leg"}, " leg ", true, 2},
         {{"ArmL", "Leg"}, "arm", true, -1},
-        {{"Other"}, "root", false, -1}, // part 0 never matches
+        {{"Other"}, "root", false, -1},  // part 0 never matches
         {{}, "x", false, -1},
     };
     for (const Case& c : cases) {
@@ -70,7 +70,7 @@ TEST_F(LibraryTest, FlagSettersPartZeroAndNegativeParts) {
     EXPECT_EQ(Part(m, 1).TextureRow, 2);
     EXPECT_EQ(Part(m, 1).BaseTexture, 2);
     EXPECT_EQ(Part(m, 1).OverlayTexture, -1);
-    EXPECT_TRUE(Mesh.GetPartTextureDds(m, 1)); // "WHITE"
+    EXPECT_TRUE(Mesh.GetPartTextureDds(m, 1));  // "WHITE"
 }
 
 TEST_F(LibraryTest, WorldPositionWalksUpAndScalesBelowTheRootsChild) {
@@ -81,7 +81,7 @@ TEST_F(LibraryTest, WorldPositionWalksUpAndScalesBelowTheRootsChild) {
     Vector3Type p;
     Mesh.GetPartWorldPosition(m, 1, 0, 5, p);
     EXPECT_FLOAT_EQ(p.x, 10);
-    Mesh.GetPartWorldPosition(m, 2, 0, 2, p); // identity turn: (1 + 10, 2, 3) x 2
+    Mesh.GetPartWorldPosition(m, 2, 0, 2, p);  // identity turn: (1 + 10, 2, 3) x 2
     EXPECT_FLOAT_EQ(p.x, 22);
     EXPECT_FLOAT_EQ(p.y, 4);
     EXPECT_FLOAT_EQ(p.z, 6);
@@ -101,7 +101,7 @@ TEST_F(LibraryTest, WorldPositionWalksUpAndScalesBelowTheRootsChild) {
 }
 
 TEST_F(LibraryTest, BoundsOfPartsAndOfTheTurnedModel) {
-    WritePart("g", "", StripTriangles(4)); // x 0..2, y 0, z 0..1
+    WritePart("g", "", StripTriangles(4));  // x 0..2, y 0, z 0..1
     std::vector<ModelFilePartType> parts{RootRecord(), PartRecord("G", "g")};
     parts[1].Position = Vector3(5, 0, 0);
     const int32_t m = LoadParts(parts);
@@ -109,9 +109,9 @@ TEST_F(LibraryTest, BoundsOfPartsAndOfTheTurnedModel) {
     Mesh.GetMeshBounds(m, false, b);
     EXPECT_FLOAT_EQ(b[1], 2);
     EXPECT_FLOAT_EQ(b[5], 1);
-    Mesh.SetPartOrientation(m, 0, Vector3(1, 0, 0), Vector3(0, 1, 0)); // 90 degrees about y
+    Mesh.SetPartOrientation(m, 0, Vector3(1, 0, 0), Vector3(0, 1, 0));  // 90 degrees about y
     Mesh.GetMeshBounds(m, true, b);
-    EXPECT_NEAR(std::fabs(b[0]) + std::fabs(b[1]), 1, 1e-5); // z extent turned into x
+    EXPECT_NEAR(std::fabs(b[0]) + std::fabs(b[1]), 1, 1e-5);  // z extent turned into x
     EXPECT_NEAR(std::fabs(b[4]) + std::fabs(b[5]), 2, 1e-5);
     Mesh.SetPartOrientation(m, 0, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(m, 1, 3, 1, 1, 0, false);
@@ -153,7 +153,7 @@ TEST_F(EditTest, ScaleSetsOrBakes) {
         Mesh.ScaleMesh(M, 1, 1, 1, 2, 1, true);
         EXPECT_FLOAT_EQ(Part(M, 1).ModelVertices[2].Z, z * float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 1).Vertices[2].Z, z * float(1 << round));
-        EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[2].Z, z); // other parts' geometry stays
+        EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[2].Z, z);  // other parts' geometry stays
         EXPECT_FLOAT_EQ(Mesh.ModelLibrary[M].Animations[0].Tracks[0].Keys[0].Position.z, float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 1).Bounds[5], float(1 << round));
     }
@@ -176,9 +176,9 @@ TEST_F(EditTest, PivotTurnAndPositions) {
     std::memcpy(&v, buffer->Bytes.data(), sizeof v);
     EXPECT_FLOAT_EQ(v.X, 1);
 
-    Mesh.RotatePartGeometry(M, 2, Vector3(0, 0, 1), Vector3(0, 1, 0)); // identity turn
+    Mesh.RotatePartGeometry(M, 2, Vector3(0, 0, 1), Vector3(0, 1, 0));  // identity turn
     EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[1].X, 1);
-    Mesh.RotatePartGeometry(M, 2, Vector3(0, 0, 0), Vector3(0, 0, 0)); // degenerate: no change
+    Mesh.RotatePartGeometry(M, 2, Vector3(0, 0, 0), Vector3(0, 0, 0));  // degenerate: no change
     EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[1].X, 1);
 
     const Vector3Type points[2] = {{9, 9, 9}, {8, 8, 8}};
@@ -211,7 +211,7 @@ TEST_F(EditTest, ColoursTexCoordsAndTriangles) {
     Mesh.SetPartVisible(M, 1, false);
     Mesh.GetPartTriangle(M, 1, 0, c);
     EXPECT_FLOAT_EQ(c[1].U2, 0.75f);
-    Mesh.GetPartTriangle(M, 1, 12, c); // beyond the drawn vertices
+    Mesh.GetPartTriangle(M, 1, 12, c);  // beyond the drawn vertices
     EXPECT_FLOAT_EQ(c[0].NY, 1);
     EXPECT_FLOAT_EQ(c[0].X, 0);
     EXPECT_EQ(Mesh.GetPartVertexCount(M, 1), 36);
@@ -221,11 +221,11 @@ TEST_F(EditTest, ColoursTexCoordsAndTriangles) {
 
 TEST_F(EditTest, ColoursWrittenToTheSwapFileSurviveARelease) {
     Mesh.SetPartColors(M, 1, {1, 2, 3}, true);
-    Mesh.SetPartColor(M, 2, 5); // not written: lost with the geometry
+    Mesh.SetPartColor(M, 2, 5);  // not written: lost with the geometry
     Mesh.ReleaseAllMeshes(false);
     EXPECT_EQ(Mesh.GetPartDiffuse(M, 1)[2], 3u);
     Mesh.UseMesh(M, false);
     EXPECT_EQ(Part(M, 2).Vertices[0].Diffuse, 0xFFFFFFFFu);
 }
 
-} // namespace
+}  // namespace

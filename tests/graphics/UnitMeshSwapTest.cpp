@@ -31,12 +31,12 @@ TEST_F(SwapTest, FirstUseReadsTheBlockAndBuildsBuffers) {
     const MemoryBufferType* plain = MemoryVertexBuffer(d.Parts.Parts[1].VertexBuffer);
     const MemoryBufferType* blend = MemoryVertexBuffer(d.Parts.Parts[2].BlendVertexBuffer);
     ASSERT_TRUE(plain && blend);
-    EXPECT_EQ(plain->Bytes.size(), 9u * 36); // one of 12 went to the blend part
+    EXPECT_EQ(plain->Bytes.size(), 9u * 36);  // one of 12 went to the blend part
     EXPECT_EQ(plain->Format, MeshVertexFormat);
     EXPECT_EQ(blend->Bytes.size(), 3u * 44);
     EXPECT_EQ(blend->Format, MeshBlendVertexFormat);
     EXPECT_EQ(d.Parts.Parts[2].VertexBuffer, 0u);
-    EXPECT_EQ(d.Parts.Parts[3].VertexBuffer, 0u); // fewer than 3 vertices
+    EXPECT_EQ(d.Parts.Parts[3].VertexBuffer, 0u);  // fewer than 3 vertices
     EXPECT_EQ(MemoryVertexBufferCount(), 2);
 }
 
@@ -51,7 +51,7 @@ TEST_F(SwapTest, UseWithoutBuffersStaysCountedAsReleased) {
     EXPECT_EQ(d.UseCounter, -400);
     Mesh.UseMesh(m, true);
     EXPECT_EQ(MemoryVertexBufferCount(), 2);
-    Mesh.UseMesh(m, false); // an animation evaluation: buffers stay, counter at -400
+    Mesh.UseMesh(m, false);  // an animation evaluation: buffers stay, counter at -400
     for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
     EXPECT_EQ(MemoryVertexBufferCount(), 2);
 }
@@ -73,7 +73,7 @@ TEST_F(SwapTest, AgeingReleasesBuffersBetween401And800FramesAndKeepsGeometry) {
     Mesh.UseMesh(m, true);
     EXPECT_EQ(MemoryVertexBufferCount(), 2);
 
-    for (int i = 0; i < 800; ++i) Mesh.UseMesh(m, true); // the counter stops at 400
+    for (int i = 0; i < 800; ++i) Mesh.UseMesh(m, true);  // the counter stops at 400
     EXPECT_EQ(d.UseCounter, 400);
     for (int i = 0; i < 799; ++i) Mesh.AgeMeshes();
     EXPECT_EQ(MemoryVertexBufferCount(), 2);
@@ -108,7 +108,7 @@ TEST_F(SwapTest, RewrittenBlockOfAnotherSizeDoesNotOverwriteTheNextModel) {
     Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors.assign(1000, 0xABCDEF01u);
     Mesh.WriteMeshToSwap(a);
     EXPECT_GT(Mesh.ModelLibrary[a].SwapOffset, Mesh.ModelLibrary[b].SwapOffset);
-    Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors.assign(1000, 0x12345678u); // same size: in place
+    Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors.assign(1000, 0x12345678u);  // same size: in place
     const int32_t offsetGrown = Mesh.ModelLibrary[a].SwapOffset;
     Mesh.WriteMeshToSwap(a);
     EXPECT_EQ(Mesh.ModelLibrary[a].SwapOffset, offsetGrown);
@@ -151,7 +151,7 @@ TEST_F(SwapTest, ShortOrMissingSwapFileIsALoadErrorWithTheLogLine) {
     EXPECT_FALSE(Mesh.ModelLibrary[m].Resident);
     Mesh.DeleteSwapFile();
     EXPECT_FALSE(std::filesystem::exists(Mesh.SwapFilePath()));
-    Mesh.DeleteSwapFile(); // absent: nothing happens
+    Mesh.DeleteSwapFile();  // absent: nothing happens
     EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
 }
 
@@ -162,10 +162,10 @@ TEST_F(SwapTest, LyingBlockCountsAreRejectedBeforeAllocation) {
     std::vector<uint8_t> block = BuildSwapBlock(d);
     const std::vector<uint8_t> good = block;
     for (const int32_t lie : {-1, 0x7FFFFFFF, 1000}) {
-        std::memcpy(block.data() + 4 * 11, &lie, 4); // part 1's first count
+        std::memcpy(block.data() + 4 * 11, &lie, 4);  // part 1's first count
         EXPECT_THROW(ReadSwapBlock(block.data(), block.size(), d, "swap"), LoadError);
     }
-    EXPECT_EQ(BuildSwapBlock(d), good); // untouched by the failed reads
+    EXPECT_EQ(BuildSwapBlock(d), good);  // untouched by the failed reads
     for (size_t n = 0; n < good.size(); n += 7)
         EXPECT_THROW(ReadSwapBlock(good.data(), n, d, "swap"), LoadError);
 }
@@ -176,4 +176,4 @@ TEST_F(SwapTest, LoadNeedsTheSwapFile) {
     EXPECT_NE(Log().find("Loading error: "), std::string::npos);
 }
 
-} // namespace
+}  // namespace
