@@ -58,9 +58,7 @@ void ClearPartGeometry(MeshType& part) {
     std::vector<MeshBlendVertex>().swap(part.MultiBatchTemplate);
 }
 
-static std::string PartKey(const std::string& name) {
-    return UpperCase(Trim(name));
-}
+static std::string PartKey(const std::string& name) { return UpperCase(Trim(name)); }
 
 int32_t TMesh::FindPart(int32_t model, const std::string& name, bool exact) const {
     if (!ValidModel(model)) return -1;
@@ -78,7 +76,7 @@ int32_t TMesh::FindPart(int32_t model, const std::string& name, bool exact) cons
         if (PartKey(parts[i].Name).compare(0, n, key) == 0 && PartKey(parts[i].Name).size() >= n) found = i;
     for (int32_t i = 1; i < count; ++i) {
         const std::string p = PartKey(parts[i].Name);
-        if (p.size() >= n && p.compare(p.size() - n, n, key) == 0) return i; // a suffix match wins
+        if (p.size() >= n && p.compare(p.size() - n, n, key) == 0) return i;  // a suffix match wins
     }
     return found;
 }
@@ -311,6 +309,7 @@ void TMesh::Reset() {
     std::vector<uint8_t>().swap(TintTable);
     std::vector<float>().swap(ScratchVertices);
     std::vector<uint32_t>().swap(ScratchColors);
+    std::vector<uint8_t>().swap(FileBytes);
 }
 
 void ResetMesh() {

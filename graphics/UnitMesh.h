@@ -18,27 +18,27 @@
 struct MeshVertex {
     float X = 0, Y = 0, Z = 0;
     float NX = 0, NY = 0, NZ = 0;
-    uint32_t Diffuse = 0; // ARGB
+    uint32_t Diffuse = 0;  // ARGB
     float U = 0, V = 0;
 };
 struct MeshBlendVertex {
     float X = 0, Y = 0, Z = 0;
     float NX = 0, NY = 0, NZ = 0;
     uint32_t Diffuse = 0;
-    float U = 0, V = 0;   // first pair: the base layer
-    float U2 = 0, V2 = 0; // second pair: the overlay
+    float U = 0, V = 0;    // first pair: the base layer
+    float U2 = 0, V2 = 0;  // second pair: the overlay
 };
 static_assert(sizeof(MeshVertex) == 36 && sizeof(MeshBlendVertex) == 44);
 
 struct AnimationKeyType {
     float Time = 0;
     Vector3Type Position, Direction, Up;
-    float Extra[7] = {}; // kept, not used by the evaluation
+    float Extra[7] = {};  // kept, not used by the evaluation
     bool Flag = false;
 };
 using AnimationKeySetType = std::vector<AnimationKeyType>;
 
-struct AnimationType { // one track
+struct AnimationType {  // one track
     std::string Name;
     int32_t Index = 0;
     int32_t PartIndex = 0;
@@ -57,11 +57,11 @@ struct AnimationSetType {
 };
 using AnimationGroupType = std::vector<AnimationSetType>;
 
-struct MeshVertexTableItemType { // a group of coincident vertices of the bound part
+struct MeshVertexTableItemType {  // a group of coincident vertices of the bound part
     std::vector<int32_t> Vertices;
 };
 using MeshVertexBaseTableType = std::vector<int32_t>;
-struct SkeletonMemoType { // one pose-memo frame (filled by the pose memo)
+struct SkeletonMemoType {  // one pose-memo frame (filled by the pose memo)
     float Time = 0;
     std::vector<Vector3Type> Positions;
 };
@@ -69,7 +69,7 @@ using MeshDiffuseType = std::vector<uint32_t>;
 
 struct MeshType {
     std::string Name;
-    std::string FileName; // geometry base name carrying the part flags
+    std::string FileName;  // geometry base name carrying the part flags
     int32_t Index = 0;
     int32_t Parent = -1;
     Vector3Type InitialPosition, InitialDirection, InitialUp;
@@ -118,7 +118,7 @@ struct MeshSetType {
 };
 
 struct MeshDataType {
-    std::string Name; // full path of the model file; empty = free row
+    std::string Name;  // full path of the model file; empty = free row
     bool Swappable = false;
     bool Idle = false;
     bool Resident = false;
@@ -134,12 +134,12 @@ struct MeshDataType {
     float Bounds[6] = {};
     int32_t UseCounter = 0;
     int32_t SwapOffset = -1;
-    int64_t SwapSize = 0; // bytes of the block at SwapOffset
+    int64_t SwapSize = 0;  // bytes of the block at SwapOffset
 };
 
 struct TextureDataType {
-    std::string Folder; // upper case, relative to the texture root
-    std::string Name;   // upper case, without extension
+    std::string Folder;  // upper case, relative to the texture root
+    std::string Name;    // upper case, without extension
     bool Translucent = false;
     bool FromDds = false;
     int32_t CurrentFrame = 0;
@@ -158,10 +158,10 @@ constexpr bool MeshAgingEnabled = true;
 constexpr int32_t TextureTimeToLive = 400;
 constexpr bool TextureAgingEnabled = true;
 constexpr int32_t FirstFileTexture = 5;
-constexpr int32_t MaxPartVertices = 192000; // the part geometry limit
+constexpr int32_t MaxPartVertices = 192000;  // the part geometry limit
 constexpr const char* SwapFileName = "Objects.dat";
 
-extern bool MeshEngineReady; // set at the end of InitTextures
+extern bool MeshEngineReady;  // set at the end of InitTextures
 
 class TMesh {
   public:
@@ -257,13 +257,13 @@ class TMesh {
     void AddRenderFrame(int32_t row);
     void TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d, uint32_t left, uint32_t right);
     void StoreScreenshot(const uint32_t* pixels);
-    uint8_t TintValue(int i, int k, int j) const; // the tint table, 0 before InitTextures
+    uint8_t TintValue(int i, int k, int j) const;  // the tint table, 0 before InitTextures
 
-    std::string TextureFolder; // root, ends with "/"
+    std::string TextureFolder;  // root, ends with "/"
     int32_t KeptTexture = -1;
     int32_t ScreenWidth = 0, ScreenHeight = 0, ShadowLevel = 0, ShadingLimit = 2;
 
-    void Reset(); // empty library and registry, buffers and images released
+    void Reset();  // empty library and registry, buffers and images released
 
   private:
     bool ValidModel(int32_t model) const { return model >= 0 && model < int32_t(ModelLibrary.size()); }
@@ -288,9 +288,10 @@ class TMesh {
 
     std::vector<int32_t> TintArgs{-1, -1, -1, -1, 0, 0};
     std::vector<uint8_t> TintTable;
-    std::vector<float> ScratchVertices; // part-file vertices, 8 floats each
+    std::vector<float> ScratchVertices;  // part-file vertices, 8 floats each
     std::vector<uint32_t> ScratchColors;
+    std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
 };
 
 extern TMesh Mesh;
-void ResetMesh(); // Mesh.Reset() and MeshEngineReady cleared
+void ResetMesh();  // Mesh.Reset() and MeshEngineReady cleared

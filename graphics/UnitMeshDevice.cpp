@@ -54,7 +54,7 @@ uint32_t TextureFromFile(const std::string& path) {
     return NewTexture(16, 16, 4);
 }
 
-} // namespace
+}  // namespace
 
 void UseMemoryMeshDevice() {
     Buffers.clear();
@@ -98,15 +98,9 @@ const MemoryBufferType* MemoryVertexBuffer(uint32_t buffer) {
     auto it = Buffers.find(buffer);
     return it == Buffers.end() ? nullptr : &it->second;
 }
-int32_t MemoryVertexBufferCount() {
-    return static_cast<int32_t>(Buffers.size());
-}
-int32_t MemoryTextureCount() {
-    return static_cast<int32_t>(Textures.size());
-}
-int32_t MemoryTextureFileLoads() {
-    return FileLoads;
-}
+int32_t MemoryVertexBufferCount() { return static_cast<int32_t>(Buffers.size()); }
+int32_t MemoryTextureCount() { return static_cast<int32_t>(Textures.size()); }
+int32_t MemoryTextureFileLoads() { return FileLoads; }
 
 // The hooks are in force from program start.
 static const bool MemoryDeviceInstalled = (UseMemoryMeshDevice(), true);

@@ -13,15 +13,15 @@
 #include <vector>
 
 // Vertex formats of the mesh engine's buffers (the device's codes).
-constexpr uint32_t MeshVertexFormat = 0x152;      // position, normal, diffuse, one (u, v)
-constexpr uint32_t MeshBlendVertexFormat = 0x252; // position, normal, diffuse, two (u, v)
+constexpr uint32_t MeshVertexFormat = 0x152;       // position, normal, diffuse, one (u, v)
+constexpr uint32_t MeshBlendVertexFormat = 0x252;  // position, normal, diffuse, two (u, v)
 
 struct TextureLockType {
     uint8_t* Pixels = nullptr;
-    int32_t Pitch = 0; // bytes per row
+    int32_t Pitch = 0;  // bytes per row
     int32_t Width = 0;
     int32_t Height = 0;
-    int32_t BytesPerPixel = 0; // 4 for A8R8G8B8
+    int32_t BytesPerPixel = 0;  // 4 for A8R8G8B8
 };
 
 struct MeshDeviceType {
@@ -33,13 +33,13 @@ struct MeshDeviceType {
     std::function<uint32_t(const std::string& path)> CreateTextureFromFile;
     // A blank A8R8G8B8 texture with one level in the managed pool.
     std::function<uint32_t(int32_t width, int32_t height)> CreateTexture;
-    std::function<bool(uint32_t texture, TextureLockType& lock)> LockTexture; // level 0
+    std::function<bool(uint32_t texture, TextureLockType& lock)> LockTexture;  // level 0
     std::function<void(uint32_t texture)> UnlockTexture;
     std::function<void(uint32_t texture)> ReleaseTexture;
 };
 
-extern MeshDeviceType MeshDevice; // the hooks in force
-void UseMemoryMeshDevice();       // back to the in-memory hooks, everything released
+extern MeshDeviceType MeshDevice;  // the hooks in force
+void UseMemoryMeshDevice();        // back to the in-memory hooks, everything released
 
 // Inspection of the in-memory hooks (tests).
 struct MemoryBufferType {
@@ -47,6 +47,6 @@ struct MemoryBufferType {
     uint32_t Format = 0;
 };
 const MemoryBufferType* MemoryVertexBuffer(uint32_t buffer);
-int32_t MemoryVertexBufferCount(); // live buffers
-int32_t MemoryTextureCount();      // live textures
-int32_t MemoryTextureFileLoads();  // textures made from files since the reset
+int32_t MemoryVertexBufferCount();  // live buffers
+int32_t MemoryTextureCount();       // live textures
+int32_t MemoryTextureFileLoads();   // textures made from files since the reset

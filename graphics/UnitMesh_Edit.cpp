@@ -21,9 +21,7 @@ void TMesh::RefillPartBuffer(MeshType& p) {
 
 // The pivot and turn edits keep the buffer the part has and refill it; a part without
 // one gets it from its edited vertices at the next use with buffers.
-void TMesh::RebuildPartBuffer(MeshType& p) {
-    RefillPartBuffer(p);
-}
+void TMesh::RebuildPartBuffer(MeshType& p) { RefillPartBuffer(p); }
 
 static size_t DrawnCount(const MeshType& p) {
     return p.BlendMode != 0 ? p.BlendVertices.size() : p.Vertices.size();

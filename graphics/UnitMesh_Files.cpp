@@ -152,12 +152,8 @@ bool TrianglesMatch(const MeshBlendVertex* blend, const MeshVertex* base) {
 
 // Part records -------------------------------------------------------------------------
 
-static float Fl() {
-    return LeadingTextToFloat(NextToken());
-}
-static int32_t In() {
-    return LeadingTextToInt(NextToken());
-}
+static float Fl() { return LeadingTextToFloat(NextToken()); }
+static int32_t In() { return LeadingTextToInt(NextToken()); }
 static Vector3Type Vec() {
     const float x = Fl(), y = Fl();
     return Vector3(x, y, Fl());
@@ -286,7 +282,7 @@ void TMesh::LoadPartGeometry(int32_t model, int32_t index, const std::string& mo
     MeshType& p = PartOf(model, index);
     const std::string base = Trim(p.FileName);
     if (base.empty()) return;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = FileBytes;
     std::string source;
     const int64_t partFileMax =
         PartFileHeaderBytes + 4 + MaxMeshNameLength + 4 + int64_t(MaxPartVertices) * PartFileVertexBytes;
@@ -355,7 +351,7 @@ void TMesh::MakeBlendPart(int32_t model, int32_t index) {
         MeshBlendVertex& b = p.BlendModelVertices[i];
         b.X = m.X, b.Y = m.Y, b.Z = m.Z;
         b.NX = m.NX, b.NY = m.NY, b.NZ = m.NZ;
-        b.Diffuse = ((m.Diffuse >> 16) & 0xFFu) << 24; // the red channel is the blend weight
+        b.Diffuse = ((m.Diffuse >> 16) & 0xFFu) << 24;  // the red channel is the blend weight
         b.U = b.V = 0;
         b.U2 = m.U, b.V2 = m.V;
         if ((b.Diffuse >> 24) < 255) p.Translucent = true;
@@ -442,7 +438,7 @@ std::string NextRecord() {
     return Trim(record);
 }
 
-} // namespace
+}  // namespace
 
 void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
                          const std::string& textureFolder) {
@@ -608,7 +604,7 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
     const std::string path = ResolvePathNoCase(fileName);
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return -1;
-    if (!ValidModel(motionSource)) motionSource = -1; // a bad handle: the file's own motions
+    if (!ValidModel(motionSource)) motionSource = -1;  // a bad handle: the file's own motions
     const uint32_t previousSeed = GetChannelSeed(0);
     const int32_t row = TakeModelRow();
     ModelLibrary[row].Name = fileName;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "core/UnitGlobal.h"
 #include "core/UnitLoadError.h"
@@ -20,72 +21,73 @@
 
 namespace {
 
-template <typename T> void PutList(std::vector<uint8_t>& out, const std::vector<T>& list) {
-    const int32_t n = static_cast<int32_t>(list.size());
-    const size_t at = out.size();
-    out.resize(at + 4 + list.size() * sizeof(T));
-    std::memcpy(out.data() + at, &n, 4);
-    if (!list.empty()) std::memcpy(out.data() + at + 4, list.data(), list.size() * sizeof(T));
+// The eleven geometry lists of a part, in block order.
+template <typename Part, typename F> void ForEachList(Part& p, F f) {
+    f(p.ModelVertices);
+    f(p.Vertices);
+    f(p.BlendModelVertices);
+    f(p.BlendVertices);
+    f(p.SkinPositions);
+    f(p.DrawnFlags);
+    f(p.VertexSource);
+    f(p.BatchTemplate);
+    f(p.BatchColors);
+    f(p.BatchNormals);
+    f(p.MultiBatchTemplate);
 }
 
-struct BlockReader {
+int64_t BlockSize(const MeshDataType& model) {
+    int64_t size = 0;
+    for (const MeshType& p : model.Parts.Parts)
+        ForEachList(p, [&](const auto& list) { size += 4 + int64_t(list.size() * sizeof(list[0])); });
+    return size;
+}
+
+struct MemorySource {
     const uint8_t* Data;
     size_t Size;
     size_t At = 0;
-    const std::string& Name;
-
-    template <typename T> void GetList(std::vector<T>& list) {
-        if (Size - At < 4) throw LoadError(Name, int64_t(At), "swap block cut off before a list count");
-        int32_t n = 0;
-        std::memcpy(&n, Data + At, 4);
-        if (n < 0 || size_t(n) > (Size - At - 4) / sizeof(T))
-            throw LoadError(Name, int64_t(At),
-                            "swap list count " + std::to_string(n) + " exceeds the " +
-                                std::to_string(Size - At - 4) + " bytes left");
-        At += 4;
-        list.resize(size_t(n));
-        if (n > 0) std::memcpy(list.data(), Data + At, size_t(n) * sizeof(T));
-        At += size_t(n) * sizeof(T);
+    size_t Remaining() const { return Size - At; }
+    bool Read(void* to, size_t n) {
+        if (n) std::memcpy(to, Data + At, n);
+        At += n;
+        return true;
     }
 };
 
-} // namespace
-
-std::vector<uint8_t> BuildSwapBlock(const MeshDataType& model) {
-    std::vector<uint8_t> out;
-    for (const MeshType& p : model.Parts.Parts) {
-        PutList(out, p.ModelVertices);
-        PutList(out, p.Vertices);
-        PutList(out, p.BlendModelVertices);
-        PutList(out, p.BlendVertices);
-        PutList(out, p.SkinPositions);
-        PutList(out, p.DrawnFlags);
-        PutList(out, p.VertexSource);
-        PutList(out, p.BatchTemplate);
-        PutList(out, p.BatchColors);
-        PutList(out, p.BatchNormals);
-        PutList(out, p.MultiBatchTemplate);
+struct StreamSource {
+    std::istream& In;
+    size_t Size;
+    size_t At = 0;
+    size_t Remaining() const { return Size - At; }
+    bool Read(void* to, size_t n) {
+        In.read(static_cast<char*>(to), std::streamsize(n));
+        At += n;
+        return static_cast<bool>(In);
     }
-    return out;
-}
+};
 
-void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name) {
+// Reads every part's lists aside, so a bad block leaves the model as it was. Each count
+// is checked against the bytes the block has left before anything is allocated.
+template <typename Source>
+void ReadLists(Source& in, MeshDataType& model, const std::string& name, int64_t base) {
     static_assert(sizeof(Vector3Type) == 12);
-    // Everything is read aside first, so a bad block leaves the model as it was.
     std::vector<MeshType> read(model.Parts.Parts.size());
-    BlockReader in{data, size, 0, name};
     for (MeshType& p : read) {
-        in.GetList(p.ModelVertices);
-        in.GetList(p.Vertices);
-        in.GetList(p.BlendModelVertices);
-        in.GetList(p.BlendVertices);
-        in.GetList(p.SkinPositions);
-        in.GetList(p.DrawnFlags);
-        in.GetList(p.VertexSource);
-        in.GetList(p.BatchTemplate);
-        in.GetList(p.BatchColors);
-        in.GetList(p.BatchNormals);
-        in.GetList(p.MultiBatchTemplate);
+        ForEachList(p, [&](auto& list) {
+            using Element = typename std::remove_reference_t<decltype(list)>::value_type;
+            const int64_t at = base + int64_t(in.At);
+            int32_t n = 0;
+            if (in.Remaining() < 4 || !in.Read(&n, 4))
+                throw LoadError(name, at, "swap block cut off before a list count");
+            if (n < 0 || size_t(n) > in.Remaining() / sizeof(Element))
+                throw LoadError(name, at,
+                                "swap list count " + std::to_string(n) + " exceeds the " +
+                                    std::to_string(in.Remaining()) + " bytes left");
+            list.resize(size_t(n));
+            if (!in.Read(list.data(), size_t(n) * sizeof(Element)))
+                throw LoadError(name, at, "swap block cut off by the end of the file");
+        });
     }
     for (size_t i = 0; i < read.size(); ++i) {
         MeshType& p = model.Parts.Parts[i];
@@ -104,9 +106,28 @@ void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const 
     }
 }
 
-std::string TMesh::SwapFilePath() const {
-    return UserFolder + SwapFileName;
+}  // namespace
+
+std::vector<uint8_t> BuildSwapBlock(const MeshDataType& model) {
+    std::vector<uint8_t> out;
+    out.reserve(size_t(BlockSize(model)));
+    for (const MeshType& p : model.Parts.Parts)
+        ForEachList(p, [&](const auto& list) {
+            const int32_t n = static_cast<int32_t>(list.size());
+            const uint8_t* count = reinterpret_cast<const uint8_t*>(&n);
+            out.insert(out.end(), count, count + 4);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list.data());
+            out.insert(out.end(), bytes, bytes + list.size() * sizeof(list[0]));
+        });
+    return out;
 }
+
+void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name) {
+    MemorySource in{data, size};
+    ReadLists(in, model, name, 0);
+}
+
+std::string TMesh::SwapFilePath() const { return UserFolder + SwapFileName; }
 
 void TMesh::CreateSwapFile() {
     std::ofstream out(SwapFilePath(), std::ios::binary | std::ios::trunc);
@@ -121,22 +142,30 @@ void TMesh::DeleteSwapFile() {
 void TMesh::WriteMeshToSwap(int32_t model) {
     if (!ValidModel(model)) return;
     MeshDataType& m = ModelLibrary[model];
-    const std::vector<uint8_t> block = BuildSwapBlock(m);
+    const int64_t size = BlockSize(m);
     const std::string path = SwapFilePath();
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) throw LoadError(path, 0, "cannot open the swap file");
     int64_t offset = m.SwapOffset;
-    if (m.SwapOffset < 0 || int64_t(block.size()) != m.SwapSize) {
+    // Rewriting in place is only safe for a block of the same size: a grown block would
+    // run over the next model's, so it goes to the end of the file instead.
+    if (m.SwapOffset < 0 || size != m.SwapSize) {
         file.seekp(0, std::ios::end);
         offset = file.tellp();
         if (offset < 0 || offset > INT32_MAX) throw LoadError(path, offset, "swap file beyond 2 GiB");
     }
     file.seekp(offset);
-    file.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+    for (const MeshType& p : m.Parts.Parts)
+        ForEachList(p, [&](const auto& list) {
+            const int32_t n = static_cast<int32_t>(list.size());
+            file.write(reinterpret_cast<const char*>(&n), 4);
+            file.write(reinterpret_cast<const char*>(list.data()),
+                       std::streamsize(list.size() * sizeof(list[0])));
+        });
     file.flush();
     if (!file) throw LoadError(path, offset, "cannot write the swap file");
     m.SwapOffset = static_cast<int32_t>(offset);
-    m.SwapSize = static_cast<int64_t>(block.size());
+    m.SwapSize = size;
 }
 
 void TMesh::ReadMeshFromSwap(int32_t model) {
@@ -144,12 +173,15 @@ void TMesh::ReadMeshFromSwap(int32_t model) {
     MeshDataType& m = ModelLibrary[model];
     try {
         if (m.SwapOffset < 0) throw LoadError(SwapFilePath(), 0, "model was never written to the swap file");
-        std::vector<uint8_t> block;
-        if (!ReadFileRange(SwapFilePath(), m.SwapOffset, m.SwapSize, block))
-            throw LoadError(SwapFilePath(), 0, "cannot open the swap file");
-        if (int64_t(block.size()) != m.SwapSize)
+        std::ifstream file(SwapFilePath(), std::ios::binary);
+        if (!file) throw LoadError(SwapFilePath(), 0, "cannot open the swap file");
+        file.seekg(0, std::ios::end);
+        const int64_t fileSize = file.tellg();
+        if (fileSize < 0 || m.SwapSize < 0 || m.SwapOffset + m.SwapSize > fileSize)
             throw LoadError(SwapFilePath(), m.SwapOffset, "swap block cut off by the end of the file");
-        ReadSwapBlock(block.data(), block.size(), m, SwapFilePath());
+        file.seekg(m.SwapOffset);
+        StreamSource in{file, size_t(m.SwapSize)};
+        ReadLists(in, m, SwapFilePath(), m.SwapOffset);
     } catch (const LoadError&) {
         WriteEngineLog("Loading error: " + m.Name);
         throw;
@@ -168,7 +200,7 @@ void TMesh::UseMesh(int32_t model, bool build) {
         try {
             ReadMeshFromSwap(model);
         } catch (...) {
-            m.UseCounter = -MeshTimeToLive; // still released: the next use tries again
+            m.UseCounter = -MeshTimeToLive;  // still released: the next use tries again
             throw;
         }
     }
@@ -213,7 +245,7 @@ void TMesh::AgeMeshes() {
     for (int32_t i = 0; i < int32_t(ModelLibrary.size()); ++i) {
         MeshDataType& m = ModelLibrary[i];
         --m.UseCounter;
-        if (m.UseCounter == -MeshTimeToLive) ReleaseMesh(i, true); // ageing never frees geometry
+        if (m.UseCounter == -MeshTimeToLive) ReleaseMesh(i, true);  // ageing never frees geometry
         if (m.UseCounter < -MeshTimeToLive) m.UseCounter = -MeshTimeToLive;
     }
 }

@@ -44,7 +44,7 @@ void FillTexture(uint32_t texture, uint32_t colour) {
     MeshDevice.UnlockTexture(texture);
 }
 
-} // namespace
+}  // namespace
 
 void TMesh::InitTextures(const std::string& rootFolder, int32_t screenWidth, int32_t screenHeight,
                          int32_t shadowLevel) {
@@ -257,9 +257,7 @@ void TMesh::AdvanceTextureFrame(int32_t row, int32_t step) {
     t.CurrentFrame = int32_t((int64_t(t.CurrentFrame) + step) % count);
 }
 
-bool TMesh::GetTextureDds(int32_t row) const {
-    return ValidTexture(row) && TextureList[row].FromDds;
-}
+bool TMesh::GetTextureDds(int32_t row) const { return ValidTexture(row) && TextureList[row].FromDds; }
 
 void TMesh::AddRenderFrame(int32_t row) {
     if (!ValidTexture(row)) return;
@@ -299,7 +297,7 @@ void TMesh::TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d,
             uint8_t* o = target.Pixels + size_t(y) * size_t(target.Pitch);
             for (int32_t x = 0; x < 256; ++x) {
                 const uint32_t colour = x < 192 ? left : right;
-                for (int ch = 0; ch < 3; ++ch) // bytes B, G, R
+                for (int ch = 0; ch < 3; ++ch)  // bytes B, G, R
                     o[4 * x + ch] =
                         TintTable[size_t(s[4 * x + ch]) * 65536 + ((colour >> (8 * ch)) & 0xFFu) * 256];
                 o[4 * x + 3] = 255;

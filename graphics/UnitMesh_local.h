@@ -19,7 +19,7 @@ std::string ResolvePathNoCase(const std::string& path);
 bool FileExistsNoCase(const std::string& path);
 // Reads at most maxBytes of a file from offset on; false when it cannot be opened.
 bool ReadFileRange(const std::string& path, int64_t offset, int64_t maxBytes, std::vector<uint8_t>& bytes);
-std::string FolderOf(const std::string& path); // with its trailing "/", or empty
+std::string FolderOf(const std::string& path);  // with its trailing "/", or empty
 std::string BaseNameOf(const std::string& path);
 
 // Part geometry: the texture name and n vertices of 8 floats (position, normal, u, v).
@@ -37,7 +37,7 @@ void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const 
 
 // The local frame of a pose; identity when direction or up cannot make one.
 MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up);
-void ComputePartBounds(MeshType& part, bool fromBlend = false); // zero without vertices
+void ComputePartBounds(MeshType& part, bool fromBlend = false);  // zero without vertices
 void FixNormals(float* vertices, int32_t count);
 bool TrianglesMatch(const MeshBlendVertex* blend, const MeshVertex* base);
-void ClearPartGeometry(MeshType& part); // the eleven lists emptied
+void ClearPartGeometry(MeshType& part);  // the eleven lists emptied
