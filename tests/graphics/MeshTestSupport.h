@@ -82,6 +82,4 @@ inline ModelFilePartType PartRecord(const std::string& name, const std::string& 
     p.Parent = parent;
     return p;
 }
-inline ModelFilePartType RootRecord() {
-    return PartRecord("Root", "");
-}
+inline ModelFilePartType RootRecord() { return PartRecord("Root", ""); }

@@ -11,9 +11,7 @@ static std::string Num(float v) {
     return buf;
 }
 
-static std::string Vec(const Vector3Type& v) {
-    return Num(v.x) + "," + Num(v.y) + "," + Num(v.z);
-}
+static std::string Vec(const Vector3Type& v) { return Num(v.x) + "," + Num(v.y) + "," + Num(v.z); }
 
 static void PartLines(const std::vector<ModelFilePartType>& parts, bool bones,
                       std::vector<std::string>& out) {

@@ -12,7 +12,7 @@
 
 struct ModelFilePartType {
     std::string Name;
-    std::string FileName; // geometry base name with its flags ("Leaf#S"); empty = none
+    std::string FileName;  // geometry base name with its flags ("Leaf#S"); empty = none
     int32_t ShadeMode = 2;
     int32_t Parent = 0;
     Vector3Type Position;
@@ -20,7 +20,7 @@ struct ModelFilePartType {
     Vector3Type Up{0, 1, 0};
     float Scale = 1;
     bool Visible = true;
-    std::vector<int32_t> BoneVertices; // written after the record in skeleton sections
+    std::vector<int32_t> BoneVertices;  // written after the record in skeleton sections
 };
 struct ModelFileKeyType {
     float Time = 0;
@@ -42,11 +42,11 @@ struct ModelFileSetType {
     std::vector<ModelFileTrackType> Tracks;
 };
 struct ModelFileType {
-    std::vector<ModelFilePartType> Parts;     // "[MESH]"; the first is the root (only its name is written)
-    std::vector<ModelFileSetType> Animations; // "[ANIMATION]"
-    bool AnimationSection = false;            // write "[ANIMATION]" even without sets
-    std::vector<ModelFilePartType> Bones;     // "[SKELETON]"; the first is the root
-    std::vector<ModelFileSetType> Motions;    // "[MOTION]"
+    std::vector<ModelFilePartType> Parts;      // "[MESH]"; the first is the root (only its name is written)
+    std::vector<ModelFileSetType> Animations;  // "[ANIMATION]"
+    bool AnimationSection = false;             // write "[ANIMATION]" even without sets
+    std::vector<ModelFilePartType> Bones;      // "[SKELETON]"; the first is the root
+    std::vector<ModelFileSetType> Motions;     // "[MOTION]"
 };
 
 struct PartFileVertexType {
