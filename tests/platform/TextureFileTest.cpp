@@ -10,10 +10,6 @@
 
 namespace {
 
-std::vector<uint8_t> Block(std::initializer_list<uint8_t> bytes) {
-    return bytes;
-}
-
 // Colour block: c0, c1 and the same index row 0, 1, 2, 3 on all four rows.
 std::vector<uint8_t> ColorBlock(uint16_t c0, uint16_t c1) {
     return Bytes().U16(c0).U16(c1).U8(0xE4).U8(0xE4).U8(0xE4).U8(0xE4);
