@@ -221,8 +221,9 @@ void TMesh::AgeTextures() {
 }
 
 void TMesh::ReleaseTexture(int32_t index) {
-    // The built-in rows have no file to come back from.
-    if (!ValidTexture(index) || index < FirstFileTexture) return;
+    // The built-in rows have no file to come back from, and the kept row's render frame
+    // would not come back either.
+    if (!ValidTexture(index) || index < FirstFileTexture || index == KeptTexture) return;
     TextureDataType& t = TextureList[index];
     t.UseCounter = -TextureTimeToLive;
     for (size_t f = 0; f < t.Frames.size() && f < t.FrameSettled.size(); ++f) {

@@ -145,6 +145,7 @@ TEST_F(TextureTest, AgeingReleasesAfterTheCounterRanOutAndSparesBuiltInAndKeptRo
     EXPECT_NE(Mesh.TextureList[env].Frames[1], 0u);
     Mesh.ReleaseAllTextures();  // a world load
     Mesh.ReleaseTexture(1);
+    Mesh.ReleaseTexture(env);
     EXPECT_NE(Mesh.TextureList[env].Frames[1], 0u);
     EXPECT_NE(Mesh.TextureList[1].Frames[0], 0u);
     Mesh.SetTextureFolder(Root());  // same root: nothing released
