@@ -412,3 +412,27 @@ TEST_F(ReaderTest, FixNormalsTurnsNormalsToTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReaderTest, EndStopsOnlyWhereTheStateSaysSo) {
+    // Model reader: "[END]" after keys goes back to state 0, so a later part section is read;
+    // "[END]" straight after "[ANIMATION]" ends the file.
+    Write(ModelPath("m.fmx"),
+          ScrambleRecords({"[MESH]", "Root", "A", "[END]", "[ANIMATION]", ">S,1,1", ":T,1", "0", "[END]",
+                           "[MESH]", "B", "[ANIMATION]", "[END]", "[MESH]", "C"}));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
+    EXPECT_EQ(Mesh.GetPartCount(m), 3);
+    EXPECT_EQ(Mesh.GetPartName(m, 2), "B");
+
+    // Skeleton reader: with a motion source "[END]" closes the bones for good.
+    const std::vector<std::string> lines = {"[SKELETON]", "Root", "A", "0",    "[END]",
+                                            "[SKELETON]", "B",    "0", "[END]"};
+    Write(ModelPath("s.fmx"), ScrambleRecords(lines));
+    const int32_t own = Mesh.LoadSkeletonFile(ModelPath("s.fmx"), TextFileSeed, -1);
+    EXPECT_EQ(Mesh.GetPartCount(own), 3);
+    const int32_t copied = Mesh.LoadSkeletonFile(ModelPath("s.fmx"), TextFileSeed, own);
+    EXPECT_EQ(Mesh.GetPartCount(copied), 2);
+}
+
+}  // namespace
