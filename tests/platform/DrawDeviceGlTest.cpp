@@ -25,23 +25,36 @@ int Channel(uint32_t c, int shift) {
     return static_cast<int>((c >> shift) & 255);
 }
 
+// One window for the whole program: closing the last GL context unloads the driver,
+// which then shows its own bookkeeping as leaks.
+TPlatformWindow* SharedWindow(std::string& error) {
+    static TPlatformWindow* window = nullptr;
+    static std::string firstError;
+    if (!window && firstError.empty()) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto* w = new TPlatformWindow();
+        if (w->Create("device test", Size, Size, WindowModeType::Hidden, firstError))
+            window = w;
+        else
+            delete w;
+    }
+    error = firstError;
+    return window;
+}
+
 class GlDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        if (!window_.Create("device test", Size, Size, WindowModeType::Hidden, error))
-            GTEST_SKIP() << "no OpenGL context here: " << error;
-        device_ = TDrawDevice::CreateGl(window_, error);
+        TPlatformWindow* window = SharedWindow(error);
+        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+        device_ = TDrawDevice::CreateGl(*window, error);
         if (!device_) GTEST_SKIP() << "no GL drawing device here: " << error;
         d().SetRenderState(RenderStateId::Lighting, 0);
         d().SetRenderState(RenderStateId::CullMode, CullModeType::None);
         d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
     }
-    void TearDown() override {
-        device_.reset();
-        window_.Destroy();
-    }
+    void TearDown() override { device_.reset(); }
     TDrawDevice& d() { return *device_; }
 
     uint32_t Pixel(int x, int y) {
@@ -84,7 +97,6 @@ class GlDeviceTest : public ::testing::Test {
         EXPECT_LE(bad, static_cast<int>(rgb.size() / 100)) << name << ": " << bad << " channel values differ";
     }
 
-    TPlatformWindow window_;
     std::unique_ptr<TDrawDevice> device_;
     std::vector<uint32_t> pixels_;
     int32_t width_ = 0, height_ = 0;
