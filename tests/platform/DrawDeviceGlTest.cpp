@@ -500,4 +500,22 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     d().ResizeBackBuffer(Size, Size);
 }
 
+TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
+    std::string error;
+    TPlatformWindow* window = SharedWindow(error);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    EXPECT_EQ(w, Size);
+    EXPECT_EQ(h, Size);
+    EXPECT_EQ(window->Mode(), WindowModeType::Hidden);
+    window->SetTitle("Quillmoor \xC5\xBB");
+    window->Resize(96, 48);
+    window->DrawableSize(w, h);
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 48);
+    window->Resize(Size, Size);
+    window->Swap();
+}
+
 } // namespace
