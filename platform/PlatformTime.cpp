@@ -4,9 +4,15 @@
 
 static PlatformPumpFunction MessagePump = nullptr;
 
-uint32_t PlatformTicks() { return SDL_GetTicks(); }
-void PlatformSleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
-void SetPlatformMessagePump(PlatformPumpFunction pump) { MessagePump = pump; }
+uint32_t PlatformTicks() {
+    return SDL_GetTicks();
+}
+void PlatformSleep(uint32_t milliseconds) {
+    SDL_Delay(milliseconds);
+}
+void SetPlatformMessagePump(PlatformPumpFunction pump) {
+    MessagePump = pump;
+}
 void PlatformProcessMessages() {
     if (MessagePump)
         MessagePump();

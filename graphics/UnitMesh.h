@@ -1,0 +1,297 @@
+// The mesh engine: the model library (every loaded model's parts, hierarchy, geometry and
+// animation data, all in ordinary memory), the model and skeleton file readers, residency
+// with the swap file "Objects.dat", the part geometry edits and the texture registry.
+//
+// Callers hold models, parts and textures as indices (a model row, a part index, part 0
+// being the root, and a texture row); a bad index makes an operation do nothing or return
+// its "none" value. Device buffers and images are made only on use, through MeshDevice.
+// A damaged model, skeleton or swap file is logged and thrown as LoadError to the caller,
+// whose top level ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/UnitMath.h"
+
+struct MeshVertex {
+    float X = 0, Y = 0, Z = 0;
+    float NX = 0, NY = 0, NZ = 0;
+    uint32_t Diffuse = 0;  // ARGB
+    float U = 0, V = 0;
+};
+struct MeshBlendVertex {
+    float X = 0, Y = 0, Z = 0;
+    float NX = 0, NY = 0, NZ = 0;
+    uint32_t Diffuse = 0;
+    float U = 0, V = 0;    // first pair: the base layer
+    float U2 = 0, V2 = 0;  // second pair: the overlay
+};
+static_assert(sizeof(MeshVertex) == 36 && sizeof(MeshBlendVertex) == 44);
+
+struct AnimationKeyType {
+    float Time = 0;
+    Vector3Type Position, Direction, Up;
+    float Extra[7] = {};  // kept, not used by the evaluation
+    bool Flag = false;
+};
+using AnimationKeySetType = std::vector<AnimationKeyType>;
+
+struct AnimationType {  // one track
+    std::string Name;
+    int32_t Index = 0;
+    int32_t PartIndex = 0;
+    AnimationKeySetType Keys;
+};
+struct AnimationSetType {
+    std::string Name;
+    int32_t Index = 0;
+    float Length = 0;
+    float Speed = 0;
+    bool Loop = true;
+    std::vector<AnimationType> Tracks;
+    float BakeStep = 0;
+    std::vector<Vector3Type> BakedPositions;
+    std::vector<uint8_t> VertexFlags;
+};
+using AnimationGroupType = std::vector<AnimationSetType>;
+
+struct MeshVertexTableItemType {  // a group of coincident vertices of the bound part
+    std::vector<int32_t> Vertices;
+};
+using MeshVertexBaseTableType = std::vector<int32_t>;
+struct SkeletonMemoType {  // one pose-memo frame (filled by the pose memo)
+    float Time = 0;
+    std::vector<Vector3Type> Positions;
+};
+using MeshDiffuseType = std::vector<uint32_t>;
+
+struct MeshType {
+    std::string Name;
+    std::string FileName;  // geometry base name carrying the part flags
+    int32_t Index = 0;
+    int32_t Parent = -1;
+    Vector3Type InitialPosition, InitialDirection, InitialUp;
+    Vector3Type Scale{1, 1, 1};
+    int32_t ShadeMode = 0;
+    bool Visible = true;
+    bool HasColors = true;
+    bool Translucent = false;
+    bool Pickable = true;
+    bool ZWrite = true;
+    bool Lighting = true;
+    bool TwoSided = false;
+    std::vector<int32_t> BoneVertices;
+    std::vector<float> BoneWeights;
+    float Bounds[6] = {};
+    Vector3Type RootMotion;
+    Vector3Type PreviousPosition;
+    Vector3Type Position, Direction, Up;
+    std::string TextureName;
+    int32_t TextureRow = -1;
+    std::vector<MeshVertex> ModelVertices;
+    std::vector<MeshVertex> Vertices;
+    uint32_t VertexBuffer = 0;
+    std::vector<uint32_t> MemoBuffers;
+    std::vector<SkeletonMemoType> MemoPoses;
+    int32_t BlendMode = 0;
+    int32_t BasePart = -1;
+    int32_t BaseTexture = -1;
+    int32_t OverlayTexture = -1;
+    std::vector<MeshBlendVertex> BlendModelVertices;
+    std::vector<MeshBlendVertex> BlendVertices;
+    uint32_t BlendVertexBuffer = 0;
+    std::vector<Vector3Type> SkinPositions;
+    std::vector<uint8_t> DrawnFlags;
+    std::vector<int32_t> VertexSource;
+    std::vector<MeshVertex> BatchTemplate;
+    std::vector<uint32_t> BatchColors;
+    std::vector<MeshVertex> BatchNormals;
+    std::vector<MeshBlendVertex> MultiBatchTemplate;
+    uint8_t LightMode = 0;
+};
+
+struct MeshSetType {
+    std::string Name;
+    std::vector<MeshType> Parts;
+};
+
+struct MeshDataType {
+    std::string Name;  // full path of the model file; empty = free row
+    bool Swappable = false;
+    bool Idle = false;
+    bool Resident = false;
+    int32_t CurrentSet = -1;
+    float CurrentTime = 0;
+    float PreviousTime = 0;
+    int32_t BoundModel = -1;
+    int32_t BoundPart = -1;
+    MeshSetType Parts;
+    AnimationGroupType Animations;
+    std::vector<MeshVertexTableItemType> VertexGroups;
+    MeshVertexBaseTableType GroupBase;
+    float Bounds[6] = {};
+    int32_t UseCounter = 0;
+    int32_t SwapOffset = -1;
+    int64_t SwapSize = 0;  // bytes of the block at SwapOffset
+};
+
+struct TextureDataType {
+    std::string Folder;  // upper case, relative to the texture root
+    std::string Name;    // upper case, without extension
+    bool Translucent = false;
+    bool FromDds = false;
+    int32_t CurrentFrame = 0;
+    std::vector<std::string> FrameNames;
+    std::vector<uint8_t> FrameSettled;
+    bool OffSettled = false;
+    std::vector<uint32_t> Frames;
+    std::string OffName;
+    uint32_t OffTexture = 0;
+    int32_t UseCounter = 0;
+    bool Releasable = true;
+};
+
+constexpr int32_t MeshTimeToLive = 400;
+constexpr bool MeshAgingEnabled = true;
+constexpr int32_t TextureTimeToLive = 400;
+constexpr bool TextureAgingEnabled = true;
+constexpr int32_t FirstFileTexture = 5;
+constexpr int32_t MaxPartVertices = 192000;  // the part geometry limit
+constexpr const char* SwapFileName = "Objects.dat";
+
+extern bool MeshEngineReady;  // set at the end of InitTextures
+
+class TMesh {
+  public:
+    TMesh() = default;
+    TMesh(const TMesh&) = delete;
+    TMesh& operator=(const TMesh&) = delete;
+
+    std::vector<MeshDataType> ModelLibrary;
+    std::vector<TextureDataType> TextureList;
+
+    // Library, lookups, flags, poses, bounds.
+    int32_t FindPart(int32_t model, const std::string& name, bool exact) const;
+    int32_t GetPartCount(int32_t model) const;
+    std::string GetPartName(int32_t model, int32_t part) const;
+    void SetPartVisible(int32_t model, int32_t part, bool value);
+    void SetPartPickable(int32_t model, int32_t part, bool value);
+    void SetPartZWrite(int32_t model, int32_t part, bool value);
+    void SetPartLighting(int32_t model, int32_t part, bool value);
+    void SetPartLightMode(int32_t model, int32_t part, uint8_t value);
+    void SetPartShading(int32_t model, int32_t part, int32_t value);
+    bool GetPartZWrite(int32_t model, int32_t part) const;
+    uint8_t GetPartLightMode(int32_t model, int32_t part) const;
+    bool GetPartTranslucent(int32_t model, int32_t part) const;
+    bool GetPartTextureDds(int32_t model, int32_t part) const;
+    void SetPartTextures(int32_t model, int32_t part, int32_t main, int32_t overlay);
+    void LoadPartTextures(int32_t model, int32_t part);
+    void LoadMeshTextures(int32_t model);
+    void SetPartPosition(int32_t model, int32_t part, float x, float y, float z);
+    void GetPartPosition(int32_t model, int32_t part, float& x, float& y, float& z) const;
+    void SetPartOrientation(int32_t model, int32_t part, const Vector3Type& direction, const Vector3Type& up);
+    void GetPartOrientation(int32_t model, int32_t part, Vector3Type& direction, Vector3Type& up) const;
+    void GetPartWorldPosition(int32_t model, int32_t part, int32_t stopLevel, float scale,
+                              Vector3Type& point) const;
+    void GetPartWorldOrientation(int32_t model, int32_t part, int32_t stopLevel, Vector3Type& direction,
+                                 Vector3Type& up) const;
+    void UpdateMeshBounds(int32_t model);
+    void GetMeshBounds(int32_t model, bool transformed, float bounds[6]) const;
+    void GetPartBounds(int32_t model, int32_t part, bool atWorldPosition, float bounds[6]) const;
+
+    // Model and skeleton files (seed: the scrambled records' starting state).
+    int32_t LoadMeshFile(const std::string& fileName, uint32_t seed, bool loadAnew);
+    int32_t LoadSkeletonFile(const std::string& fileName, uint32_t seed, int32_t motionSource);
+    // The readers behind them, on the file already in memory channel 0.
+    void ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
+                      const std::string& textureFolder);
+    void ReadSkeletonFile(int32_t model, const std::string& modelFolder, int32_t motionSource);
+    // Drops bone vertices that do not name a vertex of a part with vertexCount vertices;
+    // whoever binds a skeleton to a part calls it before skinning. Returns how many went.
+    int32_t PruneBoneVertices(int32_t skeleton, int32_t vertexCount);
+
+    // Residency and the swap file.
+    void UseMesh(int32_t model, bool build);
+    void ReleaseMesh(int32_t model, bool keep);
+    void ReleaseAllMeshes(bool keep);
+    void AgeMeshes();
+    void SetMeshSwappable(int32_t model, bool value);
+    void SetMeshIdle(int32_t model, bool value);
+    void SetAllMeshesIdle();
+    void CreateSwapFile();
+    void DeleteSwapFile();
+    void WriteMeshToSwap(int32_t model);
+    void ReadMeshFromSwap(int32_t model);
+    std::string SwapFilePath() const;
+
+    // Part geometry edits and queries.
+    void ScaleMesh(int32_t model, int32_t part, float x, float y, float z, int32_t mode, bool writeSwap);
+    void MovePartPivot(int32_t model, int32_t part, float x, float y, float z);
+    void RotatePartGeometry(int32_t model, int32_t part, const Vector3Type& direction, const Vector3Type& up);
+    void SetPartColor(int32_t model, int32_t part, uint32_t colour);
+    void SetPartColors(int32_t model, int32_t part, const std::vector<uint32_t>& colours, bool writeSwap);
+    MeshDiffuseType GetPartDiffuse(int32_t model, int32_t part);
+    void SetPartVertexPositions(int32_t model, int32_t part, const Vector3Type* points, int32_t count);
+    int32_t GetPartTexCoords(int32_t model, int32_t part, float* pairs, int32_t count) const;
+    void SetPartTexCoords(int32_t model, int32_t part, const float* pairs, int32_t count);
+    void GetPartTriangle(int32_t model, int32_t part, int32_t triangle, MeshBlendVertex corners[3]) const;
+    Vector3Type GetVertexPosition(int32_t model, int32_t part, int32_t vertex);
+    int32_t GetPartVertexCount(int32_t model, int32_t part);
+
+    // Texture registry.
+    void InitTextures(const std::string& rootFolder, int32_t screenWidth, int32_t screenHeight,
+                      int32_t shadowLevel);
+    void RegisterTextureFolder(const std::string& folder);
+    void RegisterAnimatedTextures(const std::string& folder);
+    int32_t FindTexture(const std::string& folder, const std::string& name) const;
+    int32_t FindTextureByName(const std::string& name) const;
+    void LoadTexture(int32_t row);
+    void AgeTextures();
+    void ReleaseTexture(int32_t row);
+    void ReleaseAllTextures();
+    void SetTextureFolder(const std::string& folder);
+    void AdvanceTextureFrame(int32_t row, int32_t step);
+    bool GetTextureDds(int32_t row) const;
+    void AddRenderFrame(int32_t row);
+    void TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d, uint32_t left, uint32_t right);
+    void StoreScreenshot(const uint32_t* pixels);
+    uint8_t TintValue(int i, int k, int j) const;  // the tint table, 0 before InitTextures
+
+    std::string TextureFolder;  // root, ends with "/"
+    int32_t KeptTexture = -1;
+    int32_t ScreenWidth = 0, ScreenHeight = 0, ShadowLevel = 0, ShadingLimit = 2;
+
+    void Reset();  // empty library and registry, buffers and images released
+
+  private:
+    bool ValidModel(int32_t model) const { return model >= 0 && model < int32_t(ModelLibrary.size()); }
+    bool ValidPart(int32_t model, int32_t part) const {
+        return ValidModel(model) && part >= 0 && part < int32_t(ModelLibrary[model].Parts.Parts.size());
+    }
+    bool ValidTexture(int32_t row) const { return row >= 0 && row < int32_t(TextureList.size()); }
+    MeshType& PartOf(int32_t model, int32_t part) { return ModelLibrary[model].Parts.Parts[part]; }
+    const MeshType& PartOf(int32_t model, int32_t part) const {
+        return ModelLibrary[model].Parts.Parts[part];
+    }
+    int32_t TakeModelRow();
+    void ReadPartRecord(int32_t model, bool skeleton, const std::string& record,
+                        const std::string& modelFolder, bool hasContainer, const std::string& textureFolder);
+    void ReadBoneRecords(MeshType& part);
+    void LoadPartGeometry(int32_t model, int32_t part, const std::string& modelFolder, bool hasContainer,
+                          const std::string& textureFolder);
+    void MakeBlendPart(int32_t model, int32_t part);
+    void RefillPartBuffer(MeshType& part);
+    void RebuildPartBuffer(MeshType& part);
+    void LoadTextureFrame(TextureDataType& row, const std::string& frameName, uint32_t& image, bool& found);
+
+    std::vector<int32_t> TintArgs{-1, -1, -1, -1, 0, 0};
+    std::vector<uint8_t> TintTable;
+    std::vector<float> ScratchVertices;  // part-file vertices, 8 floats each
+    std::vector<uint32_t> ScratchColors;
+    std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
+};
+
+extern TMesh Mesh;
+void ResetMesh();  // Mesh.Reset() and MeshEngineReady cleared

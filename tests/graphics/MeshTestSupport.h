@@ -1,0 +1,85 @@
+// A fresh mesh engine in a temporary folder for each test: texture root, per-user folder
+// with an empty swap file, and the log switched on so log lines can be checked.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/UnitGlobal.h"
+#include "core/UnitRecords.h"
+#include "core/UnitUtils.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/MeshWriter.h"
+#include "tools/writers/RecordWriter.h"
+
+class MeshTest : public ::testing::Test {
+  protected:
+    std::filesystem::path Dir;
+
+    void SetUp() override {
+        ResetMesh();
+        ResetRecords();
+        ResetUtils();
+        UseMemoryMeshDevice();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        Dir = std::filesystem::temp_directory_path() / ("qm_mesh_" + std::to_string(getpid()) + "_" + name);
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir / "Textures");
+        std::filesystem::create_directories(Dir / "Models");
+        UserFolder = Dir.string() + "/";
+        ScriptFolder = Dir.string() + "/";
+        LoggingEnabled = true;
+        Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
+        Mesh.CreateSwapFile();
+    }
+    void TearDown() override {
+        Mesh.DeleteSwapFile();
+        ResetMesh();
+        ResetRecords();
+        LoggingEnabled = false;
+        std::filesystem::remove_all(Dir);
+    }
+
+    std::string ModelPath(const std::string& name) const { return (Dir / "Models" / name).string(); }
+    void Write(const std::string& path, const std::vector<uint8_t>& bytes) const {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+    }
+    void WriteModel(const std::string& name, const ModelFileType& model) const {
+        Write(ModelPath(name), BuildModelFile(model));
+    }
+    void WritePart(const std::string& base, const std::string& texture,
+                   const std::vector<PartFileVertexType>& v) const {
+        Write(ModelPath(base + ".fmp"), BuildPartGeometry(texture, v));
+    }
+    std::string Log() const {
+        std::ifstream in(Dir / "Engine.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    const MeshType& Part(int32_t model, int32_t part) const {
+        return Mesh.ModelLibrary[model].Parts.Parts[part];
+    }
+};
+
+// A root and the given parts, each hanging from the root unless the record says otherwise.
+inline ModelFilePartType PartRecord(const std::string& name, const std::string& file, int32_t parent = 0) {
+    ModelFilePartType p;
+    p.Name = name;
+    p.FileName = file;
+    p.Parent = parent;
+    return p;
+}
+inline ModelFilePartType RootRecord() { return PartRecord("Root", ""); }

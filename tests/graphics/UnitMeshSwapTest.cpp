@@ -1,0 +1,179 @@
+#include "core/UnitLoadError.h"
+#include "graphics/UnitMesh_local.h"
+#include "tests/graphics/MeshTestSupport.h"
+
+namespace {
+
+class SwapTest : public MeshTest {
+  protected:
+    // A model of three parts: 4 triangles, a blend part over them, and one of 2 vertices'
+    // worth of nothing (a part without geometry file).
+    int32_t LoadSample(const std::string& name = "m.fmx", int32_t triangles = 4) {
+        ModelFileType f;
+        f.Parts = {RootRecord(), PartRecord("G", name + "g"), PartRecord("G-B", name + "b"),
+                   PartRecord("E", "")};
+        WriteModel(name, f);
+        WritePart(name + "g", "", StripTriangles(triangles));
+        WritePart(name + "b", "", StripTriangles(1));
+        return Mesh.LoadMeshFile(ModelPath(name), TextFileSeed, false);
+    }
+    static std::vector<uint8_t> Geometry(const MeshDataType& m) { return BuildSwapBlock(m); }
+};
+
+TEST_F(SwapTest, FirstUseReadsTheBlockAndBuildsBuffers) {
+    const int32_t m = LoadSample();
+    MeshDataType& d = Mesh.ModelLibrary[m];
+    EXPECT_EQ(d.UseCounter, -400);
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(d.UseCounter, 1);
+    EXPECT_TRUE(d.Resident);
+    const MemoryBufferType* plain = MemoryVertexBuffer(d.Parts.Parts[1].VertexBuffer);
+    const MemoryBufferType* blend = MemoryVertexBuffer(d.Parts.Parts[2].BlendVertexBuffer);
+    ASSERT_TRUE(plain && blend);
+    EXPECT_EQ(plain->Bytes.size(), 9u * 36);  // one of 12 went to the blend part
+    EXPECT_EQ(plain->Format, MeshVertexFormat);
+    EXPECT_EQ(blend->Bytes.size(), 3u * 44);
+    EXPECT_EQ(blend->Format, MeshBlendVertexFormat);
+    EXPECT_EQ(d.Parts.Parts[2].VertexBuffer, 0u);
+    EXPECT_EQ(d.Parts.Parts[3].VertexBuffer, 0u);  // fewer than 3 vertices
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+}
+
+TEST_F(SwapTest, UseWithoutBuffersStaysCountedAsReleased) {
+    const int32_t m = LoadSample();
+    MeshDataType& d = Mesh.ModelLibrary[m];
+    Mesh.UseMesh(m, false);
+    EXPECT_TRUE(d.Resident);
+    EXPECT_EQ(d.UseCounter, -400);
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
+    EXPECT_EQ(d.UseCounter, -400);
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    Mesh.UseMesh(m, false);  // an animation evaluation: buffers stay, counter at -400
+    for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+}
+
+TEST_F(SwapTest, AgeingReleasesBuffersBetween401And800FramesAndKeepsGeometry) {
+    const int32_t m = LoadSample();
+    MeshDataType& d = Mesh.ModelLibrary[m];
+    for (int frame = 0; frame < 10; ++frame) {
+        Mesh.UseMesh(m, true);
+        EXPECT_EQ(d.UseCounter, 1);
+        Mesh.AgeMeshes();
+        EXPECT_EQ(d.UseCounter, 0);
+    }
+    for (int i = 0; i < 400; ++i) Mesh.AgeMeshes();
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_TRUE(d.Resident);
+    // The next use builds from the resident geometry without the swap file.
+    Mesh.DeleteSwapFile();
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+
+    for (int i = 0; i < 800; ++i) Mesh.UseMesh(m, true);  // the counter stops at 400
+    EXPECT_EQ(d.UseCounter, 400);
+    for (int i = 0; i < 799; ++i) Mesh.AgeMeshes();
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    Mesh.AgeMeshes();
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+}
+
+TEST_F(SwapTest, ReleaseAllAndRebuildGiveIdenticalGeometry) {
+    const int32_t a = LoadSample("a.fmx", 4);
+    const int32_t b = LoadSample("b.fmx", 7);
+    Mesh.UseMesh(a, true);
+    Mesh.UseMesh(b, true);
+    const std::vector<uint8_t> geometryA = Geometry(Mesh.ModelLibrary[a]);
+    const std::vector<uint8_t> geometryB = Geometry(Mesh.ModelLibrary[b]);
+    Mesh.ReleaseAllMeshes(false);
+    EXPECT_FALSE(Mesh.ModelLibrary[a].Resident);
+    EXPECT_TRUE(Mesh.ModelLibrary[a].Parts.Parts[1].Vertices.empty());
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    Mesh.UseMesh(b, true);
+    Mesh.UseMesh(a, true);
+    EXPECT_EQ(Geometry(Mesh.ModelLibrary[a]), geometryA);
+    EXPECT_EQ(Geometry(Mesh.ModelLibrary[b]), geometryB);
+}
+
+TEST_F(SwapTest, RewrittenBlockOfAnotherSizeDoesNotOverwriteTheNextModel) {
+    const int32_t a = LoadSample("a.fmx", 4);
+    const int32_t b = LoadSample("b.fmx", 7);
+    Mesh.UseMesh(b, false);
+    const std::vector<uint8_t> geometryB = Geometry(Mesh.ModelLibrary[b]);
+    Mesh.UseMesh(a, false);
+    const int32_t offsetA = Mesh.ModelLibrary[a].SwapOffset;
+    Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors.assign(1000, 0xABCDEF01u);
+    Mesh.WriteMeshToSwap(a);
+    EXPECT_GT(Mesh.ModelLibrary[a].SwapOffset, Mesh.ModelLibrary[b].SwapOffset);
+    Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors.assign(1000, 0x12345678u);  // same size: in place
+    const int32_t offsetGrown = Mesh.ModelLibrary[a].SwapOffset;
+    Mesh.WriteMeshToSwap(a);
+    EXPECT_EQ(Mesh.ModelLibrary[a].SwapOffset, offsetGrown);
+    EXPECT_NE(offsetGrown, offsetA);
+    Mesh.ReleaseAllMeshes(false);
+    Mesh.UseMesh(b, false);
+    Mesh.UseMesh(a, false);
+    EXPECT_EQ(Geometry(Mesh.ModelLibrary[b]), geometryB);
+    EXPECT_EQ(Mesh.ModelLibrary[a].Parts.Parts[1].BatchColors, std::vector<uint32_t>(1000, 0x12345678u));
+}
+
+TEST_F(SwapTest, UnswappableModelKeepsItsGeometry) {
+    const int32_t m = LoadSample();
+    Mesh.SetMeshSwappable(m, false);
+    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    Mesh.ReleaseAllMeshes(false);
+    EXPECT_TRUE(Mesh.ModelLibrary[m].Resident);
+    EXPECT_EQ(Mesh.ModelLibrary[m].Parts.Parts[1].Vertices.size(), 9u);
+    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+}
+
+TEST_F(SwapTest, IdleMarks) {
+    const int32_t a = LoadSample("a.fmx");
+    const int32_t b = LoadSample("b.fmx");
+    Mesh.SetAllMeshesIdle();
+    EXPECT_TRUE(Mesh.ModelLibrary[a].Idle && Mesh.ModelLibrary[b].Idle);
+    Mesh.SetMeshIdle(a, false);
+    EXPECT_FALSE(Mesh.ModelLibrary[a].Idle);
+    EXPECT_TRUE(Mesh.ModelLibrary[a].Resident);
+    EXPECT_EQ(Mesh.ModelLibrary[a].UseCounter, 1);
+    Mesh.UseMesh(b, false);
+    EXPECT_FALSE(Mesh.ModelLibrary[b].Idle);
+}
+
+TEST_F(SwapTest, ShortOrMissingSwapFileIsALoadErrorWithTheLogLine) {
+    const int32_t m = LoadSample();
+    std::filesystem::resize_file(Mesh.SwapFilePath(), 100);
+    EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
+    EXPECT_NE(Log().find("Loading error: " + ModelPath("m.fmx") + "\n"), std::string::npos);
+    EXPECT_FALSE(Mesh.ModelLibrary[m].Resident);
+    Mesh.DeleteSwapFile();
+    EXPECT_FALSE(std::filesystem::exists(Mesh.SwapFilePath()));
+    Mesh.DeleteSwapFile();  // absent: nothing happens
+    EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
+}
+
+TEST_F(SwapTest, LyingBlockCountsAreRejectedBeforeAllocation) {
+    const int32_t m = LoadSample();
+    Mesh.UseMesh(m, false);
+    MeshDataType& d = Mesh.ModelLibrary[m];
+    std::vector<uint8_t> block = BuildSwapBlock(d);
+    const std::vector<uint8_t> good = block;
+    for (const int32_t lie : {-1, 0x7FFFFFFF, 1000}) {
+        std::memcpy(block.data() + 4 * 11, &lie, 4);  // part 1's first count
+        EXPECT_THROW(ReadSwapBlock(block.data(), block.size(), d, "swap"), LoadError);
+    }
+    EXPECT_EQ(BuildSwapBlock(d), good);  // untouched by the failed reads
+    for (size_t n = 0; n < good.size(); n += 7)
+        EXPECT_THROW(ReadSwapBlock(good.data(), n, d, "swap"), LoadError);
+}
+
+TEST_F(SwapTest, LoadNeedsTheSwapFile) {
+    Mesh.DeleteSwapFile();
+    EXPECT_THROW(LoadSample(), LoadError);
+    EXPECT_NE(Log().find("Loading error: "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "tests/graphics/MeshTestSupport.h"
+
+namespace {
+
+class TextureTest : public MeshTest {
+  protected:
+    std::string Root() const { return (Dir / "Textures").string() + "/"; }
+    void Touch(const std::string& relative, const std::vector<uint8_t>& bytes = {1}) const {
+        Write(Root() + relative, bytes);
+    }
+    // A minimal ".bmp" header the in-memory device reads for size and depth.
+    static std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, int bits) {
+        Bytes b;
+        b.Text("BM").U32(0).U32(0).U32(54).U32(40).I32(width).I32(height).U16(1).U16(uint16_t(bits));
+        return b;
+    }
+    void Restart() {
+        ResetMesh();
+        UseMemoryMeshDevice();
+        Mesh.InitTextures(Root(), 800, 600, 8);
+    }
+};
+
+TEST_F(TextureTest, BuiltInRowsAndTheirImages) {
+    ASSERT_EQ(Mesh.TextureList.size(), 5u);
+    const char* names[] = {"NONE", "BLACK", "WHITE", "MOVIE", "SCREENSHOT"};
+    const bool dds[] = {false, true, true, true, false};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Mesh.TextureList[i].Name, names[i]);
+        EXPECT_EQ(Mesh.GetTextureDds(i), dds[i]);
+        EXPECT_NE(Mesh.TextureList[i].Frames[0], 0u);
+    }
+    TextureLockType lock;
+    ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[2].Frames[0], lock));
+    uint32_t pixel;
+    std::memcpy(&pixel, lock.Pixels, 4);
+    EXPECT_EQ(pixel, 0x00FFFFFFu);
+    EXPECT_TRUE(MeshEngineReady);
+    EXPECT_EQ(Mesh.TintValue(255, 200, 0), 200);
+    EXPECT_EQ(Mesh.TintValue(128, 255, 0), 128);
+    EXPECT_EQ(Mesh.TintValue(0, 9, 77), 77);
+}
+
+TEST_F(TextureTest, RegistrationOrderAndLookups) {
+    Touch("Bark.bmp");
+    Touch("Model/bark.dds");
+    Touch("Model/Leaf-T.dds");
+    Touch("Model/leaf-t.bmp");
+    Touch("FX/spark.dxt");
+    Touch("Model/readme.txt");
+    Restart();
+    // Root first, then folders longer than two characters: "FX" comes only on request.
+    EXPECT_EQ(Mesh.FindTexture("", "spark"), 0);
+    Mesh.RegisterTextureFolder("FX");
+    const int32_t spark = Mesh.FindTexture("", "spark");
+    EXPECT_GT(spark, 4);
+    EXPECT_EQ(Mesh.TextureList[spark].Folder, "FX");
+
+    const int32_t bark = Mesh.FindTexture("", "bark.BMP");
+    EXPECT_EQ(Mesh.TextureList[bark].Folder, "");
+    EXPECT_EQ(Mesh.TextureList[Mesh.FindTexture("model", "BARK")].Folder, "MODEL");
+    EXPECT_EQ(Mesh.FindTexture("Model", "nothing"), 0);
+    const int32_t leaf = Mesh.FindTexture("Model", "Leaf-T");
+    EXPECT_FALSE(Mesh.TextureList[leaf].FromDds);  // ".bmp" rows come first
+    const int32_t leafDds = leaf + 1;
+    EXPECT_EQ(Mesh.TextureList[leafDds].Name, "LEAF-T");
+    EXPECT_TRUE(Mesh.TextureList[leafDds].Translucent);
+    EXPECT_TRUE(Mesh.TextureList[leafDds].FromDds);
+    EXPECT_EQ(Mesh.FindTextureByName("leaf-t"), leaf);
+    EXPECT_EQ(Mesh.FindTextureByName("nothing"), -1);
+}
+
+TEST_F(TextureTest, AnimatedFoldersFramesAndOffImages) {
+    Touch("Animated/Fire/000.bmp");
+    Touch("Animated/Fire/001.dxt");
+    Touch("Animated/Fire/003.bmp");
+    Touch("Animated/Fire/Off.bmp");
+    Touch("Animated/OnlyOff/Off.bmp");
+    Touch("Animated/loose.bmp");
+    Restart();
+    const size_t before = Mesh.TextureList.size();
+    Mesh.RegisterAnimatedTextures("Animated");
+    ASSERT_EQ(Mesh.TextureList.size(), before + 1);
+    const TextureDataType& fire = Mesh.TextureList.back();
+    EXPECT_EQ(fire.Folder, "ANIMATED\\FIRE");
+    EXPECT_EQ(fire.FrameNames, (std::vector<std::string>{"000", "001"}));
+    EXPECT_EQ(fire.OffName, "Off");
+
+    const int32_t row = int32_t(Mesh.TextureList.size()) - 1;
+    Mesh.LoadTexture(row);
+    EXPECT_NE(fire.Frames[0], 0u);
+    EXPECT_NE(fire.OffTexture, 0u);
+    EXPECT_TRUE(fire.OffSettled);
+    Mesh.AdvanceTextureFrame(row, 3);
+    EXPECT_EQ(fire.CurrentFrame, 1);
+    Mesh.LoadTexture(row);
+    EXPECT_NE(fire.Frames[1], 0u);
+}
+
+TEST_F(TextureTest, LoadOrderMissingFilesAndRetries) {
+    Touch("Model/a.bmp");
+    Touch("Model/b.bmp");
+    Restart();
+    const int32_t a = Mesh.FindTexture("Model", "a");
+    const int32_t b = Mesh.FindTexture("Model", "b");
+    Touch("Model/a.dds", {});  // exists but does not decode: ".dds" is taken first, no fallback
+    std::filesystem::remove(Root() + "Model/b.bmp");
+    Mesh.LoadTexture(a);
+    EXPECT_EQ(Mesh.TextureList[a].Frames[0], 0u);
+    EXPECT_FALSE(Mesh.TextureList[a].FrameSettled[0]);
+    Mesh.LoadTexture(b);
+    EXPECT_TRUE(Mesh.TextureList[b].FrameSettled[0]);  // missing: not searched again
+    Touch("Model/a.dds");
+    Touch("Model/b.bmp");
+    Mesh.LoadTexture(a);
+    Mesh.LoadTexture(b);
+    EXPECT_NE(Mesh.TextureList[a].Frames[0], 0u);
+    EXPECT_EQ(Mesh.TextureList[b].Frames[0], 0u);
+    Mesh.ReleaseTexture(b);
+    Mesh.LoadTexture(b);
+    EXPECT_NE(Mesh.TextureList[b].Frames[0], 0u);
+}
+
+TEST_F(TextureTest, AgeingReleasesAfterTheCounterRanOutAndSparesBuiltInAndKeptRows) {
+    Touch("Model/a.bmp");
+    Touch("Model/env01.bmp", BmpHeader(256, 128, 32));
+    Restart();
+    const int32_t a = Mesh.FindTexture("Model", "a");
+    const int32_t env = Mesh.FindTexture("", "Env01");
+    Mesh.AddRenderFrame(env);
+    EXPECT_EQ(Mesh.KeptTexture, env);
+    Mesh.LoadTexture(a);
+    for (int i = 0; i < 5; ++i) Mesh.LoadTexture(0);
+    Mesh.AgeTextures();
+    EXPECT_EQ(Mesh.TextureList[a].UseCounter, 0);
+    for (int i = 0; i < 399; ++i) Mesh.AgeTextures();
+    EXPECT_NE(Mesh.TextureList[a].Frames[0], 0u);
+    Mesh.AgeTextures();
+    EXPECT_EQ(Mesh.TextureList[a].Frames[0], 0u);
+    EXPECT_EQ(Mesh.TextureList[a].UseCounter, -400);
+    for (int i = 0; i < 10; ++i) Mesh.AgeTextures();
+    EXPECT_EQ(Mesh.TextureList[a].UseCounter, -400);
+    EXPECT_NE(Mesh.TextureList[0].Frames[0], 0u);
+    EXPECT_EQ(Mesh.TextureList[env].Frames.size(), 2u);
+    EXPECT_NE(Mesh.TextureList[env].Frames[1], 0u);
+    Mesh.ReleaseAllTextures();  // a world load
+    Mesh.ReleaseTexture(1);
+    Mesh.ReleaseTexture(env);
+    EXPECT_NE(Mesh.TextureList[env].Frames[1], 0u);
+    EXPECT_NE(Mesh.TextureList[1].Frames[0], 0u);
+    Mesh.SetTextureFolder(Root());  // same root: nothing released
+    Mesh.LoadTexture(a);
+    Mesh.SetTextureFolder(Root() + "Other/");
+    EXPECT_EQ(Mesh.TextureList[a].Frames[0], 0u);
+}
+
+TEST_F(TextureTest, TintRebuildsTheRenderFrameOnceAndSkipsOddImages) {
+    Touch("env01.bmp", BmpHeader(256, 128, 32));
+    Touch("env02.bmp", BmpHeader(64, 64, 32));
+    Touch("env03.bmp", BmpHeader(256, 128, 24));
+    Restart();
+    const int32_t env = Mesh.FindTexture("", "Env01");
+    Mesh.AddRenderFrame(env);
+    TextureDataType& t = Mesh.TextureList[env];
+    TextureLockType source, target;
+    ASSERT_TRUE(MeshDevice.LockTexture(t.Frames[0], source));
+    for (int32_t i = 0; i < source.Width * source.Height * 4; ++i) source.Pixels[i] = 200;
+    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
+    ASSERT_TRUE(MeshDevice.LockTexture(t.Frames[1], target));
+    EXPECT_EQ(target.Pixels[0], 200 * 128 / 255);  // blue of the left colour
+    EXPECT_EQ(target.Pixels[3], 255);
+    EXPECT_EQ(target.Pixels[4 * 200 + 0], 0);    // right colour: no blue
+    EXPECT_EQ(target.Pixels[4 * 200 + 2], 200);  // full red
+    // The same call again does nothing, a changed one works again.
+    target.Pixels[0] = 1;
+    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
+    EXPECT_EQ(target.Pixels[0], 1);
+    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFFFFFFFFu, 0xFFFF0000u);
+    EXPECT_EQ(target.Pixels[0], 200);
+
+    for (const char* odd : {"Env02", "Env03"}) {
+        const int32_t row = Mesh.FindTexture("", odd);
+        Mesh.AddRenderFrame(row);
+        Mesh.TintTexture(row, 1, 2, 3, 4, 5, 6);  // not 256 x 128 x 32 bits: left alone
+        ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[row].Frames[1], target));
+        EXPECT_EQ(target.Pixels[0], 0);
+    }
+}
+
+TEST_F(TextureTest, ScreenshotGoesToRowFour) {
+    std::vector<uint32_t> pixels(256 * 256, 0x11223344u);
+    pixels[256 * 255 + 255] = 0xAABBCCDDu;
+    Mesh.StoreScreenshot(pixels.data());
+    TextureLockType lock;
+    ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[4].Frames[0], lock));
+    uint32_t last;
+    std::memcpy(&last, lock.Pixels + 255 * lock.Pitch + 255 * 4, 4);
+    EXPECT_EQ(last, 0xAABBCCDDu);
+}
+
+TEST_F(TextureTest, PartTexturesFromModelFilesAreLoadedOnRequest) {
+    Touch("Model/bark.bmp");
+    Restart();
+    Mesh.CreateSwapFile();
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("A", "a")};
+    WriteModel("m.fmx", f);
+    WritePart("a", "Bark.bmp", StripTriangles(1));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
+    const int32_t row = Part(m, 1).TextureRow;
+    EXPECT_EQ(Mesh.TextureList[row].Name, "BARK");
+    EXPECT_EQ(Mesh.TextureList[row].Frames[0], 0u);
+    Mesh.LoadMeshTextures(m);
+    EXPECT_NE(Mesh.TextureList[row].Frames[0], 0u);
+}
+
+}  // namespace
