@@ -129,6 +129,10 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     EXPECT_NE(Pixel(8, 30) & 0xFFFFFF, 0u);
     EXPECT_NE(Pixel(55, 30) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pixel(56, 30) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(30, 7) & 0xFFFFFF, 0u); // top-left rule: the top row is in, the bottom row out
+    EXPECT_NE(Pixel(30, 8) & 0xFFFFFF, 0u);
+    EXPECT_NE(Pixel(30, 55) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(30, 56) & 0xFFFFFF, 0u);
     CheckGolden("modulate2x");
 }
 
