@@ -15,6 +15,19 @@ static bool CurrentLeft, CurrentMiddle, CurrentRight;
 static uint32_t LeftPressTime, PreviousLeftPressTime;
 static bool HadLeftPress; // the clock may start near 0: the first press is never a double click
 
+static KeyPressFunction KeyPressHandler = nullptr;
+
+void SetKeyPressHandler(KeyPressFunction handler) {
+    KeyPressHandler = handler;
+}
+
+static void RaiseKeyPress(int32_t key) {
+    if (KeyPressHandler)
+        KeyPressHandler(key);
+    else
+        KeyPressEvent(key);
+}
+
 void ResetInput() {
     PreviousLeft = PreviousMiddle = PreviousRight = false;
     CurrentLeft = CurrentMiddle = CurrentRight = false;
@@ -35,7 +48,7 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
-        if (!wasDown) KeyPressEvent(key);
+        if (!wasDown) RaiseKeyPress(key);
     } else {
         KeyDownTable[key] = false;
     }
@@ -86,18 +99,18 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         LeftPressTime = PlatformTicks();
         if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
         HadLeftPress = true;
-        if (!PreviousLeft) KeyPressEvent(KeyMouseLeft);
+        if (!PreviousLeft) RaiseKeyPress(KeyMouseLeft);
         break;
     case 2:
         LastKey = KeyMouseRight;
         KeyDownTable[KeyMouseRight] = true;
-        if (!PreviousRight) KeyPressEvent(KeyMouseRight);
+        if (!PreviousRight) RaiseKeyPress(KeyMouseRight);
         if (CameraPositionMode == 6) ReturnCursorHome();
         break;
     case 3:
         LastKey = KeyMouseMiddle;
         KeyDownTable[KeyMouseMiddle] = true;
-        if (!PreviousMiddle) KeyPressEvent(KeyMouseMiddle);
+        if (!PreviousMiddle) RaiseKeyPress(KeyMouseMiddle);
         break;
     default:
         if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) LastKey = 0;
