@@ -1,5 +1,5 @@
-// Stand-ins for the neighbours program start and input call, until their subsystems
-// provide them. Nothing may rely on what these do.
+// Stand-ins for the units program start and the frame callback call, until they are
+// built. Nothing may rely on what these do.
 #include "core/UnitFrameworkSeams.h"
 
 #include "core/UnitGlobal.h"
@@ -7,12 +7,6 @@
 #include "platform/PlatformFramework.h"
 
 #include <fstream>
-
-void KeyPressEvent(int32_t key) {
-    (void)key;
-}
-
-void LoadGameData() {}
 
 // Until the frame driver exists the window shows a plain colour and can be closed.
 void GameFrame() {
@@ -27,6 +21,4 @@ void CreateSwapFile() {
     std::ofstream(ResolvePath(UserFolder + "Objects.dat"), std::ios::binary | std::ios::trunc);
 }
 
-void DeleteSwapFile() {
-    PlatformDeleteFile(UserFolder + "Objects.dat");
-}
+void DeleteSwapFile() { PlatformDeleteFile(UserFolder + "Objects.dat"); }

@@ -1,23 +1,309 @@
 #include "core/UnitGlobal.h"
 
-std::string ScriptFolder;
+#include <algorithm>
+
+int32_t CellSizeX = 8, CellSizeZ = 8;
+int32_t MapWidth = MaxMapSize, MapHeight = MaxMapSize;
+
+// The grids are zero at program start and live in zero-filled storage: an untouched
+// page costs no memory until a map is loaded.
+GroundCellType GroundCellGrid[CellGridSize];
+float GroundHeightGrid[CornerGridSize];
+uint8_t GroundAlphaGrid[CornerGridSize];
+uint32_t GroundColorGrid[CornerGridSize];
+
+std::vector<ObjectItemType> GroundObjectList;
+std::vector<ItemItemType> GroundItemList;
+std::vector<AnimalItemType> GroundAnimalList;
+std::vector<SkyItemType> GroundSkyList;
+std::vector<GroundTextureItemType> GroundTextureList;
+std::vector<GroundShadeItemType> GroundShadeList;
+std::vector<GroundSoundItemType> GroundSoundList;
+std::array<FXKindType, FXKindCount> FXKindList;
+std::vector<CharacterItemType> CharacterList;
+std::vector<CharacterMeshItemType> CharacterMeshHeadList, CharacterMeshBodyList, CharacterMeshLegsList;
+std::vector<CharacterTextureItemType> CharacterTextureHeadList, CharacterTextureBodyList,
+    CharacterTextureLegsList;
+std::vector<HairMeshItemType> HairMeshList, MoustacheMeshList, BeardMeshList;
+std::vector<HairTextureItemType> HairTextureList, MoustacheTextureList, BeardTextureList;
+std::array<std::vector<CharacterArmorItemType>, ArmorSlotCount> CharacterArmorList;
+std::vector<CharacterSwordItemType> CharacterSwordList;
+std::vector<CharacterBowItemType> CharacterBowList;
+std::vector<CharacterShieldItemType> CharacterShieldList;
+std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
+std::vector<GroundQuestType> QuestList;
+
+std::vector<MapObjectItemType> MapObjectList;
+std::vector<MapItemItemType> MapItemList;
+std::vector<MapFXItemType> MapFXList;
+std::vector<MapSoundSourceItemType> MapSoundSourceList;
+std::vector<MapAnimalItemType> MapAnimalList;
+std::vector<CharacterInstanceType> MapCharacterList;
+std::vector<MapGrounDensityItemType> MapGroundDensityList;
+std::vector<ActiveObjectItemType> ActiveObjectList;
+
+IntegerListType MapObjectCells[CellGridSize];
+IntegerListType MapItemCells[CellGridSize];
+IntegerListType MapFXCells[CellGridSize];
+IntegerListType MapSoundSourceCells[CellGridSize];
+IntegerListType MapAnimalCells[CellGridSize];
+IntegerListType MapCharacterCells[CellGridSize];
+IntegerListType MapObjectRegions[RegionGridSize];
+IntegerListType MapFXRegions[RegionGridSize];
+IntegerListType AlwaysVisibleObjectList;
+IntegerListType AttachedSoundSourceList;
+
+std::string GlobalScriptName;
+ScriptDataType GlobalScript;
+ScriptVarType GlobalVars;
+ScriptArrayType GlobalArrays;
+EventLineTable<GlobalEventCount> GlobalEventLine = NoEventLines<GlobalEventCount>();
+std::array<int32_t, 1000> KeyPressEventLine = NoEventLines<1000>();
+std::vector<GroundScheduleListType> ScheduleList;
+std::vector<ScheduleRunItemType> ActiveSchedules;
+int32_t ShownSchedule = -1;
+std::vector<GroundProcedureListType> ProcedureList;
+std::vector<GroundWayType> WayList;
+TalkDataType TalkState;
+uint32_t ScriptGeneration = 0;
+
+SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
+TopScoreItemType TopScores[TopScoreCount];
+MessageLineType MessageList[MessageLineCount];
+float MessageFade = 0;
+
+bool DeviceReady = false;
+bool WorldLoaded = false;
+bool QuitRequested = false;
+bool GameEnded = false;
+uint8_t ProgramMode = 0;
+bool GameInProgress = false;
+bool GameJustLoaded = false;
+
+float TimeScale = 1.0f;
+uint32_t LastFrameTime = 0;
+int32_t FrameCounter = 0;
+
+bool KeyDownTable[KeyCodeCount];
+std::string KeyNameTable[KeyCodeCount];
+int32_t LastKey = 0;
+uint8_t MouseButton = 0;
+uint8_t MouseClickCount = 0;
+int32_t MouseX = 0, MouseY = 0;
+int32_t CursorHomeX = 0, CursorHomeY = 0;
+bool ClickConsumed = false;
+int32_t ScreenWidth = 0, ScreenHeight = 0;
+float CameraDistance = 2.0f * 0.2f;
+
+std::string ProgramFolder, DataFolder, MapFolder, MenuFolder, MeshFolder, ScriptFolder, SoundFolder,
+    MovieFolder, TextureFolder, SaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;
+std::string AppFolderName = "AppFolder";
+
+float WavePhase = 0, ObjectAnimClockA = 0, ObjectAnimClockB = 0, WaterFrameClock = 0, FxFrameClock = 0,
+      FxFrame2Clock = 0;
+int32_t WaterFrame = 0, FxFrame = 0, FxFrame2 = 0;
+float SlowCycle = 0, FastCycle = 0, CameraShake = 0, WaterBuiltPhase = 0;
+LightFlickerType LightFlickers[2];
+
+int32_t SkyFrom = 0, SkyTo = 0;
+uint8_t SkyFromWeather = 0, SkyToWeather = 0;
+float SkyChangeTimer = 0, SkyBlend = 0, SkyBlendRate = 0;
+float SkyLightFactor[3] = {1, 1, 1};
+float SkyWindDirection[2] = {0, 0};
+std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
+
+int32_t HelpInstance = -1, HelpCharacter = -1;
+bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
+float HelpHeight = 0, HelpBaseHeight = 0;
+Vector3Type HelpTarget;
+
+SystemSettingsType SystemSettings;
+float WaterLevel = -1.0f;
+bool ShadowGroup[5] = {true, true, true, true, true};
+bool ShadowGroupAny = true;
+bool RenderGroup[5] = {true, true, true, true, true};
+uint8_t WaterQuality = 4;
+SkySwitchesType SkySwitches;
+int32_t MusicVolume = 100;
+float GammaExponent = 1.0f;
+float StrategyHeightLimit = 16.0f;
+float ViewDistance = 448.0f;
+float ViewDistanceRatio = 1.0f;
+float LightCameraDistance = 0.0f;
+int32_t ViewRegionRadiusX = 4, ViewRegionRadiusZ = 4;
+
+int32_t CellIndex(int32_t column, int32_t row) {
+    if (column < 0 || row < 0 || column >= MapWidth || row >= MapHeight) return -1;
+    return row * MapWidth + column;
+}
+
+int32_t CornerIndex(int32_t column, int32_t row) {
+    if (column < 0 || row < 0 || column > MapWidth || row > MapHeight) return -1;
+    return row * (MapWidth + 1) + column;
+}
+
+int32_t RegionIndex(int32_t column, int32_t row) {
+    if (column < 0 || row < 0 || column >= RegionCountX || row >= RegionCountY) return -1;
+    return row * RegionCountX + column;
+}
+
+void ResetGroundCell(GroundCellType& cell) {
+    cell.Layer1 = 0;
+    cell.Layer1Saved = 0;
+    cell.Layer2 = cell.Layer2Saved = -1;
+    cell.ShadeLayer = cell.ShadeLayerSaved = -1;
+    cell.DensityPatch = -1;
+}
+
+SaveSlotType* GetSaveSlot(int32_t slot) {
+    if (slot < FirstSaveSlot || slot > LastSaveSlot) return nullptr;
+    return &SaveSlots[slot - FirstSaveSlot];
+}
+
+int32_t FindGlobalVar(const std::string& name) {
+    for (size_t i = 0; i < GlobalVars.size(); ++i)
+        if (GlobalVars[i].Name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t CollectVarIndex(CollectVarType& var) {
+    if (var.Name.empty()) return var.VarIndex = -1;
+    if (var.Generation != ScriptGeneration || var.VarIndex >= static_cast<int32_t>(GlobalVars.size()) ||
+        (var.VarIndex >= 0 && GlobalVars[var.VarIndex].Name != var.Name)) {
+        var.VarIndex = FindGlobalVar(var.Name);
+        var.Generation = ScriptGeneration;
+    }
+    return var.VarIndex;
+}
+
+int32_t FindKeyName(const std::string& name) {
+    for (int32_t i = 0; i < KeyCodeCount; ++i)
+        if (KeyNameTable[i] == name) return i;
+    return -1;
+}
+
+void ResetWorldTables() {
+    CellSizeX = CellSizeZ = 8;
+    MapWidth = MapHeight = MaxMapSize;
+    std::fill(std::begin(GroundCellGrid), std::end(GroundCellGrid), GroundCellType{});
+    std::fill(std::begin(GroundHeightGrid), std::end(GroundHeightGrid), 0.0f);
+    std::fill(std::begin(GroundAlphaGrid), std::end(GroundAlphaGrid), uint8_t(0));
+    std::fill(std::begin(GroundColorGrid), std::end(GroundColorGrid), 0u);
+    MapObjectList.clear();
+    MapItemList.clear();
+    MapFXList.clear();
+    MapSoundSourceList.clear();
+    MapAnimalList.clear();
+    MapCharacterList.clear();
+    MapGroundDensityList.clear();
+    ActiveObjectList.clear();
+    for (IntegerListType* grid :
+         {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
+        for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    for (int32_t i = 0; i < RegionGridSize; ++i) {
+        MapObjectRegions[i].Clear();
+        MapFXRegions[i].Clear();
+    }
+    AlwaysVisibleObjectList.Clear();
+    AttachedSoundSourceList.Clear();
+    TrimIntegerListStore();
+}
+
+void ResetCatalogues() {
+    GroundObjectList.clear();
+    GroundItemList.clear();
+    GroundAnimalList.clear();
+    GroundSkyList.clear();
+    GroundTextureList.clear();
+    GroundShadeList.clear();
+    GroundSoundList.clear();
+    FXKindList = {};
+    CharacterList.clear();
+    for (auto* list : {&CharacterMeshHeadList, &CharacterMeshBodyList, &CharacterMeshLegsList}) list->clear();
+    for (auto* list : {&CharacterTextureHeadList, &CharacterTextureBodyList, &CharacterTextureLegsList})
+        list->clear();
+    for (auto* list : {&HairMeshList, &MoustacheMeshList, &BeardMeshList}) list->clear();
+    for (auto* list : {&HairTextureList, &MoustacheTextureList, &BeardTextureList}) list->clear();
+    for (auto& list : CharacterArmorList) list.clear();
+    CharacterSwordList.clear();
+    CharacterBowList.clear();
+    CharacterShieldList.clear();
+    CharacterFishingRodList.clear();
+    QuestList.clear();
+}
+
+void ResetScriptTables() {
+    GlobalScriptName.clear();
+    GlobalScript.clear();
+    GlobalVars.clear();
+    GlobalArrays.clear();
+    GlobalEventLine = NoEventLines<GlobalEventCount>();
+    KeyPressEventLine = NoEventLines<1000>();
+    ScheduleList.clear();
+    ActiveSchedules.clear();
+    ShownSchedule = -1;
+    ProcedureList.clear();
+    WayList.clear();
+    TalkState = TalkDataType{};
+    ++ScriptGeneration;
+}
+
+void ResetGlobals() {
+    for (SaveSlotType& slot : SaveSlots) slot = SaveSlotType{};
+    for (TopScoreItemType& score : TopScores) score = TopScoreItemType{};
+    for (MessageLineType& line : MessageList) line = MessageLineType{};
+    MessageFade = 0;
+
+    DeviceReady = WorldLoaded = QuitRequested = GameEnded = GameInProgress = GameJustLoaded = false;
+    ProgramMode = 0;
+    TimeScale = 1.0f;
+    LastFrameTime = 0;
+    FrameCounter = 0;
+
+    std::fill(std::begin(KeyDownTable), std::end(KeyDownTable), false);
+    for (std::string& name : KeyNameTable) name.clear();
+    LastKey = 0;
+    MouseButton = MouseClickCount = 0;
+    MouseX = MouseY = CursorHomeX = CursorHomeY = 0;
+    ClickConsumed = false;
+    ScreenWidth = ScreenHeight = 0;
+    CameraDistance = 2.0f * 0.2f;
+
+    for (std::string* folder :
+         {&ProgramFolder, &DataFolder, &MapFolder, &MenuFolder, &MeshFolder, &ScriptFolder, &SoundFolder,
+          &MovieFolder, &TextureFolder, &SaveFolder, &UserBaseFolder, &UserFolder, &UserSaveFolder})
+        folder->clear();
+    AppFolderName = "AppFolder";
+
+    WavePhase = ObjectAnimClockA = ObjectAnimClockB = WaterFrameClock = FxFrameClock = FxFrame2Clock = 0;
+    WaterFrame = FxFrame = FxFrame2 = 0;
+    SlowCycle = FastCycle = CameraShake = WaterBuiltPhase = 0;
+    for (LightFlickerType& flicker : LightFlickers) flicker = LightFlickerType{};
+
+    SkyFrom = SkyTo = 0;
+    SkyFromWeather = SkyToWeather = 0;
+    SkyChangeTimer = SkyBlend = SkyBlendRate = 0;
+    std::fill(std::begin(SkyLightFactor), std::end(SkyLightFactor), 1.0f);
+    SkyWindDirection[0] = SkyWindDirection[1] = 0;
+    for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
+        list->clear();
+
+    HelpInstance = HelpCharacter = -1;
+    HelpCalled = HelpGuiding = HelpSuppressed = false;
+    HelpHeight = HelpBaseHeight = 0;
+    HelpTarget = Vector3Type{};
+}
+
+void ResetGlobalState() {
+    ResetWorldTables();
+    ResetCatalogues();
+    ResetScriptTables();
+    ResetGlobals();
+    ResetSystemSettings();
+}
 
 // framework
-std::string ProgramFolder, DataFolder, MapFolder, MenuFolder, MeshFolder, SoundFolder, MovieFolder;
 std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
-std::string TextureFolder, TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
-    TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
-std::string SaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;
-std::string AppFolderName = "AppFolder";
-bool KeyDownTable[KeyCodeCount];
-int32_t LastKey;
-uint8_t MouseButton;
-uint8_t MouseClickCount;
-int32_t MouseX, MouseY;
-int32_t CursorHomeX, CursorHomeY;
-bool ClickConsumed;
-int32_t ScreenWidth, ScreenHeight;
-float CameraDistance;
+std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
+    TextureSkyFolder, TextureSystemFolder;
 int32_t CameraPositionMode;
-float CameraWalkHeight;
-bool DeviceReady, WorldLoaded, QuitRequested;

@@ -1,7 +1,8 @@
 #include "core/UnitInput.h"
 
 #include "core/UnitGlobal.h"
-#include "core/UnitFrameworkSeams.h"
+#include "core/UnitSettings.h"
+#include "script/UnitEvents.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"
 
@@ -13,13 +14,11 @@
 static bool PreviousLeft, PreviousMiddle, PreviousRight;
 static bool CurrentLeft, CurrentMiddle, CurrentRight;
 static uint32_t LeftPressTime, PreviousLeftPressTime;
-static bool HadLeftPress; // the clock may start near 0: the first press is never a double click
+static bool HadLeftPress;  // the clock may start near 0: the first press is never a double click
 
 static KeyPressFunction KeyPressHandler = nullptr;
 
-void SetKeyPressHandler(KeyPressFunction handler) {
-    KeyPressHandler = handler;
-}
+void SetKeyPressHandler(KeyPressFunction handler) { KeyPressHandler = handler; }
 
 static void RaiseKeyPress(int32_t key) {
     if (KeyPressHandler)
@@ -54,9 +53,7 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
     }
 }
 
-static void ReturnCursorHome() {
-    SetMousePos(CursorHomeX, CursorHomeY);
-}
+static void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
 
 void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
              int32_t wheelDelta, int32_t x, int32_t y) {
@@ -120,7 +117,8 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
 
     if (CameraPositionMode == 6) {
         CameraDistance -= float(wheelDelta) * 0.01f;
-        CameraDistance = std::min(std::max(CameraDistance, CameraWalkHeight * 1.0f), CameraWalkHeight * 4.0f);
+        CameraDistance = std::min(std::max(CameraDistance, SystemSettings.CAMERAWALKHEIGHT * 1.0f),
+                                  SystemSettings.CAMERAWALKHEIGHT * 4.0f);
     }
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 
 class LoadError : public std::runtime_error {
-public:
+  public:
     LoadError(const std::string& file, int64_t offset, const std::string& what);
     const std::string& File() const { return file_; }
     int64_t Offset() const { return offset_; }
 
-private:
+  private:
     std::string file_;
     int64_t offset_;
 };

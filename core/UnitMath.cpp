@@ -3,8 +3,12 @@
 #include <cmath>
 
 Vector3Type Vector3(float x, float y, float z) { return {x, y, z}; }
-Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 Vector3Type VectorScale(const Vector3Type& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
 Vector3Type VectorDivide(const Vector3Type& v, float s) {
@@ -74,7 +78,8 @@ int32_t MatrixInvertAffine(const MatrixType& src, MatrixType& out) {
     return MathOk;
 }
 
-int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up, MatrixType& out) {
+int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up,
+                     MatrixType& out) {
     Vector3Type f = VectorSubtract(target, eye);
     if (!(VectorLength(f) >= 1e-6f)) return MathInvalidArg;
     f = VectorNormalize(f);

@@ -33,7 +33,8 @@ MatrixType MatrixIdentity();
 MatrixType MatrixMultiply(const MatrixType& a, const MatrixType& b);  // the product b x a
 Vector3Type VectorTransformCoord(const Vector3Type& p, const MatrixType& m);
 int32_t MatrixInvertAffine(const MatrixType& m, MatrixType& out);
-int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up, MatrixType& out);
+int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up,
+                     MatrixType& out);
 int32_t MatrixPerspective(float farPlane, float nearPlane, float aspect, float fov, MatrixType& out);
 MatrixType MatrixScaling(float sx, float sy, float sz);
 MatrixType MatrixRotationAxis(const Vector3Type& axis, float angle);

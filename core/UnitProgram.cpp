@@ -2,6 +2,7 @@
 
 #include "core/UnitDeviceCallbacks.h"
 #include "core/UnitFrameworkSeams.h"
+#include "data/UnitStartup.h"
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -49,16 +50,10 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
     }
 }
 
-void SetupFolders() {
-    SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder());
-}
+void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }
 
-static void StartDialogModeChange() {
-    cbxModeChange();
-}
-static void StartDialogStartClick() {
-    btnStartClick();
-}
+static void StartDialogModeChange() { cbxModeChange(); }
+static void StartDialogStartClick() { btnStartClick(); }
 
 // From the device to the end of the main loop: the part that runs only after Start.
 static int RunGame() {
@@ -66,7 +61,7 @@ static int RunGame() {
     RegisterDeviceCallbacks();
     PlatformSetDepthStencilFormats(
         std::vector<int32_t>(std::begin(EnumeratedDepthFormats), std::end(EnumeratedDepthFormats)));
-    PlatformSetCursorSettings(false, true); // hidden and clipped in full screen
+    PlatformSetCursorSettings(false, true);  // hidden and clipped in full screen
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
@@ -81,7 +76,7 @@ static int RunGame() {
         LoadGameData();
         exitCode = PlatformMainLoop();
     } catch (...) {
-        DeleteSwapFile(); // the swap file never outlives the run
+        DeleteSwapFile();  // the swap file never outlives the run
         throw;
     }
     DeleteSwapFile();

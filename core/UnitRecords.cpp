@@ -14,7 +14,8 @@ ContainerType Container;
 namespace {
 
 MemChannelType& Channel(int channel) {
-    if (channel < 0 || channel >= MemChannelCount) throw LoadError("", 0, "no memory channel " + std::to_string(channel));
+    if (channel < 0 || channel >= MemChannelCount)
+        throw LoadError("", 0, "no memory channel " + std::to_string(channel));
     return MemChannels[channel];
 }
 
@@ -39,7 +40,8 @@ uint32_t ScrambleBytes(uint8_t* bytes, size_t count, uint32_t s) {
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t mask = 0;
-        for (int k = 0; k < 8; ++k) mask |= uint64_t((Jump.Mul[k + 1] * s + Jump.Add[k + 1]) >> 24) << (8 * k);
+        for (int k = 0; k < 8; ++k)
+            mask |= uint64_t((Jump.Mul[k + 1] * s + Jump.Add[k + 1]) >> 24) << (8 * k);
         uint64_t word;
         std::memcpy(&word, bytes + i, 8);
         word ^= mask;  // little-endian: byte k of the word is lane k
@@ -92,7 +94,9 @@ int32_t MemFileRead(void* destination, int32_t count, int channel) {
     return n;
 }
 
-void MemFileSeek(int32_t position, int channel) { Channel(channel).Position = std::max<int32_t>(position, 0); }
+void MemFileSeek(int32_t position, int channel) {
+    Channel(channel).Position = std::max<int32_t>(position, 0);
+}
 bool MemFileEof(int channel) {
     const MemChannelType& ch = Channel(channel);
     return ch.Position >= ch.Size;
@@ -118,7 +122,8 @@ std::string ReadScrambledString(int channel) {
         throw LoadError(ch.FileName, at, "record length cut off by the end of the file");
     }
     const uint8_t* p = ch.Buffer.data() + at;
-    int32_t n = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    int32_t n = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                     uint32_t(p[3]) << 24);
     if (n < 0 || n > MaxRecordLength) {
         ch.Position = ch.Size;
         throw LoadError(ch.FileName, at, "record length " + std::to_string(n) + " outside 0..8192");
@@ -160,7 +165,8 @@ void OpenContainer(const std::string& path) {
     auto need = [&](size_t n) {
         if (bytes.size() - pos < n) {
             Container.Entries.clear();
-            throw LoadError(path, static_cast<int64_t>(pos), "container directory runs past the end of the file");
+            throw LoadError(path, static_cast<int64_t>(pos),
+                            "container directory runs past the end of the file");
         }
     };
     auto readInt = [&]() {
@@ -188,7 +194,8 @@ void OpenContainer(const std::string& path) {
         e.Offset = readInt();
         if (e.Offset < 0 || e.Offset > Container.FileSize)
             throw LoadError(path, static_cast<int64_t>(at),
-                            "entry " + e.Name + " offset " + std::to_string(e.Offset) + " lies outside the file");
+                            "entry " + e.Name + " offset " + std::to_string(e.Offset) +
+                                " lies outside the file");
         entries.push_back(std::move(e));
     }
     Container.Entries = std::move(entries);

@@ -24,7 +24,7 @@ void SplitKeyValue(std::string_view text, std::string& left, std::string& right)
 
 std::string Trim(std::string_view text);  // drops codes 0..32 at both ends
 std::string UpperCase(std::string_view text);
-std::string UpperCaseShortString(std::string_view text);  // cut to 255, upper-cased
+std::string UpperCaseShortString(std::string_view text);                // cut to 255, upper-cased
 int32_t PosNoCase(std::string_view needle, std::string_view haystack);  // 1-based, -1 if absent
 
 // Strict conversions (scripts): 0 unless the whole text is the number.

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t ColorWindowText = 0xFF000000, ColorGrayText = 0xFF8C8C8C, ColorHighlight = 0xFF0078D7,
                    ColorHighlightText = 0xFFFFFFFF, ColorBorder = 0xFF7A7A7A, ColorFace = 0xFFE1E1E1;
-constexpr int ItemHeight = 18; // rows of an open list
+constexpr int ItemHeight = 18;  // rows of an open list
 
 enum FocusTarget { FocusMode = 0, FocusResolution = 1, FocusButton = 2 };
 
@@ -228,7 +228,7 @@ class TStartDialog {
     TTF_Font* labelFont_ = nullptr;
     bool ttfStarted_ = false;
     int focus_ = FocusMode;
-    int openList_ = -1; // FocusMode or FocusResolution while a list is dropped down
+    int openList_ = -1;  // FocusMode or FocusResolution while a list is dropped down
     int hoverItem_ = -1;
     bool buttonPressed_ = false, buttonHot_ = false, buttonHeldByKey_ = false;
     bool closed_ = false;
@@ -487,7 +487,7 @@ void TStartDialog::OnKey(const SDL_KeyboardEvent& key) {
     switch (k) {
     case SDLK_ESCAPE:
         closed_ = true;
-        return; // as the window's close box: no start
+        return;  // as the window's close box: no start
     case SDLK_TAB:
         MoveFocus((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
         return;
@@ -540,10 +540,10 @@ void TStartDialog::OnKey(const SDL_KeyboardEvent& key) {
 
 void TStartDialog::OnMouseDown(int x, int y) {
     if (openList_ >= 0) {
-        if (Inside(ListRect(openList_), x, y)) return; // chosen when the button comes up
+        if (Inside(ListRect(openList_), x, y)) return;  // chosen when the button comes up
         const int was = openList_;
         CloseList(false);
-        if (Inside(Rect(was), x, y)) return; // a second click on the box closes it
+        if (Inside(Rect(was), x, y)) return;  // a second click on the box closes it
     }
     for (int list : {FocusMode, FocusResolution})
         if (Inside(Rect(list), x, y)) {
@@ -633,7 +633,7 @@ void TStartDialog::Run() {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) {
     SDL_Surface* loaded = SDL_LoadBMP(ResolvePath(path).c_str());
@@ -650,7 +650,7 @@ bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) 
     SDL_UnlockSurface(argb);
     form.PictureWidth = argb->w;
     form.PictureHeight = argb->h;
-    for (uint32_t& p : pixels) p |= 0xFF000000; // a BMP has no transparency to keep
+    for (uint32_t& p : pixels) p |= 0xFF000000;  // a BMP has no transparency to keep
     form.PicturePixels = std::move(pixels);
     SDL_FreeSurface(argb);
     return true;

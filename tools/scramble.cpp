@@ -12,9 +12,8 @@
 #include <vector>
 
 static int Usage() {
-    std::fprintf(stderr,
-                 "usage: scramble encode INPUT.txt OUTPUT.dat\n"
-                 "       scramble decode INPUT.dat OUTPUT.txt\n");
+    std::fprintf(stderr, "usage: scramble encode INPUT.txt OUTPUT.dat\n"
+                         "       scramble decode INPUT.dat OUTPUT.txt\n");
     return 2;
 }
 

@@ -1,4 +1,6 @@
 // The built program, run as a person would run it, in a private home folder.
+#include "tools/writers/RecordWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,15 +17,20 @@ class ProgramTest : public ::testing::Test {
         home = fs::temp_directory_path() / ("qm_program_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home);
-        fs::create_directories(home);
+        fs::create_directories(home / "prog" / "Data");
+        // A program folder of its own, so the data beside the program is the test's.
+        fs::copy_file(fs::path(QM_BINARY_DIR) / "quillmoor", home / "prog" / "quillmoor");
+        ASSERT_TRUE(WriteScrambledFile((home / "prog" / "Data" / "SystemInfo.dat").string(),
+                                       {"CAMERAWALKHEIGHT 2.0"}));
     }
     void TearDown() override { fs::remove_all(home); }
     // Exit code of the program with these switches; never touches the real user folder.
     int Run(const std::string& switches) {
-        const std::string command =
-            "env HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() +
-            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" + QM_BINARY_DIR +
-            "/quillmoor' " + switches + " >'" + (home / "out.txt").string() + "' 2>&1";
+        const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() +
+                                    "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
+                                    (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
+                                    (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -47,11 +54,18 @@ TEST_F(ProgramTest, SavesTheRequestedFrame) {
     EXPECT_GT(fs::file_size(home / "frame.png"), 0u);
 }
 
+TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
+    fs::remove(home / "prog" / "Data" / "SystemInfo.dat");
+    EXPECT_NE(Run("--start --quit-after-frame 5"), 0);
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Config.dat"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
 TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_EQ(Run("--no-such-switch"), 2);
     EXPECT_EQ(Run("--width"), 2);
-    EXPECT_FALSE(fs::exists(UserFolder())); // nothing ran
+    EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
 }
 
-} // namespace
+}  // namespace

@@ -36,11 +36,9 @@ TEST_F(DeviceCallbacksTest, NoUsableDepthFormatIsRejected) {
 struct DepthCase {
     const char* what;
     std::vector<int32_t> usable;
-    int32_t chosen; // 0: the framework's choice stays
+    int32_t chosen;  // 0: the framework's choice stays
 };
-void PrintTo(const DepthCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.what; }
 
 class DepthChoiceTest : public DeviceCallbacksTest, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -93,4 +91,4 @@ TEST_F(DeviceCallbacksTest, DeviceLifeSetsDeviceReady) {
     EXPECT_FALSE(DeviceReady);
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,7 @@
 namespace {
 
 std::vector<int32_t> Presses;
-void RecordPress(int32_t key) {
-    Presses.push_back(key);
-}
+void RecordPress(int32_t key) { Presses.push_back(key); }
 
 class InputTest : public ::testing::Test {
   protected:
@@ -20,10 +18,10 @@ class InputTest : public ::testing::Test {
         ResetInput();
         Presses.clear();
         SetKeyPressHandler(RecordPress);
-        SetPlatformConstantFrameTime(1); // a clock the test moves with PlatformSleep
+        SetPlatformConstantFrameTime(1);  // a clock the test moves with PlatformSleep
         PlatformSleep(10000);
         CameraPositionMode = 0;
-        CameraWalkHeight = 2.0f;
+        SystemSettings.CAMERAWALKHEIGHT = 2.0f;
         CameraDistance = 4.0f;
         CursorHomeX = 400;
         CursorHomeY = 300;
@@ -40,7 +38,7 @@ class InputTest : public ::testing::Test {
 
 TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
     OnKeyboard(65, true, false);
-    OnKeyboard(65, true, false); // auto-repeat
+    OnKeyboard(65, true, false);  // auto-repeat
     OnKeyboard(65, true, false);
     EXPECT_TRUE(KeyDownTable[65]);
     EXPECT_EQ(LastKey, 65);
@@ -71,7 +69,7 @@ TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
     }
     EXPECT_TRUE(Presses.empty());
     for (bool down : KeyDownTable) EXPECT_FALSE(down);
-    OnKeyboard(999, true, false); // the last code of the table is a key like any other
+    OnKeyboard(999, true, false);  // the last code of the table is a key like any other
     EXPECT_TRUE(KeyDownTable[999]);
     EXPECT_EQ(Presses, (std::vector<int32_t>{999}));
 }
@@ -86,9 +84,7 @@ struct ClickCase {
     uint32_t gap;
     uint8_t count;
 };
-void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << c.gap << " ms";
-}
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.gap << " ms"; }
 
 class DoubleClickTest : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -108,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, DoubleClickTest,
 
 TEST_F(InputTest, FirstPressRightAfterStartIsNoDoubleClick) {
     SetPlatformConstantFrameTime(0);
-    SetPlatformConstantFrameTime(1); // the clock starts again near 0
+    SetPlatformConstantFrameTime(1);  // the clock starts again near 0
     ResetInput();
     Mouse(true, false, false);
     EXPECT_EQ(MouseClickCount, 1);
@@ -120,12 +116,12 @@ TEST_F(InputTest, WheelWhileLeftHeldCountsAsAnotherPress) {
     PlatformSleep(100);
     Mouse(true, false, false, 120);
     EXPECT_EQ(MouseClickCount, 2);
-    EXPECT_EQ(Presses.size(), 1u); // the button did not come up: no new press event
+    EXPECT_EQ(Presses.size(), 1u);  // the button did not come up: no new press event
 }
 
 TEST_F(InputTest, ButtonsAsPseudoKeys) {
     Mouse(true, true, false);
-    EXPECT_EQ(MouseButton, 2); // right wins over left
+    EXPECT_EQ(MouseButton, 2);  // right wins over left
     EXPECT_EQ(LastKey, 999);
     EXPECT_TRUE(KeyDownTable[999]);
     Mouse(false, true, false);
@@ -158,9 +154,9 @@ TEST_F(InputTest, WheelZoomsOnlyTheStrategyCamera) {
     Mouse(false, false, false, 120);
     EXPECT_FLOAT_EQ(CameraDistance, 2.8f);
     Mouse(false, false, false, 120 * 10);
-    EXPECT_FLOAT_EQ(CameraDistance, 2.0f); // never below CAMERAWALKHEIGHT
+    EXPECT_FLOAT_EQ(CameraDistance, 2.0f);  // never below CAMERAWALKHEIGHT
     Mouse(false, false, false, -120 * 100);
-    EXPECT_FLOAT_EQ(CameraDistance, 8.0f); // never above four times it
+    EXPECT_FLOAT_EQ(CameraDistance, 8.0f);  // never above four times it
 }
 
 TEST_F(InputTest, RightReleaseReturnsTheCursorOnlyInStrategyMode) {
@@ -190,4 +186,4 @@ TEST_F(InputTest, ClearInputStateForgetsEverything) {
     EXPECT_TRUE(ClickConsumed);
 }
 
-} // namespace
+}  // namespace

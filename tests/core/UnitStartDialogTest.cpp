@@ -64,9 +64,7 @@ struct ConfigCase {
     bool enabled;
     int32_t saved;
 };
-void PrintTo(const ConfigCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.what; }
 
 class ConfigFileTest : public StartDialogTest, public ::testing::WithParamInterface<ConfigCase> {};
 
@@ -123,16 +121,14 @@ struct SplashCase {
     int32_t modeIndex;
     std::string button;
 };
-void PrintTo(const SplashCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const SplashCase& c, std::ostream* os) { *os << c.what; }
 
 class SplashIniTest : public StartDialogTest, public ::testing::WithParamInterface<SplashCase> {};
 
 TEST_P(SplashIniTest, ReplacesTextsUpToTheFirstMissingLine) {
     const SplashCase& c = GetParam();
     WriteText(Prog("Splash.ini"), c.text);
-    FormSplash.ModeIndex = 1; // shows whether the mode lines were reached
+    FormSplash.ModeIndex = 1;  // shows whether the mode lines were reached
     FormCreate();
     EXPECT_EQ(FormSplash.FontName, c.font) << c.what;
     EXPECT_EQ(FormSplash.Charset, c.charset) << c.what;
@@ -174,8 +170,8 @@ TEST_F(StartDialogTest, ConfigIndicesApplyAfterSplashTexts) {
 // A BMP of 2 x 2 pixels, 24 bits, rows bottom first and padded to four bytes.
 std::vector<uint8_t> SmallBmp() {
     Bytes pixels;
-    pixels.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U16(0);     // bottom row: red, green
-    pixels.U8(255).U8(0).U8(0).U8(255).U8(255).U8(255).U16(0); // top row: blue, white
+    pixels.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U16(0);      // bottom row: red, green
+    pixels.U8(255).U8(0).U8(0).U8(255).U8(255).U8(255).U16(0);  // top row: blue, white
     Bytes file;
     file.Text("BM").U32(14 + 40 + uint32_t(pixels.Size())).U32(0).U32(14 + 40);
     file.U32(40)
@@ -193,7 +189,7 @@ std::vector<uint8_t> SmallBmp() {
 }
 
 TEST_F(StartDialogTest, SplashPictureReplacesTheBuiltInOne) {
-    WriteFileBytes(Prog("splash.BMP"), SmallBmp()); // any letter case
+    WriteFileBytes(Prog("splash.BMP"), SmallBmp());  // any letter case
     FormCreate();
     ASSERT_EQ(FormSplash.PictureWidth, 2);
     ASSERT_EQ(FormSplash.PictureHeight, 2);
@@ -240,4 +236,4 @@ TEST_F(StartDialogTest, UnwritableConfigIsNotRemembered) {
     EXPECT_FALSE(fs::exists(root / "missing"));
 }
 
-} // namespace
+}  // namespace

@@ -37,9 +37,9 @@ TEST_F(PathTest, ResolvesEachComponentWithoutRegardToCase) {
         {r + "/Data/Mesh/Model/Tree01.fmx", r + "/Data/Mesh/Model/Tree01.fmx"},
         {r + "/data/MESH/model/tree01.FMX", r + "/Data/Mesh/Model/Tree01.fmx"},
         {r + "\\DATA\\Texture\\med\\Grass.dds", r + "/Data/Texture/Med/grass.DDS"},
-        {r + "/Data/Texture/Med/both.txt", r + "/Data/Texture/Med/BOTH.txt"}, // first spelling in order
-        {r + "/Data/Texture/Med/Both.txt", r + "/Data/Texture/Med/Both.txt"}, // an exact match wins
-        {r + "/data/Missing/Sub/File.TXT", r + "/Data/Missing/Sub/File.TXT"}, // the rest kept as given
+        {r + "/Data/Texture/Med/both.txt", r + "/Data/Texture/Med/BOTH.txt"},  // first spelling in order
+        {r + "/Data/Texture/Med/Both.txt", r + "/Data/Texture/Med/Both.txt"},  // an exact match wins
+        {r + "/data/Missing/Sub/File.TXT", r + "/Data/Missing/Sub/File.TXT"},  // the rest kept as given
         {r + "/data/mesh/", r + "/Data/Mesh/"},
         {r + "//data///mesh", r + "/Data/Mesh"},
         {r + "/Data/Mesh/../mesh/model", r + "/Data/Mesh/../Mesh/Model"},
@@ -60,7 +60,7 @@ TEST_F(PathTest, FolderHelpers) {
     const std::string deep = root.string() + "/data/User/Quillmoor/Save";
     EXPECT_FALSE(PlatformFolderExists(deep));
     EXPECT_TRUE(PlatformCreateFolders(deep));
-    EXPECT_TRUE(fs::is_directory(root / "Data" / "User" / "Quillmoor" / "Save")); // existing part reused
+    EXPECT_TRUE(fs::is_directory(root / "Data" / "User" / "Quillmoor" / "Save"));  // existing part reused
     EXPECT_TRUE(PlatformFolderExists(root.string() + "/DATA/user/quillmoor/save"));
     EXPECT_TRUE(PlatformDeleteFile(root.string() + "/data/mesh/model/TREE01.FMX"));
     EXPECT_FALSE(PlatformDeleteFile(root.string() + "/data/mesh/model/TREE01.FMX"));
@@ -96,7 +96,7 @@ TEST(UserDataFolderTest, FollowsXdgDataHomeElseHome) {
         {"/tmp/xdg/", "/home/ann", "/tmp/xdg/"},
         {nullptr, "/home/ann", "/home/ann/.local/share/"},
         {"", "/home/ann", "/home/ann/.local/share/"},
-        {"relative/dir", "/home/ann/", "/home/ann/.local/share/"}, // a relative value is not valid
+        {"relative/dir", "/home/ann/", "/home/ann/.local/share/"},  // a relative value is not valid
         {nullptr, nullptr, ""},
         {nullptr, "", ""},
     };
@@ -114,4 +114,4 @@ TEST(ProgramFolderTest, EndsWithASlash) {
     EXPECT_EQ(folder.back(), '/');
 }
 
-} // namespace
+}  // namespace

@@ -94,9 +94,9 @@ TEST(VirtualKeyTableTest, EveryHostKeyGivesAVirtualKeyOrNothing) {
 }
 
 TEST(TextTest, CodePagesConvertToUtf8) {
-    EXPECT_EQ(TextToUtf8("Pe\xB3ny \xA5\xB9"), "Pe\xC5\x82ny \xC4\x84\xC4\x85"); // Pełny Ąą
-    EXPECT_EQ(TextToUtf8("\xE9", 1252), "\xC3\xA9");                             // é
-    EXPECT_EQ(TextToUtf8("\x80"), "\xE2\x82\xAC");                               // €
+    EXPECT_EQ(TextToUtf8("Pe\xB3ny \xA5\xB9"), "Pe\xC5\x82ny \xC4\x84\xC4\x85");  // Pełny Ąą
+    EXPECT_EQ(TextToUtf8("\xE9", 1252), "\xC3\xA9");                              // é
+    EXPECT_EQ(TextToUtf8("\x80"), "\xE2\x82\xAC");                                // €
     EXPECT_EQ(CodePageOfCharset(238), 1250);
     EXPECT_EQ(CodePageOfCharset(0), 1252);
 }
@@ -157,31 +157,31 @@ StartDialogFormType StartDialogTest::Form;
 std::vector<std::string> StartDialogTest::Calls;
 
 TEST_F(StartDialogTest, KeyboardChoosesAndStarts) {
-    Key(SDLK_DOWN);   // mode list has the focus: Full Screen
-    Key(SDLK_TAB);    // the resolution list is off: focus to the button
-    Key(SDLK_RETURN); // Start
+    Key(SDLK_DOWN);    // mode list has the focus: Full Screen
+    Key(SDLK_TAB);     // the resolution list is off: focus to the button
+    Key(SDLK_RETURN);  // Start
     Show();
     EXPECT_EQ(Calls, (std::vector<std::string>{"mode", "start"}));
     EXPECT_EQ(Form.ModeIndex, 1);
 }
 
 TEST_F(StartDialogTest, KeyboardOpensAListAndPicksAnItem) {
-    Key(SDLK_TAB);             // resolution list
-    Key(SDLK_DOWN, KMOD_LALT); // drop it down
+    Key(SDLK_TAB);              // resolution list
+    Key(SDLK_DOWN, KMOD_LALT);  // drop it down
     Key(SDLK_DOWN);
     Key(SDLK_DOWN);
-    Key(SDLK_RETURN); // take the highlighted item, list closes
-    Key(SDLK_ESCAPE); // Escape with no list open closes the dialog
+    Key(SDLK_RETURN);  // take the highlighted item, list closes
+    Key(SDLK_ESCAPE);  // Escape with no list open closes the dialog
     Show();
     EXPECT_EQ(Form.ResolutionIndex, 2);
-    EXPECT_TRUE(Calls.empty()); // neither a mode change nor Start
+    EXPECT_TRUE(Calls.empty());  // neither a mode change nor Start
 }
 
 TEST_F(StartDialogTest, MouseChoosesFromTheDropDownAndPressesStart) {
-    Click(400, 100);                  // open the mode list
-    Click(400, 90 + 22 + 1 + 18 + 5); // the second row: Full Screen
-    Click(400, 160);                  // the resolution list is disabled now: nothing opens
-    Click(400, 215);                  // Start
+    Click(400, 100);                   // open the mode list
+    Click(400, 90 + 22 + 1 + 18 + 5);  // the second row: Full Screen
+    Click(400, 160);                   // the resolution list is disabled now: nothing opens
+    Click(400, 215);                   // Start
     Show();
     EXPECT_EQ(Calls, (std::vector<std::string>{"mode", "start"}));
     EXPECT_EQ(Form.ModeIndex, 1);
@@ -189,10 +189,10 @@ TEST_F(StartDialogTest, MouseChoosesFromTheDropDownAndPressesStart) {
 }
 
 TEST_F(StartDialogTest, ClosingTheWindowDoesNotStart) {
-    Click(400, 156); // open the resolution list
+    Click(400, 156);  // open the resolution list
     Close();
     Show();
     EXPECT_TRUE(Calls.empty());
 }
 
-} // namespace
+}  // namespace

@@ -95,4 +95,4 @@ TEST(VirtualKeyTest, KeypadWithoutNumLockGivesTheNavigationKeys) {
     for (const KeyCase& c : cases) EXPECT_EQ(VirtualKeyFromKeyName(c.hostName, false), c.code) << c.hostName;
 }
 
-} // namespace
+}  // namespace

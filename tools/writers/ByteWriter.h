@@ -9,8 +9,11 @@
 #include <vector>
 
 class Bytes {
-public:
-    Bytes& U8(uint8_t v) { data_.push_back(v); return *this; }
+  public:
+    Bytes& U8(uint8_t v) {
+        data_.push_back(v);
+        return *this;
+    }
     Bytes& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
     Bytes& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
     Bytes& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
@@ -25,14 +28,18 @@ public:
         return *this;
     }
     Bytes& Text(std::string_view s) { return Raw(s.data(), s.size()); }
-    Bytes& Str32(std::string_view s) { return I32(static_cast<int32_t>(s.size())).Text(s); }  // 32-bit length + bytes
-    Bytes& Str8(std::string_view s) { return U8(static_cast<uint8_t>(s.size())).Text(s); }     // 8-bit length + bytes
+    Bytes& Str32(std::string_view s) {
+        return I32(static_cast<int32_t>(s.size())).Text(s);
+    }  // 32-bit length + bytes
+    Bytes& Str8(std::string_view s) {
+        return U8(static_cast<uint8_t>(s.size())).Text(s);
+    }  // 8-bit length + bytes
     Bytes& Append(const std::vector<uint8_t>& more) { return Raw(more.data(), more.size()); }
     size_t Size() const { return data_.size(); }
     const std::vector<uint8_t>& Data() const { return data_; }
     operator std::vector<uint8_t>() const { return data_; }
 
-private:
+  private:
     std::vector<uint8_t> data_;
 };
 

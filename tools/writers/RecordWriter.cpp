@@ -27,7 +27,8 @@ bool WriteScrambledFile(const std::string& path, const std::vector<std::string>&
     return ScrambleRecords(lines, bytes, seed) && WriteFileBytes(path, bytes);
 }
 
-std::vector<std::string> DescrambleRecords(const std::vector<uint8_t>& bytes, uint32_t seed, const std::string& name) {
+std::vector<std::string> DescrambleRecords(const std::vector<uint8_t>& bytes, uint32_t seed,
+                                           const std::string& name) {
     // Runs through the engine's own reader on channel 1, then frees the channel again.
     MemFileLoadBytes(bytes.data(), bytes.size(), 1, name);
     SetChannelSeed(seed, 1);
@@ -42,7 +43,8 @@ std::vector<std::string> DescrambleRecords(const std::vector<uint8_t>& bytes, ui
     return lines;
 }
 
-std::vector<uint8_t> BuildContainer(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+std::vector<uint8_t>
+BuildContainer(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
     size_t directory = 4;
     for (const auto& e : entries) directory += 1 + std::min<size_t>(e.first.size(), 255) + 4;
     Bytes out;

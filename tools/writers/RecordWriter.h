@@ -12,9 +12,11 @@
 
 // Scrambles lines into records (each a 32-bit length and the XORed text), the stream
 // running on from record to record. Lines over 8192 bytes are refused (returns false).
-bool ScrambleRecords(const std::vector<std::string>& lines, std::vector<uint8_t>& out, uint32_t seed = TextFileSeed);
+bool ScrambleRecords(const std::vector<std::string>& lines, std::vector<uint8_t>& out,
+                     uint32_t seed = TextFileSeed);
 std::vector<uint8_t> ScrambleRecords(const std::vector<std::string>& lines, uint32_t seed = TextFileSeed);
-bool WriteScrambledFile(const std::string& path, const std::vector<std::string>& lines, uint32_t seed = TextFileSeed);
+bool WriteScrambledFile(const std::string& path, const std::vector<std::string>& lines,
+                        uint32_t seed = TextFileSeed);
 // The inverse, for the authoring tool: every record of a scrambled buffer as text.
 // Throws LoadError on a damaged buffer.
 std::vector<std::string> DescrambleRecords(const std::vector<uint8_t>& bytes, uint32_t seed = TextFileSeed,

@@ -1,0 +1,173 @@
+#include "core/UnitIntegerList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct BlockType {
+    std::unique_ptr<int32_t[]> Data;
+    int32_t Count = 0;
+    int32_t Capacity = 0;
+};
+
+struct StoreType {
+    std::vector<BlockType> Blocks{1};  // row 0 is the empty list's and never used
+    std::vector<uint32_t> FreeHandles;
+    int64_t LiveLists = 0;
+    int64_t EntryBytes = 0;
+};
+
+// Never destroyed: global grids of lists are destroyed at exit in an order the store
+// cannot predict, and each of them still gives its block back.
+StoreType& Store() {
+    static StoreType* store = new StoreType;
+    return *store;
+}
+
+constexpr int32_t FirstCapacity = 4;
+constexpr int32_t MaxCapacity = 1 << 28;  // far beyond any table; refuses runaway growth
+
+uint32_t NewBlock(int32_t capacity) {
+    StoreType& s = Store();
+    uint32_t handle;
+    if (!s.FreeHandles.empty()) {
+        handle = s.FreeHandles.back();
+        s.FreeHandles.pop_back();
+    } else {
+        handle = static_cast<uint32_t>(s.Blocks.size());
+        s.Blocks.emplace_back();
+    }
+    BlockType& b = s.Blocks[handle];
+    b.Data.reset(new int32_t[capacity]);
+    b.Count = 0;
+    b.Capacity = capacity;
+    s.LiveLists++;
+    s.EntryBytes += int64_t(capacity) * 4;
+    return handle;
+}
+
+void FreeBlock(uint32_t handle) {
+    StoreType& s = Store();
+    BlockType& b = s.Blocks[handle];
+    s.EntryBytes -= int64_t(b.Capacity) * 4;
+    s.LiveLists--;
+    b.Data.reset();
+    b.Count = b.Capacity = 0;
+    s.FreeHandles.push_back(handle);
+}
+
+}  // namespace
+
+IntegerListType::IntegerListType(const IntegerListType& other) { *this = other; }
+
+IntegerListType& IntegerListType::operator=(const IntegerListType& other) {
+    if (this == &other) return *this;
+    Clear();
+    int32_t n = other.Count();
+    if (n == 0) return *this;
+    handle_ = NewBlock(std::max(n, FirstCapacity));
+    BlockType& mine = Store().Blocks[handle_];
+    std::memcpy(mine.Data.get(), Store().Blocks[other.handle_].Data.get(), size_t(n) * 4);
+    mine.Count = n;
+    return *this;
+}
+
+IntegerListType& IntegerListType::operator=(IntegerListType&& other) noexcept {
+    if (this == &other) return *this;
+    Clear();
+    handle_ = other.handle_;
+    other.handle_ = 0;
+    return *this;
+}
+
+void IntegerListType::Release() {
+    FreeBlock(handle_);
+    handle_ = 0;
+}
+
+int32_t IntegerListType::Count() const { return handle_ == 0 ? 0 : Store().Blocks[handle_].Count; }
+
+int32_t IntegerListType::Get(int32_t index) const {
+    if (handle_ == 0) return -1;
+    const BlockType& b = Store().Blocks[handle_];
+    return (index >= 0 && index < b.Count) ? b.Data[index] : -1;
+}
+
+void IntegerListType::Set(int32_t index, int32_t value) {
+    if (handle_ == 0) return;
+    BlockType& b = Store().Blocks[handle_];
+    if (index >= 0 && index < b.Count) b.Data[index] = value;
+}
+
+void IntegerListType::Add(int32_t value) { Insert(Count(), value); }
+
+void IntegerListType::Insert(int32_t index, int32_t value) {
+    if (handle_ == 0) handle_ = NewBlock(FirstCapacity);
+    BlockType* b = &Store().Blocks[handle_];
+    if (b->Count == b->Capacity) {
+        if (b->Capacity >= MaxCapacity) return;
+        int32_t capacity = b->Capacity * 2;
+        std::unique_ptr<int32_t[]> grown(new int32_t[capacity]);
+        b = &Store().Blocks[handle_];
+        std::memcpy(grown.get(), b->Data.get(), size_t(b->Count) * 4);
+        Store().EntryBytes += int64_t(capacity - b->Capacity) * 4;
+        b->Data = std::move(grown);
+        b->Capacity = capacity;
+    }
+    index = std::clamp(index, 0, b->Count);
+    int32_t* d = b->Data.get();
+    std::memmove(d + index + 1, d + index, size_t(b->Count - index) * 4);
+    d[index] = value;
+    b->Count++;
+}
+
+void IntegerListType::Delete(int32_t index) {
+    if (handle_ == 0) return;
+    BlockType& b = Store().Blocks[handle_];
+    if (index < 0 || index >= b.Count) return;
+    int32_t* d = b.Data.get();
+    std::memmove(d + index, d + index + 1, size_t(b.Count - index - 1) * 4);
+    b.Count--;
+}
+
+void IntegerListType::RemoveLast() {
+    if (handle_ == 0) return;
+    BlockType& b = Store().Blocks[handle_];
+    if (b.Count > 0) b.Count--;
+}
+
+int32_t IntegerListType::IndexOf(int32_t value) const {
+    if (handle_ == 0) return -1;
+    const BlockType& b = Store().Blocks[handle_];
+    for (int32_t i = 0; i < b.Count; ++i)
+        if (b.Data[i] == value) return i;
+    return -1;
+}
+
+void IntegerListType::Clear() {
+    if (handle_ != 0) Release();
+}
+
+const int32_t* IntegerListType::begin() const {
+    static const int32_t none = 0;
+    return handle_ == 0 ? &none : Store().Blocks[handle_].Data.get();
+}
+
+IntegerListStoreFigures GetIntegerListStoreFigures() {
+    StoreType& s = Store();
+    IntegerListStoreFigures f;
+    f.LiveLists = s.LiveLists;
+    f.EntryBytes = s.EntryBytes;
+    f.BookkeepingBytes = int64_t(s.Blocks.capacity() * sizeof(BlockType) + s.FreeHandles.capacity() * 4);
+    return f;
+}
+
+void TrimIntegerListStore() {
+    StoreType& s = Store();
+    if (s.LiveLists != 0) return;
+    std::vector<BlockType>(1).swap(s.Blocks);
+    std::vector<uint32_t>().swap(s.FreeHandles);
+}

@@ -1,0 +1,58 @@
+// IntegerListType: the growable list of int32 rows that the per-cell and per-region
+// index grids and a few single lists are made of.
+//
+// A map has six per-cell grids of 1024 x 1024 lists, nearly all of them empty, so an
+// empty list must cost almost nothing: a list is a 32-bit handle (0 = empty, no
+// storage) into one shared store of blocks. A block is allocated on the first add and
+// given back when the list becomes empty by Clear or is destroyed. Appending and
+// removing at the end are O(1) (amortised: the capacity doubles).
+//
+// Everything runs on the game's one thread; the store is not locked. Pointers from
+// begin()/end() stay valid until this list grows or is cleared (other lists may grow
+// meanwhile: each block's storage is its own allocation).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class IntegerListType {
+  public:
+    constexpr IntegerListType() = default;
+    IntegerListType(const IntegerListType& other);
+    IntegerListType(IntegerListType&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+    IntegerListType& operator=(const IntegerListType& other);
+    IntegerListType& operator=(IntegerListType&& other) noexcept;
+    ~IntegerListType() {
+        if (handle_ != 0) Release();
+    }
+
+    int32_t Count() const;
+    bool Empty() const { return Count() == 0; }
+    int32_t Get(int32_t index) const;  // -1 when index is out of range
+    int32_t operator[](int32_t index) const { return Get(index); }
+    void Set(int32_t index, int32_t value);     // ignored when index is out of range
+    void Add(int32_t value);                    // append at the end
+    void Insert(int32_t index, int32_t value);  // index clamped to 0..Count
+    void Delete(int32_t index);                 // removes one entry, later ones move up; ignored out of range
+    void RemoveLast();                          // ignored when empty
+    int32_t IndexOf(int32_t value) const;       // first position of value, -1 when absent
+    void Clear();                               // empty, storage given back
+    const int32_t* begin() const;
+    const int32_t* end() const { return begin() + Count(); }
+
+  private:
+    void Release();
+    uint32_t handle_ = 0;
+};
+
+static_assert(sizeof(IntegerListType) == 4, "an empty index list must stay one 32-bit handle");
+
+// Figures of the shared store, for the memory test and the benchmark.
+struct IntegerListStoreFigures {
+    int64_t LiveLists = 0;         // lists holding a block
+    int64_t EntryBytes = 0;        // bytes of all blocks' storage (capacity x 4)
+    int64_t BookkeepingBytes = 0;  // block table and free-handle list
+};
+IntegerListStoreFigures GetIntegerListStoreFigures();
+// Gives back the store's bookkeeping when no list holds storage any more (after a reset).
+void TrimIntegerListStore();

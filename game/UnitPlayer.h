@@ -1,0 +1,35 @@
+// The player controller and the state of it that the tick, the world services and the
+// renderer read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/UnitGlobal.h"
+
+extern PoseStateType PlayerPose;     // written by the player controller
+extern Vector3Type& PlayerPosition;  // PlayerPose.Position
+extern uint8_t& PlayerAction;        // PlayerPose.Action
+
+extern int32_t MovedObject;  // map object moved along with the player, -1 none
+extern int32_t MainObject;   // the object the player is in, -1 none
+extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;
+extern uint8_t InventoryMode;
+extern int32_t InventoryScroll, InventorySelected, InventoryShownItem;
+extern int32_t ExchangeScroll, ExchangeSelected, StatisticsScroll, QuestLogScroll;
+extern int32_t TradePartner;   // MapCharacterList row, -1 none
+extern uint8_t UseTargetKind;  // 0 none
+extern std::string UseTargetName;
+extern Vector3Type UseTargetPoint;
+extern bool PlayerRunning;
+extern int32_t CursorOver;
+extern bool FishingActive;
+extern int32_t FishingState;
+struct BaitPositionType {
+    Vector3Type Position, Direction, Up;
+};
+extern BaitPositionType BaitPosition;
+
+// The per-frame player controller; the tick calls it every frame while ProgramMode is
+// 17, also while menus are shown.
+void UpdatePlayer(float cameraDistance);

@@ -1,0 +1,37 @@
+// Event entry points: the engine raises events into the scripts of character, object
+// and item types and into the global script. Each runs the owner's handler at once, in
+// the caller's step, and does nothing when there is no handler.
+#pragma once
+
+#include <cstdint>
+
+// Character events (rows of CharacterEventNames).
+constexpr int32_t CharacterEventHit = 10, CharacterEventDead = 11;
+// Object events (rows of ObjectEventNames).
+constexpr int32_t ObjectEventWayStop = 8, ObjectEventWayCollision = 9, ObjectEventWayContact = 10,
+                  ObjectEventHit = 15, ObjectEventCrash = 16, ObjectEventThrowBegin = 17;
+// Item events (rows of ItemEventNames).
+constexpr int32_t ItemEventUse = 4, ItemEventUseBack = 5;
+// Global events (rows of GlobalEventNames).
+constexpr int32_t GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventFree = 5, GlobalEventMenuOff = 11,
+                  GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13, GlobalEventTopsSaved = 14,
+                  GlobalEventInputChange = 18, GlobalEventInputReturn = 19, GlobalEventInputEscape = 20;
+
+extern const char* const CharacterEventNames[13];  // row 0 unused
+extern const char* const ObjectEventNames[31];
+extern const char* const ItemEventNames[12];
+extern const char* const GlobalEventNames[21];
+
+// Owner kind 1; the event is a row of CharacterEventNames.
+void RunCharacterEvent(int32_t characterRow, int32_t event, int32_t ownerIndex);
+// Owner kind 3; ownerIndex is the MapObjectList row.
+void RunObjectEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex);
+// Owner kind 4. A handler may run CANUSE, which sets UseAllowed.
+void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex);
+// The global script ("Global"), owner kind 0 and owner -1; only while ProgramMode is 17.
+void RunGlobalEvent(int32_t event);
+// The global script's handler of a newly pressed key, only while ProgramMode is 17; when it
+// runs, the key's KeyDownTable mark is cleared first.
+void KeyPressEvent(int32_t keyCode);
+
+extern bool UseAllowed;  // set by the CANUSE command of an item's use handler

@@ -1,0 +1,24 @@
+// Placeholders for the script-engine services that the engine core already calls. Each
+// entry does the least its callers rely on and is deleted when the real unit lands;
+// nothing may depend on what a placeholder does beyond that.
+#include "core/UnitGlobal.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+#include "script/UnitTalk.h"
+
+// Placeholder: runs no line.
+void RunScript(const std::string&, const ScriptDataType&, ScriptVarType&, const std::string&, int32_t,
+               uint8_t, int32_t) {}
+
+// Placeholder: the conversation ends at once.
+void RunTalkScript() { TalkState.Partner = -1; }
+
+// Placeholders: no script has handlers yet.
+void RunCharacterEvent(int32_t, int32_t, int32_t) {}
+void RunObjectEvent(int32_t, int32_t, int32_t) {}
+void RunItemEvent(int32_t, int32_t, int32_t) {}
+void RunGlobalEvent(int32_t) {}
+void KeyPressEvent(int32_t) {}
+
+// Placeholder: the script unit owns it.
+bool UseAllowed = false;

@@ -1,0 +1,28 @@
+// Fuzzes the container directory reader: any file gives entries inside the file or a LoadError.
+#include "core/UnitLoadError.h"
+#include "core/UnitRecords.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/qm_fuzz_container_" + std::to_string(getpid()) + ".ctr";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    try {
+        OpenContainer(path);
+        for (const ContainerEntryType& e : Container.Entries) {
+            int64_t begin = 0, end = 0;
+            if (!ContainerEntryRange(e.Name, begin, end) || begin < 0 || end > static_cast<int64_t>(size) ||
+                begin > end)
+                __builtin_trap();
+        }
+    } catch (const LoadError&) {
+    }
+    return 0;
+}
