@@ -163,7 +163,7 @@ std::string PlatformHelpText() {
            "  --quit-after-frame N         end normally after frame N\n"
            "  --constant-frame-time MS     the clock advances by exactly MS per frame\n"
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
-           "  --screenshot-dialog F        save the start dialog's first picture as the PNG file F\n"
+           "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

@@ -92,7 +92,7 @@ struct PlatformOptionsType {
     uint32_t ConstantFrameTime = 0;
     int32_t ScreenshotFrame = 0;
     std::string ScreenshotFile;
-    std::string DialogScreenshotFile;  // the start dialog's first picture
+    std::string DialogScreenshotFile;  // the start dialog as last drawn
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.

@@ -255,6 +255,7 @@ class TStartDialog {
     }
 
     void Draw();
+    void SavePicture(const std::string& file) const;
     void DrawList(int list);
     void DrawDropDown(int list);
     void DrawButton();
@@ -580,23 +581,25 @@ void TStartDialog::OnMouseMove(int x, int y) {
     }
 }
 
+// The picture as it is on screen now, as a PNG (the --screenshot-dialog switch).
+void TStartDialog::SavePicture(const std::string& file) const {
+    std::vector<uint8_t> rgba(size_t(canvas_->w) * canvas_->h * 4);
+    for (int y = 0; y < canvas_->h; ++y)
+        for (int x = 0; x < canvas_->w; ++x) {
+            const uint32_t c = static_cast<uint32_t*>(canvas_->pixels)[y * (canvas_->pitch / 4) + x];
+            uint8_t* o = &rgba[(size_t(y) * canvas_->w + x) * 4];
+            o[0] = uint8_t(c >> 16), o[1] = uint8_t(c >> 8), o[2] = uint8_t(c), o[3] = 255;
+        }
+    if (!stbi_write_png(file.c_str(), canvas_->w, canvas_->h, 4, rgba.data(), canvas_->w * 4))
+        std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
+}
+
 void TStartDialog::Run() {
-    bool shot = PlatformOptions().DialogScreenshotFile.empty();
+    // With the switch, the file always shows the dialog's latest state.
+    const std::string& file = PlatformOptions().DialogScreenshotFile;
     Draw();
     while (!closed_) {
-        if (!shot) {
-            shot = true;
-            const std::string& file = PlatformOptions().DialogScreenshotFile;
-            std::vector<uint8_t> rgba(size_t(canvas_->w) * canvas_->h * 4);
-            for (int y = 0; y < canvas_->h; ++y)
-                for (int x = 0; x < canvas_->w; ++x) {
-                    const uint32_t c = static_cast<uint32_t*>(canvas_->pixels)[y * (canvas_->pitch / 4) + x];
-                    uint8_t* o = &rgba[(size_t(y) * canvas_->w + x) * 4];
-                    o[0] = uint8_t(c >> 16), o[1] = uint8_t(c >> 8), o[2] = uint8_t(c), o[3] = 255;
-                }
-            if (!stbi_write_png(file.c_str(), canvas_->w, canvas_->h, 4, rgba.data(), canvas_->w * 4))
-                std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
-        }
+        if (!file.empty()) SavePicture(file);
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 100)) continue;
         do {

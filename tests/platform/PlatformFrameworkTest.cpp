@@ -196,3 +196,130 @@ TEST_F(StartDialogTest, ClosingTheWindowDoesNotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The framework's main loop with a real window on the offscreen driver, fed with the
+// events a person would cause.
+struct LoopRecord {
+    std::vector<std::string> calls;
+    std::vector<int32_t> keys;  // + down, - up
+    std::vector<int32_t> wheel;
+    int frames = 0;
+    bool leftSeen = false;
+};
+LoopRecord Loop;
+
+class MainLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Loop = LoopRecord();
+        const char* argv[] = {"quillmoor", "--quit-after-frame", "3", "--constant-frame-time", "10"};
+        int exitCode = -1;
+        ASSERT_TRUE(PlatformInit(5, argv, exitCode));
+        PlatformCallbacksType c;
+        c.IsDeviceAcceptable = [](const PlatformDeviceCapsType&, int32_t, int32_t, bool) {
+            Loop.calls.push_back("acceptable");
+            return true;
+        };
+        c.ModifyDeviceSettings = [](PlatformDeviceSettingsType& s, const PlatformDeviceCapsType&) {
+            Loop.calls.push_back("modify");
+            s.PresentationInterval = PresentIntervalImmediate;
+            return true;
+        };
+        c.OnDeviceCreated = [] {
+            Loop.calls.push_back("created");
+            return true;
+        };
+        c.OnDeviceReset = [] {
+            Loop.calls.push_back("reset");
+            return true;
+        };
+        c.OnDeviceLost = [] { Loop.calls.push_back("lost"); };
+        c.OnDeviceDestroyed = [] { Loop.calls.push_back("destroyed"); };
+        c.OnFrameRender = [](double, float) {
+            ++Loop.frames;
+            EXPECT_TRUE(PlatformBeginScene());
+            PlatformClear(0xFF336699);
+            PlatformEndScene();
+        };
+        c.OnKeyboard = [](int32_t key, bool down, bool) { Loop.keys.push_back(down ? key : -key); };
+        c.OnMouse = [](bool left, bool, bool, bool, bool, int32_t wheel, int32_t, int32_t) {
+            Loop.wheel.push_back(wheel);
+            Loop.leftSeen = Loop.leftSeen || left;
+        };
+        SetPlatformCallbacks(c);
+    }
+    void TearDown() override { PlatformQuit(); }
+    static void Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, bool down, bool repeat = false) {
+        SDL_Event e = {};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(MainLoopTest, RunsCallbacksInOrderAndPassesEveryGameKey) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 320, 200));
+    EXPECT_EQ(Loop.calls, (std::vector<std::string>{"acceptable", "modify", "created", "reset"}));
+    EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);
+    ASSERT_NE(PlatformDevice(), nullptr);
+
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true);  // the game's menu key, never the framework's
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, true);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true);  // Alt+Enter: the framework's only hot key
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+    Key(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 0, true);
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+    EXPECT_TRUE(PlatformIsWindowed());
+    EXPECT_EQ(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.keys, (std::vector<int32_t>{27, 27, -27, 16}));
+    EXPECT_EQ(Loop.wheel, (std::vector<int32_t>{-240}));
+    EXPECT_FALSE(PlatformIsWindowed());  // Alt+Enter switched to full screen
+    EXPECT_EQ(Loop.frames, 3);
+    EXPECT_EQ(PlatformFrameCount(), 3);
+    EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);  // the back buffer keeps its size
+    EXPECT_TRUE(PlatformToggleFullScreen());
+    EXPECT_TRUE(PlatformIsWindowed());
+}
+
+TEST_F(MainLoopTest, ShutdownFromAFrameEndsTheLoopWithItsCode) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    PlatformCallbacksType c;
+    c.OnFrameRender = [](double, float) {
+        if (++Loop.frames == 2) PlatformShutdown(0);
+    };
+    SetPlatformCallbacks(c);
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 64, 64));
+    EXPECT_EQ(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.frames, 2);
+    EXPECT_EQ(PlatformFrameCount(), 1);  // the closing frame is not shown
+}
+
+TEST_F(MainLoopTest, RejectedDeviceLeavesTheLoopUnrun) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    PlatformCallbacksType c;
+    c.IsDeviceAcceptable = [](const PlatformDeviceCapsType&, int32_t, int32_t, bool) { return false; };
+    c.OnFrameRender = [](double, float) { ++Loop.frames; };
+    SetPlatformCallbacks(c);
+    EXPECT_FALSE(PlatformCreateDevice(0, true, 64, 64));
+    EXPECT_NE(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.frames, 0);
+}
+
+TEST_F(MainLoopTest, ScreenSaverOffWhileRunningAndOnAfterwards) {
+    PlatformScreenSaver(false);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    PlatformScreenSaver(true);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+}  // namespace
