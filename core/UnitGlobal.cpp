@@ -307,3 +307,5 @@ std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshS
 std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
     TextureSkyFolder, TextureSystemFolder;
 int32_t CameraPositionMode;
+TDrawDevice* D3DDevice;
+TDrawSprite* SpriteObject;

@@ -842,3 +842,7 @@ extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder
 extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
 extern int32_t CameraPositionMode;  // the camera's mode; 6 is the free strategy camera
+class TDrawDevice;
+class TDrawSprite;
+extern TDrawDevice* D3DDevice;    // the drawing device; the framework owns it, null before it exists
+extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it

@@ -6,12 +6,14 @@
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
+#include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformStartDialog.h"
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder) {
@@ -64,6 +66,9 @@ static int RunGame() {
     PlatformSetCursorSettings(false, true);  // hidden and clipped in full screen
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
+    D3DDevice = PlatformDevice();
+    auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
+    SpriteObject = sprite.get();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
     ScreenWidth = settings.BackBufferWidth;
     ScreenHeight = settings.BackBufferHeight;
@@ -77,9 +82,13 @@ static int RunGame() {
         exitCode = PlatformMainLoop();
     } catch (...) {
         DeleteSwapFile();  // the swap file never outlives the run
+        SpriteObject = nullptr;
+        D3DDevice = nullptr;
         throw;
     }
     DeleteSwapFile();
+    SpriteObject = nullptr;  // released before the device it draws with
+    D3DDevice = nullptr;
     return exitCode;
 }
 

@@ -209,6 +209,7 @@ void PlatformQuit() {
         if (Callbacks.OnDeviceDestroyed) Callbacks.OnDeviceDestroyed();
         DeviceCreated = false;
     }
+    SetPlatformMessagePump(nullptr);
     Device.reset();
     Window.Destroy();
     if (VideoStarted) {
@@ -260,6 +261,8 @@ bool PlatformDesktopSize(int32_t& width, int32_t& height) {
     }
     return false;
 }
+
+static void PumpMessages();
 
 // Window and device ---------------------------------------------------------------------
 
@@ -360,6 +363,8 @@ bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t
         return false;
     }
     if (Callbacks.OnDeviceReset) Callbacks.OnDeviceReset();
+    // From now on waits and loading screens keep the window alive and deliver input.
+    SetPlatformMessagePump(PumpMessages);
     return true;
 }
 
@@ -488,7 +493,6 @@ static void PumpMessages() {
 
 int PlatformMainLoop() {
     if (!Window.IsOpen() || !DeviceCreated) return ExitCode ? ExitCode : 1;
-    SetPlatformMessagePump(PumpMessages);
     uint32_t lastTicks = PlatformTicks();
     const uint32_t startTicks = lastTicks;
     while (!QuitPosted) {
