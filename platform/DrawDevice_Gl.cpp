@@ -122,38 +122,6 @@ float AsFloat(uint32_t u) {
     return f;
 }
 
-bool KnownOp(uint32_t op) {
-    switch (op) {
-    case TextureOp::Disable:
-    case TextureOp::SelectArg1:
-    case TextureOp::SelectArg2:
-    case TextureOp::Modulate:
-    case TextureOp::Modulate2x:
-    case TextureOp::Modulate4x:
-    case TextureOp::Add:
-    case TextureOp::AddSigned:
-    case TextureOp::AddSigned2x:
-    case TextureOp::Subtract:
-    case TextureOp::BlendDiffuseAlpha:
-    case TextureOp::BlendTextureAlpha:
-    case TextureOp::BlendFactorAlpha:
-    case TextureOp::BlendCurrentAlpha:
-    case TextureOp::BumpEnvMapLuminance:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool OpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
-    if (op == TextureOp::Disable) return false;
-    if (op == TextureOp::BlendTextureAlpha || op == TextureOp::BumpEnvMapLuminance) return true;
-    bool a1 = (arg1 & 0xF) == TextureArg::Texture, a2 = (arg2 & 0xF) == TextureArg::Texture;
-    if (op == TextureOp::SelectArg1) return a1;
-    if (op == TextureOp::SelectArg2) return a2;
-    return a1 || a2;
-}
-
 ProgramConfigType BuildConfig(const DeviceStateType& s) {
     ProgramConfigType c;
     c.format = s.vertexFormat;
@@ -173,8 +141,8 @@ ProgramConfigType BuildConfig(const DeviceStateType& s) {
         c.specular = Rs(s, RenderStateId::SpecularEnable) ? 1 : 0;
         c.localViewer = Rs(s, RenderStateId::LocalViewer) ? 1 : 0;
     }
-    // The stage cascade: a disabled stage, or one that reads an unset texture, ends it.
-    for (int i = 0; i < DeviceStageCount; ++i) {
+    int stages = CascadeStageCount(s);
+    for (int i = 0; i < stages; ++i) {
         StageConfigType st;
         st.colorOp = Ts(s, i, TextureStageStateId::ColorOp);
         st.colorArg1 = Ts(s, i, TextureStageStateId::ColorArg1) & 0x3F;
@@ -182,13 +150,10 @@ ProgramConfigType BuildConfig(const DeviceStateType& s) {
         st.alphaOp = Ts(s, i, TextureStageStateId::AlphaOp);
         st.alphaArg1 = Ts(s, i, TextureStageStateId::AlphaArg1) & 0x3F;
         st.alphaArg2 = Ts(s, i, TextureStageStateId::AlphaArg2) & 0x3F;
-        if (!KnownOp(st.colorOp)) st.colorOp = TextureOp::Modulate;
-        if (!KnownOp(st.alphaOp) || st.alphaOp == TextureOp::BumpEnvMapLuminance)
-            st.alphaOp = TextureOp::Modulate;
-        if (st.colorOp == TextureOp::Disable) break;
-        bool texture = s.texture[i] != 0;
-        if (!texture && OpReadsTexture(st.colorOp, st.colorArg1, st.colorArg2)) break;
-        if (!texture && OpReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2))
+        st.colorOp = KnownTextureOp(st.colorOp);
+        st.alphaOp = KnownTextureOp(st.alphaOp);
+        if (st.alphaOp == TextureOp::BumpEnvMapLuminance) st.alphaOp = TextureOp::Modulate;
+        if (s.texture[i] == 0 && TextureOpReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2))
             st.alphaOp = TextureOp::Disable;
         uint32_t index = Ts(s, i, TextureStageStateId::TexCoordIndex);
         st.source = (index & 0xFFFF0000u) == TexCoordCameraSpacePosition ? 2 : (index & 1);
@@ -331,8 +296,11 @@ void VertexShaderText(const ProgramConfigType& c, std::string& vs) {
     vs += "void main() {\n";
     if (pre) {
         // Pixel coordinates with pixel centres on whole numbers; rhw restores perspective.
+        // With the upper-left origin GL leaves out a row whose centre lies exactly on a
+        // triangle's top edge and takes the one on its bottom edge; lifting everything by
+        // 1/256 pixel gives the design's top-left rule (the transformed path does the same).
         vs += "  float w = aPos.w > 0.0 ? 1.0 / aPos.w : 1.0;\n"
-              "  vec2 p = aPos.xy + 0.5;\n"
+              "  vec2 p = aPos.xy + vec2(0.5, 0.5 - 1.0 / 256.0);\n"
               "  float nx = (p.x - uScreen.x) / uScreen.z * 2.0 - 1.0;\n"
               "  float ny = 1.0 - (p.y - uScreen.y) / uScreen.w * 2.0;\n"
               "  gl_Position = vec4(nx * w, ny * w, (1.0 - aPos.z) * w, w);\n"
@@ -341,7 +309,8 @@ void VertexShaderText(const ProgramConfigType& c, std::string& vs) {
     } else {
         vs += "  vec4 eye = uWorldView * vec4(aPos.xyz, 1.0);\n"
               "  vec4 clip = uProj * eye;\n"
-              "  gl_Position = vec4(clip.xy, dot(eye, uRevZ), clip.w);\n";
+              "  gl_Position = vec4(clip.x, clip.y + clip.w * (2.0 / 256.0) / uScreen.w, dot(eye, uRevZ), "
+              "clip.w);\n";
         if (c.lighting) {
             vs +=
                 std::string("  vec3 n = ") + (hasNormal ? "mat3(uWorldView) * aNormal" : "vec3(0.0)") + ";\n";
@@ -1201,4 +1170,8 @@ void GlPresent(DrawDeviceData& d) {
     gl.boundTexture[0] = gl.boundTexture[1] = 0xFFFFFFFFu;
     d.window->Swap();
     d.dirty = DirtyBit::All;
+}
+
+int32_t GlProgramCount(const DrawDeviceData& d) {
+    return static_cast<int32_t>(d.gl->programs.size());
 }

@@ -95,6 +95,9 @@ struct DrawDeviceData {
 };
 
 void SetDeviceDefaults(DeviceStateType& state);
+uint32_t KnownTextureOp(uint32_t op); // any operation outside the supported list draws as Modulate
+bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2);
+int CascadeStageCount(const DeviceStateType& state); // stages the next draw uses
 
 // GL back end (DrawDevice_Gl.cpp).
 bool GlCreate(DrawDeviceData& d, std::string& error);
@@ -112,3 +115,4 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels); // top-down ARGB
+int32_t GlProgramCount(const DrawDeviceData& d);
