@@ -344,6 +344,5 @@ void ResetGlobalState() {
 std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
     TextureSkyFolder, TextureSystemFolder;
-int32_t CameraPositionMode;
 TDrawDevice* D3DDevice;
 TDrawSprite* SpriteObject;

@@ -866,7 +866,6 @@ void ResetGlobalState();   // all of the above and the settings group: the progr
 extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
-extern int32_t CameraPositionMode;  // the camera's mode; 6 is the free strategy camera
 class TDrawDevice;
 class TDrawSprite;
 extern TDrawDevice* D3DDevice;    // the drawing device; the framework owns it, null before it exists
