@@ -423,14 +423,19 @@ static void WindowToBackBuffer(int wx, int wy, int32_t& x, int32_t& y) {
     y = int32_t(std::floor(double(wy) * DeviceSettings.BackBufferHeight / height));
 }
 
+// The buttons as the events tell them: a press and its release can arrive in one batch,
+// and the state at reading time would lose the press.
+static uint32_t MouseButtons = 0;
+
 static void CallMouse(int32_t wheelDelta) {
     if (!Callbacks.OnMouse) return;
     int wx = 0, wy = 0;
-    const uint32_t buttons = SDL_GetMouseState(&wx, &wy);
+    SDL_GetMouseState(&wx, &wy);
     int32_t x = 0, y = 0;
     WindowToBackBuffer(wx, wy, x, y);
-    Callbacks.OnMouse(buttons & SDL_BUTTON_LMASK, buttons & SDL_BUTTON_RMASK, buttons & SDL_BUTTON_MMASK,
-                      buttons & SDL_BUTTON_X1MASK, buttons & SDL_BUTTON_X2MASK, wheelDelta, x, y);
+    const uint32_t b = MouseButtons;
+    Callbacks.OnMouse(b & SDL_BUTTON_LMASK, b & SDL_BUTTON_RMASK, b & SDL_BUTTON_MMASK, b & SDL_BUTTON_X1MASK,
+                      b & SDL_BUTTON_X2MASK, wheelDelta, x, y);
 }
 
 static bool TakenByProgram(PlatformMessageKind kind, int32_t code) {
@@ -470,6 +475,12 @@ static void HandleEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (event.button.button >= 1 && event.button.button <= 5) {
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                MouseButtons |= SDL_BUTTON(event.button.button);
+            else
+                MouseButtons &= ~SDL_BUTTON(event.button.button);
+        }
         if (!TakenByProgram(PlatformMessageKind::Mouse, 0)) CallMouse(0);
         break;
     case SDL_MOUSEWHEEL: {

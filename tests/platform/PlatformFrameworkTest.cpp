@@ -202,11 +202,11 @@ namespace {
 // The framework's main loop with a real window on the offscreen driver, fed with the
 // events a person would cause.
 struct LoopRecord {
+    std::vector<int> buttons;  // left + 2 right + 4 middle, per mouse call
     std::vector<std::string> calls;
     std::vector<int32_t> keys;  // + down, - up
     std::vector<int32_t> wheel;
     int frames = 0;
-    bool leftSeen = false;
 };
 LoopRecord Loop;
 
@@ -244,9 +244,9 @@ class MainLoopTest : public ::testing::Test {
             PlatformEndScene();
         };
         c.OnKeyboard = [](int32_t key, bool down, bool) { Loop.keys.push_back(down ? key : -key); };
-        c.OnMouse = [](bool left, bool, bool, bool, bool, int32_t wheel, int32_t, int32_t) {
+        c.OnMouse = [](bool left, bool right, bool middle, bool, bool, int32_t wheel, int32_t, int32_t) {
             Loop.wheel.push_back(wheel);
-            Loop.leftSeen = Loop.leftSeen || left;
+            Loop.buttons.push_back(left + 2 * right + 4 * middle);
         };
         SetPlatformCallbacks(c);
     }
@@ -279,10 +279,22 @@ TEST_F(MainLoopTest, RunsCallbacksInOrderAndPassesEveryGameKey) {
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;
     SDL_PushEvent(&wheel);
+    // A quick click: press and release arrive together, and the press is still seen.
+    const std::pair<Uint32, Uint8> clicks[] = {{SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT},
+                                               {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT},
+                                               {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT},
+                                               {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT}};
+    for (const auto& [type, button] : clicks) {
+        SDL_Event e = {};
+        e.type = type;
+        e.button.button = button;
+        SDL_PushEvent(&e);
+    }
     EXPECT_TRUE(PlatformIsWindowed());
     EXPECT_EQ(PlatformMainLoop(), 0);
     EXPECT_EQ(Loop.keys, (std::vector<int32_t>{27, 27, -27, 16}));
-    EXPECT_EQ(Loop.wheel, (std::vector<int32_t>{-240}));
+    EXPECT_EQ(Loop.wheel, (std::vector<int32_t>{-240, 0, 0, 0, 0}));
+    EXPECT_EQ(Loop.buttons, (std::vector<int>{0, 1, 3, 2, 0}));
     EXPECT_FALSE(PlatformIsWindowed());  // Alt+Enter switched to full screen
     EXPECT_EQ(Loop.frames, 3);
     EXPECT_EQ(PlatformFrameCount(), 3);
