@@ -1,6 +1,7 @@
 #include "platform/PlatformFramework.h"
 
 #include "platform/DrawDevice.h"
+#include "platform/PlatformIcon_local.h"
 #include "platform/PlatformKeys.h"
 #include "platform/PlatformKeys_local.h"
 #include "platform/PlatformText.h"
@@ -274,6 +275,7 @@ bool PlatformCreateWindow(const std::string& title, bool windowed) {
         ExitCode = 1;
         return false;
     }
+    SetProgramIcon(SdlWindow());
     ApplyCursorSettings();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
+#include "platform/PlatformIcon_local.h"
 #include "platform/PlatformText.h"
 
 #include <SDL.h>
@@ -299,6 +300,7 @@ bool TStartDialog::Open() {
         PlatformShowError("Quillmoor", std::string("the start dialog could not open: ") + SDL_GetError());
         return false;
     }
+    SetProgramIcon(window_);
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, DialogClient.Width, DialogClient.Height, 32,
                                              SDL_PIXELFORMAT_ARGB8888);
     if (!canvas_) return false;
