@@ -1,7 +1,6 @@
 #include "core/UnitInput.h"
 
 #include "core/UnitGlobal.h"
-#include "core/UnitSettings.h"
 #include "script/UnitEvents.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"
