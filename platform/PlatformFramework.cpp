@@ -192,12 +192,16 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
     SetPlatformConstantFrameTime(Options.ConstantFrameTime);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the program switches it off itself
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Quillmoor: the video system did not start: %s\n", SDL_GetError());
         exitCode = 2;
         return false;
     }
     VideoStarted = true;
+    // Hold the GL library for the whole run: unloading it when the last GL window closes
+    // would orphan the driver's own memory, which leak checkers then report as ours.
+    static const bool glHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glHeld;
     QuitPosted = false;
     ExitCode = 0;
     FrameCount = 0;
@@ -215,7 +219,10 @@ void PlatformQuit() {
     Window.Destroy();
     if (VideoStarted) {
         SDL_EnableScreenSaver();
-        SDL_Quit();
+        // The video system stays up until the process ends: shutting it down unloads the GL
+        // driver, whose own bookkeeping would then be reported as lost memory. The windows
+        // are gone already and the system reclaims the rest.
+        SDL_PumpEvents();
         VideoStarted = false;
     }
 }

@@ -105,9 +105,11 @@ TEST(TextTest, CodePagesConvertToUtf8) {
 class StartDialogTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        const char* argv[] = {"quillmoor"};
+        int exitCode = 0;
+        ASSERT_TRUE(PlatformInit(1, argv, exitCode)) << SDL_GetError();
     }
-    static void TearDownTestSuite() { SDL_Quit(); }
+    static void TearDownTestSuite() { PlatformQuit(); }
     void SetUp() override {
         Form = StartDialogFormType();
         Form.ModeItems = {"Window", "Full Screen"};
