@@ -372,3 +372,10 @@ void ResetGlobalState() {
     ResetGlobals();
     ResetSystemSettings();
 }
+
+// framework
+std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
+std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
+    TextureSkyFolder, TextureSystemFolder;
+TDrawDevice* D3DDevice;
+TDrawSprite* SpriteObject;

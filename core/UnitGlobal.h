@@ -870,3 +870,13 @@ void ResetCatalogues();    // every catalogue empty
 void ResetScriptTables();  // script tables empty, handler lines -1, TalkState none
 void ResetGlobals();       // flags, input, timing, folders, sky, light, camera, guide state, slots, messages
 void ResetGlobalState();   // all of the above and the settings group: the program-start state
+
+// framework
+// The mesh and texture subfolders, each ending in "/", built with the other folders.
+extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
+extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
+    TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
+class TDrawDevice;
+class TDrawSprite;
+extern TDrawDevice* D3DDevice;    // the drawing device; the framework owns it, null before it exists
+extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it

@@ -1,0 +1,178 @@
+#include "core/UnitStartDialog.h"
+
+#include "core/UnitGlobal.h"
+#include "core/UnitUtils.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformFramework.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+StartDialogFormType FormSplash;
+bool StartDialogStarted;
+int32_t SavedResolutionIndex;
+bool WindowedMode = true;
+int32_t BackBufferWidth = 1024, BackBufferHeight = 768;
+
+void ResetStartDialog() {
+    FormSplash = StartDialogFormType();
+    FormSplash.Caption = StartDialogCaption;
+    FormSplash.ModeItems = {"Window", "Full Screen"};
+    FormSplash.ResolutionItems = {"800x600", "1024x768", "1280x1024", "Desktop"};
+    FormSplash.FontName = "Arial";
+    FormSplash.ButtonCaption = "Start";
+    StartDialogStarted = false;
+    SavedResolutionIndex = 0;
+    WindowedMode = true;
+    BackBufferWidth = 1024;
+    BackBufferHeight = 768;
+}
+
+static bool FullScreenSelected() {
+    return !FormSplash.ModeItems.empty() && FormSplash.ModeIndex == int32_t(FormSplash.ModeItems.size()) - 1;
+}
+
+static void SelectLastResolution() {
+    FormSplash.ResolutionIndex = int32_t(FormSplash.ResolutionItems.size()) - 1;
+    FormSplash.ResolutionEnabled = false;
+}
+
+// Only the head of a file is read: nine short lines are all the dialog uses.
+static std::string ReadFileHead(const std::string& path, size_t limit) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    std::string text(limit, '\0');
+    file.read(text.data(), std::streamsize(limit));
+    text.resize(size_t(file.gcount()));
+    return text;
+}
+
+void ReadSplashIniText(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty() && lines.size() < 9) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string line(text.substr(0, end));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    // A missing line stops the reading where it happens; what was set before stays.
+    auto lineAt = [&lines](size_t number) -> const std::string& {
+        if (number > lines.size())
+            throw std::out_of_range("Splash.ini has no line " + std::to_string(number));
+        return lines[number - 1];
+    };
+    try {
+        FormSplash.FontName = lineAt(1);
+        int32_t charset = 0;
+        if (IsWholeInt(lineAt(2), &charset)) FormSplash.Charset = charset;
+        FormSplash.ModeItems.at(0) = lineAt(3);
+        FormSplash.ModeItems.at(1) = lineAt(4);
+        FormSplash.ModeIndex = 0;
+        for (size_t i = 0; i < 4; ++i) FormSplash.ResolutionItems.at(i) = lineAt(5 + i);
+        FormSplash.ResolutionIndex = 0;
+        FormSplash.ButtonCaption = lineAt(9);
+    } catch (const std::out_of_range&) {
+    }
+}
+
+void ReadSplashIni(const std::string& path) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return;
+    ReadSplashIniText(ReadFileHead(path, 64 * 1024));
+}
+
+void ReadConfigBytes(const uint8_t* data, size_t size) {
+    size_t offset = 0;
+    auto readInt = [&]() {
+        if (size - offset < 4) throw std::runtime_error("Config.dat is too short");
+        const uint8_t* b = data + offset;
+        offset += 4;
+        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    };
+    try {
+        int32_t mode = readInt();
+        // An index without an item would leave the mode list empty: read it as the first.
+        if (mode < 0 || mode >= int32_t(FormSplash.ModeItems.size())) mode = 0;
+        FormSplash.ModeIndex = mode;
+        int32_t resolution = readInt();
+        if (resolution < 0 || resolution >= int32_t(FormSplash.ResolutionItems.size())) resolution = 1;
+        FormSplash.ResolutionIndex = resolution;
+        if (FullScreenSelected()) {
+            SavedResolutionIndex = FormSplash.ResolutionIndex;
+            SelectLastResolution();
+        }
+    } catch (const std::runtime_error&) {
+        FormSplash.ModeIndex = 0;
+        FormSplash.ResolutionIndex = 1;
+    }
+}
+
+void ReadConfigFile(const std::string& path) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return;
+    const std::string head = ReadFileHead(path, 8);
+    ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+}
+
+bool WriteConfigFile(const std::string& path) {
+    uint8_t bytes[8];
+    const int32_t values[2] = {FormSplash.ModeIndex, FormSplash.ResolutionIndex};
+    for (int v = 0; v < 2; ++v)
+        for (int b = 0; b < 4; ++b) bytes[v * 4 + b] = uint8_t(uint32_t(values[v]) >> (8 * b));
+    std::ofstream file(ResolvePath(path), std::ios::binary | std::ios::trunc);
+    return file.write(reinterpret_cast<const char*>(bytes), sizeof bytes) && file.flush();
+}
+
+void FormCreate() {
+    StartDialogStarted = false;
+    PlatformSetApplicationTitle(FormSplash.Caption);
+    AppFolderName = FormSplash.Caption;
+    UserSaveFolder = UserBaseFolder + AppFolderName + "/Save/";
+    UserFolder = UserBaseFolder + AppFolderName + "/";
+    if (!PlatformFolderExists(UserBaseFolder + FormSplash.Caption + "/Save"))
+        PlatformCreateFolders(UserBaseFolder + FormSplash.Caption + "/Save");
+    if (PlatformFileExists(ProgramFolder + "Splash.bmp"))
+        LoadStartDialogPicture(ProgramFolder + "Splash.bmp", FormSplash);
+    if (PlatformFileExists(ProgramFolder + "Splash.ini")) ReadSplashIni(ProgramFolder + "Splash.ini");
+    if (PlatformFileExists(UserFolder + "Config.dat")) ReadConfigFile(UserFolder + "Config.dat");
+}
+
+void cbxModeChange() {
+    if (FullScreenSelected()) {
+        SavedResolutionIndex = FormSplash.ResolutionIndex;
+        SelectLastResolution();
+    } else {
+        FormSplash.ResolutionIndex = SavedResolutionIndex;
+        FormSplash.ResolutionEnabled = true;
+    }
+}
+
+void btnStartClick() {
+    StartDialogStarted = true;
+    WindowedMode = FormSplash.ModeIndex != 1;
+    BackBufferWidth = 1024;
+    BackBufferHeight = 768;
+    switch (FormSplash.ResolutionIndex) {
+    case 0:
+        BackBufferWidth = 800, BackBufferHeight = 600;
+        break;
+    case 1:
+        break;
+    case 2:
+        BackBufferWidth = 1280, BackBufferHeight = 1024;
+        break;
+    case 3: {
+        int32_t width = 0, height = 0;
+        if (PlatformDesktopSize(width, height)) BackBufferWidth = width, BackBufferHeight = height;
+        break;
+    }
+    default:
+        break;
+    }
+    WriteConfigFile(UserFolder + "Config.dat");  // a choice that cannot be written is not remembered
+    FormSplash.CloseRequested = true;
+}
