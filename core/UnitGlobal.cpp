@@ -341,3 +341,9 @@ void ResetTickAndMenuState() {
     InputMaxLength = 0;
     CurrentSaveName.clear();
 }
+
+std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
+std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
+    TextureSkyFolder, TextureSystemFolder;
+int32_t CameraPositionMode;
+float CameraWalkHeight;

@@ -863,3 +863,10 @@ extern int32_t InputMaxLength;    // its longest text
 extern std::string CurrentSaveName;  // FileName of the slot last saved or loaded through the script menus
 
 void ResetTickAndMenuState();  // the values above back to their start values (ResetGlobals runs it)
+
+// Framework state (program start and the input callbacks).
+extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
+extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
+    TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
+extern int32_t CameraPositionMode;  // 6: the free strategy camera
+extern float CameraWalkHeight;      // CAMERAWALKHEIGHT of the settings

@@ -12,3 +12,10 @@ void PlatformSleep(uint32_t milliseconds);
 using PlatformPumpFunction = void (*)();
 void SetPlatformMessagePump(PlatformPumpFunction pump);
 void PlatformProcessMessages();
+
+// Constant frame time: the clock stands still except that every frame advances it by
+// exactly the step, and a sleep by its length (so waits for a time still end). A step
+// of 0 returns to the real clock.
+void SetPlatformConstantFrameTime(uint32_t milliseconds);
+uint32_t PlatformConstantFrameTime(); // 0 while the real clock runs
+void PlatformAdvanceFrameClock();     // called by the framework once per frame

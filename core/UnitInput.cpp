@@ -1,0 +1,127 @@
+#include "core/UnitInput.h"
+
+#include "core/UnitGlobal.h"
+#include "core/UnitFrameworkSeams.h"
+#include "platform/PlatformFramework.h"
+#include "platform/PlatformTime.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The mouse callback's memory: button states of the previous call and of this one, and
+// the times of the last two left presses.
+static bool PreviousLeft, PreviousMiddle, PreviousRight;
+static bool CurrentLeft, CurrentMiddle, CurrentRight;
+static uint32_t LeftPressTime, PreviousLeftPressTime;
+static bool HadLeftPress; // the clock may start near 0: the first press is never a double click
+
+void ResetInput() {
+    PreviousLeft = PreviousMiddle = PreviousRight = false;
+    CurrentLeft = CurrentMiddle = CurrentRight = false;
+    LeftPressTime = PreviousLeftPressTime = 0;
+    HadLeftPress = false;
+    LastKey = 0;
+    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+    MouseButton = 0;
+    MouseClickCount = 0;
+}
+
+void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
+    (void)altDown;
+    if (keyDown) LastKey = key;
+    if (key < 0 || key >= KeyCodeCount) return;
+    if (keyDown) {
+        // An auto-repeat finds the mark still set and is no new press. A key with a script
+        // handler has its mark cleared by the handler, so its repeats raise it again.
+        const bool wasDown = KeyDownTable[key];
+        KeyDownTable[key] = true;
+        if (!wasDown) KeyPressEvent(key);
+    } else {
+        KeyDownTable[key] = false;
+    }
+}
+
+static void ReturnCursorHome() {
+    SetMousePos(CursorHomeX, CursorHomeY);
+}
+
+void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
+             int32_t wheelDelta, int32_t x, int32_t y) {
+    (void)side1Down;
+    (void)side2Down;
+    (void)x;
+    (void)y;
+    PreviousLeft = CurrentLeft;
+    PreviousMiddle = CurrentMiddle;
+    PreviousRight = CurrentRight;
+    CurrentLeft = leftDown;
+    CurrentMiddle = middleDown;
+    CurrentRight = rightDown;
+
+    if (PreviousLeft && !CurrentLeft) {
+        MouseButton = 0;
+        KeyDownTable[KeyMouseLeft] = false;
+    }
+    if (PreviousMiddle && !CurrentMiddle) {
+        MouseButton = 0;
+        KeyDownTable[KeyMouseMiddle] = false;
+    }
+    if (PreviousRight && !CurrentRight) {
+        MouseButton = 0;
+        KeyDownTable[KeyMouseRight] = false;
+        if (CameraPositionMode == 6) ReturnCursorHome();
+    }
+
+    MouseButton = 0;
+    if (CurrentLeft) MouseButton = 1;
+    if (CurrentMiddle) MouseButton = 3;
+    if (CurrentRight) MouseButton = 2;
+
+    switch (MouseButton) {
+    case 1:
+        LastKey = KeyMouseLeft;
+        KeyDownTable[KeyMouseLeft] = true;
+        MouseClickCount = 1;
+        PreviousLeftPressTime = LeftPressTime;
+        LeftPressTime = PlatformTicks();
+        if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
+        HadLeftPress = true;
+        if (!PreviousLeft) KeyPressEvent(KeyMouseLeft);
+        break;
+    case 2:
+        LastKey = KeyMouseRight;
+        KeyDownTable[KeyMouseRight] = true;
+        if (!PreviousRight) KeyPressEvent(KeyMouseRight);
+        if (CameraPositionMode == 6) ReturnCursorHome();
+        break;
+    case 3:
+        LastKey = KeyMouseMiddle;
+        KeyDownTable[KeyMouseMiddle] = true;
+        if (!PreviousMiddle) KeyPressEvent(KeyMouseMiddle);
+        break;
+    default:
+        if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) LastKey = 0;
+        KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = KeyDownTable[KeyMouseRight] = false;
+        break;
+    }
+
+    if (CameraPositionMode == 6) {
+        CameraDistance -= float(wheelDelta) * 0.01f;
+        CameraDistance = std::min(std::max(CameraDistance, CameraWalkHeight * 1.0f), CameraWalkHeight * 4.0f);
+    }
+}
+
+void ClearInputState() {
+    LastKey = 0;
+    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ReturnCursorHome();
+    ClickConsumed = true;
+}
+
+void SetMousePos(int32_t x, int32_t y) {
+    PlatformSetCursorPos(x, y);
+    MouseX = x;
+    MouseY = y;
+}

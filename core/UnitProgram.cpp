@@ -1,0 +1,115 @@
+#include "core/UnitProgram.h"
+
+#include "core/UnitDeviceCallbacks.h"
+#include "core/UnitFrameworkSeams.h"
+#include "core/UnitGlobal.h"
+#include "core/UnitInput.h"
+#include "core/UnitStartDialog.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformFramework.h"
+#include "platform/PlatformStartDialog.h"
+
+#include <cstring>
+#include <exception>
+#include <vector>
+
+void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder) {
+    ProgramFolder = programFolder;
+    if (!ProgramFolder.empty() && ProgramFolder.back() != '/') ProgramFolder += '/';
+    DataFolder = ProgramFolder + "Data/";
+    MapFolder = DataFolder + "Map/";
+    MenuFolder = DataFolder + "Menu/";
+    MeshFolder = DataFolder + "Mesh/";
+    ScriptFolder = DataFolder + "Script/";
+    SoundFolder = DataFolder + "Sound/";
+    MovieFolder = DataFolder + "Movie/";
+    MeshGrassFolder = DataFolder + "Mesh/Grass/";
+    MeshModelFolder = DataFolder + "Mesh/Model/";
+    MeshFXFolder = DataFolder + "Mesh/FX/";
+    MeshSkyFolder = DataFolder + "Mesh/Sky/";
+    MeshSystemFolder = DataFolder + "Mesh/System/";
+    TextureFolder = DataFolder + "Texture/Med/";
+    TextureGrassFolder = TextureFolder + "Grass/";
+    TextureGroundFolder = TextureFolder + "Ground/";
+    TextureShadeFolder = TextureFolder + "Shade/";
+    TextureModelFolder = TextureFolder + "Model/";
+    TextureFXFolder = TextureFolder + "FX/";
+    TextureSkyFolder = TextureFolder + "Sky/";
+    TextureSystemFolder = TextureFolder + "System/";
+    SaveFolder = DataFolder + "Save/";
+    UserSaveFolder = DataFolder + "Save/";
+    UserFolder = ProgramFolder;
+    UserBaseFolder = DataFolder;
+    // The per-user folder stands where the user's local application data was kept.
+    if (!userDataFolder.empty()) {
+        UserBaseFolder = userDataFolder;
+        if (UserBaseFolder.back() != '/') UserBaseFolder += '/';
+        UserSaveFolder = UserBaseFolder + AppFolderName + "/Save/";
+        UserFolder = UserBaseFolder + AppFolderName + "/";
+    }
+}
+
+void SetupFolders() {
+    SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder());
+}
+
+static void StartDialogModeChange() {
+    cbxModeChange();
+}
+static void StartDialogStartClick() {
+    btnStartClick();
+}
+
+// From the device to the end of the main loop: the part that runs only after Start.
+static int RunGame() {
+    PlatformSetApplicationTitle(FormSplash.Caption);
+    RegisterDeviceCallbacks();
+    PlatformSetDepthStencilFormats(
+        std::vector<int32_t>(std::begin(EnumeratedDepthFormats), std::end(EnumeratedDepthFormats)));
+    PlatformSetCursorSettings(false, true); // hidden and clipped in full screen
+    if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
+    if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
+    const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
+    ScreenWidth = settings.BackBufferWidth;
+    ScreenHeight = settings.BackBufferHeight;
+    CursorHomeX = ScreenWidth / 2;
+    CursorHomeY = ScreenHeight / 2;
+
+    int exitCode = 0;
+    CreateSwapFile();
+    try {
+        LoadGameData();
+        exitCode = PlatformMainLoop();
+    } catch (...) {
+        DeleteSwapFile(); // the swap file never outlives the run
+        throw;
+    }
+    DeleteSwapFile();
+    return exitCode;
+}
+
+int ProgramEntry(int argc, char** argv) {
+    int exitCode = 0;
+    if (!PlatformInit(argc, argv, exitCode)) return exitCode;
+    PlatformScreenSaver(false);
+    try {
+        PlatformSetApplicationTitle(StartDialogCaption);
+        SetupFolders();
+        ResetStartDialog();
+        FormCreate();
+        LastKey = 0;
+        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+        MouseButton = 0;
+        const StartDialogHandlersType handlers = {StartDialogModeChange, StartDialogStartClick};
+        if (!ShowStartDialogModal(FormSplash, handlers))
+            exitCode = 1;
+        else if (StartDialogStarted)
+            exitCode = RunGame();
+    } catch (const std::exception& error) {
+        PlatformShowError(StartDialogCaption, error.what());
+        exitCode = 1;
+    }
+    PlatformScreenSaver(true);
+    PlatformQuit();
+    return exitCode;
+}

@@ -1,0 +1,154 @@
+#include "core/UnitStartDialog.h"
+
+#include "core/UnitGlobal.h"
+#include "core/UnitUtils.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformFramework.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+StartDialogFormType FormSplash;
+bool StartDialogStarted;
+int32_t SavedResolutionIndex;
+bool WindowedMode = true;
+int32_t BackBufferWidth = 1024, BackBufferHeight = 768;
+
+void ResetStartDialog() {
+    FormSplash = StartDialogFormType();
+    FormSplash.Caption = StartDialogCaption;
+    FormSplash.ModeItems = {"Window", "Full Screen"};
+    FormSplash.ResolutionItems = {"800x600", "1024x768", "1280x1024", "Desktop"};
+    FormSplash.FontName = "Arial";
+    FormSplash.ButtonCaption = "Start";
+    StartDialogStarted = false;
+    SavedResolutionIndex = 0;
+    WindowedMode = true;
+    BackBufferWidth = 1024;
+    BackBufferHeight = 768;
+}
+
+static bool FullScreenSelected() {
+    return !FormSplash.ModeItems.empty() && FormSplash.ModeIndex == int32_t(FormSplash.ModeItems.size()) - 1;
+}
+
+static void SelectLastResolution() {
+    FormSplash.ResolutionIndex = int32_t(FormSplash.ResolutionItems.size()) - 1;
+    FormSplash.ResolutionEnabled = false;
+}
+
+void ReadSplashIni(const std::string& path) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    // A missing line stops the reading where it happens; what was set before stays.
+    auto lineAt = [&lines](size_t number) -> const std::string& {
+        if (number > lines.size())
+            throw std::out_of_range("Splash.ini has no line " + std::to_string(number));
+        return lines[number - 1];
+    };
+    try {
+        FormSplash.FontName = lineAt(1);
+        int32_t charset = 0;
+        if (IsWholeInt(lineAt(2), &charset)) FormSplash.Charset = charset;
+        FormSplash.ModeItems.at(0) = lineAt(3);
+        FormSplash.ModeItems.at(1) = lineAt(4);
+        FormSplash.ModeIndex = 0;
+        for (size_t i = 0; i < 4; ++i) FormSplash.ResolutionItems.at(i) = lineAt(5 + i);
+        FormSplash.ResolutionIndex = 0;
+        FormSplash.ButtonCaption = lineAt(9);
+    } catch (const std::out_of_range&) {
+    }
+}
+
+void ReadConfigFile(const std::string& path) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return;
+    auto readInt = [&file]() {
+        uint8_t b[4];
+        if (!file.read(reinterpret_cast<char*>(b), 4)) throw std::runtime_error("Config.dat is too short");
+        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    };
+    try {
+        int32_t mode = readInt();
+        // An index without an item would leave the mode list empty: read it as the first.
+        if (mode < 0 || mode >= int32_t(FormSplash.ModeItems.size())) mode = 0;
+        FormSplash.ModeIndex = mode;
+        int32_t resolution = readInt();
+        if (resolution < 0 || resolution >= int32_t(FormSplash.ResolutionItems.size())) resolution = 1;
+        FormSplash.ResolutionIndex = resolution;
+        if (FullScreenSelected()) {
+            SavedResolutionIndex = FormSplash.ResolutionIndex;
+            SelectLastResolution();
+        }
+    } catch (const std::runtime_error&) {
+        FormSplash.ModeIndex = 0;
+        FormSplash.ResolutionIndex = 1;
+    }
+}
+
+bool WriteConfigFile(const std::string& path) {
+    uint8_t bytes[8];
+    const int32_t values[2] = {FormSplash.ModeIndex, FormSplash.ResolutionIndex};
+    for (int v = 0; v < 2; ++v)
+        for (int b = 0; b < 4; ++b) bytes[v * 4 + b] = uint8_t(uint32_t(values[v]) >> (8 * b));
+    std::ofstream file(ResolvePath(path), std::ios::binary | std::ios::trunc);
+    return file.write(reinterpret_cast<const char*>(bytes), sizeof bytes) && file.flush();
+}
+
+void FormCreate() {
+    StartDialogStarted = false;
+    PlatformSetApplicationTitle(FormSplash.Caption);
+    AppFolderName = FormSplash.Caption;
+    UserSaveFolder = UserBaseFolder + AppFolderName + "/Save/";
+    UserFolder = UserBaseFolder + AppFolderName + "/";
+    if (!PlatformFolderExists(UserBaseFolder + FormSplash.Caption + "/Save"))
+        PlatformCreateFolders(UserBaseFolder + FormSplash.Caption + "/Save");
+    if (PlatformFileExists(ProgramFolder + "Splash.bmp"))
+        LoadStartDialogPicture(ProgramFolder + "Splash.bmp", FormSplash);
+    if (PlatformFileExists(ProgramFolder + "Splash.ini")) ReadSplashIni(ProgramFolder + "Splash.ini");
+    if (PlatformFileExists(UserFolder + "Config.dat")) ReadConfigFile(UserFolder + "Config.dat");
+}
+
+void cbxModeChange() {
+    if (FullScreenSelected()) {
+        SavedResolutionIndex = FormSplash.ResolutionIndex;
+        SelectLastResolution();
+    } else {
+        FormSplash.ResolutionIndex = SavedResolutionIndex;
+        FormSplash.ResolutionEnabled = true;
+    }
+}
+
+void btnStartClick() {
+    StartDialogStarted = true;
+    WindowedMode = FormSplash.ModeIndex != 1;
+    BackBufferWidth = 1024;
+    BackBufferHeight = 768;
+    switch (FormSplash.ResolutionIndex) {
+    case 0:
+        BackBufferWidth = 800, BackBufferHeight = 600;
+        break;
+    case 1:
+        break;
+    case 2:
+        BackBufferWidth = 1280, BackBufferHeight = 1024;
+        break;
+    case 3: {
+        int32_t width = 0, height = 0;
+        if (PlatformDesktopSize(width, height)) BackBufferWidth = width, BackBufferHeight = height;
+        break;
+    }
+    default:
+        break;
+    }
+    WriteConfigFile(UserFolder + "Config.dat"); // a choice that cannot be written is not remembered
+    FormSplash.CloseRequested = true;
+}

@@ -1,0 +1,135 @@
+#include "platform/PlatformFiles.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Directory -> (lower-cased name -> names on disk with that spelling, sorted). A name is
+// looked up in the listing first; a miss re-reads the directory once, so files created
+// after the listing was taken are still found.
+static std::map<std::string, std::map<std::string, std::vector<std::string>>> PathCache;
+
+static std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+void ResetPathCache() {
+    PathCache.clear();
+}
+
+static const std::map<std::string, std::vector<std::string>>& ReadListing(const std::string& dir) {
+    auto& listing = PathCache[dir];
+    listing.clear();
+    std::error_code error;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        listing[LowerAscii(name)].push_back(name);
+    }
+    for (auto& [key, names] : listing) std::sort(names.begin(), names.end());
+    return listing;
+}
+
+// The spelling on disk of name inside dir, or an empty string when there is none.
+static std::string FindInDirectory(const std::string& dir, const std::string& name) {
+    const std::string key = LowerAscii(name);
+    for (int pass = 0; pass < 2; ++pass) {
+        auto found = PathCache.find(dir);
+        const auto& listing = (pass == 0 && found != PathCache.end()) ? found->second : ReadListing(dir);
+        auto entry = listing.find(key);
+        if (entry != listing.end()) {
+            const auto& names = entry->second;
+            if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+            return names.front();
+        }
+        if (pass == 0 && found == PathCache.end()) break; // just read: a second read finds nothing new
+    }
+    return {};
+}
+
+std::string ResolvePath(const std::string& path) {
+    std::string text = path;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.empty()) return text;
+
+    std::string result = text[0] == '/' ? "/" : "";
+    bool missing = false; // once a component is absent, the rest is kept as given
+    size_t start = text[0] == '/' ? 1 : 0;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(start, end - start);
+        const bool last = end == text.size();
+        if (!part.empty()) {
+            std::string name = part;
+            if (!missing && part != "." && part != "..") {
+                const std::string onDisk = FindInDirectory(result, part);
+                if (onDisk.empty())
+                    missing = true;
+                else
+                    name = onDisk;
+            }
+            result += name;
+            if (!last) result += '/';
+        } else if (last && !result.empty() && result.back() != '/') {
+            result += '/';
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string PlatformProgramFolder() {
+    std::string folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    if (folder.empty()) folder = "./";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string PlatformUserDataFolder() {
+    std::string folder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && xdg[0] == '/') // a relative value is invalid and ignored
+        folder = xdg;
+    else if (home && home[0] != '\0')
+        folder = std::string(home) + (home[std::strlen(home) - 1] == '/' ? "" : "/") + ".local/share";
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool PlatformFileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(ResolvePath(path), error);
+}
+
+bool PlatformFolderExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(ResolvePath(path), error);
+}
+
+bool PlatformCreateFolders(const std::string& path) {
+    std::error_code error;
+    const std::string resolved = ResolvePath(path);
+    fs::create_directories(resolved, error);
+    return fs::is_directory(resolved, error);
+}
+
+bool PlatformDeleteFile(const std::string& path) {
+    std::error_code error;
+    return fs::remove(ResolvePath(path), error);
+}

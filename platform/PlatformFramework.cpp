@@ -1,0 +1,628 @@
+#include "platform/PlatformFramework.h"
+
+#include "platform/DrawDevice.h"
+#include "platform/PlatformKeys.h"
+#include "platform/PlatformKeys_local.h"
+#include "platform/PlatformText.h"
+#include "platform/PlatformTime.h"
+#include "platform/PlatformWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// The drawing device's implementation comes with its own internal header; until it is
+// there the framework clears and presents the window itself.
+#if __has_include("platform/DrawDevice_local.h")
+#define QM_FRAMEWORK_DEVICE 1
+#else
+#define QM_FRAMEWORK_DEVICE 0
+#endif
+
+namespace {
+
+PlatformCapabilitiesType Capabilities = {{FormatD24S8, FormatD24FS8},
+                                         {FormatX8R8G8B8, FormatA8R8G8B8},
+                                         {FormatX8R8G8B8, FormatA8R8G8B8},
+                                         true,
+                                         0x0300};
+PlatformCallbacksType Callbacks;
+PlatformOptionsType Options;
+PlatformDeviceSettingsType DeviceSettings;
+std::vector<int32_t> DepthStencilFormats = {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8};
+
+TPlatformWindow Window;
+#if QM_FRAMEWORK_DEVICE
+std::unique_ptr<TDrawDevice> Device;
+#endif
+bool VideoStarted = false;
+bool DeviceCreated = false;
+bool QuitPosted = false;
+int ExitCode = 0;
+int32_t FrameCount = 0;
+std::string ApplicationTitle = "Quillmoor";
+bool ShowCursorInFullScreen = true, ClipCursorInFullScreen = false;
+bool CursorShown = true;
+bool ScreenSaverRestoreRegistered = false;
+
+bool Contains(const std::vector<int32_t>& list, int32_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+SDL_Window* SdlWindow() {
+    return static_cast<SDL_Window*>(Window.SdlWindow());
+}
+
+} // namespace
+
+// Capabilities -------------------------------------------------------------------------
+
+const PlatformCapabilitiesType& PlatformCapabilities() {
+    return Capabilities;
+}
+void SetPlatformCapabilities(const PlatformCapabilitiesType& capabilities) {
+    Capabilities = capabilities;
+}
+
+// Only adapter 0 with the hardware device type exists here.
+static bool KnownAdapter(int32_t adapter, int32_t deviceType, int32_t adapterFormat) {
+    return adapter == 0 && deviceType == 1 && adapterFormat == FormatX8R8G8B8;
+}
+
+bool PlatformCheckDepthStencilFormat(int32_t adapter, int32_t deviceType, int32_t adapterFormat,
+                                     int32_t depthFormat) {
+    return KnownAdapter(adapter, deviceType, adapterFormat) &&
+           Contains(Capabilities.DepthStencilFormats, depthFormat);
+}
+
+bool PlatformCheckRenderTargetFormat(int32_t adapter, int32_t deviceType, int32_t adapterFormat,
+                                     int32_t format) {
+    return KnownAdapter(adapter, deviceType, adapterFormat) &&
+           Contains(Capabilities.RenderTargetFormats, format);
+}
+
+bool PlatformCheckDepthStencilMatch(int32_t adapter, int32_t deviceType, int32_t adapterFormat,
+                                    int32_t renderTargetFormat, int32_t depthFormat) {
+    // Every usable depth format goes with every usable colour format on this device.
+    return PlatformCheckRenderTargetFormat(adapter, deviceType, adapterFormat, renderTargetFormat) &&
+           PlatformCheckDepthStencilFormat(adapter, deviceType, adapterFormat, depthFormat);
+}
+
+bool PlatformCheckBlendingFormat(int32_t adapter, int32_t deviceType, int32_t adapterFormat, int32_t format) {
+    return KnownAdapter(adapter, deviceType, adapterFormat) &&
+           Contains(Capabilities.BlendableFormats, format);
+}
+
+void SetPlatformCallbacks(const PlatformCallbacksType& callbacks) {
+    Callbacks = callbacks;
+}
+
+// Switches ------------------------------------------------------------------------------
+
+static bool ReadNumber(int argc, const char* const* argv, int& i, long minimum, long& value,
+                       std::string& error) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+        error = name + " needs a number";
+        return false;
+    }
+    const char* text = argv[++i];
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < minimum || value > 1000000000L) {
+        error = name + ": \"" + text + "\" is not a number of at least " + std::to_string(minimum);
+        return false;
+    }
+    return true;
+}
+
+bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType& options,
+                          std::string& error) {
+    options = PlatformOptionsType();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long value = 0;
+        if (arg == "--windowed") {
+            options.Windowed = true;
+            options.FullScreen = false;
+        } else if (arg == "--fullscreen") {
+            options.FullScreen = true;
+            options.Windowed = false;
+        } else if (arg == "--width") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.Width = int32_t(value);
+        } else if (arg == "--height") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.Height = int32_t(value);
+        } else if (arg == "--start") {
+            options.Start = true;
+        } else if (arg == "--quit-after-frame") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.QuitAfterFrame = int32_t(value);
+        } else if (arg == "--constant-frame-time") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.ConstantFrameTime = uint32_t(value);
+        } else if (arg == "--screenshot-at-frame") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            if (i + 1 >= argc) {
+                error = "--screenshot-at-frame needs a frame number and a file name";
+                return false;
+            }
+            options.ScreenshotFrame = int32_t(value);
+            options.ScreenshotFile = argv[++i];
+        } else if (arg == "--screenshot-dialog") {
+            if (i + 1 >= argc) {
+                error = "--screenshot-dialog needs a file name";
+                return false;
+            }
+            options.DialogScreenshotFile = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+        } else {
+            error = "unknown switch \"" + arg + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PlatformHelpText() {
+    return "Switches:\n"
+           "  --windowed                   run in a window (overrides the start dialog)\n"
+           "  --fullscreen                 run full screen (overrides the start dialog)\n"
+           "  --width N, --height N        back-buffer size (overrides the start dialog)\n"
+           "  --start                      take the start dialog's remembered choice without showing it\n"
+           "  --quit-after-frame N         end normally after frame N\n"
+           "  --constant-frame-time MS     the clock advances by exactly MS per frame\n"
+           "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
+           "  --screenshot-dialog F        save the start dialog's first picture as the PNG file F\n"
+           "  --help                       this list\n"
+           "Alt+Enter switches between window and full screen.\n";
+}
+
+const PlatformOptionsType& PlatformOptions() {
+    return Options;
+}
+
+// Start and end -------------------------------------------------------------------------
+
+static void RestoreScreenSaverAtExit() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_EnableScreenSaver();
+}
+
+bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
+    std::string error;
+    if (!ParsePlatformOptions(argc, argv, Options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), PlatformHelpText().c_str());
+        exitCode = 2;
+        return false;
+    }
+    if (Options.Help) {
+        std::fputs(PlatformHelpText().c_str(), stdout);
+        exitCode = 0;
+        return false;
+    }
+    SetPlatformConstantFrameTime(Options.ConstantFrameTime);
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the program switches it off itself
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Quillmoor: the video system did not start: %s\n", SDL_GetError());
+        exitCode = 2;
+        return false;
+    }
+    VideoStarted = true;
+    QuitPosted = false;
+    ExitCode = 0;
+    FrameCount = 0;
+    return true;
+}
+
+void PlatformQuit() {
+    if (DeviceCreated) {
+        if (Callbacks.OnDeviceLost) Callbacks.OnDeviceLost();
+        if (Callbacks.OnDeviceDestroyed) Callbacks.OnDeviceDestroyed();
+        DeviceCreated = false;
+    }
+#if QM_FRAMEWORK_DEVICE
+    Device.reset();
+#endif
+    Window.Destroy();
+    if (VideoStarted) {
+        SDL_EnableScreenSaver();
+        SDL_Quit();
+        VideoStarted = false;
+    }
+}
+
+void PlatformSetApplicationTitle(const std::string& title) {
+    ApplicationTitle = title;
+}
+void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats) {
+    DepthStencilFormats = formats;
+}
+
+void PlatformSetCursorSettings(bool showInFullScreen, bool clipInFullScreen) {
+    ShowCursorInFullScreen = showInFullScreen;
+    ClipCursorInFullScreen = clipInFullScreen;
+}
+
+static void ApplyCursorSettings() {
+    if (!Window.IsOpen()) return;
+    const bool full = !PlatformIsWindowed();
+    SDL_ShowCursor(CursorShown && (!full || ShowCursorInFullScreen) ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetWindowGrab(SdlWindow(), full && ClipCursorInFullScreen ? SDL_TRUE : SDL_FALSE);
+}
+
+void PlatformScreenSaver(bool on) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+        if (!ScreenSaverRestoreRegistered) std::atexit(RestoreScreenSaverAtExit); // exit() paths too
+        ScreenSaverRestoreRegistered = true;
+    }
+}
+
+void PlatformShowError(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy")
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), SdlWindow());
+}
+
+bool PlatformDesktopSize(int32_t& width, int32_t& height) {
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        width = mode.w;
+        height = mode.h;
+        return true;
+    }
+    return false;
+}
+
+// Window and device ---------------------------------------------------------------------
+
+bool PlatformCreateWindow(const std::string& title, bool windowed) {
+    std::string error;
+    const WindowModeType mode = windowed ? WindowModeType::Windowed : WindowModeType::FullScreenDesktop;
+    if (!Window.Create(TextToUtf8(title), 1024, 768, mode, error)) {
+        PlatformShowError(TextToUtf8(ApplicationTitle), error);
+        ExitCode = 1;
+        return false;
+    }
+    ApplyCursorSettings();
+    return true;
+}
+
+bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t height) {
+    if (!Window.IsOpen()) return false;
+    if (Options.Windowed) windowed = true;
+    if (Options.FullScreen) windowed = false;
+    if (Options.Width > 0) width = Options.Width;
+    if (Options.Height > 0) height = Options.Height;
+    if (width <= 0 || height <= 0) PlatformDesktopSize(width, height);
+    if (width <= 0 || height <= 0) width = 1024, height = 768;
+
+    // The capabilities of this context: both 24-bit depth formats with 8 stencil bits are
+    // there (the device keeps a float depth buffer for them); the 4- and 1-bit stencil
+    // formats are not.
+    PlatformCapabilitiesType capabilities = Capabilities;
+#if QM_FRAMEWORK_DEVICE
+    if (!Device) {
+        std::string error;
+        Device = TDrawDevice::CreateGl(Window, error);
+        if (!Device) {
+            PlatformShowError(TextToUtf8(ApplicationTitle), error);
+            ExitCode = 1;
+            return false;
+        }
+    }
+    if (Device) {
+        capabilities.DepthStencilFormats.clear();
+        for (int32_t format : {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8, FormatD16})
+            if (Device->CheckDepthStencilFormat(format)) capabilities.DepthStencilFormats.push_back(format);
+        if (!Device->SupportsAlphaBlending()) capabilities.BlendableFormats.clear();
+    }
+#endif
+    Capabilities = capabilities;
+
+    PlatformDeviceCapsType caps;
+    caps.AdapterOrdinal = adapter;
+    caps.HardwareTransformAndLight = capabilities.HardwareTransformAndLight;
+    caps.VertexShaderVersion = capabilities.VertexShaderVersion;
+
+    // The enumeration: the back-buffer formats of this adapter, judged by the program.
+    bool acceptable = false;
+    for (int32_t backBufferFormat : {FormatX8R8G8B8, FormatA8R8G8B8}) {
+        if (!Callbacks.IsDeviceAcceptable ||
+            Callbacks.IsDeviceAcceptable(caps, FormatX8R8G8B8, backBufferFormat, windowed)) {
+            acceptable = true;
+            DeviceSettings.BackBufferFormat = backBufferFormat;
+            break;
+        }
+    }
+    if (!acceptable) {
+        PlatformShowError(TextToUtf8(ApplicationTitle),
+                          "No drawing device of this computer can run the program.");
+        ExitCode = 1;
+        return false;
+    }
+    DeviceSettings.AdapterOrdinal = adapter;
+    DeviceSettings.DeviceType = 1;
+    DeviceSettings.AdapterFormat = FormatX8R8G8B8;
+    DeviceSettings.BehaviorFlags = BehaviorHardwareVertexProcessing;
+    DeviceSettings.BackBufferWidth = width;
+    DeviceSettings.BackBufferHeight = height;
+    DeviceSettings.Windowed = windowed;
+    DeviceSettings.DepthStencilFormat = 0;
+    for (int32_t format : DepthStencilFormats)
+        if (PlatformCheckDepthStencilFormat(adapter, 1, FormatX8R8G8B8, format)) {
+            DeviceSettings.DepthStencilFormat = format;
+            break;
+        }
+    DeviceSettings.PresentationInterval = PresentIntervalDefault;
+    if (Callbacks.ModifyDeviceSettings && !Callbacks.ModifyDeviceSettings(DeviceSettings, caps)) {
+        PlatformShowError(TextToUtf8(ApplicationTitle), "The program refused every device setting.");
+        ExitCode = 1;
+        return false;
+    }
+
+    // The window takes the back buffer's size; full screen covers the desktop and shows
+    // the back buffer scaled.
+    if (windowed) Window.Resize(width, height);
+    Window.SetMode(windowed ? WindowModeType::Windowed : WindowModeType::FullScreenDesktop);
+    SDL_GL_SetSwapInterval(DeviceSettings.PresentationInterval == PresentIntervalImmediate ? 0 : 1);
+    ApplyCursorSettings();
+
+    DeviceCreated = true;
+    if (Callbacks.OnDeviceCreated && !Callbacks.OnDeviceCreated()) {
+        PlatformShowError(TextToUtf8(ApplicationTitle), "The program could not set up the drawing device.");
+        ExitCode = 1;
+        return false;
+    }
+    if (Callbacks.OnDeviceReset) Callbacks.OnDeviceReset();
+    return true;
+}
+
+TDrawDevice* PlatformDevice() {
+#if QM_FRAMEWORK_DEVICE
+    return Device.get();
+#else
+    return nullptr;
+#endif
+}
+const PlatformDeviceSettingsType& PlatformDeviceSettings() {
+    return DeviceSettings;
+}
+
+bool PlatformIsWindowed() {
+    return Window.Mode() != WindowModeType::FullScreenDesktop;
+}
+
+bool PlatformToggleFullScreen() {
+    if (!Window.IsOpen()) return false;
+    const bool toWindow = !PlatformIsWindowed();
+    if (!Window.SetMode(toWindow ? WindowModeType::Windowed : WindowModeType::FullScreenDesktop))
+        return false;
+    if (toWindow) Window.Resize(DeviceSettings.BackBufferWidth, DeviceSettings.BackBufferHeight);
+    DeviceSettings.Windowed = toWindow;
+    ApplyCursorSettings();
+    return true;
+}
+
+void PlatformShutdown(int exitCode) {
+    ExitCode = exitCode;
+    QuitPosted = true;
+}
+
+int PlatformExitCode() {
+    return ExitCode;
+}
+int32_t PlatformFrameCount() {
+    return FrameCount;
+}
+
+// Scene and frame -----------------------------------------------------------------------
+
+bool PlatformBeginScene() {
+    return Window.IsOpen();
+}
+void PlatformEndScene() {}
+
+void PlatformClear(uint32_t argb) {
+    if (!Window.IsOpen()) return;
+    int width = 0, height = 0;
+    Window.DrawableSize(width, height);
+    glViewport(0, 0, width, height);
+    glClearColor(float((argb >> 16) & 255) / 255.0f, float((argb >> 8) & 255) / 255.0f,
+                 float(argb & 255) / 255.0f, float(argb >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+static bool SaveWindowPicture(const std::string& path) {
+    int width = 0, height = 0;
+    Window.DrawableSize(width, height);
+    if (width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + size_t(height - 1 - y) * row, row, flipped.data() + size_t(y) * row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row)) != 0;
+}
+
+// Main loop -----------------------------------------------------------------------------
+
+// Window pixels to back-buffer pixels: the back buffer keeps its size in full screen.
+static void WindowToBackBuffer(int wx, int wy, int32_t& x, int32_t& y) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindow(), &width, &height);
+    if (width <= 0 || height <= 0 || DeviceSettings.BackBufferWidth <= 0) {
+        x = wx;
+        y = wy;
+        return;
+    }
+    x = int32_t(std::floor(double(wx) * DeviceSettings.BackBufferWidth / width));
+    y = int32_t(std::floor(double(wy) * DeviceSettings.BackBufferHeight / height));
+}
+
+static void CallMouse(int32_t wheelDelta) {
+    if (!Callbacks.OnMouse) return;
+    int wx = 0, wy = 0;
+    const uint32_t buttons = SDL_GetMouseState(&wx, &wy);
+    int32_t x = 0, y = 0;
+    WindowToBackBuffer(wx, wy, x, y);
+    Callbacks.OnMouse(buttons & SDL_BUTTON_LMASK, buttons & SDL_BUTTON_RMASK, buttons & SDL_BUTTON_MMASK,
+                      buttons & SDL_BUTTON_X1MASK, buttons & SDL_BUTTON_X2MASK, wheelDelta, x, y);
+}
+
+static bool TakenByProgram(PlatformMessageKind kind, int32_t code) {
+    if (!Callbacks.OnMsgProc) return false;
+    PlatformMessageType message;
+    message.Kind = kind;
+    message.Code = code;
+    return Callbacks.OnMsgProc(message);
+}
+
+static void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        if (!TakenByProgram(PlatformMessageKind::Close, 0)) QuitPosted = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            if (!TakenByProgram(PlatformMessageKind::Close, 0)) QuitPosted = true;
+        } else {
+            TakenByProgram(PlatformMessageKind::Window, event.window.event);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = event.type == SDL_KEYDOWN;
+        const bool numLock = (event.key.keysym.mod & KMOD_NUM) != 0;
+        const int key = VirtualKeyFromSdl(event.key.keysym.scancode, event.key.keysym.sym, numLock);
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (TakenByProgram(PlatformMessageKind::Key, key)) break;
+        // Alt+Enter is the framework's only hot key; Escape and the rest belong to the game.
+        if (key == VirtualKeyReturn && alt) {
+            if (down && !event.key.repeat) PlatformToggleFullScreen();
+            break;
+        }
+        if (key != 0 && Callbacks.OnKeyboard) Callbacks.OnKeyboard(key, down, alt);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!TakenByProgram(PlatformMessageKind::Mouse, 0)) CallMouse(0);
+        break;
+    case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        if (steps != 0 && !TakenByProgram(PlatformMessageKind::Mouse, 0)) CallMouse(steps * 120);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (Callbacks.MouseMoveNotification && !TakenByProgram(PlatformMessageKind::Mouse, 0)) CallMouse(0);
+        break;
+    default:
+        break;
+    }
+}
+
+static void PumpMessages() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+int PlatformMainLoop() {
+    if (!Window.IsOpen() || !DeviceCreated) return ExitCode ? ExitCode : 1;
+    SetPlatformMessagePump(PumpMessages);
+    uint32_t lastTicks = PlatformTicks();
+    const uint32_t startTicks = lastTicks;
+    while (!QuitPosted) {
+        PumpMessages();
+        if (QuitPosted) break;
+        if (SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_MINIMIZED) {
+            SDL_WaitEventTimeout(nullptr, 50); // nothing to draw; wait for the window to come back
+            continue;
+        }
+        PlatformAdvanceFrameClock();
+        const uint32_t now = PlatformTicks();
+        const double time = double(now - startTicks) / 1000.0;
+        const float elapsed = float(now - lastTicks) / 1000.0f;
+        lastTicks = now;
+        if (Callbacks.OnFrameMove) Callbacks.OnFrameMove(time, elapsed);
+        if (Callbacks.OnFrameRender) Callbacks.OnFrameRender(time, elapsed);
+        if (QuitPosted) break; // the frame closed the window: nothing more to show
+        ++FrameCount;
+        if (Options.ScreenshotFrame == FrameCount && !Options.ScreenshotFile.empty()) {
+#if QM_FRAMEWORK_DEVICE
+            const bool saved = Device->SaveScreenshot(Options.ScreenshotFile);
+#else
+            const bool saved = SaveWindowPicture(Options.ScreenshotFile);
+#endif
+            if (!saved)
+                std::fprintf(stderr, "Quillmoor: could not save %s\n", Options.ScreenshotFile.c_str());
+        }
+#if QM_FRAMEWORK_DEVICE
+        Device->Present();
+#else
+        Window.Swap();
+#endif
+        if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
+    }
+    SetPlatformMessagePump(nullptr);
+    return ExitCode;
+}
+
+// Cursor --------------------------------------------------------------------------------
+
+void PlatformGetCursorPos(int32_t& x, int32_t& y) {
+    x = y = 0;
+    if (!Window.IsOpen()) return;
+    int cx = 0, cy = 0;
+    if (SDL_GetMouseFocus() == SdlWindow()) {
+        SDL_GetMouseState(&cx, &cy);
+    } else {
+        // Outside the window the cursor still has a client position, as the game expects.
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(SdlWindow(), &wx, &wy);
+        cx = gx - wx;
+        cy = gy - wy;
+    }
+    WindowToBackBuffer(cx, cy, x, y);
+}
+
+void PlatformSetCursorPos(int32_t x, int32_t y) {
+    if (!Window.IsOpen()) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SdlWindow(), &width, &height);
+    int wx = x, wy = y;
+    if (DeviceSettings.BackBufferWidth > 0 && DeviceSettings.BackBufferHeight > 0) {
+        wx = int(double(x) * width / DeviceSettings.BackBufferWidth);
+        wy = int(double(y) * height / DeviceSettings.BackBufferHeight);
+    }
+    SDL_WarpMouseInWindow(SdlWindow(), wx, wy);
+}
+
+void PlatformShowCursor(bool show) {
+    CursorShown = show;
+    ApplyCursorSettings();
+}

@@ -1,0 +1,93 @@
+#include "platform/PlatformWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+bool TPlatformWindow::Create(const std::string& title, int width, int height, WindowModeType mode,
+                             std::string& error) {
+    Destroy();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("video start failed: ") + SDL_GetError();
+            return false;
+        }
+        ownsVideo_ = true;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The scene is drawn offscreen with its own depth and stencil; the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (mode == WindowModeType::Hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (mode == WindowModeType::FullScreenDesktop) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        error = std::string("window creation failed: ") + SDL_GetError();
+        Destroy();
+        return false;
+    }
+    window_ = window;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("OpenGL 3.3 core context failed: ") + SDL_GetError();
+        Destroy();
+        return false;
+    }
+    context_ = context;
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 or later is needed";
+        Destroy();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0); // presentation is immediate
+    mode_ = mode;
+    return true;
+}
+
+void TPlatformWindow::Destroy() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    context_ = nullptr;
+    window_ = nullptr;
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ownsVideo_ = false;
+}
+
+void TPlatformWindow::SetTitle(const std::string& utf8Title) {
+    if (window_) SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), utf8Title.c_str());
+}
+
+bool TPlatformWindow::SetMode(WindowModeType mode) {
+    if (!window_) return false;
+    SDL_Window* window = static_cast<SDL_Window*>(window_);
+    Uint32 full = mode == WindowModeType::FullScreenDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (SDL_SetWindowFullscreen(window, full) != 0) return false;
+    if (mode == WindowModeType::Hidden)
+        SDL_HideWindow(window);
+    else
+        SDL_ShowWindow(window);
+    mode_ = mode;
+    return true;
+}
+
+void TPlatformWindow::Resize(int width, int height) {
+    if (window_) SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+}
+
+void TPlatformWindow::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+}
+
+void TPlatformWindow::Swap() {
+    if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void TPlatformWindow::MakeCurrent() {
+    if (window_ && context_)
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
+}
