@@ -403,9 +403,20 @@ struct FXKindType {  // one per effect kind, a row of FXKindList
     uint32_t FXStartValue = 0;
 };
 
-struct GroundSoundItemType {  // a row of GroundSoundList
-    int32_t Sound = -1;       // index in AmbientBank
-    uint8_t Playing = 0;
+// An ambient sound definition ("GroundSoundList.dat"), a row of GroundSoundList; the
+// ambient update keeps the state fields.
+struct GroundSoundItemType {
+    std::string Name;
+    int32_t Sound = -1;  // its sound in the ambient bank
+    float MinDistance = 0, MaxDistance = 0;
+    uint8_t Directional = 0;
+    uint8_t Condition = 0;
+    uint8_t Placement = 0;
+    uint8_t OneShot = 0;
+    uint8_t AmbientSwitch = 0;
+    uint8_t Playing = 0;    // the ambient update started the sound and has not stopped it
+    float Attenuation = 1;  // 0 full .. 1 silent
+    Vector3Type SourcePoint;
 };
 struct GroundTextureItemType {  // a row of GroundTextureList
     int32_t TextureRow = -1;

@@ -1,0 +1,376 @@
+// Sound banks and their voices.
+//
+// A bank is a ".snd" file of many RIFF wave images. Each sound owns one or more voices
+// that are started in turn, so a sound can overlap itself; a row named like STEP-A1 is
+// a further voice of the sound above it, sharing that sound's samples when the character
+// after the "-" is a letter (STEP-02 has data of its own). Levels pass through the
+// quartic curve of the bank and master volumes.
+//
+// Re-levelling follows the voice started last, and a voice that an inaudible level
+// stopped keeps that level stored, so the ambient emitters can bring it back (looping
+// when asked) as soon as it can be heard again.
+#include "audio/UnitSound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "audio/UnitSound_local.h"
+#include "core/UnitGlobal.h"
+#include "core/UnitLoadError.h"
+#include "core/UnitUtils.h"
+
+TSound Sound;
+
+int32_t RoundHalfEven(double x) {
+    if (!(x > -2147483648.0 && x < 2147483647.0)) return x > 0 ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(std::nearbyint(x));
+}
+
+bool SoundFileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (!SoundFileExists(path)) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t available, int64_t fileSize,
+                                               const std::string& name) {
+    if (static_cast<int64_t>(available) > fileSize)
+        available = static_cast<size_t>(std::max<int64_t>(fileSize, 0));
+    size_t pos = 0;
+    auto need = [&](size_t n) {
+        if (available - pos < n)
+            throw LoadError(name, static_cast<int64_t>(pos), "sound directory runs past the end of the file");
+    };
+    auto readInt = [&]() {
+        need(4);
+        const uint8_t* p = data + pos;
+        pos += 4;
+        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                    uint32_t(p[3]) << 24);
+    };
+    const int32_t count = readInt();
+    // A row takes at least 5 bytes: an empty name and its offset.
+    if (count < 0 || static_cast<int64_t>(count) > (fileSize - 4) / 5)
+        throw LoadError(name, 0, "sound entry count " + std::to_string(count) + " does not fit the file");
+    std::vector<SoundInfoType> rows;
+    rows.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        need(1);
+        const size_t length = data[pos++];
+        need(length);
+        SoundInfoType row;
+        row.Name = UpperCase(Trim(std::string_view(reinterpret_cast<const char*>(data + pos), length)));
+        pos += length;
+        row.Offset = readInt();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize, const std::string& name) {
+    for (const SoundInfoType& row : rows)
+        if (row.Offset < 0 || row.Offset >= fileSize)
+            throw LoadError(name, row.Offset,
+                            "entry " + row.Name + ": data offset " + std::to_string(row.Offset) +
+                                " lies outside the file of " + std::to_string(fileSize) + " bytes");
+}
+
+namespace {
+
+// STEP-A1: a further voice of the sound above it.
+bool HasVoiceMark(const std::string& name) {
+    return name.size() >= 3 && name[name.size() - 3] == '-';
+}
+
+bool SharesBaseData(const std::string& name) {
+    const char c = name[name.size() - 2];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+void AssignBankVoices(std::vector<SoundInfoType>& rows) {
+    int32_t sound = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!HasVoiceMark(rows[i].Name) || i == 0) ++sound;
+        rows[i].Sound = sound;
+    }
+    for (SoundInfoType& row : rows) {
+        if (!HasVoiceMark(row.Name) || !SharesBaseData(row.Name)) continue;
+        // A lettered voice with no plain row of its sound has nothing to borrow and keeps its own data.
+        for (const SoundInfoType& base : rows)
+            if (base.Sound == row.Sound && !HasVoiceMark(base.Name)) {
+                row.Offset = base.Offset;
+                break;
+            }
+    }
+}
+
+bool TSound::HasSound(int32_t bank, int32_t sound) const {
+    return Ready && bank >= 0 && bank < static_cast<int32_t>(BankSounds.size()) && sound >= 0 &&
+           sound < static_cast<int32_t>(BankSounds[bank].size()) && !BankSounds[bank][sound].Voices.empty();
+}
+
+// The level of a request r (-100..0) through the bank's and the master's curve.
+int32_t TSound::BankLevel(int32_t bank, int32_t request) const {
+    const double f = double(BankVolumes[bank]) * MasterVolume / 100.0;
+    const double h = std::pow((100.0 - f) / 100.0, 4);
+    return std::clamp(RoundHalfEven(request - (request + 100) * h), -100, 0);
+}
+
+void TSound::FreeBankVoices(int32_t bank) {
+    if (bank < 0 || bank >= static_cast<int32_t>(BankSounds.size())) return;
+    for (SoundDataType& s : BankSounds[bank]) {
+        for (int32_t& voice : s.Voices) {
+            SoundReleaseVoice(voice);
+            voice = -1;
+        }
+        for (VoiceStateType& state : s.VoiceState) state = VoiceStateType();
+        s.CurrentVoice = 0;
+        s.LastVoice = 0;
+    }
+}
+
+void TSound::InitSound(SoundOutputMode output) {
+    MusicReady = false;
+    if (!SoundOpen(output)) {
+        Ready = false;
+        return;
+    }
+    Banks.clear();
+    BankSounds.clear();
+    BankVolumes.clear();
+    MasterVolume = 100;
+    WaveVolume = 100;
+    Ready = true;
+    MusicReady = DSPlayerInit();
+}
+
+void TSound::ShutdownSound() {
+    if (!Ready) return;
+    StopAllSounds();
+    for (int32_t bank = 0; bank < static_cast<int32_t>(BankSounds.size()); ++bank) FreeBankVoices(bank);
+    ReleaseWaveBuffer();
+    if (MusicReady) {
+        DSPlayerDone();
+        MusicReady = false;
+    }
+    SoundClose();
+    Ready = false;
+}
+
+void TSound::LoadSoundBank(int32_t bank, const std::string& path) {
+    if (!Ready || bank < 0 || bank >= MaxSoundBanks) return;
+    StopAllSounds();
+    if (static_cast<int32_t>(Banks.size()) <= bank) Banks.resize(bank + 1);
+    if (static_cast<int32_t>(BankSounds.size()) <= bank) BankSounds.resize(bank + 1);
+    if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
+
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) return;
+
+    // Everything is read and checked before the slot changes, so a damaged file leaves
+    // the slot exactly as a missing one does.
+    std::vector<SoundInfoType> rows = ParseSoundDirectory(bytes.data(), bytes.size(), bytes.size(), path);
+    AssignBankVoices(rows);
+    CheckSoundOffsets(rows, static_cast<int64_t>(bytes.size()), path);
+    std::map<int32_t, int32_t> waveAt; // offset -> wave: voices of one image share its samples
+    auto releaseWaves = [&]() {
+        for (const auto& entry : waveAt) SoundReleaseWave(entry.second);
+    };
+    for (const SoundInfoType& row : rows) {
+        if (waveAt.count(row.Offset)) continue;
+        std::string error;
+        const int32_t wave =
+            SoundCreateWave(bytes.data() + row.Offset, bytes.size() - static_cast<size_t>(row.Offset), error);
+        if (wave < 0) {
+            releaseWaves();
+            throw LoadError(path, row.Offset, "entry " + row.Name + ": " + error);
+        }
+        waveAt[row.Offset] = wave;
+    }
+
+    BankVolumes[bank] = 100;
+    FreeBankVoices(bank);
+    const int32_t soundCount = rows.empty() ? 0 : rows.back().Sound + 1;
+    std::vector<SoundDataType> sounds(static_cast<size_t>(soundCount));
+    for (const SoundInfoType& row : rows) {
+        SoundDataType& s = sounds[static_cast<size_t>(row.Sound)];
+        s.Voices.push_back(SoundCreateVoice(waveAt[row.Offset]));
+        s.VoiceState.push_back(VoiceStateType());
+    }
+    releaseWaves();
+    Banks[bank] = std::move(rows);
+    BankSounds[bank] = std::move(sounds);
+}
+
+int32_t TSound::FindSound(int32_t bank, const std::string& name, bool exact) const {
+    if (!Ready || bank < 0 || bank >= static_cast<int32_t>(Banks.size())) return -1;
+    const std::string key = UpperCase(Trim(name));
+    for (const SoundInfoType& row : Banks[bank])
+        if (exact ? row.Name == key : PosNoCase(key, row.Name) > 0) return row.Sound;
+    return -1;
+}
+
+void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
+                           bool force, int32_t position) {
+    if (!HasSound(bank, sound)) return;
+    pan = std::clamp(pan, -100, 100);
+    const int32_t v = std::max(volume <= 100 ? volume - 100 : 0, -100);
+    SoundDataType& s = BankSounds[bank][sound];
+    const int32_t count = static_cast<int32_t>(s.Voices.size());
+    const int32_t c = s.CurrentVoice >= 0 && s.CurrentVoice < count ? s.CurrentVoice : 0;
+    if (!force) {
+        // The previous start of this sound is still fresh and at least as loud: leave it.
+        const int32_t p = s.Voices[c == 0 ? count - 1 : c - 1];
+        const int64_t w = SoundGetFormat(p).ExtraSize;
+        if (SoundIsPlaying(p) && SoundGetVolume(p) >= v * 100 && int64_t(SoundGetPosition(p)) * 10 <= w)
+            return;
+    }
+    s.CurrentVoice = c + 1 >= count ? 0 : c + 1;
+    const int32_t level = BankLevel(bank, v);
+    const int32_t voice = s.Voices[c];
+    SoundSetPan(voice, 0);
+    SoundSetVolume(voice, SoundSilent);
+    s.VoiceState[c] = {level, pan, v};
+    s.LastVoice = c;
+    if (level < -99) {
+        SoundSetPan(voice, pan * 100);
+        SoundSetVolume(voice, level * 100);
+        SoundStop(voice);
+        return;
+    }
+    if (rewind) {
+        SoundStop(voice);
+        SoundSetPosition(voice, position);
+    }
+    SoundPlay(voice, loop);
+    SoundSetPan(voice, pan * 100);
+    SoundSetVolume(voice, level * 100);
+}
+
+void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float, float z, float attenuation,
+                             bool loop, int32_t position) {
+    const int32_t volume = 100 - std::min(100, RoundHalfEven(double(attenuation) * 0.25));
+    int32_t pan = 0;
+    if (x != 0.0f || z != 0.0f)
+        pan =
+            std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 8.0), -100, 100);
+    PlayBankSound(bank, sound, pan, volume, true, loop, false, position);
+}
+
+void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float, float z, float attenuation,
+                             bool loop) {
+    const int32_t volume = 100 - std::min(100, RoundHalfEven(double(attenuation) * 0.25));
+    int32_t pan = 0;
+    if (x != 0.0f)
+        pan =
+            std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 3.0), -100, 100);
+    UpdateBankSound(bank, sound, pan, volume, loop);
+}
+
+void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {
+    if (!HasSound(bank, sound)) return;
+    pan = std::clamp(pan, -100, 100);
+    const int32_t v = std::max(volume <= 100 ? volume - 100 : 0, -100);
+    const int32_t level = BankLevel(bank, v);
+    SoundDataType& s = BankSounds[bank][sound];
+    const int32_t c =
+        s.LastVoice >= 0 && s.LastVoice < static_cast<int32_t>(s.Voices.size()) ? s.LastVoice : 0;
+    const int32_t voice = s.Voices[c];
+    const int32_t remembered = s.VoiceState[c].Level;
+    s.VoiceState[c] = {level, pan, v};
+    SoundSetPan(voice, pan * 100);
+    SoundSetVolume(voice, level * 100);
+    if (level < -99) {
+        SoundStop(voice);
+    } else if (remembered < -99) {
+        SoundPlay(voice, loop);
+    }
+}
+
+void TSound::StopBankSound(int32_t bank, int32_t sound) {
+    if (!HasSound(bank, sound)) return;
+    for (int32_t voice : BankSounds[bank][sound].Voices) {
+        SoundSetPan(voice, 0);
+        SoundSetVolume(voice, SoundSilent);
+        SoundStop(voice);
+    }
+}
+
+bool TSound::IsBankSoundPlaying(int32_t bank, int32_t sound) const {
+    if (!HasSound(bank, sound)) return false;
+    for (int32_t voice : BankSounds[bank][sound].Voices)
+        if (SoundIsPlaying(voice)) return true;
+    return false;
+}
+
+int32_t TSound::GetSoundFormatWord(int32_t bank, int32_t sound) const {
+    if (!HasSound(bank, sound)) return 0;
+    return SoundGetFormat(BankSounds[bank][sound].Voices[0]).ExtraSize;
+}
+
+void TSound::StopAllSounds() {
+    if (!Ready) return;
+    for (int32_t bank = 0; bank < static_cast<int32_t>(BankSounds.size()); ++bank)
+        for (int32_t sound = 0; sound < static_cast<int32_t>(BankSounds[bank].size()); ++sound)
+            StopBankSound(bank, sound);
+}
+
+void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
+    if (!Ready || bank < 0 || bank >= MaxSoundBanks) return;
+    if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
+    BankVolumes[bank] = std::clamp(volume, 0, 100);
+    if (!relevel || bank >= static_cast<int32_t>(BankSounds.size())) return;
+    // Each voice is levelled again from what it asked for, so lowering and raising the
+    // bank volume brings a playing sound back to where it was.
+    for (SoundDataType& s : BankSounds[bank])
+        for (size_t i = 0; i < s.Voices.size(); ++i)
+            SoundSetVolume(s.Voices[i], BankLevel(bank, s.VoiceState[i].Request) * 100);
+}
+
+void TSound::SetMasterVolume(int32_t volume) {
+    if (!Ready) return;
+    MasterVolume = std::clamp(volume, 0, 100);
+}
+
+void TSound::StopAmbientSounds() {
+    for (GroundSoundItemType& row : GroundSoundList)
+        if (row.Playing) StopBankSound(AmbientBank, row.Sound);
+    for (GroundSoundItemType& row : GroundSoundList) row.Playing = 0;
+}
+
+void ResetSound() {
+    Sound.ShutdownSound();
+    SoundClose();
+    Sound.Ready = false;
+    Sound.MasterVolume = 100;
+    Sound.BankVolumes.clear();
+    Sound.Banks.clear();
+    Sound.BankSounds.clear();
+    Sound.MusicReady = false;
+    Sound.MusicPlaying = false;
+    Sound.WaveListPath.clear();
+    Sound.WaveVolume = 100;
+    Sound.WaveList.clear();
+    Sound.WaveBuffer = -1;
+    Sound.WaveName.clear();
+    Sound.WaveFallback = false;
+    Sound.WavePan = 0;
+    Sound.WaveLevel = 0;
+    Sound.WaveRequest = 0;
+    Sound.WaveFromList = false;
+}

@@ -1,0 +1,131 @@
+// The engine's one sound object: sound banks with their voices, the wave channel for
+// speech and the music player, on top of the platform's mixer.
+//
+// Levels are percentages -100..0 below full; the mixer gets level x 100 and pan x 100
+// (hundredths of a decibel). Every call does nothing (or answers "none") until
+// InitSound has succeeded; bad bank, sound or wave indices are ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformSound.h"
+
+constexpr int32_t AmbientBank = 0; // "Ambient.snd"
+constexpr int32_t FXBank = 1;      // "FX.snd"
+
+// A directory row of a ".snd" file (bank or wave list).
+struct SoundInfoType {
+    std::string Name;   // trimmed, upper-cased
+    int32_t Offset = 0; // file position of the entry's RIFF image
+    int32_t Sound = 0;  // bank rows: the sound the row is a voice of
+};
+
+struct VoiceStateType {
+    int32_t Level = 0;   // -100..0 as last set (attenuated), below -99 when silenced
+    int32_t Pan = 0;     // -100..100
+    int32_t Request = 0; // the level asked for before bank and master attenuation
+};
+
+struct SoundDataType {
+    std::vector<int32_t> Voices; // mixer voices, -1 once freed
+    std::vector<VoiceStateType> VoiceState;
+    int32_t CurrentVoice = 0; // the next voice to start
+    int32_t LastVoice = 0;    // the voice started last: the one that re-levels follow
+};
+
+// Reads a ".snd" directory from the first 'available' bytes of a file of 'fileSize'
+// bytes. Counts and offsets are checked against the file; throws LoadError for a lying
+// directory. Names are trimmed and upper-cased; Sound is left 0.
+std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t available, int64_t fileSize,
+                                               const std::string& name);
+// Gives each bank row its sound index and base offset (the voice convention).
+void AssignBankVoices(std::vector<SoundInfoType>& rows);
+
+class TSound {
+  public:
+    TSound() = default;
+    TSound(const TSound&) = delete;
+    TSound& operator=(const TSound&) = delete;
+
+    // Banks and voices.
+    void InitSound(SoundOutputMode output);
+    void ShutdownSound();
+    // Loads a bank into a slot; a missing file leaves the slot as it was. A damaged file
+    // throws LoadError and leaves the slot as it was too.
+    void LoadSoundBank(int32_t bank, const std::string& path);
+    int32_t FindSound(int32_t bank, const std::string& name, bool exact) const;
+    void PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
+                       bool force, int32_t position);
+    // (x, y, z): the source seen from the listener; attenuation is percent x 4.
+    void PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation, bool loop,
+                         int32_t position);
+    void PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
+                         bool loop);
+    // Re-levels the voice started last; one that silence stopped starts again when audible.
+    void UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop = false);
+    void StopBankSound(int32_t bank, int32_t sound);
+    bool IsBankSoundPlaying(int32_t bank, int32_t sound) const;
+    int32_t GetSoundFormatWord(int32_t bank, int32_t sound) const;
+    void StopAllSounds();
+    void SetBankVolume(int32_t bank, int32_t volume, bool relevel);
+    void SetMasterVolume(int32_t volume);
+    void StopAmbientSounds();
+
+    // Wave channel.
+    void LoadWaveList(const std::string& path); // throws LoadError for a lying directory
+    int32_t FindWave(const std::string& name, bool exact) const;
+    void PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback);
+    void PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
+                      bool fallback);
+    bool IsWavePlaying() const;
+    void StopWave();
+    void SetWaveVolume(int32_t volume, bool apply);
+    std::string GetWaveName() const { return WaveName; }
+
+    // Music.
+    void LoadMusic(const std::string& path);
+    void PlayMusic();
+    void StopMusic();
+    void LoopMusic(); // every frame: music that reached its end starts again
+    void SetMusicVolume(int32_t volume);
+    bool DSPlayerInit();
+    void DSPlayerDone();
+    void DSPlayerLoadFile(const std::string& path);
+
+    // State (read by tests and the settings screens).
+    bool Ready = false;
+    int32_t MasterVolume = 100;
+    std::vector<int32_t> BankVolumes;
+    std::vector<std::vector<SoundInfoType>> Banks;
+    std::vector<std::vector<SoundDataType>> BankSounds;
+
+    bool MusicReady = false;
+    bool MusicPlaying = false;
+    std::string WaveListPath;
+    int32_t WaveVolume = 100;
+    std::vector<SoundInfoType> WaveList;
+    int32_t WaveBuffer = -1; // mixer voice of the wave channel, -1 none
+    std::string WaveName;
+    bool WaveFallback = false;
+    int32_t WavePan = 0;
+    int32_t WaveLevel = 0;
+    int32_t WaveRequest = 0;   // the volume the wave was started with
+    bool WaveFromList = false; // started by PlayWave (its level takes WaveVolume)
+
+  private:
+    bool HasSound(int32_t bank, int32_t sound) const;
+    int32_t BankLevel(int32_t bank, int32_t request) const;
+    int32_t WaveChannelLevel(int32_t volume, bool fromList) const;
+    void FreeBankVoices(int32_t bank);
+    void ReleaseWaveBuffer();
+    bool StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, int32_t pan,
+                        int32_t volume, bool rewind, bool loop, bool fromList);
+};
+
+extern TSound Sound;
+
+// Shuts the sound down and puts every field back to its start value (tests).
+void ResetSound();

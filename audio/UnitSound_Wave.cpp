@@ -1,0 +1,212 @@
+// The wave channel (one speech wave at a time, from a wave file or a wave-list entry)
+// and the music player.
+//
+// The wave channel's level curve differs from the banks' on purpose: the caller's volume
+// goes in as given, so the usual 100 stays at full level until the master (and, for
+// wave-list entries, the wave volume) falls below about 16.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "audio/UnitSound.h"
+#include "audio/UnitSound_local.h"
+#include "core/UnitLoadError.h"
+#include "core/UnitUtils.h"
+
+namespace {
+
+// Reads the RIFF image at offset: as long as its header says, never past the file's end.
+bool ReadWaveImage(const std::string& path, int64_t offset, std::vector<uint8_t>& image) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const int64_t size = in.tellg();
+    if (offset < 0 || offset >= size) return false;
+    uint8_t header[12];
+    const int64_t headerBytes = std::min<int64_t>(12, size - offset);
+    in.seekg(offset);
+    if (!in.read(reinterpret_cast<char*>(header), headerBytes)) return false;
+    const int64_t length = SoundWaveImageLength(header, static_cast<size_t>(headerBytes));
+    if (length < 0) return false;
+    image.resize(static_cast<size_t>(std::min(length, size - offset)));
+    in.seekg(offset);
+    return static_cast<bool>(
+        in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size())));
+}
+
+} // namespace
+
+void TSound::LoadWaveList(const std::string& path) {
+    if (!Ready || !SoundFileExists(path)) return;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    const int64_t size = in.tellg();
+    // The directory is at most 260 bytes a row; read no more of a long voice file than that.
+    uint8_t countBytes[4] = {};
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(countBytes), std::min<int64_t>(4, size));
+    const int64_t count =
+        std::clamp<int64_t>(int32_t(uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 |
+                                    uint32_t(countBytes[2]) << 16 | uint32_t(countBytes[3]) << 24),
+                            0, std::max<int64_t>(0, (size - 4) / 5));
+    std::vector<uint8_t> directory(static_cast<size_t>(std::min<int64_t>(size, 4 + count * 260)));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(directory.data()), static_cast<std::streamsize>(directory.size())))
+        throw LoadError(path, 0, "cannot read the wave list");
+    std::vector<SoundInfoType> rows = ParseSoundDirectory(directory.data(), directory.size(), size, path);
+    CheckSoundOffsets(rows, size, path);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].Sound = static_cast<int32_t>(i);
+    WaveListPath = path;
+    WaveList = std::move(rows);
+}
+
+int32_t TSound::FindWave(const std::string& name, bool exact) const {
+    if (!Ready) return -1;
+    const std::string key = UpperCase(Trim(name));
+    for (size_t i = 0; i < WaveList.size(); ++i)
+        if (exact ? WaveList[i].Name == key : PosNoCase(key, WaveList[i].Name) > 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TSound::WaveChannelLevel(int32_t volume, bool fromList) const {
+    const double f = fromList ? double(MasterVolume) * WaveVolume / 100.0 : double(MasterVolume);
+    const double h = std::pow((100.0 - f) / 100.0, 4);
+    return std::clamp(RoundHalfEven(volume - (volume + 100) * h), -100, 0);
+}
+
+void TSound::ReleaseWaveBuffer() {
+    if (WaveBuffer >= 0) SoundReleaseVoice(WaveBuffer);
+    WaveBuffer = -1;
+}
+
+bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, int32_t pan,
+                            int32_t volume, bool rewind, bool loop, bool fromList) {
+    ReleaseWaveBuffer(); // a finished wave still holds its voice
+    std::string error;
+    const int32_t wave = SoundCreateWave(image.data(), image.size(), error);
+    if (wave < 0) {
+        WriteEngineLog("Wave " + name + ": " + error);
+        return false;
+    }
+    WaveBuffer = SoundCreateVoice(wave);
+    SoundReleaseWave(wave);
+    const int32_t level = WaveChannelLevel(volume, fromList);
+    SoundSetPan(WaveBuffer, 0);
+    SoundSetVolume(WaveBuffer, SoundSilent);
+    if (rewind) {
+        SoundStop(WaveBuffer);
+        SoundSetPosition(WaveBuffer, 0);
+    }
+    SoundPlay(WaveBuffer, loop);
+    SoundSetPan(WaveBuffer, pan * 100);
+    SoundSetVolume(WaveBuffer, level * 100);
+    WaveName = name;
+    WavePan = pan;
+    WaveLevel = level;
+    WaveRequest = volume;
+    WaveFromList = fromList;
+    return true;
+}
+
+void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
+    WaveFallback = fallback;
+    if (!Ready) return;
+    if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
+        StopWave();
+        WaveFallback = fallback;
+    }
+    if (wave < 0 || wave >= static_cast<int32_t>(WaveList.size())) return;
+    std::vector<uint8_t> image;
+    if (!ReadWaveImage(WaveListPath, WaveList[wave].Offset, image)) {
+        WriteEngineLog("Wave " + WaveList[wave].Name + ": cannot read its image from " + WaveListPath);
+        return;
+    }
+    StartWaveImage(image, WaveList[wave].Name, pan, volume, rewind, loop, true);
+}
+
+void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
+                          bool fallback) {
+    WaveFallback = fallback;
+    if (!Ready) return;
+    if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
+        StopWave();
+        WaveFallback = fallback;
+    }
+    std::vector<uint8_t> image;
+    if (!SoundFileExists(path) || !ReadWaveImage(path, 0, image)) return;
+    StartWaveImage(image, path, pan, volume, rewind, loop, false);
+}
+
+bool TSound::IsWavePlaying() const {
+    if (Ready && WaveBuffer >= 0) return SoundIsPlaying(WaveBuffer);
+    return WaveFallback; // the caller's own answer for a machine that plays nothing
+}
+
+void TSound::StopWave() {
+    WaveFallback = false;
+    if (!Ready || WaveBuffer < 0) return;
+    SoundSetPan(WaveBuffer, 0);
+    SoundSetVolume(WaveBuffer, SoundSilent);
+    SoundStop(WaveBuffer);
+    ReleaseWaveBuffer();
+}
+
+void TSound::SetWaveVolume(int32_t volume, bool apply) {
+    WaveVolume = volume;
+    if (!apply || !Ready || WaveBuffer < 0) return;
+    // The playing wave takes the new volume at once and keeps its pan.
+    WaveLevel = WaveChannelLevel(WaveRequest, WaveFromList);
+    SoundSetVolume(WaveBuffer, WaveLevel * 100);
+}
+
+// Music ------------------------------------------------------------------------------
+
+bool TSound::DSPlayerInit() {
+    return SoundIsOpen();
+}
+
+void TSound::DSPlayerDone() {
+    MusicStop();
+    MusicUnload();
+}
+
+void TSound::DSPlayerLoadFile(const std::string& path) {
+    // A file that cannot be opened changes nothing: the previous music stays loaded.
+    if (!MusicLoad(path)) return;
+    MusicRewind();
+    MusicRun();
+}
+
+void TSound::LoadMusic(const std::string& path) {
+    if (!MusicReady) return;
+    DSPlayerLoadFile(path);
+    MusicStop();
+    MusicPlaying = false;
+}
+
+void TSound::PlayMusic() {
+    if (!MusicReady) return;
+    MusicRun();
+    MusicPlaying = true;
+}
+
+void TSound::StopMusic() {
+    if (!MusicReady) return;
+    MusicStop();
+    MusicPlaying = false;
+}
+
+void TSound::LoopMusic() {
+    if (!MusicReady || !MusicPlaying) return;
+    if (MusicPosition() == MusicLength()) {
+        MusicStop();
+        MusicRewind();
+        MusicRun();
+    }
+}
+
+void TSound::SetMusicVolume(int32_t volume) {
+    if (!MusicReady) return;
+    const int32_t a = std::max(volume <= 100 ? volume - 100 : 0, -100);
+    MusicSetVolume(RoundHalfEven(-100.0 * std::pow(a / 100.0, 4)) * 100);
+}
