@@ -12,7 +12,8 @@
 #include "core/UnitGlobal.h"
 #include "core/UnitMenu.h"
 #include "core/UnitUtils.h"
-#include "game/UnitGameServices.h"
+#include "game/UnitGameUpdate.h"
+#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
@@ -56,30 +57,58 @@ void SeedFrameRandom(uint32_t seed) { FrameRandomEngine.seed(seed); }
 void ResetFrame() {
     FrameClock = nullptr;
     FrameDevice = nullptr;
+    SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
 }
 
+namespace {
+
+constexpr FixedDeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
+    return {FixedStateKind::Sampler, sampler, static_cast<int32_t>(state), TextureFilter::Linear};
+}
+constexpr FixedDeviceStateType Render(RenderStateId state, uint32_t value) {
+    return {FixedStateKind::Render, 0, static_cast<int32_t>(state), value};
+}
+
+}  // namespace
+
+const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
+    SamplerLinear(0, SamplerStateId::MinFilter),
+    SamplerLinear(0, SamplerStateId::MagFilter),
+    SamplerLinear(0, SamplerStateId::MipFilter),
+    SamplerLinear(1, SamplerStateId::MinFilter),
+    SamplerLinear(1, SamplerStateId::MagFilter),
+    SamplerLinear(1, SamplerStateId::MipFilter),
+    Render(RenderStateId::ZEnable, DepthBufferMode::UseW),
+    Render(RenderStateId::ZFunc, CompareFunc::Less),
+    Render(RenderStateId::AlphaRef, 0),
+    Render(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    Render(RenderStateId::AlphaTestEnable, 1),
+    Render(RenderStateId::FillMode, FillModeType::Solid),
+    Render(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+    {FixedStateKind::ShadingLimit, 0, 0, 1},
+    Render(RenderStateId::CullMode, CullModeType::CW),
+    Render(RenderStateId::AlphaBlendEnable, 0),
+    Render(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+    Render(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    Render(RenderStateId::SpecularEnable, 0),
+    Render(RenderStateId::BlendFactor, 0xFFFFFFFFu),
+};
+
 void SetFixedDeviceStates(TDrawDevice* device) {
-    if (!device) return;
-    for (int sampler = 0; sampler < 2; ++sampler) {
-        device->SetSamplerState(sampler, SamplerStateId::MinFilter, TextureFilter::Linear);
-        device->SetSamplerState(sampler, SamplerStateId::MagFilter, TextureFilter::Linear);
-        device->SetSamplerState(sampler, SamplerStateId::MipFilter, TextureFilter::Linear);
+    for (const FixedDeviceStateType& fixed : FixedDeviceStates) {
+        switch (fixed.Kind) {
+        case FixedStateKind::Sampler:
+            if (device) device->SetSamplerState(fixed.Sampler, static_cast<SamplerStateId>(fixed.State), fixed.Value);
+            break;
+        case FixedStateKind::Render:
+            if (device) device->SetRenderState(static_cast<RenderStateId>(fixed.State), fixed.Value);
+            break;
+        case FixedStateKind::ShadingLimit:
+            Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
+            break;
+        }
     }
-    device->SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
-    device->SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
-    device->SetRenderState(RenderStateId::AlphaRef, 0);
-    device->SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
-    device->SetRenderState(RenderStateId::AlphaTestEnable, 1);
-    device->SetRenderState(RenderStateId::FillMode, FillModeType::Solid);
-    device->SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud);
-    Mesh.SetShadingLimit(1);
-    device->SetRenderState(RenderStateId::CullMode, CullModeType::CW);
-    device->SetRenderState(RenderStateId::AlphaBlendEnable, 0);
-    device->SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor);
-    device->SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor);
-    device->SetRenderState(RenderStateId::SpecularEnable, 0);
-    device->SetRenderState(RenderStateId::BlendFactor, 0xFFFFFFFFu);
 }
 
 void StopGame() {

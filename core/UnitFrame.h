@@ -18,9 +18,25 @@ void GameFrame();   // one frame; called once per framework frame inside an open
 void UpdateGame();  // the game tick; called by GameFrame only (tests call it directly)
 void StopGame();    // DeviceReady off, every bank sound stopped, the sound object shut down
 
-// The fixed device states every frame starts from; the renderer's ResetRenderStates
-// puts back the same set. Does nothing without a device.
-void SetFixedDeviceStates(TDrawDevice* device);
+// The fixed device states every frame starts from, in the order they are set: sampler
+// states of samplers 0 and 1, render states, and the mesh engine's shading limit. The
+// renderer's ResetRenderStates puts back the same set.
+enum class FixedStateKind : uint8_t { Sampler, Render, ShadingLimit };
+struct FixedDeviceStateType {
+    FixedStateKind Kind;
+    int32_t Sampler;  // samplers only
+    int32_t State;    // a SamplerStateId or RenderStateId of the drawing device
+    uint32_t Value;
+};
+constexpr int32_t FixedDeviceStateCount = 20;
+extern const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount];
+void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
+
+// How the schedule timers run a due schedule's script: RunScript with the schedule's
+// text and the row's owner, unless a test installs its own (it gets the row of
+// ActiveSchedules, which it may change as a script can).
+using ScheduleScriptRunner = void (*)(int32_t activeRow);
+void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScript
 
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
@@ -36,4 +52,4 @@ void SeedFrameRandom(uint32_t seed);
 // 0 when it reaches this bound so the index stays below the texture count.
 constexpr float FxFrame2Bound = 26.0f;
 
-void ResetFrame();  // clock and device back to the platform's, random seed 1
+void ResetFrame();  // clock, device and schedule runner back to the real ones, random seed 1

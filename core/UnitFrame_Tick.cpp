@@ -1,14 +1,18 @@
 // The clocks, the schedule timers, the player's needs and fire damage: the steps of the
 // tick that keep running while the game has ended.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"
 #include "core/UnitGlobal.h"
 #include "core/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
-#include "script/UnitScriptServices.h"
+#include "game/UnitPlayer.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
@@ -16,7 +20,6 @@ namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int32_t MaxScheduleCatchUp = 4;  // runs of one schedule in one frame at most
-constexpr int32_t EventDead = 11;          // character event EVENT_DEAD
 constexpr uint8_t ActionDead = 229;
 
 CharacterItemType* PlayerRecord() {
@@ -39,7 +42,21 @@ int32_t LegsRig(const CharacterItemType& c) {
 
 bool ScheduleRowExists(int32_t row) { return row >= 0 && row < static_cast<int32_t>(ActiveSchedules.size()); }
 
+ScheduleScriptRunner ScheduleRunner = nullptr;
+
+void RunScheduleScript(int32_t activeRow) {
+    if (ScheduleRunner) {
+        ScheduleRunner(activeRow);
+        return;
+    }
+    const ScheduleRunItemType& row = ActiveSchedules[activeRow];
+    GroundScheduleListType& schedule = ScheduleList[row.Schedule];
+    RunScript("Schedule_" + schedule.Name, schedule.Script, schedule.Vars, "", 0, row.OwnerKind, row.OwnerIndex);
+}
+
 }  // namespace
+
+void SetScheduleScriptRunner(ScheduleScriptRunner runner) { ScheduleRunner = runner; }
 
 void UpdateFrameClocks(float dt) {
     WavePhase += 0.25f * dt;
@@ -116,9 +133,7 @@ void UpdateSchedules(float dt) {
             if (r.RepeatCount >= 1 && r.Counted) r.RepeatCount -= 1;
             if ((r.RepeatCount >= 0 || !r.Counted) && r.Schedule >= 0 &&
                 r.Schedule < static_cast<int32_t>(ScheduleList.size())) {
-                GroundScheduleListType& schedule = ScheduleList[r.Schedule];
-                RunScript("Schedule_" + schedule.Name, schedule.Script, schedule.Vars, "", 0, r.OwnerKind,
-                          r.OwnerIndex);
+                RunScheduleScript(i);
                 if (GameJustLoaded) return;  // a new game's schedules start next frame
                 if (!ScheduleRowExists(i) || !ActiveSchedules[i].Active) break;
             }
@@ -140,7 +155,7 @@ void KillPlayer() {
     player->DeathTimer = 0;
     PlayerPose.Action = ActionDead;
     PlayerPose.AnimationTime = 0;
-    RunCharacterEvent(PlayerCharacter, EventDead, -1);
+    RunCharacterEvent(PlayerCharacter, CharacterEventDead, -1);
 }
 
 void UpdatePlayerNeeds(float dt) {

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-void KeyPressEvent(int32_t key); // the global script's handler of a new key press
-void LoadGameData();             // the start-up loader: everything, then the first map
-void GameFrame();                // one frame of the game, inside an open scene
-void CreateSwapFile();           // "Objects.dat" in UserFolder, empty
-void DeleteSwapFile();           // deletes "Objects.dat" when it exists
+#include "core/UnitFrame.h"     // GameFrame
+#include "data/UnitStartup.h"   // LoadGameData
+#include "script/UnitEvents.h"  // KeyPressEvent
+
+void CreateSwapFile();  // "Objects.dat" in UserFolder, empty
+void DeleteSwapFile();  // deletes "Objects.dat" when it exists

@@ -8,21 +8,6 @@
 
 #include <fstream>
 
-void KeyPressEvent(int32_t key) {
-    (void)key;
-}
-
-void LoadGameData() {}
-
-// Until the frame driver exists the window shows a plain colour and can be closed.
-void GameFrame() {
-    if (QuitRequested) {
-        PlatformShutdown(0);
-        return;
-    }
-    PlatformClear(0xFF1E2A3A);
-}
-
 void CreateSwapFile() {
     std::ofstream(ResolvePath(UserFolder + "Objects.dat"), std::ios::binary | std::ios::trunc);
 }
