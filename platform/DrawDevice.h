@@ -317,6 +317,7 @@ class TDrawDevice {
     void SetVertexFormat(uint32_t format);
     uint32_t GetVertexFormat() const;
     void SetStreamSource(VertexBufferId buffer, int32_t stride);
+    VertexBufferId GetStreamSource(int32_t* stride = nullptr) const;
     // Draws triangleCount triangles of the triangle list starting at startVertex of the
     // stream; a draw that runs past the buffer's end draws nothing and returns false.
     bool DrawPrimitive(int32_t startVertex, int32_t triangleCount);

@@ -1,0 +1,342 @@
+// Golden images of the GL back end on a real context (offscreen llvmpipe under ctest).
+// Each scene also asserts a few pixels whose value follows from the state semantics,
+// so a golden image regenerated from a broken build would still be caught.
+// Regenerate the images with tools/update_platform_golden.sh (QM_UPDATE_GOLDEN=1).
+#include "DrawTestScenes.h"
+#include "platform/PlatformWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+constexpr int Size = 64;
+
+int Channel(uint32_t c, int shift) {
+    return static_cast<int>((c >> shift) & 255);
+}
+
+class GlDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        if (!window_.Create("device test", Size, Size, WindowModeType::Hidden, error))
+            GTEST_SKIP() << "no OpenGL context here: " << error;
+        device_ = TDrawDevice::CreateGl(window_, error);
+        if (!device_) GTEST_SKIP() << "no GL drawing device here: " << error;
+        d().SetRenderState(RenderStateId::Lighting, 0);
+        d().SetRenderState(RenderStateId::CullMode, CullModeType::None);
+        d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
+    }
+    void TearDown() override {
+        device_.reset();
+        window_.Destroy();
+    }
+    TDrawDevice& d() { return *device_; }
+
+    uint32_t Pixel(int x, int y) {
+        ReadBack();
+        return pixels_[static_cast<size_t>(y) * width_ + x];
+    }
+    void ReadBack() { d().ReadTargetPixels(d().GetBackBuffer(), pixels_, width_, height_); }
+    void ExpectPixel(int x, int y, uint32_t expected, int tolerance = 3) {
+        uint32_t got = Pixel(x, y);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(Channel(got, shift), Channel(expected, shift), tolerance)
+                << "pixel " << x << "," << y << " is " << std::hex << got << ", expected " << expected;
+    }
+
+    void CheckGolden(const std::string& name) {
+        ReadBack();
+        std::string path = std::string(QM_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png";
+        std::vector<uint8_t> rgb(pixels_.size() * 3);
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            rgb[i * 3] = static_cast<uint8_t>(pixels_[i] >> 16);
+            rgb[i * 3 + 1] = static_cast<uint8_t>(pixels_[i] >> 8);
+            rgb[i * 3 + 2] = static_cast<uint8_t>(pixels_[i]);
+        }
+        const char* update = std::getenv("QM_UPDATE_GOLDEN");
+        if (update && *update == '1') {
+            ASSERT_TRUE(stbi_write_png(path.c_str(), width_, height_, 3, rgb.data(), width_ * 3));
+            return;
+        }
+        int w = 0, h = 0, n = 0;
+        unsigned char* golden = stbi_load(path.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(golden, nullptr) << "missing golden image " << path;
+        ASSERT_EQ(w, width_);
+        ASSERT_EQ(h, height_);
+        // Rasterisers differ in edge pixels and rounding: allow small differences everywhere
+        // and larger ones on a few pixels.
+        int bad = 0;
+        for (size_t i = 0; i < rgb.size(); ++i)
+            if (std::abs(int(rgb[i]) - int(golden[i])) > 6) ++bad;
+        stbi_image_free(golden);
+        EXPECT_LE(bad, static_cast<int>(rgb.size() / 100)) << name << ": " << bad << " channel values differ";
+    }
+
+    TPlatformWindow window_;
+    std::unique_ptr<TDrawDevice> device_;
+    std::vector<uint32_t> pixels_;
+    int32_t width_ = 0, height_ = 0;
+};
+
+uint32_t Checker(int x, int y) {
+    return ((x + y) & 1) ? 0xFF00FF00u : 0xFFFF0000u;
+}
+
+void PointSampling(TDrawDevice& d) {
+    for (int s = 0; s < 2; ++s) {
+        d.SetSamplerState(s, SamplerStateId::MinFilter, TextureFilter::Point);
+        d.SetSamplerState(s, SamplerStateId::MagFilter, TextureFilter::Point);
+        d.SetSamplerState(s, SamplerStateId::MipFilter, TextureFilter::None);
+    }
+}
+
+TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
+    PointSampling(d());
+    TextureId tex = MakeTexture(d(), 4, 4, Checker);
+    d().SetTexture(0, tex);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate2x);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(8, 8, 56, 56, 0xFF404040u));
+    ExpectPixel(14, 14, 0xFF800000u); // red texel x 2 x 0.25
+    ExpectPixel(26, 14, 0xFF008000u);
+    ExpectPixel(4, 4, 0xFF000000u);
+    // Pixel centres are whole numbers: the quad from 8 to 56 covers pixels 8..55 exactly.
+    EXPECT_EQ(Pixel(7, 30) & 0xFFFFFF, 0u);
+    EXPECT_NE(Pixel(8, 30) & 0xFFFFFF, 0u);
+    EXPECT_NE(Pixel(55, 30) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(56, 30) & 0xFFFFFF, 0u);
+    CheckGolden("modulate2x");
+}
+
+TEST_F(GlDeviceTest, UnsetTextureEndsTheStageCascade) {
+    PointSampling(d());
+    TextureId tex = MakeTexture(d(), 4, 4, Checker);
+    // Stage 1 reads an unset texture: it acts as disabled, the output is stage 0's.
+    d().SetTextureStageState(1, TextureStageStateId::ColorOp, TextureOp::Modulate);
+    d().SetTextureStageState(1, TextureStageStateId::ColorArg1, TextureArg::Texture);
+    d().SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetTexture(0, tex);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 64, 0xFFFFFFFFu));
+    // Stage 0 unset as well: the output is the diffuse colour.
+    d().SetTexture(0, 0);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(32, 0, 64, 64, 0xFF2060A0u));
+    ExpectPixel(2, 2, 0xFFFF0000u);
+    ExpectPixel(10, 2, 0xFF00FF00u);
+    ExpectPixel(40, 40, 0xFF2060A0u);
+    CheckGolden("unset_stage");
+}
+
+TEST_F(GlDeviceTest, ProjectedTextureWithBorderAddressing) {
+    PointSampling(d());
+    TextureId tex = MakeTexture(d(), 4, 4, Checker);
+    DrawMatrixType view = LookAt(0, 0, -2, 0, 0, 0);
+    d().SetTransform(TransformId::View, view);
+    d().SetTransform(TransformId::Projection, Perspective(1.5707964f, 1, 0.1f, 100));
+    // The projector sits at the camera with a narrower field: camera space -> its clip -> bias.
+    DrawMatrixType bias;
+    bias.m[0][0] = 0.5f;
+    bias.m[1][1] = -0.5f;
+    bias.m[3][0] = 0.5f;
+    bias.m[3][1] = 0.5f;
+    bias.m[3][2] = 1;
+    bias.m[3][3] = 1;
+    d().SetTransform(TransformId::Texture0, Multiply(Perspective(0.9272952f, 1, 0.1f, 100), bias));
+    d().SetTextureStageState(0, TextureStageStateId::TexCoordIndex, TexCoordCameraSpacePosition);
+    d().SetTextureStageState(0, TextureStageStateId::TextureTransformFlags,
+                             TextureTransform::Count3 | TextureTransform::Projected);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
+    d().SetSamplerState(0, SamplerStateId::AddressU, TextureAddress::Border);
+    d().SetSamplerState(0, SamplerStateId::AddressV, TextureAddress::Border);
+    d().SetTexture(0, tex);
+    std::vector<MeshVertex> quad = {
+        {-3, 3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, {3, 3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+        {3, -3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, {-3, 3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0},
+        {3, -3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, {-3, -3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
+    DrawVertices(d(), FormatMeshVertex, quad);
+    // tan(0.4636) = 0.5: the texture covers the middle half of the screen, 16..47.
+    ExpectPixel(18, 18, 0xFFFF0000u); // top-left texel (0, 0) is red
+    ExpectPixel(26, 18, 0xFF00FF00u);
+    ExpectPixel(4, 4, 0xFF000000u); // border: transparent black
+    ExpectPixel(60, 32, 0xFF000000u);
+    CheckGolden("projected_border");
+}
+
+// A box whose faces are wound clockwise when seen from outside.
+std::vector<PositionVertex> Box(float x0, float y0, float z0, float x1, float y1, float z1) {
+    PositionVertex c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+                           {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    // Each face: corners clockwise as seen from outside (left-handed, y up).
+    const int faces[6][4] = {{0, 3, 2, 1}, {5, 6, 7, 4}, {4, 7, 3, 0},
+                             {1, 2, 6, 5}, {3, 7, 6, 2}, {4, 0, 1, 5}};
+    std::vector<PositionVertex> out;
+    for (const auto& f : faces) {
+        out.push_back(c[f[0]]);
+        out.push_back(c[f[1]]);
+        out.push_back(c[f[2]]);
+        out.push_back(c[f[0]]);
+        out.push_back(c[f[2]]);
+        out.push_back(c[f[3]]);
+    }
+    return out;
+}
+
+TEST_F(GlDeviceTest, StencilVolumeAndDarkeningQuad) {
+    d().SetTransform(TransformId::View, DrawIdentityMatrix());
+    d().SetTransform(TransformId::Projection, Perspective(1.5707964f, 1, 0.1f, 100));
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    // The floor: a wall facing the camera at depth 5.
+    std::vector<MeshVertex> floor = {
+        {-9, 9, 5, 0, 0, -1, 0xFF808080, 0, 0}, {9, 9, 5, 0, 0, -1, 0xFF808080, 0, 0},
+        {9, -9, 5, 0, 0, -1, 0xFF808080, 0, 0}, {-9, 9, 5, 0, 0, -1, 0xFF808080, 0, 0},
+        {9, -9, 5, 0, 0, -1, 0xFF808080, 0, 0}, {-9, -9, 5, 0, 0, -1, 0xFF808080, 0, 0}};
+    DrawVertices(d(), FormatMeshVertex, floor);
+    // The volume passes as the engine sets them: count up front faces, down back faces.
+    d().SetRenderState(RenderStateId::ZWriteEnable, 0);
+    d().SetRenderState(RenderStateId::StencilEnable, 1);
+    d().SetRenderState(RenderStateId::StencilFunc, CompareFunc::Always);
+    d().SetRenderState(RenderStateId::StencilRef, 1);
+    d().SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::Zero);
+    d().SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
+    VertexBufferId volume = UploadVertices(d(), Box(-1, -1, 3, 1, 1, 7));
+    d().SetVertexFormat(FormatPositionVertex);
+    d().SetStreamSource(volume, sizeof(PositionVertex));
+    d().SetRenderState(RenderStateId::StencilPass, StencilOperation::Incr);
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
+    d().DrawPrimitive(0, 12);
+    d().SetRenderState(RenderStateId::StencilPass, StencilOperation::Decr);
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
+    d().DrawPrimitive(0, 12);
+    d().ReleaseVertexBuffer(volume);
+    // Darkening: where 0 < stencil.
+    d().SetRenderState(RenderStateId::ZEnable, 0);
+    d().SetRenderState(RenderStateId::StencilRef, 0);
+    d().SetRenderState(RenderStateId::StencilFunc, CompareFunc::Less);
+    d().SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
+    d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
+    d().SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
+    std::vector<ColorVertex> quad = {{0, 0, 0, 1, 0x40000000},   {0, 64, 0, 1, 0x40000000},
+                                     {64, 64, 0, 1, 0x40000000}, {64, 64, 0, 1, 0x40000000},
+                                     {64, 0, 0, 1, 0x40000000},  {0, 0, 0, 1, 0x40000000}};
+    DrawVertices(d(), FormatScreenColorVertex, quad);
+    // The box meets the wall where |x| <= 1 at depth 5: pixels 32 +- 6.4.
+    ExpectPixel(32, 32, 0xFF606060u);
+    ExpectPixel(41, 32, 0xFF808080u); // seen through the front face, but the wall there is outside the box
+    ExpectPixel(2, 2, 0xFF808080u);
+    CheckGolden("stencil_volume");
+}
+
+TEST_F(GlDeviceTest, LinearFogOnEyeDepth) {
+    d().SetTransform(TransformId::View, DrawIdentityMatrix());
+    d().SetTransform(TransformId::Projection, Perspective(1.5707964f, 1, 0.1f, 100));
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    // Fog values set while fog is off are kept and used once it is on.
+    d().SetRenderState(RenderStateId::FogColor, 0xFFFFFFFFu);
+    d().SetRenderState(RenderStateId::FogTableMode, FogModeType::Linear);
+    d().SetRenderStateFloat(RenderStateId::FogStart, 2);
+    d().SetRenderStateFloat(RenderStateId::FogEnd, 8);
+    d().SetRenderState(RenderStateId::FogEnable, 1);
+    std::vector<MeshVertex> ground = {
+        {-40, -1, 1, 0, 1, 0, 0xFF0000FF, 0, 0}, {-40, -1, 60, 0, 1, 0, 0xFF0000FF, 0, 0},
+        {40, -1, 60, 0, 1, 0, 0xFF0000FF, 0, 0}, {-40, -1, 1, 0, 1, 0, 0xFF0000FF, 0, 0},
+        {40, -1, 60, 0, 1, 0, 0xFF0000FF, 0, 0}, {40, -1, 1, 0, 1, 0, 0xFF0000FF, 0, 0}};
+    DrawVertices(d(), FormatMeshVertex, ground);
+    ExpectPixel(32, 62, 0xFF0000FFu); // depth about 1.1: no fog
+    ExpectPixel(32, 33, 0xFFFFFFFFu); // depth about 32: all fog
+    // Row 40 sees depth 32 / 8.5 = 3.76: fog factor (8 - 3.76) / 6 = 0.71.
+    ExpectPixel(32, 40, 0xFF4B4BFFu, 6);
+    CheckGolden("linear_fog");
+}
+
+TEST_F(GlDeviceTest, BumpLuminanceLayer) {
+    PointSampling(d());
+    // Bump map: left half shifts by +du with full luminance, right half no shift, quarter luminance.
+    TextureId bump = MakeTexture(d(), 8, 8, [](int x, int) { return x < 4 ? 0xFFFF80FFu : 0xFF808040u; });
+    TextureId base = MakeTexture(
+        d(), 8, 8, [](int x, int y) { return ((x / 2 + y / 2) & 1) ? 0xFFFFFFFFu : 0xFF0000FFu; });
+    d().SetTexture(0, bump);
+    d().SetTexture(1, base);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::BumpEnvMapLuminance);
+    d().SetTextureStageStateFloat(0, TextureStageStateId::BumpEnvMat00, 0.25f);
+    d().SetTextureStageStateFloat(0, TextureStageStateId::BumpEnvMat11, 0.25f);
+    d().SetTextureStageStateFloat(0, TextureStageStateId::BumpEnvLScale, 1.0f);
+    d().SetTextureStageStateFloat(0, TextureStageStateId::BumpEnvLOffset, 0.0f);
+    d().SetTextureStageState(1, TextureStageStateId::ColorOp, TextureOp::Modulate);
+    d().SetTextureStageState(1, TextureStageStateId::ColorArg1, TextureArg::Texture);
+    d().SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
+    d().SetTextureStageState(1, TextureStageStateId::AlphaOp, TextureOp::SelectArg1);
+    d().SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
+    std::vector<ScreenVertex> q = ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu);
+    struct V2 {
+        float x, y, z, rhw;
+        uint32_t c;
+        float u, v, u2, v2;
+    };
+    std::vector<V2> quad;
+    for (const auto& v : q) quad.push_back({v.x, v.y, v.z, v.rhw, v.color, v.u, v.v, v.u, v.v});
+    DrawVertices(d(), FormatScreenVertex2, quad);
+    // Left: sampled 0.25 further right (2 texels: the other checker phase), full luminance.
+    ExpectPixel(4, 4, 0xFFFFFFFFu, 4);
+    ExpectPixel(20, 4, 0xFF0000FFu, 4);
+    // Right: unshifted (du about 0), luminance 0.25.
+    ExpectPixel(44, 4, 0xFF000040u, 6);
+    ExpectPixel(52, 4, 0xFF404040u, 6);
+    CheckGolden("bump_luminance");
+}
+
+TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
+    PointSampling(d());
+    TextureId target = d().CreateRenderTarget(32, 32);
+    DepthSurfaceId depth = d().CreateDepthStencilSurface(32, 32, FormatD24S8);
+    ASSERT_NE(target, 0);
+    ASSERT_NE(depth, 0);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
+    d().SetRenderTarget(target);
+    d().SetDepthStencilSurface(depth);
+    d().Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF0000FFu, 1, 0);
+    // Clockwise on screen (right, then down-left): culled. Counter-clockwise: drawn.
+    std::vector<ColorVertex> tris = {{2, 2, 0, 1, 0xFF00FF00},   {2, 14, 0, 1, 0xFF00FF00},
+                                     {14, 2, 0, 1, 0xFF00FF00},  {18, 18, 0, 1, 0xFFFF0000},
+                                     {30, 18, 0, 1, 0xFFFF0000}, {18, 30, 0, 1, 0xFFFF0000}};
+    DrawVertices(d(), FormatScreenColorVertex, tris);
+    // Back to the screen: show the target on the left half, v = 0 at the top.
+    d().SetRenderTarget(d().GetBackBuffer());
+    d().SetDepthStencilSurface(d().GetBackBufferDepthSurface());
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
+    d().SetTexture(0, target);
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::None); // the quad is wound clockwise
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xFFFFFFFFu));
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
+    d().SetTexture(0, 0);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    std::vector<ColorVertex> screen = {{34, 34, 0, 1, 0xFFFFFF00}, {34, 62, 0, 1, 0xFFFFFF00},
+                                       {62, 34, 0, 1, 0xFFFFFF00}, {34, 2, 0, 1, 0xFFFF0000},
+                                       {62, 2, 0, 1, 0xFFFF0000},  {34, 30, 0, 1, 0xFFFF0000}};
+    DrawVertices(d(), FormatScreenColorVertex, screen);
+    ExpectPixel(4, 4, 0xFF00FF00u);   // the drawn triangle is at the top left of the target
+    ExpectPixel(26, 26, 0xFF0000FFu); // the clockwise one was culled
+    ExpectPixel(38, 38, 0xFFFFFF00u);
+    ExpectPixel(38, 6, 0xFF000000u); // culled on screen too
+    CheckGolden("target_orientation");
+}
+
+} // namespace
