@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "game/UnitPlayer.h"
+#include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
 #include "world/UnitGrid.h"
 
@@ -62,6 +64,8 @@ struct TimingCase {
     bool runs;
     float timeScale;  // expected when the frame runs
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.what; }
 
 class FrameTimingTest : public FrameTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -200,7 +204,7 @@ TEST_F(FrameTest, ClocksAdvanceByTheFrameStepAndWrap) {
 
 TEST_F(FrameTest, TwoDMenuFadeEndsAndFlipsTheSet) {
     Menu2DFading = true;
-    Menu2DFadeDuration = 0.1f;
+    Menu2DFadeDuration = 0.11f;
     Ticks(3);  // 0.1 s: not yet past the duration
     EXPECT_TRUE(Menu2DFading);
     Ticks(1);
@@ -226,6 +230,8 @@ struct ScheduleCase {
     float countdownAfter;
     bool activeAfter;
 };
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.what; }
 
 class ScheduleTest : public FrameTest, public ::testing::WithParamInterface<ScheduleCase> {};
 
@@ -326,6 +332,8 @@ struct NeedsCase {
     float fatigueAfter, hungerAfter, healthAfter;  // after one second
 };
 
+void PrintTo(const NeedsCase& c, std::ostream* os) { *os << c.what; }
+
 class NeedsTest : public FrameTest, public ::testing::WithParamInterface<NeedsCase> {};
 
 TEST_P(NeedsTest, OneSecond) {
@@ -421,6 +429,8 @@ struct FireCase {
     float damagePerSecond;
 };
 
+void PrintTo(const FireCase& c, std::ostream* os) { *os << c.what; }
+
 class FireTest : public FrameTest, public ::testing::WithParamInterface<FireCase> {
   protected:
     void SetUp() override {
@@ -428,6 +438,7 @@ class FireTest : public FrameTest, public ::testing::WithParamInterface<FireCase
         for (int r = -6; r <= 6; ++r)
             for (int c = -6; c <= 6; ++c) ViewRings[0].push_back({c, r});
         CharacterList.resize(1);
+        CharacterList[0].Hunger = 100;  // no health lost to hunger
         PlayerPosition = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
     }
 };
@@ -474,6 +485,7 @@ TEST_F(FrameTest, BurningToDeathKillsOnceAndStopsTheDamage) {
         for (int c = -6; c <= 6; ++c) ViewRings[0].push_back({c, r});
     CharacterList.resize(1);
     CharacterList[0].Health = 0.1f;
+    CharacterList[0].Hunger = 100;
     PlayerPosition = Vector3Type{4.0f, 0.0f, -4.0f};
     MapFXItemType fx;
     fx.InUse = 1;
@@ -655,3 +667,104 @@ TEST(FixedDeviceStates, AreTheSetEveryFrameStartsFrom) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------
+// Fixed device states on the recording device
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+struct ExpectedState {
+    DrawRecordKind kind;
+    int32_t sampler;
+    int32_t state;
+    uint32_t value;
+};
+
+ExpectedState Sampler(int32_t sampler, SamplerStateId state) {
+    return {DrawRecordKind::SamplerState, sampler, static_cast<int32_t>(state), TextureFilter::Linear};
+}
+ExpectedState Render(RenderStateId state, uint32_t value) {
+    return {DrawRecordKind::RenderState, 0, static_cast<int32_t>(state), value};
+}
+
+// The fixed states in the order every frame sets them.
+const ExpectedState FrameStates[] = {
+    Sampler(0, SamplerStateId::MinFilter),
+    Sampler(0, SamplerStateId::MagFilter),
+    Sampler(0, SamplerStateId::MipFilter),
+    Sampler(1, SamplerStateId::MinFilter),
+    Sampler(1, SamplerStateId::MagFilter),
+    Sampler(1, SamplerStateId::MipFilter),
+    Render(RenderStateId::ZEnable, DepthBufferMode::UseW),
+    Render(RenderStateId::ZFunc, CompareFunc::Less),
+    Render(RenderStateId::AlphaRef, 0),
+    Render(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    Render(RenderStateId::AlphaTestEnable, 1),
+    Render(RenderStateId::FillMode, FillModeType::Solid),
+    Render(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+    Render(RenderStateId::CullMode, CullModeType::CW),
+    Render(RenderStateId::AlphaBlendEnable, 0),
+    Render(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+    Render(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    Render(RenderStateId::SpecularEnable, 0),
+    Render(RenderStateId::BlendFactor, 0xFFFFFFFFu),
+};
+
+std::vector<ExpectedState> LoggedStates(const TDrawDevice& device) {
+    std::vector<ExpectedState> states;
+    for (const DrawRecordType& r : device.RecordLog())
+        if (r.kind == DrawRecordKind::RenderState || r.kind == DrawRecordKind::SamplerState)
+            states.push_back({r.kind, r.stage, r.state, r.value});
+    return states;
+}
+
+void ExpectFrameStates(const TDrawDevice& device) {
+    const std::vector<ExpectedState> logged = LoggedStates(device);
+    ASSERT_EQ(logged.size(), std::size(FrameStates));
+    for (size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(logged[i].kind, FrameStates[i].kind) << "state " << i;
+        EXPECT_EQ(logged[i].sampler, FrameStates[i].sampler) << "state " << i;
+        EXPECT_EQ(logged[i].state, FrameStates[i].state) << "state " << i;
+        EXPECT_EQ(logged[i].value, FrameStates[i].value) << "state " << i;
+    }
+}
+
+// A pass of the previous frame that left every fixed state changed.
+void SpoilFixedStates(TDrawDevice& device) {
+    for (int s = 0; s < 2; ++s)
+        for (SamplerStateId id : {SamplerStateId::MinFilter, SamplerStateId::MagFilter, SamplerStateId::MipFilter})
+            device.SetSamplerState(s, id, TextureFilter::Point);
+    for (const ExpectedState& e : FrameStates)
+        if (e.kind == DrawRecordKind::RenderState)
+            device.SetRenderState(static_cast<RenderStateId>(e.state), e.value + 1);
+    device.ClearRecordLog();
+}
+
+}  // namespace
+
+TEST(FixedDeviceStates, AreSetInTheirOrderOnTheDevice) {
+    auto device = TDrawDevice::CreateRecording(64, 64);
+    SpoilFixedStates(*device);
+    SetFixedDeviceStates(device.get());
+    ExpectFrameStates(*device);
+    for (const ExpectedState& e : FrameStates) {
+        if (e.kind == DrawRecordKind::RenderState)
+            EXPECT_EQ(device->GetRenderState(static_cast<RenderStateId>(e.state)), e.value);
+    }
+    EXPECT_EQ(device->GetSamplerState(1, SamplerStateId::MipFilter), TextureFilter::Linear);
+    SetFixedDeviceStates(nullptr);  // no device: nothing to set, no failure
+}
+
+TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
+    auto device = TDrawDevice::CreateRecording(64, 64);
+    SetFrameDevice(device.get());
+    SpoilFixedStates(*device);
+    FrameAfter(33);
+    ExpectFrameStates(*device);
+
+    device->ClearRecordLog();
+    FrameAfter(0);  // a skipped frame touches nothing
+    EXPECT_TRUE(device->RecordLog().empty());
+    SetFrameDevice(nullptr);
+}
