@@ -749,8 +749,9 @@ TEST(FixedDeviceStates, AreSetInTheirOrderOnTheDevice) {
     SetFixedDeviceStates(device.get());
     ExpectFrameStates(*device);
     for (const ExpectedState& e : FrameStates) {
-        if (e.kind == DrawRecordKind::RenderState)
+        if (e.kind == DrawRecordKind::RenderState) {
             EXPECT_EQ(device->GetRenderState(static_cast<RenderStateId>(e.state)), e.value);
+        }
     }
     EXPECT_EQ(device->GetSamplerState(1, SamplerStateId::MipFilter), TextureFilter::Linear);
     SetFixedDeviceStates(nullptr);  // no device: nothing to set, no failure
