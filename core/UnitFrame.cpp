@@ -99,7 +99,8 @@ void SetFixedDeviceStates(TDrawDevice* device) {
     for (const FixedDeviceStateType& fixed : FixedDeviceStates) {
         switch (fixed.Kind) {
         case FixedStateKind::Sampler:
-            if (device) device->SetSamplerState(fixed.Sampler, static_cast<SamplerStateId>(fixed.State), fixed.Value);
+            if (device)
+                device->SetSamplerState(fixed.Sampler, static_cast<SamplerStateId>(fixed.State), fixed.Value);
             break;
         case FixedStateKind::Render:
             if (device) device->SetRenderState(static_cast<RenderStateId>(fixed.State), fixed.Value);

@@ -44,7 +44,7 @@ void SetFrameDevice(TDrawDevice* device);      // nullptr: the framework's devic
 float FrameStep();                             // dt of this frame in seconds: TimeScale / 30
 
 // Uniform random numbers of the tick (sky changes, the guide's idle animations).
-float FrameRandom();                   // 0 <= r < 1
+float FrameRandom();                    // 0 <= r < 1
 int32_t FrameRandomInt(int32_t range);  // 0 <= r < range; 0 when range <= 0
 void SeedFrameRandom(uint32_t seed);
 

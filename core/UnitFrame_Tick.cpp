@@ -51,7 +51,8 @@ void RunScheduleScript(int32_t activeRow) {
     }
     const ScheduleRunItemType& row = ActiveSchedules[activeRow];
     GroundScheduleListType& schedule = ScheduleList[row.Schedule];
-    RunScript("Schedule_" + schedule.Name, schedule.Script, schedule.Vars, "", 0, row.OwnerKind, row.OwnerIndex);
+    RunScript("Schedule_" + schedule.Name, schedule.Script, schedule.Vars, "", 0, row.OwnerKind,
+              row.OwnerIndex);
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ void UpdateSchedules(float dt) {
         for (int32_t run = 0; run < runs; ++run) {
             ScheduleRunItemType& r = ActiveSchedules[i];
             r.Countdown += r.Interval;
-            if (r.Interval > 0 && std::fabs(r.Interval - r.Countdown) / r.Interval < 0.1f) r.Countdown = r.Interval;
+            if (r.Interval > 0 && std::fabs(r.Interval - r.Countdown) / r.Interval < 0.1f)
+                r.Countdown = r.Interval;
             if (r.RepeatCount >= 1 && r.Counted) r.RepeatCount -= 1;
             if ((r.RepeatCount >= 0 || !r.Counted) && r.Schedule >= 0 &&
                 r.Schedule < static_cast<int32_t>(ScheduleList.size())) {
@@ -233,8 +235,10 @@ void UpdateFireDamage(float dt) {
             const Vector3Type point{fx.Position.x, fx.Position.y + fx.Lift, fx.Position.z};
             const float d = VectorLength(VectorSubtract(point, p));
             float reach = 0;
-            if (fx.Kind == 2) reach = 0.5f * fx.Size;       // FIRE02
-            else if (fx.Kind == 5) reach = 0.8f * fx.Size;  // SMOKE03
+            if (fx.Kind == 2)
+                reach = 0.5f * fx.Size;  // FIRE02
+            else if (fx.Kind == 5)
+                reach = 0.8f * fx.Size;  // SMOKE03
             if (reach <= 0 || d >= reach) continue;
             c->Health = Clamp(c->Health - (0.2f * fx.Size + 0.2f) * 8.0f * dt, 0, c->HealthMax);
             if (c->Health <= 0) {

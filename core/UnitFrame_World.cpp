@@ -36,7 +36,8 @@ void FlyGuide(float dt, CharacterInstanceType& guide, const CharacterItemType& c
     const float dist = std::sqrt(to.x * to.x + to.z * to.z);
     const Vector3Type dir = VectorNormalize(to);
     const float limit = (dist < 8.0f ? 32.0f : 8.0f) * dt;
-    const float s = std::clamp(VectorDot(pose.Forward, VectorCross(dir, Vector3Type{0, 1, 0})), -limit, limit);
+    const float s =
+        std::clamp(VectorDot(pose.Forward, VectorCross(dir, Vector3Type{0, 1, 0})), -limit, limit);
     Vector3Type forward = VectorRotateAxis(pose.Forward, Vector3Type{0, 1, 0}, s);
     forward.y = 0;
     pose.Forward = VectorNormalize(forward);
@@ -77,7 +78,8 @@ void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
                 TalkState.Line = 0;
                 TalkState.Mode = 0;
                 TalkState.VoiceState = 0;
-                const long level = std::lrint(static_cast<float>(MusicLevel) * 0.5f * static_cast<float>(MusicVolume));
+                const long level =
+                    std::lrint(static_cast<float>(MusicLevel) * 0.5f * static_cast<float>(MusicVolume));
                 Sound.SetMusicVolume(static_cast<int32_t>(level / 100));
                 RunTalkScript();
             }

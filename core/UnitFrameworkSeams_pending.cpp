@@ -12,6 +12,4 @@ void CreateSwapFile() {
     std::ofstream(ResolvePath(UserFolder + "Objects.dat"), std::ios::binary | std::ios::trunc);
 }
 
-void DeleteSwapFile() {
-    PlatformDeleteFile(UserFolder + "Objects.dat");
-}
+void DeleteSwapFile() { PlatformDeleteFile(UserFolder + "Objects.dat"); }

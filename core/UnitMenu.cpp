@@ -30,7 +30,9 @@ std::string SlotFileName(int32_t slot) {
     return slot < 0 ? "Save" : name;
 }
 
-void CloseScriptMenus() { ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false; }
+void CloseScriptMenus() {
+    ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
+}
 
 enum class NameEdit { Ignored, Edited, Entered };
 

@@ -14,7 +14,7 @@ void TMesh::SetShadingLimit(int32_t) {}                 // placeholder: model dr
 void TMesh::SwayPart(int32_t, int32_t, float) {}        // placeholder: keyframe animation
 void TMesh::SwayPartStrong(int32_t, int32_t, float) {}  // placeholder: keyframe animation
 
-void TModel::AnimateModel(int32_t, PoseStateType&, bool, float, float) {}       // placeholder: rigs
+void TModel::AnimateModel(int32_t, PoseStateType&, bool, float, float) {}          // placeholder: rigs
 bool TModel::ModelAnimationEnded(int32_t, const PoseStateType&) { return false; }  // placeholder: rigs
-bool TModel::HasModelAnimation(int32_t, int32_t) { return false; }               // placeholder: rigs
-int32_t TModel::GetAnimationFallback(int32_t, int32_t) { return 0; }             // placeholder: rigs
+bool TModel::HasModelAnimation(int32_t, int32_t) { return false; }                 // placeholder: rigs
+int32_t TModel::GetAnimationFallback(int32_t, int32_t) { return 0; }               // placeholder: rigs

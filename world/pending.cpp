@@ -8,10 +8,11 @@
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 
-std::vector<ViewRingOffset> ViewRings[ViewRingCount];  // placeholder: defined by the grid unit, filled by BuildViewRings
+std::vector<ViewRingOffset>
+    ViewRings[ViewRingCount];  // placeholder: defined by the grid unit, filled by BuildViewRings
 
-int32_t GetCellX(float, float) { return 0; }                       // placeholder: world grid
-int32_t GetCellY(float, float) { return 0; }                       // placeholder: world grid
+int32_t GetCellX(float, float) { return 0; }                            // placeholder: world grid
+int32_t GetCellY(float, float) { return 0; }                            // placeholder: world grid
 void MoveCharacterCell(int32_t, int32_t, int32_t, int32_t, int32_t) {}  // placeholder: world grid
 
 float GetGroundHeight(float, float) { return -1000.0f; }  // placeholder: terrain, no ground anywhere

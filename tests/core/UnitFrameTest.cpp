@@ -255,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
     Timers, ScheduleTest,
     ::testing::Values(
         ScheduleCase{"not due yet", 0.5f, 1.0f, 0, 0, 1, 0, 0.5f - Dt, true},
-        ScheduleCase{"just due: one run, countdown snapped to the interval", 0.01f, 1.0f, 0, 0, 1, 1, 1.0f, true},
+        ScheduleCase{"just due: one run, countdown snapped to the interval", 0.01f, 1.0f, 0, 0, 1, 1, 1.0f,
+                     true},
         ScheduleCase{"3.23 s behind: four runs", -3.2f, 1.0f, 0, 0, 1, 4, -3.2f - Dt + 4, true},
         ScheduleCase{"10 s behind: capped at four, then reset", -10.0f, 1.0f, 0, 0, 1, 4, 1.0f, true},
         ScheduleCase{"2.5 intervals behind: three runs", -1.2f, 0.5f, 0, 0, 1, 3, -1.2f - Dt + 1.5f, true},
@@ -438,7 +439,7 @@ class FireTest : public FrameTest, public ::testing::WithParamInterface<FireCase
         for (int r = -6; r <= 6; ++r)
             for (int c = -6; c <= 6; ++c) ViewRings[0].push_back({c, r});
         CharacterList.resize(1);
-        CharacterList[0].Hunger = 100;  // no health lost to hunger
+        CharacterList[0].Hunger = 100;                    // no health lost to hunger
         PlayerPosition = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
     }
 };
@@ -733,7 +734,8 @@ void ExpectFrameStates(const TDrawDevice& device) {
 // A pass of the previous frame that left every fixed state changed.
 void SpoilFixedStates(TDrawDevice& device) {
     for (int s = 0; s < 2; ++s)
-        for (SamplerStateId id : {SamplerStateId::MinFilter, SamplerStateId::MagFilter, SamplerStateId::MipFilter})
+        for (SamplerStateId id :
+             {SamplerStateId::MinFilter, SamplerStateId::MagFilter, SamplerStateId::MipFilter})
             device.SetSamplerState(s, id, TextureFilter::Point);
     for (const ExpectedState& e : FrameStates)
         if (e.kind == DrawRecordKind::RenderState)
