@@ -118,6 +118,9 @@ void UpdateSchedules(float dt) {
         const bool listed = row.Schedule >= 0 && row.Schedule < static_cast<int32_t>(ScheduleList.size());
         if (ScriptMenuShown && (!listed || ScheduleList[row.Schedule].KeepRunning <= 0)) continue;
 
+        // Timers that are not numbers (a damaged saved game): due now, once a frame.
+        if (!std::isfinite(row.Countdown)) row.Countdown = 0;
+        if (!std::isfinite(row.Interval)) row.Interval = 0;
         row.Countdown -= dt;
         if (row.Countdown > 0) continue;
 

@@ -264,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"counted, RepeatCount 3, far behind: three runs", -10.0f, 1.0f, 3, 1, 1, 3, 1.0f, false},
         ScheduleCase{"uncounted, a quarter second for a second", 0.0f, 0.25f, 0, 0, 30, 4, 0.05f, true},
         ScheduleCase{"Interval 0: once a frame, no freeze", 0.0f, 0.0f, 0, 0, 5, 5, 0.0f, true},
-        ScheduleCase{"negative Interval: once a frame", 0.0f, -2.0f, 0, 0, 5, 5, -2.0f, true}),
+        ScheduleCase{"negative Interval: once a frame", 0.0f, -2.0f, 0, 0, 5, 5, -2.0f, true},
+        ScheduleCase{"a countdown that is not a number is due", std::nanf(""), 1.0f, 0, 0, 1, 1, 1.0f, true},
+        ScheduleCase{"an interval that is not a number: once a frame", 0.0f, std::nanf(""), 0, 0, 3, 3, 0.0f,
+                     true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FrameTest, ScheduleWaitsWhileAScriptMenuShowsUnlessItKeepsRunning) {
@@ -638,6 +641,32 @@ TEST_F(FrameTest, GuideRisesAndLandsWithinItsHeights) {
     EXPECT_EQ(CharacterList[1].Landed, 1);
     EXPECT_EQ(MapCharacterList[0].Pose.Position.y, 5.0f);
     EXPECT_LT(TalkState.Partner, 0);  // suppressed: no conversation
+}
+
+// The guide flies at 3 units a second, level with a target at its own height, and
+// turns towards a target at its side.
+TEST_F(FrameTest, GuideFliesTowardsItsTarget) {
+    CharacterList.resize(1);
+    MapCharacterList.resize(1);
+    MapCharacterList[0].Character = 0;
+    HelpInstance = 0;
+    HelpCharacter = 0;
+    HelpGuiding = true;
+    PoseStateType& pose = MapCharacterList[0].Pose;
+    pose.Position = Vector3Type{0, 50, 0};
+    pose.Forward = Vector3Type{0, 0, 1};
+    HelpTarget = Vector3Type{0, 50, 100};
+    Ticks(30);
+    EXPECT_NEAR(pose.Position.z, 3.0f, 1e-3f);
+    EXPECT_NEAR(pose.Position.y, 50.0f, 1e-3f);
+    EXPECT_NEAR(pose.Position.x, 0.0f, 1e-3f);
+    EXPECT_EQ(pose.Action, 4);
+    EXPECT_EQ(pose.PreviousPosition.z, pose.Position.z);
+
+    HelpTarget = Vector3Type{100, 50, 3};
+    Ticks(30);
+    EXPECT_GT(pose.Forward.x, 0.99f);  // facing the target
+    EXPECT_GT(pose.Position.x, 0.5f);
 }
 
 TEST_F(FrameTest, GuideStepDoesNothingWithoutAGuide) {
