@@ -112,6 +112,25 @@ float SkyLightFactor[3] = {1, 1, 1};
 float SkyWindDirection[2] = {0, 0};
 std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
+float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0, TimeRunSpeed = 0;
+float DayLightFactors[6] = {};
+uint8_t ShadowAlpha = 0;
+int32_t LightSourceObject = -1;
+
+uint8_t CameraPositionMode = 0, CameraLookMode = 0;
+int32_t CameraTarget = -1, CameraTargetPart = -1, CameraTargetPoint = -1, CameraLookTarget = -1;
+float CameraOrbitDistance = 0, CameraOrbitHeight = 0, CameraOrbitAngle = 0, CameraTurnSpeed = 0;
+int32_t CameraPointKind = -1, CameraPointIndex = -1;
+float StrategyYaw = 0, StrategyPitch = 0, StrategyYawMin = 0, StrategyYawMax = 0, StrategyPitchMin = 0,
+      StrategyPitchMax = 0;
+float MouseLookSpeed = 1.0f;
+float CameraShakeScale = 0.4f;
+float CameraLookRamp = 0, CameraLookRate = 10.0f;
+Vector3Type PreviousCameraEye, PreviousCameraDirection;
+float SunUpdateTimer = 0;
+float StrategyBounds[4] = {};
+bool StrategyBoundsSet = false;
+
 int32_t HelpInstance = -1, HelpCharacter = -1;
 bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
 float HelpHeight = 0, HelpBaseHeight = 0;
@@ -287,6 +306,25 @@ void ResetGlobals() {
     SkyWindDirection[0] = SkyWindDirection[1] = 0;
     for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
         list->clear();
+
+    TimeOfDay = LightTime = LastTimerTime = TimeRunSpeed = 0;
+    std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
+    ShadowAlpha = 0;
+    LightSourceObject = -1;
+
+    CameraPositionMode = CameraLookMode = 0;
+    CameraTarget = CameraTargetPart = CameraTargetPoint = CameraLookTarget = -1;
+    CameraOrbitDistance = CameraOrbitHeight = CameraOrbitAngle = CameraTurnSpeed = 0;
+    CameraPointKind = CameraPointIndex = -1;
+    StrategyYaw = StrategyPitch = StrategyYawMin = StrategyYawMax = StrategyPitchMin = StrategyPitchMax = 0;
+    MouseLookSpeed = 1.0f;
+    CameraShakeScale = 0.4f;
+    CameraLookRamp = 0;
+    CameraLookRate = 10.0f;
+    PreviousCameraEye = PreviousCameraDirection = Vector3Type{};
+    SunUpdateTimer = 0;
+    std::fill(std::begin(StrategyBounds), std::end(StrategyBounds), 0.0f);
+    StrategyBoundsSet = false;
 
     HelpInstance = HelpCharacter = -1;
     HelpCalled = HelpGuiding = HelpSuppressed = false;

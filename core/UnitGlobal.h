@@ -696,6 +696,31 @@ extern float SkyWindDirection[2];  // x, z
 extern std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures,
     MoonPhaseTextures;  // texture rows
 
+// Time of day and scene light.
+extern float TimeOfDay;            // fraction of the day, 0.5 = noon
+extern float LightTime;            // the fraction the light colours, sun, moon and night sky follow
+extern float LastTimerTime;        // TimeOfDay when EVENT_TIMER was last raised
+extern float TimeRunSpeed;         // the game clock's speed (script TIMERUN)
+extern float DayLightFactors[6];   // diffuse R, G, B and ambient R, G, B of the day phase
+extern uint8_t ShadowAlpha;        // strength of the shadow layer
+extern int32_t LightSourceObject;  // MapObjectList row lighting the scene, -1 the sun or moon
+
+// Camera state (kept in saved games).
+extern uint8_t CameraPositionMode;  // 0 at the player .. 6 free strategy camera
+extern uint8_t CameraLookMode;      // 0 keep .. 6 free
+extern int32_t CameraTarget, CameraTargetPart, CameraTargetPoint;  // -1 none
+extern int32_t CameraLookTarget;                                   // -1 none
+extern float CameraOrbitDistance, CameraOrbitHeight, CameraOrbitAngle, CameraTurnSpeed;
+extern int32_t CameraPointKind, CameraPointIndex;  // -1 none
+extern float StrategyYaw, StrategyPitch, StrategyYawMin, StrategyYawMax, StrategyPitchMin, StrategyPitchMax;
+extern float MouseLookSpeed;                  // 1
+extern float CameraShakeScale;                // 0.4
+extern float CameraLookRamp, CameraLookRate;  // smooth look-at turn; rate 10
+extern Vector3Type PreviousCameraEye, PreviousCameraDirection;
+extern float SunUpdateTimer;
+extern float StrategyBounds[4];  // min x, min z, max x, max z
+extern bool StrategyBoundsSet;
+
 // Guide state.
 extern int32_t HelpInstance, HelpCharacter;
 extern bool HelpCalled, HelpGuiding, HelpSuppressed;
@@ -844,7 +869,7 @@ void ResetSystemSettings();  // every settings value back to its default (define
 void ResetWorldTables();   // map tables, index lists, grids zero, grid geometry defaults
 void ResetCatalogues();    // every catalogue empty
 void ResetScriptTables();  // script tables empty, handler lines -1, TalkState none
-void ResetGlobals();       // flags, input, timing, folders, sky and guide state, slots, messages
+void ResetGlobals();       // flags, input, timing, folders, sky, light, camera, guide state, slots, messages
 void ResetGlobalState();   // all of the above and the settings group: the program-start state
 
 // ---------------------------------------------------------------------------------

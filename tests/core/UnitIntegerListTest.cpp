@@ -1,0 +1,118 @@
+#include "core/UnitGlobal.h"
+#include "core/UnitIntegerList.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int32_t> Entries(const IntegerListType& list) { return {list.begin(), list.end()}; }
+
+TEST(IntegerList, EditsAtBothEndsAndInside) {
+    IntegerListType list;
+    EXPECT_TRUE(list.Empty());
+    EXPECT_EQ(list.begin(), list.end());
+    for (int32_t i = 0; i < 10; ++i) list.Add(i);  // grows past the first block
+    list.Insert(0, -5);
+    list.Insert(99, 50);  // past the end: appended
+    list.Insert(-3, 40);  // before the start: first
+    list.Delete(2);
+    list.RemoveLast();
+    list.Set(1, 7);
+    EXPECT_EQ(Entries(list), (std::vector<int32_t>{40, 7, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(list.IndexOf(7), 1);
+    EXPECT_EQ(list.IndexOf(123), -1);
+}
+
+TEST(IntegerList, OutOfRangeIndicesDoNothing) {
+    IntegerListType list;
+    list.Set(0, 1);
+    list.Delete(0);
+    list.RemoveLast();
+    EXPECT_EQ(list.Get(0), -1);
+    list.Add(3);
+    list.Set(1, 9);
+    list.Set(-1, 9);
+    list.Delete(1);
+    list.Delete(-1);
+    EXPECT_EQ(list.Get(1), -1);
+    EXPECT_EQ(list.Get(-1), -1);
+    EXPECT_EQ(Entries(list), std::vector<int32_t>{3});
+}
+
+TEST(IntegerList, CopiesAreIndependentAndMovesTakeTheStorage) {
+    const int64_t liveBefore = GetIntegerListStoreFigures().LiveLists;
+    {
+        IntegerListType a;
+        a.Add(1);
+        a.Add(2);
+        IntegerListType b = a;
+        b.Set(0, 9);
+        EXPECT_EQ(Entries(a), (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(Entries(b), (std::vector<int32_t>{9, 2}));
+        IntegerListType c = std::move(a);
+        EXPECT_TRUE(a.Empty());
+        EXPECT_EQ(Entries(c), (std::vector<int32_t>{1, 2}));
+        b = c;
+        c = std::move(b);
+        EXPECT_EQ(Entries(c), (std::vector<int32_t>{1, 2}));
+        std::vector<IntegerListType> many(100, c);  // the store grows while lists hold pointers
+        EXPECT_EQ(Entries(many[99]), (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, liveBefore + 101);
+    }
+    EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, liveBefore);
+}
+
+TEST(IntegerList, ClearGivesTheStorageBack) {
+    IntegerListType list;
+    const IntegerListStoreFigures before = GetIntegerListStoreFigures();
+    for (int32_t i = 0; i < 1000; ++i) list.Add(i);
+    EXPECT_EQ(GetIntegerListStoreFigures().EntryBytes - before.EntryBytes, 1024 * 4);
+    list.Clear();
+    EXPECT_EQ(GetIntegerListStoreFigures().EntryBytes, before.EntryBytes);
+    EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, before.LiveLists);
+}
+
+// The per-cell and per-region index lists of a full-size empty map: six cell grids and
+// two region grids of 32-bit handles, and nothing in the store.
+TEST(IndexGrids, EmptyFullSizeMapCostsLittle) {
+    ResetWorldTables();
+    const size_t gridBytes = sizeof(MapObjectCells) + sizeof(MapItemCells) + sizeof(MapFXCells) +
+                             sizeof(MapSoundSourceCells) + sizeof(MapAnimalCells) +
+                             sizeof(MapCharacterCells) + sizeof(MapObjectRegions) + sizeof(MapFXRegions);
+    const IntegerListStoreFigures store = GetIntegerListStoreFigures();
+    const double mib = double(gridBytes + store.EntryBytes + store.BookkeepingBytes) / (1024 * 1024);
+    RecordProperty("EmptyIndexGridMiB", std::to_string(mib));
+    std::printf("empty index grids of a 1024 x 1024 map: %.2f MiB\n", mib);
+    EXPECT_EQ(gridBytes, size_t(6) * CellGridSize * 4 + size_t(2) * RegionGridSize * 4);
+    EXPECT_EQ(store.LiveLists, 0);
+    EXPECT_EQ(store.EntryBytes, 0);
+    EXPECT_LT(mib, 40.0);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ASAN 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(QM_ASAN)
+// The allocator's own figures: filling many cells and resetting the world gives the heap back.
+TEST(IndexGrids, ResetReturnsTheHeapToTheAllocator) {
+    ResetWorldTables();
+    const size_t before = mallinfo2().uordblks;
+    for (int32_t cell = 0; cell < CellGridSize; cell += 4) {
+        MapObjectCells[cell].Add(cell);
+        MapFXCells[cell].Add(-1);
+    }
+    const size_t filled = mallinfo2().uordblks;
+    EXPECT_GT(filled, before + size_t(CellGridSize / 4) * 2 * 16);
+    ResetWorldTables();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 64 * 1024) << "heap in use before " << before << ", after " << after;
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Fuzzes the settings reader: any bytes must end in settings or a LoadError, and no
+// value may leave the range its users index with.
+#include "core/UnitGlobal.h"
+#include "core/UnitLoadError.h"
+#include "core/UnitSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetSystemSettings();
+    try {
+        LoadSystemInfoBytes(data, size, (size & 1) != 0);
+    } catch (const LoadError&) {
+    }
+    const SystemSettingsType& s = SystemSettings;
+    if (s.KEYWEAPONUSE < 0 || s.KEYWEAPONUSE >= KeyCodeCount) __builtin_trap();
+    for (int32_t code : s.STRATEGYKEY)
+        if (code < 0 || code >= KeyCodeCount) __builtin_trap();
+    if (s.GAMMAPOWER < 1) __builtin_trap();
+    for (int32_t radius : {s.MAPSEEDIST, s.CHARACTERSEEDIST, s.COLLISIONDIST})
+        if (radius < 0 || radius > MaxMapSize) __builtin_trap();
+    if (ViewRegionRadiusX < -RegionCountX || ViewRegionRadiusX > RegionCountX) __builtin_trap();
+    return 0;
+}
