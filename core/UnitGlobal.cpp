@@ -344,8 +344,6 @@ void ResetGlobalState() {
 int32_t PlayerCharacter = 0;
 bool FatigueEnabled = false, HungerEnabled = false;
 int32_t MusicLevel = 100;
-float TimeOfDay = 0.5f;
-float TimeRunSpeed = 0.04f;
 float WaterFrameRate = 16.0f;
 MapObjectItemType SkyObject;
 uint8_t Menu2DSet = 0;
@@ -363,8 +361,6 @@ void ResetTickAndMenuState() {
     PlayerCharacter = 0;
     FatigueEnabled = HungerEnabled = false;
     MusicLevel = 100;
-    TimeOfDay = 0.5f;
-    TimeRunSpeed = 0.04f;
     WaterFrameRate = 16.0f;
     SkyObject = MapObjectItemType{};
     Menu2DSet = 0;
@@ -383,5 +379,4 @@ void ResetTickAndMenuState() {
 std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
     TextureSkyFolder, TextureSystemFolder;
-int32_t CameraPositionMode;
 float CameraWalkHeight;

@@ -879,8 +879,6 @@ void ResetGlobalState();   // all of the above and the settings group: the progr
 extern int32_t PlayerCharacter;            // CharacterList row of the main character
 extern bool FatigueEnabled, HungerEnabled;  // the player's fatigue and hunger change
 extern int32_t MusicLevel;                 // music level of the music commands, percent; 100
-extern float TimeOfDay;                    // fraction of the day, 0.5 noon
-extern float TimeRunSpeed;                 // the game clock's speed; 0.04 (a day lasts 3750 s)
 extern float WaterFrameRate;               // frames per second of the water animation; 16
 extern MapObjectItemType SkyObject;        // places the sky; ObjectType is the GroundSkyList row, < 0 none
 
@@ -904,5 +902,4 @@ void ResetTickAndMenuState();  // the values above back to their start values (R
 extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
-extern int32_t CameraPositionMode;  // 6: the free strategy camera
 extern float CameraWalkHeight;      // CAMERAWALKHEIGHT of the settings
