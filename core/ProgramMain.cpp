@@ -1,6 +1,4 @@
 // The game's program entry.
 #include "core/UnitProgram.h"
 
-int main(int argc, char** argv) {
-    return ProgramEntry(argc, argv);
-}
+int main(int argc, char** argv) { return ProgramEntry(argc, argv); }

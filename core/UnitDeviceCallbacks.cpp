@@ -44,12 +44,8 @@ bool OnDeviceCreated() {
     return true;
 }
 
-bool OnDeviceReset() {
-    return true;
-}
-void OnDeviceLost() {
-    DeviceReady = false;
-}
+bool OnDeviceReset() { return true; }
+void OnDeviceLost() { DeviceReady = false; }
 void OnDeviceDestroyed() {}
 void OnFrameMove(double time, float elapsedSeconds) {
     (void)time;
@@ -59,19 +55,17 @@ void OnFrameMove(double time, float elapsedSeconds) {
 void OnFrameRender(double time, float elapsedSeconds) {
     (void)time;
     (void)elapsedSeconds;
-    if (!PlatformBeginScene()) return; // a scene that cannot begin skips the frame
+    if (!PlatformBeginScene()) return;  // a scene that cannot begin skips the frame
     GameFrame();
     PlatformEndScene();
 }
 
 bool OnMsgProc(const PlatformMessageType& message) {
     (void)message;
-    return false; // never taken: the framework's own handling goes on
+    return false;  // never taken: the framework's own handling goes on
 }
 
-static void KeyboardCallback(int32_t key, bool keyDown, bool altDown) {
-    OnKeyboard(key, keyDown, altDown);
-}
+static void KeyboardCallback(int32_t key, bool keyDown, bool altDown) { OnKeyboard(key, keyDown, altDown); }
 
 static void MouseCallback(bool left, bool right, bool middle, bool side1, bool side2, int32_t wheelDelta,
                           int32_t x, int32_t y) {

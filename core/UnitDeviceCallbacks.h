@@ -25,4 +25,4 @@ void OnFrameMove(double time, float elapsedSeconds);
 void OnFrameRender(double time, float elapsedSeconds);
 bool OnMsgProc(const PlatformMessageType& message);
 
-void RegisterDeviceCallbacks(); // all of the above plus the keyboard and mouse callbacks
+void RegisterDeviceCallbacks();  // all of the above plus the keyboard and mouse callbacks

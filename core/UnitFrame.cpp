@@ -38,7 +38,7 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
     return d < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(d)) : static_cast<uint32_t>(d);
 }
 
-TDrawDevice* CurrentDevice() { return FrameDevice ? FrameDevice : PlatformDevice(); }
+TDrawDevice* CurrentDevice() { return FrameDevice ? FrameDevice : D3DDevice; }
 
 }  // namespace
 

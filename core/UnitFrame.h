@@ -40,7 +40,7 @@ void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScrip
 
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
-void SetFrameDevice(TDrawDevice* device);      // nullptr: the framework's device
+void SetFrameDevice(TDrawDevice* device);      // nullptr: the program's device, D3DDevice
 float FrameStep();                             // dt of this frame in seconds: TimeScale / 30
 
 // Uniform random numbers of the tick (sky changes, the guide's idle animations).

@@ -1,12 +1,8 @@
-// What program start and the input callbacks call in neighbouring subsystems. Each is
-// declared here under its own name until its subsystem's header declares it.
+// What program start and the frame callback call in neighbouring units that do not
+// exist yet. Each moves to its own unit's header when that unit is built.
 #pragma once
 
-#include <cstdint>
-
-#include "core/UnitFrame.h"     // GameFrame
-#include "data/UnitStartup.h"   // LoadGameData
-#include "script/UnitEvents.h"  // KeyPressEvent
+#include "core/UnitFrame.h"  // GameFrame
 
 void CreateSwapFile();  // "Objects.dat" in UserFolder, empty
 void DeleteSwapFile();  // deletes "Objects.dat" when it exists

@@ -1,5 +1,5 @@
-// Stand-ins for the neighbours program start and input call, until their subsystems
-// provide them. Nothing may rely on what these do.
+// Stand-ins for the units program start and the frame callback call, until they are
+// built. Nothing may rely on what these do.
 #include "core/UnitFrameworkSeams.h"
 
 #include "core/UnitGlobal.h"

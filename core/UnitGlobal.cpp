@@ -379,4 +379,5 @@ void ResetTickAndMenuState() {
 std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
     TextureSkyFolder, TextureSystemFolder;
-float CameraWalkHeight;
+TDrawDevice* D3DDevice;
+TDrawSprite* SpriteObject;

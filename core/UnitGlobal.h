@@ -898,8 +898,11 @@ extern std::string CurrentSaveName;  // FileName of the slot last saved or loade
 
 void ResetTickAndMenuState();  // the values above back to their start values (ResetGlobals runs it)
 
-// Framework state (program start and the input callbacks).
+// Framework state (program start and the device).
 extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
-extern float CameraWalkHeight;      // CAMERAWALKHEIGHT of the settings
+class TDrawDevice;
+class TDrawSprite;
+extern TDrawDevice* D3DDevice;     // the drawing device; the framework owns it, null before it exists
+extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it

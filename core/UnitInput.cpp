@@ -1,7 +1,8 @@
 #include "core/UnitInput.h"
 
 #include "core/UnitGlobal.h"
-#include "core/UnitFrameworkSeams.h"
+#include "core/UnitSettings.h"
+#include "script/UnitEvents.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"
 
@@ -13,7 +14,18 @@
 static bool PreviousLeft, PreviousMiddle, PreviousRight;
 static bool CurrentLeft, CurrentMiddle, CurrentRight;
 static uint32_t LeftPressTime, PreviousLeftPressTime;
-static bool HadLeftPress; // the clock may start near 0: the first press is never a double click
+static bool HadLeftPress;  // the clock may start near 0: the first press is never a double click
+
+static KeyPressFunction KeyPressHandler = nullptr;
+
+void SetKeyPressHandler(KeyPressFunction handler) { KeyPressHandler = handler; }
+
+static void RaiseKeyPress(int32_t key) {
+    if (KeyPressHandler)
+        KeyPressHandler(key);
+    else
+        KeyPressEvent(key);
+}
 
 void ResetInput() {
     PreviousLeft = PreviousMiddle = PreviousRight = false;
@@ -35,15 +47,13 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
-        if (!wasDown) KeyPressEvent(key);
+        if (!wasDown) RaiseKeyPress(key);
     } else {
         KeyDownTable[key] = false;
     }
 }
 
-static void ReturnCursorHome() {
-    SetMousePos(CursorHomeX, CursorHomeY);
-}
+static void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
 
 void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
              int32_t wheelDelta, int32_t x, int32_t y) {
@@ -86,18 +96,18 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         LeftPressTime = PlatformTicks();
         if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
         HadLeftPress = true;
-        if (!PreviousLeft) KeyPressEvent(KeyMouseLeft);
+        if (!PreviousLeft) RaiseKeyPress(KeyMouseLeft);
         break;
     case 2:
         LastKey = KeyMouseRight;
         KeyDownTable[KeyMouseRight] = true;
-        if (!PreviousRight) KeyPressEvent(KeyMouseRight);
+        if (!PreviousRight) RaiseKeyPress(KeyMouseRight);
         if (CameraPositionMode == 6) ReturnCursorHome();
         break;
     case 3:
         LastKey = KeyMouseMiddle;
         KeyDownTable[KeyMouseMiddle] = true;
-        if (!PreviousMiddle) KeyPressEvent(KeyMouseMiddle);
+        if (!PreviousMiddle) RaiseKeyPress(KeyMouseMiddle);
         break;
     default:
         if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) LastKey = 0;
@@ -107,7 +117,8 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
 
     if (CameraPositionMode == 6) {
         CameraDistance -= float(wheelDelta) * 0.01f;
-        CameraDistance = std::min(std::max(CameraDistance, CameraWalkHeight * 1.0f), CameraWalkHeight * 4.0f);
+        CameraDistance = std::min(std::max(CameraDistance, SystemSettings.CAMERAWALKHEIGHT * 1.0f),
+                                  SystemSettings.CAMERAWALKHEIGHT * 4.0f);
     }
 }
 

@@ -2,15 +2,18 @@
 
 #include "core/UnitDeviceCallbacks.h"
 #include "core/UnitFrameworkSeams.h"
+#include "data/UnitStartup.h"
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
+#include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformStartDialog.h"
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder) {
@@ -49,16 +52,10 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
     }
 }
 
-void SetupFolders() {
-    SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder());
-}
+void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }
 
-static void StartDialogModeChange() {
-    cbxModeChange();
-}
-static void StartDialogStartClick() {
-    btnStartClick();
-}
+static void StartDialogModeChange() { cbxModeChange(); }
+static void StartDialogStartClick() { btnStartClick(); }
 
 // From the device to the end of the main loop: the part that runs only after Start.
 static int RunGame() {
@@ -66,9 +63,12 @@ static int RunGame() {
     RegisterDeviceCallbacks();
     PlatformSetDepthStencilFormats(
         std::vector<int32_t>(std::begin(EnumeratedDepthFormats), std::end(EnumeratedDepthFormats)));
-    PlatformSetCursorSettings(false, true); // hidden and clipped in full screen
+    PlatformSetCursorSettings(false, true);  // hidden and clipped in full screen
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
+    D3DDevice = PlatformDevice();
+    auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
+    SpriteObject = sprite.get();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
     ScreenWidth = settings.BackBufferWidth;
     ScreenHeight = settings.BackBufferHeight;
@@ -81,10 +81,14 @@ static int RunGame() {
         LoadGameData();
         exitCode = PlatformMainLoop();
     } catch (...) {
-        DeleteSwapFile(); // the swap file never outlives the run
+        DeleteSwapFile();  // the swap file never outlives the run
+        SpriteObject = nullptr;
+        D3DDevice = nullptr;
         throw;
     }
     DeleteSwapFile();
+    SpriteObject = nullptr;  // released before the device it draws with
+    D3DDevice = nullptr;
     return exitCode;
 }
 

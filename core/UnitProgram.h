@@ -5,6 +5,6 @@
 
 #include <string>
 
-int ProgramEntry(int argc, char** argv); // the process exit code
-void SetupFolders();                     // every folder from the program's folder
-void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder); // tests
+int ProgramEntry(int argc, char** argv);  // the process exit code
+void SetupFolders();                      // every folder from the program's folder
+void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder);  // tests

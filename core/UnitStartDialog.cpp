@@ -149,6 +149,6 @@ void btnStartClick() {
     default:
         break;
     }
-    WriteConfigFile(UserFolder + "Config.dat"); // a choice that cannot be written is not remembered
+    WriteConfigFile(UserFolder + "Config.dat");  // a choice that cannot be written is not remembered
     FormSplash.CloseRequested = true;
 }

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <string>
 
-extern StartDialogFormType FormSplash; // TFormSplash: the one start dialog
-extern bool StartDialogStarted;        // Start was pressed
-extern int32_t SavedResolutionIndex;   // the resolution index kept while full screen is chosen
-extern bool WindowedMode;              // results of the dialog
+extern StartDialogFormType FormSplash;  // TFormSplash: the one start dialog
+extern bool StartDialogStarted;         // Start was pressed
+extern int32_t SavedResolutionIndex;    // the resolution index kept while full screen is chosen
+extern bool WindowedMode;               // results of the dialog
 extern int32_t BackBufferWidth, BackBufferHeight;
 
 constexpr const char* StartDialogCaption = "Quillmoor";
 
-void ResetStartDialog(); // the form as built, before FormCreate
+void ResetStartDialog();  // the form as built, before FormCreate
 void FormCreate();
 void cbxModeChange();
 void btnStartClick();

@@ -23,9 +23,7 @@ static std::string LowerAscii(std::string text) {
     return text;
 }
 
-void ResetPathCache() {
-    PathCache.clear();
-}
+void ResetPathCache() { PathCache.clear(); }
 
 static const std::map<std::string, std::vector<std::string>>& ReadListing(const std::string& dir) {
     auto& listing = PathCache[dir];
@@ -52,7 +50,7 @@ static std::string FindInDirectory(const std::string& dir, const std::string& na
             if (std::find(names.begin(), names.end(), name) != names.end()) return name;
             return names.front();
         }
-        if (pass == 0 && found == PathCache.end()) break; // just read: a second read finds nothing new
+        if (pass == 0 && found == PathCache.end()) break;  // just read: a second read finds nothing new
     }
     return {};
 }
@@ -63,7 +61,7 @@ std::string ResolvePath(const std::string& path) {
     if (text.empty()) return text;
 
     std::string result = text[0] == '/' ? "/" : "";
-    bool missing = false; // once a component is absent, the rest is kept as given
+    bool missing = false;  // once a component is absent, the rest is kept as given
     size_t start = text[0] == '/' ? 1 : 0;
     while (start <= text.size()) {
         size_t end = text.find('/', start);
@@ -104,7 +102,7 @@ std::string PlatformUserDataFolder() {
     std::string folder;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (xdg && xdg[0] == '/') // a relative value is invalid and ignored
+    if (xdg && xdg[0] == '/')  // a relative value is invalid and ignored
         folder = xdg;
     else if (home && home[0] != '\0')
         folder = std::string(home) + (home[std::strlen(home) - 1] == '/' ? "" : "/") + ".local/share";

@@ -10,14 +10,14 @@
 // to letter case (a..z only; an exact match wins). Components that do not exist are kept
 // as given, so the result can be used to create a file. Directory listings are cached.
 std::string ResolvePath(const std::string& path);
-void ResetPathCache(); // forgets every cached listing (tests; after outside changes)
+void ResetPathCache();  // forgets every cached listing (tests; after outside changes)
 
-std::string PlatformProgramFolder(); // folder of the running program, ending in "/"
+std::string PlatformProgramFolder();  // folder of the running program, ending in "/"
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; ending in "/".
 // Empty when neither is known: the caller then keeps its own fallback.
 std::string PlatformUserDataFolder();
 
-bool PlatformFileExists(const std::string& path);    // a regular file (resolved)
-bool PlatformFolderExists(const std::string& path);  // a directory (resolved)
-bool PlatformCreateFolders(const std::string& path); // with every missing parent
-bool PlatformDeleteFile(const std::string& path);    // false when it was not there
+bool PlatformFileExists(const std::string& path);     // a regular file (resolved)
+bool PlatformFolderExists(const std::string& path);   // a directory (resolved)
+bool PlatformCreateFolders(const std::string& path);  // with every missing parent
+bool PlatformDeleteFile(const std::string& path);     // false when it was not there

@@ -8,11 +8,6 @@
 #include "platform/PlatformWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,14 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-// The drawing device's implementation comes with its own internal header; until it is
-// there the framework clears and presents the window itself.
-#if __has_include("platform/DrawDevice_local.h")
-#define QM_FRAMEWORK_DEVICE 1
-#else
-#define QM_FRAMEWORK_DEVICE 0
-#endif
 
 namespace {
 
@@ -42,9 +29,7 @@ PlatformDeviceSettingsType DeviceSettings;
 std::vector<int32_t> DepthStencilFormats = {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8};
 
 TPlatformWindow Window;
-#if QM_FRAMEWORK_DEVICE
 std::unique_ptr<TDrawDevice> Device;
-#endif
 bool VideoStarted = false;
 bool DeviceCreated = false;
 bool QuitPosted = false;
@@ -59,20 +44,14 @@ bool Contains(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-SDL_Window* SdlWindow() {
-    return static_cast<SDL_Window*>(Window.SdlWindow());
-}
+SDL_Window* SdlWindow() { return static_cast<SDL_Window*>(Window.SdlWindow()); }
 
-} // namespace
+}  // namespace
 
 // Capabilities -------------------------------------------------------------------------
 
-const PlatformCapabilitiesType& PlatformCapabilities() {
-    return Capabilities;
-}
-void SetPlatformCapabilities(const PlatformCapabilitiesType& capabilities) {
-    Capabilities = capabilities;
-}
+const PlatformCapabilitiesType& PlatformCapabilities() { return Capabilities; }
+void SetPlatformCapabilities(const PlatformCapabilitiesType& capabilities) { Capabilities = capabilities; }
 
 // Only adapter 0 with the hardware device type exists here.
 static bool KnownAdapter(int32_t adapter, int32_t deviceType, int32_t adapterFormat) {
@@ -103,9 +82,7 @@ bool PlatformCheckBlendingFormat(int32_t adapter, int32_t deviceType, int32_t ad
            Contains(Capabilities.BlendableFormats, format);
 }
 
-void SetPlatformCallbacks(const PlatformCallbacksType& callbacks) {
-    Callbacks = callbacks;
-}
+void SetPlatformCallbacks(const PlatformCallbacksType& callbacks) { Callbacks = callbacks; }
 
 // Switches ------------------------------------------------------------------------------
 
@@ -186,14 +163,12 @@ std::string PlatformHelpText() {
            "  --quit-after-frame N         end normally after frame N\n"
            "  --constant-frame-time MS     the clock advances by exactly MS per frame\n"
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
-           "  --screenshot-dialog F        save the start dialog's first picture as the PNG file F\n"
+           "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }
 
-const PlatformOptionsType& PlatformOptions() {
-    return Options;
-}
+const PlatformOptionsType& PlatformOptions() { return Options; }
 
 // Start and end -------------------------------------------------------------------------
 
@@ -214,7 +189,7 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
         return false;
     }
     SetPlatformConstantFrameTime(Options.ConstantFrameTime);
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // the program switches it off itself
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the program switches it off itself
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Quillmoor: the video system did not start: %s\n", SDL_GetError());
@@ -234,9 +209,8 @@ void PlatformQuit() {
         if (Callbacks.OnDeviceDestroyed) Callbacks.OnDeviceDestroyed();
         DeviceCreated = false;
     }
-#if QM_FRAMEWORK_DEVICE
+    SetPlatformMessagePump(nullptr);
     Device.reset();
-#endif
     Window.Destroy();
     if (VideoStarted) {
         SDL_EnableScreenSaver();
@@ -245,12 +219,8 @@ void PlatformQuit() {
     }
 }
 
-void PlatformSetApplicationTitle(const std::string& title) {
-    ApplicationTitle = title;
-}
-void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats) {
-    DepthStencilFormats = formats;
-}
+void PlatformSetApplicationTitle(const std::string& title) { ApplicationTitle = title; }
+void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats) { DepthStencilFormats = formats; }
 
 void PlatformSetCursorSettings(bool showInFullScreen, bool clipInFullScreen) {
     ShowCursorInFullScreen = showInFullScreen;
@@ -270,7 +240,7 @@ void PlatformScreenSaver(bool on) {
         SDL_EnableScreenSaver();
     } else {
         SDL_DisableScreenSaver();
-        if (!ScreenSaverRestoreRegistered) std::atexit(RestoreScreenSaverAtExit); // exit() paths too
+        if (!ScreenSaverRestoreRegistered) std::atexit(RestoreScreenSaverAtExit);  // exit() paths too
         ScreenSaverRestoreRegistered = true;
     }
 }
@@ -291,6 +261,8 @@ bool PlatformDesktopSize(int32_t& width, int32_t& height) {
     }
     return false;
 }
+
+static void PumpMessages();
 
 // Window and device ---------------------------------------------------------------------
 
@@ -315,11 +287,9 @@ bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t
     if (width <= 0 || height <= 0) PlatformDesktopSize(width, height);
     if (width <= 0 || height <= 0) width = 1024, height = 768;
 
-    // The capabilities of this context: both 24-bit depth formats with 8 stencil bits are
-    // there (the device keeps a float depth buffer for them); the 4- and 1-bit stencil
-    // formats are not.
+    // The device exists before the program judges it: only a live context can answer
+    // what it supports.
     PlatformCapabilitiesType capabilities = Capabilities;
-#if QM_FRAMEWORK_DEVICE
     if (!Device) {
         std::string error;
         Device = TDrawDevice::CreateGl(Window, error);
@@ -329,13 +299,12 @@ bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t
             return false;
         }
     }
-    if (Device) {
+    {
         capabilities.DepthStencilFormats.clear();
         for (int32_t format : {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8, FormatD16})
             if (Device->CheckDepthStencilFormat(format)) capabilities.DepthStencilFormats.push_back(format);
         if (!Device->SupportsAlphaBlending()) capabilities.BlendableFormats.clear();
     }
-#endif
     Capabilities = capabilities;
 
     PlatformDeviceCapsType caps;
@@ -384,6 +353,7 @@ bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t
     if (windowed) Window.Resize(width, height);
     Window.SetMode(windowed ? WindowModeType::Windowed : WindowModeType::FullScreenDesktop);
     SDL_GL_SetSwapInterval(DeviceSettings.PresentationInterval == PresentIntervalImmediate ? 0 : 1);
+    Device->ResizeBackBuffer(width, height);
     ApplyCursorSettings();
 
     DeviceCreated = true;
@@ -393,23 +363,15 @@ bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t
         return false;
     }
     if (Callbacks.OnDeviceReset) Callbacks.OnDeviceReset();
+    // From now on waits and loading screens keep the window alive and deliver input.
+    SetPlatformMessagePump(PumpMessages);
     return true;
 }
 
-TDrawDevice* PlatformDevice() {
-#if QM_FRAMEWORK_DEVICE
-    return Device.get();
-#else
-    return nullptr;
-#endif
-}
-const PlatformDeviceSettingsType& PlatformDeviceSettings() {
-    return DeviceSettings;
-}
+TDrawDevice* PlatformDevice() { return Device.get(); }
+const PlatformDeviceSettingsType& PlatformDeviceSettings() { return DeviceSettings; }
 
-bool PlatformIsWindowed() {
-    return Window.Mode() != WindowModeType::FullScreenDesktop;
-}
+bool PlatformIsWindowed() { return Window.Mode() != WindowModeType::FullScreenDesktop; }
 
 bool PlatformToggleFullScreen() {
     if (!Window.IsOpen()) return false;
@@ -427,44 +389,23 @@ void PlatformShutdown(int exitCode) {
     QuitPosted = true;
 }
 
-int PlatformExitCode() {
-    return ExitCode;
-}
-int32_t PlatformFrameCount() {
-    return FrameCount;
-}
+int PlatformExitCode() { return ExitCode; }
+int32_t PlatformFrameCount() { return FrameCount; }
 
 // Scene and frame -----------------------------------------------------------------------
 
 bool PlatformBeginScene() {
-    return Window.IsOpen();
+    if (!Device) return false;
+    Device->BeginScene();
+    return true;
 }
-void PlatformEndScene() {}
+
+void PlatformEndScene() {
+    if (Device) Device->EndScene();
+}
 
 void PlatformClear(uint32_t argb) {
-    if (!Window.IsOpen()) return;
-    int width = 0, height = 0;
-    Window.DrawableSize(width, height);
-    glViewport(0, 0, width, height);
-    glClearColor(float((argb >> 16) & 255) / 255.0f, float((argb >> 8) & 255) / 255.0f,
-                 float(argb & 255) / 255.0f, float(argb >> 24) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
-
-static bool SaveWindowPicture(const std::string& path) {
-    int width = 0, height = 0;
-    Window.DrawableSize(width, height);
-    if (width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.data() + size_t(height - 1 - y) * row, row, flipped.data() + size_t(y) * row);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row)) != 0;
+    if (Device) Device->Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, argb, 1.0f, 0);
 }
 
 // Main loop -----------------------------------------------------------------------------
@@ -552,14 +493,13 @@ static void PumpMessages() {
 
 int PlatformMainLoop() {
     if (!Window.IsOpen() || !DeviceCreated) return ExitCode ? ExitCode : 1;
-    SetPlatformMessagePump(PumpMessages);
     uint32_t lastTicks = PlatformTicks();
     const uint32_t startTicks = lastTicks;
     while (!QuitPosted) {
         PumpMessages();
         if (QuitPosted) break;
         if (SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_MINIMIZED) {
-            SDL_WaitEventTimeout(nullptr, 50); // nothing to draw; wait for the window to come back
+            SDL_WaitEventTimeout(nullptr, 50);  // nothing to draw; wait for the window to come back
             continue;
         }
         PlatformAdvanceFrameClock();
@@ -569,22 +509,14 @@ int PlatformMainLoop() {
         lastTicks = now;
         if (Callbacks.OnFrameMove) Callbacks.OnFrameMove(time, elapsed);
         if (Callbacks.OnFrameRender) Callbacks.OnFrameRender(time, elapsed);
-        if (QuitPosted) break; // the frame closed the window: nothing more to show
+        if (QuitPosted) break;  // the frame closed the window: nothing more to show
         ++FrameCount;
         if (Options.ScreenshotFrame == FrameCount && !Options.ScreenshotFile.empty()) {
-#if QM_FRAMEWORK_DEVICE
             const bool saved = Device->SaveScreenshot(Options.ScreenshotFile);
-#else
-            const bool saved = SaveWindowPicture(Options.ScreenshotFile);
-#endif
             if (!saved)
                 std::fprintf(stderr, "Quillmoor: could not save %s\n", Options.ScreenshotFile.c_str());
         }
-#if QM_FRAMEWORK_DEVICE
         Device->Present();
-#else
-        Window.Swap();
-#endif
         if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
     }
     SetPlatformMessagePump(nullptr);

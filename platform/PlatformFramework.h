@@ -13,17 +13,17 @@ class TDrawDevice;
 
 // What a device can do, in the numbers the device settings carry (formats as in DrawDevice.h).
 struct PlatformCapabilitiesType {
-    std::vector<int32_t> DepthStencilFormats; // usable depth-stencil formats
-    std::vector<int32_t> RenderTargetFormats; // usable back-buffer formats
-    std::vector<int32_t> BlendableFormats;    // formats with blending after the pixel stage
+    std::vector<int32_t> DepthStencilFormats;  // usable depth-stencil formats
+    std::vector<int32_t> RenderTargetFormats;  // usable back-buffer formats
+    std::vector<int32_t> BlendableFormats;     // formats with blending after the pixel stage
     bool HardwareTransformAndLight = true;
-    uint32_t VertexShaderVersion = 0x0300; // major << 8 | minor
+    uint32_t VertexShaderVersion = 0x0300;  // major << 8 | minor
 };
-constexpr int32_t FormatX8R8G8B8 = 22; // the adapter and back-buffer format of every window
+constexpr int32_t FormatX8R8G8B8 = 22;  // the adapter and back-buffer format of every window
 
 struct PlatformDeviceCapsType {
     int32_t AdapterOrdinal = 0;
-    int32_t DeviceType = 1; // 1 hardware
+    int32_t DeviceType = 1;  // 1 hardware
     bool HardwareTransformAndLight = true;
     uint32_t VertexShaderVersion = 0x0300;
 };
@@ -61,7 +61,7 @@ bool PlatformCheckBlendingFormat(int32_t adapter, int32_t deviceType, int32_t ad
 enum class PlatformMessageKind { Key, Mouse, Window, Close, Other };
 struct PlatformMessageType {
     PlatformMessageKind Kind = PlatformMessageKind::Other;
-    int32_t Code = 0; // the key code of a key message
+    int32_t Code = 0;  // the key code of a key message
 };
 
 struct PlatformCallbacksType {
@@ -75,24 +75,24 @@ struct PlatformCallbacksType {
     void (*OnDeviceDestroyed)() = nullptr;
     void (*OnFrameMove)(double time, float elapsedSeconds) = nullptr;
     void (*OnFrameRender)(double time, float elapsedSeconds) = nullptr;
-    bool (*OnMsgProc)(const PlatformMessageType& message) = nullptr; // true: taken, no own handling
+    bool (*OnMsgProc)(const PlatformMessageType& message) = nullptr;  // true: taken, no own handling
     void (*OnKeyboard)(int32_t key, bool keyDown, bool altDown) = nullptr;
     void (*OnMouse)(bool left, bool right, bool middle, bool side1, bool side2, int32_t wheelDelta, int32_t x,
                     int32_t y) = nullptr;
-    bool MouseMoveNotification = false; // without it the mouse callback sees buttons and wheel only
+    bool MouseMoveNotification = false;  // without it the mouse callback sees buttons and wheel only
 };
 void SetPlatformCallbacks(const PlatformCallbacksType& callbacks);
 
 // The standard switches. Sizes and modes override what the program asks for.
 struct PlatformOptionsType {
     bool Windowed = false, FullScreen = false;
-    int32_t Width = 0, Height = 0; // 0: as asked
-    bool Start = false;            // take the start dialog's remembered choice unseen
-    int32_t QuitAfterFrame = 0;    // 0: run until closed
+    int32_t Width = 0, Height = 0;  // 0: as asked
+    bool Start = false;             // take the start dialog's remembered choice unseen
+    int32_t QuitAfterFrame = 0;     // 0: run until closed
     uint32_t ConstantFrameTime = 0;
     int32_t ScreenshotFrame = 0;
     std::string ScreenshotFile;
-    std::string DialogScreenshotFile; // the start dialog's first picture
+    std::string DialogScreenshotFile;  // the start dialog as last drawn
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.
@@ -104,28 +104,28 @@ const PlatformOptionsType& PlatformOptions();
 // Initialise: switches, video, timers. false when the program should end at once with
 // exitCode (--help: 0; a bad switch or no video: 2).
 bool PlatformInit(int argc, const char* const* argv, int& exitCode);
-void PlatformQuit();                                        // releases everything the framework holds
-void PlatformSetApplicationTitle(const std::string& title); // code page 1250 text
-void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats); // enumeration limit, in order
+void PlatformQuit();                                         // releases everything the framework holds
+void PlatformSetApplicationTitle(const std::string& title);  // code page 1250 text
+void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats);  // enumeration limit, in order
 void PlatformSetCursorSettings(bool showInFullScreen, bool clipInFullScreen);
 
 // Window and device. The window starts at 1024 x 768; the device then gives it the back
 // buffer's size. Errors are shown and leave the main loop unrun.
 bool PlatformCreateWindow(const std::string& title, bool windowed);
 bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t height);
-TDrawDevice* PlatformDevice(); // nullptr before the device exists
+TDrawDevice* PlatformDevice();  // nullptr before the device exists
 const PlatformDeviceSettingsType& PlatformDeviceSettings();
-int PlatformMainLoop();              // until the window closes; the exit code
-void PlatformShutdown(int exitCode); // closes the window; the main loop then returns
+int PlatformMainLoop();               // until the window closes; the exit code
+void PlatformShutdown(int exitCode);  // closes the window; the main loop then returns
 int PlatformExitCode();
-bool PlatformToggleFullScreen(); // what Alt+Enter does; every resource stays
+bool PlatformToggleFullScreen();  // what Alt+Enter does; every resource stays
 bool PlatformIsWindowed();
-int32_t PlatformFrameCount(); // frames presented so far
+int32_t PlatformFrameCount();  // frames presented so far
 
 // Scene and frame, for the frame-render callback.
 bool PlatformBeginScene();
 void PlatformEndScene();
-void PlatformClear(uint32_t argb); // the whole back buffer
+void PlatformClear(uint32_t argb);  // the whole back buffer
 
 // Cursor, in client pixels of the back buffer.
 void PlatformGetCursorPos(int32_t& x, int32_t& y);
@@ -133,5 +133,5 @@ void PlatformSetCursorPos(int32_t x, int32_t y);
 void PlatformShowCursor(bool show);
 bool PlatformDesktopSize(int32_t& width, int32_t& height);
 
-void PlatformScreenSaver(bool on); // off while the program runs; back on at exit however it ends
-void PlatformShowError(const std::string& title, const std::string& text); // box when possible, and stderr
+void PlatformScreenSaver(bool on);  // off while the program runs; back on at exit however it ends
+void PlatformShowError(const std::string& title, const std::string& text);  // box when possible, and stderr

@@ -129,7 +129,7 @@ const KeyMapType KeypadNavigation[] = {
     {SDL_SCANCODE_KP_8, 38}, {SDL_SCANCODE_KP_9, 33}, {SDL_SCANCODE_KP_PERIOD, 46},
 };
 
-} // namespace
+}  // namespace
 
 int VirtualKeyFromSdl(SDL_Scancode scancode, SDL_Keycode keycode, bool numLock) {
     // Letters follow the layout, as the system's own virtual keys do (the A of an AZERTY

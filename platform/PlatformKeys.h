@@ -13,4 +13,4 @@ int VirtualKeyFromKeyName(const char* hostName, bool numLock = true);
 constexpr int VirtualKeyReturn = 13;
 constexpr int VirtualKeyShift = 16;
 constexpr int VirtualKeyControl = 17;
-constexpr int VirtualKeyMenu = 18; // Alt
+constexpr int VirtualKeyMenu = 18;  // Alt

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t ColorWindowText = 0xFF000000, ColorGrayText = 0xFF8C8C8C, ColorHighlight = 0xFF0078D7,
                    ColorHighlightText = 0xFFFFFFFF, ColorBorder = 0xFF7A7A7A, ColorFace = 0xFFE1E1E1;
-constexpr int ItemHeight = 18; // rows of an open list
+constexpr int ItemHeight = 18;  // rows of an open list
 
 enum FocusTarget { FocusMode = 0, FocusResolution = 1, FocusButton = 2 };
 
@@ -228,7 +228,7 @@ class TStartDialog {
     TTF_Font* labelFont_ = nullptr;
     bool ttfStarted_ = false;
     int focus_ = FocusMode;
-    int openList_ = -1; // FocusMode or FocusResolution while a list is dropped down
+    int openList_ = -1;  // FocusMode or FocusResolution while a list is dropped down
     int hoverItem_ = -1;
     bool buttonPressed_ = false, buttonHot_ = false, buttonHeldByKey_ = false;
     bool closed_ = false;
@@ -255,6 +255,7 @@ class TStartDialog {
     }
 
     void Draw();
+    void SavePicture(const std::string& file) const;
     void DrawList(int list);
     void DrawDropDown(int list);
     void DrawButton();
@@ -487,7 +488,7 @@ void TStartDialog::OnKey(const SDL_KeyboardEvent& key) {
     switch (k) {
     case SDLK_ESCAPE:
         closed_ = true;
-        return; // as the window's close box: no start
+        return;  // as the window's close box: no start
     case SDLK_TAB:
         MoveFocus((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
         return;
@@ -540,10 +541,10 @@ void TStartDialog::OnKey(const SDL_KeyboardEvent& key) {
 
 void TStartDialog::OnMouseDown(int x, int y) {
     if (openList_ >= 0) {
-        if (Inside(ListRect(openList_), x, y)) return; // chosen when the button comes up
+        if (Inside(ListRect(openList_), x, y)) return;  // chosen when the button comes up
         const int was = openList_;
         CloseList(false);
-        if (Inside(Rect(was), x, y)) return; // a second click on the box closes it
+        if (Inside(Rect(was), x, y)) return;  // a second click on the box closes it
     }
     for (int list : {FocusMode, FocusResolution})
         if (Inside(Rect(list), x, y)) {
@@ -580,23 +581,25 @@ void TStartDialog::OnMouseMove(int x, int y) {
     }
 }
 
+// The picture as it is on screen now, as a PNG (the --screenshot-dialog switch).
+void TStartDialog::SavePicture(const std::string& file) const {
+    std::vector<uint8_t> rgba(size_t(canvas_->w) * canvas_->h * 4);
+    for (int y = 0; y < canvas_->h; ++y)
+        for (int x = 0; x < canvas_->w; ++x) {
+            const uint32_t c = static_cast<uint32_t*>(canvas_->pixels)[y * (canvas_->pitch / 4) + x];
+            uint8_t* o = &rgba[(size_t(y) * canvas_->w + x) * 4];
+            o[0] = uint8_t(c >> 16), o[1] = uint8_t(c >> 8), o[2] = uint8_t(c), o[3] = 255;
+        }
+    if (!stbi_write_png(file.c_str(), canvas_->w, canvas_->h, 4, rgba.data(), canvas_->w * 4))
+        std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
+}
+
 void TStartDialog::Run() {
-    bool shot = PlatformOptions().DialogScreenshotFile.empty();
+    // With the switch, the file always shows the dialog's latest state.
+    const std::string& file = PlatformOptions().DialogScreenshotFile;
     Draw();
     while (!closed_) {
-        if (!shot) {
-            shot = true;
-            const std::string& file = PlatformOptions().DialogScreenshotFile;
-            std::vector<uint8_t> rgba(size_t(canvas_->w) * canvas_->h * 4);
-            for (int y = 0; y < canvas_->h; ++y)
-                for (int x = 0; x < canvas_->w; ++x) {
-                    const uint32_t c = static_cast<uint32_t*>(canvas_->pixels)[y * (canvas_->pitch / 4) + x];
-                    uint8_t* o = &rgba[(size_t(y) * canvas_->w + x) * 4];
-                    o[0] = uint8_t(c >> 16), o[1] = uint8_t(c >> 8), o[2] = uint8_t(c), o[3] = 255;
-                }
-            if (!stbi_write_png(file.c_str(), canvas_->w, canvas_->h, 4, rgba.data(), canvas_->w * 4))
-                std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
-        }
+        if (!file.empty()) SavePicture(file);
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 100)) continue;
         do {
@@ -633,7 +636,7 @@ void TStartDialog::Run() {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) {
     SDL_Surface* loaded = SDL_LoadBMP(ResolvePath(path).c_str());
@@ -650,7 +653,7 @@ bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) 
     SDL_UnlockSurface(argb);
     form.PictureWidth = argb->w;
     form.PictureHeight = argb->h;
-    for (uint32_t& p : pixels) p |= 0xFF000000; // a BMP has no transparency to keep
+    for (uint32_t& p : pixels) p |= 0xFF000000;  // a BMP has no transparency to keep
     form.PicturePixels = std::move(pixels);
     SDL_FreeSurface(argb);
     return true;

@@ -9,16 +9,16 @@
 #include <vector>
 
 struct StartDialogFormType {
-    std::string Caption = "Quillmoor";   // code page 1250 text, as are all texts here
-    std::vector<uint32_t> PicturePixels; // ARGB rows, top first; empty: the built-in picture
+    std::string Caption = "Quillmoor";    // code page 1250 text, as are all texts here
+    std::vector<uint32_t> PicturePixels;  // ARGB rows, top first; empty: the built-in picture
     int32_t PictureWidth = 0, PictureHeight = 0;
-    std::string FontName = "Arial"; // of both lists and the button
-    int32_t Charset = 1;            // font character set; picks the texts' code page
+    std::string FontName = "Arial";  // of both lists and the button
+    int32_t Charset = 1;             // font character set; picks the texts' code page
     std::vector<std::string> ModeItems, ResolutionItems;
-    int32_t ModeIndex = 0, ResolutionIndex = 0; // -1: nothing selected
+    int32_t ModeIndex = 0, ResolutionIndex = 0;  // -1: nothing selected
     bool ResolutionEnabled = true;
     std::string ButtonCaption = "Start";
-    bool CloseRequested = false; // a handler closes the dialog by setting it
+    bool CloseRequested = false;  // a handler closes the dialog by setting it
 };
 
 // Control places, left, top, width, height in client pixels.
@@ -31,8 +31,8 @@ constexpr DialogRectType DialogResolutionList = {348, 146, 145, 22};
 constexpr DialogRectType DialogStartButton = {380, 204, 75, 25};
 
 struct StartDialogHandlersType {
-    void (*ModeChange)() = nullptr; // the person picked another mode item
-    void (*StartClick)() = nullptr; // the Start button
+    void (*ModeChange)() = nullptr;  // the person picked another mode item
+    void (*StartClick)() = nullptr;  // the Start button
 };
 
 // Decodes a BMP file into the form's picture; false (picture unchanged) when it cannot.

@@ -5,5 +5,5 @@
 #include <string>
 #include <string_view>
 
-std::string TextToUtf8(std::string_view text, int codePage = 1250); // 1250 or 1252
-int CodePageOfCharset(int charset); // the code page of a font character-set number
+std::string TextToUtf8(std::string_view text, int codePage = 1250);  // 1250 or 1252
+int CodePageOfCharset(int charset);  // the code page of a font character-set number

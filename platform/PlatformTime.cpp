@@ -6,9 +6,7 @@ static PlatformPumpFunction MessagePump = nullptr;
 static uint32_t ConstantStep = 0;
 static uint32_t ConstantClock = 0;
 
-uint32_t PlatformTicks() {
-    return ConstantStep ? ConstantClock : SDL_GetTicks();
-}
+uint32_t PlatformTicks() { return ConstantStep ? ConstantClock : SDL_GetTicks(); }
 
 void PlatformSleep(uint32_t milliseconds) {
     if (ConstantStep)
@@ -17,9 +15,7 @@ void PlatformSleep(uint32_t milliseconds) {
         SDL_Delay(milliseconds);
 }
 
-void SetPlatformMessagePump(PlatformPumpFunction pump) {
-    MessagePump = pump;
-}
+void SetPlatformMessagePump(PlatformPumpFunction pump) { MessagePump = pump; }
 
 void PlatformProcessMessages() {
     if (MessagePump)
@@ -34,9 +30,7 @@ void SetPlatformConstantFrameTime(uint32_t milliseconds) {
     ConstantStep = milliseconds;
 }
 
-uint32_t PlatformConstantFrameTime() {
-    return ConstantStep;
-}
+uint32_t PlatformConstantFrameTime() { return ConstantStep; }
 
 void PlatformAdvanceFrameClock() {
     if (ConstantStep) ConstantClock += ConstantStep;

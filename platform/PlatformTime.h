@@ -17,5 +17,5 @@ void PlatformProcessMessages();
 // exactly the step, and a sleep by its length (so waits for a time still end). A step
 // of 0 returns to the real clock.
 void SetPlatformConstantFrameTime(uint32_t milliseconds);
-uint32_t PlatformConstantFrameTime(); // 0 while the real clock runs
-void PlatformAdvanceFrameClock();     // called by the framework once per frame
+uint32_t PlatformConstantFrameTime();  // 0 while the real clock runs
+void PlatformAdvanceFrameClock();      // called by the framework once per frame

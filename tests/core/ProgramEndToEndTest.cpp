@@ -1,0 +1,71 @@
+// The built program, run as a person would run it, in a private home folder.
+#include "tools/writers/RecordWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = fs::temp_directory_path() / ("qm_program_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home);
+        fs::create_directories(home / "prog" / "Data");
+        // A program folder of its own, so the data beside the program is the test's.
+        fs::copy_file(fs::path(QM_BINARY_DIR) / "quillmoor", home / "prog" / "quillmoor");
+        ASSERT_TRUE(WriteScrambledFile((home / "prog" / "Data" / "SystemInfo.dat").string(),
+                                       {"CAMERAWALKHEIGHT 2.0"}));
+    }
+    void TearDown() override { fs::remove_all(home); }
+    // Exit code of the program with these switches; never touches the real user folder.
+    int Run(const std::string& switches) {
+        const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() +
+                                    "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
+                                    (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
+                                    (home / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
+    fs::path home;
+};
+
+TEST_F(ProgramTest, StartsRunsFiveFramesAndCleansUp) {
+    ASSERT_EQ(Run("--start --quit-after-frame 5"), 0);
+    EXPECT_TRUE(fs::is_directory(UserFolder() / "Save"));
+    ASSERT_TRUE(fs::is_regular_file(UserFolder() / "Config.dat"));
+    EXPECT_EQ(fs::file_size(UserFolder() / "Config.dat"), 8u);
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
+TEST_F(ProgramTest, SavesTheRequestedFrame) {
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 200 --constant-frame-time 33 --quit-after-frame 3 "
+                  "--screenshot-at-frame 2 '" +
+                  (home / "frame.png").string() + "'"),
+              0);
+    EXPECT_GT(fs::file_size(home / "frame.png"), 0u);
+}
+
+TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
+    fs::remove(home / "prog" / "Data" / "SystemInfo.dat");
+    EXPECT_NE(Run("--start --quit-after-frame 5"), 0);
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Config.dat"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
+TEST_F(ProgramTest, HelpAndBadSwitches) {
+    EXPECT_EQ(Run("--help"), 0);
+    EXPECT_EQ(Run("--no-such-switch"), 2);
+    EXPECT_EQ(Run("--width"), 2);
+    EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+#include "platform/PlatformFramework.h"
+#include "platform/PlatformKeys_local.h"
+#include "platform/PlatformStartDialog.h"
+#include "platform/PlatformText.h"
+#include "platform/PlatformTime.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct OptionCase {
+    std::vector<const char*> args;
+    bool ok;
+    PlatformOptionsType expected;
+};
+
+PlatformOptionsType With(void (*change)(PlatformOptionsType&)) {
+    PlatformOptionsType o;
+    change(o);
+    return o;
+}
+
+TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
+    const OptionCase cases[] = {
+        {{}, true, {}},
+        {{"--start", "--quit-after-frame", "5"}, true, With([](auto& o) {
+             o.Start = true, o.QuitAfterFrame = 5;
+         })},
+        {{"--windowed", "--width", "640", "--height", "480"}, true, With([](auto& o) {
+             o.Windowed = true, o.Width = 640, o.Height = 480;
+         })},
+        {{"--windowed", "--fullscreen"}, true, With([](auto& o) { o.FullScreen = true; })},
+        {{"--constant-frame-time", "33", "--screenshot-at-frame", "3", "a.png"}, true, With([](auto& o) {
+             o.ConstantFrameTime = 33, o.ScreenshotFrame = 3, o.ScreenshotFile = "a.png";
+         })},
+        {{"--help"}, true, With([](auto& o) { o.Help = true; })},
+        {{"--width"}, false, {}},
+        {{"--width", "0"}, false, {}},
+        {{"--width", "12x"}, false, {}},
+        {{"--quit-after-frame", "-1"}, false, {}},
+        {{"--quit-after-frame", "99999999999999"}, false, {}},
+        {{"--screenshot-at-frame", "3"}, false, {}},
+        {{"-start"}, false, {}},
+    };
+    for (const OptionCase& c : cases) {
+        std::vector<const char*> argv = {"quillmoor"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        PlatformOptionsType o;
+        std::string error;
+        const bool ok = ParsePlatformOptions(int(argv.size()), argv.data(), o, error);
+        ASSERT_EQ(ok, c.ok) << (c.args.empty() ? "" : c.args[0]) << " " << error;
+        if (!ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(o.Windowed, c.expected.Windowed);
+        EXPECT_EQ(o.FullScreen, c.expected.FullScreen);
+        EXPECT_EQ(o.Width, c.expected.Width);
+        EXPECT_EQ(o.Height, c.expected.Height);
+        EXPECT_EQ(o.Start, c.expected.Start);
+        EXPECT_EQ(o.QuitAfterFrame, c.expected.QuitAfterFrame);
+        EXPECT_EQ(o.ConstantFrameTime, c.expected.ConstantFrameTime);
+        EXPECT_EQ(o.ScreenshotFrame, c.expected.ScreenshotFrame);
+        EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
+        EXPECT_EQ(o.Help, c.expected.Help);
+    }
+}
+
+TEST(PlatformClockTest, ConstantFrameTimeAdvancesOnlyByFramesAndSleeps) {
+    SetPlatformConstantFrameTime(20);
+    const uint32_t start = PlatformTicks();
+    EXPECT_EQ(PlatformTicks(), start);
+    PlatformAdvanceFrameClock();
+    PlatformAdvanceFrameClock();
+    EXPECT_EQ(PlatformTicks(), start + 40);
+    PlatformSleep(7);
+    EXPECT_EQ(PlatformTicks(), start + 47);
+    SetPlatformConstantFrameTime(0);
+    EXPECT_EQ(PlatformConstantFrameTime(), 0u);
+}
+
+TEST(VirtualKeyTableTest, EveryHostKeyGivesAVirtualKeyOrNothing) {
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+        for (bool numLock : {false, true}) {
+            const int code = VirtualKeyFromSdl(SDL_Scancode(scancode), SDLK_UNKNOWN, numLock);
+            EXPECT_GE(code, 0);
+            EXPECT_LT(code, 256) << SDL_GetScancodeName(SDL_Scancode(scancode));
+        }
+    // Letters follow the layout: the key in the place of Q on a French keyboard types A.
+    EXPECT_EQ(VirtualKeyFromSdl(SDL_SCANCODE_Q, SDLK_a, true), 65);
+}
+
+TEST(TextTest, CodePagesConvertToUtf8) {
+    EXPECT_EQ(TextToUtf8("Pe\xB3ny \xA5\xB9"), "Pe\xC5\x82ny \xC4\x84\xC4\x85");  // Pełny Ąą
+    EXPECT_EQ(TextToUtf8("\xE9", 1252), "\xC3\xA9");                              // é
+    EXPECT_EQ(TextToUtf8("\x80"), "\xE2\x82\xAC");                                // €
+    EXPECT_EQ(CodePageOfCharset(238), 1250);
+    EXPECT_EQ(CodePageOfCharset(0), 1252);
+}
+
+// The start dialog, driven by the events a person's mouse and keyboard would send.
+class StartDialogTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    void SetUp() override {
+        Form = StartDialogFormType();
+        Form.ModeItems = {"Window", "Full Screen"};
+        Form.ResolutionItems = {"800x600", "1024x768", "1280x1024", "Desktop"};
+        Calls.clear();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    static void Key(SDL_Keycode key, Uint16 mod = 0) {
+        SDL_Event e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+    }
+    static void Click(int x, int y) {
+        SDL_Event e = {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+    }
+    static void Close() {
+        SDL_Event e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    static void Show() {
+        const StartDialogHandlersType handlers = {[] {
+                                                      Calls.push_back("mode");
+                                                      Form.ResolutionEnabled = Form.ModeIndex != 1;
+                                                  },
+                                                  [] {
+                                                      Calls.push_back("start");
+                                                      Form.CloseRequested = true;
+                                                  }};
+        ASSERT_TRUE(ShowStartDialogModal(Form, handlers));
+    }
+    static StartDialogFormType Form;
+    static std::vector<std::string> Calls;
+};
+StartDialogFormType StartDialogTest::Form;
+std::vector<std::string> StartDialogTest::Calls;
+
+TEST_F(StartDialogTest, KeyboardChoosesAndStarts) {
+    Key(SDLK_DOWN);    // mode list has the focus: Full Screen
+    Key(SDLK_TAB);     // the resolution list is off: focus to the button
+    Key(SDLK_RETURN);  // Start
+    Show();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"mode", "start"}));
+    EXPECT_EQ(Form.ModeIndex, 1);
+}
+
+TEST_F(StartDialogTest, KeyboardOpensAListAndPicksAnItem) {
+    Key(SDLK_TAB);              // resolution list
+    Key(SDLK_DOWN, KMOD_LALT);  // drop it down
+    Key(SDLK_DOWN);
+    Key(SDLK_DOWN);
+    Key(SDLK_RETURN);  // take the highlighted item, list closes
+    Key(SDLK_ESCAPE);  // Escape with no list open closes the dialog
+    Show();
+    EXPECT_EQ(Form.ResolutionIndex, 2);
+    EXPECT_TRUE(Calls.empty());  // neither a mode change nor Start
+}
+
+TEST_F(StartDialogTest, MouseChoosesFromTheDropDownAndPressesStart) {
+    Click(400, 100);                   // open the mode list
+    Click(400, 90 + 22 + 1 + 18 + 5);  // the second row: Full Screen
+    Click(400, 160);                   // the resolution list is disabled now: nothing opens
+    Click(400, 215);                   // Start
+    Show();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"mode", "start"}));
+    EXPECT_EQ(Form.ModeIndex, 1);
+    EXPECT_EQ(Form.ResolutionIndex, 0);
+}
+
+TEST_F(StartDialogTest, ClosingTheWindowDoesNotStart) {
+    Click(400, 156);  // open the resolution list
+    Close();
+    Show();
+    EXPECT_TRUE(Calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The framework's main loop with a real window on the offscreen driver, fed with the
+// events a person would cause.
+struct LoopRecord {
+    std::vector<std::string> calls;
+    std::vector<int32_t> keys;  // + down, - up
+    std::vector<int32_t> wheel;
+    int frames = 0;
+    bool leftSeen = false;
+};
+LoopRecord Loop;
+
+class MainLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Loop = LoopRecord();
+        const char* argv[] = {"quillmoor", "--quit-after-frame", "3", "--constant-frame-time", "10"};
+        int exitCode = -1;
+        ASSERT_TRUE(PlatformInit(5, argv, exitCode));
+        PlatformCallbacksType c;
+        c.IsDeviceAcceptable = [](const PlatformDeviceCapsType&, int32_t, int32_t, bool) {
+            Loop.calls.push_back("acceptable");
+            return true;
+        };
+        c.ModifyDeviceSettings = [](PlatformDeviceSettingsType& s, const PlatformDeviceCapsType&) {
+            Loop.calls.push_back("modify");
+            s.PresentationInterval = PresentIntervalImmediate;
+            return true;
+        };
+        c.OnDeviceCreated = [] {
+            Loop.calls.push_back("created");
+            return true;
+        };
+        c.OnDeviceReset = [] {
+            Loop.calls.push_back("reset");
+            return true;
+        };
+        c.OnDeviceLost = [] { Loop.calls.push_back("lost"); };
+        c.OnDeviceDestroyed = [] { Loop.calls.push_back("destroyed"); };
+        c.OnFrameRender = [](double, float) {
+            ++Loop.frames;
+            EXPECT_TRUE(PlatformBeginScene());
+            PlatformClear(0xFF336699);
+            PlatformEndScene();
+        };
+        c.OnKeyboard = [](int32_t key, bool down, bool) { Loop.keys.push_back(down ? key : -key); };
+        c.OnMouse = [](bool left, bool, bool, bool, bool, int32_t wheel, int32_t, int32_t) {
+            Loop.wheel.push_back(wheel);
+            Loop.leftSeen = Loop.leftSeen || left;
+        };
+        SetPlatformCallbacks(c);
+    }
+    void TearDown() override { PlatformQuit(); }
+    static void Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, bool down, bool repeat = false) {
+        SDL_Event e = {};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(MainLoopTest, RunsCallbacksInOrderAndPassesEveryGameKey) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 320, 200));
+    EXPECT_EQ(Loop.calls, (std::vector<std::string>{"acceptable", "modify", "created", "reset"}));
+    EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);
+    ASSERT_NE(PlatformDevice(), nullptr);
+
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true);  // the game's menu key, never the framework's
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, true);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true);  // Alt+Enter: the framework's only hot key
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
+    Key(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 0, true);
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+    EXPECT_TRUE(PlatformIsWindowed());
+    EXPECT_EQ(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.keys, (std::vector<int32_t>{27, 27, -27, 16}));
+    EXPECT_EQ(Loop.wheel, (std::vector<int32_t>{-240}));
+    EXPECT_FALSE(PlatformIsWindowed());  // Alt+Enter switched to full screen
+    EXPECT_EQ(Loop.frames, 3);
+    EXPECT_EQ(PlatformFrameCount(), 3);
+    EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);  // the back buffer keeps its size
+    EXPECT_TRUE(PlatformToggleFullScreen());
+    EXPECT_TRUE(PlatformIsWindowed());
+}
+
+TEST_F(MainLoopTest, ShutdownFromAFrameEndsTheLoopWithItsCode) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    PlatformCallbacksType c;
+    c.OnFrameRender = [](double, float) {
+        if (++Loop.frames == 2) PlatformShutdown(0);
+    };
+    SetPlatformCallbacks(c);
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 64, 64));
+    EXPECT_EQ(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.frames, 2);
+    EXPECT_EQ(PlatformFrameCount(), 1);  // the closing frame is not shown
+}
+
+TEST_F(MainLoopTest, RejectedDeviceLeavesTheLoopUnrun) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    PlatformCallbacksType c;
+    c.IsDeviceAcceptable = [](const PlatformDeviceCapsType&, int32_t, int32_t, bool) { return false; };
+    c.OnFrameRender = [](double, float) { ++Loop.frames; };
+    SetPlatformCallbacks(c);
+    EXPECT_FALSE(PlatformCreateDevice(0, true, 64, 64));
+    EXPECT_NE(PlatformMainLoop(), 0);
+    EXPECT_EQ(Loop.frames, 0);
+}
+
+TEST_F(MainLoopTest, ScreenSaverOffWhileRunningAndOnAfterwards) {
+    PlatformScreenSaver(false);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    PlatformScreenSaver(true);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+}  // namespace
