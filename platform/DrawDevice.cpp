@@ -135,6 +135,59 @@ void SetDeviceDefaults(DeviceStateType& s) {
     s.streamStride = 0;
 }
 
+uint32_t KnownTextureOp(uint32_t op) {
+    switch (op) {
+    case TextureOp::Disable:
+    case TextureOp::SelectArg1:
+    case TextureOp::SelectArg2:
+    case TextureOp::Modulate:
+    case TextureOp::Modulate2x:
+    case TextureOp::Modulate4x:
+    case TextureOp::Add:
+    case TextureOp::AddSigned:
+    case TextureOp::AddSigned2x:
+    case TextureOp::Subtract:
+    case TextureOp::BlendDiffuseAlpha:
+    case TextureOp::BlendTextureAlpha:
+    case TextureOp::BlendFactorAlpha:
+    case TextureOp::BlendCurrentAlpha:
+    case TextureOp::BumpEnvMapLuminance:
+        return op;
+    default:
+        return TextureOp::Modulate;
+    }
+}
+
+bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
+    if (op == TextureOp::Disable) return false;
+    if (op == TextureOp::BlendTextureAlpha || op == TextureOp::BumpEnvMapLuminance) return true;
+    bool a1 = (arg1 & 0xF) == TextureArg::Texture, a2 = (arg2 & 0xF) == TextureArg::Texture;
+    if (op == TextureOp::SelectArg1) return a1;
+    if (op == TextureOp::SelectArg2) return a2;
+    return a1 || a2;
+}
+
+// The stage cascade: a disabled stage, or one whose colour reads an unset texture, ends it
+// (with stage 0 ended the output is the diffuse colour).
+int CascadeStageCount(const DeviceStateType& s) {
+    int count = 0;
+    for (int i = 0; i < DeviceStageCount; ++i) {
+        const auto& st = s.stage[i];
+        uint32_t op = KnownTextureOp(st[static_cast<int>(TextureStageStateId::ColorOp)]);
+        if (op == TextureOp::Disable) break;
+        if (s.texture[i] == 0 &&
+            TextureOpReadsTexture(op, st[static_cast<int>(TextureStageStateId::ColorArg1)],
+                                  st[static_cast<int>(TextureStageStateId::ColorArg2)]))
+            break;
+        count = i + 1;
+    }
+    return count;
+}
+
+int TDrawDevice::ActiveStageCount() const {
+    return CascadeStageCount(d_->state);
+}
+
 // Which GL work a render state touches.
 static uint32_t RenderStateDirty(RenderStateId id) {
     switch (id) {
@@ -514,6 +567,7 @@ bool TDrawDevice::DrawPrimitive(int32_t startVertex, int32_t triangleCount) {
             Log(*d_, DrawRecordKind::Draw, 0, startVertex, static_cast<uint32_t>(triangleCount));
         r.format = s.vertexFormat;
         r.stride = s.streamStride;
+        r.activeStages = CascadeStageCount(s);
         r.vertices.assign(rec.bytes.begin() + first, rec.bytes.begin() + last);
         return true;
     }

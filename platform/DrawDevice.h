@@ -255,6 +255,7 @@ struct DrawRecordType {
     uint32_t stencil = 0;          // clear stencil
     uint32_t format = 0;           // vertex format of a draw
     int32_t stride = 0;            // stride of a draw / stream
+    int32_t activeStages = 0;      // draw: texture stages in use after the cascade rules
     DrawMatrixType matrix;         // transform set
     std::vector<uint8_t> vertices; // draw: the bytes of the drawn vertices
 };
@@ -292,6 +293,9 @@ class TDrawDevice {
     uint32_t GetSamplerState(int sampler, SamplerStateId state) const;
     void SetTexture(int stage, TextureId texture); // 0 unbinds
     TextureId GetTexture(int stage) const;
+    // Stages the next draw uses: a disabled stage, or one whose colour operation reads an
+    // unset texture, ends the cascade (none active: the output is the diffuse colour).
+    int ActiveStageCount() const;
 
     void SetTransform(TransformId which, const DrawMatrixType& matrix);
     DrawMatrixType GetTransform(TransformId which) const;

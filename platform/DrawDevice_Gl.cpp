@@ -122,38 +122,6 @@ float AsFloat(uint32_t u) {
     return f;
 }
 
-bool KnownOp(uint32_t op) {
-    switch (op) {
-    case TextureOp::Disable:
-    case TextureOp::SelectArg1:
-    case TextureOp::SelectArg2:
-    case TextureOp::Modulate:
-    case TextureOp::Modulate2x:
-    case TextureOp::Modulate4x:
-    case TextureOp::Add:
-    case TextureOp::AddSigned:
-    case TextureOp::AddSigned2x:
-    case TextureOp::Subtract:
-    case TextureOp::BlendDiffuseAlpha:
-    case TextureOp::BlendTextureAlpha:
-    case TextureOp::BlendFactorAlpha:
-    case TextureOp::BlendCurrentAlpha:
-    case TextureOp::BumpEnvMapLuminance:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool OpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
-    if (op == TextureOp::Disable) return false;
-    if (op == TextureOp::BlendTextureAlpha || op == TextureOp::BumpEnvMapLuminance) return true;
-    bool a1 = (arg1 & 0xF) == TextureArg::Texture, a2 = (arg2 & 0xF) == TextureArg::Texture;
-    if (op == TextureOp::SelectArg1) return a1;
-    if (op == TextureOp::SelectArg2) return a2;
-    return a1 || a2;
-}
-
 ProgramConfigType BuildConfig(const DeviceStateType& s) {
     ProgramConfigType c;
     c.format = s.vertexFormat;
@@ -173,8 +141,8 @@ ProgramConfigType BuildConfig(const DeviceStateType& s) {
         c.specular = Rs(s, RenderStateId::SpecularEnable) ? 1 : 0;
         c.localViewer = Rs(s, RenderStateId::LocalViewer) ? 1 : 0;
     }
-    // The stage cascade: a disabled stage, or one that reads an unset texture, ends it.
-    for (int i = 0; i < DeviceStageCount; ++i) {
+    int stages = CascadeStageCount(s);
+    for (int i = 0; i < stages; ++i) {
         StageConfigType st;
         st.colorOp = Ts(s, i, TextureStageStateId::ColorOp);
         st.colorArg1 = Ts(s, i, TextureStageStateId::ColorArg1) & 0x3F;
@@ -182,13 +150,10 @@ ProgramConfigType BuildConfig(const DeviceStateType& s) {
         st.alphaOp = Ts(s, i, TextureStageStateId::AlphaOp);
         st.alphaArg1 = Ts(s, i, TextureStageStateId::AlphaArg1) & 0x3F;
         st.alphaArg2 = Ts(s, i, TextureStageStateId::AlphaArg2) & 0x3F;
-        if (!KnownOp(st.colorOp)) st.colorOp = TextureOp::Modulate;
-        if (!KnownOp(st.alphaOp) || st.alphaOp == TextureOp::BumpEnvMapLuminance)
-            st.alphaOp = TextureOp::Modulate;
-        if (st.colorOp == TextureOp::Disable) break;
-        bool texture = s.texture[i] != 0;
-        if (!texture && OpReadsTexture(st.colorOp, st.colorArg1, st.colorArg2)) break;
-        if (!texture && OpReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2))
+        st.colorOp = KnownTextureOp(st.colorOp);
+        st.alphaOp = KnownTextureOp(st.alphaOp);
+        if (st.alphaOp == TextureOp::BumpEnvMapLuminance) st.alphaOp = TextureOp::Modulate;
+        if (s.texture[i] == 0 && TextureOpReadsTexture(st.alphaOp, st.alphaArg1, st.alphaArg2))
             st.alphaOp = TextureOp::Disable;
         uint32_t index = Ts(s, i, TextureStageStateId::TexCoordIndex);
         st.source = (index & 0xFFFF0000u) == TexCoordCameraSpacePosition ? 2 : (index & 1);

@@ -95,6 +95,9 @@ struct DrawDeviceData {
 };
 
 void SetDeviceDefaults(DeviceStateType& state);
+uint32_t KnownTextureOp(uint32_t op); // any operation outside the supported list draws as Modulate
+bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2);
+int CascadeStageCount(const DeviceStateType& state); // stages the next draw uses
 
 // GL back end (DrawDevice_Gl.cpp).
 bool GlCreate(DrawDeviceData& d, std::string& error);

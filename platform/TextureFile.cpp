@@ -165,10 +165,12 @@ bool DecodeDds(const uint8_t* bytes, size_t size, DecodedImageType& image, std::
             need = static_cast<uint64_t>((w + 3) / 4) * ((h + 3) / 4) * (dxt == 1 ? 8 : 16);
         else
             need = static_cast<uint64_t>(w) * (bitCount / 8) * h;
-        if (!f.Has(offset, need))
+        if (!f.Has(offset, need)) {
+            image = DecodedImageType{};
             return Fail(error, "DDS level " + std::to_string(level) + " needs " + std::to_string(need) +
                                    " bytes at offset " + std::to_string(offset) + " but the file has " +
                                    std::to_string(size));
+        }
         std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
         if (dxt) {
             int32_t blocksX = (w + 3) / 4, blocksY = (h + 3) / 4;
