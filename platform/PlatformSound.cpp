@@ -17,7 +17,6 @@ SoundMixerType Mixer;
 namespace {
 
 constexpr int32_t DeviceBufferFrames = 512;
-constexpr uint64_t One = uint64_t(1) << 32;
 
 SoundVoiceSlotType* VoiceAt(int32_t voice) {
     if (voice < 0 || voice >= static_cast<int32_t>(Mixer.Voices.size()) || !Mixer.Voices[voice].InUse)

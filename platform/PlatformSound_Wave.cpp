@@ -73,6 +73,10 @@ std::shared_ptr<const SoundWaveDataType> DecodeWaveImage(const uint8_t* data, si
                 " bytes at hand";
         return nullptr;
     }
+    if (imageLength < 12) {
+        error = "RIFF size " + std::to_string(imageLength - 8) + " is smaller than its own header";
+        return nullptr;
+    }
     const size_t end = static_cast<size_t>(imageLength);
 
     // Walk the chunks: each a 4-byte id, a 32-bit size and its bytes, padded to even.

@@ -1,5 +1,6 @@
 // The mixer, rendered into buffers without a device, and the wave-image decoder.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -286,6 +287,8 @@ std::vector<DecodeCase> DecodeCases() {
         {"data chunk runs past the image", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(4000).U32(0)), false},
         {"RIFF size beyond the bytes",
          Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)), false},
+        {"RIFF size smaller than its header",
+         Bytes().Text("RIFF").U32(0).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)).Append(data4), false},
         {"chunk size near 4 GB", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(0xFFFFFFF0u)), false},
     };
 }
@@ -337,8 +340,12 @@ TEST(SoundDecoder, ReadsTheFormatAndIgnoresBytesAfterTheImage) {
 class Music : public Mixer {
   protected:
     // One file per test: ctest runs the tests of this program side by side.
-    std::string path = std::string(QM_BINARY_DIR) + "/music_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
+    std::string path = FileFor(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    static std::string FileFor(std::string name) {
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        return std::string(QM_BINARY_DIR) + "/music_" + name + ".wav";
+    }
     void SetUp() override {
         Mixer::SetUp();
         // 441 frames at 22050 Hz: 20 ms, 882 output frames.
@@ -399,5 +406,57 @@ TEST_F(Music, DeviceLessClockMovesMusicAndAFailedLoadKeepsIt) {
     EXPECT_FALSE(MusicIsLoaded());
     EXPECT_FALSE(MusicAtEnd());
 }
+
+// Compressed music, written by the same library that decodes it.
+struct CodedCase {
+    const char* what;
+    const char* extension;
+    int format;
+};
+
+void PrintTo(const CodedCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class CodedMusic : public Music, public ::testing::WithParamInterface<CodedCase> {};
+
+TEST_P(CodedMusic, StreamsAndEnds) {
+    const CodedCase& c = GetParam();
+    const std::string coded = path + c.extension;
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = c.format;
+    SNDFILE* out = sf_open(coded.c_str(), SFM_WRITE, &info);
+    if (!out) GTEST_SKIP() << c.what << " cannot be written here: " << sf_strerror(nullptr);
+    std::vector<float> tone(2 * 22050);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(float(i / 2) * 0.0627f);
+    sf_writef_float(out, tone.data(), 22050);
+    sf_close(out);
+
+    ASSERT_TRUE(MusicLoad(coded)) << c.what;
+    EXPECT_GE(MusicLength(), 22050 - 2048); // coders may trim or pad a little
+    EXPECT_LE(MusicLength(), 22050 + 2048);
+    MusicRun();
+    const std::vector<float> out1 = Render(4410);
+    float peak = 0;
+    for (float x : out1) peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.3f) << c.what;
+    EXPECT_EQ(MusicPosition(), 4410);
+    Render(30000);
+    EXPECT_TRUE(MusicAtEnd());
+    EXPECT_EQ(MusicPosition(), MusicLength());
+    MusicRewind();
+    Render(4410);
+    EXPECT_EQ(MusicPosition(), 4410);
+    MusicUnload();
+    std::remove(coded.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CodedMusic,
+                         ::testing::Values(CodedCase{"Ogg Vorbis", ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                                           CodedCase{"MP3", ".mp3",
+                                                     SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}),
+                         [](const auto& info) { return std::string(info.param.extension + 1); });
 
 } // namespace

@@ -1,0 +1,562 @@
+// The sound object in the device-less mode: banks and voices, the wave channel, music.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/UnitSound.h"
+#include "core/UnitGlobal.h"
+#include "core/UnitLoadError.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/WaveWriter.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// A mono 44.1 kHz 16-bit wave of 'frames' frames (2 bytes each), with an optional extra word.
+std::vector<uint8_t> Wav(int frames, int extra = -1) {
+    return BuildWaveImage(1, 44100, 16, ConstantSamples(frames, 1, 1000), extra);
+}
+
+class SoundTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        ResetSound();
+        GroundSoundList.clear();
+        dir = std::filesystem::path(QM_BINARY_DIR) / "audio_test_files" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dir);
+        Sound.InitSound(SoundOutputMode::DeviceLess);
+        ASSERT_TRUE(Sound.Ready);
+        SoundFreezeClock(true);
+    }
+    void TearDown() override {
+        ResetSound();
+        GroundSoundList.clear();
+        std::filesystem::remove_all(dir);
+    }
+    std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        return path;
+    }
+    void LoadBank(int32_t bank, const Entries& entries) {
+        Sound.LoadSoundBank(bank, File("bank" + std::to_string(bank) + ".snd", BuildSoundFile(entries)));
+    }
+    int32_t VoiceOf(int32_t bank, int32_t sound, int32_t voice) {
+        return Sound.BankSounds[bank][sound].Voices[voice];
+    }
+};
+
+// Banks and the voice convention ------------------------------------------------------------
+
+TEST_F(SoundTest, LetteredVoicesShareTheirSoundsWave) {
+    LoadBank(FXBank, {{"step", Wav(100)}, {"STEP-A1", Wav(300)}, {"STEP-A2", {}}, {" Door ", Wav(50)}});
+    ASSERT_EQ(Sound.BankSounds.size(), 2u);
+    ASSERT_EQ(Sound.BankSounds[FXBank].size(), 2u);
+    ASSERT_EQ(Sound.BankSounds[FXBank][0].Voices.size(), 3u);
+    ASSERT_EQ(Sound.BankSounds[FXBank][1].Voices.size(), 1u);
+    const auto& rows = Sound.Banks[FXBank];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].Name, "STEP");
+    EXPECT_EQ(rows[3].Name, "DOOR");
+    EXPECT_EQ(rows[1].Offset, rows[0].Offset);
+    EXPECT_EQ(rows[2].Offset, rows[0].Offset);
+    EXPECT_EQ(rows[3].Sound, 1);
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(SoundGetLength(VoiceOf(FXBank, 0, v)), 200) << "voice " << v;
+    EXPECT_EQ(SoundGetLength(VoiceOf(FXBank, 1, 0)), 100);
+    EXPECT_EQ(Sound.BankVolumes[FXBank], 100);
+}
+
+TEST_F(SoundTest, NumberedVoiceKeepsItsOwnData) {
+    LoadBank(AmbientBank, {{"STEP", Wav(100)}, {"STEP-02", Wav(300)}});
+    ASSERT_EQ(Sound.BankSounds[AmbientBank].size(), 1u);
+    EXPECT_EQ(SoundGetLength(VoiceOf(AmbientBank, 0, 0)), 200);
+    EXPECT_EQ(SoundGetLength(VoiceOf(AmbientBank, 0, 1)), 600);
+}
+
+TEST_F(SoundTest, LetteredVoiceWithoutABaseKeepsItsOwnData) {
+    LoadBank(FXBank, {{"HELLO-A1", Wav(100)}, {"HELLO-A2", Wav(300)}, {"BYE", Wav(50)}});
+    ASSERT_EQ(Sound.BankSounds[FXBank].size(), 2u);
+    EXPECT_EQ(SoundGetLength(VoiceOf(FXBank, 0, 0)), 200);
+    EXPECT_EQ(SoundGetLength(VoiceOf(FXBank, 0, 1)), 600);
+    EXPECT_EQ(Sound.Banks[FXBank][2].Sound, 1);
+}
+
+TEST_F(SoundTest, FindSound) {
+    LoadBank(FXBank, {{"STEP", Wav(10)}, {"STEP-A1", {}}, {"DOOR", Wav(10)}, {"TEPID", Wav(10)}});
+    EXPECT_EQ(Sound.FindSound(FXBank, "tep", false), 0);
+    EXPECT_EQ(Sound.FindSound(FXBank, "tep", true), -1);
+    EXPECT_EQ(Sound.FindSound(FXBank, " door", true), 1);
+    EXPECT_EQ(Sound.FindSound(FXBank, "step-a1", true), 0);
+    EXPECT_EQ(Sound.FindSound(FXBank, "tepid", true), 2);
+    EXPECT_EQ(Sound.FindSound(FXBank, "window", false), -1);
+    EXPECT_EQ(Sound.FindSound(AmbientBank, "STEP", true), -1); // slot grown, empty
+    EXPECT_EQ(Sound.FindSound(7, "STEP", true), -1);
+    EXPECT_EQ(Sound.FindSound(-1, "STEP", true), -1);
+}
+
+TEST_F(SoundTest, MissingBankFileKeepsTheSlot) {
+    LoadBank(FXBank, {{"STEP", Wav(10)}});
+    Sound.LoadSoundBank(FXBank, (dir / "none.snd").string());
+    EXPECT_EQ(Sound.FindSound(FXBank, "STEP", true), 0);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0));
+}
+
+struct LyingCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<LyingCase> LyingBanks() {
+    const std::vector<uint8_t> wave = Wav(10);
+    const std::vector<uint8_t> good = BuildSoundFile({{"A", wave}, {"B", wave}});
+    std::vector<uint8_t> truncatedImage(good.begin(), good.end() - 3);
+    std::vector<uint8_t> notRiff = good;
+    notRiff[good.size() - wave.size()] = 'X'; // the second image's "RIFF"
+    return {
+        {"count larger than the file", Bytes().I32(1000000).Str8("A").I32(0)},
+        {"negative count", Bytes().I32(-1)},
+        {"name runs past the end", Bytes().I32(1).U8(200).Text("ABC").I32(0)},
+        {"offset field cut", Bytes().I32(1).Str8("ABCDEFG").U16(0)},
+        {"offset past the end", Bytes().I32(1).Str8("A").I32(1 << 30).Append(wave)},
+        {"negative offset", Bytes().I32(1).Str8("A").I32(-8).Append(wave)},
+        {"offset into the directory", Bytes().I32(1).Str8("A").I32(0).Append(wave)},
+        {"lettered voice borrows a lying base",
+         Bytes().I32(2).Str8("A").I32(99999).Str8("A-B1").I32(14).Append(wave)},
+        {"image cut short", truncatedImage},
+        {"second image is not RIFF", notRiff},
+        {"count of 2-byte file", Bytes().U16(1)},
+    };
+}
+
+TEST_F(SoundTest, LyingBankIsRejectedAndKeepsTheSlot) {
+    LoadBank(FXBank, {{"KEEP", Wav(10)}});
+    for (const LyingCase& c : LyingBanks()) {
+        EXPECT_THROW(Sound.LoadSoundBank(FXBank, File("lying.snd", c.bytes)), LoadError) << c.what;
+        EXPECT_EQ(Sound.FindSound(FXBank, "KEEP", true), 0) << c.what;
+        ASSERT_EQ(Sound.BankSounds[FXBank].size(), 1u) << c.what;
+        Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+        EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0)) << c.what;
+    }
+    EXPECT_EQ(SoundVoiceCount(), 1); // nothing of the rejected files stays behind
+}
+
+TEST_F(SoundTest, EveryCutOfABankLoadsCleanlyOrIsRejected) {
+    const std::vector<uint8_t> good = BuildSoundFile({{"A", Wav(8)}, {"A-B1", {}}, {"C", Wav(6)}});
+    for (size_t n = 0; n < good.size(); ++n) {
+        const std::string path = File("cut.snd", std::vector<uint8_t>(good.begin(), good.begin() + n));
+        try {
+            Sound.LoadSoundBank(FXBank, path);
+        } catch (const LoadError&) {
+        }
+    }
+    Sound.LoadSoundBank(FXBank, File("whole.snd", good));
+    EXPECT_EQ(Sound.BankSounds[FXBank].size(), 2u);
+}
+
+TEST_F(SoundTest, EmptyBankAndBadSlots) {
+    LoadBank(FXBank, {});
+    EXPECT_TRUE(Sound.BankSounds[FXBank].empty());
+    Sound.LoadSoundBank(-1, File("x.snd", BuildSoundFile({{"A", Wav(4)}})));
+    Sound.LoadSoundBank(1 << 30, File("x.snd", BuildSoundFile({{"A", Wav(4)}})));
+    Sound.SetBankVolume(1 << 30, 50, true);
+    EXPECT_LT(Sound.BankVolumes.size(), 100u);
+}
+
+// Playing -------------------------------------------------------------------------------------
+
+TEST_F(SoundTest, VolumeCurveOfPlayBankSound) {
+    LoadBank(FXBank, {{"A", Wav(1000)}, {"B", Wav(1000)}});
+    const int32_t a = VoiceOf(FXBank, 0, 0);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    EXPECT_TRUE(SoundIsPlaying(a));
+    EXPECT_EQ(SoundGetVolume(a), 0);
+    Sound.PlayBankSound(FXBank, 0, -150, 120, true, false, true, 0); // pan and volume kept in range
+    EXPECT_EQ(SoundGetVolume(a), 0);
+    EXPECT_EQ(SoundGetPan(a), -10000);
+    Sound.PlayBankSound(FXBank, 0, 0, 0, true, false, true, 0); // level -100: stopped
+    EXPECT_FALSE(SoundIsPlaying(a));
+    EXPECT_EQ(SoundGetVolume(a), -10000);
+
+    Sound.SetBankVolume(FXBank, 50, false);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    EXPECT_EQ(SoundGetVolume(a), -600); // Round(-6.25)
+    Sound.SetMasterVolume(50);          // f = 25: h = 0.316...
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    EXPECT_EQ(SoundGetVolume(a), -3200);
+    Sound.SetMasterVolume(500);
+    EXPECT_EQ(Sound.MasterVolume, 100);
+    Sound.SetBankVolume(FXBank, 0, false); // nothing audible at all
+    Sound.PlayBankSound(FXBank, 1, 0, 100, true, false, true, 0);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 1));
+}
+
+TEST_F(SoundTest, FreshStartIsNotRepeatedWithoutForce) {
+    // One voice; the format's extra word 1000 makes the first 100 bytes "fresh".
+    LoadBank(FXBank, {{"SHOT", Wav(44100, 1000)}});
+    const int32_t v = VoiceOf(FXBank, 0, 0);
+    EXPECT_EQ(Sound.GetSoundFormatWord(FXBank, 0), 1000);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    SoundAdvance(1); // 44 frames: 88 bytes
+    EXPECT_EQ(SoundGetPosition(v), 88);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    EXPECT_EQ(SoundGetPosition(v), 88); // nothing happened
+    Sound.PlayBankSound(FXBank, 0, 0, 50, true, false, false, 0);
+    EXPECT_EQ(SoundGetPosition(v), 88); // a quieter start does not cut it either
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    EXPECT_EQ(SoundGetPosition(v), 0); // forced: restarted
+    SoundAdvance(2);                   // 176 bytes: no longer fresh
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    EXPECT_EQ(SoundGetPosition(v), 0);
+}
+
+TEST_F(SoundTest, VoicesAreUsedInTurnAndRewindToThePosition) {
+    LoadBank(FXBank, {{"STEP", Wav(1000)}, {"STEP-A1", {}}, {"STEP-A2", {}}});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Sound.BankSounds[FXBank][0].CurrentVoice, i % 3);
+        Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 40);
+    }
+    for (int v = 0; v < 3; ++v) EXPECT_TRUE(SoundIsPlaying(VoiceOf(FXBank, 0, v)));
+    EXPECT_EQ(SoundGetPosition(VoiceOf(FXBank, 0, 0)), 40);
+    Sound.StopBankSound(FXBank, 0);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 0));
+    EXPECT_EQ(SoundGetVolume(VoiceOf(FXBank, 0, 1)), -10000);
+}
+
+struct AtCase {
+    const char* what;
+    float x, z, attenuation;
+    int32_t volume; // device volume, -10000 and stopped when silent
+    int32_t panAt, panLoop;
+};
+
+void PrintTo(const AtCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SoundAt : public SoundTest, public ::testing::WithParamInterface<AtCase> {};
+
+TEST_P(SoundAt, AttenuationAndDirectionBecomeVolumeAndPan) {
+    const AtCase& c = GetParam();
+    LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"RAIN", Wav(1000)}});
+    Sound.PlayBankSoundAt(AmbientBank, 0, c.x, 3.0f, c.z, c.attenuation, true, 0);
+    const int32_t v = VoiceOf(AmbientBank, 0, 0);
+    EXPECT_EQ(SoundGetVolume(v), c.volume);
+    EXPECT_EQ(SoundIsPlaying(v), c.volume > -10000);
+    EXPECT_EQ(SoundGetPan(v), c.panAt * 100);
+    // The loop variant on a playing sound.
+    Sound.PlayBankSound(AmbientBank, 1, 0, 100, true, true, true, 0);
+    Sound.PlayLoopSoundAt(AmbientBank, 1, c.x, 3.0f, c.z, c.attenuation, true);
+    EXPECT_EQ(SoundGetVolume(VoiceOf(AmbientBank, 1, 0)), c.volume);
+    EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.panLoop * 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
+                         ::testing::Values(AtCase{"straight ahead", 0, 10, 0, 0, 0, 0},
+                                           AtCase{"on the spot", 0, 0, 0, 0, 0, 0},
+                                           AtCase{"right, 12.5 rounds to even", 10, 0, 0, 0, 12, 33},
+                                           AtCase{"left", -10, 0, 0, 0, -12, -33},
+                                           AtCase{"attenuation 200 is volume 50", 0, 1, 200, -5000, 0, 0},
+                                           AtCase{"attenuation 500 is silent", 5, 5, 500, -10000, 9, 24},
+                                           AtCase{"attenuation 100 is volume 75", 1, 0, 100, -2500, 12, 33}));
+
+// The ambient emitters' loop: start once, then re-level every frame.
+TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
+    LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"WIND-A1", {}}});
+    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0); // voice 0; the next would be voice 1
+    const int32_t first = VoiceOf(AmbientBank, 0, 0), second = VoiceOf(AmbientBank, 0, 1);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 200, true);
+    EXPECT_EQ(SoundGetVolume(first), -5000);
+    EXPECT_EQ(SoundGetVolume(second), 0); // untouched
+    EXPECT_FALSE(SoundIsPlaying(second));
+}
+
+TEST_F(SoundTest, AmbientLoopComesBackAfterTheMasterVolumeDips) {
+    LoadBank(AmbientBank, {{"WIND", Wav(441)}, {"WIND-A1", {}}}); // 10 ms long
+    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0);
+    const int32_t v = VoiceOf(AmbientBank, 0, 0);
+    Sound.SetMasterVolume(0);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    Sound.SetMasterVolume(100);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);
+    EXPECT_TRUE(SoundIsPlaying(v));
+    EXPECT_EQ(SoundGetVolume(v), 0);
+    SoundAdvance(35); // three and a half times its length: still going, so looped
+    EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true); // audible to audible: no restart
+    EXPECT_TRUE(SoundIsPlaying(v));
+}
+
+TEST_F(SoundTest, SoundStartedInaudibleStartsWhenHeard) {
+    LoadBank(AmbientBank, {{"BIRDS", Wav(441)}});
+    Sound.SetMasterVolume(0);
+    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, false, 0);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    Sound.SetMasterVolume(100);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false); // once
+    EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    SoundAdvance(15);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false); // a finished one-shot stays finished
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+}
+
+TEST_F(SoundTest, BankRelevelReturnsToWhereItWas) {
+    LoadBank(FXBank, {{"A", Wav(1000)}});
+    const int32_t v = VoiceOf(FXBank, 0, 0);
+    Sound.SetBankVolume(FXBank, 50, false);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    EXPECT_EQ(SoundGetVolume(v), -600);
+    Sound.SetBankVolume(FXBank, 100, true);
+    EXPECT_EQ(SoundGetVolume(v), 0);
+    Sound.SetBankVolume(FXBank, 50, true);
+    EXPECT_EQ(SoundGetVolume(v), -600);
+    Sound.SetBankVolume(FXBank, 200, false); // kept within 0..100, no re-level
+    EXPECT_EQ(Sound.BankVolumes[FXBank], 100);
+    EXPECT_EQ(SoundGetVolume(v), -600);
+}
+
+TEST_F(SoundTest, StopAllAndAmbientSounds) {
+    LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"RAIN", Wav(1000)}});
+    LoadBank(FXBank, {{"STEP", Wav(1000)}});
+    GroundSoundList.resize(3);
+    GroundSoundList[0].Sound = 1;
+    GroundSoundList[0].Playing = 1;
+    GroundSoundList[1].Sound = 0; // not marked playing: left alone
+    GroundSoundList[2].Sound = 99;
+    GroundSoundList[2].Playing = 1;
+    Sound.PlayBankSound(AmbientBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(AmbientBank, 1, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.StopAmbientSounds();
+    EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 1));
+    for (const GroundSoundItemType& row : GroundSoundList) EXPECT_EQ(row.Playing, 0);
+    Sound.StopAllSounds();
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 0));
+}
+
+TEST_F(SoundTest, BadIndicesAreIgnored) {
+    LoadBank(FXBank, {{"A", Wav(100)}});
+    for (auto [bank, sound] : std::vector<std::pair<int, int>>{{-1, 0}, {5, 0}, {1, -1}, {1, 1}, {0, 0}}) {
+        Sound.PlayBankSound(bank, sound, 0, 100, true, true, true, 0);
+        Sound.PlayBankSoundAt(bank, sound, 1, 0, 0, 0, true, 0);
+        Sound.UpdateBankSound(bank, sound, 0, 100, true);
+        Sound.StopBankSound(bank, sound);
+        EXPECT_FALSE(Sound.IsBankSoundPlaying(bank, sound));
+        EXPECT_EQ(Sound.GetSoundFormatWord(bank, sound), 0);
+    }
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 0));
+}
+
+TEST_F(SoundTest, ShutdownFreesEveryVoice) {
+    LoadBank(FXBank, {{"A", Wav(100)}, {"A-B1", {}}});
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.ShutdownSound();
+    EXPECT_FALSE(Sound.Ready);
+    EXPECT_FALSE(Sound.MusicReady);
+    EXPECT_FALSE(SoundIsOpen());
+    EXPECT_EQ(Sound.BankSounds[FXBank][0].Voices[1], -1);
+    EXPECT_EQ(Sound.BankSounds[FXBank][0].CurrentVoice, 0);
+    EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 0));
+    EXPECT_EQ(Sound.FindSound(FXBank, "A", true), -1);
+}
+
+TEST(SoundNotReady, EverythingIsIgnored) {
+    ResetSound();
+    Sound.LoadSoundBank(FXBank, "whatever.snd");
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.SetBankVolume(FXBank, 20, true);
+    Sound.SetMasterVolume(20);
+    EXPECT_EQ(Sound.MasterVolume, 100);
+    EXPECT_TRUE(Sound.BankVolumes.empty());
+    EXPECT_EQ(Sound.FindSound(FXBank, "A", false), -1);
+    EXPECT_EQ(Sound.FindWave("A", false), -1);
+    Sound.LoadMusic("x.ogg");
+    Sound.PlayMusic();
+    EXPECT_FALSE(Sound.MusicPlaying);
+    // The wave channel answers the caller's fallback while it can play nothing.
+    Sound.PlayWave(0, 0, 100, true, false, true);
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    Sound.StopWave();
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    Sound.PlayWaveFile("missing.wav", 0, 100, true, false, true);
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    Sound.PlayWaveFile("missing.wav", 0, 100, true, false, false);
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    ResetSound();
+}
+
+// Wave channel --------------------------------------------------------------------------------
+
+TEST_F(SoundTest, WaveListHasNoVoiceConvention) {
+    Sound.LoadWaveList(
+        File("voices.snd", BuildSoundFile({{"hello", Wav(100)}, {"HELLO-A1", Wav(300)}, {"BYE", Wav(50)}})));
+    ASSERT_EQ(Sound.WaveList.size(), 3u);
+    EXPECT_EQ(Sound.FindWave("HELLO-A1", true), 1);
+    EXPECT_EQ(Sound.FindWave("hello", true), 0);
+    EXPECT_EQ(Sound.FindWave("ELL", false), 0);
+    EXPECT_EQ(Sound.FindWave("ELLO-A", false), 1);
+    EXPECT_EQ(Sound.FindWave("nobody", false), -1);
+    Sound.PlayWave(1, 20, 100, true, false, false);
+    ASSERT_GE(Sound.WaveBuffer, 0);
+    EXPECT_EQ(SoundGetLength(Sound.WaveBuffer), 600);
+    EXPECT_EQ(Sound.GetWaveName(), "HELLO-A1");
+    EXPECT_EQ(SoundGetPan(Sound.WaveBuffer), 2000);
+}
+
+TEST_F(SoundTest, LyingWaveListIsRejectedAndTheOldOneKept) {
+    const std::string good = File("good.snd", BuildSoundFile({{"HELLO", Wav(10)}}));
+    Sound.LoadWaveList(good);
+    for (const LyingCase& c : LyingBanks()) {
+        const std::string what = c.what;
+        // Images (and where an offset points inside the file) are looked at when a wave plays.
+        if (what.find("image") != std::string::npos || what.find("RIFF") != std::string::npos ||
+            what.find("directory") != std::string::npos)
+            continue;
+        EXPECT_THROW(Sound.LoadWaveList(File("lying.snd", c.bytes)), LoadError) << c.what;
+        EXPECT_EQ(Sound.WaveListPath, good) << c.what;
+        EXPECT_EQ(Sound.FindWave("HELLO", true), 0) << c.what;
+    }
+    Sound.LoadWaveList((dir / "missing.snd").string());
+    EXPECT_EQ(Sound.WaveListPath, good);
+}
+
+TEST_F(SoundTest, DamagedWaveImagePlaysNothing) {
+    std::vector<uint8_t> bytes = BuildSoundFile({{"A", Wav(10)}, {"B", Wav(10)}});
+    bytes[bytes.size() - Wav(10).size()] = 'X'; // B's "RIFF"
+    Sound.LoadWaveList(File("voices.snd", bytes));
+    Sound.PlayWave(0, 0, 100, true, true, false);
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    Sound.PlayWave(1, 0, 100, true, false, false);
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    EXPECT_EQ(Sound.GetWaveName(), "A");
+}
+
+TEST_F(SoundTest, WaveChannelPlaysOneWaveAndAnswersWhilePlaying) {
+    const std::string a = File("a.wav", Wav(441)), b = File("b.wav", Wav(44100));
+    Sound.PlayWaveFile(a, 0, 100, true, false, true);
+    EXPECT_EQ(Sound.GetWaveName(), a);
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    SoundAdvance(20); // past its 10 ms: the device answers, not the fallback
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    Sound.PlayWaveFile(b, 0, 100, true, true, false);
+    const int32_t first = Sound.WaveBuffer;
+    Sound.PlayWaveFile(a, 0, 100, true, false, false); // replaces it
+    EXPECT_EQ(SoundVoiceCount(), 1);
+    EXPECT_NE(Sound.WaveBuffer, -1);
+    (void)first;
+    Sound.PlayWaveFile(b, 0, 100, true, true, false);
+    Sound.PlayWaveFile((dir / "missing.wav").string(), 0, 100, true, false, false);
+    EXPECT_FALSE(Sound.IsWavePlaying()); // the missing file stopped the current wave
+    EXPECT_EQ(Sound.WaveBuffer, -1);
+    EXPECT_EQ(SoundVoiceCount(), 0);
+    Sound.PlayWaveFile(b, 0, 100, true, true, false);
+    Sound.PlayWave(5, 0, 100, true, false, true); // no wave list row 5: stops it as well
+    EXPECT_EQ(Sound.WaveBuffer, -1);
+    EXPECT_TRUE(Sound.IsWavePlaying()); // nothing held: the fallback answers
+    Sound.StopWave();
+    EXPECT_FALSE(Sound.IsWavePlaying());
+}
+
+TEST_F(SoundTest, WaveChannelLevels) {
+    const std::string a = File("a.wav", Wav(44100));
+    Sound.LoadWaveList(File("voices.snd", BuildSoundFile({{"HELLO", Wav(44100)}})));
+    struct Case {
+        int32_t master, wave;
+        bool fromList;
+        int32_t volume, level;
+    };
+    const Case cases[] = {
+        {100, 100, true, 100, 0},     {100, 100, false, 100, 0}, {10, 100, true, 100, -31},
+        {10, 100, false, 100, -31},   {100, 10, true, 100, -31}, {100, 10, false, 100, 0},
+        {100, 100, true, 50, 0},      {50, 100, true, 50, 0},    {20, 100, true, 0, -41},
+        {100, 100, true, -100, -100}, {0, 100, true, 100, -100},
+    };
+    for (const Case& c : cases) {
+        Sound.SetMasterVolume(c.master);
+        Sound.SetWaveVolume(c.wave, false);
+        if (c.fromList)
+            Sound.PlayWave(0, 0, c.volume, true, false, false);
+        else
+            Sound.PlayWaveFile(a, 0, c.volume, true, false, false);
+        EXPECT_EQ(Sound.WaveLevel, c.level) << c.master << " " << c.wave << " " << c.volume;
+        EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), c.level * 100);
+    }
+}
+
+TEST_F(SoundTest, SetWaveVolumeAppliedRelevelsAndKeepsThePan) {
+    Sound.LoadWaveList(File("voices.snd", BuildSoundFile({{"HELLO", Wav(44100)}})));
+    Sound.PlayWave(0, -30, 100, true, false, false);
+    Sound.SetWaveVolume(10, false); // later waves only
+    EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), 0);
+    Sound.SetWaveVolume(10, true);
+    EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), -3100);
+    EXPECT_EQ(SoundGetPan(Sound.WaveBuffer), -3000);
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    Sound.SetWaveVolume(100, true);
+    EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), 0);
+}
+
+// Music ---------------------------------------------------------------------------------------
+
+TEST_F(SoundTest, MusicLoopsAtItsEndAndStaysStoppedAfterStop) {
+    ASSERT_TRUE(Sound.MusicReady);
+    const std::string song =
+        File("song.wav", BuildWaveImage(2, 22050, 16, ConstantSamples(2205, 2, 100))); // 100 ms
+    Sound.LoadMusic(song);
+    EXPECT_FALSE(Sound.MusicPlaying);
+    EXPECT_FALSE(MusicIsRunning());
+    Sound.PlayMusic();
+    SoundAdvance(50);
+    Sound.LoopMusic();
+    EXPECT_EQ(MusicPosition(), 1102);
+    SoundAdvance(80);
+    EXPECT_TRUE(MusicAtEnd());
+    Sound.LoopMusic(); // the next frame starts it again
+    EXPECT_EQ(MusicPosition(), 0);
+    EXPECT_TRUE(MusicIsRunning());
+    SoundAdvance(10);
+    EXPECT_EQ(MusicPosition(), 220);
+    Sound.StopMusic();
+    SoundAdvance(200);
+    Sound.LoopMusic();
+    EXPECT_EQ(MusicPosition(), 220);
+    EXPECT_FALSE(MusicIsRunning());
+    Sound.PlayMusic(); // resumes where it stopped
+    SoundAdvance(200);
+    EXPECT_TRUE(MusicAtEnd());
+    Sound.StopMusic();
+    Sound.LoopMusic();
+    EXPECT_TRUE(MusicAtEnd()); // stopped music is not looped
+}
+
+TEST_F(SoundTest, MissingMusicStopsTheOldOneButKeepsIt) {
+    const std::string song = File("song.wav", BuildWaveImage(1, 22050, 16, ConstantSamples(22050, 1, 100)));
+    Sound.LoadMusic(song);
+    Sound.PlayMusic();
+    Sound.LoadMusic((dir / "missing.ogg").string());
+    EXPECT_FALSE(Sound.MusicPlaying);
+    EXPECT_FALSE(MusicIsRunning());
+    EXPECT_EQ(MusicLength(), 22050);
+}
+
+TEST_F(SoundTest, MusicVolumeCurve) {
+    const std::pair<int32_t, int32_t> cases[] = {{150, 0},    {100, 0},    {50, -600},
+                                                 {30, -2400}, {0, -10000}, {-20, -10000}};
+    for (auto [volume, device] : cases) {
+        Sound.SetMusicVolume(volume);
+        EXPECT_EQ(MusicGetVolume(), device) << volume;
+    }
+}
+
+} // namespace
