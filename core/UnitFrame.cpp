@@ -3,8 +3,6 @@
 // fire damage) and UnitFrame_World.cpp (guide, messages, sky, sway).
 #include "core/UnitFrame.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <random>
 
 #include "audio/UnitSound.h"
