@@ -5,6 +5,7 @@
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -40,13 +41,23 @@ static void SelectLastResolution() {
     FormSplash.ResolutionEnabled = false;
 }
 
-void ReadSplashIni(const std::string& path) {
+// Only the head of a file is read: nine short lines are all the dialog uses.
+static std::string ReadFileHead(const std::string& path, size_t limit) {
     std::ifstream file(ResolvePath(path), std::ios::binary);
-    if (!file) return;
+    std::string text(limit, '\0');
+    file.read(text.data(), std::streamsize(limit));
+    text.resize(size_t(file.gcount()));
+    return text;
+}
+
+void ReadSplashIniText(std::string_view text) {
     std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
+    while (!text.empty() && lines.size() < 9) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string line(text.substr(0, end));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     // A missing line stops the reading where it happens; what was set before stays.
     auto lineAt = [&lines](size_t number) -> const std::string& {
@@ -68,12 +79,18 @@ void ReadSplashIni(const std::string& path) {
     }
 }
 
-void ReadConfigFile(const std::string& path) {
+void ReadSplashIni(const std::string& path) {
     std::ifstream file(ResolvePath(path), std::ios::binary);
     if (!file) return;
-    auto readInt = [&file]() {
-        uint8_t b[4];
-        if (!file.read(reinterpret_cast<char*>(b), 4)) throw std::runtime_error("Config.dat is too short");
+    ReadSplashIniText(ReadFileHead(path, 64 * 1024));
+}
+
+void ReadConfigBytes(const uint8_t* data, size_t size) {
+    size_t offset = 0;
+    auto readInt = [&]() {
+        if (size - offset < 4) throw std::runtime_error("Config.dat is too short");
+        const uint8_t* b = data + offset;
+        offset += 4;
         return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     };
     try {
@@ -92,6 +109,13 @@ void ReadConfigFile(const std::string& path) {
         FormSplash.ModeIndex = 0;
         FormSplash.ResolutionIndex = 1;
     }
+}
+
+void ReadConfigFile(const std::string& path) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return;
+    const std::string head = ReadFileHead(path, 8);
+    ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
 }
 
 bool WriteConfigFile(const std::string& path) {

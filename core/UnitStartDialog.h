@@ -6,7 +6,9 @@
 #include "platform/PlatformStartDialog.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 extern StartDialogFormType FormSplash;  // TFormSplash: the one start dialog
 extern bool StartDialogStarted;         // Start was pressed
@@ -23,5 +25,7 @@ void btnStartClick();
 
 // The steps of FormCreate that read files, each usable alone (tests).
 void ReadSplashIni(const std::string& path);
+void ReadSplashIniText(std::string_view text);
 void ReadConfigFile(const std::string& path);
+void ReadConfigBytes(const uint8_t* data, size_t size);
 bool WriteConfigFile(const std::string& path);

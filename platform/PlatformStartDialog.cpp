@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #ifndef QM_HAVE_SDL2_TTF
@@ -638,8 +639,36 @@ void TStartDialog::Run() {
 
 }  // namespace
 
-bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) {
-    SDL_Surface* loaded = SDL_LoadBMP(ResolvePath(path).c_str());
+// The header of a BMP file must describe a picture its bytes can hold before the decoder
+// allocates anything: a lying size must not cost a huge allocation.
+static bool PlausibleBmp(const uint8_t* data, size_t size) {
+    auto u16 = [data](size_t at) { return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8; };
+    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+    const uint32_t offset = u32(10), headerSize = u32(14);
+    if (offset > size || headerSize < 12 || headerSize > size - 14) return false;
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+    if (headerSize == 12) {
+        width = u16(18), height = u16(20), bits = u16(24);
+    } else {
+        if (headerSize < 40 || size < 14 + 40) return false;
+        width = int32_t(u32(18)), height = int32_t(u32(22)), bits = u16(28), compression = u32(30);
+    }
+    height = height < 0 ? -height : height;
+    if (width < 1 || height < 1 || width > BmpSideLimit || height > BmpSideLimit) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (compression == 0 || compression == 3) {
+        const int64_t stride = (width * bits + 31) / 32 * 4;
+        if (stride * height > int64_t(size - offset)) return false;
+    }
+    return true;
+}
+
+bool LoadStartDialogPictureBytes(const uint8_t* data, size_t size, StartDialogFormType& form) {
+    if (!data || !PlausibleBmp(data, size)) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
+    SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     if (!loaded) return false;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -657,6 +686,22 @@ bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) 
     form.PicturePixels = std::move(pixels);
     SDL_FreeSurface(argb);
     return true;
+}
+
+bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) {
+    std::ifstream file(ResolvePath(path), std::ios::binary);
+    if (!file) return false;
+    // The largest picture allowed fits well below this; a bigger file is not a picture for us.
+    constexpr size_t limit = size_t(BmpSideLimit) * BmpSideLimit * 4 + 4096;
+    std::vector<uint8_t> bytes(64 * 1024);
+    size_t size = 0;
+    while (file && size < limit) {
+        if (size == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        file.read(reinterpret_cast<char*>(bytes.data() + size), std::streamsize(bytes.size() - size));
+        size += size_t(file.gcount());
+    }
+    if (size > limit) return false;
+    return LoadStartDialogPictureBytes(bytes.data(), size, form);
 }
 
 bool ShowStartDialogModal(StartDialogFormType& form, const StartDialogHandlersType& handlers) {

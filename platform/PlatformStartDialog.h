@@ -4,6 +4,7 @@
 // the form and reports the person's actions to the engine's handlers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,8 +36,11 @@ struct StartDialogHandlersType {
     void (*StartClick)() = nullptr;  // the Start button
 };
 
-// Decodes a BMP file into the form's picture; false (picture unchanged) when it cannot.
+// Decodes a BMP file into the form's picture; false (picture unchanged) when it cannot,
+// or when it claims more than BmpSideLimit pixels a side or more pixels than it holds.
+constexpr int32_t BmpSideLimit = 4096;
 bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form);
+bool LoadStartDialogPictureBytes(const uint8_t* data, size_t size, StartDialogFormType& form);
 
 // Shows the dialog modally until a handler sets CloseRequested or the person closes the
 // window. With the --start switch the Start handler runs at once and nothing is shown.

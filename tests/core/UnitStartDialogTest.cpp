@@ -3,6 +3,7 @@
 #include "core/UnitGlobal.h"
 #include "core/UnitProgram.h"
 #include "platform/PlatformFiles.h"
+#include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 
 #include <gtest/gtest.h>
@@ -167,26 +168,8 @@ TEST_F(StartDialogTest, ConfigIndicesApplyAfterSplashTexts) {
     EXPECT_EQ(FormSplash.ResolutionIndex, 2);
 }
 
-// A BMP of 2 x 2 pixels, 24 bits, rows bottom first and padded to four bytes.
-std::vector<uint8_t> SmallBmp() {
-    Bytes pixels;
-    pixels.U8(0).U8(0).U8(255).U8(0).U8(255).U8(0).U16(0);      // bottom row: red, green
-    pixels.U8(255).U8(0).U8(0).U8(255).U8(255).U8(255).U16(0);  // top row: blue, white
-    Bytes file;
-    file.Text("BM").U32(14 + 40 + uint32_t(pixels.Size())).U32(0).U32(14 + 40);
-    file.U32(40)
-        .I32(2)
-        .I32(2)
-        .U16(1)
-        .U16(24)
-        .U32(0)
-        .U32(uint32_t(pixels.Size()))
-        .I32(2835)
-        .I32(2835)
-        .U32(0)
-        .U32(0);
-    return file.Append(pixels.Data());
-}
+const std::vector<uint32_t> FourPixels = {0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00};
+std::vector<uint8_t> SmallBmp() { return BuildBmp24(2, 2, FourPixels); }
 
 TEST_F(StartDialogTest, SplashPictureReplacesTheBuiltInOne) {
     WriteFileBytes(Prog("splash.BMP"), SmallBmp());  // any letter case
