@@ -1167,3 +1167,7 @@ void GlPresent(DrawDeviceData& d) {
     d.window->Swap();
     d.dirty = DirtyBit::All;
 }
+
+int32_t GlProgramCount(const DrawDeviceData& d) {
+    return static_cast<int32_t>(d.gl->programs.size());
+}

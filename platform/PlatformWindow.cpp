@@ -11,7 +11,6 @@ bool TPlatformWindow::Create(const std::string& title, int width, int height, Wi
             error = std::string("video start failed: ") + SDL_GetError();
             return false;
         }
-        ownsVideo_ = true;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -53,8 +52,8 @@ void TPlatformWindow::Destroy() {
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     context_ = nullptr;
     window_ = nullptr;
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    ownsVideo_ = false;
+    // The video subsystem stays up until the program's SDL_Quit: taking it down unloads the
+    // GL driver under any other window (the start dialog) and orphans the driver's memory.
 }
 
 void TPlatformWindow::SetTitle(const std::string& utf8Title) {

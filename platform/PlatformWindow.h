@@ -34,5 +34,4 @@ class TPlatformWindow {
     void* window_ = nullptr;  // SDL_Window*
     void* context_ = nullptr; // SDL_GLContext
     WindowModeType mode_ = WindowModeType::Windowed;
-    bool ownsVideo_ = false;
 };

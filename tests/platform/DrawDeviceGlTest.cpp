@@ -25,23 +25,36 @@ int Channel(uint32_t c, int shift) {
     return static_cast<int>((c >> shift) & 255);
 }
 
+// One window for the whole program: closing the last GL context unloads the driver,
+// which then shows its own bookkeeping as leaks.
+TPlatformWindow* SharedWindow(std::string& error) {
+    static TPlatformWindow* window = nullptr;
+    static std::string firstError;
+    if (!window && firstError.empty()) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto* w = new TPlatformWindow();
+        if (w->Create("device test", Size, Size, WindowModeType::Hidden, firstError))
+            window = w;
+        else
+            delete w;
+    }
+    error = firstError;
+    return window;
+}
+
 class GlDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        if (!window_.Create("device test", Size, Size, WindowModeType::Hidden, error))
-            GTEST_SKIP() << "no OpenGL context here: " << error;
-        device_ = TDrawDevice::CreateGl(window_, error);
+        TPlatformWindow* window = SharedWindow(error);
+        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+        device_ = TDrawDevice::CreateGl(*window, error);
         if (!device_) GTEST_SKIP() << "no GL drawing device here: " << error;
         d().SetRenderState(RenderStateId::Lighting, 0);
         d().SetRenderState(RenderStateId::CullMode, CullModeType::None);
         d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
     }
-    void TearDown() override {
-        device_.reset();
-        window_.Destroy();
-    }
+    void TearDown() override { device_.reset(); }
     TDrawDevice& d() { return *device_; }
 
     uint32_t Pixel(int x, int y) {
@@ -84,7 +97,6 @@ class GlDeviceTest : public ::testing::Test {
         EXPECT_LE(bad, static_cast<int>(rgb.size() / 100)) << name << ": " << bad << " channel values differ";
     }
 
-    TPlatformWindow window_;
     std::unique_ptr<TDrawDevice> device_;
     std::vector<uint32_t> pixels_;
     int32_t width_ = 0, height_ = 0;
@@ -337,6 +349,208 @@ TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     ExpectPixel(38, 38, 0xFFFFFF00u);
     ExpectPixel(38, 6, 0xFF000000u); // culled on screen too
     CheckGolden("target_orientation");
+}
+
+// ---- pixel checks without golden images
+
+TEST_F(GlDeviceTest, DirectionalLightAndMaterial) {
+    d().SetTransform(TransformId::View, DrawIdentityMatrix());
+    d().SetTransform(TransformId::Projection, Perspective(1.5707964f, 1, 0.1f, 100));
+    d().SetRenderState(RenderStateId::Lighting, 1);
+    d().SetRenderState(RenderStateId::Ambient, 0);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    MaterialType material;
+    material.ambient = {0.5f, 0.5f, 0.5f, 1};
+    material.emissive = {0, 0, 0.25f, 0};
+    d().SetMaterial(material);
+    LightType light;
+    light.direction[0] = 0;
+    light.direction[1] = 0;
+    light.direction[2] = 1; // shining away from the camera, onto the wall's front
+    light.diffuse = {1, 0.5f, 0, 1};
+    light.ambient = {0.2f, 0.2f, 0.2f, 1};
+    d().SetLight(0, light);
+    d().LightEnable(0, true);
+    // Left half: normals towards the camera, N.L = 1. Right half: normals of length 2 tilted
+    // by 60 degrees; normals are not renormalised, so N.L = 2 cos 60 = 1 too (scaled models
+    // light brighter), with the vertex colour halved.
+    auto wall = [](float x0, float x1, float nx, float nz, uint32_t color) {
+        return std::vector<MeshVertex>{
+            {x0, 2, 2, nx, 0, nz, color, 0, 0},  {x1, 2, 2, nx, 0, nz, color, 0, 0},
+            {x1, -2, 2, nx, 0, nz, color, 0, 0}, {x0, 2, 2, nx, 0, nz, color, 0, 0},
+            {x1, -2, 2, nx, 0, nz, color, 0, 0}, {x0, -2, 2, nx, 0, nz, color, 0, 0}};
+    };
+    DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatMeshVertex, wall(0, 2, 1.7320508f, -1, 0xFF808080u));
+    // lit = vertex diffuse x light diffuse x N.L + material ambient x light ambient + emissive
+    ExpectPixel(16, 32, 0xFFFF9959u, 3); // (1 + 0.1, 0.5 + 0.1, 0 + 0.1 + 0.25)
+    ExpectPixel(48, 32, 0xFF9A5A59u, 3); // (0.502 + 0.1, 0.251 + 0.1, 0.1 + 0.25): N.L = 1 from |N| = 2
+    // Lighting off: the vertex colour as it is.
+    d().SetRenderState(RenderStateId::Lighting, 0);
+    DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFF123456u));
+    ExpectPixel(16, 32, 0xFF123456u, 1);
+}
+
+TEST_F(GlDeviceTest, FlatShadingTakesTheFirstVertex) {
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Flat);
+    std::vector<ColorVertex> tri = {
+        {0, 0, 0, 1, 0xFFFF0000u}, {64, 0, 0, 1, 0xFF00FF00u}, {0, 64, 0, 1, 0xFF0000FFu}};
+    DrawVertices(d(), FormatScreenColorVertex, tri);
+    ExpectPixel(2, 2, 0xFFFF0000u, 0);
+    ExpectPixel(50, 4, 0xFFFF0000u, 0);
+    ExpectPixel(4, 50, 0xFFFF0000u, 0);
+    d().SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Phong); // drawn as Gouraud
+    DrawVertices(d(), FormatScreenColorVertex, tri);
+    EXPECT_GT(Channel(Pixel(50, 4), 8), 150);
+}
+
+TEST_F(GlDeviceTest, BlendOperationsAndColourWriteMask) {
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 64, 64, 0xFF804020u));
+    d().SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::One);
+    d().SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
+    struct Case {
+        uint32_t op, source, expected;
+        int x;
+    };
+    const Case cases[] = {{BlendOperation::Min, 0xFF406080u, 0xFF404020u, 0},
+                          {BlendOperation::Max, 0xFF406080u, 0xFF806080u, 16},
+                          {BlendOperation::Add, 0xFF101010u, 0xFF905030u, 32},
+                          {BlendOperation::RevSubtract, 0xFF101010u, 0xFF703010u, 48}};
+    for (const Case& c : cases) {
+        d().SetRenderState(RenderStateId::BlendOp, c.op);
+        DrawVertices(d(), FormatScreenVertex, ScreenQuad(float(c.x), 0, float(c.x + 16), 32, c.source));
+        ExpectPixel(c.x + 8, 8, c.expected, 1);
+    }
+    // Alpha-only writes leave the colour alone; no writes leave everything.
+    d().SetRenderState(RenderStateId::AlphaBlendEnable, 0);
+    d().SetRenderState(RenderStateId::ColorWriteEnable, ColorWrite::Alpha);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 32, 64, 64, 0x00FFFFFFu));
+    ExpectPixel(8, 40, 0xFF804020u, 0);
+    EXPECT_EQ(Pixel(8, 40) >> 24, 0u);
+    d().SetRenderState(RenderStateId::ColorWriteEnable, 0);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 32, 64, 64, 0xFFFFFFFFu));
+    EXPECT_EQ(Pixel(8, 40), 0x00804020u);
+}
+
+TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    d().SetRenderState(RenderStateId::AlphaTestEnable, 1);
+    d().SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
+    d().SetRenderState(RenderStateId::AlphaRef, 192);
+    d().SetRenderState(RenderStateId::ZEnable, 0);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xC0FF0000u)); // 192: not greater
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(32, 0, 64, 32, 0xC1FF0000u));
+    ExpectPixel(8, 8, 0xFF000000u, 0);
+    ExpectPixel(40, 8, 0xFFFF0000u, 0);
+    d().SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    // Depth: the near quad (z 0.2) then a far one (z 0.8) with LESS: the near one stays.
+    d().SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
+    d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    auto at = [](float z, uint32_t color) {
+        auto q = ScreenQuad(0, 32, 64, 64, color);
+        for (auto& v : q) v.z = z;
+        return q;
+    };
+    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFF00FF00u));
+    DrawVertices(d(), FormatScreenVertex, at(0.8f, 0xFF0000FFu));
+    ExpectPixel(8, 40, 0xFF00FF00u, 0);
+    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u)); // equal: LESS fails
+    ExpectPixel(8, 40, 0xFF00FF00u, 0);
+    d().SetRenderState(RenderStateId::ZFunc, CompareFunc::LessEqual);
+    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u)); // equal: LESSEQUAL passes
+    ExpectPixel(8, 40, 0xFFFFFF00u, 0);
+    // A clear of depth 1.0 is the far end: anything nearer passes LESS again.
+    d().Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+    d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    DrawVertices(d(), FormatScreenVertex, at(0.99f, 0xFFFF00FFu));
+    ExpectPixel(8, 40, 0xFFFF00FFu, 0);
+}
+
+TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
+    TextureId tex = MakeTexture(d(), 2, 2, Checker);
+    d().Clear(ClearFlag::Target, 0xFF336699u, 1, 0);
+    GammaRampType ramp = IdentityGammaRamp();
+    for (int i = 0; i < 256; ++i) ramp.red[i] = uint16_t((255 - i) * 257);
+    d().SetGammaRamp(ramp);
+    d().Present();
+    ExpectPixel(10, 10, 0xFF336699u, 0); // the ramp applies on the way to the window only
+    d().ResizeBackBuffer(32, 16);
+    std::vector<uint32_t> pixels;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(d().ReadTargetPixels(d().GetBackBuffer(), pixels, w, h));
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(d().GetViewport().width, 32);
+    LockedRectType locked;
+    ASSERT_TRUE(d().LockTexture(tex, locked)); // textures survive the resize
+    uint32_t first;
+    std::memcpy(&first, locked.bits, 4);
+    EXPECT_EQ(first, 0xFFFF0000u);
+    d().UnlockTexture(tex);
+    EXPECT_TRUE(d().SaveScreenshot(std::string(QM_BINARY_DIR) + "/device_screenshot.png"));
+    d().ResizeBackBuffer(Size, Size);
+}
+
+TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
+    std::string error;
+    TPlatformWindow* window = SharedWindow(error);
+    if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    EXPECT_EQ(w, Size);
+    EXPECT_EQ(h, Size);
+    EXPECT_EQ(window->Mode(), WindowModeType::Hidden);
+    window->SetTitle("Quillmoor \xC5\xBB");
+    window->Resize(96, 48);
+    window->DrawableSize(w, h);
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 48);
+    window->Resize(Size, Size);
+    window->Swap();
+}
+
+TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
+    PointSampling(d());
+    TextureId tex = MakeTexture(d(), 4, 4, Checker);
+    TDrawSprite sprite(d());
+    sprite.Begin();
+    sprite.Draw(tex, nullptr, 0, 0, 10, 20, 0xFFFFFFFFu);
+    SpriteRectType right{2, 0, 4, 4};
+    sprite.Draw(tex, &right, 0, 0, 40, 20, 0xFF808080u);
+    sprite.End();
+    ExpectPixel(10, 20, 0xFFFF0000u, 0);
+    ExpectPixel(11, 20, 0xFF00FF00u, 0);
+    ExpectPixel(13, 23, 0xFFFF0000u, 0);
+    ExpectPixel(9, 20, 0xFF000000u, 0);
+    ExpectPixel(14, 20, 0xFF000000u, 0);
+    ExpectPixel(10, 24, 0xFF000000u, 0);
+    ExpectPixel(40, 20, 0xFF800000u, 1); // texel (2, 0), modulated by the colour
+    ExpectPixel(42, 20, 0xFF000000u, 0);
+    // Alternating between two state sets builds two programs, however many draws follow.
+    int before = d().CachedProgramCount();
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetTexture(0, tex);
+    auto quad = ScreenQuad(0, 0, 8, 8, 0xFFFFFFFFu);
+    VertexBufferId vb = UploadVertices(d(), quad);
+    d().SetVertexFormat(FormatScreenVertex);
+    d().SetStreamSource(vb, 28);
+    for (int i = 0; i < 100; ++i) {
+        d().SetTextureStageState(0, TextureStageStateId::ColorOp,
+                                 i & 1 ? TextureOp::Add : TextureOp::Subtract);
+        d().SetRenderState(RenderStateId::TextureFactor, 0xFF000000u | uint32_t(i));
+        d().DrawPrimitive(0, 2);
+    }
+    EXPECT_LE(d().CachedProgramCount(), before + 2);
+    d().ReleaseVertexBuffer(vb);
 }
 
 } // namespace
