@@ -2,6 +2,7 @@
 // exist yet. Each moves to its own unit's header when that unit is built.
 #pragma once
 
-void GameFrame();       // one frame of the game, inside an open scene
+#include "core/UnitFrame.h"  // GameFrame
+
 void CreateSwapFile();  // "Objects.dat" in UserFolder, empty
 void DeleteSwapFile();  // deletes "Objects.dat" when it exists

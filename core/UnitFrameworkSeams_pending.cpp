@@ -8,15 +8,6 @@
 
 #include <fstream>
 
-// Until the frame driver exists the window shows a plain colour and can be closed.
-void GameFrame() {
-    if (QuitRequested) {
-        PlatformShutdown(0);
-        return;
-    }
-    PlatformClear(0xFF1E2A3A);
-}
-
 void CreateSwapFile() {
     std::ofstream(ResolvePath(UserFolder + "Objects.dat"), std::ios::binary | std::ios::trunc);
 }

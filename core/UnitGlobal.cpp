@@ -363,6 +363,7 @@ void ResetGlobals() {
     HelpCalled = HelpGuiding = HelpSuppressed = false;
     HelpHeight = HelpBaseHeight = 0;
     HelpTarget = Vector3Type{};
+    ResetTickAndMenuState();
 }
 
 void ResetGlobalState() {
@@ -371,6 +372,41 @@ void ResetGlobalState() {
     ResetScriptTables();
     ResetGlobals();
     ResetSystemSettings();
+}
+
+int32_t PlayerCharacter = 0;
+bool FatigueEnabled = false, HungerEnabled = false;
+int32_t MusicLevel = 100;
+float WaterFrameRate = 16.0f;
+MapObjectItemType SkyObject;
+uint8_t Menu2DSet = 0;
+bool Menu2DFading = false;
+float Menu2DFadeTime = 0, Menu2DFadeDuration = 1.0f;
+bool MainMenuShown = false;
+uint8_t MainMenuPage = 0;
+int32_t SelectedSaveSlot = -1;
+bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = false, ScriptMenuTopsList = false;
+int32_t InputVariable = -1;
+int32_t InputMaxLength = 0;
+std::string CurrentSaveName;
+
+void ResetTickAndMenuState() {
+    PlayerCharacter = 0;
+    FatigueEnabled = HungerEnabled = false;
+    MusicLevel = 100;
+    WaterFrameRate = 16.0f;
+    SkyObject = MapObjectItemType{};
+    Menu2DSet = 0;
+    Menu2DFading = false;
+    Menu2DFadeTime = 0;
+    Menu2DFadeDuration = 1.0f;
+    MainMenuShown = false;
+    MainMenuPage = 0;
+    SelectedSaveSlot = -1;
+    ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
+    InputVariable = -1;
+    InputMaxLength = 0;
+    CurrentSaveName.clear();
 }
 
 // framework

@@ -871,7 +871,33 @@ void ResetScriptTables();  // script tables empty, handler lines -1, TalkState n
 void ResetGlobals();       // flags, input, timing, folders, sky, light, camera, guide state, slots, messages
 void ResetGlobalState();   // all of the above and the settings group: the program-start state
 
-// framework
+// ---------------------------------------------------------------------------------
+// Game-tick and menu state read by the tick, the menus, the scripts and the renderer
+// ---------------------------------------------------------------------------------
+
+extern int32_t PlayerCharacter;            // CharacterList row of the main character
+extern bool FatigueEnabled, HungerEnabled;  // the player's fatigue and hunger change
+extern int32_t MusicLevel;                 // music level of the music commands, percent; 100
+extern float WaterFrameRate;               // frames per second of the water animation; 16
+extern MapObjectItemType SkyObject;        // places the sky; ObjectType is the GroundSkyList row, < 0 none
+
+// 2D menus: the picture set shown and its cross-fade.
+extern uint8_t Menu2DSet;  // 0 or 1
+extern bool Menu2DFading;
+extern float Menu2DFadeTime, Menu2DFadeDuration;  // seconds; the duration is 1
+
+// The built-in menu and the script menus.
+extern bool MainMenuShown;
+extern uint8_t MainMenuPage;      // 0 main rows, 2 save slots, 3 load slots, 5 exit confirmation
+extern int32_t SelectedSaveSlot;  // slot 0..9 being named or loaded, -1 none
+extern bool ScriptMenuShown, ScriptMenuLoadList, ScriptMenuSaveList, ScriptMenuTopsList;
+extern int32_t InputVariable;     // GlobalVars row the script's text input fills, -1 none
+extern int32_t InputMaxLength;    // its longest text
+extern std::string CurrentSaveName;  // FileName of the slot last saved or loaded through the script menus
+
+void ResetTickAndMenuState();  // the values above back to their start values (ResetGlobals runs it)
+
+// Framework state (program start and the device).
 // The mesh and texture subfolders, each ending in "/", built with the other folders.
 extern std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
 extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder,

@@ -253,6 +253,12 @@ class TMesh {
     void ReleaseAllTextures();
     void SetTextureFolder(const std::string& folder);
     void AdvanceTextureFrame(int32_t row, int32_t step);
+
+    // Operations of later graphics sections that the frame driver already calls; their
+    // bodies are placeholders in graphics/pending.cpp until those sections land.
+    void SetShadingLimit(int32_t limit);                           // 3 or more means 2
+    void SwayPart(int32_t model, int32_t part, float time);        // wind sway
+    void SwayPartStrong(int32_t model, int32_t part, float time);  // the strong wind sway
     bool GetTextureDds(int32_t row) const;
     void AddRenderFrame(int32_t row);
     void TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d, uint32_t left, uint32_t right);

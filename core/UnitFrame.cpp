@@ -1,0 +1,205 @@
+// GameFrame, StopGame and the order of UpdateGame's eighteen steps. The steps that are
+// more than a call live in UnitFrame_Tick.cpp (clocks, schedules, the player's needs,
+// fire damage) and UnitFrame_World.cpp (guide, messages, sky, sway).
+#include "core/UnitFrame.h"
+
+#include <random>
+
+#include "audio/UnitSound.h"
+#include "core/UnitFrame_local.h"
+#include "core/UnitGlobal.h"
+#include "core/UnitMenu.h"
+#include "core/UnitUtils.h"
+#include "game/UnitGameUpdate.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitMesh.h"
+#include "platform/DrawDevice.h"
+#include "platform/PlatformFramework.h"
+#include "platform/PlatformTime.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
+#include "render/UnitWater.h"
+#include "render/UnitWeather.h"
+
+namespace {
+
+FrameClockFunction FrameClock = nullptr;
+TDrawDevice* FrameDevice = nullptr;
+std::mt19937 FrameRandomEngine(1);
+
+uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
+
+// Milliseconds between two clock readings, either way round; a wrap of the 32-bit
+// clock counts as the short distance across it.
+uint32_t ClockDistance(uint32_t now, uint32_t before) {
+    const int32_t d = static_cast<int32_t>(now - before);
+    return d < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(d)) : static_cast<uint32_t>(d);
+}
+
+TDrawDevice* CurrentDevice() { return FrameDevice ? FrameDevice : D3DDevice; }
+
+}  // namespace
+
+void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
+void SetFrameDevice(TDrawDevice* device) { FrameDevice = device; }
+float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
+
+// 24 random bits scaled into [0, 1): never 1, which the library's float distribution can give.
+float FrameRandom() { return static_cast<float>(FrameRandomEngine() >> 8) * (1.0f / 16777216.0f); }
+int32_t FrameRandomInt(int32_t range) {
+    if (range <= 0) return 0;
+    return std::uniform_int_distribution<int32_t>(0, range - 1)(FrameRandomEngine);
+}
+void SeedFrameRandom(uint32_t seed) { FrameRandomEngine.seed(seed); }
+
+void ResetFrame() {
+    FrameClock = nullptr;
+    FrameDevice = nullptr;
+    SetScheduleScriptRunner(nullptr);
+    SeedFrameRandom(1);
+}
+
+namespace {
+
+constexpr FixedDeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
+    return {FixedStateKind::Sampler, sampler, static_cast<int32_t>(state), TextureFilter::Linear};
+}
+constexpr FixedDeviceStateType Render(RenderStateId state, uint32_t value) {
+    return {FixedStateKind::Render, 0, static_cast<int32_t>(state), value};
+}
+
+}  // namespace
+
+const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
+    SamplerLinear(0, SamplerStateId::MinFilter),
+    SamplerLinear(0, SamplerStateId::MagFilter),
+    SamplerLinear(0, SamplerStateId::MipFilter),
+    SamplerLinear(1, SamplerStateId::MinFilter),
+    SamplerLinear(1, SamplerStateId::MagFilter),
+    SamplerLinear(1, SamplerStateId::MipFilter),
+    Render(RenderStateId::ZEnable, DepthBufferMode::UseW),
+    Render(RenderStateId::ZFunc, CompareFunc::Less),
+    Render(RenderStateId::AlphaRef, 0),
+    Render(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    Render(RenderStateId::AlphaTestEnable, 1),
+    Render(RenderStateId::FillMode, FillModeType::Solid),
+    Render(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+    {FixedStateKind::ShadingLimit, 0, 0, 1},
+    Render(RenderStateId::CullMode, CullModeType::CW),
+    Render(RenderStateId::AlphaBlendEnable, 0),
+    Render(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+    Render(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    Render(RenderStateId::SpecularEnable, 0),
+    Render(RenderStateId::BlendFactor, 0xFFFFFFFFu),
+};
+
+void SetFixedDeviceStates(TDrawDevice* device) {
+    for (const FixedDeviceStateType& fixed : FixedDeviceStates) {
+        switch (fixed.Kind) {
+        case FixedStateKind::Sampler:
+            if (device)
+                device->SetSamplerState(fixed.Sampler, static_cast<SamplerStateId>(fixed.State), fixed.Value);
+            break;
+        case FixedStateKind::Render:
+            if (device) device->SetRenderState(static_cast<RenderStateId>(fixed.State), fixed.Value);
+            break;
+        case FixedStateKind::ShadingLimit:
+            Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
+            break;
+        }
+    }
+}
+
+void StopGame() {
+    DeviceReady = false;
+    Sound.StopAllSounds();
+    Sound.ShutdownSound();
+}
+
+void GameFrame() {
+    if (!DeviceReady || !WorldLoaded) return;
+    try {
+        if (QuitRequested) {
+            StopGame();
+            PlatformShutdown(0);
+            return;
+        }
+        if (ClockDistance(ReadFrameClock(), LastFrameTime) < 1) return;
+
+        PlatformGetCursorPos(MouseX, MouseY);
+
+        const uint32_t elapsed = ClockDistance(ReadFrameClock(), LastFrameTime);
+        LastFrameTime = ReadFrameClock();
+        // A zero distance (a clock that stood still between the readings) counts as no
+        // measurement: one nominal frame.
+        const float fps = elapsed > 0 ? 1000.0f / static_cast<float>(elapsed) : 0.0f;
+        TimeScale = fps > 0 ? static_cast<float>(NominalFrameRate) / fps : 1.0f;
+        if (TimeScale > 4.0f) TimeScale = 4.0f;
+
+        try {
+            UpdateGame();
+        } catch (...) {
+            // The rest of this frame's tick is lost; the next frame runs normally.
+        }
+
+        if (MouseButton != 2) MouseButton = 0;
+        KeyDownTable[KeyMouseLeft] = false;
+        KeyDownTable[KeyMouseMiddle] = false;
+        MouseClickCount = 0;
+
+        SetFixedDeviceStates(CurrentDevice());
+
+        ++FrameCounter;
+        if (FrameCounter > 1000000) FrameCounter = 0;
+
+        try {
+            RenderFrame();
+        } catch (...) {
+            // The frame's drawing ends here; ageing and the next frame go on.
+        }
+
+        AgeRegionCache();
+        Mesh.AgeTextures();
+        Mesh.AgeMeshes();
+    } catch (...) {
+        WriteEngineLog("");
+    }
+}
+
+void UpdateGame() {
+    const float dt = FrameStep();
+
+    Sound.LoopMusic();
+    UpdateFrameClocks(dt);
+    UpdateGameClock(dt);
+    GameJustLoaded = false;
+    UpdateSchedules(dt);
+    UpdatePlayerNeeds(dt);
+    UpdateFireDamage(dt);
+
+    if (GameEnded) {
+        if (LastKey > 0) QuitRequested = true;
+        return;
+    }
+
+    UpdateGuide(dt);
+    UpdateMessages(dt);
+    UpdateSkyDrift(dt);
+    UpdateSkyChange(dt);
+    Weather.UpdateWeather();
+    RunTextEntry();
+    if (WaterInView && WavePhase != WaterBuiltPhase) {
+        WaterBuiltPhase = WavePhase;
+        BuildWaterMesh(WavePhase);
+    }
+    UpdateSway();
+    if (ProgramMode == ProgramModeRunning) {
+        if (!MainMenuShown && !ScriptMenuShown) {
+            if (RenderGroup[2]) UpdateObjects();
+            if (RenderGroup[1]) UpdateAnimals();
+            if (RenderGroup[0]) UpdateCharacters();
+        }
+        UpdatePlayer(CameraDistance);
+    }
+    RunMenuClicks();
+}

@@ -1,0 +1,55 @@
+// The frame driver and the game tick. Once the world is loaded everything the game does
+// happens inside GameFrame, which the frame-render callback calls between scene begin
+// and scene end: it decides whether a frame runs at all, measures the frame time, runs
+// the tick UpdateGame, clears the one-frame input edges, sets the fixed device states,
+// draws the frame and ages the cached resources. UpdateGame advances every clock of the
+// game and calls the per-frame work of the other subsystems in a fixed order. All of it
+// runs on the window's one thread.
+//
+// The millisecond clock and the device are injectable so that tests can drive frames
+// with exact times and check the device states on the recording device.
+#pragma once
+
+#include <cstdint>
+
+class TDrawDevice;
+
+void GameFrame();   // one frame; called once per framework frame inside an open scene
+void UpdateGame();  // the game tick; called by GameFrame only (tests call it directly)
+void StopGame();    // DeviceReady off, every bank sound stopped, the sound object shut down
+
+// The fixed device states every frame starts from, in the order they are set: sampler
+// states of samplers 0 and 1, render states, and the mesh engine's shading limit. The
+// renderer's ResetRenderStates puts back the same set.
+enum class FixedStateKind : uint8_t { Sampler, Render, ShadingLimit };
+struct FixedDeviceStateType {
+    FixedStateKind Kind;
+    int32_t Sampler;  // samplers only
+    int32_t State;    // a SamplerStateId or RenderStateId of the drawing device
+    uint32_t Value;
+};
+constexpr int32_t FixedDeviceStateCount = 20;
+extern const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount];
+void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
+
+// How the schedule timers run a due schedule's script: RunScript with the schedule's
+// text and the row's owner, unless a test installs its own (it gets the row of
+// ActiveSchedules, which it may change as a script can).
+using ScheduleScriptRunner = void (*)(int32_t activeRow);
+void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScript
+
+using FrameClockFunction = uint32_t (*)();
+void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
+void SetFrameDevice(TDrawDevice* device);      // nullptr: the program's device, D3DDevice
+float FrameStep();                             // dt of this frame in seconds: TimeScale / 30
+
+// Uniform random numbers of the tick (sky changes, the guide's idle animations).
+float FrameRandom();                    // 0 <= r < 1
+int32_t FrameRandomInt(int32_t range);  // 0 <= r < range; 0 when range <= 0
+void SeedFrameRandom(uint32_t seed);
+
+// FxFrame2 indexes the 26 fire frame textures ("Fire00".."Fire25"); its clock returns to
+// 0 when it reaches this bound so the index stays below the texture count.
+constexpr float FxFrame2Bound = 26.0f;
+
+void ResetFrame();  // clock, device and schedule runner back to the real ones, random seed 1

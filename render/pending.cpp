@@ -1,0 +1,16 @@
+// Placeholders for the renderer operations that the frame driver already calls. Each
+// entry does nothing and is deleted when the real unit lands; nothing may depend on what
+// a placeholder does.
+#include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
+#include "render/UnitWater.h"
+#include "render/UnitWeather.h"
+
+bool WaterInView = false;  // placeholder: defined by the water unit
+TWeather Weather;          // placeholder: the real instance is defined by the weather unit
+
+void RenderFrame() {}                      // placeholder: frame pipeline
+void AgeRegionCache() {}                   // placeholder: region cache
+void BuildWaterMesh(float) {}              // placeholder: water surface
+void TWeather::SetWeatherKind(uint8_t) {}  // placeholder: weather
+void TWeather::UpdateWeather() {}          // placeholder: weather

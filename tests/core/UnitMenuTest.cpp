@@ -1,0 +1,385 @@
+// The built-in menu, the script menus' slot lists and keyboard text entry.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/UnitGlobal.h"
+#include "core/UnitInput.h"
+#include "core/UnitMenu.h"
+
+namespace {
+
+constexpr int32_t Backspace = 8, Enter = 13, Escape = 27;
+
+class MenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        ResetScriptTables();
+        ResetSystemSettings();
+        ResetInput();
+        ProgramMode = ProgramModeRunning;
+        SaveFolder = "saves/";
+        ScreenHeight = 768;
+        for (int32_t slot = 0; slot <= 9; ++slot) {
+            GetSaveSlot(slot)->FileName = "Save0" + std::to_string(slot);
+            GetSaveSlot(slot)->Used = slot != 4;
+        }
+    }
+    void TearDown() override {
+        ResetGlobals();
+        ResetScriptTables();
+    }
+
+    // Feeds keys one a step, as one key reaches each frame.
+    static void Type(const std::vector<int32_t>& keys) {
+        for (int32_t key : keys) {
+            LastKey = key;
+            RunTextEntry();
+        }
+    }
+    static void ClickAt(int32_t x, int32_t y) {
+        MouseX = x;
+        MouseY = y;
+        MouseButton = 1;
+        RunMenuClicks();
+    }
+};
+
+// ---------------------------------------------------------------------------------
+// Names: the script save list, the best-score list and the built-in menu's save page
+// ---------------------------------------------------------------------------------
+
+enum class NameList { ScriptSave, BestScore, MainMenuSave };
+
+void OpenNameList(NameList list, int32_t slot) {
+    GameInProgress = true;
+    SelectedSaveSlot = slot;
+    if (list == NameList::MainMenuSave) {
+        MainMenuShown = true;
+        MainMenuPage = 2;
+    } else {
+        ScriptMenuShown = true;
+        ScriptMenuSaveList = list == NameList::ScriptSave;
+        ScriptMenuTopsList = list == NameList::BestScore;
+    }
+}
+
+std::string& NameText(NameList list, int32_t slot) {
+    return list == NameList::BestScore ? TopScores[slot].Name : GetSaveSlot(slot)->Description;
+}
+
+const NameList AllNameLists[] = {NameList::ScriptSave, NameList::BestScore, NameList::MainMenuSave};
+
+struct TypingCase {
+    const char* what;
+    std::vector<int32_t> keys;
+    std::string text;
+    int32_t lastKey;  // what is left of the last key
+};
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.what; }
+
+class NameTypingTest : public MenuTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(NameTypingTest, KeysEditTheName) {
+    const TypingCase& c = GetParam();
+    for (NameList list : AllNameLists) {
+        SetUp();
+        OpenNameList(list, 3);
+        Type(c.keys);
+        EXPECT_EQ(NameText(list, 3), c.text) << c.what << " in list " << static_cast<int>(list);
+        EXPECT_EQ(LastKey, c.lastKey) << c.what << " in list " << static_cast<int>(list);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameTypingTest,
+    ::testing::Values(TypingCase{"letters type as capitals", {'A', 'B', 'C'}, "ABC", 0},
+                      TypingCase{"a ninth character is dropped",
+                                 {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I'},
+                                 "ABCDEFGH",
+                                 0},
+                      TypingCase{"digits and space", {'1', ' ', '9'}, "1 9", 0},
+                      TypingCase{"backspace takes the last character", {'A', 'B', Backspace}, "A", 0},
+                      TypingCase{"backspace on nothing", {Backspace}, "", 0},
+                      TypingCase{"other keys stay for others", {'A', 97}, "A", 97},
+                      TypingCase{"punctuation does not type", {189}, "", 189},
+                      TypingCase{"escape is not the name's", {'A', Escape}, "A", Escape}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MenuTest, EnterOnAnEmptyNameNeitherSavesNorTakesTheKey) {
+    for (NameList list : AllNameLists) {
+        SetUp();
+        OpenNameList(list, 2);
+        Type({Enter});
+        EXPECT_EQ(LastKey, Enter);
+        EXPECT_EQ(ScriptMenuShown, list != NameList::MainMenuSave);
+        EXPECT_EQ(MainMenuShown, list == NameList::MainMenuSave);
+        EXPECT_EQ(CurrentSaveName, "");
+    }
+}
+
+TEST_F(MenuTest, EnterSavesFromTheScriptSaveListAndClosesTheMenus) {
+    OpenNameList(NameList::ScriptSave, 3);
+    MainMenuShown = true;
+    MouseButton = 2;
+    Type({'A', Enter});
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(CurrentSaveName, "Save03");
+    EXPECT_FALSE(ScriptMenuShown || ScriptMenuSaveList || ScriptMenuLoadList || ScriptMenuTopsList);
+    EXPECT_FALSE(MainMenuShown);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_EQ(GetSaveSlot(3)->Description, "A");
+}
+
+TEST_F(MenuTest, EnterSavesTheBestScoresAndClosesTheMenus) {
+    OpenNameList(NameList::BestScore, 9);
+    Type({'Z', Enter});
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(TopScores[9].Name, "Z");
+    EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
+    EXPECT_EQ(CurrentSaveName, "");
+}
+
+TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
+    OpenNameList(NameList::MainMenuSave, 5);
+    ScriptMenuShown = true;
+    MouseButton = 2;
+    Type({'Q', Enter});
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_FALSE(MainMenuShown);
+    EXPECT_TRUE(ScriptMenuShown);  // no script menu flag is touched
+    EXPECT_EQ(MouseButton, 2);
+    EXPECT_EQ(CurrentSaveName, "");
+}
+
+TEST_F(MenuTest, NamesNeedAGameInProgressAndASelectedSlot) {
+    for (NameList list : AllNameLists) {
+        SetUp();
+        OpenNameList(list, -1);
+        Type({'A'});
+        EXPECT_EQ(LastKey, 'A');
+        SetUp();
+        OpenNameList(list, 10);
+        Type({'A'});
+        EXPECT_EQ(LastKey, 'A');
+        SetUp();
+        OpenNameList(list, 1);
+        GameInProgress = false;
+        Type({'A'});
+        EXPECT_EQ(LastKey, 'A');
+        EXPECT_EQ(NameText(list, 1), "");
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The script's text input
+// ---------------------------------------------------------------------------------
+
+struct InputCase {
+    const char* what;
+    std::vector<int32_t> keys;
+    std::string text;
+    bool stillTyping;
+    int32_t lastKey;
+};
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.what; }
+
+class TextInputTest : public MenuTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(TextInputTest, KeysEditTheVariable) {
+    const InputCase& c = GetParam();
+    GlobalVars.push_back({"OTHER", 1, 0, ""});
+    GlobalVars.push_back({"NAME", 1, 0, ""});
+    InputVariable = 1;
+    InputMaxLength = 5;
+    Type(c.keys);
+    EXPECT_EQ(GlobalVars[1].Text, c.text) << c.what;
+    EXPECT_EQ(InputVariable, c.stillTyping ? 1 : -1) << c.what;
+    EXPECT_EQ(LastKey, c.lastKey) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, TextInputTest,
+    ::testing::Values(InputCase{"typing", {'A', '7', ' '}, "A7 ", true, 0},
+                      InputCase{
+                          "cut to the longest text", {'A', 'B', 'C', 'D', 'E', 'F', 'G'}, "ABCDE", true, 0},
+                      InputCase{"backspace", {'A', 'B', Backspace}, "A", true, 0},
+                      InputCase{"enter on an empty text stays", {Enter}, "", true, Enter},
+                      InputCase{"enter ends the input", {'X', Enter}, "X", false, 0},
+                      InputCase{"escape ends even an empty input", {Escape}, "", false, 0},
+                      InputCase{"other keys stay", {'A', 112}, "A", true, 112}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MenuTest, TextInputIntoAVariableThatIsGoneEnds) {
+    InputVariable = 4;  // GlobalVars is empty
+    InputMaxLength = 5;
+    Type({'A'});
+    EXPECT_EQ(InputVariable, -1);
+    EXPECT_EQ(LastKey, 'A');
+}
+
+// ---------------------------------------------------------------------------------
+// Clicks on the script menus' slot lists
+// ---------------------------------------------------------------------------------
+
+struct ListClickCase {
+    const char* what;
+    int32_t x, y;
+    int32_t slot;  // -1: nothing happens
+};
+void PrintTo(const ListClickCase& c, std::ostream* os) { *os << c.what; }
+
+// SAVELISTPOS defaults: left edge 560, top 230, rows of 48 pixels; slot 4 is unused.
+const ListClickCase ListClicks[] = {
+    {"first row", 560, 230, 0},
+    {"far to the right still hits", 5000, 240, 0},
+    {"last pixel of the tenth row", 600, 230 + 10 * 48 - 1, 9},
+    {"fourth row", 700, 230 + 3 * 48 + 20, 3},
+    {"left of the list", 559, 300, -1},
+    {"above the first row", 600, 229, -1},
+    {"below the tenth row", 600, 230 + 10 * 48, -1},
+    {"an unused slot", 600, 230 + 4 * 48 + 1, -1},
+};
+
+class LoadListClickTest : public MenuTest, public ::testing::WithParamInterface<ListClickCase> {};
+
+TEST_P(LoadListClickTest, LoadsTheSlotUnderTheCursor) {
+    const ListClickCase& c = GetParam();
+    ScriptMenuShown = ScriptMenuLoadList = true;
+    MainMenuShown = true;
+    CursorHomeX = 512;
+    CursorHomeY = 384;
+    ClickAt(c.x, c.y);
+    if (c.slot < 0) {
+        EXPECT_EQ(SelectedSaveSlot, -1) << c.what;
+        EXPECT_TRUE(ScriptMenuShown) << c.what;
+        EXPECT_FALSE(GameInProgress) << c.what;
+        return;
+    }
+    EXPECT_EQ(SelectedSaveSlot, c.slot) << c.what;
+    EXPECT_EQ(CurrentSaveName, "Save0" + std::to_string(c.slot)) << c.what;
+    EXPECT_FALSE(ScriptMenuShown || ScriptMenuLoadList) << c.what;
+    EXPECT_FALSE(MainMenuShown) << c.what;
+    EXPECT_TRUE(HelpSuppressed) << c.what;
+    EXPECT_TRUE(GameInProgress) << c.what;
+    EXPECT_EQ(MouseButton, 0) << c.what;
+    EXPECT_TRUE(ClickConsumed) << c.what;  // input cleared
+    EXPECT_EQ(MouseX, 512) << c.what;
+    EXPECT_EQ(MouseY, 384) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, LoadListClickTest, ::testing::ValuesIn(ListClicks),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MenuTest, SaveListClickSelectsAnySlotWhileAGameIsInProgress) {
+    ScriptMenuShown = ScriptMenuSaveList = true;
+    ClickAt(600, 230 + 4 * 48);  // unused slots can be saved into
+    EXPECT_EQ(SelectedSaveSlot, -1);
+    GameInProgress = true;
+    ClickAt(600, 230 + 4 * 48);
+    EXPECT_EQ(SelectedSaveSlot, 4);
+    EXPECT_TRUE(ScriptMenuShown);
+    ClickAt(600, 100);
+    EXPECT_EQ(SelectedSaveSlot, 4);
+}
+
+TEST_F(MenuTest, ClicksNeedTheLeftButtonAndAGameNotEnded) {
+    ScriptMenuShown = ScriptMenuLoadList = true;
+    MouseX = 600;
+    MouseY = 240;
+    MouseButton = 2;
+    RunMenuClicks();
+    EXPECT_EQ(SelectedSaveSlot, -1);
+    GameEnded = true;
+    ClickAt(600, 240);
+    EXPECT_EQ(SelectedSaveSlot, -1);
+}
+
+// ---------------------------------------------------------------------------------
+// The built-in menu (H = 768: the main rows start at y = 320)
+// ---------------------------------------------------------------------------------
+
+struct MainClickCase {
+    const char* what;
+    uint8_t page;
+    bool inProgress;
+    int32_t y;
+    bool shownAfter;
+    uint8_t pageAfter;
+    int32_t slotAfter;
+    bool quit;
+};
+void PrintTo(const MainClickCase& c, std::ostream* os) { *os << c.what; }
+
+class MainMenuClickTest : public MenuTest, public ::testing::WithParamInterface<MainClickCase> {};
+
+TEST_P(MainMenuClickTest, Rows) {
+    const MainClickCase& c = GetParam();
+    MainMenuShown = true;
+    MainMenuPage = c.page;
+    GameInProgress = c.inProgress;
+    ClickAt(10, c.y);
+    EXPECT_EQ(MouseButton, 0) << c.what;
+    EXPECT_EQ(MainMenuShown, c.shownAfter) << c.what;
+    EXPECT_EQ(MainMenuPage, c.pageAfter) << c.what;
+    EXPECT_EQ(SelectedSaveSlot, c.slotAfter) << c.what;
+    EXPECT_EQ(QuitRequested, c.quit) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MainMenuClickTest,
+    ::testing::Values(
+        MainClickCase{"above the first row", 0, true, 319, true, 0, -1, false},
+        MainClickCase{"save row opens the save page", 0, true, 352, true, 2, -1, false},
+        MainClickCase{"no save page before a game is in progress", 0, false, 383, true, 0, -1, false},
+        MainClickCase{"load row opens the load page", 0, false, 384, true, 3, -1, false},
+        MainClickCase{"fourth row does nothing", 0, true, 416, true, 0, -1, false},
+        MainClickCase{"exit row asks", 0, true, 448, true, 5, -1, false},
+        MainClickCase{"below the fifth row", 0, true, 480, true, 0, -1, false},
+        MainClickCase{"save page picks a slot", 2, true, 256 + 7 * 32 + 5, true, 2, 7, false},
+        MainClickCase{"save page without a game", 2, false, 256, true, 2, -1, false},
+        MainClickCase{"save page above the slots", 2, true, 255, true, 2, -1, false},
+        MainClickCase{"load page loads a used slot", 3, false, 256 + 2 * 32, false, 3, 2, false},
+        MainClickCase{"load page ignores an unused slot", 3, true, 256 + 4 * 32, true, 3, -1, false},
+        MainClickCase{"exit confirmed", 5, true, 384, true, 5, -1, true},
+        MainClickCase{"exit cancelled in a game closes the menu", 5, true, 416, false, 5, -1, false},
+        MainClickCase{"exit cancelled before a game goes back", 5, false, 447, true, 0, -1, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MenuTest, NewGameRowStartsAGame) {
+    for (bool helpEnabled : {true, false}) {
+        SetUp();
+        SystemSettings.HELPENABLED = helpEnabled;
+        MainMenuShown = true;
+        ClickAt(10, 384 - 64);
+        EXPECT_FALSE(MainMenuShown);
+        EXPECT_TRUE(GameInProgress);
+        EXPECT_EQ(HelpSuppressed, !helpEnabled);
+    }
+}
+
+TEST_F(MenuTest, LoadAndExitRowsSuppressTheGuide) {
+    MainMenuShown = true;
+    MainMenuPage = 3;
+    ClickAt(10, 256);
+    EXPECT_TRUE(HelpSuppressed);
+    EXPECT_TRUE(GameInProgress);
+
+    SetUp();
+    MainMenuShown = true;
+    MainMenuPage = 5;
+    ClickAt(10, 384);
+    EXPECT_TRUE(HelpSuppressed);
+}
+
+TEST_F(MenuTest, SlotPathsAreInTheSaveFolder) {
+    EXPECT_EQ(SaveSlotPath(7), "saves/Save07.sav");
+    EXPECT_EQ(SaveSlotPath(10), "");
+    GetSaveSlot(6)->FileName.clear();
+    EXPECT_EQ(SaveSlotPath(6), "saves/Save06.sav");
+}
+
+}  // namespace
