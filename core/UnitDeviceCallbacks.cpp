@@ -1,6 +1,6 @@
 #include "core/UnitDeviceCallbacks.h"
 
-#include "core/UnitFrameworkSeams.h"
+#include "core/UnitFrame.h"
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "platform/DrawDevice.h"

@@ -1,7 +1,9 @@
 #include "core/UnitProgram.h"
 
 #include "core/UnitDeviceCallbacks.h"
-#include "core/UnitFrameworkSeams.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
 #include "core/UnitGlobal.h"
 #include "core/UnitInput.h"
@@ -67,6 +69,7 @@ static int RunGame() {
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
     D3DDevice = PlatformDevice();
+    UseDrawDeviceForMesh(*D3DDevice);  // model buffers and textures now live on the device
     auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
     SpriteObject = sprite.get();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
@@ -76,17 +79,19 @@ static int RunGame() {
     CursorHomeY = ScreenHeight / 2;
 
     int exitCode = 0;
-    CreateSwapFile();
+    Mesh.CreateSwapFile();
     try {
         LoadGameData();
         exitCode = PlatformMainLoop();
     } catch (...) {
-        DeleteSwapFile();  // the swap file never outlives the run
+        Mesh.DeleteSwapFile();  // the swap file never outlives the run
+        UseMemoryMeshDevice();
         SpriteObject = nullptr;
         D3DDevice = nullptr;
         throw;
     }
-    DeleteSwapFile();
+    Mesh.DeleteSwapFile();
+    UseMemoryMeshDevice();
     SpriteObject = nullptr;  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;

@@ -1,0 +1,69 @@
+// The sample-data maker: turns the project's own plain-text sample world in tools/sample/
+// into the files the game reads, through the engine's own writers.
+//   make_sample_data SOURCE_FOLDER OUTPUT_FOLDER
+// Every "NAME.txt" under SOURCE_FOLDER becomes the scrambled record file "NAME.dat" at the
+// same place under OUTPUT_FOLDER (one record per line); other files are copied as they are.
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/RecordWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (uint8_t b : bytes) {
+        if (b == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(b));
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_sample_data SOURCE_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const fs::path source = argv[1], output = argv[2];
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) {
+        std::fprintf(stderr, "make_sample_data: %s is not a folder\n", source.c_str());
+        return 1;
+    }
+    int written = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), source);
+        fs::path target = output / relative;
+        fs::create_directories(target.parent_path(), ec);
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(entry.path().string(), bytes)) {
+            std::fprintf(stderr, "make_sample_data: cannot read %s\n", entry.path().c_str());
+            return 1;
+        }
+        bool ok;
+        if (entry.path().extension() == ".txt") {
+            target.replace_extension(".dat");
+            ok = WriteScrambledFile(target.string(), SplitLines(bytes));
+        } else {
+            ok = WriteFileBytes(target.string(), bytes);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "make_sample_data: cannot write %s\n", target.c_str());
+            return 1;
+        }
+        ++written;
+    }
+    std::printf("make_sample_data: %d files in %s\n", written, output.c_str());
+    return 0;
+}
