@@ -1,5 +1,7 @@
 #include "graphics/UnitMeshDevice.h"
 
+#include "graphics/UnitMeshDrawDevice.h"
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -57,6 +59,7 @@ uint32_t TextureFromFile(const std::string& path) {
 }  // namespace
 
 void UseMemoryMeshDevice() {
+    GraphicsDevice = nullptr;
     Buffers.clear();
     Textures.clear();
     NextHandle = 1;

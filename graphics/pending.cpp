@@ -6,7 +6,6 @@
 
 TModel Model;  // placeholder: the real instance is defined by the rigs' unit
 
-void TMesh::SetShadingLimit(int32_t) {}                 // placeholder: model drawing
 void TMesh::SwayPart(int32_t, int32_t, float) {}        // placeholder: keyframe animation
 void TMesh::SwayPartStrong(int32_t, int32_t, float) {}  // placeholder: keyframe animation
 
