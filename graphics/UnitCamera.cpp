@@ -17,13 +17,6 @@ float ProjectionScaleX = DefaultProjectionScaleX;
 
 namespace {
 
-DrawMatrixType ToDevice(const MatrixType& m) {
-    DrawMatrixType d;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) d.m[i][j] = m.m[i][j];
-    return d;
-}
-
 MatrixType FromDevice(const DrawMatrixType& d) {
     MatrixType m;
     for (int i = 0; i < 4; ++i)
@@ -80,7 +73,7 @@ void TCamera::SetView() {
     const CameraItemType& c = CameraList[size_t(Current)];
     MatrixType view;
     if (MatrixLookAt(c.Position, VectorAdd(c.Position, c.Direction), c.Up, view) != MathOk) return;
-    GraphicsDevice->SetTransform(TransformId::View, ToDevice(view));
+    GraphicsDevice->SetTransform(TransformId::View, ToDeviceMatrix(view));
 }
 
 void TCamera::SetProjection() {
@@ -88,7 +81,7 @@ void TCamera::SetProjection() {
     MatrixType p;
     if (MatrixPerspective(Far, Near, Aspect, FieldOfView, p) != MathOk) return;  // the device keeps its own
     GraphicsDevice->SetTransform(TransformId::Projection,
-                                 ToDevice(MatrixMultiply(p, MatrixScaling(ProjectionScaleX, 1, 1))));
+                                 ToDeviceMatrix(MatrixMultiply(p, MatrixScaling(ProjectionScaleX, 1, 1))));
 }
 
 void TCamera::SetCameraIndex(int32_t index) {

@@ -54,3 +54,20 @@ void UseDrawDeviceForMesh(TDrawDevice& device) {
     MeshDevice.UnlockTexture = [d](uint32_t texture) { d->UnlockTexture(TextureId(texture)); };
     MeshDevice.ReleaseTexture = [d](uint32_t texture) { d->ReleaseTexture(TextureId(texture)); };
 }
+
+DrawMatrixType ToDeviceMatrix(const MatrixType& m) {
+    DrawMatrixType d;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) d.m[i][j] = m.m[i][j];
+    return d;
+}
+
+void SetStageOps(TDrawDevice& d, int stage, uint32_t colourOp, uint32_t colourArg2, uint32_t alphaOp,
+                 uint32_t alphaArg2) {
+    d.SetTextureStageState(stage, TextureStageStateId::ColorOp, colourOp);
+    d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
+    d.SetTextureStageState(stage, TextureStageStateId::ColorArg2, colourArg2);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, alphaOp);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg2, alphaArg2);
+}

@@ -54,16 +54,6 @@ void FillQuad(Vertex* v, float left, float top, float right, float bottom, uint3
     }
 }
 
-void Stage(TDrawDevice& d, int stage, uint32_t colourOp, uint32_t colourArg2, uint32_t alphaOp,
-           uint32_t alphaArg2) {
-    d.SetTextureStageState(stage, TextureStageStateId::ColorOp, colourOp);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg2, colourArg2);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, alphaOp);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg2, alphaArg2);
-}
-
 // Depth off, alpha blending on, no alpha test, fog or lighting.
 void Common2DStates(TDrawDevice& d) {
     d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
@@ -83,9 +73,9 @@ void Common2DStates(TDrawDevice& d) {
 // Texture times the vertex colour, the layout of glyphs and panels.
 void DiffuseStages(TDrawDevice& d) {
     d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-    Stage(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
+    SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
     d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-    Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
+    SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
 }
 
 void OverlayStates(TDrawDevice& d) {
@@ -214,9 +204,10 @@ void TMesh::DrawScreenQuads(int32_t list, bool upload, float fade) {
         Common2DStates(d);
         d.SetStreamSource(VertexBufferId(l.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
         d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-        Stage(d, 0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor);
+        SetStageOps(d, 0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor);
         d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-        Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::TFactor);
+        SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
+                    TextureArg::TFactor);
         const size_t quads = std::min(l.TextureRows.size(), l.Colors.size());
         for (size_t i = 0; i < quads && int32_t(i) * 2 < l.TriangleCount; ++i) {
             const int32_t row = l.TextureRows[i];

@@ -16,23 +16,6 @@
 
 namespace {
 
-DrawMatrixType ToDevice(const MatrixType& m) {
-    DrawMatrixType d;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) d.m[i][j] = m.m[i][j];
-    return d;
-}
-
-void Stage(TDrawDevice& d, int stage, uint32_t colourOp, uint32_t colourArg2, uint32_t alphaOp,
-           uint32_t alphaArg2) {
-    d.SetTextureStageState(stage, TextureStageStateId::ColorOp, colourOp);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg2, colourArg2);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, alphaOp);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg2, alphaArg2);
-}
-
 void SetShading(TDrawDevice& d, int32_t mode) {
     d.SetRenderState(RenderStateId::FillMode, FillModeType::Wireframe);
     d.SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Flat);
@@ -141,7 +124,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
                               std::memcmp(&previous->Direction, &p.Direction, sizeof(Vector3Type)) == 0 &&
                               std::memcmp(&previous->Up, &p.Up, sizeof(Vector3Type)) == 0 &&
                               std::memcmp(&previous->Scale, &p.Scale, sizeof(Vector3Type)) == 0;
-            if (!same) d.SetTransform(TransformId::World, ToDevice(PartWorldMatrix(model, i)));
+            if (!same) d.SetTransform(TransformId::World, ToDeviceMatrix(PartWorldMatrix(model, i)));
             previous = &p;
         }
 
@@ -154,10 +137,11 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
         if (p.BlendMode == 0 && p.Vertices.size() >= 3) {
             const bool doubled = p.Lighting && Modulate2xEnabled && doubledLight;
             d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-            Stage(d, 0, doubled ? TextureOp::Modulate2x : TextureOp::Modulate, TextureArg::Diffuse,
-                  TextureOp::SelectArg1, TextureArg::Diffuse);
+            SetStageOps(d, 0, doubled ? TextureOp::Modulate2x : TextureOp::Modulate, TextureArg::Diffuse,
+                        TextureOp::SelectArg1, TextureArg::Diffuse);
             d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-            Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
+            SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
+                        TextureArg::Diffuse);
             d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
             d.SetRenderState(RenderStateId::AlphaRef, 0);
             if (textureObject > 0) {
@@ -178,10 +162,10 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
             if (fade) {
                 d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
                 d.SetRenderState(RenderStateId::TextureFactor, fadeColor);
-                Stage(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate,
-                      TextureArg::TFactor);
-                Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
-                      TextureArg::TFactor);
+                SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate,
+                            TextureArg::TFactor);
+                SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
+                            TextureArg::TFactor);
             }
             const uint32_t buffer = (pose >= 0 && pose < int32_t(p.MemoBuffers.size()))
                                         ? p.MemoBuffers[size_t(pose)]
@@ -197,10 +181,10 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
             d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
             const uint32_t colour0[4] = {0, TextureOp::Modulate, TextureOp::SelectArg1, TextureOp::Modulate};
             const uint32_t colour1[4] = {0, TextureOp::Add, TextureOp::Modulate, TextureOp::Modulate2x};
-            Stage(d, 0, colour0[p.BlendMode], TextureArg::Diffuse, TextureOp::SelectArg1,
-                  TextureArg::Diffuse);
-            Stage(d, 1, colour1[p.BlendMode], TextureArg::Current, TextureOp::SelectArg1,
-                  TextureArg::Diffuse);
+            SetStageOps(d, 0, colour0[p.BlendMode], TextureArg::Diffuse, TextureOp::SelectArg1,
+                        TextureArg::Diffuse);
+            SetStageOps(d, 1, colour1[p.BlendMode], TextureArg::Current, TextureOp::SelectArg1,
+                        TextureArg::Diffuse);
             if (textureObject > 0) {
                 d.SetTexture(0, textureObject);
                 d.SetTexture(1, textureObject);
@@ -258,7 +242,7 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
         if (ValidTexture(p.TextureRow) && TextureList[p.TextureRow].Translucent &&
             !GetTextureDds(p.TextureRow))
             continue;
-        d.SetTransform(TransformId::World, ToDevice(PartWorldMatrix(model, i)));
+        d.SetTransform(TransformId::World, ToDeviceMatrix(PartWorldMatrix(model, i)));
         d.SetRenderState(RenderStateId::ZFunc, CompareFunc::LessEqual);
         SetShading(d, std::min(p.ShadeMode, ShadingLimit));
         const uint32_t modulate =
@@ -267,8 +251,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
         d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
 
         if (p.BlendMode == 0 && p.Vertices.size() >= 3) {
-            Stage(d, 0, modulate, x, TextureOp::Modulate, y);
-            Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, y);
+            SetStageOps(d, 0, modulate, x, TextureOp::Modulate, y);
+            SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, y);
             d.SetRenderState(RenderStateId::ZWriteEnable, 0);
             d.SetRenderState(RenderStateId::AlphaRef, 0);
             d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(p.TextureRow, true)));
@@ -282,8 +266,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
         } else if (p.BlendMode >= 1 && p.BlendMode <= 3 && p.BlendVertices.size() >= 3) {
             const uint32_t arg0 = (p.BlendMode == 2 && !useFactor) ? TextureArg::Texture : x;
             const uint32_t colour1[4] = {0, TextureOp::Add, TextureOp::Modulate, TextureOp::Modulate2x};
-            Stage(d, 0, modulate, arg0, TextureOp::SelectArg1, y);
-            Stage(d, 1, colour1[p.BlendMode], TextureArg::Current, TextureOp::SelectArg1, y);
+            SetStageOps(d, 0, modulate, arg0, TextureOp::SelectArg1, y);
+            SetStageOps(d, 1, colour1[p.BlendMode], TextureArg::Current, TextureOp::SelectArg1, y);
             if (p.BlendMode == 1) d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
             if (textureObject > 0) {
                 d.SetTexture(0, textureObject);
@@ -317,7 +301,7 @@ void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject)
     if (!GraphicsDevice) return;
     TDrawDevice& d = *GraphicsDevice;
     Light.DisableLighting();
-    d.SetTransform(TransformId::World, ToDevice(PartWorldMatrix(model, part)));
+    d.SetTransform(TransformId::World, ToDeviceMatrix(PartWorldMatrix(model, part)));
     const MeshType& p = PartOf(model, part);
     if (textureObject <= 0 || p.BlendMode != 0 || p.Vertices.size() < 3 || !p.VertexBuffer) return;
     d.SetTexture(0, textureObject);

@@ -13,22 +13,6 @@
 
 namespace fs = std::filesystem;
 
-static std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (uint8_t b : bytes) {
-        if (b == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(b));
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_sample_data SOURCE_FOLDER OUTPUT_FOLDER\n");
@@ -54,7 +38,7 @@ int main(int argc, char** argv) {
         bool ok;
         if (entry.path().extension() == ".txt") {
             target.replace_extension(".dat");
-            ok = WriteScrambledFile(target.string(), SplitLines(bytes));
+            ok = WriteScrambledFile(target.string(), SplitTextLines(bytes));
         } else {
             ok = WriteFileBytes(target.string(), bytes);
         }

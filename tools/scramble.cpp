@@ -26,18 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "encode") {
-        std::vector<std::string> lines;
-        std::string line;
-        for (uint8_t b : bytes) {
-            if (b == '\n') {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line.push_back(static_cast<char>(b));
-            }
-        }
-        if (!line.empty()) lines.push_back(line);
+        const std::vector<std::string> lines = SplitTextLines(bytes);
         if (!WriteScrambledFile(output, lines)) {
             std::fprintf(stderr, "scramble: a line is longer than 8192 bytes, or %s cannot be written\n",
                          output.c_str());

@@ -58,3 +58,19 @@ BuildContainer(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& 
     for (const auto& e : entries) out.Append(e.second);
     return out;
 }
+
+std::vector<std::string> SplitTextLines(const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (uint8_t b : bytes) {
+        if (b == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(b));
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}

@@ -17,6 +17,9 @@ bool ScrambleRecords(const std::vector<std::string>& lines, std::vector<uint8_t>
 std::vector<uint8_t> ScrambleRecords(const std::vector<std::string>& lines, uint32_t seed = TextFileSeed);
 bool WriteScrambledFile(const std::string& path, const std::vector<std::string>& lines,
                         uint32_t seed = TextFileSeed);
+// Splits a plain text file into lines (LF or CR LF; a last line without LF counts), as the
+// authoring tools turn text into records.
+std::vector<std::string> SplitTextLines(const std::vector<uint8_t>& bytes);
 // The inverse, for the authoring tool: every record of a scrambled buffer as text.
 // Throws LoadError on a damaged buffer.
 std::vector<std::string> DescrambleRecords(const std::vector<uint8_t>& bytes, uint32_t seed = TextFileSeed,
