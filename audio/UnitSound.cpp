@@ -10,6 +10,7 @@
 // stopped keeps that level stored, so the ambient emitters can bring it back (looping
 // when asked) as soon as it can be heard again.
 #include "audio/UnitSound.h"
+#include "platform/PlatformFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,12 @@ int32_t RoundHalfEven(double x) {
 
 bool SoundFileExists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    return !path.empty() && std::filesystem::is_regular_file(ResolvePath(path), ec);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (!SoundFileExists(path)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
     if (!in) return false;
     const std::streamoff size = in.tellg();
     if (size < 0) return false;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "audio/UnitSound.h"
+#include "platform/PlatformFiles.h"
 #include "audio/UnitSound_local.h"
 #include "core/UnitLoadError.h"
 #include "core/UnitUtils.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Reads the RIFF image at offset: as long as its header says, never past the file's end.
 bool ReadWaveImage(const std::string& path, int64_t offset, std::vector<uint8_t>& image) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
     if (!in) return false;
     const int64_t size = in.tellg();
     if (offset < 0 || offset >= size) return false;
@@ -37,7 +38,7 @@ bool ReadWaveImage(const std::string& path, int64_t offset, std::vector<uint8_t>
 
 void TSound::LoadWaveList(const std::string& path) {
     if (!Ready || !SoundFileExists(path)) return;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
     if (!in) return;
     const int64_t size = in.tellg();
     // The directory is at most 260 bytes a row; read no more of a long voice file than that.

@@ -16,6 +16,7 @@
 #include "core/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
+#include "platform/PlatformFiles.h"
 
 namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little,
@@ -24,33 +25,10 @@ static_assert(std::endian::native == std::endian::little,
 // Paths ------------------------------------------------------------------------
 
 std::string ResolvePathNoCase(const std::string& path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    if (p.empty()) return std::string();
+    if (path.empty()) return std::string();
+    const std::string p = ResolvePath(path);
     std::error_code ec;
-    if (fs::exists(p, ec)) return p;
-    fs::path out;
-    for (const fs::path& component : fs::path(p)) {
-        if (component.empty()) continue;
-        const fs::path candidate = out.empty() ? component : out / component;
-        if (fs::exists(candidate, ec)) {
-            out = candidate;
-            continue;
-        }
-        const std::string want = UpperCase(component.string());
-        const fs::path dir = out.empty() ? fs::path(".") : out;
-        bool found = false;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (UpperCase(name) == want) {
-                out = out.empty() ? fs::path(name) : out / name;
-                found = true;
-                break;
-            }
-        }
-        if (!found) return std::string();
-    }
-    return out.string();
+    return fs::exists(p, ec) ? p : std::string();
 }
 
 bool FileExistsNoCase(const std::string& path) {

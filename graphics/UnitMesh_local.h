@@ -13,8 +13,7 @@ constexpr int32_t PartFileHeaderBytes = 40;
 constexpr int32_t PartFileVertexBytes = 32;
 constexpr int32_t MaxMeshNameLength = 255;
 
-// Turns "\" into "/" and finds each component of the path case-insensitively; returns the
-// path as it exists on disk, or an empty string when there is none.
+// The file as it is spelt on disk (see ResolvePath), or an empty string when it does not exist.
 std::string ResolvePathNoCase(const std::string& path);
 bool FileExistsNoCase(const std::string& path);
 // Reads at most maxBytes of a file from offset on; false when it cannot be opened.

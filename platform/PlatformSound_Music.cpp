@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformSound_local.h"
 
 namespace {
@@ -104,7 +105,7 @@ void AdvanceMusic(int64_t frames) {
 
 bool MusicLoad(const std::string& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open(ResolvePath(path).c_str(), SFM_READ, &info);
     if (!file) return false;
     if (info.channels < 1 || info.samplerate < 1000 || info.samplerate > 384000 || info.frames < 1) {
         sf_close(file);

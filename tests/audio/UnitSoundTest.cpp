@@ -100,6 +100,14 @@ TEST_F(SoundTest, FindSound) {
     EXPECT_EQ(Sound.FindSound(-1, "STEP", true), -1);
 }
 
+TEST_F(SoundTest, BanksAreFoundWhateverTheCaseAndSlashesOfTheirName) {
+    // Data names files in any case and with "\\"; the disk keeps its own spelling.
+    std::filesystem::create_directories(dir / "Sounds");
+    ASSERT_TRUE(WriteFileBytes((dir / "Sounds" / "Steps.snd").string(), BuildSoundFile({{"STEP", Wav(10)}})));
+    Sound.LoadSoundBank(FXBank, dir.string() + "\\SOUNDS\\steps.SND");
+    EXPECT_EQ(Sound.FindSound(FXBank, "STEP", true), 0);
+}
+
 TEST_F(SoundTest, MissingBankFileKeepsTheSlot) {
     LoadBank(FXBank, {{"STEP", Wav(10)}});
     Sound.LoadSoundBank(FXBank, (dir / "none.snd").string());
