@@ -61,6 +61,7 @@ void UseMemoryMeshDevice() {
     Textures.clear();
     NextHandle = 1;
     FileLoads = 0;
+    MeshDevice.Device = nullptr;
     MeshDevice.CreateVertexBuffer = [](const void* data, int32_t bytes, uint32_t format) -> uint32_t {
         if (bytes <= 0) return 0;
         MemoryBufferType b;

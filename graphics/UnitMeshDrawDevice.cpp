@@ -8,6 +8,7 @@
 
 void UseDrawDeviceForMesh(TDrawDevice& device) {
     TDrawDevice* d = &device;
+    MeshDevice.Device = d;
     MeshDevice.CreateVertexBuffer = [d](const void* data, int32_t bytes, uint32_t) -> uint32_t {
         if (bytes <= 0) return 0;
         const VertexBufferId id = d->CreateVertexBuffer(bytes);

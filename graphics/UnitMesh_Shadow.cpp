@@ -1,0 +1,368 @@
+// Stencil shadow volumes: the edge bookkeeping that finds a model's silhouette for a light
+// direction, the volume pushed away from the light and kept in the placed object's record,
+// the two stencil passes that count volume faces, and the full-screen quad that darkens
+// every pixel inside a volume with ShadowColor.
+//
+// The edge lists hold MaxShadowEdges records each; a model with more edges gets a volume
+// from the edges that fit. The lookup of an edge goes through an open-addressed index, so
+// a build costs one probe per triangle side instead of a scan of the list.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/UnitGlobal.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitMesh_local.h"
+#include "platform/DrawDevice.h"
+
+uint32_t ShadowColor = 0x40000000u;
+
+namespace {
+
+constexpr uint32_t EdgeSlotCount = 1u << 17;  // more than twice MaxShadowEdges
+
+uint32_t EdgeHash(int32_t a, int32_t b) {
+    const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+    uint32_t h = lo * 0x9E3779B1u ^ (hi + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    return h & (EdgeSlotCount - 1);
+}
+
+struct ScreenColorVertex {
+    float X, Y, Z, Rhw;
+    uint32_t Diffuse;
+};
+static_assert(sizeof(ScreenColorVertex) == 20);
+
+DrawMatrixType ToDraw(const MatrixType& m) {
+    DrawMatrixType d;
+    std::memcpy(d.m, m.m, sizeof d.m);
+    return d;
+}
+
+// The states both stencil draws leave behind.
+void LeaveShadowStates(TDrawDevice& d) {
+    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
+    d.SetRenderState(RenderStateId::StencilEnable, 0);
+    d.SetRenderState(RenderStateId::CullMode, CullModeType::CW);
+    d.SetRenderState(RenderStateId::FogEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaBlendEnable, 0);
+    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor);
+    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor);
+    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
+    d.SetTextureStageState(0, TextureStageStateId::ColorArg1, TextureArg::Texture);
+    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d.SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::Modulate);
+    d.SetTextureStageState(0, TextureStageStateId::AlphaArg1, TextureArg::Texture);
+    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    d.SetRenderState(RenderStateId::StencilRef, 1);
+    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual);
+    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
+    d.SetRenderState(RenderStateId::FillMode, FillModeType::Solid);
+    d.SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud);
+    d.SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaRef, 0);
+    d.SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
+    d.LightEnable(0, false);
+    d.SetRenderState(RenderStateId::Lighting, 0);
+}
+
+// Lighting off for the untextured stencil draws (the light unit's DisableLighting).
+void LightingOff(TDrawDevice& d) { d.SetRenderState(RenderStateId::Lighting, 0); }
+
+}  // namespace
+
+// Edge bookkeeping --------------------------------------------------------------------
+
+void TMesh::ClearEdges() {
+    EdgeList.clear();
+    SilhouetteList.clear();
+    if (++EdgeStamp == 0) {  // the stamps wrapped: forget every slot
+        std::fill(EdgeSlotStamp.begin(), EdgeSlotStamp.end(), 0u);
+        EdgeStamp = 1;
+    }
+}
+
+void TMesh::ResetShadowVolumes() {
+    ShadowVolumeCount = 0;
+    ClearEdges();
+}
+
+int32_t TMesh::FindEdge(int32_t a, int32_t b) const {
+    if (EdgeSlots.empty()) return -1;
+    for (uint32_t s = EdgeHash(a, b);; s = (s + 1) & (EdgeSlotCount - 1)) {
+        if (EdgeSlotStamp[s] != EdgeStamp) return -1;
+        const ShadowEdgeType& e = EdgeList[EdgeSlots[s]];
+        if ((e.A == a && e.B == b) || (e.A == b && e.B == a)) return int32_t(EdgeSlots[s]);
+    }
+}
+
+bool TMesh::AddEdge(int32_t a, int32_t b, bool lit) {
+    if (EdgeSlots.empty()) {
+        EdgeSlots.assign(EdgeSlotCount, 0);
+        EdgeSlotStamp.assign(EdgeSlotCount, 0);
+        EdgeList.reserve(MaxShadowEdges);
+    }
+    // The index names the first record of each vertex pair, as a scan from the start would.
+    uint32_t s = EdgeHash(a, b);
+    for (; EdgeSlotStamp[s] == EdgeStamp; s = (s + 1) & (EdgeSlotCount - 1)) {
+        ShadowEdgeType& e = EdgeList[EdgeSlots[s]];
+        if (!((e.A == a && e.B == b) || (e.A == b && e.B == a))) continue;
+        if (!lit) {
+            ++e.Unlit;
+            return true;
+        }
+        if (e.Lit < 1) e.A = a, e.B = b;
+        if (++e.Lit >= 2) {
+            e.Lit = 1;
+            if (int32_t(EdgeList.size()) >= MaxShadowEdges) return false;
+            EdgeList.push_back(ShadowEdgeType{a, b, 1, 0});
+        }
+        return true;
+    }
+    if (int32_t(EdgeList.size()) >= MaxShadowEdges) return false;
+    EdgeSlotStamp[s] = EdgeStamp;
+    EdgeSlots[s] = uint32_t(EdgeList.size());
+    EdgeList.push_back(lit ? ShadowEdgeType{a, b, 1, 0} : ShadowEdgeType{a, b, 0, 1});
+    return true;
+}
+
+void TMesh::CollectSilhouetteEdges() {
+    if (EdgeList.empty()) return;
+    SilhouetteList.clear();
+    for (const ShadowEdgeType& e : EdgeList)
+        if (e.Lit == 1) SilhouetteList.push_back(e);
+}
+
+// The volume --------------------------------------------------------------------------
+
+void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
+                              float lightZ, int32_t kind, float length, int32_t bufferIndex) {
+    if (ShadowLevel <= 0 || !ValidModel(model)) return;
+    const int32_t partCount = GetPartCount(model);
+    if (part >= partCount || partCount < 2) return;
+    if (object < 0 || object >= int32_t(MapObjectList.size()) || bufferIndex < 0 || bufferIndex > 1) return;
+    if (!ModelLibrary[model].Resident) UseMesh(model, false);
+    MapObjectItemType& obj = MapObjectList[size_t(object)];
+    const Vector3Type light = VectorNormalize(Vector3(lightX, lightY, lightZ));
+    ShadowCorners.clear();
+    obj.ShadowVolumeSize = 0;
+    obj.ShadowVolumeData.clear();
+
+    Vector3Type P, D, U;
+    GetPartWorldPosition(model, 1, -1, 1, P);
+    GetPartWorldOrientation(model, 1, -1, D, U);
+    MatrixType view = MatrixIdentity(), world = MatrixIdentity();
+    MatrixLookAt(P, VectorAdd(P, D), U, view);
+    MatrixInvertAffine(view, world);
+    const Vector3Type L = VectorNormalize(VectorTransformCoord(light, world));
+
+    const int32_t first = part > 0 ? part : 1, last = part > 0 ? part : partCount - 1;
+    for (int32_t pi = first; pi <= last; ++pi) {
+        MeshDataType& m = ModelLibrary[model];
+        const MeshType& p = m.Parts.Parts[size_t(pi)];
+        if (m.VertexGroups.empty() || m.GroupBase.size() != p.ModelVertices.size())
+            BuildVertexGroups(model, p, 1e-6f);
+        const std::vector<int32_t>& base = m.GroupBase;
+        // Drawn vertex i shows model vertex VertexSource[i]; positions come from the drawn
+        // vertex of a group's representative, or from the model when it is not drawn.
+        ShadowDrawnOf.assign(p.ModelVertices.size(), -1);
+        const size_t drawn = p.Vertices.size();
+        auto sourceOf = [&](size_t i) -> int32_t {
+            const int32_t s = i < p.VertexSource.size() ? p.VertexSource[i] : int32_t(i);
+            return (s >= 0 && size_t(s) < p.ModelVertices.size()) ? s : -1;
+        };
+        for (size_t i = 0; i < drawn; ++i) {
+            const int32_t s = sourceOf(i);
+            if (s >= 0 && ShadowDrawnOf[size_t(s)] < 0) ShadowDrawnOf[size_t(s)] = int32_t(i);
+        }
+        auto position = [&](int32_t v) {
+            const int32_t d = ShadowDrawnOf[size_t(v)];
+            const MeshVertex& x = d >= 0 ? p.Vertices[size_t(d)] : p.ModelVertices[size_t(v)];
+            return Vector3(x.X, x.Y, x.Z);
+        };
+        auto groupOf = [&](size_t i) -> int32_t {
+            const int32_t s = sourceOf(i);
+            return s < 0 ? -1 : base[size_t(s)];
+        };
+        if (drawn == 0) continue;
+        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        bool any = false;
+        for (size_t i = 0; i < drawn; ++i) {
+            const int32_t g = groupOf(i);
+            if (g < 0) continue;
+            const Vector3Type q = position(g);
+            const float c[3] = {q.x, q.y, q.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = any ? std::min(lo[k], c[k]) : c[k];
+                hi[k] = any ? std::max(hi[k], c[k]) : c[k];
+            }
+            any = true;
+        }
+        const Vector3Type apex = Vector3((lo[0] + hi[0]) / 2, lo[1] + 1, (lo[2] + hi[2]) / 2);
+        bool full = false;
+        for (size_t t = 0; t + 2 < drawn && !full; t += 3) {
+            const int32_t a = groupOf(t), b = groupOf(t + 1), c = groupOf(t + 2);
+            if (a < 0 || b < 0 || c < 0) continue;
+            const Vector3Type A = position(a), B = position(b), C = position(c);
+            const Vector3Type n =
+                VectorCross(VectorNormalize(VectorSubtract(C, B)), VectorNormalize(VectorSubtract(B, A)));
+            const bool lit = VectorDot(n, L) < 0;
+            full = !AddEdge(a, b, lit) || !AddEdge(b, c, lit) || !AddEdge(c, a, lit);
+        }
+        CollectSilhouetteEdges();
+        // A light along the ground plane never reaches it: such corners are pushed by the
+        // volume length instead of by an endless distance.
+        const bool flatLight = std::fabs(L.y) < 1e-6f;
+        auto push = [&](const Vector3Type& x) {
+            if (kind == 0 || flatLight) return VectorAdd(x, VectorScale(L, length));
+            return VectorAdd(x, VectorScale(L, std::fabs((x.y + obj.HeightOffset) / L.y)));
+        };
+        const float floorY = lo[1] + 1;
+        for (const ShadowEdgeType& e : SilhouetteList) {
+            const Vector3Type E = position(e.A), H = position(e.B);
+            const Vector3Type E2 = push(E), H2 = push(H);
+            if (kind == 1) {
+                ShadowCorners.insert(ShadowCorners.end(), {apex, apex, E2, apex, H2, E2});
+            } else if (kind == 2) {
+                const Vector3Type e0 = Vector3(0, floorY, E.z), h0 = Vector3(0, floorY, H.z);
+                ShadowCorners.insert(ShadowCorners.end(), {e0, h0, E2, h0, H2, E2});
+            } else {
+                ShadowCorners.insert(ShadowCorners.end(), {E, H, E2, H, H2, E2});
+            }
+        }
+    }
+    obj.ShadowVolumeSize = int32_t(ShadowCorners.size() / 3);
+    obj.ShadowVolumeData.resize(ShadowCorners.size() * sizeof(Vector3Type));
+    if (!ShadowCorners.empty())
+        std::memcpy(obj.ShadowVolumeData.data(), ShadowCorners.data(), obj.ShadowVolumeData.size());
+    if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
+    int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
+    if (buffer) MeshDevice.ReleaseVertexBuffer(uint32_t(buffer));
+    buffer = 0;
+    if (obj.ShadowVolumeSize > 0)
+        buffer = int32_t(MeshDevice.CreateVertexBuffer(obj.ShadowVolumeData.data(),
+                                                       int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+}
+
+void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object) {
+    TDrawDevice* dev = MeshDevice.Device;
+    if (ShadowLevel < 1 || !dev || !ValidPart(model, part) || GetPartCount(model) < 2) return;
+    if (object < 0 || object >= int32_t(MapObjectList.size()) || bufferIndex < 0 || bufferIndex > 1) return;
+    TDrawDevice& d = *dev;
+    LightingOff(d);
+    Vector3Type P, D, U;
+    GetPartWorldPosition(model, 1, -1, 1, P);
+    GetPartWorldOrientation(model, 1, -1, D, U);
+    MatrixType view = MatrixIdentity(), world = MatrixIdentity();
+    MatrixLookAt(P, VectorAdd(P, D), U, view);
+    MatrixInvertAffine(view, world);
+    const Vector3Type& s = PartOf(model, part).Scale;
+    d.SetTransform(TransformId::World, ToDraw(MatrixMultiply(world, MatrixScaling(s.x, s.y, s.z))));
+
+    MapObjectItemType& obj = MapObjectList[size_t(object)];
+    if (obj.ShadowVolumeSize < 1) return;
+    // The triangle count must match the corners held; a record edited elsewhere draws
+    // only what its data holds.
+    const int32_t triangles =
+        std::min<int32_t>(obj.ShadowVolumeSize, int32_t(obj.ShadowVolumeData.size() / (3 * sizeof(Vector3Type))));
+    if (triangles < 1) return;
+    if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
+    int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
+    if (!buffer)
+        buffer = int32_t(MeshDevice.CreateVertexBuffer(obj.ShadowVolumeData.data(),
+                                                       int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+    for (int stage = 0; stage < 2; ++stage) {
+        d.SetTextureStageState(stage, TextureStageStateId::ColorOp, TextureOp::Modulate);
+        d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
+        d.SetTextureStageState(stage, TextureStageStateId::ColorArg2,
+                               stage == 0 ? TextureArg::Diffuse : TextureArg::Current);
+        d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, TextureOp::SelectArg1);
+        d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
+        d.SetTexture(stage, 0);
+    }
+    d.SetRenderState(RenderStateId::AlphaRef, 0);
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
+    d.SetRenderState(RenderStateId::StencilEnable, 1);
+    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::Always);
+    d.SetRenderState(RenderStateId::StencilZFail, StencilOperation::Keep);
+    d.SetRenderState(RenderStateId::StencilFail, StencilOperation::Keep);
+    d.SetRenderState(RenderStateId::StencilRef, 1);
+    d.SetRenderState(RenderStateId::StencilMask, 0xFFFFFFFFu);
+    d.SetRenderState(RenderStateId::StencilWriteMask, 0xFFFFFFFFu);
+    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::Zero);
+    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
+    ShadowVolumeCount = triangles;
+    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Incr);
+    d.SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
+    d.SetStreamSource(VertexBufferId(buffer), 12);
+    d.SetVertexFormat(FormatPositionVertex);
+    d.DrawPrimitive(0, triangles);
+    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Decr);
+    d.SetRenderState(RenderStateId::CullMode, CullModeType::CW);
+    d.DrawPrimitive(0, triangles);
+    LeaveShadowStates(d);
+}
+
+// The darkening quad ------------------------------------------------------------------
+
+void TMesh::FillShadowQuad() {
+    const float w = float(ScreenWidth), h = float(ScreenHeight);
+    const ScreenColorVertex quad[6] = {{0, 0, 0, 1, ShadowColor}, {0, h, 0, 1, ShadowColor},
+                                       {w, h, 0, 1, ShadowColor}, {w, h, 0, 1, ShadowColor},
+                                       {w, 0, 0, 1, ShadowColor}, {0, 0, 0, 1, ShadowColor}};
+    if (ShadowQuadBuffer)
+        MeshDevice.FillVertexBuffer(ShadowQuadBuffer, quad, int32_t(sizeof quad));
+    else
+        ShadowQuadBuffer = MeshDevice.CreateVertexBuffer(quad, int32_t(sizeof quad), FormatScreenColorVertex);
+}
+
+void TMesh::DrawShadowShade() {
+    TDrawDevice* dev = MeshDevice.Device;
+    if (ShadowLevel <= 0 || !dev) return;
+    TDrawDevice& d = *dev;
+    LightingOff(d);
+    if (ShadowVolumeCount <= 0) return;
+    if (!ShadowQuadBuffer) FillShadowQuad();
+    d.SetTexture(0, 0);
+    d.SetTexture(1, 0);
+    d.SetRenderState(RenderStateId::ZEnable, 0);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
+    d.SetRenderState(RenderStateId::StencilEnable, 1);
+    d.SetRenderState(RenderStateId::StencilRef, 0);
+    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::Less);
+    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
+    d.SetRenderState(RenderStateId::FogEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
+    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
+    // No texture is bound: the stage takes the diffuse colour alone, so the quad comes
+    // out in ShadowColor whatever an empty stage would give under MODULATE.
+    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d.SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::SelectArg2);
+    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    d.SetTextureStageState(1, TextureStageStateId::ColorOp, TextureOp::Disable);
+    d.SetStreamSource(VertexBufferId(ShadowQuadBuffer), 20);
+    d.SetVertexFormat(FormatScreenColorVertex);
+    d.DrawPrimitive(0, 2);
+    LeaveShadowStates(d);
+    d.Clear(ClearFlag::Stencil, 0, 1.0f, 0);
+}
+
+void TMesh::ResetAnimationState() {
+    EdgeList.clear();
+    SilhouetteList.clear();
+    std::vector<uint32_t>().swap(EdgeSlots);
+    std::vector<uint32_t>().swap(EdgeSlotStamp);
+    EdgeStamp = 1;
+    ShadowVolumeCount = 0;
+    ShadowQuadBuffer = 0;
+    ShadowDrawnOf.clear();
+    ShadowCorners.clear();
+}
