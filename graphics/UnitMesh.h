@@ -309,6 +309,7 @@ class TMesh {
     const std::vector<ShadowEdgeType>& SilhouetteEdges() const { return SilhouetteList; }
     int32_t ShadowVolumeCount = 0;  // triangles of the volume drawn last
     uint32_t ShadowQuadBuffer = 0;
+    uint32_t ShadowQuadColor = 0x40000000u;  // the colour the quad holds
 
     // Texture registry.
     void InitTextures(const std::string& rootFolder, int32_t screenWidth, int32_t screenHeight,
@@ -366,6 +367,7 @@ class TMesh {
     void SkinTrack(int32_t skeleton, int32_t partIndex, bool markMoved);
     void SwayPartWith(int32_t model, int32_t part, float time, bool strong);
     void ResetAnimationState();
+    void WriteShadowQuad();
     std::vector<ShadowEdgeType> EdgeList;
     std::vector<ShadowEdgeType> SilhouetteList;
     std::vector<uint32_t> EdgeSlots;      // open-addressed index of EdgeList by vertex pair

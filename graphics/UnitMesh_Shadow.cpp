@@ -312,10 +312,15 @@ void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, i
 // The darkening quad ------------------------------------------------------------------
 
 void TMesh::FillShadowQuad() {
+    ShadowQuadColor = ShadowColor;
+    WriteShadowQuad();
+}
+
+void TMesh::WriteShadowQuad() {
     const float w = float(ScreenWidth), h = float(ScreenHeight);
-    const ScreenColorVertex quad[6] = {{0, 0, 0, 1, ShadowColor}, {0, h, 0, 1, ShadowColor},
-                                       {w, h, 0, 1, ShadowColor}, {w, h, 0, 1, ShadowColor},
-                                       {w, 0, 0, 1, ShadowColor}, {0, 0, 0, 1, ShadowColor}};
+    const uint32_t c = ShadowQuadColor;
+    const ScreenColorVertex quad[6] = {{0, 0, 0, 1, c}, {0, h, 0, 1, c}, {w, h, 0, 1, c},
+                                       {w, h, 0, 1, c}, {w, 0, 0, 1, c}, {0, 0, 0, 1, c}};
     if (ShadowQuadBuffer)
         MeshDevice.FillVertexBuffer(ShadowQuadBuffer, quad, int32_t(sizeof quad));
     else
@@ -328,7 +333,7 @@ void TMesh::DrawShadowShade() {
     TDrawDevice& d = *dev;
     LightingOff(d);
     if (ShadowVolumeCount <= 0) return;
-    if (!ShadowQuadBuffer) FillShadowQuad();
+    if (!ShadowQuadBuffer) WriteShadowQuad();
     d.SetTexture(0, 0);
     d.SetTexture(1, 0);
     d.SetRenderState(RenderStateId::ZEnable, 0);
@@ -363,6 +368,7 @@ void TMesh::ResetAnimationState() {
     EdgeStamp = 1;
     ShadowVolumeCount = 0;
     ShadowQuadBuffer = 0;
+    ShadowQuadColor = 0x40000000u;
     ShadowDrawnOf.clear();
     ShadowCorners.clear();
 }
