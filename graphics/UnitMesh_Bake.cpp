@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@ namespace {
 
 // More samples than this per set mean a length no evaluation reaches (times stop at 100).
 constexpr int32_t MaxSamplesPerSet = 20000;
+constexpr uintmax_t MaxShadowCacheBytes = uintmax_t(1) << 28;
 
 int32_t SampleCount(float length, float step) {
     const float n = float(TruncFloat(length / step)) + 2.0f;
@@ -227,14 +229,18 @@ bool TMesh::WriteShadowAnimation(int32_t skeleton, const std::string& fileName) 
 bool TMesh::ReadShadowAnimation(int32_t skeleton, const std::string& fileName) {
     if (!ValidModel(skeleton)) return false;
     const std::string path = ResolvePathNoCase(fileName);
-    std::vector<uint8_t> bytes;
-    if (path.empty() || !ReadFileRange(path, 0, int64_t(1) << 31, bytes)) return false;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
     ShadowCacheType cache;
     std::string reason;
     auto reject = [&](const std::string& why) {
         WriteEngineLog("Shadow animation cache not used: " + fileName + " : " + why);
         return false;
     };
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > MaxShadowCacheBytes) return reject("size");
+    std::vector<uint8_t> bytes;
+    if (!ReadFileRange(path, 0, int64_t(size), bytes) || bytes.size() != size) return reject("cannot read");
     if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason)) return reject(reason);
 
     MeshDataType& s = ModelLibrary[skeleton];
