@@ -287,6 +287,7 @@ int32_t TMesh::TakeModelRow() {
 }
 
 void TMesh::Reset() {
+    ResetDrawing();
     for (MeshDataType& m : ModelLibrary)
         for (MeshType& p : m.Parts.Parts) {
             if (p.VertexBuffer) MeshDevice.ReleaseVertexBuffer(p.VertexBuffer);

@@ -152,6 +152,81 @@ struct TextureDataType {
     bool Releasable = true;
 };
 
+// ---- Drawing, picking, triangle batches and the 2D layer: records ----------------------
+
+constexpr bool Modulate2xEnabled = true;  // lit parts may use doubled modulation
+constexpr float PickEnlargement = 0.01f;  // triangles grow by this fraction before a ray test
+
+struct RayHitType {  // one hit of a ray
+    int32_t Model = -1;
+    int32_t Part = -1;
+    float X = 0, Y = 0, Z = 0;  // world point
+    int32_t Triangle = 0;       // within the tested vertex list of the part
+    float Distance = 0;         // along the ray, for the sort
+};
+using RayListType = std::vector<RayHitType>;  // nearest first
+
+// Pre-transformed screen vertices: pixels, z 0, rhw 1.
+struct ScreenVertexType {
+    float X = 0, Y = 0, Z = 0, Rhw = 1;
+    uint32_t Diffuse = 0xFFFFFFFFu;
+    float U = 0, V = 0;
+};
+struct ScreenVertex2Type {
+    float X = 0, Y = 0, Z = 0, Rhw = 1;
+    uint32_t Diffuse = 0xFFFFFFFFu;
+    float U = 0, V = 0, U2 = 0, V2 = 0;
+};
+static_assert(sizeof(ScreenVertexType) == 28 && sizeof(ScreenVertex2Type) == 36);
+struct ScreenRectType {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+constexpr int32_t BatchCount = 1024, BatchTriangles = 2048;          // one-texture batches
+constexpr int32_t MultiBatchCount = 512, MultiBatchTriangles = 128;  // two-texture batches
+
+struct MeshParticleItemType {  // a one-texture batch; memory taken whole at its first append
+    int32_t TriangleCount = 0;
+    int32_t TextureRow = -1;
+    std::vector<MeshVertex> Vertices;  // BatchTriangles x 3 once used
+    uint32_t VertexBuffer = 0;         // made at the first upload
+};
+struct MeshParticleMultiItemType {
+    int32_t TriangleCount = 0;
+    int32_t TextureRow0 = -1, TextureRow1 = -1;
+    std::vector<MeshBlendVertex> Vertices;
+    uint32_t VertexBuffer = 0;
+};
+
+constexpr int32_t ScreenQuadTriangles = 1024;  // per screen-quad list (512 quads)
+constexpr int32_t GlyphTriangles = 8000;       // per glyph batch (4000 glyphs)
+constexpr float MovieBarPicture = 0.8f;        // share of the screen height between the bars
+
+struct MeshMenuItemType {  // a screen-quad list
+    int32_t TriangleCount = 0;
+    std::vector<int32_t> TextureRows;  // one per quad
+    std::vector<uint32_t> Colors;      // one per quad
+    std::vector<ScreenVertexType> Vertices;
+    uint32_t VertexBuffer = 0;
+};
+using MeshFontBufferType = std::vector<ScreenVertexType>;
+struct MeshFontItemType {
+    int32_t TextureRow = -1;
+    int32_t TriangleCount[2] = {0, 0};
+    MeshFontBufferType Vertices[2];
+    uint32_t VertexBuffer[2] = {0, 0};
+};
+struct PanelItemType {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int32_t TextureRow = -1;
+    ScreenVertexType Vertices[6];
+    uint32_t VertexBuffer = 0;
+};
+struct MeshMaterialType {  // colours r, g, b, a
+    float Diffuse[4] = {}, Ambient[4] = {}, Specular[4] = {}, Emissive[4] = {};
+    float Power = 0;
+};
+
 constexpr int32_t MeshTimeToLive = 400;
 constexpr bool MeshAgingEnabled = true;
 constexpr int32_t TextureTimeToLive = 400;
@@ -334,6 +409,87 @@ class TMesh {
     int32_t KeptTexture = -1;
     int32_t ScreenWidth = 0, ScreenHeight = 0, ShadowLevel = 0, ShadingLimit = 2;
 
+    // ---- Model drawing (texture objects are device texture ids, 0 none) -----------------
+    // part >= 1 draws that part, a negative part parts 1 to last; lightMode 0 off, 1 flat
+    // levels, 2 normal levels; pass 0 all, 1 parts without a ".dds" texture, 2 only those;
+    // pose a memo buffer index or -1; fadeColor 0xFFFFFFFF no fade.
+    void DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, int32_t pass,
+                  bool setTransforms, bool recolour, bool switchedOn, int32_t pose, int32_t textureRow,
+                  int32_t textureObject, int32_t skippedPart, uint32_t fadeColor, bool doubledLight);
+    void DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
+                         bool useFactor, uint32_t factorColor);
+    void DrawPartTextured(int32_t model, int32_t part, int32_t textureObject);
+    void SetShadingLimit(int32_t limit);
+    void SelectMaterial(int32_t index);  // 0 or 1
+    // The world matrix of a part through its parent chain (scaling, then the pose).
+    MatrixType PartWorldMatrix(int32_t model, int32_t part) const;
+
+    MeshMaterialType MaterialList[2];
+    int32_t CurrentMaterial = 0;
+
+    // ---- Ray picking: every hit, nearest first; the list is emptied first ---------------
+    void PickMesh(int32_t model, bool visibleOnly, float ox, float oy, float oz, float dx, float dy, float dz,
+                  bool pickableOnly, bool boundsTest, RayListType& hits);
+    void PickPart(int32_t model, int32_t part, float ox, float oy, float oz, float dx, float dy, float dz,
+                  bool visibleOnly, bool pickableOnly, bool boundsTest, RayListType& hits);
+
+    // ---- Triangle batches (appends return the triangles stored) -------------------------
+    void ResetBatch(int32_t batch);
+    void SetBatchTexture(int32_t batch, int32_t row);
+    void ResetMultiBatch(int32_t batch);
+    void PrepareBatchPart(int32_t model, int32_t part, const Vector3Type& position,
+                          const Vector3Type& direction, const Vector3Type& up);
+    void PrepareMultiBatchPart(int32_t model, int32_t part, const Vector3Type& position,
+                               const Vector3Type& direction, const Vector3Type& up);
+    void GetBatchTemplateVertex(int32_t model, int32_t part, int32_t index, MeshVertex& vertex) const;
+    int32_t AddBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
+                         uint32_t colour, float scaleX, float scaleY, float scaleZ, int32_t overrideCount,
+                         const MeshVertex* overrides, bool setPosition, bool setNormal, bool setColor,
+                         bool setCoords);
+    int32_t AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
+                              uint32_t colour, float scaleX, float scaleY, float scaleZ,
+                              int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
+                              bool setNormal, bool setColor, bool setCoords1, bool setCoords2);
+    void CommitBatch(int32_t batch);
+    void CommitMultiBatch(int32_t batch);
+    void DrawBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,
+                   const Vector3Type& up, bool upload, int32_t textureObject);
+    void DrawMultiBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,
+                        const Vector3Type& up, bool upload, int32_t textureObject0, int32_t textureObject1);
+
+    std::vector<MeshParticleItemType> BatchList;            // BatchCount after InitTextures
+    std::vector<MeshParticleMultiItemType> MultiBatchList;  // MultiBatchCount after InitTextures
+
+    // ---- The 2D layer --------------------------------------------------------------------
+    void ClearScreenQuads(int32_t list);  // list 0 or 1
+    void AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       float x, float y, uint32_t colour, float scaleX, float scaleY);
+    void DrawScreenQuads(int32_t list, bool upload, float fade);
+    void ClearGlyphs();
+    void SetFontTexture(int32_t row);
+    void AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                  float x, float y, float scaleX, float scaleY);
+    void DrawGlyphs(bool upload, int32_t batch);
+    int32_t AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row, uint32_t colour);
+    void DrawPanel(int32_t index);
+    void DrawFullScreenQuad(int32_t row, int32_t textureObject);
+    void DrawOverlayQuad(int32_t row, int32_t textureObject);
+    void DrawCombineQuad(int32_t row0, int32_t row1, int32_t textureObject0, int32_t textureObject1);
+    void DrawShadowMapQuad(int32_t row, int32_t textureObject);
+    void DrawMovieBars(int32_t row);
+    void DrawSprite(int32_t row, const ScreenRectType* source, float x, float y, uint32_t colour);
+    void DrawSpriteTexture(int32_t textureObject, const ScreenRectType* source, float x, float y,
+                           uint32_t colour);
+
+    MeshMenuItemType ScreenQuadLists[2];
+    MeshFontItemType Font;
+    std::vector<PanelItemType> PanelList;
+    ScreenVertexType OverlayQuad[6], GlowQuad[6], ShadowMapQuad[6], MovieBars[12];
+    ScreenVertex2Type CombineQuad[6];
+    uint32_t OverlayQuadBuffer = 0, CombineQuadBuffer = 0, GlowQuadBuffer = 0, ShadowMapQuadBuffer = 0,
+             MovieBarsBuffer = 0;
+    // ---- end of drawing, picking, batches and the 2D layer -------------------------------
+
     void Reset();  // empty library and registry, buffers and images released
 
   private:
@@ -356,6 +512,14 @@ class TMesh {
     void RefillPartBuffer(MeshType& part);
     void RebuildPartBuffer(MeshType& part);
     void LoadTextureFrame(TextureDataType& row, const std::string& frameName, uint32_t& image, bool& found);
+
+    // ---- Drawing, picking, batches and the 2D layer: internals ---------------------------
+    void InitDrawing();   // materials, pools and 2D buffers; the end of InitTextures
+    void ResetDrawing();  // their buffers released, everything emptied
+    uint32_t RowImage(int32_t row, bool switchedOn);  // marks the row used; 0 when none
+    void PickPartInto(int32_t model, int32_t part, const Vector3Type& origin, const Vector3Type& direction,
+                      bool boundsTest, RayListType& hits);
+    // ---- end of drawing internals ----------------------------------------------------------
 
     std::vector<int32_t> TintArgs{-1, -1, -1, -1, 0, 0};
     std::vector<uint8_t> TintTable;

@@ -1,5 +1,7 @@
 #include "graphics/UnitMeshDevice.h"
 
+#include "graphics/UnitMeshDrawDevice.h"
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -57,11 +59,11 @@ uint32_t TextureFromFile(const std::string& path) {
 }  // namespace
 
 void UseMemoryMeshDevice() {
+    GraphicsDevice = nullptr;
     Buffers.clear();
     Textures.clear();
     NextHandle = 1;
     FileLoads = 0;
-    MeshDevice.Device = nullptr;
     MeshDevice.CreateVertexBuffer = [](const void* data, int32_t bytes, uint32_t format) -> uint32_t {
         if (bytes <= 0) return 0;
         MemoryBufferType b;

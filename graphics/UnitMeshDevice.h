@@ -24,12 +24,7 @@ struct TextureLockType {
     int32_t BytesPerPixel = 0;  // 4 for A8R8G8B8
 };
 
-class TDrawDevice;
-
 struct MeshDeviceType {
-    // The drawing device behind the hooks, for the draws of the mesh engine (shadow
-    // volumes and the stencil shade); nullptr with the in-memory hooks.
-    TDrawDevice* Device = nullptr;
     // A managed, write-only buffer holding the bytes; 0 when it cannot be made.
     std::function<uint32_t(const void* data, int32_t bytes, uint32_t format)> CreateVertexBuffer;
     std::function<void(uint32_t buffer, const void* data, int32_t bytes)> FillVertexBuffer;

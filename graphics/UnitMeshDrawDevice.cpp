@@ -6,9 +6,11 @@
 #include "graphics/UnitMeshDevice.h"
 #include "platform/DrawDevice.h"
 
+TDrawDevice* GraphicsDevice = nullptr;
+
 void UseDrawDeviceForMesh(TDrawDevice& device) {
     TDrawDevice* d = &device;
-    MeshDevice.Device = d;
+    GraphicsDevice = d;
     MeshDevice.CreateVertexBuffer = [d](const void* data, int32_t bytes, uint32_t) -> uint32_t {
         if (bytes <= 0) return 0;
         const VertexBufferId id = d->CreateVertexBuffer(bytes);

@@ -4,4 +4,10 @@
 
 class TDrawDevice;
 
+// Also makes the device the one the mesh engine's draws, the lights and the cameras
+// use. UseMemoryMeshDevice takes it away again.
 void UseDrawDeviceForMesh(TDrawDevice& device);
+
+// The device of the graphics core's draws and state setters; nullptr: they touch no
+// device (loading, residency, picking and batch filling still work).
+extern TDrawDevice* GraphicsDevice;

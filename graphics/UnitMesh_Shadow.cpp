@@ -12,7 +12,9 @@
 
 #include "core/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitLight.h"
 #include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
 
@@ -70,8 +72,6 @@ void LeaveShadowStates(TDrawDevice& d) {
     d.SetRenderState(RenderStateId::Lighting, 0);
 }
 
-// Lighting off for the untextured stencil draws (the light unit's DisableLighting).
-void LightingOff(TDrawDevice& d) { d.SetRenderState(RenderStateId::Lighting, 0); }
 
 }  // namespace
 
@@ -249,11 +249,11 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
 }
 
 void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object) {
-    TDrawDevice* dev = MeshDevice.Device;
+    TDrawDevice* dev = GraphicsDevice;
     if (ShadowLevel < 1 || !dev || !ValidPart(model, part) || GetPartCount(model) < 2) return;
     if (object < 0 || object >= int32_t(MapObjectList.size()) || bufferIndex < 0 || bufferIndex > 1) return;
     TDrawDevice& d = *dev;
-    LightingOff(d);
+    Light.DisableLighting();
     Vector3Type P, D, U;
     GetPartWorldPosition(model, 1, -1, 1, P);
     GetPartWorldOrientation(model, 1, -1, D, U);
@@ -328,10 +328,10 @@ void TMesh::WriteShadowQuad() {
 }
 
 void TMesh::DrawShadowShade() {
-    TDrawDevice* dev = MeshDevice.Device;
+    TDrawDevice* dev = GraphicsDevice;
     if (ShadowLevel <= 0 || !dev) return;
     TDrawDevice& d = *dev;
-    LightingOff(d);
+    Light.DisableLighting();
     if (ShadowVolumeCount <= 0) return;
     if (!ShadowQuadBuffer) WriteShadowQuad();
     d.SetTexture(0, 0);

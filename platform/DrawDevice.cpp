@@ -826,3 +826,7 @@ void TDrawDevice::ResizeBackBuffer(int32_t width, int32_t height) {
     if (d_->state.target == d_->backBuffer) SetRenderTarget(d_->backBuffer);
     d_->dirty |= DirtyBit::Target;
 }
+
+int32_t TDrawDevice::CachedProgramCount() const {
+    return d_->gl ? GlProgramCount(*d_) : 0;
+}

@@ -296,8 +296,11 @@ void VertexShaderText(const ProgramConfigType& c, std::string& vs) {
     vs += "void main() {\n";
     if (pre) {
         // Pixel coordinates with pixel centres on whole numbers; rhw restores perspective.
+        // With the upper-left origin GL leaves out a row whose centre lies exactly on a
+        // triangle's top edge and takes the one on its bottom edge; lifting everything by
+        // 1/256 pixel gives the design's top-left rule (the transformed path does the same).
         vs += "  float w = aPos.w > 0.0 ? 1.0 / aPos.w : 1.0;\n"
-              "  vec2 p = aPos.xy + 0.5;\n"
+              "  vec2 p = aPos.xy + vec2(0.5, 0.5 - 1.0 / 256.0);\n"
               "  float nx = (p.x - uScreen.x) / uScreen.z * 2.0 - 1.0;\n"
               "  float ny = 1.0 - (p.y - uScreen.y) / uScreen.w * 2.0;\n"
               "  gl_Position = vec4(nx * w, ny * w, (1.0 - aPos.z) * w, w);\n"
@@ -306,7 +309,8 @@ void VertexShaderText(const ProgramConfigType& c, std::string& vs) {
     } else {
         vs += "  vec4 eye = uWorldView * vec4(aPos.xyz, 1.0);\n"
               "  vec4 clip = uProj * eye;\n"
-              "  gl_Position = vec4(clip.xy, dot(eye, uRevZ), clip.w);\n";
+              "  gl_Position = vec4(clip.x, clip.y + clip.w * (2.0 / 256.0) / uScreen.w, dot(eye, uRevZ), "
+              "clip.w);\n";
         if (c.lighting) {
             vs +=
                 std::string("  vec3 n = ") + (hasNormal ? "mat3(uWorldView) * aNormal" : "vec3(0.0)") + ";\n";
@@ -1166,4 +1170,8 @@ void GlPresent(DrawDeviceData& d) {
     gl.boundTexture[0] = gl.boundTexture[1] = 0xFFFFFFFFu;
     d.window->Swap();
     d.dirty = DirtyBit::All;
+}
+
+int32_t GlProgramCount(const DrawDeviceData& d) {
+    return static_cast<int32_t>(d.gl->programs.size());
 }

@@ -115,3 +115,4 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels); // top-down ARGB
+int32_t GlProgramCount(const DrawDeviceData& d);

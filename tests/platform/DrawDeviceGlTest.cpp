@@ -129,6 +129,10 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     EXPECT_NE(Pixel(8, 30) & 0xFFFFFF, 0u);
     EXPECT_NE(Pixel(55, 30) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pixel(56, 30) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(30, 7) & 0xFFFFFF, 0u); // top-left rule: the top row is in, the bottom row out
+    EXPECT_NE(Pixel(30, 8) & 0xFFFFFF, 0u);
+    EXPECT_NE(Pixel(30, 55) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixel(30, 56) & 0xFFFFFF, 0u);
     CheckGolden("modulate2x");
 }
 
@@ -516,6 +520,41 @@ TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
     EXPECT_EQ(h, 48);
     window->Resize(Size, Size);
     window->Swap();
+}
+
+TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
+    PointSampling(d());
+    TextureId tex = MakeTexture(d(), 4, 4, Checker);
+    TDrawSprite sprite(d());
+    sprite.Begin();
+    sprite.Draw(tex, nullptr, 0, 0, 10, 20, 0xFFFFFFFFu);
+    SpriteRectType right{2, 0, 4, 4};
+    sprite.Draw(tex, &right, 0, 0, 40, 20, 0xFF808080u);
+    sprite.End();
+    ExpectPixel(10, 20, 0xFFFF0000u, 0);
+    ExpectPixel(11, 20, 0xFF00FF00u, 0);
+    ExpectPixel(13, 23, 0xFFFF0000u, 0);
+    ExpectPixel(9, 20, 0xFF000000u, 0);
+    ExpectPixel(14, 20, 0xFF000000u, 0);
+    ExpectPixel(10, 24, 0xFF000000u, 0);
+    ExpectPixel(40, 20, 0xFF800000u, 1); // texel (2, 0), modulated by the colour
+    ExpectPixel(42, 20, 0xFF000000u, 0);
+    // Alternating between two state sets builds two programs, however many draws follow.
+    int before = d().CachedProgramCount();
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetTexture(0, tex);
+    auto quad = ScreenQuad(0, 0, 8, 8, 0xFFFFFFFFu);
+    VertexBufferId vb = UploadVertices(d(), quad);
+    d().SetVertexFormat(FormatScreenVertex);
+    d().SetStreamSource(vb, 28);
+    for (int i = 0; i < 100; ++i) {
+        d().SetTextureStageState(0, TextureStageStateId::ColorOp,
+                                 i & 1 ? TextureOp::Add : TextureOp::Subtract);
+        d().SetRenderState(RenderStateId::TextureFactor, 0xFF000000u | uint32_t(i));
+        d().DrawPrimitive(0, 2);
+    }
+    EXPECT_LE(d().CachedProgramCount(), before + 2);
+    d().ReleaseVertexBuffer(vb);
 }
 
 } // namespace

@@ -1,0 +1,382 @@
+// The 2D layer: two lists of textured screen quads, two glyph batches for the bitmap
+// font, panels, the fixed full-screen and target-sized quads, the letterbox bars and
+// sprite draws. Everything is in pre-transformed screen vertices (pixels, z 0, rhw 1),
+// built on the processor when added and uploaded once per draw.
+//
+// Texture coordinates of a source rectangle run from left / size to right / size for
+// screen quads as for glyphs (no "+ 1" on the right or bottom edge).
+//
+// This file also sets up and tears down the drawing state of the mesh engine: the
+// materials, the batch pools and the 2D buffers.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/UnitUtils.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitMeshDrawDevice.h"
+#include "graphics/UnitMesh_local.h"
+#include "platform/DrawDevice.h"
+
+namespace {
+
+constexpr int32_t ScreenQuadVertices = ScreenQuadTriangles * 3;
+constexpr int32_t GlyphVertices = GlyphTriangles * 3;
+
+// The sprite object lives with the device it was made on.
+std::unique_ptr<TDrawSprite> SpriteObject;
+TDrawDevice* SpriteDevice = nullptr;
+
+TDrawSprite* Sprite() {
+    if (!GraphicsDevice) return nullptr;
+    if (SpriteDevice != GraphicsDevice) {
+        SpriteObject = std::make_unique<TDrawSprite>(*GraphicsDevice);
+        SpriteDevice = GraphicsDevice;
+    }
+    return SpriteObject.get();
+}
+
+// (left, top), (left, bottom), (right, bottom), (right, bottom), (right, top), (left, top).
+template <typename Vertex>
+void FillQuad(Vertex* v, float left, float top, float right, float bottom, uint32_t colour, float u0,
+              float v0, float u1, float v1) {
+    const float xs[6] = {left, left, right, right, right, left};
+    const float ys[6] = {top, bottom, bottom, bottom, top, top};
+    const float us[6] = {u0, u0, u1, u1, u1, u0};
+    const float vs[6] = {v0, v1, v1, v1, v0, v0};
+    for (int i = 0; i < 6; ++i) {
+        v[i] = Vertex();
+        v[i].X = xs[i], v[i].Y = ys[i], v[i].Z = 0, v[i].Rhw = 1;
+        v[i].Diffuse = colour;
+        v[i].U = us[i], v[i].V = vs[i];
+    }
+}
+
+void Stage(TDrawDevice& d, int stage, uint32_t colourOp, uint32_t colourArg2, uint32_t alphaOp,
+           uint32_t alphaArg2) {
+    d.SetTextureStageState(stage, TextureStageStateId::ColorOp, colourOp);
+    d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
+    d.SetTextureStageState(stage, TextureStageStateId::ColorArg2, colourArg2);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, alphaOp);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
+    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg2, alphaArg2);
+}
+
+// Depth off, alpha blending on, no alpha test, fog or lighting.
+void Common2DStates(TDrawDevice& d) {
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
+    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
+    d.SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
+    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaRef, 0);
+    d.SetRenderState(RenderStateId::FogEnable, 0);
+    Light.DisableLighting();
+    d.SetTexture(1, 0);
+    d.SetVertexFormat(FormatScreenVertex);
+}
+
+// Texture times the vertex colour, the layout of glyphs and panels.
+void DiffuseStages(TDrawDevice& d) {
+    d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
+    Stage(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
+    d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
+    Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
+}
+
+void OverlayStates(TDrawDevice& d) {
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
+    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
+    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
+    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    Light.DisableLighting();
+}
+
+template <typename Vertex> uint32_t MakeBuffer(const Vertex* vertices, int32_t count, uint32_t format) {
+    return MeshDevice.CreateVertexBuffer(vertices, int32_t(sizeof(Vertex)) * count, format);
+}
+
+// The fixed quads get their buffers at their first draw, so an engine that never draws
+// them holds none.
+template <typename Vertex>
+uint32_t FixedBuffer(uint32_t& buffer, const Vertex* vertices, int32_t count, uint32_t format) {
+    if (!buffer) buffer = MakeBuffer(vertices, count, format);
+    return buffer;
+}
+
+void ReleaseBuffer(uint32_t& buffer) {
+    if (buffer) MeshDevice.ReleaseVertexBuffer(buffer);
+    buffer = 0;
+}
+
+// Uploads count vertices, making the buffer (whole capacity) on the first upload.
+void UploadScreenVertices(uint32_t& buffer, const std::vector<ScreenVertexType>& vertices, int32_t count) {
+    if (count <= 0 || vertices.empty()) return;
+    if (!buffer)
+        buffer = MakeBuffer(vertices.data(), int32_t(vertices.size()), FormatScreenVertex);
+    else
+        MeshDevice.FillVertexBuffer(buffer, vertices.data(), int32_t(sizeof(ScreenVertexType)) * count);
+}
+
+}  // namespace
+
+void TMesh::InitDrawing() {
+    ResetDrawing();
+    MeshMaterialType& m0 = MaterialList[0];
+    MeshMaterialType& m1 = MaterialList[1];
+    m0 = m1 = MeshMaterialType();
+    for (int c = 0; c < 4; ++c) {
+        m0.Diffuse[c] = 1, m0.Ambient[c] = 0.6f, m0.Specular[c] = 1, m0.Emissive[c] = 0;
+        m1.Diffuse[c] = m1.Ambient[c] = m1.Specular[c] = m1.Emissive[c] = 0.6f;
+    }
+    m0.Power = 0;
+    m1.Power = 1;
+    CurrentMaterial = 1;
+    SelectMaterial(0);  // material 0 becomes the device material
+
+    BatchList.assign(size_t(BatchCount), MeshParticleItemType());
+    MultiBatchList.assign(size_t(MultiBatchCount), MeshParticleMultiItemType());
+    for (MeshMenuItemType& list : ScreenQuadLists) list.Vertices.assign(size_t(ScreenQuadVertices), {});
+    Font.Vertices[0].assign(size_t(GlyphVertices), {});
+    Font.Vertices[1].assign(size_t(GlyphVertices), {});
+
+    const float w = float(ScreenWidth), h = float(ScreenHeight);
+    FillQuad(OverlayQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(GlowQuad, 0, 0, 256, 256, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(ShadowMapQuad, 0, 0, 1024, 512, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(CombineQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    for (ScreenVertex2Type& v : CombineQuad) v.U2 = v.U, v.V2 = v.V;
+    const float bar =
+        float((ScreenHeight - int32_t(std::nearbyint(float(ScreenHeight) * MovieBarPicture))) / 2);
+    FillQuad(MovieBars, 0, 0, w, bar, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(MovieBars + 6, 0, h - bar, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+}
+
+void TMesh::ResetDrawing() {
+    for (MeshParticleItemType& b : BatchList) ReleaseBuffer(b.VertexBuffer);
+    for (MeshParticleMultiItemType& b : MultiBatchList) ReleaseBuffer(b.VertexBuffer);
+    std::vector<MeshParticleItemType>().swap(BatchList);
+    std::vector<MeshParticleMultiItemType>().swap(MultiBatchList);
+    for (MeshMenuItemType& list : ScreenQuadLists) {
+        ReleaseBuffer(list.VertexBuffer);
+        list = MeshMenuItemType();
+    }
+    for (int k = 0; k < 2; ++k) ReleaseBuffer(Font.VertexBuffer[k]);
+    Font = MeshFontItemType();
+    for (PanelItemType& p : PanelList) ReleaseBuffer(p.VertexBuffer);
+    PanelList.clear();
+    for (uint32_t* b :
+         {&OverlayQuadBuffer, &CombineQuadBuffer, &GlowQuadBuffer, &ShadowMapQuadBuffer, &MovieBarsBuffer})
+        ReleaseBuffer(*b);
+    CurrentMaterial = 0;
+    SpriteObject.reset();
+    SpriteDevice = nullptr;
+}
+
+// ---- Screen-quad lists
+
+void TMesh::ClearScreenQuads(int32_t list) {
+    if (list < 0 || list > 1) return;
+    ScreenQuadLists[list].TriangleCount = 0;
+    ScreenQuadLists[list].TextureRows.clear();
+    ScreenQuadLists[list].Colors.clear();
+}
+
+void TMesh::AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          float x, float y, uint32_t colour, float scaleX, float scaleY) {
+    if (list < 0 || list > 1) return;
+    MeshMenuItemType& l = ScreenQuadLists[list];
+    if (l.TriangleCount >= ScreenQuadTriangles) return;
+    if (l.Vertices.size() < size_t(ScreenQuadVertices)) l.Vertices.resize(size_t(ScreenQuadVertices));
+    float width = float(right - left + 1) * scaleX, height = float(bottom - top + 1) * scaleY;
+    if (width > float(ScreenWidth - 1)) width = float(ScreenWidth - 1), x = 0;
+    if (height > float(ScreenHeight - 1)) height = float(ScreenHeight - 1), y = 0;
+    FillQuad(&l.Vertices[size_t(l.TriangleCount) * 3], x, y, x + width, y + height, 0xFFFFFFFFu,
+             float(left) / 1024, float(top) / 1024, float(right) / 1024, float(bottom) / 1024);
+    l.TextureRows.push_back(row);
+    l.Colors.push_back(colour);
+    l.TriangleCount += 2;
+}
+
+void TMesh::DrawScreenQuads(int32_t list, bool upload, float fade) {
+    if (list < 0 || list > 1 || ScreenQuadLists[list].TriangleCount <= 0 || !GraphicsDevice) return;
+    MeshMenuItemType& l = ScreenQuadLists[list];
+    try {
+        if (upload) UploadScreenVertices(l.VertexBuffer, l.Vertices, l.TriangleCount * 3);
+        if (!l.VertexBuffer) return;
+        TDrawDevice& d = *GraphicsDevice;
+        Common2DStates(d);
+        d.SetStreamSource(VertexBufferId(l.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
+        d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
+        Stage(d, 0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor);
+        d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
+        Stage(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::TFactor);
+        const size_t quads = std::min(l.TextureRows.size(), l.Colors.size());
+        for (size_t i = 0; i < quads && int32_t(i) * 2 < l.TriangleCount; ++i) {
+            const int32_t row = l.TextureRows[i];
+            d.SetTexture(0, TextureId(RowImage(row, true)));
+            d.SetTexture(1, 0);
+            uint32_t colour = l.Colors[i];
+            if (fade == 0)
+                colour &= 0x00FFFFFFu;
+            else if (fade > 0 && fade < 1)
+                colour = (colour & 0x00FFFFFFu) | uint32_t(TruncFloat(float(colour >> 24) * fade)) << 24;
+            d.SetRenderState(RenderStateId::TextureFactor, colour);
+            if (row > 0) d.DrawPrimitive(int32_t(i) * 6, 2);
+        }
+    } catch (...) {
+        // a failed 2D draw ends this list for the frame
+    }
+}
+
+// ---- Glyph batches
+
+void TMesh::ClearGlyphs() {
+    Font.TriangleCount[0] = Font.TriangleCount[1] = 0;
+    Font.TextureRow = -1;
+}
+
+void TMesh::SetFontTexture(int32_t row) { Font.TextureRow = row; }
+
+void TMesh::AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     float x, float y, float scaleX, float scaleY) {
+    if (batch < 0 || batch > 1 || Font.TriangleCount[batch] > GlyphTriangles - 1) return;
+    MeshFontBufferType& v = Font.Vertices[batch];
+    if (v.size() < size_t(GlyphVertices)) v.resize(size_t(GlyphVertices));
+    const float width = float(right - left) * scaleX, height = float(bottom - top) * scaleY;
+    FillQuad(&v[size_t(Font.TriangleCount[batch]) * 3], x, y, x + width, y + height, colour,
+             float(left) / 512, float(top) / 512, float(right) / 512, float(bottom) / 512);
+    Font.TriangleCount[batch] += 2;
+}
+
+void TMesh::DrawGlyphs(bool upload, int32_t batch) {
+    if (batch < 0 || batch > 1 || Font.TriangleCount[batch] <= 0 || !GraphicsDevice) return;
+    try {
+        if (upload)
+            UploadScreenVertices(Font.VertexBuffer[batch], Font.Vertices[batch],
+                                 Font.TriangleCount[batch] * 3);
+        if (!Font.VertexBuffer[batch]) return;
+        TDrawDevice& d = *GraphicsDevice;
+        Common2DStates(d);
+        DiffuseStages(d);
+        d.SetTexture(0, TextureId(RowImage(Font.TextureRow, true)));
+        d.SetStreamSource(VertexBufferId(Font.VertexBuffer[batch]), int32_t(sizeof(ScreenVertexType)));
+        d.DrawPrimitive(0, Font.TriangleCount[batch]);
+    } catch (...) {
+        // a failed 2D draw ends this batch for the frame
+    }
+}
+
+// ---- Panels
+
+int32_t TMesh::AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row,
+                        uint32_t colour) {
+    if (!MeshEngineReady) return -1;
+    PanelItemType p;
+    p.Left = left, p.Top = top, p.Right = right, p.Bottom = bottom;
+    p.TextureRow = row;
+    FillQuad(p.Vertices, float(left), float(top), float(right), float(bottom), colour, 0, 0, 1, 1);
+    p.VertexBuffer = MakeBuffer(p.Vertices, 6, FormatScreenVertex);
+    PanelList.push_back(p);
+    return int32_t(PanelList.size()) - 1;
+}
+
+void TMesh::DrawPanel(int32_t index) {
+    if (index < 0 || index >= int32_t(PanelList.size()) || !GraphicsDevice) return;
+    const PanelItemType& p = PanelList[size_t(index)];
+    if (!p.VertexBuffer) return;
+    TDrawDevice& d = *GraphicsDevice;
+    Common2DStates(d);
+    DiffuseStages(d);
+    d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
+    d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
+    d.DrawPrimitive(0, 2);
+}
+
+// ---- Fixed quads and bars
+
+void TMesh::DrawFullScreenQuad(int32_t row, int32_t textureObject) {
+    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+        !FixedBuffer(GlowQuadBuffer, GlowQuad, 6, FormatScreenVertex))
+        return;
+    TDrawDevice& d = *GraphicsDevice;
+    d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
+    d.SetStreamSource(VertexBufferId(GlowQuadBuffer), int32_t(sizeof(ScreenVertexType)));
+    d.SetVertexFormat(FormatScreenVertex);
+    d.DrawPrimitive(0, 2);
+}
+
+void TMesh::DrawOverlayQuad(int32_t row, int32_t textureObject) {
+    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+        !FixedBuffer(OverlayQuadBuffer, OverlayQuad, 6, FormatScreenVertex))
+        return;
+    TDrawDevice& d = *GraphicsDevice;
+    OverlayStates(d);
+    d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
+    d.SetStreamSource(VertexBufferId(OverlayQuadBuffer), int32_t(sizeof(ScreenVertexType)));
+    d.SetVertexFormat(FormatScreenVertex);
+    d.DrawPrimitive(0, 2);
+}
+
+void TMesh::DrawCombineQuad(int32_t row0, int32_t row1, int32_t textureObject0, int32_t textureObject1) {
+    if ((row0 < 0 && textureObject0 <= 0) || !GraphicsDevice ||
+        !FixedBuffer(CombineQuadBuffer, CombineQuad, 6, FormatScreenVertex2))
+        return;
+    TDrawDevice& d = *GraphicsDevice;
+    d.SetTexture(0, textureObject0 > 0 ? textureObject0 : TextureId(RowImage(row0, true)));
+    d.SetTexture(1, textureObject1 > 0 ? textureObject1 : TextureId(RowImage(row1, true)));
+    d.SetStreamSource(VertexBufferId(CombineQuadBuffer), int32_t(sizeof(ScreenVertex2Type)));
+    d.SetVertexFormat(FormatScreenVertex2);
+    d.DrawPrimitive(0, 2);
+}
+
+void TMesh::DrawShadowMapQuad(int32_t row, int32_t textureObject) {
+    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+        !FixedBuffer(ShadowMapQuadBuffer, ShadowMapQuad, 6, FormatScreenVertex))
+        return;
+    TDrawDevice& d = *GraphicsDevice;
+    OverlayStates(d);
+    d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
+    d.SetStreamSource(VertexBufferId(ShadowMapQuadBuffer), int32_t(sizeof(ScreenVertexType)));
+    d.SetVertexFormat(FormatScreenVertex);
+    d.DrawPrimitive(0, 2);
+}
+
+void TMesh::DrawMovieBars(int32_t row) {
+    if (row < 0 || !GraphicsDevice || !FixedBuffer(MovieBarsBuffer, MovieBars, 12, FormatScreenVertex))
+        return;
+    TDrawDevice& d = *GraphicsDevice;
+    OverlayStates(d);
+    d.SetTexture(0, TextureId(RowImage(row, true)));
+    d.SetStreamSource(VertexBufferId(MovieBarsBuffer), int32_t(sizeof(ScreenVertexType)));
+    d.SetVertexFormat(FormatScreenVertex);
+    d.DrawPrimitive(0, 4);
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
+}
+
+// ---- Sprites
+
+void TMesh::DrawSprite(int32_t row, const ScreenRectType* source, float x, float y, uint32_t colour) {
+    if (row < 0) return;
+    const TextureId image = TextureId(RowImage(row, true));
+    DrawSpriteTexture(image, source, x, y, colour);
+}
+
+void TMesh::DrawSpriteTexture(int32_t textureObject, const ScreenRectType* source, float x, float y,
+                              uint32_t colour) {
+    if (textureObject <= 0) return;
+    TDrawSprite* sprite = Sprite();
+    if (!sprite) return;
+    SpriteRectType rect;
+    if (source) rect = {source->Left, source->Top, source->Right, source->Bottom};
+    sprite->Begin();
+    sprite->Draw(textureObject, source ? &rect : nullptr, 0, 0, x, y, colour);
+    sprite->End();
+}

@@ -1,0 +1,229 @@
+// Dynamic triangle batches: copies of a prepared part template, moved, scaled and
+// recoloured per copy (or with corner values given one by one), merged into one vertex
+// buffer and drawn in one call. A batch takes its whole vertex memory at its first
+// append and its device buffer at its first upload, so the pools cost nothing until
+// used and filling never allocates per triangle.
+#include <algorithm>
+
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitMeshDrawDevice.h"
+#include "graphics/UnitMesh_local.h"
+#include "platform/DrawDevice.h"
+
+namespace {
+
+DrawMatrixType PlaceMatrix(const Vector3Type& position, const Vector3Type& direction, const Vector3Type& up) {
+    MatrixType look = MatrixIdentity(), place = MatrixIdentity();
+    if (MatrixLookAt(position, VectorAdd(position, direction), up, look) == MathOk)
+        MatrixInvertAffine(look, place);
+    const MatrixType m = MatrixMultiply(place, MatrixScaling(1, 1, 1));
+    DrawMatrixType d;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) d.m[i][j] = m.m[i][j];
+    return d;
+}
+
+// Template positions: the part's vertices turned into the pose and scaled.
+template <typename Vertex>
+void FillTemplate(std::vector<Vertex>& target, const std::vector<Vertex>& source, const Vector3Type& position,
+                  const Vector3Type& direction, const Vector3Type& up, const Vector3Type& scale) {
+    // Sized to the vertices whenever they differ, so a part whose geometry changed since
+    // its last preparation is never written past its template.
+    if (target.size() != source.size()) target.resize(source.size());
+    MatrixType look = MatrixIdentity();
+    MatrixLookAt(position, VectorAdd(position, direction), up, look);
+    const MatrixType m = MatrixMultiply(look, MatrixScaling(scale.x, scale.y, scale.z));
+    for (size_t i = 0; i < source.size(); ++i) {
+        target[i] = source[i];
+        const Vector3Type p = VectorTransformCoord(Vector3(source[i].X, source[i].Y, source[i].Z), m);
+        target[i].X = p.x, target[i].Y = p.y, target[i].Z = p.z;
+    }
+}
+
+template <typename Vertex> void CopyPosition(Vertex& v, const Vertex& o) { v.X = o.X, v.Y = o.Y, v.Z = o.Z; }
+template <typename Vertex> void CopyNormal(Vertex& v, const Vertex& o) {
+    v.NX = o.NX, v.NY = o.NY, v.NZ = o.NZ;
+}
+
+template <typename Batch, typename Vertex> void Upload(Batch& b, int32_t capacity, uint32_t format) {
+    if (b.TriangleCount <= 0) return;
+    try {
+        if (!b.VertexBuffer)
+            b.VertexBuffer = MeshDevice.CreateVertexBuffer(b.Vertices.data(),
+                                                           int32_t(capacity * 3 * sizeof(Vertex)), format);
+        else
+            MeshDevice.FillVertexBuffer(b.VertexBuffer, b.Vertices.data(),
+                                        int32_t(size_t(b.TriangleCount) * 3 * sizeof(Vertex)));
+    } catch (...) {
+        // an upload that fails leaves the buffer as it was; the frame goes on
+    }
+}
+
+}  // namespace
+
+void TMesh::ResetBatch(int32_t batch) {
+    if (batch < 0 || batch >= int32_t(BatchList.size())) return;
+    BatchList[size_t(batch)].TriangleCount = 0;
+    BatchList[size_t(batch)].TextureRow = -1;
+}
+
+void TMesh::SetBatchTexture(int32_t batch, int32_t row) {
+    if (batch >= 0 && batch < int32_t(BatchList.size())) BatchList[size_t(batch)].TextureRow = row;
+}
+
+void TMesh::ResetMultiBatch(int32_t batch) {
+    if (batch < 0 || batch >= int32_t(MultiBatchList.size())) return;
+    MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
+    b.TriangleCount = 0;
+    b.TextureRow0 = b.TextureRow1 = -1;
+}
+
+void TMesh::PrepareBatchPart(int32_t model, int32_t part, const Vector3Type& position,
+                             const Vector3Type& direction, const Vector3Type& up) {
+    if (!ValidPart(model, part)) return;
+    MeshType& p = PartOf(model, part);
+    FillTemplate(p.BatchTemplate, p.Vertices, position, direction, up, p.Scale);
+}
+
+void TMesh::PrepareMultiBatchPart(int32_t model, int32_t part, const Vector3Type& position,
+                                  const Vector3Type& direction, const Vector3Type& up) {
+    if (!ValidPart(model, part)) return;
+    MeshType& p = PartOf(model, part);
+    FillTemplate(p.MultiBatchTemplate, p.BlendVertices, position, direction, up, p.Scale);
+}
+
+void TMesh::GetBatchTemplateVertex(int32_t model, int32_t part, int32_t index, MeshVertex& vertex) const {
+    if (ValidPart(model, part) && index >= 0 && index < int32_t(PartOf(model, part).BatchTemplate.size())) {
+        vertex = PartOf(model, part).BatchTemplate[size_t(index)];
+        return;
+    }
+    vertex = MeshVertex();
+    vertex.NY = 1;
+    vertex.Diffuse = 0xFFFFFFFFu;
+}
+
+int32_t TMesh::AddBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
+                            uint32_t colour, float scaleX, float scaleY, float scaleZ, int32_t overrideCount,
+                            const MeshVertex* overrides, bool setPosition, bool setNormal, bool setColor,
+                            bool setCoords) {
+    if (batch < 0 || batch >= int32_t(BatchList.size()) || !ValidPart(model, part)) return 0;
+    MeshParticleItemType& b = BatchList[size_t(batch)];
+    const MeshType& p = PartOf(model, part);
+    const std::vector<MeshVertex>& tpl = p.BatchTemplate;
+    if (b.TriangleCount >= BatchTriangles || tpl.size() < 3) return 0;
+    if (!overrides || overrideCount < 0) overrideCount = 0;
+    if (b.Vertices.size() < size_t(BatchTriangles) * 3) b.Vertices.resize(size_t(BatchTriangles) * 3);
+    int32_t used = 0, added = 0;
+    for (size_t t = 0; t + 3 <= tpl.size() && b.TriangleCount < BatchTriangles; t += 3) {
+        MeshVertex* out = &b.Vertices[size_t(b.TriangleCount) * 3];
+        for (size_t c = 0; c < 3; ++c) {
+            MeshVertex v = tpl[t + c];
+            v.Diffuse = colour;
+            if (used >= overrideCount) {
+                v.X = x + scaleX * v.X, v.Y = y + scaleY * v.Y, v.Z = z + scaleZ * v.Z;
+            } else {
+                const MeshVertex& o = overrides[used++];
+                if (setPosition) CopyPosition(v, o);
+                if (setNormal) CopyNormal(v, o);
+                if (setColor) v.Diffuse = o.Diffuse;
+                if (setCoords) v.U = o.U, v.V = o.V;
+            }
+            out[c] = v;
+        }
+        ++b.TriangleCount;
+        ++added;
+    }
+    if (b.TextureRow == -1) b.TextureRow = p.TextureRow;
+    return added;
+}
+
+int32_t TMesh::AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
+                                 uint32_t colour, float scaleX, float scaleY, float scaleZ,
+                                 int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
+                                 bool setNormal, bool setColor, bool setCoords1, bool setCoords2) {
+    if (batch < 0 || batch >= int32_t(MultiBatchList.size()) || !ValidPart(model, part)) return 0;
+    if (!overrides || overrideCount <= 0) return 0;
+    MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
+    const MeshType& p = PartOf(model, part);
+    const std::vector<MeshBlendVertex>& tpl = p.MultiBatchTemplate;
+    if (b.TriangleCount >= MultiBatchTriangles || tpl.size() < 3) return 0;
+    if (b.Vertices.size() < size_t(MultiBatchTriangles) * 3)
+        b.Vertices.resize(size_t(MultiBatchTriangles) * 3);
+    int32_t used = 0, added = 0;
+    for (size_t t = 0; t + 3 <= tpl.size() && b.TriangleCount < MultiBatchTriangles; t += 3) {
+        MeshBlendVertex* out = &b.Vertices[size_t(b.TriangleCount) * 3];
+        for (size_t c = 0; c < 3; ++c) {
+            MeshBlendVertex v = tpl[t + c];
+            v.Diffuse = colour;
+            if (used >= overrideCount) {
+                v.X = x + scaleX * v.X, v.Y = y + scaleY * v.Y, v.Z = z + scaleZ * v.Z;
+            } else {
+                const MeshBlendVertex& o = overrides[used++];
+                if (setPosition) CopyPosition(v, o);
+                if (setNormal) CopyNormal(v, o);
+                if (setColor) v.Diffuse = o.Diffuse;
+                if (setCoords1) v.U = o.U, v.V = o.V;
+                if (setCoords2) v.U2 = o.U2, v.V2 = o.V2;
+            }
+            out[c] = v;
+        }
+        ++b.TriangleCount;
+        ++added;
+        if (used >= overrideCount) break;  // the triangle in which the overrides ran out is the last
+    }
+    if (b.TextureRow0 == -1) b.TextureRow0 = p.BaseTexture;
+    if (b.TextureRow1 == -1) b.TextureRow1 = p.OverlayTexture;
+    return added;
+}
+
+void TMesh::CommitBatch(int32_t batch) {
+    if (batch < 0 || batch >= int32_t(BatchList.size())) return;
+    Upload<MeshParticleItemType, MeshVertex>(BatchList[size_t(batch)], BatchTriangles, MeshVertexFormat);
+}
+
+void TMesh::CommitMultiBatch(int32_t batch) {
+    if (batch < 0 || batch >= int32_t(MultiBatchList.size())) return;
+    Upload<MeshParticleMultiItemType, MeshBlendVertex>(MultiBatchList[size_t(batch)], MultiBatchTriangles,
+                                                       MeshBlendVertexFormat);
+}
+
+void TMesh::DrawBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,
+                      const Vector3Type& up, bool upload, int32_t textureObject) {
+    if (batch < 0 || batch >= int32_t(BatchList.size()) || BatchList[size_t(batch)].TriangleCount <= 0)
+        return;
+    if (!GraphicsDevice) return;
+    if (upload) CommitBatch(batch);
+    MeshParticleItemType& b = BatchList[size_t(batch)];
+    if (!b.VertexBuffer) return;  // never uploaded: nothing to draw from
+    TDrawDevice& d = *GraphicsDevice;
+    d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
+    d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(b.TextureRow, true)));
+    d.SetTexture(1, 0);
+    d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshVertex)));
+    d.SetVertexFormat(FormatMeshVertex);
+    d.DrawPrimitive(0, b.TriangleCount);
+}
+
+void TMesh::DrawMultiBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,
+                           const Vector3Type& up, bool upload, int32_t textureObject0,
+                           int32_t textureObject1) {
+    if (batch < 0 || batch >= int32_t(MultiBatchList.size()) ||
+        MultiBatchList[size_t(batch)].TriangleCount <= 0)
+        return;
+    if (!GraphicsDevice) return;
+    if (upload) CommitMultiBatch(batch);
+    MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
+    if (!b.VertexBuffer) return;
+    TDrawDevice& d = *GraphicsDevice;
+    d.SetTexture(0, 0);
+    d.SetTexture(1, 0);
+    d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
+    d.SetTexture(0, textureObject0 > 0 ? textureObject0 : TextureId(RowImage(b.TextureRow0, true)));
+    d.SetTexture(1, textureObject1 > 0 ? textureObject1 : TextureId(RowImage(b.TextureRow1, true)));
+    d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshBlendVertex)));
+    d.SetVertexFormat(FormatMeshBlendVertex);
+    d.DrawPrimitive(0, b.TriangleCount);
+    d.SetTexture(0, 0);
+    d.SetTexture(1, 0);
+}
