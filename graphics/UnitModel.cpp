@@ -11,7 +11,6 @@
 #include "graphics/UnitMesh_local.h"
 
 TModel Model;
-std::function<void(const ModelDrawRequestType&)> ModelDrawHook;
 
 namespace {
 
@@ -414,7 +413,7 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetPartOrientation(mesh, 0, forward, up);
     Mesh.SetPartZWrite(mesh, 1, true);
     Mesh.ScaleMesh(mesh, 1, scale, scale, scale, 0, false);
-    if (ModelDrawHook) ModelDrawHook(ModelDrawRequestType{mesh, 1, lightMode, lightColour, frame});
+    Mesh.DrawMesh(mesh, 1, lightMode, lightColour, 0, true, false, true, frame, -1, 0, -1, 0xFFFFFFFFu, true);
 }
 
 void TModel::SetModelTexture(int32_t row, int32_t texture) {
@@ -433,9 +432,6 @@ void TModel::Reset() {
     BoneRestFrames.fill(BoneFrameType{});
 }
 
-void ResetModel() {
-    Model.Reset();
-    ModelDrawHook = nullptr;
-}
+void ResetModel() { Model.Reset(); }
 
 static const bool ModelTablesReady = (Model.Reset(), true);

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,15 +97,3 @@ class TModel {
 
 extern TModel Model;
 void ResetModel();
-
-// The model drawing the rig's last step hands over to (the mesh engine's DrawMesh with
-// the rig's mesh, part 1, the light mode and colour, and the memo frame); empty: the rig
-// is posed and its vertex buffer refilled but nothing is drawn.
-struct ModelDrawRequestType {
-    int32_t MeshRow = -1;
-    int32_t Part = 1;
-    int32_t LightMode = 0;
-    uint32_t LightColour = 0;
-    int32_t MemoFrame = -1;
-};
-extern std::function<void(const ModelDrawRequestType&)> ModelDrawHook;

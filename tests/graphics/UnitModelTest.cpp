@@ -1,8 +1,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitModel.h"
+#include "platform/DrawDevice.h"
 #include "tests/graphics/RigTestSupport.h"
 
 namespace {
@@ -260,33 +263,56 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     ExpectNear(p, Vector3(3, 4, 5));
     ExpectNear(Model.GetModelPartPosition(0, 2, 1), Vector3(3, 5, 5), 1e-3f);  // the arm's joint
 
-    std::vector<ModelDrawRequestType> draws;
-    ModelDrawHook = [&](const ModelDrawRequestType& r) { draws.push_back(r); };
+    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(800, 600);
+    UseDrawDeviceForMesh(*device);
+    ResetMesh();  // buffers on the recording device from here on
+    ResetModel();
+    Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
+    Model.AddModel("Hero", "", true);
+    Model.LoadModels();
+    const ModelInfoType& rig2 = Rig(0);
+    auto drawn = [&] {  // the stream of each draw of the last call
+        std::vector<int32_t> out;
+        int32_t stream = 0;
+        for (const DrawRecordType& r : device->RecordLog()) {
+            if (r.kind == DrawRecordKind::StreamSource) stream = int32_t(r.value);
+            if (r.kind == DrawRecordKind::Draw) out.push_back(stream);
+        }
+        return out;
+    };
+    device->ClearRecordLog();
     Model.DrawModel(0, pose, 2, 1.5f, 0xFF102030u, true, true);
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].MeshRow, rig.MeshRow);
-    EXPECT_EQ(draws[0].Part, 1);
-    EXPECT_EQ(draws[0].LightMode, 2);
-    EXPECT_EQ(draws[0].LightColour, 0xFF102030u);
-    EXPECT_EQ(draws[0].MemoFrame, 12 + 1);  // time 1.2 in WalkF's frames
-    ExpectNear(Part(rig.MeshRow, 1).Scale, Vector3(1.5f, 1.5f, 1.5f));
-    EXPECT_TRUE(Part(rig.MeshRow, 1).ZWrite);
+    const MeshType& drawnPart = Part(rig2.MeshRow, 1);
+    // Time 1.2 in WalkF's frames: the second frame of code 4. (Read from the cache, no
+    // set is current while codes 0 to 3 store theirs: one frame each.)
+    EXPECT_EQ(rig2.FirstFrame[4], 4);
+    EXPECT_EQ(drawn(), (std::vector<int32_t>{int32_t(drawnPart.MemoBuffers[4 + 1])}));
+    const DrawMatrixType world = device->GetTransform(TransformId::World);
+    EXPECT_NEAR(world.m[3][0], 3, 1e-4f);
+    EXPECT_NEAR(world.m[3][2], 5, 1e-4f);
+    ExpectNear(drawnPart.Scale, Vector3(1.5f, 1.5f, 1.5f));
+    EXPECT_TRUE(drawnPart.ZWrite);
 
-    // Without frames the samples are written, welded and sent to the part's buffer.
+    // Without frames the samples are written, welded, sent to the part's buffer and drawn.
     pose.AnimationTime = 1;
+    device->ClearRecordLog();
     Model.DrawModel(0, pose, 0, 1, 0, false, true);
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1].MemoFrame, -1);
-    const MeshType& body = Part(rig.MeshRow, 1);
+    const MeshType& body = Part(rig2.MeshRow, 1);
+    EXPECT_EQ(drawn(), (std::vector<int32_t>{int32_t(body.VertexBuffer)}));
     EXPECT_NEAR(body.Vertices[5].X, 1, 1e-4f);
     EXPECT_NEAR(body.Vertices[5].Z, 0, 1e-4f);
-    const MemoryBufferType* b = MemoryVertexBuffer(body.VertexBuffer);
-    ASSERT_NE(b, nullptr);
+    const DrawRecordType* draw = nullptr;
+    for (const DrawRecordType& r : device->RecordLog())
+        if (r.kind == DrawRecordKind::Draw) draw = &r;
+    ASSERT_NE(draw, nullptr);
+    ASSERT_GE(draw->vertices.size(), 6 * sizeof(MeshVertex));
     MeshVertex v5;
-    std::memcpy(&v5, b->Bytes.data() + 5 * sizeof(MeshVertex), sizeof v5);
+    std::memcpy(&v5, draw->vertices.data() + 5 * sizeof(MeshVertex), sizeof v5);
     EXPECT_NEAR(v5.X, 1, 1e-4f);
-    Mesh.GetPartPosition(rig.MeshRow, 0, p.x, p.y, p.z);
-    ExpectNear(p, Vector3(3, 4 + rig.RootMotion.y, 5));
+    Mesh.GetPartPosition(rig2.MeshRow, 0, p.x, p.y, p.z);
+    ExpectNear(p, Vector3(3, 4 + rig2.RootMotion.y, 5));
+    ResetMesh();
+    UseMemoryMeshDevice();
 }
 
 }  // namespace
