@@ -364,6 +364,8 @@ class TMesh {
     // False when the file is missing, damaged or does not match the skeleton and its
     // bound part; nothing of the skeleton changes then.
     bool ReadShadowAnimation(int32_t skeleton, const std::string& fileName);
+    // The checks and the taking over of a parsed cache; false and a reason when it does not fit.
+    bool UseShadowCache(int32_t skeleton, ShadowCacheType& cache, std::string& reason);
     int32_t StorePose(int32_t skeleton, bool store);
     // Groups of coincident vertices (each axis closer than tolerance) of a part's model
     // vertices, into the model's VertexGroups and GroupBase.

@@ -241,8 +241,17 @@ bool TMesh::ReadShadowAnimation(int32_t skeleton, const std::string& fileName) {
     if (ec || size > MaxShadowCacheBytes) return reject("size");
     std::vector<uint8_t> bytes;
     if (!ReadFileRange(path, 0, int64_t(size), bytes) || bytes.size() != size) return reject("cannot read");
-    if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason)) return reject(reason);
+    if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason) || !UseShadowCache(skeleton, cache, reason))
+        return reject(reason);
+    return true;
+}
 
+bool TMesh::UseShadowCache(int32_t skeleton, ShadowCacheType& cache, std::string& reason) {
+    if (!ValidModel(skeleton)) return false;
+    auto reject = [&](const std::string& why) {
+        reason = why;
+        return false;
+    };
     MeshDataType& s = ModelLibrary[skeleton];
     if (s.BoundModel < 0 || s.BoundPart <= 0 || !ValidPart(s.BoundModel, s.BoundPart))
         return reject("skeleton not bound");
