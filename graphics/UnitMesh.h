@@ -536,10 +536,17 @@ class TMesh {
     void WriteShadowQuad();
     std::vector<ShadowEdgeType> EdgeList;
     std::vector<ShadowEdgeType> SilhouetteList;
-    std::vector<uint32_t> EdgeSlots;      // open-addressed index of EdgeList by vertex pair
-    std::vector<uint32_t> EdgeSlotStamp;  // slot valid when its stamp equals EdgeStamp
-    uint32_t EdgeStamp = 1;
+    struct EdgeSlotType {  // valid while Stamp equals EdgeStamp
+        uint32_t Stamp, Index;
+        int32_t Lo, Hi;
+    };
+    std::vector<EdgeSlotType> EdgeSlots;  // open-addressed index of EdgeList by vertex pair
+    uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
+    void SizeEdgeIndex(uint32_t expected);
+    uint32_t EdgeSlotOf(int32_t a, int32_t b) const;
     std::vector<int32_t> ShadowDrawnOf;  // model vertex -> drawn vertex of the part being built
+    std::vector<int32_t> ShadowGroupOf;  // drawn vertex -> its group's representative
+    std::vector<Vector3Type> ShadowPoints;  // representative -> position
     std::vector<Vector3Type> ShadowCorners;
 };
 

@@ -346,21 +346,41 @@ void TMesh::SkinTrack(int32_t skeleton, int32_t pi, bool markMoved) {
     const bool turned = angle1 != 0 || angle2 != 0;
     const MatrixType turn1 = MatrixRotationAxis(axis1, angle1);
     const MatrixType turn2 = MatrixRotationAxis(axis2, angle2);
+    // Full weight: both turns as one linear map, its columns the turned unit axes. A turn
+    // keeps lengths, so the result equals turning the unit direction and scaling it back.
+    Vector3Type col[3];
+    for (int k = 0; k < 3; ++k) {
+        Vector3Type e{k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f};
+        if (angle1 != 0) e = VectorTransformCoord(e, turn1);
+        if (angle2 != 0) e = VectorTransformCoord(e, turn2);
+        col[k] = e;
+    }
+    const Vector3Type offset = VectorAdd(move, rest);
+    Vector3Type* skin = bound.SkinPositions.data();
+    const size_t skinCount = bound.SkinPositions.size();
+    const int32_t* vertices = bone.BoneVertices.data();
+    const float* weights = bone.BoneWeights.data();
+    const size_t weightCount = bone.BoneWeights.size();
     for (size_t i = 0; i < count; ++i) {
-        const int32_t v = bone.BoneVertices[i];
-        if (v < 0 || size_t(v) >= bound.SkinPositions.size()) continue;
-        const float w = i < bone.BoneWeights.size() ? bone.BoneWeights[i] : 1.0f;
-        Vector3Type& sp = bound.SkinPositions[size_t(v)];
-        if (turned) {
+        const int32_t v = vertices[i];
+        if (v < 0 || size_t(v) >= skinCount) continue;
+        const float w = i < weightCount ? weights[i] : 1.0f;
+        Vector3Type& sp = skin[v];
+        if (!turned) {
+            sp = Vector3Type{sp.x + move.x, sp.y + move.y, sp.z + move.z};
+        } else if (w == 1) {
+            const float x = sp.x - rest.x, y = sp.y - rest.y, z = sp.z - rest.z;
+            sp = Vector3Type{col[0].x * x + col[1].x * y + col[2].x * z + offset.x,
+                             col[0].y * x + col[1].y * y + col[2].y * z + offset.y,
+                             col[0].z * x + col[1].z * y + col[2].z * z + offset.z};
+        } else {
             Vector3Type p = VectorSubtract(sp, rest);
             const float length = VectorLength(p);
             p = VectorNormalize(p);
-            if (angle1 * w != 0) p = VectorTransformCoord(p, w == 1 ? turn1 : MatrixRotationAxis(axis1, angle1 * w));
-            if (angle2 * w != 0) p = VectorTransformCoord(p, w == 1 ? turn2 : MatrixRotationAxis(axis2, angle2 * w));
+            if (angle1 * w != 0) p = VectorTransformCoord(p, MatrixRotationAxis(axis1, angle1 * w));
+            if (angle2 * w != 0) p = VectorTransformCoord(p, MatrixRotationAxis(axis2, angle2 * w));
             p = VectorNormalize(p);
             sp = VectorAdd(VectorAdd(VectorScale(p, length), move), rest);
-        } else {
-            sp = VectorAdd(sp, move);
         }
         if (mark && size_t(v) < set.VertexFlags.size()) set.VertexFlags[size_t(v)] = 1;
     }

@@ -24,11 +24,9 @@ namespace {
 
 constexpr uint32_t EdgeSlotCount = 1u << 17;  // more than twice MaxShadowEdges
 
-uint32_t EdgeHash(int32_t a, int32_t b) {
-    const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
-    uint32_t h = lo * 0x9E3779B1u ^ (hi + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    return h & (EdgeSlotCount - 1);
+uint32_t EdgeHash(int32_t lo, int32_t hi) {
+    uint32_t h = uint32_t(lo) * 0x9E3779B1u ^ (uint32_t(hi) + 0x7F4A7C15u) * 0x85EBCA77u;
+    return h ^ (h >> 15);
 }
 
 struct ScreenColorVertex {
@@ -36,6 +34,17 @@ struct ScreenColorVertex {
     uint32_t Diffuse;
 };
 static_assert(sizeof(ScreenColorVertex) == 20);
+
+// The face normal's helpers, inline for the per-triangle loop; a zero vector normalises
+// to (0, 0, 1) as the library's VectorNormalize does.
+inline Vector3Type Sub(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3Type Cross(const Vector3Type& a, const Vector3Type& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vector3Type Unit(const Vector3Type& v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l == 0 ? Vector3Type{0, 0, 1} : Vector3Type{v.x / l, v.y / l, v.z / l};
+}
 
 DrawMatrixType ToDraw(const MatrixType& m) {
     DrawMatrixType d;
@@ -80,8 +89,9 @@ void LeaveShadowStates(TDrawDevice& d) {
 void TMesh::ClearEdges() {
     EdgeList.clear();
     SilhouetteList.clear();
+    EdgeSlotsUsed = 0;
     if (++EdgeStamp == 0) {  // the stamps wrapped: forget every slot
-        std::fill(EdgeSlotStamp.begin(), EdgeSlotStamp.end(), 0u);
+        for (EdgeSlotType& e : EdgeSlots) e.Stamp = 0;
         EdgeStamp = 1;
     }
 }
@@ -91,26 +101,52 @@ void TMesh::ResetShadowVolumes() {
     ClearEdges();
 }
 
+// The index of an empty edge list is sized for the edges a build expects: a small model
+// probes a small table. The table itself only grows; slots past the mask keep old stamps.
+void TMesh::SizeEdgeIndex(uint32_t expected) {
+    if (!EdgeList.empty()) return;
+    uint32_t size = 1024;
+    while (size < 2 * std::min<uint32_t>(expected, MaxShadowEdges)) size *= 2;
+    if (EdgeSlots.size() < size) EdgeSlots.assign(size, EdgeSlotType{0, 0, 0, 0});
+    EdgeMask = size - 1;
+    EdgeSlotsUsed = 0;
+}
+
+// The slot of the pair, or the empty slot where it would go.
+uint32_t TMesh::EdgeSlotOf(int32_t a, int32_t b) const {
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    uint32_t s = EdgeHash(lo, hi) & EdgeMask;
+    while (EdgeSlots[s].Stamp == EdgeStamp && (EdgeSlots[s].Lo != lo || EdgeSlots[s].Hi != hi))
+        s = (s + 1) & EdgeMask;
+    return s;
+}
+
 int32_t TMesh::FindEdge(int32_t a, int32_t b) const {
-    if (EdgeSlots.empty()) return -1;
-    for (uint32_t s = EdgeHash(a, b);; s = (s + 1) & (EdgeSlotCount - 1)) {
-        if (EdgeSlotStamp[s] != EdgeStamp) return -1;
-        const ShadowEdgeType& e = EdgeList[EdgeSlots[s]];
-        if ((e.A == a && e.B == b) || (e.A == b && e.B == a)) return int32_t(EdgeSlots[s]);
-    }
+    if (EdgeSlots.empty() || EdgeList.empty()) return -1;
+    const uint32_t s = EdgeSlotOf(a, b);
+    return EdgeSlots[s].Stamp == EdgeStamp ? int32_t(EdgeSlots[s].Index) : -1;
 }
 
 bool TMesh::AddEdge(int32_t a, int32_t b, bool lit) {
-    if (EdgeSlots.empty()) {
-        EdgeSlots.assign(EdgeSlotCount, 0);
-        EdgeSlotStamp.assign(EdgeSlotCount, 0);
-        EdgeList.reserve(MaxShadowEdges);
+    if (EdgeList.empty() && EdgeMask == 0) SizeEdgeIndex(MaxShadowEdges);
+    if (EdgeSlotsUsed * 2 >= EdgeMask + 1) {
+        // More pairs than the table was sized for: move to the full size, keeping each
+        // pair's first record.
+        EdgeMask = EdgeSlotCount - 1;
+        EdgeSlots.assign(EdgeSlotCount, EdgeSlotType{0, 0, 0, 0});
+        EdgeSlotsUsed = 0;
+        for (size_t i = 0; i < EdgeList.size(); ++i) {
+            const uint32_t s = EdgeSlotOf(EdgeList[i].A, EdgeList[i].B);
+            if (EdgeSlots[s].Stamp == EdgeStamp) continue;
+            EdgeSlots[s] = EdgeSlotType{EdgeStamp, uint32_t(i), std::min(EdgeList[i].A, EdgeList[i].B),
+                                        std::max(EdgeList[i].A, EdgeList[i].B)};
+            ++EdgeSlotsUsed;
+        }
     }
     // The index names the first record of each vertex pair, as a scan from the start would.
-    uint32_t s = EdgeHash(a, b);
-    for (; EdgeSlotStamp[s] == EdgeStamp; s = (s + 1) & (EdgeSlotCount - 1)) {
-        ShadowEdgeType& e = EdgeList[EdgeSlots[s]];
-        if (!((e.A == a && e.B == b) || (e.A == b && e.B == a))) continue;
+    const uint32_t s = EdgeSlotOf(a, b);
+    if (EdgeSlots[s].Stamp == EdgeStamp) {
+        ShadowEdgeType& e = EdgeList[EdgeSlots[s].Index];
         if (!lit) {
             ++e.Unlit;
             return true;
@@ -124,8 +160,8 @@ bool TMesh::AddEdge(int32_t a, int32_t b, bool lit) {
         return true;
     }
     if (int32_t(EdgeList.size()) >= MaxShadowEdges) return false;
-    EdgeSlotStamp[s] = EdgeStamp;
-    EdgeSlots[s] = uint32_t(EdgeList.size());
+    EdgeSlots[s] = EdgeSlotType{EdgeStamp, uint32_t(EdgeList.size()), std::min(a, b), std::max(a, b)};
+    ++EdgeSlotsUsed;
     EdgeList.push_back(lit ? ShadowEdgeType{a, b, 1, 0} : ShadowEdgeType{a, b, 0, 1});
     return true;
 }
@@ -161,6 +197,9 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
     const Vector3Type L = VectorNormalize(VectorTransformCoord(light, world));
 
     const int32_t first = part > 0 ? part : 1, last = part > 0 ? part : partCount - 1;
+    size_t sides = 0;
+    for (int32_t pi = first; pi <= last; ++pi) sides += PartOf(model, pi).Vertices.size();
+    SizeEdgeIndex(uint32_t(std::min<size_t>(sides, MaxShadowEdges)));
     for (int32_t pi = first; pi <= last; ++pi) {
         MeshDataType& m = ModelLibrary[model];
         const MeshType& p = m.Parts.Parts[size_t(pi)];
@@ -169,76 +208,79 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
         const std::vector<int32_t>& base = m.GroupBase;
         // Drawn vertex i shows model vertex VertexSource[i]; positions come from the drawn
         // vertex of a group's representative, or from the model when it is not drawn.
-        ShadowDrawnOf.assign(p.ModelVertices.size(), -1);
-        const size_t drawn = p.Vertices.size();
-        auto sourceOf = [&](size_t i) -> int32_t {
-            const int32_t s = i < p.VertexSource.size() ? p.VertexSource[i] : int32_t(i);
-            return (s >= 0 && size_t(s) < p.ModelVertices.size()) ? s : -1;
-        };
-        for (size_t i = 0; i < drawn; ++i) {
-            const int32_t s = sourceOf(i);
-            if (s >= 0 && ShadowDrawnOf[size_t(s)] < 0) ShadowDrawnOf[size_t(s)] = int32_t(i);
-        }
-        auto position = [&](int32_t v) {
-            const int32_t d = ShadowDrawnOf[size_t(v)];
-            const MeshVertex& x = d >= 0 ? p.Vertices[size_t(d)] : p.ModelVertices[size_t(v)];
-            return Vector3(x.X, x.Y, x.Z);
-        };
-        auto groupOf = [&](size_t i) -> int32_t {
-            const int32_t s = sourceOf(i);
-            return s < 0 ? -1 : base[size_t(s)];
-        };
+        const size_t models = p.ModelVertices.size(), drawn = p.Vertices.size();
         if (drawn == 0) continue;
+        ShadowDrawnOf.assign(models, -1);
+        ShadowGroupOf.resize(drawn);
+        ShadowPoints.resize(models);
+        const bool mapped = p.VertexSource.size() >= drawn;
+        for (size_t i = 0; i < drawn; ++i) {
+            const int32_t src = mapped ? p.VertexSource[i] : int32_t(i);
+            const bool ok = src >= 0 && size_t(src) < models;
+            if (ok && ShadowDrawnOf[size_t(src)] < 0) ShadowDrawnOf[size_t(src)] = int32_t(i);
+            ShadowGroupOf[i] = ok ? base[size_t(src)] : -1;
+        }
+        // Each group's position: its representative's drawn vertex, or its model vertex
+        // when the representative is not drawn.
         float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
         bool any = false;
         for (size_t i = 0; i < drawn; ++i) {
-            const int32_t g = groupOf(i);
+            const int32_t g = ShadowGroupOf[i];
             if (g < 0) continue;
-            const Vector3Type q = position(g);
-            const float c[3] = {q.x, q.y, q.z};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = any ? std::min(lo[k], c[k]) : c[k];
-                hi[k] = any ? std::max(hi[k], c[k]) : c[k];
+            const int32_t d = ShadowDrawnOf[size_t(g)];
+            const MeshVertex& x = d >= 0 ? p.Vertices[size_t(d)] : p.ModelVertices[size_t(g)];
+            ShadowPoints[size_t(g)] = Vector3Type{x.X, x.Y, x.Z};
+            if (!any) {
+                lo[0] = hi[0] = x.X, lo[1] = hi[1] = x.Y, lo[2] = hi[2] = x.Z;
+                any = true;
             }
-            any = true;
+            lo[0] = std::min(lo[0], x.X), hi[0] = std::max(hi[0], x.X);
+            lo[1] = std::min(lo[1], x.Y), hi[1] = std::max(hi[1], x.Y);
+            lo[2] = std::min(lo[2], x.Z), hi[2] = std::max(hi[2], x.Z);
         }
+        const Vector3Type* points = ShadowPoints.data();
         const Vector3Type apex = Vector3((lo[0] + hi[0]) / 2, lo[1] + 1, (lo[2] + hi[2]) / 2);
         bool full = false;
         for (size_t t = 0; t + 2 < drawn && !full; t += 3) {
-            const int32_t a = groupOf(t), b = groupOf(t + 1), c = groupOf(t + 2);
+            const int32_t a = ShadowGroupOf[t], b = ShadowGroupOf[t + 1], c = ShadowGroupOf[t + 2];
             if (a < 0 || b < 0 || c < 0) continue;
-            const Vector3Type A = position(a), B = position(b), C = position(c);
-            const Vector3Type n =
-                VectorCross(VectorNormalize(VectorSubtract(C, B)), VectorNormalize(VectorSubtract(B, A)));
-            const bool lit = VectorDot(n, L) < 0;
+            const Vector3Type &A = points[a], &B = points[b], &C = points[c];
+            const Vector3Type n = Cross(Unit(Sub(C, B)), Unit(Sub(B, A)));
+            const bool lit = n.x * L.x + n.y * L.y + n.z * L.z < 0;
             full = !AddEdge(a, b, lit) || !AddEdge(b, c, lit) || !AddEdge(c, a, lit);
         }
         CollectSilhouetteEdges();
         // A light along the ground plane never reaches it: such corners are pushed by the
         // volume length instead of by an endless distance.
         const bool flatLight = std::fabs(L.y) < 1e-6f;
+        const float height = obj.HeightOffset;
         auto push = [&](const Vector3Type& x) {
-            if (kind == 0 || flatLight) return VectorAdd(x, VectorScale(L, length));
-            return VectorAdd(x, VectorScale(L, std::fabs((x.y + obj.HeightOffset) / L.y)));
+            const float k = (kind == 0 || flatLight) ? length : std::fabs((x.y + height) / L.y);
+            return Vector3Type{x.x + L.x * k, x.y + L.y * k, x.z + L.z * k};
         };
         const float floorY = lo[1] + 1;
+        size_t at = ShadowCorners.size();
+        ShadowCorners.resize(at + SilhouetteList.size() * 6);
+        Vector3Type* out = ShadowCorners.data();
         for (const ShadowEdgeType& e : SilhouetteList) {
-            const Vector3Type E = position(e.A), H = position(e.B);
+            const Vector3Type E = points[e.A], H = points[e.B];
             const Vector3Type E2 = push(E), H2 = push(H);
+            Vector3Type* q = out + at;
             if (kind == 1) {
-                ShadowCorners.insert(ShadowCorners.end(), {apex, apex, E2, apex, H2, E2});
+                q[0] = apex, q[1] = apex, q[3] = apex;
             } else if (kind == 2) {
-                const Vector3Type e0 = Vector3(0, floorY, E.z), h0 = Vector3(0, floorY, H.z);
-                ShadowCorners.insert(ShadowCorners.end(), {e0, h0, E2, h0, H2, E2});
+                q[0] = Vector3Type{0, floorY, E.z}, q[1] = q[3] = Vector3Type{0, floorY, H.z};
             } else {
-                ShadowCorners.insert(ShadowCorners.end(), {E, H, E2, H, H2, E2});
+                q[0] = E, q[1] = q[3] = H;
             }
+            q[2] = q[5] = E2;
+            q[4] = H2;
+            at += 6;
         }
     }
     obj.ShadowVolumeSize = int32_t(ShadowCorners.size() / 3);
-    obj.ShadowVolumeData.resize(ShadowCorners.size() * sizeof(Vector3Type));
-    if (!ShadowCorners.empty())
-        std::memcpy(obj.ShadowVolumeData.data(), ShadowCorners.data(), obj.ShadowVolumeData.size());
+    const uint8_t* corners = reinterpret_cast<const uint8_t*>(ShadowCorners.data());
+    obj.ShadowVolumeData.assign(corners, corners + ShadowCorners.size() * sizeof(Vector3Type));
     if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
     int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
     if (buffer) MeshDevice.ReleaseVertexBuffer(uint32_t(buffer));
@@ -363,9 +405,10 @@ void TMesh::DrawShadowShade() {
 void TMesh::ResetAnimationState() {
     EdgeList.clear();
     SilhouetteList.clear();
-    std::vector<uint32_t>().swap(EdgeSlots);
-    std::vector<uint32_t>().swap(EdgeSlotStamp);
+    std::vector<EdgeSlotType>().swap(EdgeSlots);
     EdgeStamp = 1;
+    EdgeMask = 0;
+    EdgeSlotsUsed = 0;
     ShadowVolumeCount = 0;
     ShadowQuadBuffer = 0;
     ShadowQuadColor = 0x40000000u;
