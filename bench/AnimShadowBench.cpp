@@ -148,9 +148,9 @@ struct RigFiles {
         body.Parent = 0;
         f.Parts = {root, body};
         f.AnimationSection = true;
-        const char* bones[18] = {"Main",   "BodyH",  "Head",   "ShoulderL", "ArmLa",  "ArmLb",
-                                 "HandL",  "ShoulderR", "ArmRa", "ArmRb",   "HandR",  "LegLa",
-                                 "LegLb",  "FootLa", "FootLb", "LegRa",     "LegRb",  "FootRa"};
+        const char* bones[18] = {"Main",  "BodyH",     "Head",   "ShoulderL", "ArmLa", "ArmLb",
+                                 "HandL", "ShoulderR", "ArmRa",  "ArmRb",     "HandR", "LegLa",
+                                 "LegLb", "FootLa",    "FootLb", "LegRa",     "LegRb", "FootRa"};
         f.Bones = {root};
         const int32_t vertices = 3000;
         for (int32_t i = 0; i < 18; ++i) {
@@ -181,7 +181,8 @@ struct RigFiles {
             f.Motions.push_back(s);
         }
         WriteModelFile((Dir / "Model" / "Hero.fmx").string(), f);
-        WriteFileBytes((Dir / "Model" / "HeroBody.fmp").string(), BuildPartGeometry("NONE", StripTriangles(1000)));
+        WriteFileBytes((Dir / "Model" / "HeroBody.fmp").string(),
+                       BuildPartGeometry("NONE", StripTriangles(1000)));
     }
     ~RigFiles() { std::filesystem::remove_all(Dir); }
 };

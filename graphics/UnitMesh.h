@@ -238,8 +238,8 @@ constexpr const char* SwapFileName = "Objects.dat";
 extern bool MeshEngineReady;  // set at the end of InitTextures
 
 // Animation, shadow volumes and baked samples ------------------------------------------
-constexpr int32_t MaxShadowEdges = 64000;   // records of each edge list
-extern uint32_t ShadowColor;                // ARGB of the stencil shade; 0x40000000 at start
+constexpr int32_t MaxShadowEdges = 64000;  // records of each edge list
+extern uint32_t ShadowColor;               // ARGB of the stencil shade; 0x40000000 at start
 
 struct ShadowEdgeType {
     int32_t A = 0, B = 0;
@@ -378,8 +378,8 @@ class TMesh {
     bool AddEdge(int32_t a, int32_t b, bool lit);  // false when the edge list is full
     int32_t FindEdge(int32_t a, int32_t b) const;
     void CollectSilhouetteEdges();
-    void BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY, float lightZ,
-                           int32_t kind, float length, int32_t bufferIndex);
+    void BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
+                           float lightZ, int32_t kind, float length, int32_t bufferIndex);
     void DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object);
     void DrawShadowShade();
     const std::vector<ShadowEdgeType>& Edges() const { return EdgeList; }
@@ -544,8 +544,8 @@ class TMesh {
     uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
     void SizeEdgeIndex(uint32_t expected);
     uint32_t EdgeSlotOf(int32_t a, int32_t b) const;
-    std::vector<int32_t> ShadowDrawnOf;  // model vertex -> drawn vertex of the part being built
-    std::vector<int32_t> ShadowGroupOf;  // drawn vertex -> its group's representative
+    std::vector<int32_t> ShadowDrawnOf;     // model vertex -> drawn vertex of the part being built
+    std::vector<int32_t> ShadowGroupOf;     // drawn vertex -> its group's representative
     std::vector<Vector3Type> ShadowPoints;  // representative -> position
     std::vector<Vector3Type> ShadowCorners;
 };

@@ -64,7 +64,9 @@ Vector3Type TurnBetween(const Vector3Type& rawB, const Vector3Type& rawD, float 
     return VectorRotateAxis(b, VectorNormalize(axis), total * t);
 }
 
-Vector3Type MulAxes(const Vector3Type& a, const Vector3Type& s) { return Vector3(a.x * s.x, a.y * s.y, a.z * s.z); }
+Vector3Type MulAxes(const Vector3Type& a, const Vector3Type& s) {
+    return Vector3(a.x * s.x, a.y * s.y, a.z * s.z);
+}
 
 }  // namespace
 
@@ -125,8 +127,9 @@ float TMesh::GetAnimationTime(int32_t model) const {
     return ValidModel(model) ? ModelLibrary[model].CurrentTime : 0;
 }
 
-void TMesh::AdvanceAnimation(int32_t model, bool poseParts, float step, bool markMoved, bool interpolateSamples,
-                             bool extractRootMotion, bool useSamples, bool rootTrackOnly) {
+void TMesh::AdvanceAnimation(int32_t model, bool poseParts, float step, bool markMoved,
+                             bool interpolateSamples, bool extractRootMotion, bool useSamples,
+                             bool rootTrackOnly) {
     if (!ValidModel(model)) return;
     const MeshDataType& m = ModelLibrary[model];
     if (m.CurrentSet < 0 || m.CurrentSet >= int32_t(m.Animations.size())) return;
@@ -256,8 +259,8 @@ void TMesh::ApplyAnimation(int32_t model, bool poseParts, float time, bool markM
             const KeyPick k = PickKeys(keys, mm.CurrentTime);
             if (k.B < 0) continue;
             MeshType& part = parts[size_t(pi)];
-            part.PreviousPosition = Lerp(keys[size_t(pr.B)].Position, keys[size_t(pr.D)].Position,
-                                         std::clamp(pr.T, 0.0f, 1.0f));
+            part.PreviousPosition =
+                Lerp(keys[size_t(pr.B)].Position, keys[size_t(pr.D)].Position, std::clamp(pr.T, 0.0f, 1.0f));
 
             Vector3Type position, direction, up;
             if (memo && size_t(pi) < memo->Positions.size() && size_t(pi) < memo->Directions.size() &&
@@ -285,8 +288,8 @@ void TMesh::ApplyAnimation(int32_t model, bool poseParts, float time, bool markM
                 Vector3Type w1, w2;
                 part.Position = part.PreviousPosition;
                 GetPartWorldPosition(model, 1, -1, 1, w1);
-                part.Position = wrapped ? VectorAdd(VectorSubtract(position, keys[0].Position), endPosition)
-                                        : position;
+                part.Position =
+                    wrapped ? VectorAdd(VectorSubtract(position, keys[0].Position), endPosition) : position;
                 GetPartWorldPosition(model, 1, -1, 1, w2);
                 part.Position = position;
                 const Vector3Type move = VectorSubtract(w2, w1);

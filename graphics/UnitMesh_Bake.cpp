@@ -112,8 +112,8 @@ void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bo
     std::vector<Vector3Type> baked(size_t(samples) * groups);
     set.VertexFlags.assign(bound.ModelVertices.size(), 1);
     for (int32_t k = 0; k < samples; ++k) {
-        ApplyAnimation(skeleton, poseParts, step * float(k), markMoved, interpolateSamples, extractRootMotion, true,
-                       -1, false);
+        ApplyAnimation(skeleton, poseParts, step * float(k), markMoved, interpolateSamples, extractRootMotion,
+                       true, -1, false);
         const MeshDataType& ss = ModelLibrary[skeleton];
         const MeshType& b = PartOf(ss.BoundModel, ss.BoundPart);
         for (size_t g = 0; g < groups; ++g) {
@@ -201,7 +201,7 @@ bool ParseShadowCache(const uint8_t* data, size_t size, ShadowCacheType& cache, 
         s.VertexFlags.assign(data + at, data + at + f);
         at += size_t(f);
         s.BakedPositions.resize(size_t(n));
-        std::memcpy(s.BakedPositions.data(), data + at, size_t(n) * 12);
+        if (n > 0) std::memcpy(s.BakedPositions.data(), data + at, size_t(n) * 12);
         at += size_t(n) * 12;
         cache.Sets.push_back(std::move(s));
     }
@@ -241,7 +241,8 @@ bool TMesh::ReadShadowAnimation(int32_t skeleton, const std::string& fileName) {
     if (ec || size > MaxShadowCacheBytes) return reject("size");
     std::vector<uint8_t> bytes;
     if (!ReadFileRange(path, 0, int64_t(size), bytes) || bytes.size() != size) return reject("cannot read");
-    if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason) || !UseShadowCache(skeleton, cache, reason))
+    if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason) ||
+        !UseShadowCache(skeleton, cache, reason))
         return reject(reason);
     return true;
 }
@@ -262,7 +263,8 @@ bool TMesh::UseShadowCache(int32_t skeleton, ShadowCacheType& cache, std::string
     size_t members = 0;
     for (const MeshVertexTableItemType& g : cache.Groups)
         for (int32_t v : g.Vertices) {
-            if (v < 0 || size_t(v) >= vertices || seen[size_t(v)]) return reject("groups do not fit the model");
+            if (v < 0 || size_t(v) >= vertices || seen[size_t(v)])
+                return reject("groups do not fit the model");
             seen[size_t(v)] = 1;
             ++members;
         }
@@ -324,6 +326,8 @@ int32_t TMesh::StorePose(int32_t skeleton, bool store) {
     }
     bound.MemoPoses.push_back(std::move(frame));
     bound.MemoBuffers.push_back(
-        v.empty() ? 0u : MeshDevice.CreateVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)), MeshVertexFormat));
+        v.empty() ? 0u
+                  : MeshDevice.CreateVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)),
+                                                  MeshVertexFormat));
     return int32_t(bound.MemoPoses.size() - 1);
 }

@@ -37,7 +37,9 @@ static_assert(sizeof(ScreenColorVertex) == 20);
 
 // The face normal's helpers, inline for the per-triangle loop; a zero vector normalises
 // to (0, 0, 1) as the library's VectorNormalize does.
-inline Vector3Type Sub(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3Type Sub(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline Vector3Type Cross(const Vector3Type& a, const Vector3Type& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -80,7 +82,6 @@ void LeaveShadowStates(TDrawDevice& d) {
     d.LightEnable(0, false);
     d.SetRenderState(RenderStateId::Lighting, 0);
 }
-
 
 }  // namespace
 
@@ -286,8 +287,8 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
     if (buffer) MeshDevice.ReleaseVertexBuffer(uint32_t(buffer));
     buffer = 0;
     if (obj.ShadowVolumeSize > 0)
-        buffer = int32_t(MeshDevice.CreateVertexBuffer(obj.ShadowVolumeData.data(),
-                                                       int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+        buffer = int32_t(MeshDevice.CreateVertexBuffer(
+            obj.ShadowVolumeData.data(), int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
 }
 
 void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object) {
@@ -309,14 +310,14 @@ void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, i
     if (obj.ShadowVolumeSize < 1) return;
     // The triangle count must match the corners held; a record edited elsewhere draws
     // only what its data holds.
-    const int32_t triangles =
-        std::min<int32_t>(obj.ShadowVolumeSize, int32_t(obj.ShadowVolumeData.size() / (3 * sizeof(Vector3Type))));
+    const int32_t triangles = std::min<int32_t>(
+        obj.ShadowVolumeSize, int32_t(obj.ShadowVolumeData.size() / (3 * sizeof(Vector3Type))));
     if (triangles < 1) return;
     if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
     int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
     if (!buffer)
-        buffer = int32_t(MeshDevice.CreateVertexBuffer(obj.ShadowVolumeData.data(),
-                                                       int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+        buffer = int32_t(MeshDevice.CreateVertexBuffer(
+            obj.ShadowVolumeData.data(), int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
     for (int stage = 0; stage < 2; ++stage) {
         d.SetTextureStageState(stage, TextureStageStateId::ColorOp, TextureOp::Modulate);
         d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);

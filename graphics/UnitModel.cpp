@@ -14,7 +14,7 @@ TModel Model;
 
 namespace {
 
-const char* const Weapons[10] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",     "Crossbow",
+const char* const Weapons[10] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",      "Crossbow",
                                  "Rifle",      "HeavyRifle",   "Launcher",     "Howitzer", "Sniper"};
 
 // Rule A: the last four weapons fall back to the rifle; rule B: only the last one.
@@ -28,7 +28,8 @@ std::array<std::array<std::string, 3>, ActionCount> MakeAnimationNames() {
     for (int i = 0; i < 4; ++i) same(i, stands[i]);
     const char* moves[8] = {"WalkF", "WalkB", "WalkL", "WalkR", "RunF", "RunB", "RunL", "RunR"};
     for (int i = 0; i < 8; ++i) t[size_t(4 + i)] = {moves[i], "WalkF", "RunF"};
-    const char* swims[7] = {"LadderUp", "LadderDown", "Swim", "SwimStand", "SwimDown", "SwimDive", "SwimDiveStand"};
+    const char* swims[7] = {"LadderUp", "LadderDown", "Swim",         "SwimStand",
+                            "SwimDown", "SwimDive",   "SwimDiveStand"};
     for (int i = 0; i < 7; ++i) same(12 + i, swims[i]);
     auto family = [&](int code, const std::string& name) {
         same(code, name);
@@ -177,7 +178,8 @@ void TModel::LoadModels() {
         for (int32_t slot = 1; slot < BoneSlotCount && sk >= 0; ++slot) {
             if (BoneSlotParts[size_t(slot)] >= 0) continue;
             int32_t part = -1;
-            for (int n = 0; n < 3 && part < 0; ++n) part = Mesh.FindPart(sk, BoneNames[size_t(slot)][size_t(n)], true);
+            for (int n = 0; n < 3 && part < 0; ++n)
+                part = Mesh.FindPart(sk, BoneNames[size_t(slot)][size_t(n)], true);
             if (part < 0) continue;
             BoneSlotParts[size_t(slot)] = part;
             BoneFrameType& f = BoneRestFrames[size_t(slot)];
@@ -202,8 +204,8 @@ void TModel::LoadModels() {
             const std::string cachePath = ResolvePathNoCase(cache), modelPath = ResolvePathNoCase(file);
             std::error_code e1, e2;
             const bool stale = !cachePath.empty() && !modelPath.empty() &&
-                               fs::last_write_time(cachePath, e1) < fs::last_write_time(modelPath, e2) && !e1 &&
-                               !e2;
+                               fs::last_write_time(cachePath, e1) < fs::last_write_time(modelPath, e2) &&
+                               !e1 && !e2;
             if (!cachePath.empty() && !stale) cached = Mesh.ReadShadowAnimation(sk, cache);
             if (!cached) {
                 for (int32_t code = 0; code < ActionCount; ++code) {
@@ -221,17 +223,18 @@ void TModel::LoadModels() {
                 Mesh.SetAnimation(sk, info.ActionSets[size_t(code)], false);
                 const int32_t current = Mesh.ModelLibrary[size_t(sk)].CurrentSet;
                 const float length = Mesh.GetAnimationLength(sk, current);
-                const int32_t frames =
-                    int32_t(std::nearbyint((std::nearbyint(length) + 1) / PoseFrameStep));
+                const int32_t frames = int32_t(std::nearbyint((std::nearbyint(length) + 1) / PoseFrameStep));
                 Mesh.ApplyAnimation(sk, true, 0, true, true, true, true, -1, false);
                 info.FirstFrame[size_t(code)] = Mesh.StorePose(sk, true);
                 for (int32_t k = 1; k < frames; ++k) {
-                    Mesh.ApplyAnimation(sk, true, float(k) * PoseFrameStep, true, true, true, true, -1, false);
+                    Mesh.ApplyAnimation(sk, true, float(k) * PoseFrameStep, true, true, true, true, -1,
+                                        false);
                     Mesh.StorePose(sk, true);
                 }
             }
         } else {
-            for (int32_t code = 0; code < ActionCount; ++code) info.FirstFrame[size_t(code)] = code < 4 ? -1 : 0;
+            for (int32_t code = 0; code < ActionCount; ++code)
+                info.FirstFrame[size_t(code)] = code < 4 ? -1 : 0;
         }
         ModelInfo.push_back(std::move(info));
     }
@@ -309,10 +312,12 @@ Vector3Type TModel::GetModelPartPosition(int32_t row, int32_t part, float scale)
     return p;
 }
 
-void TModel::GetModelPartOrientation(int32_t row, int32_t part, Vector3Type& direction, Vector3Type& up) const {
+void TModel::GetModelPartOrientation(int32_t row, int32_t part, Vector3Type& direction,
+                                     Vector3Type& up) const {
     direction = Vector3(0, 0, 1);
     up = Vector3(0, 1, 0);
-    if (ValidRow(row)) Mesh.GetPartWorldOrientation(ModelInfo[size_t(row)].SkeletonRow, part, -1, direction, up);
+    if (ValidRow(row))
+        Mesh.GetPartWorldOrientation(ModelInfo[size_t(row)].SkeletonRow, part, -1, direction, up);
 }
 
 Vector3Type TModel::GetBonePosition(int32_t row, int32_t slot, float scale) const {
@@ -321,8 +326,8 @@ Vector3Type TModel::GetBonePosition(int32_t row, int32_t slot, float scale) cons
 }
 
 void TModel::GetBoneOrientation(int32_t row, int32_t slot, Vector3Type& direction, Vector3Type& up) const {
-    GetModelPartOrientation(row, slot >= 1 && slot < BoneSlotCount ? BoneSlotParts[size_t(slot)] : -1, direction,
-                            up);
+    GetModelPartOrientation(row, slot >= 1 && slot < BoneSlotCount ? BoneSlotParts[size_t(slot)] : -1,
+                            direction, up);
 }
 
 BoneFrameType TModel::GetBoneRestFrame(int32_t slot) const {
@@ -381,7 +386,8 @@ void TModel::AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, floa
     for (int32_t i = 0; i < count; ++i) Mesh.AdvanceAnimation(sk, false, step, true, true, true, false, true);
     pose.AnimationTime = Mesh.GetAnimationTime(sk);
     if (useFrames) {
-        const int32_t frame = TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action);
+        const int32_t frame =
+            TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action);
         Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, true, true, false, frame, false);
     }
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
@@ -402,7 +408,8 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetAnimation(sk, SetOf(info, pose.Action), false);
     const int32_t frame =
         useFrames ? TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action) : -1;
-    Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, interpolateSamples, true, !useFrames, frame, false);
+    Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, interpolateSamples, true, !useFrames, frame,
+                        false);
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     if (!useFrames) Mesh.StorePose(sk, false);

@@ -79,8 +79,8 @@ class TModel {
     // Posing and drawing.
     void PoseModel(int32_t row, const PoseStateType& pose);
     void AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, float speedFactor, float step);
-    void DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode, float scale, uint32_t lightColour,
-                   bool useFrames, bool interpolateSamples);
+    void DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode, float scale,
+                   uint32_t lightColour, bool useFrames, bool interpolateSamples);
     void SetModelTexture(int32_t row, int32_t texture);
     void SetModelZWrite(int32_t row, bool value);
 

@@ -24,12 +24,15 @@ class AnimTest : public MeshTest {
         Mesh.SetAnimation(m, 0, false);
         return m;
     }
-    static AnimationKeyType K(float time, Vector3Type p, Vector3Type d = {0, 0, 1}, Vector3Type u = {0, 1, 0}) {
+    static AnimationKeyType K(float time, Vector3Type p, Vector3Type d = {0, 0, 1},
+                              Vector3Type u = {0, 1, 0}) {
         AnimationKeyType k;
         k.Time = time, k.Position = p, k.Direction = d, k.Up = u;
         return k;
     }
-    void Eval(int32_t m, float time) { Mesh.ApplyAnimation(m, true, time, false, false, false, false, -1, false); }
+    void Eval(int32_t m, float time) {
+        Mesh.ApplyAnimation(m, true, time, false, false, false, false, -1, false);
+    }
 };
 
 void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
@@ -58,7 +61,8 @@ TEST_F(AnimTest, TimeWrapsOnceStopsAtTheEndAndSnapsTinyTimesToZero) {
     for (const Case& c : cases) {
         const int32_t m = KeyedModel(c.Length, c.Loop, {K(0, {0, 0, 0}), K(c.Length, {0, 0, 0})});
         Eval(m, c.Time);
-        EXPECT_NEAR(Mesh.GetAnimationTime(m), c.Expected, 1e-5f) << c.Length << " " << c.Loop << " " << c.Time;
+        EXPECT_NEAR(Mesh.GetAnimationTime(m), c.Expected, 1e-5f)
+            << c.Length << " " << c.Loop << " " << c.Time;
         EXPECT_FLOAT_EQ(Mesh.ModelLibrary[m].PreviousTime, Mesh.GetAnimationTime(m));
     }
 }
@@ -165,10 +169,10 @@ TEST_F(SwayTest, StrongAndPlainSwayAtKnownPhases) {
         float Time;
         float X, Z;
     } cases[] = {
-        {true, 0, 0, 0.05f},                                          // phase 0
-        {false, 0, 0, 0.02f},                                         // plain: smaller amplitude
-        {true, 2 * pi, 0.05f, 0},                                     // phase pi / 2
-        {false, 4 * pi, 0.02f, 0},                                    // halved phase pi / 2
+        {true, 0, 0, 0.05f},        // phase 0
+        {false, 0, 0, 0.02f},       // plain: smaller amplitude
+        {true, 2 * pi, 0.05f, 0},   // phase pi / 2
+        {false, 4 * pi, 0.02f, 0},  // halved phase pi / 2
     };
     for (const Case& c : cases) {
         const int32_t m = MemoryModel({At(0, 1, 0), At(0, 0, 0), At(0, 0, 0)});
@@ -188,7 +192,8 @@ TEST_F(SwayTest, StrongAndPlainSwayAtKnownPhases) {
 
 TEST_F(SwayTest, DrawnVerticesFollowTheirModelVertexAndRefillTheBuffer) {
     // The first triangle went to a blend overlay: drawn vertex 0 shows model vertex 3.
-    const int32_t m = MemoryModel({At(5, 0, 5), At(5, 0, 5), At(5, 0, 5), At(0, 1, 0), At(1, 0, 0), At(0, 0, 1)});
+    const int32_t m =
+        MemoryModel({At(5, 0, 5), At(5, 0, 5), At(5, 0, 5), At(0, 1, 0), At(1, 0, 0), At(0, 0, 1)});
     MeshType& p = Mesh.ModelLibrary[m].Parts.Parts[1];
     p.Vertices.erase(p.Vertices.begin(), p.Vertices.begin() + 3);
     p.VertexSource = {3, 4, 5};

@@ -36,8 +36,8 @@ class BakeTest : public MeshTest {
 };
 
 TEST_F(BakeTest, GroupsJoinVerticesCloserThanTheTolerance) {
-    const int32_t m = MemoryModel({At(0, 0, 0), At(0.00005f, 0, 0.00005f), At(0.0001f, 0, 0), At(0, 0, -0.0001f),
-                                   At(0.00015f, 0, 0)});
+    const int32_t m = MemoryModel(
+        {At(0, 0, 0), At(0.00005f, 0, 0.00005f), At(0.0001f, 0, 0), At(0, 0, -0.0001f), At(0.00015f, 0, 0)});
     Mesh.BuildVertexGroups(m, Part(m, 1), 0.0001f);
     const MeshDataType& d = Mesh.ModelLibrary[m];
     ASSERT_EQ(d.VertexGroups.size(), 3u);
@@ -96,7 +96,8 @@ TEST_F(BakeTest, CacheWrittenAndReadGivesTheSameSamples) {
     EXPECT_FLOAT_EQ(Set().BakeStep, baked.BakeStep);
     EXPECT_EQ(Set().VertexFlags, baked.VertexFlags);
     ASSERT_EQ(Set().BakedPositions.size(), baked.BakedPositions.size());
-    for (size_t i = 0; i < baked.BakedPositions.size(); ++i) ExpectNear(Set().BakedPositions[i], baked.BakedPositions[i], 0);
+    for (size_t i = 0; i < baked.BakedPositions.size(); ++i)
+        ExpectNear(Set().BakedPositions[i], baked.BakedPositions[i], 0);
     ASSERT_EQ(Mesh.ModelLibrary[Skeleton].VertexGroups.size(), groups.size());
     EXPECT_EQ(Mesh.ModelLibrary[Skeleton].GroupBase, (std::vector<int32_t>{0, 1, 2, 2, 1, 5}));
 }
@@ -113,16 +114,66 @@ TEST_F(BakeTest, CachesThatDoNotFitTheModelAreNotUsed) {
         std::function<std::vector<uint8_t>()> Make;
     } cases[] = {
         {"cut short", [&] { return std::vector<uint8_t>(goodBytes.begin(), goodBytes.end() - 5); }},
-        {"group count lies", [&] { auto b = goodBytes; b[0] = 0xFF, b[3] = 0x7F; return b; }},
-        {"vertex outside", [&] { auto c = good; c.Groups[0].Vertices[0] = 6; return BuildShadowCache(c); }},
-        {"vertex twice", [&] { auto c = good; c.Groups[0].Vertices[0] = 5; return BuildShadowCache(c); }},
-        {"a vertex missing", [&] { auto c = good; c.Groups.pop_back(); return BuildShadowCache(c); }},
-        {"two sets", [&] { auto c = good; c.Sets.push_back(c.Sets[0]); return BuildShadowCache(c); }},
-        {"no sets", [&] { auto c = good; c.Sets.clear(); return BuildShadowCache(c); }},
-        {"samples short", [&] { auto c = good; c.Sets[0].BakedPositions.resize(12); return BuildShadowCache(c); }},
-        {"flags short", [&] { auto c = good; c.Sets[0].VertexFlags.resize(5); return BuildShadowCache(c); }},
-        {"other step", [&] { auto c = good; c.Sets[0].BakeStep = 0.5f; return BuildShadowCache(c); }},
-        {"negative step", [&] { auto c = good; c.Sets[0].BakeStep = -1; return BuildShadowCache(c); }},
+        {"group count lies",
+         [&] {
+             auto b = goodBytes;
+             b[0] = 0xFF, b[3] = 0x7F;
+             return b;
+         }},
+        {"vertex outside",
+         [&] {
+             auto c = good;
+             c.Groups[0].Vertices[0] = 6;
+             return BuildShadowCache(c);
+         }},
+        {"vertex twice",
+         [&] {
+             auto c = good;
+             c.Groups[0].Vertices[0] = 5;
+             return BuildShadowCache(c);
+         }},
+        {"a vertex missing",
+         [&] {
+             auto c = good;
+             c.Groups.pop_back();
+             return BuildShadowCache(c);
+         }},
+        {"two sets",
+         [&] {
+             auto c = good;
+             c.Sets.push_back(c.Sets[0]);
+             return BuildShadowCache(c);
+         }},
+        {"no sets",
+         [&] {
+             auto c = good;
+             c.Sets.clear();
+             return BuildShadowCache(c);
+         }},
+        {"samples short",
+         [&] {
+             auto c = good;
+             c.Sets[0].BakedPositions.resize(12);
+             return BuildShadowCache(c);
+         }},
+        {"flags short",
+         [&] {
+             auto c = good;
+             c.Sets[0].VertexFlags.resize(5);
+             return BuildShadowCache(c);
+         }},
+        {"other step",
+         [&] {
+             auto c = good;
+             c.Sets[0].BakeStep = 0.5f;
+             return BuildShadowCache(c);
+         }},
+        {"negative step",
+         [&] {
+             auto c = good;
+             c.Sets[0].BakeStep = -1;
+             return BuildShadowCache(c);
+         }},
         {"empty", [&] { return std::vector<uint8_t>(); }},
     };
     for (const Case& c : cases) {

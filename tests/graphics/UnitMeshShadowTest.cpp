@@ -14,16 +14,20 @@ namespace {
 // face normal points out of the cube.
 std::vector<MeshVertex> Cube() {
     const Vector3Type faces[6][4] = {
-        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},      {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}},
-        {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},  {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}},
-        {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}},  {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}},
+        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},
+        {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}},
+        {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
+        {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}},
+        {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}},
+        {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}},
     };
     std::vector<MeshVertex> v;
     for (const auto& f : faces) {
         const Vector3Type centre = VectorScale(VectorAdd(f[0], f[2]), 0.5f);
         for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
             Vector3Type a = f[tri[0]], b = f[tri[1]], c = f[tri[2]];
-            const Vector3Type n = VectorCross(VectorNormalize(VectorSubtract(c, b)), VectorNormalize(VectorSubtract(b, a)));
+            const Vector3Type n =
+                VectorCross(VectorNormalize(VectorSubtract(c, b)), VectorNormalize(VectorSubtract(b, a)));
             if (VectorDot(n, centre) < 0) std::swap(b, c);
             for (const Vector3Type& p : {a, b, c}) v.push_back(At(p.x, p.y, p.z));
         }
@@ -123,7 +127,8 @@ TEST_F(ShadowTest, GroundKindsLandOnTheObjectsGroundAndBackFacingModelsGiveNothi
 
 TEST_F(ShadowTest, DrawnTrianglesAreReadThroughTheirModelVertices) {
     // Model triangle 0 went to a blend overlay; the part draws model triangle 1 only.
-    const int32_t m = MemoryModel({At(9, 0, 9), At(9, 0, 10), At(10, 0, 9), At(0, 0, 0), At(1, 0, 0), At(0, 0, 1)});
+    const int32_t m =
+        MemoryModel({At(9, 0, 9), At(9, 0, 10), At(10, 0, 9), At(0, 0, 0), At(1, 0, 0), At(0, 0, 1)});
     MeshType& p = Mesh.ModelLibrary[m].Parts.Parts[1];
     p.Vertices.erase(p.Vertices.begin(), p.Vertices.begin() + 3);
     p.VertexSource = {3, 4, 5};
@@ -201,8 +206,8 @@ TEST_F(ShadowDrawTest, VolumeCountsUpFrontFacesAndDownBackFacesThenTheShadeDarke
 
     Mesh.DrawShadowVolume(m, 1, 0, 0);
     EXPECT_EQ(Mesh.ShadowVolumeCount, 12);
-    const std::vector<std::string> volume = {"pass 7", "cull 3", "draw 12 fmt 2", "pass 8", "cull 2",
-                                             "draw 12 fmt 2", "cull 2", "pass 1"};
+    const std::vector<std::string> volume = {"pass 7", "cull 3",        "draw 12 fmt 2", "pass 8",
+                                             "cull 2", "draw 12 fmt 2", "cull 2",        "pass 1"};
     EXPECT_EQ(Sequence(), volume);
     EXPECT_EQ(Device->GetRenderState(RenderStateId::StencilEnable), 0u);
     EXPECT_EQ(Device->GetRenderState(RenderStateId::ZWriteEnable), 1u);

@@ -41,7 +41,8 @@ TPlatformWindow* SharedWindow(std::string& error) {
 void AddBox(std::vector<PartFileVertexType>& v, Vector3Type lo, Vector3Type hi) {
     const Vector3Type c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                               {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7},
+                             {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
     for (const auto& f : faces)
         for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({c[f[k]].x, c[f[k]].y, c[f[k]].z, 0, 1, 0, 0, 0});
 }
@@ -94,7 +95,8 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
     raise.Name = "Stand";
     raise.Length = 2;
     raise.Tracks = {{"Hip", 1, {Key(0, {0, 0, 0}), Key(2, {0, 0, 0})}},
-                    {"Arm", 2,
+                    {"Arm",
+                     2,
                      {Key(0, {0.5f, 1.3f, 0}), Key(1, {0.5f, 1.3f, 0}, {0, 0, 1}, {-1, 0, 0}),
                       Key(2, {0.5f, 1.3f, 0}, {0, 0, 1}, {-1, 0, 0})}}};
     f.Motions = {raise};
@@ -172,7 +174,8 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
     std::vector<uint8_t> rgb(pixels.size() * 3);
     int red = 0, darkGrey = 0, grey0 = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        rgb[i * 3] = uint8_t(pixels[i] >> 16), rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8), rgb[i * 3 + 2] = uint8_t(pixels[i]);
+        rgb[i * 3] = uint8_t(pixels[i] >> 16), rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8),
+                rgb[i * 3 + 2] = uint8_t(pixels[i]);
         const int r = rgb[i * 3], gg = rgb[i * 3 + 1], b = rgb[i * 3 + 2];
         red += (r > 100 && gg < 60 && b < 60) ? 1 : 0;  // the characters' "NONE" texture
         grey0 += (std::abs(r - 0xC0) < 6 && std::abs(gg - 0xC0) < 6) ? 1 : 0;  // lit ground

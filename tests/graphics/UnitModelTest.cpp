@@ -187,8 +187,8 @@ TEST_F(ModelTest, SecondLoadReadsTheCacheAndAStaleCacheIsBakedAgain) {
     // A cache older than its model file is baked again too.
     cache.Sets[0].BakedPositions[0].x = 77;
     Write(RigPath("Hero.mrp"), BuildShadowCache(cache));
-    std::filesystem::last_write_time(RigPath("Hero.fmx"),
-                                     std::filesystem::last_write_time(RigPath("Hero.mrp")) + std::chrono::seconds(5));
+    std::filesystem::last_write_time(
+        RigPath("Hero.fmx"), std::filesystem::last_write_time(RigPath("Hero.mrp")) + std::chrono::seconds(5));
     reload();
     EXPECT_NE(SkeletonSet(0, 0).BakedPositions[0].x, 77);
 }
