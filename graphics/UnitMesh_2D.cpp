@@ -291,12 +291,16 @@ void TMesh::DrawPanel(int32_t index) {
     if (index < 0 || index >= int32_t(PanelList.size()) || !GraphicsDevice) return;
     const PanelItemType& p = PanelList[size_t(index)];
     if (!p.VertexBuffer) return;
-    TDrawDevice& d = *GraphicsDevice;
-    Common2DStates(d);
-    DiffuseStages(d);
-    d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
-    d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
-    d.DrawPrimitive(0, 2);
+    try {
+        TDrawDevice& d = *GraphicsDevice;
+        Common2DStates(d);
+        DiffuseStages(d);
+        d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
+        d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
+        d.DrawPrimitive(0, 2);
+    } catch (...) {
+        // a failed 2D draw ends it for the frame
+    }
 }
 
 // ---- Fixed quads and bars

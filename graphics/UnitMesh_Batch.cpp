@@ -196,13 +196,17 @@ void TMesh::DrawBatch(int32_t batch, const Vector3Type& position, const Vector3T
     if (upload) CommitBatch(batch);
     MeshParticleItemType& b = BatchList[size_t(batch)];
     if (!b.VertexBuffer) return;  // never uploaded: nothing to draw from
-    TDrawDevice& d = *GraphicsDevice;
-    d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
-    d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(b.TextureRow, true)));
-    d.SetTexture(1, 0);
-    d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshVertex)));
-    d.SetVertexFormat(FormatMeshVertex);
-    d.DrawPrimitive(0, b.TriangleCount);
+    try {
+        TDrawDevice& d = *GraphicsDevice;
+        d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
+        d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(b.TextureRow, true)));
+        d.SetTexture(1, 0);
+        d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshVertex)));
+        d.SetVertexFormat(FormatMeshVertex);
+        d.DrawPrimitive(0, b.TriangleCount);
+    } catch (...) {
+        // a failed batch draw ends it for the frame
+    }
 }
 
 void TMesh::DrawMultiBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,
@@ -215,15 +219,19 @@ void TMesh::DrawMultiBatch(int32_t batch, const Vector3Type& position, const Vec
     if (upload) CommitMultiBatch(batch);
     MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
     if (!b.VertexBuffer) return;
-    TDrawDevice& d = *GraphicsDevice;
-    d.SetTexture(0, 0);
-    d.SetTexture(1, 0);
-    d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
-    d.SetTexture(0, textureObject0 > 0 ? textureObject0 : TextureId(RowImage(b.TextureRow0, true)));
-    d.SetTexture(1, textureObject1 > 0 ? textureObject1 : TextureId(RowImage(b.TextureRow1, true)));
-    d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshBlendVertex)));
-    d.SetVertexFormat(FormatMeshBlendVertex);
-    d.DrawPrimitive(0, b.TriangleCount);
-    d.SetTexture(0, 0);
-    d.SetTexture(1, 0);
+    try {
+        TDrawDevice& d = *GraphicsDevice;
+        d.SetTexture(0, 0);
+        d.SetTexture(1, 0);
+        d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
+        d.SetTexture(0, textureObject0 > 0 ? textureObject0 : TextureId(RowImage(b.TextureRow0, true)));
+        d.SetTexture(1, textureObject1 > 0 ? textureObject1 : TextureId(RowImage(b.TextureRow1, true)));
+        d.SetStreamSource(VertexBufferId(b.VertexBuffer), int32_t(sizeof(MeshBlendVertex)));
+        d.SetVertexFormat(FormatMeshBlendVertex);
+        d.DrawPrimitive(0, b.TriangleCount);
+        d.SetTexture(0, 0);
+        d.SetTexture(1, 0);
+    } catch (...) {
+        // a failed batch draw ends it for the frame
+    }
 }

@@ -215,6 +215,14 @@ static uint32_t RenderStateDirty(RenderStateId id) {
     case RenderStateId::StencilZFail:
     case RenderStateId::StencilPass:
         return DirtyBit::Stencil;
+    case RenderStateId::TextureFactor:
+    case RenderStateId::AlphaRef:
+    case RenderStateId::Ambient:
+    case RenderStateId::FogColor:
+    case RenderStateId::FogStart:
+    case RenderStateId::FogEnd:
+    case RenderStateId::FogDensity:
+        return 0; // uniforms only: their group's version moves
     default:
         return DirtyBit::ProgramKey;
     }
@@ -829,4 +837,8 @@ void TDrawDevice::ResizeBackBuffer(int32_t width, int32_t height) {
 
 int32_t TDrawDevice::CachedProgramCount() const {
     return d_->gl ? GlProgramCount(*d_) : 0;
+}
+
+void TDrawDevice::ForgetBackendState() {
+    if (d_->gl) GlForgetState(*d_);
 }

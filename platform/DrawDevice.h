@@ -358,7 +358,9 @@ class TDrawDevice {
     // Reads a target's pixels as top-down ARGB words (recording: the clear colour).
     bool ReadTargetPixels(TextureId target, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
     bool SaveScreenshot(const std::string& pngPath); // the back buffer as a PNG
-    int32_t CachedProgramCount() const;              // GL programs built so far (0 for recording)
+    // Call after any GL work on the same context outside the device: it sets every state again.
+    void ForgetBackendState();
+    int32_t CachedProgramCount() const; // GL programs built so far (0 for recording)
 
   private:
     explicit TDrawDevice(std::unique_ptr<DrawDeviceData> data);

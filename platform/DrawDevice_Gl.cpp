@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,31 @@ struct ProgramType {
 
 } // namespace
 
+// Fixed-function GL values the back end remembers to skip repeated calls.
+enum AppliedSlot : int {
+    AppliedBlendEnable,
+    AppliedBlendSrc,
+    AppliedBlendDst,
+    AppliedBlendEquation,
+    AppliedBlendColor,
+    AppliedDepthEnable,
+    AppliedDepthFunc,
+    AppliedDepthMask,
+    AppliedStencilEnable,
+    AppliedStencilFunc,
+    AppliedStencilRef,
+    AppliedStencilReadMask,
+    AppliedStencilFail,
+    AppliedStencilZFail,
+    AppliedStencilPass,
+    AppliedStencilWriteMask,
+    AppliedCullEnable,
+    AppliedCullFace,
+    AppliedPolygonMode,
+    AppliedColorMask,
+    AppliedCount
+};
+
 struct GlBackendType {
     std::unordered_map<ProgramKeyType, std::unique_ptr<ProgramType>, ProgramKeyHash> programs;
     ProgramKeyType key;
@@ -106,6 +132,8 @@ struct GlBackendType {
     std::map<std::pair<TextureId, DepthSurfaceId>, GLuint> framebuffers;
     GLuint boundFramebuffer = 0;
     GLuint boundTexture[DeviceStageCount] = {};
+    std::array<uint32_t, AppliedCount> applied{}; // GL values last sent, AppliedSlot order
+    void ForgetApplied() { applied.fill(0xFFFFFFFFu); }
 };
 
 namespace {
@@ -817,59 +845,84 @@ void ApplyTextures(DrawDeviceData& d) {
     }
 }
 
+// Sets a GL value only when it differs from what was last sent.
+bool Changed(GlBackendType& gl, int slot, uint32_t value) {
+    if (gl.applied[slot] == value) return false;
+    gl.applied[slot] = value;
+    return true;
+}
+
+void Toggle(GlBackendType& gl, int slot, GLenum cap, bool on) {
+    if (!Changed(gl, slot, on ? 1 : 0)) return;
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
 void ApplyFixedState(DrawDeviceData& d, uint32_t dirty) {
     const DeviceStateType& s = d.state;
+    GlBackendType& gl = *d.gl;
     if (dirty & DirtyBit::Blend) {
-        if (Rs(s, RenderStateId::AlphaBlendEnable))
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
-        glBlendFunc(BlendFactorGl(Rs(s, RenderStateId::SrcBlend)),
-                    BlendFactorGl(Rs(s, RenderStateId::DestBlend)));
-        glBlendEquation(BlendOpGl(Rs(s, RenderStateId::BlendOp)));
-        float c[4];
-        ColorOf(Rs(s, RenderStateId::BlendFactor), c);
-        glBlendColor(c[0], c[1], c[2], c[3]);
+        Toggle(gl, AppliedBlendEnable, GL_BLEND, Rs(s, RenderStateId::AlphaBlendEnable) != 0);
+        GLenum src = BlendFactorGl(Rs(s, RenderStateId::SrcBlend)),
+               dst = BlendFactorGl(Rs(s, RenderStateId::DestBlend));
+        bool srcChanged = Changed(gl, AppliedBlendSrc, src);
+        if (Changed(gl, AppliedBlendDst, dst) || srcChanged) glBlendFunc(src, dst);
+        GLenum eq = BlendOpGl(Rs(s, RenderStateId::BlendOp));
+        if (Changed(gl, AppliedBlendEquation, eq)) glBlendEquation(eq);
+        if (Changed(gl, AppliedBlendColor, Rs(s, RenderStateId::BlendFactor))) {
+            float c[4];
+            ColorOf(Rs(s, RenderStateId::BlendFactor), c);
+            glBlendColor(c[0], c[1], c[2], c[3]);
+        }
     }
     if (dirty & DirtyBit::Depth) {
-        if (Rs(s, RenderStateId::ZEnable))
-            glEnable(GL_DEPTH_TEST);
-        else
-            glDisable(GL_DEPTH_TEST);
-        glDepthFunc(CompareGl(Rs(s, RenderStateId::ZFunc), true));
-        glDepthMask(Rs(s, RenderStateId::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+        Toggle(gl, AppliedDepthEnable, GL_DEPTH_TEST, Rs(s, RenderStateId::ZEnable) != 0);
+        GLenum func = CompareGl(Rs(s, RenderStateId::ZFunc), true);
+        if (Changed(gl, AppliedDepthFunc, func)) glDepthFunc(func);
+        bool write = Rs(s, RenderStateId::ZWriteEnable) != 0;
+        if (Changed(gl, AppliedDepthMask, write)) glDepthMask(write ? GL_TRUE : GL_FALSE);
     }
     if (dirty & DirtyBit::Stencil) {
-        if (Rs(s, RenderStateId::StencilEnable))
-            glEnable(GL_STENCIL_TEST);
-        else
-            glDisable(GL_STENCIL_TEST);
-        glStencilFunc(CompareGl(Rs(s, RenderStateId::StencilFunc), false),
-                      static_cast<GLint>(Rs(s, RenderStateId::StencilRef) & 255),
-                      Rs(s, RenderStateId::StencilMask));
-        glStencilOp(StencilOpGl(Rs(s, RenderStateId::StencilFail)),
-                    StencilOpGl(Rs(s, RenderStateId::StencilZFail)),
-                    StencilOpGl(Rs(s, RenderStateId::StencilPass)));
-        glStencilMask(Rs(s, RenderStateId::StencilWriteMask));
+        Toggle(gl, AppliedStencilEnable, GL_STENCIL_TEST, Rs(s, RenderStateId::StencilEnable) != 0);
+        GLenum func = CompareGl(Rs(s, RenderStateId::StencilFunc), false);
+        uint32_t ref = Rs(s, RenderStateId::StencilRef) & 255, mask = Rs(s, RenderStateId::StencilMask);
+        bool funcChanged = Changed(gl, AppliedStencilFunc, func);
+        bool refChanged = Changed(gl, AppliedStencilRef, ref);
+        if (Changed(gl, AppliedStencilReadMask, mask) || funcChanged || refChanged)
+            glStencilFunc(func, static_cast<GLint>(ref), mask);
+        GLenum fail = StencilOpGl(Rs(s, RenderStateId::StencilFail));
+        GLenum zfail = StencilOpGl(Rs(s, RenderStateId::StencilZFail));
+        GLenum pass = StencilOpGl(Rs(s, RenderStateId::StencilPass));
+        bool failChanged = Changed(gl, AppliedStencilFail, fail);
+        bool zfailChanged = Changed(gl, AppliedStencilZFail, zfail);
+        if (Changed(gl, AppliedStencilPass, pass) || failChanged || zfailChanged)
+            glStencilOp(fail, zfail, pass);
+        if (Changed(gl, AppliedStencilWriteMask, Rs(s, RenderStateId::StencilWriteMask)))
+            glStencilMask(Rs(s, RenderStateId::StencilWriteMask));
     }
     if (dirty & DirtyBit::Raster) {
         // With the upper-left origin GL counts screen-clockwise triangles as back faces.
         uint32_t cull = Rs(s, RenderStateId::CullMode);
-        if (cull == CullModeType::CW || cull == CullModeType::CCW) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(cull == CullModeType::CW ? GL_BACK : GL_FRONT);
-        } else {
-            glDisable(GL_CULL_FACE);
+        bool culling = cull == CullModeType::CW || cull == CullModeType::CCW;
+        Toggle(gl, AppliedCullEnable, GL_CULL_FACE, culling);
+        if (culling) {
+            GLenum face = cull == CullModeType::CW ? GL_BACK : GL_FRONT;
+            if (Changed(gl, AppliedCullFace, face)) glCullFace(face);
         }
         uint32_t fill = Rs(s, RenderStateId::FillMode);
-        glPolygonMode(GL_FRONT_AND_BACK, fill == FillModeType::Wireframe ? GL_LINE
-                                         : fill == FillModeType::Point   ? GL_POINT
-                                                                         : GL_FILL);
+        GLenum mode = fill == FillModeType::Wireframe ? GL_LINE
+                      : fill == FillModeType::Point   ? GL_POINT
+                                                      : GL_FILL;
+        if (Changed(gl, AppliedPolygonMode, mode)) glPolygonMode(GL_FRONT_AND_BACK, mode);
     }
     if (dirty & DirtyBit::ColorMask) {
-        uint32_t m = Rs(s, RenderStateId::ColorWriteEnable);
-        glColorMask(m & ColorWrite::Red ? GL_TRUE : GL_FALSE, m & ColorWrite::Green ? GL_TRUE : GL_FALSE,
-                    m & ColorWrite::Blue ? GL_TRUE : GL_FALSE, m & ColorWrite::Alpha ? GL_TRUE : GL_FALSE);
+        uint32_t m = Rs(s, RenderStateId::ColorWriteEnable) & ColorWrite::All;
+        if (Changed(gl, AppliedColorMask, m))
+            glColorMask(m & ColorWrite::Red ? GL_TRUE : GL_FALSE, m & ColorWrite::Green ? GL_TRUE : GL_FALSE,
+                        m & ColorWrite::Blue ? GL_TRUE : GL_FALSE,
+                        m & ColorWrite::Alpha ? GL_TRUE : GL_FALSE);
     }
 }
 
@@ -904,6 +957,7 @@ bool GlCreate(DrawDeviceData& d, std::string& error) {
         return false;
     }
     d.gl = new GlBackendType();
+    d.gl->ForgetApplied();
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
     glGenVertexArrays(1, &d.gl->vao);
@@ -1073,6 +1127,8 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
     }
     if (mask) glClear(mask);
     glDisable(GL_SCISSOR_TEST);
+    d.gl->applied[AppliedColorMask] = d.gl->applied[AppliedDepthMask] = 0xFFFFFFFFu;
+    d.gl->applied[AppliedStencilWriteMask] = 0xFFFFFFFFu;
     d.dirty |= DirtyBit::ColorMask | DirtyBit::Depth | DirtyBit::Stencil;
     d.dirty &= ~DirtyBit::Viewport;
     d.textures[d.state.target].pixelsValid = false;
@@ -1169,9 +1225,25 @@ void GlPresent(DrawDeviceData& d) {
     glBindSampler(0, gl.samplers[0]);
     gl.boundTexture[0] = gl.boundTexture[1] = 0xFFFFFFFFu;
     d.window->Swap();
+    d.gl->ForgetApplied();
     d.dirty = DirtyBit::All;
 }
 
 int32_t GlProgramCount(const DrawDeviceData& d) {
     return static_cast<int32_t>(d.gl->programs.size());
+}
+
+void GlForgetState(DrawDeviceData& d) {
+    GlBackendType& gl = *d.gl;
+    gl.ForgetApplied();
+    gl.boundFramebuffer = 0xFFFFFFFFu;
+    gl.boundTexture[0] = gl.boundTexture[1] = 0xFFFFFFFFu;
+    gl.usedProgram = 0;
+    for (auto& [key, p] : gl.programs) p->uploaded.fill(0xFFFFFFFFu);
+    glBindVertexArray(gl.vao);
+    for (int i = 0; i < DeviceStageCount; ++i) glBindSampler(i, gl.samplers[i]);
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glDisable(GL_SCISSOR_TEST);
+    d.dirty = DirtyBit::All;
 }

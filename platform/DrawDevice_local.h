@@ -116,3 +116,4 @@ void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels); // top-down ARGB
 int32_t GlProgramCount(const DrawDeviceData& d);
+void GlForgetState(DrawDeviceData& d);

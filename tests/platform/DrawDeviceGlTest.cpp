@@ -502,6 +502,12 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     d().UnlockTexture(tex);
     EXPECT_TRUE(d().SaveScreenshot(std::string(QM_BINARY_DIR) + "/device_screenshot.png"));
     d().ResizeBackBuffer(Size, Size);
+    // After outside GL work the device sets everything again.
+    d().ForgetBackendState();
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 8, 8, 0xFF00FF00u));
+    ExpectPixel(4, 4, 0xFF00FF00u, 0);
 }
 
 TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
