@@ -295,6 +295,8 @@ void TMesh::Reset() {
             for (uint32_t b : p.MemoBuffers)
                 if (b) MeshDevice.ReleaseVertexBuffer(b);
         }
+    if (ShadowQuadBuffer) MeshDevice.ReleaseVertexBuffer(ShadowQuadBuffer);
+    ResetAnimationState();
     for (TextureDataType& t : TextureList) {
         for (uint32_t f : t.Frames)
             if (f) MeshDevice.ReleaseTexture(f);
@@ -316,4 +318,5 @@ void TMesh::Reset() {
 void ResetMesh() {
     Mesh.Reset();
     MeshEngineReady = false;
+    ShadowColor = 0x40000000u;
 }

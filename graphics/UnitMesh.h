@@ -61,9 +61,8 @@ struct MeshVertexTableItemType {  // a group of coincident vertices of the bound
     std::vector<int32_t> Vertices;
 };
 using MeshVertexBaseTableType = std::vector<int32_t>;
-struct SkeletonMemoType {  // one pose-memo frame (filled by the pose memo)
-    float Time = 0;
-    std::vector<Vector3Type> Positions;
+struct SkeletonMemoType {  // one pose-memo frame: every skeleton part's pose, in part order
+    std::vector<Vector3Type> Positions, Directions, Ups;
 };
 using MeshDiffuseType = std::vector<uint32_t>;
 
@@ -238,6 +237,30 @@ constexpr const char* SwapFileName = "Objects.dat";
 
 extern bool MeshEngineReady;  // set at the end of InitTextures
 
+// Animation, shadow volumes and baked samples ------------------------------------------
+constexpr int32_t MaxShadowEdges = 64000;  // records of each edge list
+extern uint32_t ShadowColor;               // ARGB of the stencil shade; 0x40000000 at start
+
+struct ShadowEdgeType {
+    int32_t A = 0, B = 0;
+    int32_t Lit = 0, Unlit = 0;  // faces facing the light / facing away that use the edge
+};
+
+// The ".mrp" cache of a skeleton's samples, parsed and checked against the skeleton.
+struct ShadowCacheSetType {
+    float BakeStep = 0;
+    std::vector<uint8_t> VertexFlags;
+    std::vector<Vector3Type> BakedPositions;
+};
+struct ShadowCacheType {
+    std::vector<MeshVertexTableItemType> Groups;
+    std::vector<ShadowCacheSetType> Sets;
+};
+// Parses a cache file's bytes; false (and a reason) for bytes that do not hold a whole,
+// self-consistent cache. Counts are checked against the bytes before anything is sized.
+bool ParseShadowCache(const uint8_t* data, size_t size, ShadowCacheType& cache, std::string& reason);
+std::vector<uint8_t> BuildShadowCache(const ShadowCacheType& cache);
+
 class TMesh {
   public:
     TMesh() = default;
@@ -315,6 +338,56 @@ class TMesh {
     Vector3Type GetVertexPosition(int32_t model, int32_t part, int32_t vertex);
     int32_t GetPartVertexCount(int32_t model, int32_t part);
 
+    // Keyframe animation, skinning and sway (UnitMesh_Anim.cpp).
+    int32_t FindAnimation(int32_t model, const std::string& name) const;
+    void SetAnimation(int32_t model, int32_t set, bool restart);
+    void SetAnimationLoop(int32_t model, int32_t set, bool value);
+    float GetAnimationLength(int32_t model, int32_t set) const;
+    float GetAnimationSpeed(int32_t model, int32_t set) const;
+    int32_t FindAnimationTrack(int32_t model, int32_t part) const;
+    void SetAnimationTime(int32_t model, float time);
+    float GetAnimationTime(int32_t model) const;
+    void AdvanceAnimation(int32_t model, bool poseParts, float step, bool markMoved, bool interpolateSamples,
+                          bool extractRootMotion, bool useSamples, bool rootTrackOnly);
+    void ApplyAnimation(int32_t model, bool poseParts, float time, bool markMoved, bool interpolateSamples,
+                        bool extractRootMotion, bool useSamples, int32_t memoFrame, bool rootTrackOnly);
+    void BindSkeleton(int32_t skeleton, int32_t model, int32_t part);
+    Vector3Type GetRootMotion(int32_t model, int32_t part) const;
+    void SwayPart(int32_t model, int32_t part, float time);
+    void SwayPartStrong(int32_t model, int32_t part, float time);
+
+    // Baked samples, the ".mrp" cache and the pose memo (UnitMesh_Bake.cpp).
+    void BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bool markMoved,
+                             bool interpolateSamples, bool extractRootMotion);
+    float GetAnimationStep(int32_t model, int32_t set) const;
+    bool WriteShadowAnimation(int32_t skeleton, const std::string& fileName);
+    // False when the file is missing, damaged or does not match the skeleton and its
+    // bound part; nothing of the skeleton changes then.
+    bool ReadShadowAnimation(int32_t skeleton, const std::string& fileName);
+    // The checks and the taking over of a parsed cache; false and a reason when it does not fit.
+    bool UseShadowCache(int32_t skeleton, ShadowCacheType& cache, std::string& reason);
+    int32_t StorePose(int32_t skeleton, bool store);
+    // Groups of coincident vertices (each axis closer than tolerance) of a part's model
+    // vertices, into the model's VertexGroups and GroupBase.
+    void BuildVertexGroups(int32_t model, const MeshType& part, float tolerance);
+
+    // Stencil shadow volumes (UnitMesh_Shadow.cpp).
+    void FillShadowQuad();
+    void ClearEdges();
+    void ResetShadowVolumes();
+    bool AddEdge(int32_t a, int32_t b, bool lit);  // false when the edge list is full
+    int32_t FindEdge(int32_t a, int32_t b) const;
+    void CollectSilhouetteEdges();
+    void BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
+                           float lightZ, int32_t kind, float length, int32_t bufferIndex);
+    void DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object);
+    void DrawShadowShade();
+    const std::vector<ShadowEdgeType>& Edges() const { return EdgeList; }
+    const std::vector<ShadowEdgeType>& SilhouetteEdges() const { return SilhouetteList; }
+    int32_t ShadowVolumeCount = 0;  // triangles of the volume drawn last
+    uint32_t ShadowQuadBuffer = 0;
+    uint32_t ShadowQuadColor = 0x40000000u;  // the colour the quad holds
+
     // Texture registry.
     void InitTextures(const std::string& rootFolder, int32_t screenWidth, int32_t screenHeight,
                       int32_t shadowLevel);
@@ -328,11 +401,6 @@ class TMesh {
     void ReleaseAllTextures();
     void SetTextureFolder(const std::string& folder);
     void AdvanceTextureFrame(int32_t row, int32_t step);
-
-    // The wind sway the frame driver already calls; placeholders in graphics/pending.cpp
-    // until the animation section lands.
-    void SwayPart(int32_t model, int32_t part, float time);        // wind sway
-    void SwayPartStrong(int32_t model, int32_t part, float time);  // the strong wind sway
     bool GetTextureDds(int32_t row) const;
     void AddRenderFrame(int32_t row);
     void TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d, uint32_t left, uint32_t right);
@@ -460,6 +528,26 @@ class TMesh {
     std::vector<float> ScratchVertices;  // part-file vertices, 8 floats each
     std::vector<uint32_t> ScratchColors;
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
+
+    // Animation and shadow scratch.
+    void SkinTrack(int32_t skeleton, int32_t partIndex, bool markMoved);
+    void SwayPartWith(int32_t model, int32_t part, float time, bool strong);
+    void ResetAnimationState();
+    void WriteShadowQuad();
+    std::vector<ShadowEdgeType> EdgeList;
+    std::vector<ShadowEdgeType> SilhouetteList;
+    struct EdgeSlotType {  // valid while Stamp equals EdgeStamp
+        uint32_t Stamp, Index;
+        int32_t Lo, Hi;
+    };
+    std::vector<EdgeSlotType> EdgeSlots;  // open-addressed index of EdgeList by vertex pair
+    uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
+    void SizeEdgeIndex(uint32_t expected);
+    uint32_t EdgeSlotOf(int32_t a, int32_t b) const;
+    std::vector<int32_t> ShadowDrawnOf;     // model vertex -> drawn vertex of the part being built
+    std::vector<int32_t> ShadowGroupOf;     // drawn vertex -> its group's representative
+    std::vector<Vector3Type> ShadowPoints;  // representative -> position
+    std::vector<Vector3Type> ShadowCorners;
 };
 
 extern TMesh Mesh;

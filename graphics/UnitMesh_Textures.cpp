@@ -92,6 +92,7 @@ void TMesh::InitTextures(const std::string& rootFolder, int32_t screenWidth, int
             for (int j = 0; j < 256; ++j)
                 TintTable[size_t(i) * 65536 + size_t(k) * 256 + size_t(j)] =
                     static_cast<uint8_t>((i * k + (255 - i) * j) / 255);
+    ShadowQuadColor = ShadowColor;  // the stencil shade's quad is made on first use in it
     InitDrawing();
     MeshEngineReady = true;
 }

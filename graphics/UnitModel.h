@@ -1,21 +1,99 @@
-// The character rigs TModel: poses characters and animals by action code. Only the
-// operations that the frame driver calls are declared so far.
+// Character rigs: skinned character models driven by a skeleton, posed by game action.
+// Per rig, each of the 230 action codes is played by an animation set of the skeleton
+// found by name (with two fallback names); 40 named bone slots give the skeleton parts
+// that hair, armour and weapons hang from. Rigs are addressed by their row in ModelInfo.
+//
+// Bone slots are resolved once for all rigs, on the first skeleton that names them, and
+// kept after that: every skeleton of the data must give a slot's name to the same part
+// in the same rest pose.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/UnitGlobal.h"
+#include "core/UnitMath.h"
 
-class TModel {  // one instance; no virtuals, no copies
+constexpr int32_t ActionCount = 230;
+constexpr float PoseFrameStep = 1.0f;
+
+extern const std::array<std::array<std::string, 3>, ActionCount> AnimationNames;  // primary, fallbacks
+extern const std::array<std::array<const char*, 3>, BoneSlotCount> BoneNames;
+bool ActionLoops(int32_t code);  // the loop flag the rigs give an action's set
+
+struct BoneFrameType {
+    Vector3Type Position, Direction, Up;
+    float Extra[3] = {};
+};
+
+struct ModelInfoType {
+    std::string Name;
+    int32_t MeshRow = -1;
+    int32_t SkeletonRow = -1;
+    std::array<int32_t, ActionCount> FallbackLevel{};
+    std::array<int32_t, ActionCount> ActionSets{};
+    Vector3Type RootMotion;
+    std::array<int32_t, ActionCount> FirstFrame{};
+};
+
+class TModel {
   public:
     TModel() = default;
     TModel(const TModel&) = delete;
     TModel& operator=(const TModel&) = delete;
 
-    // Advances the pose's animation by step and moves it by the body's movement.
+    std::vector<std::string> ModelNames, ModelSkeletonNames;
+    std::vector<bool> ModelPrecompute;
+    std::vector<std::string> SkeletonNames;
+    std::vector<int32_t> SkeletonMeshes, SkeletonRows;
+    int32_t ShadowModel = -1;
+    std::vector<ModelInfoType> ModelInfo;
+    std::array<int32_t, BoneSlotCount> BoneSlotParts{};  // slot -> skeleton part, -1 unresolved
+    std::array<BoneFrameType, BoneSlotCount> BoneRestFrames{};
+
+    // Registration and loading (files from MeshFolder + "Model/").
+    void ClearModels();
+    void AddModel(const std::string& name, const std::string& skeletonName, bool precompute);
+    void LoadModels();
+
+    // Queries.
+    int32_t FindModel(const std::string& name) const;
+    int32_t AnimationCode(const std::string& name) const;
+    bool HasModelAnimation(int32_t row, int32_t code) const;
+    int32_t GetModelAnimationSet(int32_t row, int32_t code) const;
+    int32_t GetAnimationFallback(int32_t row, int32_t code) const;
+    bool IsDistinctRunAnimation(int32_t row, int32_t code) const;
+    float GetModelAnimationSpeed(int32_t row, int32_t code) const;
+    float GetModelAnimationLength(int32_t row, int32_t code) const;
+    float GetPoseAnimationLength(int32_t row, const PoseStateType& pose) const;
+    bool ModelAnimationEnded(int32_t row, const PoseStateType& pose) const;
+    int32_t FindModelPart(int32_t row, const std::string& name) const;
+    Vector3Type GetModelPartPosition(int32_t row, int32_t part, float scale) const;
+    void GetModelPartOrientation(int32_t row, int32_t part, Vector3Type& direction, Vector3Type& up) const;
+    Vector3Type GetBonePosition(int32_t row, int32_t slot, float scale) const;
+    void GetBoneOrientation(int32_t row, int32_t slot, Vector3Type& direction, Vector3Type& up) const;
+    BoneFrameType GetBoneRestFrame(int32_t slot) const;
+
+    // Posing and drawing.
+    void PoseModel(int32_t row, const PoseStateType& pose);
     void AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, float speedFactor, float step);
-    bool ModelAnimationEnded(int32_t row, const PoseStateType& pose);  // false for a bad row
-    bool HasModelAnimation(int32_t row, int32_t code);                 // false for a bad row
-    int32_t GetAnimationFallback(int32_t row, int32_t code);           // 0 primary, 1 or 2; 0 for a bad row
+    void DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode, float scale,
+                   uint32_t lightColour, bool useFrames, bool interpolateSamples);
+    void SetModelTexture(int32_t row, int32_t texture);
+    void SetModelZWrite(int32_t row, bool value);
+
+    void Reset();  // registrations, rigs and bone slots emptied
+
+  private:
+    bool ValidRow(int32_t row) const { return row >= 0 && row < int32_t(ModelInfo.size()); }
+    bool ValidCode(int32_t code) const { return code >= 0 && code < ActionCount; }
+    int32_t SetOf(const ModelInfoType& info, int32_t code) const;
+    int32_t FirstFrameOf(const ModelInfoType& info, int32_t code) const;
+    Vector3Type Flatten(const Vector3Type& forward) const;
+    void KeepHeightOnly(int32_t skeleton);
 };
+
 extern TModel Model;
+void ResetModel();
