@@ -215,6 +215,7 @@ void PlatformQuit() {
         DeviceCreated = false;
     }
     SetPlatformMessagePump(nullptr);
+    SetPlatformConstantFrameTime(0);  // the real clock again, as before PlatformInit
     Device.reset();
     Window.Destroy();
     if (VideoStarted) {
