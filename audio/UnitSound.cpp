@@ -92,16 +92,14 @@ void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize,
 namespace {
 
 // STEP-A1: a further voice of the sound above it.
-bool HasVoiceMark(const std::string& name) {
-    return name.size() >= 3 && name[name.size() - 3] == '-';
-}
+bool HasVoiceMark(const std::string& name) { return name.size() >= 3 && name[name.size() - 3] == '-'; }
 
 bool SharesBaseData(const std::string& name) {
     const char c = name[name.size() - 2];
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-} // namespace
+}  // namespace
 
 void AssignBankVoices(std::vector<SoundInfoType>& rows) {
     int32_t sound = -1;
@@ -188,7 +186,7 @@ void TSound::LoadSoundBank(int32_t bank, const std::string& path) {
     std::vector<SoundInfoType> rows = ParseSoundDirectory(bytes.data(), bytes.size(), bytes.size(), path);
     AssignBankVoices(rows);
     CheckSoundOffsets(rows, static_cast<int64_t>(bytes.size()), path);
-    std::map<int32_t, int32_t> waveAt; // offset -> wave: voices of one image share its samples
+    std::map<int32_t, int32_t> waveAt;  // offset -> wave: voices of one image share its samples
     auto releaseWaves = [&]() {
         for (const auto& entry : waveAt) SoundReleaseWave(entry.second);
     };

@@ -13,27 +13,27 @@
 
 #include "platform/PlatformSound.h"
 
-constexpr int32_t AmbientBank = 0; // "Ambient.snd"
-constexpr int32_t FXBank = 1;      // "FX.snd"
+constexpr int32_t AmbientBank = 0;  // "Ambient.snd"
+constexpr int32_t FXBank = 1;       // "FX.snd"
 
 // A directory row of a ".snd" file (bank or wave list).
 struct SoundInfoType {
-    std::string Name;   // trimmed, upper-cased
-    int32_t Offset = 0; // file position of the entry's RIFF image
-    int32_t Sound = 0;  // bank rows: the sound the row is a voice of
+    std::string Name;    // trimmed, upper-cased
+    int32_t Offset = 0;  // file position of the entry's RIFF image
+    int32_t Sound = 0;   // bank rows: the sound the row is a voice of
 };
 
 struct VoiceStateType {
-    int32_t Level = 0;   // -100..0 as last set (attenuated), below -99 when silenced
-    int32_t Pan = 0;     // -100..100
-    int32_t Request = 0; // the level asked for before bank and master attenuation
+    int32_t Level = 0;    // -100..0 as last set (attenuated), below -99 when silenced
+    int32_t Pan = 0;      // -100..100
+    int32_t Request = 0;  // the level asked for before bank and master attenuation
 };
 
 struct SoundDataType {
-    std::vector<int32_t> Voices; // mixer voices, -1 once freed
+    std::vector<int32_t> Voices;  // mixer voices, -1 once freed
     std::vector<VoiceStateType> VoiceState;
-    int32_t CurrentVoice = 0; // the next voice to start
-    int32_t LastVoice = 0;    // the voice started last: the one that re-levels follow
+    int32_t CurrentVoice = 0;  // the next voice to start
+    int32_t LastVoice = 0;     // the voice started last: the one that re-levels follow
 };
 
 // Reads a ".snd" directory from the first 'available' bytes of a file of 'fileSize'
@@ -75,7 +75,7 @@ class TSound {
     void StopAmbientSounds();
 
     // Wave channel.
-    void LoadWaveList(const std::string& path); // throws LoadError for a lying directory
+    void LoadWaveList(const std::string& path);  // throws LoadError for a lying directory
     int32_t FindWave(const std::string& name, bool exact) const;
     void PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback);
     void PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
@@ -89,7 +89,7 @@ class TSound {
     void LoadMusic(const std::string& path);
     void PlayMusic();
     void StopMusic();
-    void LoopMusic(); // every frame: music that reached its end starts again
+    void LoopMusic();  // every frame: music that reached its end starts again
     void SetMusicVolume(int32_t volume);
     bool DSPlayerInit();
     void DSPlayerDone();
@@ -107,13 +107,13 @@ class TSound {
     std::string WaveListPath;
     int32_t WaveVolume = 100;
     std::vector<SoundInfoType> WaveList;
-    int32_t WaveBuffer = -1; // mixer voice of the wave channel, -1 none
+    int32_t WaveBuffer = -1;  // mixer voice of the wave channel, -1 none
     std::string WaveName;
     bool WaveFallback = false;
     int32_t WavePan = 0;
     int32_t WaveLevel = 0;
-    int32_t WaveRequest = 0;   // the volume the wave was started with
-    bool WaveFromList = false; // started by PlayWave (its level takes WaveVolume)
+    int32_t WaveRequest = 0;    // the volume the wave was started with
+    bool WaveFromList = false;  // started by PlayWave (its level takes WaveVolume)
 
   private:
     bool HasSound(int32_t bank, int32_t sound) const;

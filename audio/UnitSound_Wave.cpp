@@ -34,7 +34,7 @@ bool ReadWaveImage(const std::string& path, int64_t offset, std::vector<uint8_t>
         in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size())));
 }
 
-} // namespace
+}  // namespace
 
 void TSound::LoadWaveList(const std::string& path) {
     if (!Ready || !SoundFileExists(path)) return;
@@ -82,7 +82,7 @@ void TSound::ReleaseWaveBuffer() {
 
 bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, int32_t pan,
                             int32_t volume, bool rewind, bool loop, bool fromList) {
-    ReleaseWaveBuffer(); // a finished wave still holds its voice
+    ReleaseWaveBuffer();  // a finished wave still holds its voice
     std::string error;
     const int32_t wave = SoundCreateWave(image.data(), image.size(), error);
     if (wave < 0) {
@@ -140,7 +140,7 @@ void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, 
 
 bool TSound::IsWavePlaying() const {
     if (Ready && WaveBuffer >= 0) return SoundIsPlaying(WaveBuffer);
-    return WaveFallback; // the caller's own answer for a machine that plays nothing
+    return WaveFallback;  // the caller's own answer for a machine that plays nothing
 }
 
 void TSound::StopWave() {
@@ -162,9 +162,7 @@ void TSound::SetWaveVolume(int32_t volume, bool apply) {
 
 // Music ------------------------------------------------------------------------------
 
-bool TSound::DSPlayerInit() {
-    return SoundIsOpen();
-}
+bool TSound::DSPlayerInit() { return SoundIsOpen(); }
 
 void TSound::DSPlayerDone() {
     MusicStop();

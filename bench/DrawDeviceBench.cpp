@@ -76,7 +76,7 @@ void DrawThroughDevice(benchmark::State& state) {
     d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::TFactor);
     d.SetVertexFormat(FormatScreenVertex);
     d.SetStreamSource(vb, 28);
-    d.DrawPrimitive(0, 1); // builds the program once
+    d.DrawPrimitive(0, 1);  // builds the program once
     int triangles = static_cast<int>(vertices.size() / 84);
     for (auto _ : state) {
         for (int i = 0; i < Draws; ++i) {
@@ -130,9 +130,9 @@ void DecodeDxt(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(image.levels[0].data());
     }
-    state.SetItemsProcessed(state.iterations() * 1024 * 1024); // texels
+    state.SetItemsProcessed(state.iterations() * 1024 * 1024);  // texels
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size() - 128));
 }
 BENCHMARK(DecodeDxt)->Arg(1)->Arg(3)->Arg(5)->ArgName("dxt")->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -385,7 +385,8 @@ float Menu2DFadeTime = 0, Menu2DFadeDuration = 1.0f;
 bool MainMenuShown = false;
 uint8_t MainMenuPage = 0;
 int32_t SelectedSaveSlot = -1;
-bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = false, ScriptMenuTopsList = false;
+bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = false,
+     ScriptMenuTopsList = false;
 int32_t InputVariable = -1;
 int32_t InputMaxLength = 0;
 std::string CurrentSaveName;

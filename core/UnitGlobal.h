@@ -875,11 +875,11 @@ void ResetGlobalState();   // all of the above and the settings group: the progr
 // Game-tick and menu state read by the tick, the menus, the scripts and the renderer
 // ---------------------------------------------------------------------------------
 
-extern int32_t PlayerCharacter;            // CharacterList row of the main character
+extern int32_t PlayerCharacter;             // CharacterList row of the main character
 extern bool FatigueEnabled, HungerEnabled;  // the player's fatigue and hunger change
-extern int32_t MusicLevel;                 // music level of the music commands, percent; 100
-extern float WaterFrameRate;               // frames per second of the water animation; 16
-extern MapObjectItemType SkyObject;        // places the sky; ObjectType is the GroundSkyList row, < 0 none
+extern int32_t MusicLevel;                  // music level of the music commands, percent; 100
+extern float WaterFrameRate;                // frames per second of the water animation; 16
+extern MapObjectItemType SkyObject;         // places the sky; ObjectType is the GroundSkyList row, < 0 none
 
 // 2D menus: the picture set shown and its cross-fade.
 extern uint8_t Menu2DSet;  // 0 or 1
@@ -891,8 +891,8 @@ extern bool MainMenuShown;
 extern uint8_t MainMenuPage;      // 0 main rows, 2 save slots, 3 load slots, 5 exit confirmation
 extern int32_t SelectedSaveSlot;  // slot 0..9 being named or loaded, -1 none
 extern bool ScriptMenuShown, ScriptMenuLoadList, ScriptMenuSaveList, ScriptMenuTopsList;
-extern int32_t InputVariable;     // GlobalVars row the script's text input fills, -1 none
-extern int32_t InputMaxLength;    // its longest text
+extern int32_t InputVariable;        // GlobalVars row the script's text input fills, -1 none
+extern int32_t InputMaxLength;       // its longest text
 extern std::string CurrentSaveName;  // FileName of the slot last saved or loaded through the script menus
 
 void ResetTickAndMenuState();  // the values above back to their start values (ResetGlobals runs it)
@@ -904,5 +904,5 @@ extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, 
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
 class TDrawDevice;
 class TDrawSprite;
-extern TDrawDevice* D3DDevice;    // the drawing device; the framework owns it, null before it exists
+extern TDrawDevice* D3DDevice;     // the drawing device; the framework owns it, null before it exists
 extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it

@@ -36,7 +36,7 @@ class IntegerListType {
     void Delete(int32_t index);                 // removes one entry, later ones move up; ignored out of range
     void RemoveLast();                          // ignored when empty
     int32_t IndexOf(int32_t value) const;       // first position of value, -1 when absent
-    void Clear() {  // empty, storage given back
+    void Clear() {                              // empty, storage given back
         if (handle_ != 0) Release();
     }
     const int32_t* begin() const;

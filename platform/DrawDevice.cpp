@@ -184,9 +184,7 @@ int CascadeStageCount(const DeviceStateType& s) {
     return count;
 }
 
-int TDrawDevice::ActiveStageCount() const {
-    return CascadeStageCount(d_->state);
-}
+int TDrawDevice::ActiveStageCount() const { return CascadeStageCount(d_->state); }
 
 // Which GL work a render state touches.
 static uint32_t RenderStateDirty(RenderStateId id) {
@@ -222,7 +220,7 @@ static uint32_t RenderStateDirty(RenderStateId id) {
     case RenderStateId::FogStart:
     case RenderStateId::FogEnd:
     case RenderStateId::FogDensity:
-        return 0; // uniforms only: their group's version moves
+        return 0;  // uniforms only: their group's version moves
     default:
         return DirtyBit::ProgramKey;
     }
@@ -297,24 +295,16 @@ std::unique_ptr<TDrawDevice> TDrawDevice::CreateGl(TPlatformWindow& window, std:
     return std::unique_ptr<TDrawDevice>(new TDrawDevice(std::move(data)));
 }
 
-bool TDrawDevice::IsRecording() const {
-    return d_->recording;
-}
-const std::vector<DrawRecordType>& TDrawDevice::RecordLog() const {
-    return d_->log;
-}
-void TDrawDevice::ClearRecordLog() {
-    d_->log.clear();
-}
+bool TDrawDevice::IsRecording() const { return d_->recording; }
+const std::vector<DrawRecordType>& TDrawDevice::RecordLog() const { return d_->log; }
+void TDrawDevice::ClearRecordLog() { d_->log.clear(); }
 
 bool TDrawDevice::CheckDepthStencilFormat(int32_t format) const {
     // Every format the settings may name is served by one float depth + 8-bit stencil surface.
     return format == FormatD24S8 || format == FormatD24X4S4 || format == FormatD15S1 ||
            format == FormatD24FS8 || format == FormatD16;
 }
-bool TDrawDevice::SupportsAlphaBlending() const {
-    return true;
-}
+bool TDrawDevice::SupportsAlphaBlending() const { return true; }
 bool TDrawDevice::SupportsBlendOperation(uint32_t op) const {
     return op >= BlendOperation::Add && op <= BlendOperation::Max;
 }
@@ -347,9 +337,7 @@ uint32_t TDrawDevice::GetRenderState(RenderStateId state) const {
     int i = static_cast<int>(state);
     return i >= 0 && i < RenderStateCount ? d_->state.render[i] : 0;
 }
-float TDrawDevice::GetRenderStateFloat(RenderStateId state) const {
-    return BitsFloat(GetRenderState(state));
-}
+float TDrawDevice::GetRenderStateFloat(RenderStateId state) const { return BitsFloat(GetRenderState(state)); }
 
 void TDrawDevice::SetTextureStageState(int stage, TextureStageStateId state, uint32_t value) {
     int i = static_cast<int>(state);
@@ -413,7 +401,7 @@ void TDrawDevice::SetTransform(TransformId which, const DrawMatrixType& matrix) 
         ++d_->groupVersion[GroupTexMatrix];
     else
         ++d_->groupVersion[GroupTransform];
-    if (which == TransformId::View) ++d_->groupVersion[GroupLights]; // lights live in view space
+    if (which == TransformId::View) ++d_->groupVersion[GroupLights];  // lights live in view space
 }
 DrawMatrixType TDrawDevice::GetTransform(TransformId which) const {
     int i = static_cast<int>(which);
@@ -446,9 +434,7 @@ void TDrawDevice::SetMaterial(const MaterialType& material) {
     d_->state.material = material;
     ++d_->groupVersion[GroupMaterial];
 }
-MaterialType TDrawDevice::GetMaterial() const {
-    return d_->state.material;
-}
+MaterialType TDrawDevice::GetMaterial() const { return d_->state.material; }
 
 void TDrawDevice::SetViewport(const ViewportType& viewport) {
     if (d_->recording) Log(*d_, DrawRecordKind::Viewport, 0, 0, 0);
@@ -456,17 +442,13 @@ void TDrawDevice::SetViewport(const ViewportType& viewport) {
     d_->dirty |= DirtyBit::Viewport;
     ++d_->groupVersion[GroupScreen];
 }
-ViewportType TDrawDevice::GetViewport() const {
-    return d_->state.viewport;
-}
+ViewportType TDrawDevice::GetViewport() const { return d_->state.viewport; }
 void TDrawDevice::SetGammaRamp(const GammaRampType& ramp) {
     if (d_->recording) Log(*d_, DrawRecordKind::GammaRamp, 0, 0, 0);
     d_->state.gamma = ramp;
-    d_->dirty |= DirtyBit::Target; // the blit picks it up
+    d_->dirty |= DirtyBit::Target;  // the blit picks it up
 }
-GammaRampType TDrawDevice::GetGammaRamp() const {
-    return d_->state.gamma;
-}
+GammaRampType TDrawDevice::GetGammaRamp() const { return d_->state.gamma; }
 
 // ---- vertex buffers
 
@@ -500,7 +482,7 @@ uint8_t* TDrawDevice::LockVertexBuffer(VertexBufferId buffer, int32_t offset, in
     int32_t total = static_cast<int32_t>(rec.bytes.size());
     if (offset < 0 || offset >= total || size < 0) return nullptr;
     if (size == 0 || size > total - offset) size = total - offset;
-    if (rec.locked) { // a second lock widens the range that the unlock uploads
+    if (rec.locked) {  // a second lock widens the range that the unlock uploads
         int32_t end = std::max(rec.lockOffset + rec.lockSize, offset + size);
         rec.lockOffset = std::min(rec.lockOffset, offset);
         rec.lockSize = end - rec.lockOffset;
@@ -540,9 +522,7 @@ void TDrawDevice::SetVertexFormat(uint32_t format) {
     d_->state.vertexFormat = format;
     d_->dirty |= DirtyBit::ProgramKey | DirtyBit::Stream;
 }
-uint32_t TDrawDevice::GetVertexFormat() const {
-    return d_->state.vertexFormat;
-}
+uint32_t TDrawDevice::GetVertexFormat() const { return d_->state.vertexFormat; }
 
 void TDrawDevice::SetStreamSource(VertexBufferId buffer, int32_t stride) {
     if (!ValidBuffer(*d_, buffer)) buffer = 0;
@@ -730,12 +710,8 @@ void TDrawDevice::UnlockTexture(TextureId texture) {
 
 // ---- targets
 
-TextureId TDrawDevice::GetBackBuffer() const {
-    return d_->backBuffer;
-}
-DepthSurfaceId TDrawDevice::GetBackBufferDepthSurface() const {
-    return d_->backBufferDepth;
-}
+TextureId TDrawDevice::GetBackBuffer() const { return d_->backBuffer; }
+DepthSurfaceId TDrawDevice::GetBackBufferDepthSurface() const { return d_->backBufferDepth; }
 
 static bool ValidDepth(const DrawDeviceData& d, DepthSurfaceId id) {
     return id > 0 && id < static_cast<DepthSurfaceId>(d.depthSurfaces.size()) && d.depthSurfaces[id].used;
@@ -776,9 +752,7 @@ void TDrawDevice::SetRenderTarget(TextureId target) {
     d_->dirty |= DirtyBit::Target | DirtyBit::Viewport;
     ++d_->groupVersion[GroupScreen];
 }
-TextureId TDrawDevice::GetRenderTarget() const {
-    return d_->state.target;
-}
+TextureId TDrawDevice::GetRenderTarget() const { return d_->state.target; }
 
 void TDrawDevice::SetDepthStencilSurface(DepthSurfaceId surface) {
     if (surface != 0 && !ValidDepth(*d_, surface)) return;
@@ -786,9 +760,7 @@ void TDrawDevice::SetDepthStencilSurface(DepthSurfaceId surface) {
     d_->state.depthSurface = surface;
     d_->dirty |= DirtyBit::Target;
 }
-DepthSurfaceId TDrawDevice::GetDepthStencilSurface() const {
-    return d_->state.depthSurface;
-}
+DepthSurfaceId TDrawDevice::GetDepthStencilSurface() const { return d_->state.depthSurface; }
 
 void TDrawDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     flags &= ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil;
@@ -835,9 +807,7 @@ void TDrawDevice::ResizeBackBuffer(int32_t width, int32_t height) {
     d_->dirty |= DirtyBit::Target;
 }
 
-int32_t TDrawDevice::CachedProgramCount() const {
-    return d_->gl ? GlProgramCount(*d_) : 0;
-}
+int32_t TDrawDevice::CachedProgramCount() const { return d_->gl ? GlProgramCount(*d_) : 0; }
 
 void TDrawDevice::ForgetBackendState() {
     if (d_->gl) GlForgetState(*d_);

@@ -21,27 +21,27 @@
 
 class TPlatformWindow;
 
-struct DrawMatrixType { // same layout as MatrixType: m[row][column]
+struct DrawMatrixType {  // same layout as MatrixType: m[row][column]
     float m[4][4] = {};
 };
 DrawMatrixType DrawIdentityMatrix();
 
-struct DrawColorType { // floating-point colour of lights and materials
+struct DrawColorType {  // floating-point colour of lights and materials
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-using TextureId = int32_t;      // texture or render-target texture; 0 none
-using VertexBufferId = int32_t; // 0 none
-using DepthSurfaceId = int32_t; // 0 none
+using TextureId = int32_t;       // texture or render-target texture; 0 none
+using VertexBufferId = int32_t;  // 0 none
+using DepthSurfaceId = int32_t;  // 0 none
 
 // Vertex formats (codes as the game's data carries them): triangle lists, one stream.
-constexpr uint32_t FormatMeshVertex = 0x152;       // position, normal, diffuse, uv: 36 bytes
-constexpr uint32_t FormatMeshBlendVertex = 0x252;  // position, normal, diffuse, uv, uv: 44 bytes
-constexpr uint32_t FormatScreenVertex = 0x144;     // x, y, z, rhw, diffuse, uv: 28 bytes
-constexpr uint32_t FormatScreenVertex2 = 0x244;    // x, y, z, rhw, diffuse, uv, uv: 36 bytes
-constexpr uint32_t FormatScreenColorVertex = 0x44; // x, y, z, rhw, diffuse: 20 bytes
-constexpr uint32_t FormatPositionVertex = 0x2;     // position: 12 bytes
-int VertexFormatSize(uint32_t format);             // bytes per vertex, 0 for an unknown format
+constexpr uint32_t FormatMeshVertex = 0x152;        // position, normal, diffuse, uv: 36 bytes
+constexpr uint32_t FormatMeshBlendVertex = 0x252;   // position, normal, diffuse, uv, uv: 44 bytes
+constexpr uint32_t FormatScreenVertex = 0x144;      // x, y, z, rhw, diffuse, uv: 28 bytes
+constexpr uint32_t FormatScreenVertex2 = 0x244;     // x, y, z, rhw, diffuse, uv, uv: 36 bytes
+constexpr uint32_t FormatScreenColorVertex = 0x44;  // x, y, z, rhw, diffuse: 20 bytes
+constexpr uint32_t FormatPositionVertex = 0x2;      // position: 12 bytes
+int VertexFormatSize(uint32_t format);              // bytes per vertex, 0 for an unknown format
 
 // Texture and depth-stencil format numbers, as settings files carry them.
 constexpr int32_t FormatA8R8G8B8 = 21;
@@ -52,74 +52,74 @@ constexpr int32_t FormatD16 = 80;
 constexpr int32_t FormatD24FS8 = 83;
 
 enum class RenderStateId : int32_t {
-    ZEnable, // 0 off, else on (a W-buffer request is honoured as plain depth)
-    ZFunc,   // CompareFunc
+    ZEnable,  // 0 off, else on (a W-buffer request is honoured as plain depth)
+    ZFunc,    // CompareFunc
     ZWriteEnable,
     AlphaTestEnable,
-    AlphaRef,  // 0..255
-    AlphaFunc, // CompareFunc
+    AlphaRef,   // 0..255
+    AlphaFunc,  // CompareFunc
     AlphaBlendEnable,
-    SrcBlend,      // BlendFactor
-    DestBlend,     // BlendFactor
-    BlendOp,       // BlendOperation
-    BlendFactor,   // ARGB constant of BLENDFACTOR / INVBLENDFACTOR
-    TextureFactor, // ARGB, TFACTOR argument of both stages
-    FillMode,      // FillModeType
-    ShadeMode,     // ShadeModeType
-    CullMode,      // CullModeType
+    SrcBlend,       // BlendFactor
+    DestBlend,      // BlendFactor
+    BlendOp,        // BlendOperation
+    BlendFactor,    // ARGB constant of BLENDFACTOR / INVBLENDFACTOR
+    TextureFactor,  // ARGB, TFACTOR argument of both stages
+    FillMode,       // FillModeType
+    ShadeMode,      // ShadeModeType
+    CullMode,       // CullModeType
     Lighting,
-    Ambient, // ARGB global ambient
+    Ambient,  // ARGB global ambient
     SpecularEnable,
     FogEnable,
-    FogColor,         // ARGB
-    FogTableMode,     // FogModeType (per pixel)
-    FogVertexMode,    // FogModeType (per vertex; drawn the same way here)
-    FogStart,         // float bits (SetRenderStateFloat)
-    FogEnd,           // float bits
-    FogDensity,       // float bits
-    ColorWriteEnable, // ColorWrite bits
+    FogColor,          // ARGB
+    FogTableMode,      // FogModeType (per pixel)
+    FogVertexMode,     // FogModeType (per vertex; drawn the same way here)
+    FogStart,          // float bits (SetRenderStateFloat)
+    FogEnd,            // float bits
+    FogDensity,        // float bits
+    ColorWriteEnable,  // ColorWrite bits
     StencilEnable,
-    StencilFunc, // CompareFunc
+    StencilFunc,  // CompareFunc
     StencilRef,
     StencilMask,
     StencilWriteMask,
-    StencilFail,            // StencilOperation
-    StencilZFail,           // StencilOperation
-    StencilPass,            // StencilOperation
-    ColorVertex,            // vertex colours feed the material sources
-    DiffuseMaterialSource,  // MaterialSourceType
-    AmbientMaterialSource,  // MaterialSourceType
-    SpecularMaterialSource, // MaterialSourceType
-    EmissiveMaterialSource, // MaterialSourceType
+    StencilFail,             // StencilOperation
+    StencilZFail,            // StencilOperation
+    StencilPass,             // StencilOperation
+    ColorVertex,             // vertex colours feed the material sources
+    DiffuseMaterialSource,   // MaterialSourceType
+    AmbientMaterialSource,   // MaterialSourceType
+    SpecularMaterialSource,  // MaterialSourceType
+    EmissiveMaterialSource,  // MaterialSourceType
     NormalizeNormals,
     LocalViewer,
     Count
 };
 
 enum class TextureStageStateId : int32_t {
-    ColorOp,   // TextureOp
-    ColorArg1, // TextureArg (with modifiers)
+    ColorOp,    // TextureOp
+    ColorArg1,  // TextureArg (with modifiers)
     ColorArg2,
     AlphaOp,
     AlphaArg1,
     AlphaArg2,
-    TexCoordIndex,         // 0 or 1, or TexCoordCameraSpacePosition (| index)
-    TextureTransformFlags, // TextureTransformCount... | TextureTransformProjected
-    BumpEnvMat00,          // float bits
+    TexCoordIndex,          // 0 or 1, or TexCoordCameraSpacePosition (| index)
+    TextureTransformFlags,  // TextureTransformCount... | TextureTransformProjected
+    BumpEnvMat00,           // float bits
     BumpEnvMat01,
     BumpEnvMat10,
     BumpEnvMat11,
-    BumpEnvLScale, // float bits
+    BumpEnvLScale,  // float bits
     BumpEnvLOffset,
     Count
 };
 
 enum class SamplerStateId : int32_t {
-    AddressU, // TextureAddress
+    AddressU,  // TextureAddress
     AddressV,
     AddressW,
-    BorderColor, // ARGB
-    MagFilter,   // TextureFilter
+    BorderColor,  // ARGB
+    MagFilter,    // TextureFilter
     MinFilter,
     MipFilter,
     Count
@@ -145,24 +145,24 @@ constexpr uint32_t Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5;
 }
 namespace TextureArg {
 constexpr uint32_t Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular = 4;
-constexpr uint32_t Complement = 0x10, AlphaReplicate = 0x20; // modifiers, or-ed in
-} // namespace TextureArg
+constexpr uint32_t Complement = 0x10, AlphaReplicate = 0x20;  // modifiers, or-ed in
+}  // namespace TextureArg
 namespace CompareFunc {
 constexpr uint32_t Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7,
                    Always = 8;
 }
 namespace StencilOperation {
 constexpr uint32_t Keep = 1, Zero = 2, Replace = 3, IncrSat = 4, DecrSat = 5, Invert = 6, Incr = 7,
-                   Decr = 8; // Incr and Decr wrap
+                   Decr = 8;  // Incr and Decr wrap
 }
 namespace FillModeType {
 constexpr uint32_t Point = 1, Wireframe = 2, Solid = 3;
 }
 namespace ShadeModeType {
-constexpr uint32_t Flat = 1, Gouraud = 2, Phong = 3; // Phong draws as Gouraud
+constexpr uint32_t Flat = 1, Gouraud = 2, Phong = 3;  // Phong draws as Gouraud
 }
 namespace CullModeType {
-constexpr uint32_t None = 1, CW = 2, CCW = 3; // CW removes triangles wound clockwise on screen
+constexpr uint32_t None = 1, CW = 2, CCW = 3;  // CW removes triangles wound clockwise on screen
 }
 namespace FogModeType {
 constexpr uint32_t None = 0, Exp = 1, Exp2 = 2, Linear = 3;
@@ -176,7 +176,7 @@ constexpr uint32_t Red = 1, Green = 2, Blue = 4, Alpha = 8, All = 15;
 namespace DepthBufferMode {
 constexpr uint32_t Off = 0, On = 1, UseW = 2;
 }
-constexpr uint32_t TexCoordCameraSpacePosition = 0x20000; // TexCoordIndex: generated coordinates
+constexpr uint32_t TexCoordCameraSpacePosition = 0x20000;  // TexCoordIndex: generated coordinates
 namespace TextureTransform {
 constexpr uint32_t Disable = 0, Count1 = 1, Count2 = 2, Count3 = 3, Count4 = 4, Projected = 256;
 }
@@ -217,13 +217,13 @@ struct GammaRampType {
 GammaRampType IdentityGammaRamp();
 
 struct LockedRectType {
-    uint8_t* bits = nullptr; // row 0 is the top row; A8R8G8B8 pixels (B, G, R, A bytes)
-    int32_t pitch = 0;       // bytes from one row to the next
+    uint8_t* bits = nullptr;  // row 0 is the top row; A8R8G8B8 pixels (B, G, R, A bytes)
+    int32_t pitch = 0;        // bytes from one row to the next
 };
 
 struct TextureInfoType {
     int32_t width = 0, height = 0, levels = 0;
-    int32_t imageWidth = 0, imageHeight = 0; // size in the file before rounding to powers of two
+    int32_t imageWidth = 0, imageHeight = 0;  // size in the file before rounding to powers of two
     bool renderTarget = false;
 };
 
@@ -248,19 +248,19 @@ enum class DrawRecordKind : int32_t {
 };
 struct DrawRecordType {
     DrawRecordKind kind = DrawRecordKind::Draw;
-    int32_t stage = 0;             // stage, sampler, light index, transform id
-    int32_t state = 0;             // state id; for Clear the flags; for Draw the start vertex
-    uint32_t value = 0;            // new value, bound id, clear colour, draw triangle count
-    float z = 0;                   // clear depth
-    uint32_t stencil = 0;          // clear stencil
-    uint32_t format = 0;           // vertex format of a draw
-    int32_t stride = 0;            // stride of a draw / stream
-    int32_t activeStages = 0;      // draw: texture stages in use after the cascade rules
-    DrawMatrixType matrix;         // transform set
-    std::vector<uint8_t> vertices; // draw: the bytes of the drawn vertices
+    int32_t stage = 0;              // stage, sampler, light index, transform id
+    int32_t state = 0;              // state id; for Clear the flags; for Draw the start vertex
+    uint32_t value = 0;             // new value, bound id, clear colour, draw triangle count
+    float z = 0;                    // clear depth
+    uint32_t stencil = 0;           // clear stencil
+    uint32_t format = 0;            // vertex format of a draw
+    int32_t stride = 0;             // stride of a draw / stream
+    int32_t activeStages = 0;       // draw: texture stages in use after the cascade rules
+    DrawMatrixType matrix;          // transform set
+    std::vector<uint8_t> vertices;  // draw: the bytes of the drawn vertices
 };
 
-struct DrawDeviceData; // the state machine and its back end (DrawDevice_local.h)
+struct DrawDeviceData;  // the state machine and its back end (DrawDevice_local.h)
 
 class TDrawDevice {
   public:
@@ -273,25 +273,25 @@ class TDrawDevice {
     TDrawDevice& operator=(const TDrawDevice&) = delete;
 
     bool IsRecording() const;
-    const std::vector<DrawRecordType>& RecordLog() const; // empty for the GL back end
+    const std::vector<DrawRecordType>& RecordLog() const;  // empty for the GL back end
     void ClearRecordLog();
 
     // Capabilities for the framework's device checks.
-    bool CheckDepthStencilFormat(int32_t format) const; // D24S8, D24X4S4, D15S1, D24FS8, D16
+    bool CheckDepthStencilFormat(int32_t format) const;  // D24S8, D24X4S4, D15S1, D24FS8, D16
     bool SupportsAlphaBlending() const;
     bool SupportsBlendOperation(uint32_t op) const;
 
     // States. Out-of-range ids or stages are ignored (Get answers 0).
     void SetRenderState(RenderStateId state, uint32_t value);
-    void SetRenderStateFloat(RenderStateId state, float value); // fog start, end, density
+    void SetRenderStateFloat(RenderStateId state, float value);  // fog start, end, density
     uint32_t GetRenderState(RenderStateId state) const;
     float GetRenderStateFloat(RenderStateId state) const;
-    void SetTextureStageState(int stage, TextureStageStateId state, uint32_t value); // stage 0..1
+    void SetTextureStageState(int stage, TextureStageStateId state, uint32_t value);  // stage 0..1
     void SetTextureStageStateFloat(int stage, TextureStageStateId state, float value);
     uint32_t GetTextureStageState(int stage, TextureStageStateId state) const;
-    void SetSamplerState(int sampler, SamplerStateId state, uint32_t value); // sampler 0..1
+    void SetSamplerState(int sampler, SamplerStateId state, uint32_t value);  // sampler 0..1
     uint32_t GetSamplerState(int sampler, SamplerStateId state) const;
-    void SetTexture(int stage, TextureId texture); // 0 unbinds
+    void SetTexture(int stage, TextureId texture);  // 0 unbinds
     TextureId GetTexture(int stage) const;
     // Stages the next draw uses: a disabled stage, or one whose colour operation reads an
     // unset texture, ends the cascade (none active: the output is the diffuse colour).
@@ -300,7 +300,7 @@ class TDrawDevice {
     void SetTransform(TransformId which, const DrawMatrixType& matrix);
     DrawMatrixType GetTransform(TransformId which) const;
 
-    void SetLight(int index, const LightType& light); // index 0..7
+    void SetLight(int index, const LightType& light);  // index 0..7
     LightType GetLight(int index) const;
     void LightEnable(int index, bool enable);
     bool GetLightEnable(int index) const;
@@ -317,7 +317,7 @@ class TDrawDevice {
     uint8_t* LockVertexBuffer(VertexBufferId buffer, int32_t offset = 0, int32_t size = 0);
     void UnlockVertexBuffer(VertexBufferId buffer);
     void ReleaseVertexBuffer(VertexBufferId buffer);
-    int32_t VertexBufferSize(VertexBufferId buffer) const; // 0 for a bad id
+    int32_t VertexBufferSize(VertexBufferId buffer) const;  // 0 for a bad id
     void SetVertexFormat(uint32_t format);
     uint32_t GetVertexFormat() const;
     void SetStreamSource(VertexBufferId buffer, int32_t stride);
@@ -333,34 +333,34 @@ class TDrawDevice {
     // 0 and the reason in error.
     TextureId CreateTextureFromMemory(const uint8_t* bytes, size_t size, std::string& error);
     TextureId CreateTextureFromFile(const std::string& path, std::string& error);
-    TextureId CreateRenderTarget(int32_t width, int32_t height); // A8R8G8B8, one level
+    TextureId CreateRenderTarget(int32_t width, int32_t height);  // A8R8G8B8, one level
     void ReleaseTexture(TextureId texture);
     bool GetTextureInfo(TextureId texture, TextureInfoType& info) const;
-    bool LockTexture(TextureId texture, LockedRectType& locked); // level 0, read and write
-    void UnlockTexture(TextureId texture);                       // uploads level 0, rebuilds mips
+    bool LockTexture(TextureId texture, LockedRectType& locked);  // level 0, read and write
+    void UnlockTexture(TextureId texture);                        // uploads level 0, rebuilds mips
 
     // Render targets and depth-stencil surfaces (32-bit float depth, 8-bit stencil).
-    TextureId GetBackBuffer() const; // the back buffer as a target (cannot be bound as a texture)
+    TextureId GetBackBuffer() const;  // the back buffer as a target (cannot be bound as a texture)
     DepthSurfaceId GetBackBufferDepthSurface() const;
     DepthSurfaceId CreateDepthStencilSurface(int32_t width, int32_t height, int32_t format);
     void ReleaseDepthStencilSurface(DepthSurfaceId surface);
-    void SetRenderTarget(TextureId target); // also resets the viewport to the target's size
+    void SetRenderTarget(TextureId target);  // also resets the viewport to the target's size
     TextureId GetRenderTarget() const;
-    void SetDepthStencilSurface(DepthSurfaceId surface); // 0: none
+    void SetDepthStencilSurface(DepthSurfaceId surface);  // 0: none
     DepthSurfaceId GetDepthStencilSurface() const;
-    void Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil); // inside the viewport
+    void Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil);  // inside the viewport
 
     // Frame: Present shows the back buffer in the window through the gamma ramp.
     void BeginScene();
     void EndScene();
     void Present();
-    void ResizeBackBuffer(int32_t width, int32_t height); // keeps every resource
+    void ResizeBackBuffer(int32_t width, int32_t height);  // keeps every resource
     // Reads a target's pixels as top-down ARGB words (recording: the clear colour).
     bool ReadTargetPixels(TextureId target, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
-    bool SaveScreenshot(const std::string& pngPath); // the back buffer as a PNG
+    bool SaveScreenshot(const std::string& pngPath);  // the back buffer as a PNG
     // Call after any GL work on the same context outside the device: it sets every state again.
     void ForgetBackendState();
-    int32_t CachedProgramCount() const; // GL programs built so far (0 for recording)
+    int32_t CachedProgramCount() const;  // GL programs built so far (0 for recording)
 
   private:
     explicit TDrawDevice(std::unique_ptr<DrawDeviceData> data);
@@ -385,7 +385,7 @@ class TDrawSprite {
     void Draw(TextureId texture, const SpriteRectType* source, float centreX, float centreY, float x, float y,
               uint32_t color);
     void End();
-    void SetTransform(const DrawMatrixType& matrix); // scaling and rotation of the draws
+    void SetTransform(const DrawMatrixType& matrix);  // scaling and rotation of the draws
     DrawMatrixType GetTransform() const { return transform_; }
 
   private:

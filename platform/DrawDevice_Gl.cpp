@@ -27,8 +27,8 @@ namespace {
 
 struct StageConfigType {
     uint32_t colorOp = 0, colorArg1 = 0, colorArg2 = 0, alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
-    uint32_t source = 0; // 0, 1: coordinate set; 2: camera-space position
-    uint32_t count = 0;  // texture transform components, 0 off
+    uint32_t source = 0;  // 0, 1: coordinate set; 2: camera-space position
+    uint32_t count = 0;   // texture transform components, 0 off
     uint32_t projected = 0;
 };
 
@@ -38,7 +38,7 @@ struct ProgramConfigType {
     uint32_t specular = 0, localViewer = 0;
     uint32_t stageCount = 0, bump = 0;
     StageConfigType stage[DeviceStageCount];
-    uint32_t alphaFunc = 0; // 0: no alpha test
+    uint32_t alphaFunc = 0;  // 0: no alpha test
     uint32_t fogMode = 0;
     uint32_t flat = 0;
 };
@@ -92,7 +92,7 @@ struct ProgramType {
     std::array<uint32_t, GroupCount> uploaded{};
 };
 
-} // namespace
+}  // namespace
 
 // Fixed-function GL values the back end remembers to skip repeated calls.
 enum AppliedSlot : int {
@@ -122,7 +122,7 @@ enum AppliedSlot : int {
 struct GlBackendType {
     std::unordered_map<ProgramKeyType, std::unique_ptr<ProgramType>, ProgramKeyHash> programs;
     ProgramKeyType key;
-    ProgramType* program = nullptr; // program of the current key (null: failed to build)
+    ProgramType* program = nullptr;  // program of the current key (null: failed to build)
     GLuint usedProgram = 0;
     GLuint vao = 0, emptyVao = 0;
     GLuint samplers[DeviceStageCount] = {};
@@ -132,15 +132,13 @@ struct GlBackendType {
     std::map<std::pair<TextureId, DepthSurfaceId>, GLuint> framebuffers;
     GLuint boundFramebuffer = 0;
     GLuint boundTexture[DeviceStageCount] = {};
-    std::array<uint32_t, AppliedCount> applied{}; // GL values last sent, AppliedSlot order
+    std::array<uint32_t, AppliedCount> applied{};  // GL values last sent, AppliedSlot order
     void ForgetApplied() { applied.fill(0xFFFFFFFFu); }
 };
 
 namespace {
 
-uint32_t Rs(const DeviceStateType& s, RenderStateId id) {
-    return s.render[static_cast<int>(id)];
-}
+uint32_t Rs(const DeviceStateType& s, RenderStateId id) { return s.render[static_cast<int>(id)]; }
 uint32_t Ts(const DeviceStateType& s, int stage, TextureStageStateId id) {
     return s.stage[stage][static_cast<int>(id)];
 }
@@ -785,7 +783,7 @@ void ApplyStream(DrawDeviceData& d) {
         offset += 4;
     } else {
         glDisableVertexAttribArray(2);
-        glVertexAttrib4f(2, 1, 1, 1, 1); // no diffuse: opaque white
+        glVertexAttrib4f(2, 1, 1, 1, 1);  // no diffuse: opaque white
     }
     int texCount = static_cast<int>((f >> 8) & 0xF);
     for (int i = 0; i < 2; ++i) {
@@ -947,7 +945,7 @@ void main() {
 }
 )";
 
-} // namespace
+}  // namespace
 
 // ---- entry points
 
@@ -959,7 +957,7 @@ bool GlCreate(DrawDeviceData& d, std::string& error) {
     d.gl = new GlBackendType();
     d.gl->ForgetApplied();
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION); // flat shading takes the first vertex
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex
     glGenVertexArrays(1, &d.gl->vao);
     glGenVertexArrays(1, &d.gl->emptyVao);
     glBindVertexArray(d.gl->vao);
@@ -1074,7 +1072,7 @@ void GlUploadBuffer(DrawDeviceData& d, VertexBufferId id, int32_t offset, int32_
     auto& rec = d.buffers[id];
     glBindBuffer(GL_ARRAY_BUFFER, rec.glBuffer);
     if (offset == 0 && size == static_cast<int32_t>(rec.bytes.size()))
-        glBufferData(GL_ARRAY_BUFFER, size, rec.bytes.data(), GL_DYNAMIC_DRAW); // whole: orphan
+        glBufferData(GL_ARRAY_BUFFER, size, rec.bytes.data(), GL_DYNAMIC_DRAW);  // whole: orphan
     else
         glBufferSubData(GL_ARRAY_BUFFER, offset, size, rec.bytes.data() + offset);
     d.dirty |= DirtyBit::Stream;
@@ -1229,9 +1227,7 @@ void GlPresent(DrawDeviceData& d) {
     d.dirty = DirtyBit::All;
 }
 
-int32_t GlProgramCount(const DrawDeviceData& d) {
-    return static_cast<int32_t>(d.gl->programs.size());
-}
+int32_t GlProgramCount(const DrawDeviceData& d) { return static_cast<int32_t>(d.gl->programs.size()); }
 
 void GlForgetState(DrawDeviceData& d) {
     GlBackendType& gl = *d.gl;

@@ -57,9 +57,9 @@ struct TextureRecordType {
     bool used = false;
     int32_t width = 0, height = 0, levels = 1, imageWidth = 0, imageHeight = 0;
     bool renderTarget = false, backBuffer = false, locked = false;
-    std::vector<uint32_t> pixels; // level 0 ARGB, top row first; in GL kept only once locked
+    std::vector<uint32_t> pixels;  // level 0 ARGB, top row first; in GL kept only once locked
     bool pixelsValid = false;
-    uint32_t clearColor = 0; // recording: what the last clear left
+    uint32_t clearColor = 0;  // recording: what the last clear left
     uint32_t glTexture = 0;
 };
 
@@ -77,11 +77,11 @@ struct DepthSurfaceRecordType {
     uint32_t glRenderbuffer = 0;
 };
 
-struct GlBackendType; // DrawDevice_Gl.cpp
+struct GlBackendType;  // DrawDevice_Gl.cpp
 
 struct DrawDeviceData {
     DeviceStateType state;
-    std::vector<TextureRecordType> textures{1}; // row 0 unused: id 0 is none
+    std::vector<TextureRecordType> textures{1};  // row 0 unused: id 0 is none
     std::vector<VertexBufferRecordType> buffers{1};
     std::vector<DepthSurfaceRecordType> depthSurfaces{1};
     TextureId backBuffer = 0;
@@ -95,16 +95,16 @@ struct DrawDeviceData {
 };
 
 void SetDeviceDefaults(DeviceStateType& state);
-uint32_t KnownTextureOp(uint32_t op); // any operation outside the supported list draws as Modulate
+uint32_t KnownTextureOp(uint32_t op);  // any operation outside the supported list draws as Modulate
 bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2);
-int CascadeStageCount(const DeviceStateType& state); // stages the next draw uses
+int CascadeStageCount(const DeviceStateType& state);  // stages the next draw uses
 
 // GL back end (DrawDevice_Gl.cpp).
 bool GlCreate(DrawDeviceData& d, std::string& error);
 void GlDestroy(DrawDeviceData& d);
 void GlCreateTexture(DrawDeviceData& d, TextureId id);
 void GlUploadTexture(DrawDeviceData& d, TextureId id, const std::vector<std::vector<uint32_t>>& levels);
-void GlReadTexture(DrawDeviceData& d, TextureId id); // fills the record's pixels from level 0
+void GlReadTexture(DrawDeviceData& d, TextureId id);  // fills the record's pixels from level 0
 void GlReleaseTexture(DrawDeviceData& d, TextureId id);
 void GlCreateBuffer(DrawDeviceData& d, VertexBufferId id);
 void GlUploadBuffer(DrawDeviceData& d, VertexBufferId id, int32_t offset, int32_t size);
@@ -114,6 +114,6 @@ void GlReleaseDepthSurface(DrawDeviceData& d, DepthSurfaceId id);
 void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_t stencil);
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
-void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels); // top-down ARGB
+void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels);  // top-down ARGB
 int32_t GlProgramCount(const DrawDeviceData& d);
 void GlForgetState(DrawDeviceData& d);

@@ -23,7 +23,7 @@ constexpr int SpriteRenderCount = static_cast<int>(std::size(SpriteRenderStates)
 constexpr int SpriteStageCount = static_cast<int>(std::size(SpriteStageStates));
 constexpr int SpriteVertexSize = 28;
 
-} // namespace
+}  // namespace
 
 struct TDrawSprite::SavedStateType {
     std::array<uint32_t, SpriteRenderCount> render{};
@@ -41,9 +41,7 @@ TDrawSprite::~TDrawSprite() {
     if (buffer_) device_.ReleaseVertexBuffer(buffer_);
 }
 
-void TDrawSprite::SetTransform(const DrawMatrixType& matrix) {
-    transform_ = matrix;
-}
+void TDrawSprite::SetTransform(const DrawMatrixType& matrix) { transform_ = matrix; }
 
 void TDrawSprite::Begin() {
     if (begun_) return;

@@ -32,7 +32,7 @@ GLuint Compile(GLenum type, const char* text) {
     glCompileShader(s);
     return s;
 }
-} // namespace
+}  // namespace
 
 TGlBaseline::~TGlBaseline() {
     if (program_) glDeleteProgram(program_);
@@ -113,6 +113,4 @@ void TGlBaseline::Draw(int draws, bool toggleBlend) {
     }
 }
 
-void TGlBaseline::Finish() {
-    glFinish();
-}
+void TGlBaseline::Finish() { glFinish(); }

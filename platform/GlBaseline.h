@@ -17,7 +17,7 @@ class TGlBaseline {
     // Draws one triangle per draw; between draws the texture factor (a uniform) changes,
     // or, with toggleBlend, blending is switched on or off.
     void Draw(int draws, bool toggleBlend);
-    static void Finish(); // waits for the GPU: both sides of a comparison end with it
+    static void Finish();  // waits for the GPU: both sides of a comparison end with it
 
   private:
     uint32_t program_ = 0, vao_ = 0, buffer_ = 0, texture_ = 0, framebuffer_ = 0, colour_ = 0;

@@ -73,7 +73,7 @@ template <int Channels> void MixVoiceFrames(SoundVoiceSlotType& v, float* out, i
     while (i < frames) {
         // Fast run: every frame whose next sample is still inside the wave.
         if ((pos >> 32) < last) {
-            const uint64_t room = (last << 32) - pos; // until the frame index reaches last
+            const uint64_t room = (last << 32) - pos;  // until the frame index reaches last
             int64_t run = static_cast<int64_t>((room + step - 1) / step);
             run = std::min<int64_t>(run, frames - i);
             for (int64_t k = 0; k < run; ++k, ++i, pos += step) {
@@ -147,7 +147,7 @@ void AdvanceLocked(int64_t frames) {
     AdvanceMusic(frames);
 }
 
-} // namespace
+}  // namespace
 
 // Device-less mode: bring voices and music up to the clock before anyone looks at them.
 void SoundCatchUp() {
@@ -168,7 +168,7 @@ void DeviceCallback(void*, Uint8* stream, int length) {
     MixLocked(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
 }
 
-} // namespace
+}  // namespace
 
 float SoundGain(int32_t hundredths) {
     if (hundredths <= SoundSilent) return 0.0f;
@@ -187,7 +187,7 @@ bool SoundOpen(SoundOutputMode mode) {
         want.channels = 2;
         want.samples = DeviceBufferFrames;
         want.callback = DeviceCallback;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); // SDL converts to what the device takes
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
         if (device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -208,7 +208,7 @@ bool SoundOpen(SoundOutputMode mode) {
 
 void SoundClose() {
     if (Mixer.Device) {
-        SDL_CloseAudioDevice(Mixer.Device); // waits for the callback to finish
+        SDL_CloseAudioDevice(Mixer.Device);  // waits for the callback to finish
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     std::lock_guard<std::mutex> hold(Mixer.Lock);

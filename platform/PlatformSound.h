@@ -21,12 +21,12 @@
 #include <string>
 
 enum class SoundOutputMode {
-    Device,     // the system's audio device through SDL
-    DeviceLess, // nothing is heard; positions follow the clock
+    Device,      // the system's audio device through SDL
+    DeviceLess,  // nothing is heard; positions follow the clock
 };
 
-constexpr int32_t SoundOutputRate = 44100; // frames per second of the mix (stereo)
-constexpr int32_t SoundSilent = -10000;    // hundredths of a decibel
+constexpr int32_t SoundOutputRate = 44100;  // frames per second of the mix (stereo)
+constexpr int32_t SoundSilent = -10000;     // hundredths of a decibel
 
 // Opens the mixer; false (and nothing changes) when the device cannot be opened.
 bool SoundOpen(SoundOutputMode mode);
@@ -63,21 +63,21 @@ void SoundReleaseWave(int32_t wave);
 SoundFormatType SoundGetWaveFormat(int32_t wave);
 
 // Voices.
-int32_t SoundCreateVoice(int32_t wave); // -1 for a bad wave
+int32_t SoundCreateVoice(int32_t wave);  // -1 for a bad wave
 void SoundReleaseVoice(int32_t voice);
-void SoundPlay(int32_t voice, bool loop); // from the current position
-void SoundStop(int32_t voice);            // pauses; the position stays
+void SoundPlay(int32_t voice, bool loop);  // from the current position
+void SoundStop(int32_t voice);             // pauses; the position stays
 bool SoundIsPlaying(int32_t voice);
-int32_t SoundGetPosition(int32_t voice); // bytes; 0 again after a one-shot play ended
+int32_t SoundGetPosition(int32_t voice);  // bytes; 0 again after a one-shot play ended
 // Bytes, rounded down to a whole frame; a position outside the wave is ignored.
 void SoundSetPosition(int32_t voice, int32_t bytes);
-int32_t SoundGetLength(int32_t voice);              // bytes of sample data
-void SoundSetVolume(int32_t voice, int32_t volume); // kept within -10000..0
+int32_t SoundGetLength(int32_t voice);               // bytes of sample data
+void SoundSetVolume(int32_t voice, int32_t volume);  // kept within -10000..0
 int32_t SoundGetVolume(int32_t voice);
-void SoundSetPan(int32_t voice, int32_t pan); // kept within -10000..10000
+void SoundSetPan(int32_t voice, int32_t pan);  // kept within -10000..10000
 int32_t SoundGetPan(int32_t voice);
 SoundFormatType SoundGetFormat(int32_t voice);
-int32_t SoundVoiceCount(); // voices in use (tests)
+int32_t SoundVoiceCount();  // voices in use (tests)
 
 // Music: one stream at a time. Positions are frames of the music file.
 // Loads a file, stopped at its start; false (the previous music stays) when it cannot be read.
@@ -85,11 +85,11 @@ bool MusicLoad(const std::string& path);
 void MusicUnload();
 void MusicRun();
 void MusicStop();
-void MusicRewind(); // back to the start, running or not
+void MusicRewind();  // back to the start, running or not
 bool MusicIsRunning();
 bool MusicIsLoaded();
 int64_t MusicPosition();
-int64_t MusicLength(); // the stop position: a music that has played through stands here
+int64_t MusicLength();  // the stop position: a music that has played through stands here
 bool MusicAtEnd();
-void MusicSetVolume(int32_t volume); // hundredths of a decibel, kept within -10000..0
+void MusicSetVolume(int32_t volume);  // hundredths of a decibel, kept within -10000..0
 int32_t MusicGetVolume();

@@ -16,13 +16,9 @@ namespace {
 
 constexpr int64_t DecodeChunkFrames = 4096;
 
-SNDFILE* MusicFile() {
-    return reinterpret_cast<SNDFILE*>(Mixer.Music.File);
-}
+SNDFILE* MusicFile() { return reinterpret_cast<SNDFILE*>(Mixer.Music.File); }
 
-uint64_t MusicStep() {
-    return (uint64_t(Mixer.Music.Rate) << 32) / SoundOutputRate;
-}
+uint64_t MusicStep() { return (uint64_t(Mixer.Music.Rate) << 32) / SoundOutputRate; }
 
 // Makes frames first .. first + 1 (as far as the music has them) present in the buffer.
 // Returns false when the decoder has nothing more, shortening the music to what it gave.
@@ -58,7 +54,7 @@ float FrameSample(int64_t frame, int channel) {
     return m.Buffer[size_t(at * m.Channels + std::min(channel, m.Channels - 1))];
 }
 
-} // namespace
+}  // namespace
 
 void CloseMusicFile() {
     if (Mixer.Music.File) sf_close(MusicFile());
@@ -117,7 +113,7 @@ bool MusicLoad(const std::string& path) {
         return false;
     }
     CloseMusicFile();
-    const int32_t volume = Mixer.Music.Volume; // the volume belongs to the player, not the file
+    const int32_t volume = Mixer.Music.Volume;  // the volume belongs to the player, not the file
     Mixer.Music = SoundMusicType();
     Mixer.Music.File = reinterpret_cast<SNDFILE_tag*>(file);
     Mixer.Music.Channels = info.channels;
@@ -156,7 +152,7 @@ void MusicRewind() {
         m.BufferStart = 0;
         m.BufferFrames = 0;
     } else {
-        m.BufferStart = -1; // forces a seek at the next decode
+        m.BufferStart = -1;  // forces a seek at the next decode
         m.BufferFrames = 0;
     }
 }

@@ -16,9 +16,7 @@ namespace {
 uint32_t Read32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Read16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 struct MemoryFileType {
     const uint8_t* Data;
@@ -26,9 +24,7 @@ struct MemoryFileType {
     sf_count_t Position;
 };
 
-sf_count_t MemoryLength(void* user) {
-    return static_cast<MemoryFileType*>(user)->Size;
-}
+sf_count_t MemoryLength(void* user) { return static_cast<MemoryFileType*>(user)->Size; }
 sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
     MemoryFileType* m = static_cast<MemoryFileType*>(user);
     sf_count_t base = whence == SEEK_CUR ? m->Position : whence == SEEK_END ? m->Size : 0;
@@ -44,16 +40,12 @@ sf_count_t MemoryRead(void* out, sf_count_t count, void* user) {
     m->Position += n;
     return n;
 }
-sf_count_t MemoryWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
-sf_count_t MemoryTell(void* user) {
-    return static_cast<MemoryFileType*>(user)->Position;
-}
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemoryTell(void* user) { return static_cast<MemoryFileType*>(user)->Position; }
 
 constexpr uint16_t FormatPcm = 1;
 
-} // namespace
+}  // namespace
 
 int64_t SoundWaveImageLength(const uint8_t* data, size_t size) {
     if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)

@@ -14,9 +14,9 @@ struct SNDFILE_tag;
 
 struct SoundWaveDataType {
     SoundFormatType Format;
-    int32_t Channels = 1;       // 1 or 2
-    int64_t Frames = 0;         // at least 1
-    std::vector<float> Samples; // interleaved, -1..1
+    int32_t Channels = 1;        // 1 or 2
+    int64_t Frames = 0;          // at least 1
+    std::vector<float> Samples;  // interleaved, -1..1
 };
 
 struct SoundVoiceSlotType {
@@ -24,7 +24,7 @@ struct SoundVoiceSlotType {
     std::shared_ptr<const SoundWaveDataType> Wave;
     bool Playing = false;
     bool Loop = false;
-    uint64_t Position = 0; // source frames, 32.32 fixed point
+    uint64_t Position = 0;  // source frames, 32.32 fixed point
     int32_t Volume = 0;
     int32_t Pan = 0;
     float GainLeft = 1, GainRight = 1;
@@ -34,10 +34,10 @@ struct SoundMusicType {
     SNDFILE_tag* File = nullptr;
     int32_t Channels = 0;
     int32_t Rate = 0;
-    int64_t Length = 0; // frames; shortened when the decoder runs dry earlier
+    int64_t Length = 0;  // frames; shortened when the decoder runs dry earlier
     bool Running = false;
-    uint64_t Position = 0;     // 32.32 fixed point
-    std::vector<float> Buffer; // decoded frames from BufferStart on
+    uint64_t Position = 0;      // 32.32 fixed point
+    std::vector<float> Buffer;  // decoded frames from BufferStart on
     int64_t BufferStart = 0;
     int64_t BufferFrames = 0;
     int32_t Volume = 0;
@@ -51,7 +51,7 @@ struct SoundMixerType {
     uint32_t Device = 0;
     bool ClockFrozen = false;
     uint32_t LastTicks = 0;
-    uint64_t PendingTime = 0; // milliseconds x rate not yet turned into frames
+    uint64_t PendingTime = 0;  // milliseconds x rate not yet turned into frames
     std::vector<std::shared_ptr<const SoundWaveDataType>> Waves;
     std::vector<SoundVoiceSlotType> Voices;
     SoundMusicType Music;

@@ -42,7 +42,7 @@ bool TPlatformWindow::Create(const std::string& title, int width, int height, Wi
         Destroy();
         return false;
     }
-    SDL_GL_SetSwapInterval(0); // presentation is immediate
+    SDL_GL_SetSwapInterval(0);  // presentation is immediate
     mode_ = mode;
     return true;
 }

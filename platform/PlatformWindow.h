@@ -22,16 +22,16 @@ class TPlatformWindow {
     bool IsOpen() const { return window_ != nullptr; }
 
     void SetTitle(const std::string& utf8Title);
-    bool SetMode(WindowModeType mode);                // windowed <-> desktop full screen; keeps the context
-    void Resize(int width, int height);               // client size in windowed mode
-    void DrawableSize(int& width, int& height) const; // pixels of the default framebuffer
-    void Swap();                                      // shows the finished frame
+    bool SetMode(WindowModeType mode);                 // windowed <-> desktop full screen; keeps the context
+    void Resize(int width, int height);                // client size in windowed mode
+    void DrawableSize(int& width, int& height) const;  // pixels of the default framebuffer
+    void Swap();                                       // shows the finished frame
     void MakeCurrent();
     WindowModeType Mode() const { return mode_; }
-    void* SdlWindow() const { return window_; } // SDL_Window*, for the framework's event code
+    void* SdlWindow() const { return window_; }  // SDL_Window*, for the framework's event code
 
   private:
-    void* window_ = nullptr;  // SDL_Window*
-    void* context_ = nullptr; // SDL_GLContext
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
     WindowModeType mode_ = WindowModeType::Windowed;
 };

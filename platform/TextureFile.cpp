@@ -58,7 +58,7 @@ struct ChannelType {
     }
 };
 
-} // namespace
+}  // namespace
 
 void DecodeDxtBlock(int kind, const uint8_t* block, uint32_t texels[16]) {
     const uint8_t* colorBlock = kind == 1 ? block : block + 8;
@@ -72,7 +72,7 @@ void DecodeDxtBlock(int kind, const uint8_t* block, uint32_t texels[16]) {
         palette[3] = Mix(palette[0], palette[1], 1, 2, 3);
     } else {
         palette[2] = Mix(palette[0], palette[1], 1, 1, 2);
-        palette[3] = 0; // transparent black
+        palette[3] = 0;  // transparent black
     }
     uint32_t indices = static_cast<uint32_t>(colorBlock[4]) | static_cast<uint32_t>(colorBlock[5]) << 8 |
                        static_cast<uint32_t>(colorBlock[6]) << 16 |
@@ -138,11 +138,11 @@ bool DecodeDds(const uint8_t* bytes, size_t size, DecodedImageType& image, std::
     uint32_t masks[4] = {};
     if (pfFlags & 0x4) {
         if (fourCC == 0x31545844u)
-            dxt = 1; // "DXT1"
+            dxt = 1;  // "DXT1"
         else if (fourCC == 0x33545844u || fourCC == 0x32545844u)
-            dxt = 3; // "DXT3", "DXT2"
+            dxt = 3;  // "DXT3", "DXT2"
         else if (fourCC == 0x35545844u || fourCC == 0x34545844u)
-            dxt = 5; // "DXT5", "DXT4"
+            dxt = 5;  // "DXT5", "DXT4"
         else
             return Fail(error, "DDS compression is not DXT1, DXT3 or DXT5");
     } else if (pfFlags & 0x40) {
@@ -238,7 +238,7 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, DecodedImageType& image, std::
         return Fail(error, "BMP depth of " + std::to_string(bitCount) + " bits is not supported");
     uint32_t masks[4] = {};
     bool hasAlpha = false;
-    if (compression == 3 || compression == 6) { // bit fields, masks after the 40-byte header or inside it
+    if (compression == 3 || compression == 6) {  // bit fields, masks after the 40-byte header or inside it
         if (bitCount != 16 && bitCount != 32) return Fail(error, "BMP bit fields need 16 or 32 bits");
         size_t maskAt = 14 + 40;
         size_t maskCount = compression == 6 || headerSize >= 56 ? 4 : 3;
@@ -255,7 +255,7 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, DecodedImageType& image, std::
     } else if (bitCount == 32) {
         masks[0] = 0x00FF0000;
         masks[1] = 0x0000FF00;
-        masks[2] = 0x000000FF; // the fourth byte is padding: opaque
+        masks[2] = 0x000000FF;  // the fourth byte is padding: opaque
     }
     std::vector<uint32_t> palette;
     if (bitCount <= 8) {

@@ -12,7 +12,7 @@
 
 struct DecodedImageType {
     int32_t width = 0, height = 0;
-    std::vector<std::vector<uint32_t>> levels; // level 0 first, each halving (at least 1)
+    std::vector<std::vector<uint32_t>> levels;  // level 0 first, each halving (at least 1)
 };
 
 constexpr int32_t MaxTextureSize = 8192;

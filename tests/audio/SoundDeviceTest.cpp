@@ -14,7 +14,7 @@
 namespace {
 
 TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0); // never disturb a real sound card from a test run
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // never disturb a real sound card from a test run
     const std::filesystem::path dir = std::filesystem::path(QM_BINARY_DIR) / "audio_device_test";
     std::filesystem::create_directories(dir);
     const std::string bank = (dir / "Ambient.snd").string(), song = (dir / "Song.wav").string();
@@ -60,4 +60,4 @@ TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
     std::filesystem::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -95,7 +95,7 @@ TEST_F(SoundTest, FindSound) {
     EXPECT_EQ(Sound.FindSound(FXBank, "step-a1", true), 0);
     EXPECT_EQ(Sound.FindSound(FXBank, "tepid", true), 2);
     EXPECT_EQ(Sound.FindSound(FXBank, "window", false), -1);
-    EXPECT_EQ(Sound.FindSound(AmbientBank, "STEP", true), -1); // slot grown, empty
+    EXPECT_EQ(Sound.FindSound(AmbientBank, "STEP", true), -1);  // slot grown, empty
     EXPECT_EQ(Sound.FindSound(7, "STEP", true), -1);
     EXPECT_EQ(Sound.FindSound(-1, "STEP", true), -1);
 }
@@ -126,7 +126,7 @@ std::vector<LyingCase> LyingBanks() {
     const std::vector<uint8_t> good = BuildSoundFile({{"A", wave}, {"B", wave}});
     std::vector<uint8_t> truncatedImage(good.begin(), good.end() - 3);
     std::vector<uint8_t> notRiff = good;
-    notRiff[good.size() - wave.size()] = 'X'; // the second image's "RIFF"
+    notRiff[good.size() - wave.size()] = 'X';  // the second image's "RIFF"
     return {
         {"count larger than the file", Bytes().I32(1000000).Str8("A").I32(0)},
         {"negative count", Bytes().I32(-1)},
@@ -152,7 +152,7 @@ TEST_F(SoundTest, LyingBankIsRejectedAndKeepsTheSlot) {
         Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
         EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0)) << c.what;
     }
-    EXPECT_EQ(SoundVoiceCount(), 1); // nothing of the rejected files stays behind
+    EXPECT_EQ(SoundVoiceCount(), 1);  // nothing of the rejected files stays behind
 }
 
 TEST_F(SoundTest, EveryCutOfABankLoadsCleanlyOrIsRejected) {
@@ -185,22 +185,22 @@ TEST_F(SoundTest, VolumeCurveOfPlayBankSound) {
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
     EXPECT_TRUE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), 0);
-    Sound.PlayBankSound(FXBank, 0, -150, 120, true, false, true, 0); // pan and volume kept in range
+    Sound.PlayBankSound(FXBank, 0, -150, 120, true, false, true, 0);  // pan and volume kept in range
     EXPECT_EQ(SoundGetVolume(a), 0);
     EXPECT_EQ(SoundGetPan(a), -10000);
-    Sound.PlayBankSound(FXBank, 0, 0, 0, true, false, true, 0); // level -100: stopped
+    Sound.PlayBankSound(FXBank, 0, 0, 0, true, false, true, 0);  // level -100: stopped
     EXPECT_FALSE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), -10000);
 
     Sound.SetBankVolume(FXBank, 50, false);
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
-    EXPECT_EQ(SoundGetVolume(a), -600); // Round(-6.25)
-    Sound.SetMasterVolume(50);          // f = 25: h = 0.316...
+    EXPECT_EQ(SoundGetVolume(a), -600);  // Round(-6.25)
+    Sound.SetMasterVolume(50);           // f = 25: h = 0.316...
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
     EXPECT_EQ(SoundGetVolume(a), -3200);
     Sound.SetMasterVolume(500);
     EXPECT_EQ(Sound.MasterVolume, 100);
-    Sound.SetBankVolume(FXBank, 0, false); // nothing audible at all
+    Sound.SetBankVolume(FXBank, 0, false);  // nothing audible at all
     Sound.PlayBankSound(FXBank, 1, 0, 100, true, false, true, 0);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 1));
 }
@@ -211,15 +211,15 @@ TEST_F(SoundTest, FreshStartIsNotRepeatedWithoutForce) {
     const int32_t v = VoiceOf(FXBank, 0, 0);
     EXPECT_EQ(Sound.GetSoundFormatWord(FXBank, 0), 1000);
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
-    SoundAdvance(1); // 44 frames: 88 bytes
+    SoundAdvance(1);  // 44 frames: 88 bytes
     EXPECT_EQ(SoundGetPosition(v), 88);
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
-    EXPECT_EQ(SoundGetPosition(v), 88); // nothing happened
+    EXPECT_EQ(SoundGetPosition(v), 88);  // nothing happened
     Sound.PlayBankSound(FXBank, 0, 0, 50, true, false, false, 0);
-    EXPECT_EQ(SoundGetPosition(v), 88); // a quieter start does not cut it either
+    EXPECT_EQ(SoundGetPosition(v), 88);  // a quieter start does not cut it either
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
-    EXPECT_EQ(SoundGetPosition(v), 0); // forced: restarted
-    SoundAdvance(2);                   // 176 bytes: no longer fresh
+    EXPECT_EQ(SoundGetPosition(v), 0);  // forced: restarted
+    SoundAdvance(2);                    // 176 bytes: no longer fresh
     Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
     EXPECT_EQ(SoundGetPosition(v), 0);
 }
@@ -240,13 +240,11 @@ TEST_F(SoundTest, VoicesAreUsedInTurnAndRewindToThePosition) {
 struct AtCase {
     const char* what;
     float x, z, attenuation;
-    int32_t volume; // device volume, -10000 and stopped when silent
+    int32_t volume;  // device volume, -10000 and stopped when silent
     int32_t panAt, panLoop;
 };
 
-void PrintTo(const AtCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const AtCase& c, std::ostream* os) { *os << c.what; }
 
 class SoundAt : public SoundTest, public ::testing::WithParamInterface<AtCase> {};
 
@@ -277,16 +275,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
 // The ambient emitters' loop: start once, then re-level every frame.
 TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
     LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"WIND-A1", {}}});
-    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0); // voice 0; the next would be voice 1
+    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0);  // voice 0; the next would be voice 1
     const int32_t first = VoiceOf(AmbientBank, 0, 0), second = VoiceOf(AmbientBank, 0, 1);
     Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 200, true);
     EXPECT_EQ(SoundGetVolume(first), -5000);
-    EXPECT_EQ(SoundGetVolume(second), 0); // untouched
+    EXPECT_EQ(SoundGetVolume(second), 0);  // untouched
     EXPECT_FALSE(SoundIsPlaying(second));
 }
 
 TEST_F(SoundTest, AmbientLoopComesBackAfterTheMasterVolumeDips) {
-    LoadBank(AmbientBank, {{"WIND", Wav(441)}, {"WIND-A1", {}}}); // 10 ms long
+    LoadBank(AmbientBank, {{"WIND", Wav(441)}, {"WIND-A1", {}}});  // 10 ms long
     Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0);
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     Sound.SetMasterVolume(0);
@@ -296,9 +294,9 @@ TEST_F(SoundTest, AmbientLoopComesBackAfterTheMasterVolumeDips) {
     Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);
     EXPECT_TRUE(SoundIsPlaying(v));
     EXPECT_EQ(SoundGetVolume(v), 0);
-    SoundAdvance(35); // three and a half times its length: still going, so looped
+    SoundAdvance(35);  // three and a half times its length: still going, so looped
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true); // audible to audible: no restart
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);  // audible to audible: no restart
     EXPECT_TRUE(SoundIsPlaying(v));
 }
 
@@ -308,11 +306,11 @@ TEST_F(SoundTest, SoundStartedInaudibleStartsWhenHeard) {
     Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, false, 0);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     Sound.SetMasterVolume(100);
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false); // once
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false);  // once
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     SoundAdvance(15);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false); // a finished one-shot stays finished
+    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false);  // a finished one-shot stays finished
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
 }
 
@@ -326,7 +324,7 @@ TEST_F(SoundTest, BankRelevelReturnsToWhereItWas) {
     EXPECT_EQ(SoundGetVolume(v), 0);
     Sound.SetBankVolume(FXBank, 50, true);
     EXPECT_EQ(SoundGetVolume(v), -600);
-    Sound.SetBankVolume(FXBank, 200, false); // kept within 0..100, no re-level
+    Sound.SetBankVolume(FXBank, 200, false);  // kept within 0..100, no re-level
     EXPECT_EQ(Sound.BankVolumes[FXBank], 100);
     EXPECT_EQ(SoundGetVolume(v), -600);
 }
@@ -337,7 +335,7 @@ TEST_F(SoundTest, StopAllAndAmbientSounds) {
     GroundSoundList.resize(3);
     GroundSoundList[0].Sound = 1;
     GroundSoundList[0].Playing = 1;
-    GroundSoundList[1].Sound = 0; // not marked playing: left alone
+    GroundSoundList[1].Sound = 0;  // not marked playing: left alone
     GroundSoundList[2].Sound = 99;
     GroundSoundList[2].Playing = 1;
     Sound.PlayBankSound(AmbientBank, 0, 0, 100, true, true, true, 0);
@@ -441,7 +439,7 @@ TEST_F(SoundTest, LyingWaveListIsRejectedAndTheOldOneKept) {
 
 TEST_F(SoundTest, DamagedWaveImagePlaysNothing) {
     std::vector<uint8_t> bytes = BuildSoundFile({{"A", Wav(10)}, {"B", Wav(10)}});
-    bytes[bytes.size() - Wav(10).size()] = 'X'; // B's "RIFF"
+    bytes[bytes.size() - Wav(10).size()] = 'X';  // B's "RIFF"
     Sound.LoadWaveList(File("voices.snd", bytes));
     Sound.PlayWave(0, 0, 100, true, true, false);
     EXPECT_TRUE(Sound.IsWavePlaying());
@@ -455,23 +453,23 @@ TEST_F(SoundTest, WaveChannelPlaysOneWaveAndAnswersWhilePlaying) {
     Sound.PlayWaveFile(a, 0, 100, true, false, true);
     EXPECT_EQ(Sound.GetWaveName(), a);
     EXPECT_TRUE(Sound.IsWavePlaying());
-    SoundAdvance(20); // past its 10 ms: the device answers, not the fallback
+    SoundAdvance(20);  // past its 10 ms: the device answers, not the fallback
     EXPECT_FALSE(Sound.IsWavePlaying());
     Sound.PlayWaveFile(b, 0, 100, true, true, false);
     const int32_t first = Sound.WaveBuffer;
-    Sound.PlayWaveFile(a, 0, 100, true, false, false); // replaces it
+    Sound.PlayWaveFile(a, 0, 100, true, false, false);  // replaces it
     EXPECT_EQ(SoundVoiceCount(), 1);
     EXPECT_NE(Sound.WaveBuffer, -1);
     (void)first;
     Sound.PlayWaveFile(b, 0, 100, true, true, false);
     Sound.PlayWaveFile((dir / "missing.wav").string(), 0, 100, true, false, false);
-    EXPECT_FALSE(Sound.IsWavePlaying()); // the missing file stopped the current wave
+    EXPECT_FALSE(Sound.IsWavePlaying());  // the missing file stopped the current wave
     EXPECT_EQ(Sound.WaveBuffer, -1);
     EXPECT_EQ(SoundVoiceCount(), 0);
     Sound.PlayWaveFile(b, 0, 100, true, true, false);
-    Sound.PlayWave(5, 0, 100, true, false, true); // no wave list row 5: stops it as well
+    Sound.PlayWave(5, 0, 100, true, false, true);  // no wave list row 5: stops it as well
     EXPECT_EQ(Sound.WaveBuffer, -1);
-    EXPECT_TRUE(Sound.IsWavePlaying()); // nothing held: the fallback answers
+    EXPECT_TRUE(Sound.IsWavePlaying());  // nothing held: the fallback answers
     Sound.StopWave();
     EXPECT_FALSE(Sound.IsWavePlaying());
 }
@@ -505,7 +503,7 @@ TEST_F(SoundTest, WaveChannelLevels) {
 TEST_F(SoundTest, SetWaveVolumeAppliedRelevelsAndKeepsThePan) {
     Sound.LoadWaveList(File("voices.snd", BuildSoundFile({{"HELLO", Wav(44100)}})));
     Sound.PlayWave(0, -30, 100, true, false, false);
-    Sound.SetWaveVolume(10, false); // later waves only
+    Sound.SetWaveVolume(10, false);  // later waves only
     EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), 0);
     Sound.SetWaveVolume(10, true);
     EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), -3100);
@@ -520,7 +518,7 @@ TEST_F(SoundTest, SetWaveVolumeAppliedRelevelsAndKeepsThePan) {
 TEST_F(SoundTest, MusicLoopsAtItsEndAndStaysStoppedAfterStop) {
     ASSERT_TRUE(Sound.MusicReady);
     const std::string song =
-        File("song.wav", BuildWaveImage(2, 22050, 16, ConstantSamples(2205, 2, 100))); // 100 ms
+        File("song.wav", BuildWaveImage(2, 22050, 16, ConstantSamples(2205, 2, 100)));  // 100 ms
     Sound.LoadMusic(song);
     EXPECT_FALSE(Sound.MusicPlaying);
     EXPECT_FALSE(MusicIsRunning());
@@ -530,7 +528,7 @@ TEST_F(SoundTest, MusicLoopsAtItsEndAndStaysStoppedAfterStop) {
     EXPECT_EQ(MusicPosition(), 1102);
     SoundAdvance(80);
     EXPECT_TRUE(MusicAtEnd());
-    Sound.LoopMusic(); // the next frame starts it again
+    Sound.LoopMusic();  // the next frame starts it again
     EXPECT_EQ(MusicPosition(), 0);
     EXPECT_TRUE(MusicIsRunning());
     SoundAdvance(10);
@@ -540,12 +538,12 @@ TEST_F(SoundTest, MusicLoopsAtItsEndAndStaysStoppedAfterStop) {
     Sound.LoopMusic();
     EXPECT_EQ(MusicPosition(), 220);
     EXPECT_FALSE(MusicIsRunning());
-    Sound.PlayMusic(); // resumes where it stopped
+    Sound.PlayMusic();  // resumes where it stopped
     SoundAdvance(200);
     EXPECT_TRUE(MusicAtEnd());
     Sound.StopMusic();
     Sound.LoopMusic();
-    EXPECT_TRUE(MusicAtEnd()); // stopped music is not looped
+    EXPECT_TRUE(MusicAtEnd());  // stopped music is not looped
 }
 
 TEST_F(SoundTest, MissingMusicStopsTheOldOneButKeepsIt) {
@@ -567,4 +565,4 @@ TEST_F(SoundTest, MusicVolumeCurve) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -21,9 +21,7 @@ namespace {
 
 constexpr int Size = 64;
 
-int Channel(uint32_t c, int shift) {
-    return static_cast<int>((c >> shift) & 255);
-}
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 255); }
 
 // One window for the whole program: closing the last GL context unloads the driver,
 // which then shows its own bookkeeping as leaks.
@@ -102,9 +100,7 @@ class GlDeviceTest : public ::testing::Test {
     int32_t width_ = 0, height_ = 0;
 };
 
-uint32_t Checker(int x, int y) {
-    return ((x + y) & 1) ? 0xFF00FF00u : 0xFFFF0000u;
-}
+uint32_t Checker(int x, int y) { return ((x + y) & 1) ? 0xFF00FF00u : 0xFFFF0000u; }
 
 void PointSampling(TDrawDevice& d) {
     for (int s = 0; s < 2; ++s) {
@@ -121,7 +117,7 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate2x);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     DrawVertices(d(), FormatScreenVertex, ScreenQuad(8, 8, 56, 56, 0xFF404040u));
-    ExpectPixel(14, 14, 0xFF800000u); // red texel x 2 x 0.25
+    ExpectPixel(14, 14, 0xFF800000u);  // red texel x 2 x 0.25
     ExpectPixel(26, 14, 0xFF008000u);
     ExpectPixel(4, 4, 0xFF000000u);
     // Pixel centres are whole numbers: the quad from 8 to 56 covers pixels 8..55 exactly.
@@ -129,7 +125,7 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     EXPECT_NE(Pixel(8, 30) & 0xFFFFFF, 0u);
     EXPECT_NE(Pixel(55, 30) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pixel(56, 30) & 0xFFFFFF, 0u);
-    EXPECT_EQ(Pixel(30, 7) & 0xFFFFFF, 0u); // top-left rule: the top row is in, the bottom row out
+    EXPECT_EQ(Pixel(30, 7) & 0xFFFFFF, 0u);  // top-left rule: the top row is in, the bottom row out
     EXPECT_NE(Pixel(30, 8) & 0xFFFFFF, 0u);
     EXPECT_NE(Pixel(30, 55) & 0xFFFFFF, 0u);
     EXPECT_EQ(Pixel(30, 56) & 0xFFFFFF, 0u);
@@ -184,9 +180,9 @@ TEST_F(GlDeviceTest, ProjectedTextureWithBorderAddressing) {
         {3, -3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}, {-3, -3, 0, 0, 0, -1, 0xFFFFFFFF, 0, 0}};
     DrawVertices(d(), FormatMeshVertex, quad);
     // tan(0.4636) = 0.5: the texture covers the middle half of the screen, 16..47.
-    ExpectPixel(18, 18, 0xFFFF0000u); // top-left texel (0, 0) is red
+    ExpectPixel(18, 18, 0xFFFF0000u);  // top-left texel (0, 0) is red
     ExpectPixel(26, 18, 0xFF00FF00u);
-    ExpectPixel(4, 4, 0xFF000000u); // border: transparent black
+    ExpectPixel(4, 4, 0xFF000000u);  // border: transparent black
     ExpectPixel(60, 32, 0xFF000000u);
     CheckGolden("projected_border");
 }
@@ -253,7 +249,7 @@ TEST_F(GlDeviceTest, StencilVolumeAndDarkeningQuad) {
     DrawVertices(d(), FormatScreenColorVertex, quad);
     // The box meets the wall where |x| <= 1 at depth 5: pixels 32 +- 6.4.
     ExpectPixel(32, 32, 0xFF606060u);
-    ExpectPixel(41, 32, 0xFF808080u); // seen through the front face, but the wall there is outside the box
+    ExpectPixel(41, 32, 0xFF808080u);  // seen through the front face, but the wall there is outside the box
     ExpectPixel(2, 2, 0xFF808080u);
     CheckGolden("stencil_volume");
 }
@@ -274,8 +270,8 @@ TEST_F(GlDeviceTest, LinearFogOnEyeDepth) {
         {40, -1, 60, 0, 1, 0, 0xFF0000FF, 0, 0}, {-40, -1, 1, 0, 1, 0, 0xFF0000FF, 0, 0},
         {40, -1, 60, 0, 1, 0, 0xFF0000FF, 0, 0}, {40, -1, 1, 0, 1, 0, 0xFF0000FF, 0, 0}};
     DrawVertices(d(), FormatMeshVertex, ground);
-    ExpectPixel(32, 62, 0xFF0000FFu); // depth about 1.1: no fog
-    ExpectPixel(32, 33, 0xFFFFFFFFu); // depth about 32: all fog
+    ExpectPixel(32, 62, 0xFF0000FFu);  // depth about 1.1: no fog
+    ExpectPixel(32, 33, 0xFFFFFFFFu);  // depth about 32: all fog
     // Row 40 sees depth 32 / 8.5 = 3.76: fog factor (8 - 3.76) / 6 = 0.71.
     ExpectPixel(32, 40, 0xFF4B4BFFu, 6);
     CheckGolden("linear_fog");
@@ -339,7 +335,7 @@ TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     d().SetDepthStencilSurface(d().GetBackBufferDepthSurface());
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
     d().SetTexture(0, target);
-    d().SetRenderState(RenderStateId::CullMode, CullModeType::None); // the quad is wound clockwise
+    d().SetRenderState(RenderStateId::CullMode, CullModeType::None);  // the quad is wound clockwise
     DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xFFFFFFFFu));
     d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d().SetTexture(0, 0);
@@ -348,10 +344,10 @@ TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
                                        {62, 34, 0, 1, 0xFFFFFF00}, {34, 2, 0, 1, 0xFFFF0000},
                                        {62, 2, 0, 1, 0xFFFF0000},  {34, 30, 0, 1, 0xFFFF0000}};
     DrawVertices(d(), FormatScreenColorVertex, screen);
-    ExpectPixel(4, 4, 0xFF00FF00u);   // the drawn triangle is at the top left of the target
-    ExpectPixel(26, 26, 0xFF0000FFu); // the clockwise one was culled
+    ExpectPixel(4, 4, 0xFF00FF00u);    // the drawn triangle is at the top left of the target
+    ExpectPixel(26, 26, 0xFF0000FFu);  // the clockwise one was culled
     ExpectPixel(38, 38, 0xFFFFFF00u);
-    ExpectPixel(38, 6, 0xFF000000u); // culled on screen too
+    ExpectPixel(38, 6, 0xFF000000u);  // culled on screen too
     CheckGolden("target_orientation");
 }
 
@@ -371,7 +367,7 @@ TEST_F(GlDeviceTest, DirectionalLightAndMaterial) {
     LightType light;
     light.direction[0] = 0;
     light.direction[1] = 0;
-    light.direction[2] = 1; // shining away from the camera, onto the wall's front
+    light.direction[2] = 1;  // shining away from the camera, onto the wall's front
     light.diffuse = {1, 0.5f, 0, 1};
     light.ambient = {0.2f, 0.2f, 0.2f, 1};
     d().SetLight(0, light);
@@ -388,8 +384,8 @@ TEST_F(GlDeviceTest, DirectionalLightAndMaterial) {
     DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFFFFFFFFu));
     DrawVertices(d(), FormatMeshVertex, wall(0, 2, 1.7320508f, -1, 0xFF808080u));
     // lit = vertex diffuse x light diffuse x N.L + material ambient x light ambient + emissive
-    ExpectPixel(16, 32, 0xFFFF9959u, 3); // (1 + 0.1, 0.5 + 0.1, 0 + 0.1 + 0.25)
-    ExpectPixel(48, 32, 0xFF9A5A59u, 3); // (0.502 + 0.1, 0.251 + 0.1, 0.1 + 0.25): N.L = 1 from |N| = 2
+    ExpectPixel(16, 32, 0xFFFF9959u, 3);  // (1 + 0.1, 0.5 + 0.1, 0 + 0.1 + 0.25)
+    ExpectPixel(48, 32, 0xFF9A5A59u, 3);  // (0.502 + 0.1, 0.251 + 0.1, 0.1 + 0.25): N.L = 1 from |N| = 2
     // Lighting off: the vertex colour as it is.
     d().SetRenderState(RenderStateId::Lighting, 0);
     DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFF123456u));
@@ -406,7 +402,7 @@ TEST_F(GlDeviceTest, FlatShadingTakesTheFirstVertex) {
     ExpectPixel(2, 2, 0xFFFF0000u, 0);
     ExpectPixel(50, 4, 0xFFFF0000u, 0);
     ExpectPixel(4, 50, 0xFFFF0000u, 0);
-    d().SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Phong); // drawn as Gouraud
+    d().SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Phong);  // drawn as Gouraud
     DrawVertices(d(), FormatScreenColorVertex, tri);
     EXPECT_GT(Channel(Pixel(50, 4), 8), 150);
 }
@@ -451,7 +447,7 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     d().SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
     d().SetRenderState(RenderStateId::AlphaRef, 192);
     d().SetRenderState(RenderStateId::ZEnable, 0);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xC0FF0000u)); // 192: not greater
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xC0FF0000u));  // 192: not greater
     DrawVertices(d(), FormatScreenVertex, ScreenQuad(32, 0, 64, 32, 0xC1FF0000u));
     ExpectPixel(8, 8, 0xFF000000u, 0);
     ExpectPixel(40, 8, 0xFFFF0000u, 0);
@@ -467,10 +463,10 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFF00FF00u));
     DrawVertices(d(), FormatScreenVertex, at(0.8f, 0xFF0000FFu));
     ExpectPixel(8, 40, 0xFF00FF00u, 0);
-    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u)); // equal: LESS fails
+    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u));  // equal: LESS fails
     ExpectPixel(8, 40, 0xFF00FF00u, 0);
     d().SetRenderState(RenderStateId::ZFunc, CompareFunc::LessEqual);
-    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u)); // equal: LESSEQUAL passes
+    DrawVertices(d(), FormatScreenVertex, at(0.2f, 0xFFFFFF00u));  // equal: LESSEQUAL passes
     ExpectPixel(8, 40, 0xFFFFFF00u, 0);
     // A clear of depth 1.0 is the far end: anything nearer passes LESS again.
     d().Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
@@ -486,7 +482,7 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     for (int i = 0; i < 256; ++i) ramp.red[i] = uint16_t((255 - i) * 257);
     d().SetGammaRamp(ramp);
     d().Present();
-    ExpectPixel(10, 10, 0xFF336699u, 0); // the ramp applies on the way to the window only
+    ExpectPixel(10, 10, 0xFF336699u, 0);  // the ramp applies on the way to the window only
     d().ResizeBackBuffer(32, 16);
     std::vector<uint32_t> pixels;
     int32_t w = 0, h = 0;
@@ -495,7 +491,7 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     EXPECT_EQ(h, 16);
     EXPECT_EQ(d().GetViewport().width, 32);
     LockedRectType locked;
-    ASSERT_TRUE(d().LockTexture(tex, locked)); // textures survive the resize
+    ASSERT_TRUE(d().LockTexture(tex, locked));  // textures survive the resize
     uint32_t first;
     std::memcpy(&first, locked.bits, 4);
     EXPECT_EQ(first, 0xFFFF0000u);
@@ -543,7 +539,7 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     ExpectPixel(9, 20, 0xFF000000u, 0);
     ExpectPixel(14, 20, 0xFF000000u, 0);
     ExpectPixel(10, 24, 0xFF000000u, 0);
-    ExpectPixel(40, 20, 0xFF800000u, 1); // texel (2, 0), modulated by the colour
+    ExpectPixel(40, 20, 0xFF800000u, 1);  // texel (2, 0), modulated by the colour
     ExpectPixel(42, 20, 0xFF000000u, 0);
     // Alternating between two state sets builds two programs, however many draws follow.
     int before = d().CachedProgramCount();
@@ -563,4 +559,4 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     d().ReleaseVertexBuffer(vb);
 }
 
-} // namespace
+}  // namespace

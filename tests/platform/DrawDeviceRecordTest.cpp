@@ -131,7 +131,7 @@ TEST_F(RecordingDevice, TransformsReadBackExactly) {
         DrawMatrixType m = d().GetTransform(static_cast<TransformId>(t));
         for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i / 4][i % 4], float(t * 100 + i) * 0.37f);
     }
-    EXPECT_EQ(d().GetTransform(TransformId::Count).m[0][0], 1.0f); // a bad id answers identity
+    EXPECT_EQ(d().GetTransform(TransformId::Count).m[0][0], 1.0f);  // a bad id answers identity
 }
 
 TEST_F(RecordingDevice, SettingARenderTargetResetsTheViewport) {
@@ -164,7 +164,7 @@ TEST_F(RecordingDevice, LogsStatesClearsAndDrawsWithTheirVertices) {
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(vb, 28);
     EXPECT_TRUE(d().DrawPrimitive(3, 1));
-    EXPECT_FALSE(d().DrawPrimitive(4, 1)); // past the end of the buffer: nothing drawn
+    EXPECT_FALSE(d().DrawPrimitive(4, 1));  // past the end of the buffer: nothing drawn
     const auto& log = d().RecordLog();
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].kind, DrawRecordKind::RenderState);
@@ -186,11 +186,11 @@ TEST_F(RecordingDevice, VertexBufferLocksAreBoundedAndDrawsWaitForUnlock) {
     EXPECT_EQ(d().CreateVertexBuffer(0), 0);
     EXPECT_EQ(d().LockVertexBuffer(vb, 120, 0), nullptr);
     EXPECT_EQ(d().LockVertexBuffer(vb, -4, 0), nullptr);
-    uint8_t* p = d().LockVertexBuffer(vb, 60, 1000); // clipped to the buffer
+    uint8_t* p = d().LockVertexBuffer(vb, 60, 1000);  // clipped to the buffer
     ASSERT_NE(p, nullptr);
     d().SetVertexFormat(FormatScreenColorVertex);
     d().SetStreamSource(vb, 20);
-    EXPECT_FALSE(d().DrawPrimitive(0, 1)); // still locked
+    EXPECT_FALSE(d().DrawPrimitive(0, 1));  // still locked
     d().UnlockVertexBuffer(vb);
     EXPECT_TRUE(d().DrawPrimitive(0, 2));
     d().ReleaseVertexBuffer(vb);
@@ -201,11 +201,11 @@ TEST_F(RecordingDevice, VertexBufferLocksAreBoundedAndDrawsWaitForUnlock) {
 
 TEST_F(RecordingDevice, TextureLockKeepsWhatWasWritten) {
     TextureId tex = d().CreateTexture(4, 2, 1, FormatA8R8G8B8);
-    EXPECT_EQ(d().CreateTexture(4, 2, 1, 22), 0); // only A8R8G8B8 blanks
+    EXPECT_EQ(d().CreateTexture(4, 2, 1, 22), 0);  // only A8R8G8B8 blanks
     LockedRectType locked;
     ASSERT_TRUE(d().LockTexture(tex, locked));
     EXPECT_EQ(locked.pitch, 16);
-    EXPECT_FALSE(d().LockTexture(tex, locked)); // one lock at a time
+    EXPECT_FALSE(d().LockTexture(tex, locked));  // one lock at a time
     d().UnlockTexture(tex);
     ASSERT_TRUE(d().LockTexture(tex, locked));
     uint32_t c = 0x80FF4020u;
@@ -325,4 +325,4 @@ TEST_F(RecordingDevice, CapabilitiesForTheDeviceChecks) {
     EXPECT_EQ(d().GetDepthStencilSurface(), depth);
 }
 
-} // namespace
+}  // namespace

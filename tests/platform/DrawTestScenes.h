@@ -7,22 +7,22 @@
 #include <cstring>
 #include <vector>
 
-struct ScreenVertex { // FormatScreenVertex2 layout when uv2 is written, else FormatScreenVertex
+struct ScreenVertex {  // FormatScreenVertex2 layout when uv2 is written, else FormatScreenVertex
     float x, y, z, rhw;
     uint32_t color;
     float u, v;
 };
-struct MeshVertex { // FormatMeshVertex
+struct MeshVertex {  // FormatMeshVertex
     float x, y, z, nx, ny, nz;
     uint32_t color;
     float u, v;
 };
-struct MeshBlendVertex { // FormatMeshBlendVertex
+struct MeshBlendVertex {  // FormatMeshBlendVertex
     float x, y, z, nx, ny, nz;
     uint32_t color;
     float u, v, u2, v2;
 };
-struct ColorVertex { // FormatScreenColorVertex
+struct ColorVertex {  // FormatScreenColorVertex
     float x, y, z, rhw;
     uint32_t color;
 };

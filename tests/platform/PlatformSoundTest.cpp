@@ -54,9 +54,7 @@ struct GainCase {
     float left, right;
 };
 
-void PrintTo(const GainCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.what; }
 
 class MixerGain : public Mixer, public ::testing::WithParamInterface<GainCase> {};
 
@@ -101,7 +99,7 @@ TEST_F(Mixer, LoopsAcrossTheBufferEnd) {
     const int32_t v = Voice(BuildWaveImage(1, 44100, 16, RampSamples(100, 1, 0, 100)));
     SoundPlay(v, true);
     std::vector<float> all;
-    for (int block = 0; block < 5; ++block) { // blocks of 64 frames cut the loop anywhere
+    for (int block = 0; block < 5; ++block) {  // blocks of 64 frames cut the loop anywhere
         const std::vector<float> out = Render(64);
         all.insert(all.end(), out.begin(), out.end());
     }
@@ -118,7 +116,7 @@ TEST_F(Mixer, OneShotEndsAndGoesBackToTheStart) {
     for (int i = 100; i < 150; ++i) ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i;
     EXPECT_FALSE(SoundIsPlaying(v));
     EXPECT_EQ(SoundGetPosition(v), 0);
-    SoundPlay(v, false); // plays whole again without a rewind
+    SoundPlay(v, false);  // plays whole again without a rewind
     EXPECT_NEAR(Render(1)[0], 100 / 32768.0f, 1e-5);
 }
 
@@ -149,9 +147,9 @@ TEST_F(Mixer, PositionsAreBytesOfTheSourceFormat) {
     EXPECT_EQ(SoundGetPosition(stereo), 400);
     EXPECT_EQ(SoundGetPosition(slow), 50);
 
-    SoundSetPosition(stereo, 1003); // inside frame 250
+    SoundSetPosition(stereo, 1003);  // inside frame 250
     EXPECT_EQ(SoundGetPosition(stereo), 1000);
-    SoundSetPosition(stereo, 2000); // past the last frame: ignored
+    SoundSetPosition(stereo, 2000);  // past the last frame: ignored
     SoundSetPosition(stereo, -4);
     EXPECT_EQ(SoundGetPosition(stereo), 1000);
 }
@@ -166,7 +164,7 @@ TEST_F(Mixer, SlowWaveIsResampledLinearly) {
 TEST_F(Mixer, VoicesShareOneWave) {
     const int32_t w = Wave(HalfLevelWave(200));
     const int32_t a = SoundCreateVoice(w), b = SoundCreateVoice(w), c = SoundCreateVoice(w);
-    SoundReleaseWave(w); // the voices keep the samples
+    SoundReleaseWave(w);  // the voices keep the samples
     EXPECT_EQ(SoundCreateVoice(w), -1);
     SoundSetVolume(a, -10000);
     SoundPlay(a, false);
@@ -175,8 +173,8 @@ TEST_F(Mixer, VoicesShareOneWave) {
     SoundPlay(c, false);
     SoundSetPan(b, -10000);
     const std::vector<float> out = Render(10);
-    EXPECT_NEAR(out[0], 1.0f, 1e-4); // b + c on the left (clipped at full scale)
-    EXPECT_NEAR(out[1], 0.5f, 1e-4); // only c on the right
+    EXPECT_NEAR(out[0], 1.0f, 1e-4);  // b + c on the left (clipped at full scale)
+    EXPECT_NEAR(out[1], 0.5f, 1e-4);  // only c on the right
     EXPECT_EQ(SoundGetPosition(a), 120);
     EXPECT_EQ(SoundGetPosition(b), 120);
     EXPECT_EQ(SoundGetPosition(c), 20);
@@ -200,7 +198,7 @@ TEST_F(Mixer, BadHandlesDoNothing) {
 }
 
 TEST_F(Mixer, DeviceLessClockMovesVoices) {
-    const int32_t once = Voice(HalfLevelWave(44100)); // one second
+    const int32_t once = Voice(HalfLevelWave(44100));  // one second
     const int32_t loop = Voice(HalfLevelWave(44100));
     SoundPlay(once, false);
     SoundPlay(loop, true);
@@ -331,7 +329,7 @@ TEST(SoundDecoder, ReadsTheFormatAndIgnoresBytesAfterTheImage) {
     SoundReleaseWave(w);
     const std::vector<uint8_t> plain = BuildWaveImage(1, 8000, 16, ConstantSamples(4, 1, 0));
     const int32_t p = SoundCreateWave(plain.data(), plain.size(), error);
-    EXPECT_EQ(SoundGetWaveFormat(p).ExtraSize, 0); // a 16-byte format chunk has no extra word
+    EXPECT_EQ(SoundGetWaveFormat(p).ExtraSize, 0);  // a 16-byte format chunk has no extra word
     SoundReleaseWave(p);
 }
 
@@ -362,7 +360,7 @@ TEST_F(Music, LoadsStoppedAndPlaysToItsEnd) {
     ASSERT_TRUE(MusicLoad(path));
     EXPECT_FALSE(MusicIsRunning());
     EXPECT_EQ(MusicLength(), 441);
-    EXPECT_EQ(Render(10)[0], 0.0f); // stopped
+    EXPECT_EQ(Render(10)[0], 0.0f);  // stopped
     MusicRun();
     std::vector<float> out = Render(400);
     EXPECT_NEAR(out[0], 0.5f, 1e-4);
@@ -370,10 +368,10 @@ TEST_F(Music, LoadsStoppedAndPlaysToItsEnd) {
     EXPECT_EQ(MusicPosition(), 200);
     out = Render(600);
     EXPECT_NEAR(out[2 * 400], 0.5f, 1e-4);
-    EXPECT_EQ(out[2 * 599], 0.0f); // past the end: silent
+    EXPECT_EQ(out[2 * 599], 0.0f);  // past the end: silent
     EXPECT_TRUE(MusicAtEnd());
     EXPECT_EQ(MusicPosition(), MusicLength());
-    EXPECT_TRUE(MusicIsRunning()); // stands at its end until someone rewinds it
+    EXPECT_TRUE(MusicIsRunning());  // stands at its end until someone rewinds it
     MusicRewind();
     EXPECT_EQ(MusicPosition(), 0);
     EXPECT_NEAR(Render(1)[0], 0.5f, 1e-4);
@@ -389,7 +387,7 @@ TEST_F(Music, VolumeAndStop) {
     EXPECT_EQ(Render(4)[0], 0.0f);
     EXPECT_EQ(MusicPosition(), at);
     EXPECT_EQ(MusicGetVolume(), -600);
-    ASSERT_TRUE(MusicLoad(path)); // the volume belongs to the player
+    ASSERT_TRUE(MusicLoad(path));  // the volume belongs to the player
     EXPECT_EQ(MusicGetVolume(), -600);
 }
 
@@ -414,9 +412,7 @@ struct CodedCase {
     int format;
 };
 
-void PrintTo(const CodedCase& c, std::ostream* os) {
-    *os << c.what;
-}
+void PrintTo(const CodedCase& c, std::ostream* os) { *os << c.what; }
 
 class CodedMusic : public Music, public ::testing::WithParamInterface<CodedCase> {};
 
@@ -435,7 +431,7 @@ TEST_P(CodedMusic, StreamsAndEnds) {
     sf_close(out);
 
     ASSERT_TRUE(MusicLoad(coded)) << c.what;
-    EXPECT_GE(MusicLength(), 22050 - 2048); // coders may trim or pad a little
+    EXPECT_GE(MusicLength(), 22050 - 2048);  // coders may trim or pad a little
     EXPECT_LE(MusicLength(), 22050 + 2048);
     MusicRun();
     const std::vector<float> out1 = Render(4410);
@@ -459,4 +455,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, CodedMusic,
                                                      SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}),
                          [](const auto& info) { return std::string(info.param.extension + 1); });
 
-} // namespace
+}  // namespace

@@ -32,7 +32,7 @@ TEST(DxtBlock, Dxt1ThreeColourModeHasTransparentBlack) {
 TEST(DxtBlock, Dxt3TakesExplicitAlphaAndAlwaysFourColours) {
     Bytes b;
     for (int k = 0; k < 8; ++k) b.U8(uint8_t((2 * k) | (2 * k + 1) << 4));
-    b.Append(ColorBlock(0x001F, 0xF800)); // c0 <= c1 still means four colours here
+    b.Append(ColorBlock(0x001F, 0xF800));  // c0 <= c1 still means four colours here
     uint32_t t[16];
     DecodeDxtBlock(3, b.Data().data(), t);
     const uint32_t rgb[4] = {0x0000FF, 0xFF0000, 0x5500AA, 0xAA0055};
@@ -172,11 +172,11 @@ TEST(BmpFile, EightBitBottomUpWithPaddedRows) {
 
 TEST(BmpFile, EveryDepthInBothRowOrders) {
     const std::vector<uint32_t> expected = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
-                                            0xFFFFFFFFu}; // 2 x 2, top first
+                                            0xFFFFFFFFu};  // 2 x 2, top first
     struct Case {
         const char* what;
         int bits;
-        std::vector<std::vector<uint8_t>> topRows; // rows top first
+        std::vector<std::vector<uint8_t>> topRows;  // rows top first
         std::vector<uint32_t> palette, masks;
     };
     const std::vector<uint32_t> palette = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
@@ -229,9 +229,7 @@ TEST_P(BmpBadFile, IsRefusedWithAReason) {
     EXPECT_FALSE(DecodeBmp(bytes.data(), bytes.size(), image, error));
     EXPECT_FALSE(error.empty());
 }
-std::vector<uint8_t> GoodBmp() {
-    return BuildBmpFile(2, 2, 8, {{0, 1}, {1, 0}}, {0xFF000000u, 0xFFFFFFFFu});
-}
+std::vector<uint8_t> GoodBmp() { return BuildBmpFile(2, 2, 8, {{0, 1}, {1, 0}}, {0xFF000000u, 0xFFFFFFFFu}); }
 INSTANTIATE_TEST_SUITE_P(
     Cases, BmpBadFile,
     ::testing::Values(BadFileCase{"empty", {}}, BadFileCase{"not a bmp", Bytes().Text("DDS ").U32(0)},
@@ -268,7 +266,7 @@ TEST(TextureImage, NonPowerOfTwoIsScaledUpAndGetsAFullChain) {
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 8);
     CompleteMipChain(image);
-    ASSERT_EQ(image.levels.size(), 4u); // 4x8, 2x4, 1x2, 1x1
+    ASSERT_EQ(image.levels.size(), 4u);  // 4x8, 2x4, 1x2, 1x1
     EXPECT_EQ(image.levels[3], std::vector<uint32_t>{0xFF336699u});
     for (const auto& level : image.levels)
         for (uint32_t p : level) EXPECT_EQ(p, 0xFF336699u);
@@ -293,4 +291,4 @@ TEST(TextureImage, DeviceRefusesABadFileAndKeepsNoTexture) {
     EXPECT_NE(error.find("texture.dds"), std::string::npos);
 }
 
-} // namespace
+}  // namespace
