@@ -127,7 +127,8 @@ float SkyLightFactor[3] = {1, 1, 1};
 float SkyWindDirection[2] = {0, 0};
 std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
-float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0, TimeRunSpeed = 0;
+float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0;
+float TimeRunSpeed = 0.04f;  // speed 1: a game day lasts 3750 real seconds
 float DayLightFactors[6] = {};
 uint8_t ShadowAlpha = 0;
 int32_t LightSourceObject = -1;
@@ -340,7 +341,8 @@ void ResetGlobals() {
     for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
         list->clear();
 
-    TimeOfDay = LightTime = LastTimerTime = TimeRunSpeed = 0;
+    TimeOfDay = LightTime = LastTimerTime = 0;
+    TimeRunSpeed = 0.04f;
     std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
     ShadowAlpha = 0;
     LightSourceObject = -1;
