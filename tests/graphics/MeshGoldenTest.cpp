@@ -13,31 +13,13 @@
 #include "tests/graphics/MeshTestSupport.h"
 #include "tools/writers/TextureWriter.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
 constexpr int Size = 128;
 
-TPlatformWindow* SharedWindow(std::string& error) {
-    static TPlatformWindow* window = nullptr;  // one per program: closing GL contexts unloads the driver
-    static std::string firstError;
-    if (!window && firstError.empty()) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto* w = new TPlatformWindow();
-        if (w->Create("mesh test", Size, Size, WindowModeType::Hidden, firstError))
-            window = w;
-        else
-            delete w;
-    }
-    error = firstError;
-    return window;
-}
+TPlatformWindow* SharedWindow(std::string& error) { return SharedTestWindow("mesh test", Size, Size, error); }
 
 // The six faces of a unit box around the origin, each two triangles with its normal.
 std::vector<PartFileVertexType> Box() {
@@ -120,28 +102,8 @@ class MeshGoldenTest : public MeshTest {
     }
 
     void CheckGolden(const std::string& name, const std::vector<uint32_t>& pixels, int32_t w, int32_t h) {
-        const std::string path = std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/" + name + ".png";
-        std::vector<uint8_t> rgb(pixels.size() * 3);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            rgb[i * 3] = uint8_t(pixels[i] >> 16);
-            rgb[i * 3 + 1] = uint8_t(pixels[i] >> 8);
-            rgb[i * 3 + 2] = uint8_t(pixels[i]);
-        }
-        const char* update = std::getenv("QM_UPDATE_GOLDEN");
-        if (update && *update == '1') {
-            ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3));
-            return;
-        }
-        int gw = 0, gh = 0, n = 0;
-        unsigned char* golden = stbi_load(path.c_str(), &gw, &gh, &n, 3);
-        ASSERT_NE(golden, nullptr) << "missing golden image " << path;
-        ASSERT_EQ(gw, w);
-        ASSERT_EQ(gh, h);
-        int bad = 0;  // rasterisers differ on edges and rounding
-        for (size_t i = 0; i < rgb.size(); ++i)
-            if (std::abs(int(rgb[i]) - int(golden[i])) > 6) ++bad;
-        stbi_image_free(golden);
-        EXPECT_LE(bad, int(rgb.size() / 100)) << name << ": " << bad << " channel values differ";
+        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/" + name + ".png", pixels, w,
+                            h);
     }
 };
 

@@ -9,32 +9,15 @@
 #include "graphics/UnitModel.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformWindow.h"
+#include "tests/support/GlTestSupport.h"
 #include "tests/graphics/RigTestSupport.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace {
 
 constexpr int Width = 320, Height = 240;
 
 TPlatformWindow* SharedWindow(std::string& error) {
-    static TPlatformWindow* window = nullptr;
-    static std::string firstError;
-    if (!window && firstError.empty()) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto* w = new TPlatformWindow();
-        if (w->Create("rig test", Width, Height, WindowModeType::Hidden, firstError))
-            window = w;
-        else
-            delete w;
-    }
-    error = firstError;
-    return window;
+    return SharedTestWindow("rig test", Width, Height, error);
 }
 
 // The 36 corners of a box, each face two triangles.
@@ -187,23 +170,7 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
     EXPECT_GT(grey0, 1000);
     EXPECT_GT(darkGrey, 100);
 
-    const std::string path = std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/rig_shadow.png";
-    const char* update = std::getenv("QM_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3));
-        return;
-    }
-    int gw = 0, gh = 0, gn = 0;
-    unsigned char* golden = stbi_load(path.c_str(), &gw, &gh, &gn, 3);
-    ASSERT_NE(golden, nullptr) << "missing golden image " << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int bad = 0;
-    for (size_t i = 0; i < rgb.size(); ++i)
-        if (std::abs(int(rgb[i]) - int(golden[i])) > 6) ++bad;
-    stbi_image_free(golden);
-    EXPECT_LE(bad, int(rgb.size() / 100)) << bad << " channel values differ from the golden image";
+    ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/rig_shadow.png", pixels, w, h);
 }
 
 }  // namespace

@@ -10,12 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "tests/support/GlTestSupport.h"
 
 namespace {
 
@@ -23,21 +18,8 @@ constexpr int Size = 64;
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 255); }
 
-// One window for the whole program: closing the last GL context unloads the driver,
-// which then shows its own bookkeeping as leaks.
 TPlatformWindow* SharedWindow(std::string& error) {
-    static TPlatformWindow* window = nullptr;
-    static std::string firstError;
-    if (!window && firstError.empty()) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto* w = new TPlatformWindow();
-        if (w->Create("device test", Size, Size, WindowModeType::Hidden, firstError))
-            window = w;
-        else
-            delete w;
-    }
-    error = firstError;
-    return window;
+    return SharedTestWindow("device test", Size, Size, error);
 }
 
 class GlDeviceTest : public ::testing::Test {
@@ -69,30 +51,8 @@ class GlDeviceTest : public ::testing::Test {
 
     void CheckGolden(const std::string& name) {
         ReadBack();
-        std::string path = std::string(QM_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png";
-        std::vector<uint8_t> rgb(pixels_.size() * 3);
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            rgb[i * 3] = static_cast<uint8_t>(pixels_[i] >> 16);
-            rgb[i * 3 + 1] = static_cast<uint8_t>(pixels_[i] >> 8);
-            rgb[i * 3 + 2] = static_cast<uint8_t>(pixels_[i]);
-        }
-        const char* update = std::getenv("QM_UPDATE_GOLDEN");
-        if (update && *update == '1') {
-            ASSERT_TRUE(stbi_write_png(path.c_str(), width_, height_, 3, rgb.data(), width_ * 3));
-            return;
-        }
-        int w = 0, h = 0, n = 0;
-        unsigned char* golden = stbi_load(path.c_str(), &w, &h, &n, 3);
-        ASSERT_NE(golden, nullptr) << "missing golden image " << path;
-        ASSERT_EQ(w, width_);
-        ASSERT_EQ(h, height_);
-        // Rasterisers differ in edge pixels and rounding: allow small differences everywhere
-        // and larger ones on a few pixels.
-        int bad = 0;
-        for (size_t i = 0; i < rgb.size(); ++i)
-            if (std::abs(int(rgb[i]) - int(golden[i])) > 6) ++bad;
-        stbi_image_free(golden);
-        EXPECT_LE(bad, static_cast<int>(rgb.size() / 100)) << name << ": " << bad << " channel values differ";
+        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png", pixels_,
+                            width_, height_);
     }
 
     std::unique_ptr<TDrawDevice> device_;
