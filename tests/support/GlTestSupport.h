@@ -31,7 +31,8 @@ inline TPlatformWindow* SharedTestWindow(const std::string& title, int width, in
         std::string Error;
         bool Tried = false;
     };
-    static std::map<std::string, Slot> slots;
+    static auto& slots =
+        *new std::map<std::string, Slot>;  // outlives the program on purpose, like its windows
     Slot& slot = slots[title];
     if (!slot.Tried) {
         slot.Tried = true;
