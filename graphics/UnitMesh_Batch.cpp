@@ -17,11 +17,7 @@ DrawMatrixType PlaceMatrix(const Vector3Type& position, const Vector3Type& direc
     MatrixType look = MatrixIdentity(), place = MatrixIdentity();
     if (MatrixLookAt(position, VectorAdd(position, direction), up, look) == MathOk)
         MatrixInvertAffine(look, place);
-    const MatrixType m = MatrixMultiply(place, MatrixScaling(1, 1, 1));
-    DrawMatrixType d;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) d.m[i][j] = m.m[i][j];
-    return d;
+    return ToDeviceMatrix(MatrixMultiply(place, MatrixScaling(1, 1, 1)));
 }
 
 // Template positions: the part's vertices turned into the pose and scaled.

@@ -525,6 +525,19 @@ static void FreeRow(MeshDataType& m) {
     m = MeshDataType();
 }
 
+// A failed model or skeleton load: log the line, give the row back, restore channel 0 and
+// pass the error on as a LoadError naming the file.
+[[noreturn]] static void FailLoad(MeshDataType& m, const std::string& fileName, uint32_t seed,
+                                  const std::exception& e) {
+    const std::string part = m.Parts.Parts.empty() ? std::string() : m.Parts.Parts.back().FileName;
+    WriteEngineLog("Loading error: " + fileName + " : " + part);
+    FreeRow(m);
+    SetChannelSeed(seed, 0);
+    MemFileClear(0);
+    if (const LoadError* le = dynamic_cast<const LoadError*>(&e)) throw *le;
+    throw LoadError(fileName, 0, e.what());
+}
+
 int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loadAnew) {
     if (!MeshEngineReady) return -1;
     if (!loadAnew) {
@@ -563,14 +576,7 @@ int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loa
         WriteMeshToSwap(row);
         ReleaseMesh(row, false);
     } catch (const std::exception& e) {
-        MeshDataType& m = ModelLibrary[row];
-        const std::string part = m.Parts.Parts.empty() ? std::string() : m.Parts.Parts.back().FileName;
-        WriteEngineLog("Loading error: " + fileName + " : " + part);
-        FreeRow(m);
-        SetChannelSeed(seed, 0);
-        MemFileClear(0);
-        if (const LoadError* le = dynamic_cast<const LoadError*>(&e)) throw *le;
-        throw LoadError(fileName, 0, e.what());
+        FailLoad(ModelLibrary[row], fileName, seed, e);
     }
     SetChannelSeed(seed, 0);
     MemFileClear(0);
@@ -595,14 +601,7 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
         m.Resident = true;
         UpdateMeshBounds(row);
     } catch (const std::exception& e) {
-        MeshDataType& m = ModelLibrary[row];
-        const std::string part = m.Parts.Parts.empty() ? std::string() : m.Parts.Parts.back().FileName;
-        WriteEngineLog("Loading error: " + fileName + " : " + part);
-        FreeRow(m);
-        SetChannelSeed(previousSeed, 0);
-        MemFileClear(0);
-        if (const LoadError* le = dynamic_cast<const LoadError*>(&e)) throw *le;
-        throw LoadError(fileName, 0, e.what());
+        FailLoad(ModelLibrary[row], fileName, previousSeed, e);
     }
     SetChannelSeed(previousSeed, 0);
     MemFileClear(0);

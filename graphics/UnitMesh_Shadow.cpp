@@ -63,12 +63,7 @@ void LeaveShadowStates(TDrawDevice& d) {
     d.SetRenderState(RenderStateId::AlphaBlendEnable, 0);
     d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor);
     d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor);
-    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageStateId::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::Modulate);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
     d.SetRenderState(RenderStateId::StencilRef, 1);
     d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual);
     d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
