@@ -19,9 +19,9 @@
 #include <map>
 
 #include "audio/UnitSound_local.h"
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitUtils.h"
 
 TSound Sound;
 

@@ -11,8 +11,8 @@
 #include "audio/UnitSound.h"
 #include "platform/PlatformFiles.h"
 #include "audio/UnitSound_local.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitUtils.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitUtils.h"
 
 namespace {
 

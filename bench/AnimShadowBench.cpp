@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitRecords.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitModel.h"

@@ -1,7 +1,7 @@
 // The per-cell index lists: the cost of appending and removing at the end of cell lists,
 // and the memory figure of the empty and the filled grids as counters (bytes, not time).
-#include "core/UnitGlobal.h"
-#include "core/UnitIntegerList.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitIntegerList.h"
 
 #include <benchmark/benchmark.h>
 

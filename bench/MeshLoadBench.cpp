@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitRecords.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"

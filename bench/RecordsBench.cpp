@@ -1,5 +1,5 @@
 // Descrambling is the first step of every data load: measure it on a 64 MiB buffer.
-#include "core/UnitRecords.h"
+#include "base/UnitRecords.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <benchmark/benchmark.h>

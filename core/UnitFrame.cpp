@@ -7,9 +7,9 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame_local.h"
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "core/UnitMenu.h"
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"

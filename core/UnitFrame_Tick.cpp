@@ -6,8 +6,8 @@
 
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"
-#include "core/UnitGlobal.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"

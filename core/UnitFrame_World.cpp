@@ -6,7 +6,7 @@
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"

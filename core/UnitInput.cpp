@@ -1,6 +1,6 @@
 #include "core/UnitInput.h"
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "script/UnitEvents.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"

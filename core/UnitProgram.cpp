@@ -5,7 +5,7 @@
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
 #include "platform/DrawDevice.h"

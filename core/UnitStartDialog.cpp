@@ -1,7 +1,7 @@
 #include "core/UnitStartDialog.h"
 
-#include "core/UnitGlobal.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
 

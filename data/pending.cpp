@@ -1,8 +1,8 @@
 // Placeholders for the world-data services that the engine core already calls. Each
 // entry does the least its callers rely on and is deleted when the real unit lands;
 // nothing may depend on what a placeholder does beyond that.
-#include "core/UnitGlobal.h"
-#include "core/UnitSettings.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
 #include "data/UnitFragments.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitSceneImport.h"

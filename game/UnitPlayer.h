@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 
 extern PoseStateType PlayerPose;     // written by the player controller
 extern Vector3Type& PlayerPosition;  // PlayerPose.Position

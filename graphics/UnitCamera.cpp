@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDrawDevice.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/UnitMath.h"
+#include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 
 struct CameraItemType {

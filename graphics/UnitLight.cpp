@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "graphics/UnitMeshDrawDevice.h"
 
 TLight Light;

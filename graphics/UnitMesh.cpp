@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
 

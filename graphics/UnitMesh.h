@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitMath.h"
+#include "base/UnitMath.h"
 
 struct MeshVertex {
     float X = 0, Y = 0, Z = 0;

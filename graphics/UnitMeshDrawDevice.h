@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/UnitMath.h"
+#include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 
 // Also makes the device the one the mesh engine's draws, the lights and the cameras

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <exception>
 
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
-#include "core/UnitUtils.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/PlatformFiles.h"

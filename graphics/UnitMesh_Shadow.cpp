@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMeshDevice.h"

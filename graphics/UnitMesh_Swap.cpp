@@ -13,9 +13,9 @@
 #include <fstream>
 #include <type_traits>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
 

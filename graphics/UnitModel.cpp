@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/UnitRecords.h"
-#include "core/UnitUtils.h"
+#include "base/UnitRecords.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMesh_local.h"
 

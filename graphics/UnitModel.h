@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitMath.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitMath.h"
 
 constexpr int32_t ActionCount = 230;
 constexpr float PoseFrameStep = 1.0f;

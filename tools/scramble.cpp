@@ -1,7 +1,7 @@
 // Authoring tool: turns a plain text file into the engine's scrambled records and back.
 //   scramble encode INPUT.txt OUTPUT.dat   one record per line (CR LF or LF)
 //   scramble decode INPUT.dat OUTPUT.txt   one line per record
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 

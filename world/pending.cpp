@@ -3,7 +3,7 @@
 // depend on what a placeholder does.
 #include <cmath>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaveWriter.h"
 

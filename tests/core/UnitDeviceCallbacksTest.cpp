@@ -1,6 +1,6 @@
 #include "core/UnitDeviceCallbacks.h"
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "platform/DrawDevice.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"

@@ -1,6 +1,6 @@
 #include "core/UnitInput.h"
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "platform/PlatformTime.h"
 
 #include <gtest/gtest.h>

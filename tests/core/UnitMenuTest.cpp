@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 

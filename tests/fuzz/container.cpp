@@ -1,6 +1,6 @@
 // Fuzzes the container directory reader: any file gives entries inside the file or a LoadError.
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
 
 #include <cstdint>
 #include <cstdio>

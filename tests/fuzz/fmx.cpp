@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
 #include "tools/writers/RecordWriter.h"
 

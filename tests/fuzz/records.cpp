@@ -1,6 +1,6 @@
 // Fuzzes the scrambled record reader: any bytes must end in records or a LoadError.
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
 
 #include <cstddef>
 #include <cstdint>

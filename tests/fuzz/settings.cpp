@@ -1,8 +1,8 @@
 // Fuzzes the settings reader: any bytes must end in settings or a LoadError, and no
 // value may leave the range its users index with.
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitSettings.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 #include "platform/PlatformSound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitGlobal.h"
-#include "core/UnitRecords.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitRecords.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "tools/writers/ByteWriter.h"

@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/MeshTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <set>
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "platform/DrawDevice.h"
 #include "tests/graphics/RigTestSupport.h"

@@ -1,4 +1,4 @@
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/MeshTestSupport.h"
 

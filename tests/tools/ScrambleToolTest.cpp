@@ -1,4 +1,4 @@
-#include "core/UnitRecords.h"
+#include "base/UnitRecords.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitMath.h"
-#include "core/UnitRecords.h"
+#include "base/UnitMath.h"
+#include "base/UnitRecords.h"
 
 struct ModelFilePartType {
     std::string Name;

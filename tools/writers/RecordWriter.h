@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/UnitRecords.h"
+#include "base/UnitRecords.h"
 
 // Scrambles lines into records (each a 32-bit length and the XORed text), the stream
 // running on from record to record. Lines over 8192 bytes are refused (returns false).

@@ -1,6 +1,6 @@
-#include "core/UnitUtils.h"
+#include "base/UnitUtils.h"
 
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 #include "platform/PlatformTime.h"
 
 #include <charconv>

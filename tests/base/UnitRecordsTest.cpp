@@ -1,5 +1,5 @@
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 

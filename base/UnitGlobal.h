@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/UnitIntegerList.h"
-#include "core/UnitMath.h"
+#include "base/UnitIntegerList.h"
+#include "base/UnitMath.h"
 
 // ---------------------------------------------------------------------------------
 // Grid geometry

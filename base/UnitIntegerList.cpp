@@ -1,4 +1,4 @@
-#include "core/UnitIntegerList.h"
+#include "base/UnitIntegerList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "core/UnitRecords.h"
+#include "base/UnitRecords.h"
 
-#include "core/UnitLoadError.h"
-#include "core/UnitUtils.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitUtils.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#include "core/UnitGlobal.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/UnitLoadError.h"
+#include "base/UnitLoadError.h"
 
 #include <cstdio>
 

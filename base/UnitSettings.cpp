@@ -1,11 +1,11 @@
-#include "core/UnitSettings.h"
+#include "base/UnitSettings.h"
 
 #include "audio/UnitSound.h"
 
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
+#include "base/UnitUtils.h"
 
 #include <algorithm>
 #include <array>

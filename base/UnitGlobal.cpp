@@ -1,4 +1,4 @@
-#include "core/UnitGlobal.h"
+#include "base/UnitGlobal.h"
 
 #include <algorithm>
 #include <cstring>

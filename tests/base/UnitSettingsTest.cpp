@@ -1,8 +1,8 @@
-#include "core/UnitGlobal.h"
-#include "core/UnitLoadError.h"
-#include "core/UnitRecords.h"
-#include "core/UnitSettings.h"
-#include "core/UnitUtils.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitRecords.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>

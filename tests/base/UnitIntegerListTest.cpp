@@ -1,5 +1,5 @@
-#include "core/UnitGlobal.h"
-#include "core/UnitIntegerList.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitIntegerList.h"
 
 #include <gtest/gtest.h>
 

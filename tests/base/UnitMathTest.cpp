@@ -1,4 +1,4 @@
-#include "core/UnitMath.h"
+#include "base/UnitMath.h"
 
 #include <gtest/gtest.h>
 

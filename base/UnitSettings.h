@@ -1,7 +1,7 @@
 // The settings file "SystemInfo.dat": one key word and its comma-separated values per
 // scrambled record. The reader is one table, a row per key (name, value form, target,
 // default); the same table restores the defaults. Values land in the settings group of
-// the data model (SystemSettings and the named settings globals of core/UnitGlobal.h).
+// the data model (SystemSettings and the named settings globals of base/UnitGlobal.h).
 //
 // Unknown keys are ignored, a key given twice takes its last value, malformed numbers
 // read as their leading part and missing values as 0. Values that would reach outside
