@@ -64,3 +64,9 @@ class ByteReader {
     std::string file_;
     size_t position_ = 0;
 };
+
+// The engine's side of the platform's one file read: a failure becomes LoadError naming the
+// file. LoadWholeFile also refuses a file larger than maxBytes before allocating anything;
+// LoadFilePart reads at most maxBytes from offset (fewer at the file's end).
+std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes);
+std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64_t maxBytes);

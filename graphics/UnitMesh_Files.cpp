@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
@@ -37,22 +38,6 @@ bool FileExistsNoCase(const std::string& path) {
     return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-bool ReadFileRange(const std::string& path, int64_t offset, int64_t maxBytes, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const int64_t size = in.tellg();
-    if (size < 0 || offset < 0) return false;
-    if (offset >= size || maxBytes <= 0) return true;
-    const int64_t n = std::min(maxBytes, size - offset);
-    bytes.resize(static_cast<size_t>(n));
-    in.seekg(offset);
-    in.read(reinterpret_cast<char*>(bytes.data()), n);
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return true;
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -65,36 +50,17 @@ std::string BaseNameOf(const std::string& path) {
 
 // Side files ---------------------------------------------------------------------
 
-static int32_t LittleInt32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
 int32_t ParsePartGeometry(const uint8_t* data, size_t size, const std::string& name, std::string& textureName,
                           std::vector<float>& vertices) {
-    if (size < PartFileHeaderBytes + 4u) throw LoadError(name, int64_t(size), "part file header cut off");
-    const int32_t nameLength = LittleInt32(data + PartFileHeaderBytes);
-    if (nameLength < 0 || nameLength > MaxMeshNameLength)
-        throw LoadError(name, PartFileHeaderBytes,
-                        "texture name length " + std::to_string(nameLength) + " outside 0..255");
-    size_t at = PartFileHeaderBytes + 4;
-    if (size - at < size_t(nameLength) + 4u)
-        throw LoadError(name, int64_t(at), "texture name or vertex count cut off");
-    textureName.assign(reinterpret_cast<const char*>(data + at), size_t(nameLength));
-    at += size_t(nameLength);
-    const int32_t count = LittleInt32(data + at);
-    if (count < 0 || count > MaxPartVertices)
-        throw LoadError(name, int64_t(at), "vertex count " + std::to_string(count) + " outside 0..192000");
-    if (count % 3 != 0)
-        throw LoadError(name, int64_t(at), "vertex count " + std::to_string(count) + " is no triangle list");
-    at += 4;
-    if ((size - at) / PartFileVertexBytes < size_t(count))
-        throw LoadError(name, int64_t(at),
-                        std::to_string(count) + " vertices exceed the " + std::to_string(size - at) +
-                            " bytes left");
-    vertices.resize(size_t(count) * 8);
-    if (count > 0) std::memcpy(vertices.data(), data + at, size_t(count) * PartFileVertexBytes);
-    return count;
+    ByteReader reader(data, size, name);
+    reader.Skip(PartFileHeaderBytes);
+    textureName = reader.Str32(MaxMeshNameLength);
+    const size_t at = reader.Position();
+    const size_t count = reader.CountI32(PartFileVertexBytes, MaxPartVertices, "vertex count");
+    if (count % 3 != 0) reader.FailAt(at, "vertex count " + std::to_string(count) + " is no triangle list");
+    vertices.resize(count * 8);
+    reader.RawTo(vertices.data(), count * PartFileVertexBytes);
+    return int32_t(count);
 }
 
 bool ParseVertexColors(const uint8_t* data, size_t size, int32_t count, std::vector<uint32_t>& colours) {
@@ -244,14 +210,13 @@ static bool ReadSideFile(const std::string& entry, bool fromContainer, const std
         int64_t begin = 0, end = 0;
         if (!ContainerEntryRange(entry, begin, end)) return false;
         source = Container.Path + ":" + entry;
-        if (!ReadFileRange(Container.Path, begin, std::min(end - begin, maxBytes), bytes))
-            throw LoadError(Container.Path, begin, "cannot read entry " + entry);
+        bytes = LoadFilePart(Container.Path, begin, std::min(end - begin, maxBytes));
         return true;
     }
     source = ResolvePathNoCase(modelFolder + entry);
     std::error_code ec;
     if (source.empty() || !fs::is_regular_file(source, ec)) return false;
-    if (!ReadFileRange(source, 0, maxBytes, bytes)) throw LoadError(source, 0, "cannot read file");
+    bytes = LoadFilePart(source, /*offset=*/0, maxBytes);
     return true;
 }
 

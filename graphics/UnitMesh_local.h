@@ -16,8 +16,6 @@ constexpr int32_t MaxMeshNameLength = 255;
 // The file as it is spelt on disk (see ResolvePath), or an empty string when it does not exist.
 std::string ResolvePathNoCase(const std::string& path);
 bool FileExistsNoCase(const std::string& path);
-// Reads at most maxBytes of a file from offset on; false when it cannot be opened.
-bool ReadFileRange(const std::string& path, int64_t offset, int64_t maxBytes, std::vector<uint8_t>& bytes);
 std::string FolderOf(const std::string& path);  // with its trailing "/", or empty
 std::string BaseNameOf(const std::string& path);
 
