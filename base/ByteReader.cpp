@@ -5,13 +5,13 @@
 #include "base/UnitLoadError.h"
 #include "platform/PlatformFiles.h"
 
-ByteReader::ByteReader(std::span<const uint8_t> bytes, std::string file)
-    : bytes_(bytes), file_(std::move(file)) {}
+ByteReader::ByteReader(std::span<const uint8_t> bytes, std::string file, int64_t origin)
+    : bytes_(bytes), file_(std::move(file)), origin_(origin) {}
 
 void ByteReader::Fail(const std::string& what) const { FailAt(position_, what); }
 
 void ByteReader::FailAt(size_t offset, const std::string& what) const {
-    throw LoadError(file_, static_cast<int64_t>(offset), what);
+    throw LoadError(file_, origin_ + static_cast<int64_t>(offset), what);
 }
 
 const uint8_t* ByteReader::Take(size_t n, const char* what) {

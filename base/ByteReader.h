@@ -15,7 +15,9 @@
 
 class ByteReader {
   public:
-    ByteReader(std::span<const uint8_t> bytes, std::string file);
+    // origin: where these bytes start in the file (a block read out of a larger file), so
+    // an error names the offset in the file, as one would look for it there.
+    ByteReader(std::span<const uint8_t> bytes, std::string file, int64_t origin = 0);
     ByteReader(const std::vector<uint8_t>& bytes, std::string file)
         : ByteReader(std::span<const uint8_t>(bytes), std::move(file)) {}
     ByteReader(std::vector<uint8_t>&&, std::string) = delete;  // would read freed bytes
@@ -51,6 +53,7 @@ class ByteReader {
     size_t Remaining() const { return bytes_.size() - position_; }
     bool AtEnd() const { return position_ == bytes_.size(); }
     const std::string& File() const { return file_; }
+    int64_t FileOffset() const { return origin_ + int64_t(position_); }  // of the next read
 
     [[noreturn]] void Fail(const std::string& what) const;  // LoadError at the current position
     [[noreturn]] void FailAt(size_t offset, const std::string& what) const;
@@ -62,6 +65,7 @@ class ByteReader {
 
     std::span<const uint8_t> bytes_;
     std::string file_;
+    int64_t origin_ = 0;
     size_t position_ = 0;
 };
 

@@ -383,83 +383,81 @@ std::string NextRecord() {
 
 }  // namespace
 
-void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
-                         const std::string& textureFolder) {
+// The two record files read through one loop; they differ only in the rows of this table.
+// Channel 0's seed after a load, loaded or failed, is the row's choice: a model load leaves
+// the seed it was given, a skeleton load the seed the channel had before (the callers of
+// each have always relied on that, so it is kept).
+namespace {
+enum class SeedAfterLoad { Given, Previous };
+// States of the loop: outside a section, in the part records, then in the motion: awaiting
+// a set header (">"), a track header (":"), and reading the track's keys.
+enum RecordState { Outside, Parts, AwaitSet, AwaitTrack, Keys };
+}  // namespace
+
+struct RecordFileKindType {
+    const char* PartSection;    // opens the part records (a skeleton's bones)
+    const char* MotionSection;  // opens the animation sets
+    bool Skeleton;              // part records are bones
+    SeedAfterLoad SeedAfter;
+};
+static constexpr RecordFileKindType ModelFileKind{"[MESH]", "[ANIMATION]", /*Skeleton=*/false,
+                                                  SeedAfterLoad::Given};
+static constexpr RecordFileKindType SkeletonFileKind{"[SKELETON]", "[MOTION]", /*Skeleton=*/true,
+                                                     SeedAfterLoad::Previous};
+
+static uint32_t SeedToRestore(const RecordFileKindType& kind, uint32_t given) {
+    return kind.SeedAfter == SeedAfterLoad::Given ? given : GetChannelSeed(0);
+}
+
+void TMesh::ReadRecordFile(int32_t model, const RecordFileKindType& kind, bool readMotion,
+                           const std::string& modelFolder, bool hasContainer,
+                           const std::string& textureFolder) {
     if (!ValidModel(model)) return;
-    int state = 0;
+    const struct {
+        const char* Name;
+        RecordState State;
+    } sections[] = {{kind.PartSection, Parts}, {kind.MotionSection, AwaitSet}};
+    RecordState state = Outside;
     while (!MemFileEof(0)) {
         const std::string record = NextRecord();
         if (record.empty() || record == "!") continue;
         const std::string key = UpperCase(record);
         if (key == "[END]") {
-            if (state == 2) break;
-            state = 0;
+            // An end straight after the motion's section mark ends the file; so does one closing
+            // the parts of a file whose motion is not read. Any other closes its section.
+            if (state == AwaitSet || (state == Parts && !readMotion)) break;
+            state = Outside;
             continue;
         }
-        if (key == "[MESH]") {
-            state = 1;
-            continue;
-        }
-        if (key == "[ANIMATION]") {
-            state = 2;
-            continue;
-        }
-        if (record[0] == '>') state = 2;
-        if (record[0] == ':') state = 3;
+        bool isSection = false;
+        for (const auto& section : sections)
+            if (key == section.Name) state = section.State, isSection = true;
+        if (isSection) continue;
+        // A header opens its part of the motion from any state.
+        if (readMotion && record[0] == '>') state = AwaitSet;
+        if (readMotion && record[0] == ':') state = AwaitTrack;
         MeshDataType& m = ModelLibrary[model];
-        switch (state) {
-        case 1:
-            ReadPartRecord(model, false, record, modelFolder, hasContainer, textureFolder);
-            break;
-        case 2:
-            if (record[0] == '>') ReadSetHeader(m, record), state = 3;
-            break;
-        case 3:
-            if (record[0] == ':') ReadTrackHeader(m, record), state = 4;
-            break;
-        case 4:
+        if (state == Parts)
+            ReadPartRecord(model, kind.Skeleton, record, modelFolder, hasContainer, textureFolder);
+        else if (readMotion && state == AwaitSet && record[0] == '>')
+            ReadSetHeader(m, record), state = AwaitTrack;
+        else if (readMotion && state == AwaitTrack && record[0] == ':')
+            ReadTrackHeader(m, record), state = Keys;
+        else if (readMotion && state == Keys)
             ReadKey(m, record);
-            break;
-        default:
-            break;
-        }
     }
+}
+
+void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
+                         const std::string& textureFolder) {
+    ReadRecordFile(model, ModelFileKind, /*readMotion=*/true, modelFolder, hasContainer, textureFolder);
 }
 
 void TMesh::ReadSkeletonFile(int32_t model, const std::string& modelFolder, int32_t motionSource) {
     if (!ValidModel(model)) return;
     const bool ownMotion = motionSource < 0;
-    int state = 0;
-    while (!MemFileEof(0)) {
-        const std::string record = NextRecord();
-        if (record.empty() || record == "!") continue;
-        const std::string key = UpperCase(record);
-        if (key == "[END]") {
-            if (state == 2 || (state == 1 && !ownMotion)) break;
-            state = 0;
-            continue;
-        }
-        if (key == "[SKELETON]") {
-            state = 1;
-            continue;
-        }
-        if (key == "[MOTION]") {
-            state = 2;
-            continue;
-        }
-        if (ownMotion && record[0] == '>') state = 2;
-        if (ownMotion && record[0] == ':') state = 3;
-        MeshDataType& m = ModelLibrary[model];
-        if (state == 1) {
-            ReadPartRecord(model, true, record, modelFolder, false, std::string());
-        } else if (ownMotion && state == 2) {
-            if (record[0] == '>') ReadSetHeader(m, record), state = 3;
-        } else if (ownMotion && state == 3) {
-            if (record[0] == ':') ReadTrackHeader(m, record), state = 4;
-        } else if (ownMotion && state == 4) {
-            ReadKey(m, record);
-        }
-    }
+    ReadRecordFile(model, SkeletonFileKind, /*readMotion=*/ownMotion, modelFolder, /*hasContainer=*/false,
+                   std::string());
     MeshDataType& m = ModelLibrary[model];
     if (!ownMotion && ValidModel(motionSource)) {
         AnimationGroupType copy;
@@ -513,6 +511,7 @@ int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loa
     const std::string path = ResolvePathNoCase(fileName);
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return -1;
+    const uint32_t restoreSeed = SeedToRestore(ModelFileKind, seed);
     try {
         MemFileLoad(path, 0);
     } catch (const LoadError&) {
@@ -541,9 +540,9 @@ int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loa
         WriteMeshToSwap(row);
         ReleaseMesh(row, false);
     } catch (const std::exception& e) {
-        FailLoad(ModelLibrary[row], fileName, seed, e);
+        FailLoad(ModelLibrary[row], fileName, restoreSeed, e);
     }
-    SetChannelSeed(seed, 0);
+    SetChannelSeed(restoreSeed, 0);
     MemFileClear(0);
     return row;
 }
@@ -554,7 +553,7 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return -1;
     if (!ValidModel(motionSource)) motionSource = -1;  // a bad handle: the file's own motions
-    const uint32_t previousSeed = GetChannelSeed(0);
+    const uint32_t restoreSeed = SeedToRestore(SkeletonFileKind, seed);
     const int32_t row = TakeModelRow();
     ModelLibrary[row].Name = fileName;
     try {
@@ -566,9 +565,9 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
         m.Resident = true;
         UpdateMeshBounds(row);
     } catch (const std::exception& e) {
-        FailLoad(ModelLibrary[row], fileName, previousSeed, e);
+        FailLoad(ModelLibrary[row], fileName, restoreSeed, e);
     }
-    SetChannelSeed(previousSeed, 0);
+    SetChannelSeed(restoreSeed, 0);
     MemFileClear(0);
     return row;
 }

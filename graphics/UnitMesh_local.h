@@ -30,7 +30,8 @@ bool ParseVertexColors(const uint8_t* data, size_t size, int32_t count, std::vec
 std::vector<uint8_t> BuildSwapBlock(const MeshDataType& model);
 // Replaces the lists of the model's parts from a block; throws LoadError when a count does
 // not fit the bytes, leaving the model's lists as they were.
-void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name);
+void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name,
+                   int64_t origin = 0);  // origin: the block's offset in the swap file
 
 // The local frame of a pose; identity when direction or up cannot make one.
 MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up);
