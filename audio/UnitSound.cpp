@@ -58,8 +58,8 @@ std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t avail
 
 void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize, const std::string& name) {
     for (const SoundInfoType& row : rows)
-        if (row.Offset < 0 || row.Offset >= fileSize)
-            throw LoadError(name, row.Offset,
+        if (row.Offset < 0 || row.Offset >= fileSize)  // named where the data is missing: the file's end
+            throw LoadError(name, std::clamp<int64_t>(row.Offset, 0, fileSize),
                             "entry " + row.Name + ": data offset " + std::to_string(row.Offset) +
                                 " lies outside the file of " + std::to_string(fileSize) + " bytes");
 }
