@@ -5,7 +5,7 @@
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
 #include "platform/DrawDevice.h"

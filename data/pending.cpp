@@ -3,6 +3,7 @@
 // nothing may depend on what a placeholder does beyond that.
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
+#include "core/UnitFrame_State.h"
 #include "data/UnitFragments.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitSceneImport.h"
