@@ -19,6 +19,3 @@ void RunObjectEvent(int32_t, int32_t, int32_t) {}
 void RunItemEvent(int32_t, int32_t, int32_t) {}
 void RunGlobalEvent(int32_t) {}
 void KeyPressEvent(int32_t) {}
-
-// Placeholder: the script unit owns it.
-bool UseAllowed = false;

@@ -3,7 +3,7 @@
 // depend on what a placeholder does.
 #include <cmath>
 
-#include "base/UnitGlobal_Scene.h"
+#include "base/UnitGlobal.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
