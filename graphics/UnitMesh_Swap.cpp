@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
