@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "platform/DrawDevice.h"
 
 inline void UseBenchRecordingDevice() {
