@@ -5,7 +5,9 @@
 // the driver. The device then does all of its own work per draw (state tracking, the
 // program key, uniform versions, redundant-call filtering) and the benchmark sees its CPU
 // cost apart from the driver's. Make every resource and the first draw with real GL before;
-// nothing drawn in between reaches the target. One at a time, on the GL thread.
+// nothing drawn in between reaches the target, and afterwards the device must be told to
+// forget what it believes it sent (TDrawDevice::ForgetBackendState) before real draws.
+// One at a time, on the GL thread.
 #pragma once
 
 #include <cstdint>
