@@ -6,8 +6,10 @@
 //   - through the device with the GL back end's calls counted but not sent to the driver
 //     (TGlNullDispatch): the device's own CPU cost per draw, which a real GPU's driver
 //     would not hide the way llvmpipe's does.
-// Every case reports "time/draw" (CPU time), "allocs/draw" (operator new calls in the timed loop, counted
-// by the replacement below) and, with the null dispatch, "gl/draw" (GL calls per draw).
+// Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing, the
+// thread's CPU time for the device alone, which is less disturbed by a busy machine), "allocs/draw" (operator
+// new calls in the timed loop, counted by the replacement below) and, with the null dispatch, "gl/draw" (GL
+// calls per draw).
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
 #include "platform/GlNullDispatch.h"
@@ -205,8 +207,16 @@ void DrawStraightToGl(benchmark::State& state) {
     ReportPerDraw(state, allocations);
 }
 
-BENCHMARK(DrawThroughDevice)->DenseRange(0, 3)->ArgName("change")->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawStraightToGl)->DenseRange(0, 2)->ArgName("change")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawThroughDevice)
+    ->DenseRange(0, 3)
+    ->ArgName("change")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawStraightToGl)
+    ->DenseRange(0, 2)
+    ->ArgName("change")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawThroughDeviceWithoutDriver)->DenseRange(0, 3)->ArgName("change")->Unit(benchmark::kMicrosecond);
 
 std::vector<uint8_t> RandomDxtFile(DdsPixelKind kind, int size) {
