@@ -6,10 +6,10 @@
 //   - through the device with the GL back end's calls counted but not sent to the driver
 //     (TGlNullDispatch): the device's own CPU cost per draw, which a real GPU's driver
 //     would not hide the way llvmpipe's does.
-// Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing, the
-// thread's CPU time for the device alone, which is less disturbed by a busy machine), "allocs/draw" (operator
-// new calls in the timed loop, counted by the replacement below) and, with the null dispatch, "gl/draw" (GL
-// calls per draw).
+// Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing; for the
+// device alone the thread's CPU time, less disturbed by a busy machine), "allocs/draw"
+// (operator new calls while the draws are issued, counted by the replacement below) and,
+// with the null dispatch, "gl/draw" (GL calls per draw).
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
 #include "platform/GlNullDispatch.h"
