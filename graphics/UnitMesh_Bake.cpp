@@ -329,5 +329,7 @@ int32_t TMesh::StorePose(int32_t skeleton, bool store) {
         v.empty() ? 0u
                   : MeshDevice.CreateVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)),
                                                   MeshVertexFormat));
-    return int32_t(bound.MemoPoses.size() - 1);
+    // The bound part's Index names the last frame stored from here on, not its place in the model.
+    bound.Index = int32_t(bound.MemoPoses.size() - 1);
+    return bound.Index;
 }

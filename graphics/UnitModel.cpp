@@ -8,7 +8,9 @@
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
+#include "platform/DrawDevice.h"
 
 TModel Model;
 
@@ -418,7 +420,9 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetPartPosition(mesh, 0, pose.Position.x, pose.Position.y + info.RootMotion.y, pose.Position.z);
     Mesh.SetPartOrientation(sk, 0, forward, up);
     Mesh.SetPartOrientation(mesh, 0, forward, up);
-    Mesh.SetPartZWrite(mesh, 1, true);
+    // Depth writing is switched on at the device, not in the part's flag: a part drawn before
+    // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
+    if (GraphicsDevice) GraphicsDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
     Mesh.ScaleMesh(mesh, 1, scale, scale, scale, 0, false);
     Mesh.DrawMesh(mesh, 1, lightMode, lightColour, 0, true, false, true, frame, -1, 0, -1, 0xFFFFFFFFu, true);
 }

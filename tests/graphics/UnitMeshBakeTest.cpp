@@ -192,10 +192,14 @@ TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     Load(2, false);
     Bake();
     const int32_t before = MemoryVertexBufferCount();
+    EXPECT_EQ(Part(Body, 1).Index, 1);  // as loaded: the part's place in the model
     for (int32_t k = 0; k < 3; ++k) {
         Mesh.ApplyAnimation(Skeleton, true, float(k), true, true, true, true, -1, false);
         EXPECT_EQ(Mesh.StorePose(Skeleton, true), k);
+        EXPECT_EQ(Part(Body, 1).Index, k);  // the bound part names the last frame stored
     }
+    EXPECT_EQ(Mesh.StorePose(Skeleton, false), -1);  // a weld alone stores nothing
+    EXPECT_EQ(Part(Body, 1).Index, 2);
     EXPECT_EQ(MemoryVertexBufferCount(), before + 3);
     const MeshType& bound = Part(Body, 1);
     ASSERT_EQ(bound.MemoPoses.size(), 3u);

@@ -315,4 +315,50 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     UseMemoryMeshDevice();
 }
 
+// The depth-writing state in force at each draw of the device's log, starting from the
+// given state.
+std::vector<uint32_t> DepthWritingAtDraws(const TDrawDevice& device, uint32_t before) {
+    std::vector<uint32_t> out;
+    uint32_t z = before;
+    for (const DrawRecordType& r : device.RecordLog()) {
+        if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::ZWriteEnable))
+            z = r.value;
+        if (r.kind == DrawRecordKind::Draw) out.push_back(z);
+    }
+    return out;
+}
+
+TEST_F(ModelTest, DrawSwitchesDepthWritingOnAndKeepsTheCallersPartFlag) {
+    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(800, 600);
+    UseDrawDeviceForMesh(*device);
+    ResetMesh();
+    Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
+    WriteRig("Hero", {TurnSet("Stand")});
+    Model.AddModel("Hero", "", false);
+    Model.LoadModels();
+    const int32_t mesh = Rig(0).MeshRow;
+    PoseStateType pose;
+    pose.Forward = Vector3(0, 0, 1);
+
+    // A part drawn before left depth writing off: the character is still drawn with depth.
+    device->SetRenderState(RenderStateId::ZWriteEnable, 0);
+    device->ClearRecordLog();
+    Model.DrawModel(0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                    /*interpolateSamples=*/true);
+    EXPECT_EQ(DepthWritingAtDraws(*device, 0), (std::vector<uint32_t>{1}));
+
+    // A caller that turned the rig's depth writing off keeps it off, draw after draw.
+    Model.SetModelZWrite(0, false);
+    for (int draw = 0; draw < 2; ++draw) {
+        device->ClearRecordLog();
+        Model.DrawModel(0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                        /*interpolateSamples=*/true);
+        EXPECT_FALSE(Part(mesh, 1).ZWrite) << "draw " << draw;
+        EXPECT_EQ(DepthWritingAtDraws(*device, 1), (std::vector<uint32_t>{0})) << "draw " << draw;
+    }
+    ResetModel();
+    ResetMesh();
+    UseMemoryMeshDevice();
+}
+
 }  // namespace
