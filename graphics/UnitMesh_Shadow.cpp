@@ -54,6 +54,41 @@ DrawMatrixType ToDraw(const MatrixType& m) {
     return d;
 }
 
+// The builder's scratch: one set, as there is one mesh engine. Kept here so no other file
+// can lean on it between builds.
+std::vector<ShadowEdgeType> EdgeList;
+std::vector<ShadowEdgeType> SilhouetteList;
+struct EdgeSlotType {  // valid while Stamp equals EdgeStamp
+    uint32_t Stamp, Index;
+    int32_t Lo, Hi;
+};
+std::vector<EdgeSlotType> EdgeSlots;  // open-addressed index of EdgeList by vertex pair
+uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
+std::vector<int32_t> ShadowDrawnOf;     // model vertex -> drawn vertex of the part being built
+std::vector<int32_t> ShadowGroupOf;     // drawn vertex -> its group's representative
+std::vector<Vector3Type> ShadowPoints;  // representative -> position
+std::vector<Vector3Type> ShadowCorners;
+
+// The index of an empty edge list is sized for the edges a build expects: a small model
+// probes a small table. The table itself only grows; slots past the mask keep old stamps.
+void SizeEdgeIndex(uint32_t expected) {
+    if (!EdgeList.empty()) return;
+    uint32_t size = 1024;
+    while (size < 2 * std::min<uint32_t>(expected, MaxShadowEdges)) size *= 2;
+    if (EdgeSlots.size() < size) EdgeSlots.assign(size, EdgeSlotType{0, 0, 0, 0});
+    EdgeMask = size - 1;
+    EdgeSlotsUsed = 0;
+}
+
+// The slot of the pair, or the empty slot where it would go.
+uint32_t EdgeSlotOf(int32_t a, int32_t b) {
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    uint32_t s = EdgeHash(lo, hi) & EdgeMask;
+    while (EdgeSlots[s].Stamp == EdgeStamp && (EdgeSlots[s].Lo != lo || EdgeSlots[s].Hi != hi))
+        s = (s + 1) & EdgeMask;
+    return s;
+}
+
 // The states both stencil draws leave behind.
 void LeaveShadowStates(TDrawDevice& d) {
     d.SetRenderState(RenderStateId::ZWriteEnable, 1);
@@ -97,25 +132,8 @@ void TMesh::ResetShadowVolumes() {
     ClearEdges();
 }
 
-// The index of an empty edge list is sized for the edges a build expects: a small model
-// probes a small table. The table itself only grows; slots past the mask keep old stamps.
-void TMesh::SizeEdgeIndex(uint32_t expected) {
-    if (!EdgeList.empty()) return;
-    uint32_t size = 1024;
-    while (size < 2 * std::min<uint32_t>(expected, MaxShadowEdges)) size *= 2;
-    if (EdgeSlots.size() < size) EdgeSlots.assign(size, EdgeSlotType{0, 0, 0, 0});
-    EdgeMask = size - 1;
-    EdgeSlotsUsed = 0;
-}
-
-// The slot of the pair, or the empty slot where it would go.
-uint32_t TMesh::EdgeSlotOf(int32_t a, int32_t b) const {
-    const int32_t lo = std::min(a, b), hi = std::max(a, b);
-    uint32_t s = EdgeHash(lo, hi) & EdgeMask;
-    while (EdgeSlots[s].Stamp == EdgeStamp && (EdgeSlots[s].Lo != lo || EdgeSlots[s].Hi != hi))
-        s = (s + 1) & EdgeMask;
-    return s;
-}
+const std::vector<ShadowEdgeType>& TMesh::Edges() const { return EdgeList; }
+const std::vector<ShadowEdgeType>& TMesh::SilhouetteEdges() const { return SilhouetteList; }
 
 int32_t TMesh::FindEdge(int32_t a, int32_t b) const {
     if (EdgeSlots.empty() || EdgeList.empty()) return -1;
