@@ -9,6 +9,7 @@
 // This file also sets up and tears down the drawing state of the mesh engine: the
 // materials, the batch pools and the 2D buffers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 namespace {
 
@@ -54,37 +56,61 @@ void FillQuad(Vertex* v, float left, float top, float right, float bottom, uint3
     }
 }
 
+using TSS = TextureStageStateId;
+
+// Drawn over everything, blended by alpha, no alpha test: the overlays and bars.
+constexpr DeviceStateType OverlayBlock[] = {
+    RenderState(RenderStateId::ZFunc, CompareFunc::Always),
+    RenderState(RenderStateId::ZWriteEnable, 0),
+    RenderState(RenderStateId::AlphaBlendEnable, 1),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+    RenderState(RenderStateId::AlphaTestEnable, 0),
+};
+// What the quad lists, glyphs and panels add to it: a plain additive blend, no fog.
+constexpr DeviceStateType Screen2DBlock[] = {
+    RenderState(RenderStateId::BlendOp, BlendOperation::Add),
+    RenderState(RenderStateId::AlphaRef, 0),
+    RenderState(RenderStateId::FogEnable, 0),
+};
+// The overlays' depth states put back after the movie bars.
+constexpr DeviceStateType DepthBackBlock[] = {
+    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+    RenderState(RenderStateId::ZWriteEnable, 1),
+};
+
+// The stages of every 2D draw: stage 0 the texture times the given colour argument (the
+// vertex colour or the texture factor), stage 1 passing it on with the same alpha.
+constexpr std::array<DeviceStateType, 14> ScreenStages(uint32_t colour) {
+    return {StageState(0, TSS::TexCoordIndex, 0),
+            StageState(0, TSS::ColorOp, TextureOp::Modulate),
+            StageState(0, TSS::ColorArg1, TextureArg::Texture),
+            StageState(0, TSS::ColorArg2, colour),
+            StageState(0, TSS::AlphaOp, TextureOp::Modulate),
+            StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+            StageState(0, TSS::AlphaArg2, colour),
+            StageState(1, TSS::TexCoordIndex, 1),
+            StageState(1, TSS::ColorOp, TextureOp::Modulate),
+            StageState(1, TSS::ColorArg1, TextureArg::Texture),
+            StageState(1, TSS::ColorArg2, TextureArg::Current),
+            StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
+            StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+            StageState(1, TSS::AlphaArg2, colour)};
+}
+constexpr std::array<DeviceStateType, 14> DiffuseStageBlock = ScreenStages(TextureArg::Diffuse);
+constexpr std::array<DeviceStateType, 14> FactorStageBlock = ScreenStages(TextureArg::TFactor);
+
 // Depth off, alpha blending on, no alpha test, fog or lighting.
 void Common2DStates(TDrawDevice& d) {
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
-    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaRef, 0);
-    d.SetRenderState(RenderStateId::FogEnable, 0);
+    ApplyDeviceStates(d, OverlayBlock);
+    ApplyDeviceStates(d, Screen2DBlock);
     Light.DisableLighting();
     d.SetTexture(1, 0);
     d.SetVertexFormat(FormatScreenVertex);
 }
 
-// Texture times the vertex colour, the layout of glyphs and panels.
-void DiffuseStages(TDrawDevice& d) {
-    d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-    SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-    SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
-}
-
 void OverlayStates(TDrawDevice& d) {
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    ApplyDeviceStates(d, OverlayBlock);
     Light.DisableLighting();
 }
 
@@ -203,11 +229,7 @@ void TMesh::DrawScreenQuads(int32_t list, bool upload, float fade) {
         TDrawDevice& d = *GraphicsDevice;
         Common2DStates(d);
         d.SetStreamSource(VertexBufferId(l.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
-        d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-        SetStageOps(d, 0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor);
-        d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-        SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
-                    TextureArg::TFactor);
+        ApplyDeviceStates(d, FactorStageBlock);
         const size_t quads = std::min(l.TextureRows.size(), l.Colors.size());
         for (size_t i = 0; i < quads && int32_t(i) * 2 < l.TriangleCount; ++i) {
             const int32_t row = l.TextureRows[i];
@@ -255,7 +277,7 @@ void TMesh::DrawGlyphs(bool upload, int32_t batch) {
         if (!Font.VertexBuffer[batch]) return;
         TDrawDevice& d = *GraphicsDevice;
         Common2DStates(d);
-        DiffuseStages(d);
+        ApplyDeviceStates(d, DiffuseStageBlock);
         d.SetTexture(0, TextureId(RowImage(Font.TextureRow, true)));
         d.SetStreamSource(VertexBufferId(Font.VertexBuffer[batch]), int32_t(sizeof(ScreenVertexType)));
         d.DrawPrimitive(0, Font.TriangleCount[batch]);
@@ -285,7 +307,7 @@ void TMesh::DrawPanel(int32_t index) {
     try {
         TDrawDevice& d = *GraphicsDevice;
         Common2DStates(d);
-        DiffuseStages(d);
+        ApplyDeviceStates(d, DiffuseStageBlock);
         d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
         d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
         d.DrawPrimitive(0, 2);
@@ -352,8 +374,7 @@ void TMesh::DrawMovieBars(int32_t row) {
     d.SetStreamSource(VertexBufferId(MovieBarsBuffer), int32_t(sizeof(ScreenVertexType)));
     d.SetVertexFormat(FormatScreenVertex);
     d.DrawPrimitive(0, 4);
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
+    ApplyDeviceStates(d, DepthBackBlock);
 }
 
 // ---- Sprites

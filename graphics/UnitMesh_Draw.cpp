@@ -13,6 +13,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ void SetShading(TDrawDevice& d, int32_t mode) {
     const uint32_t shade[3] = {ShadeModeType::Flat, ShadeModeType::Gouraud, ShadeModeType::Phong};
     d.SetRenderState(RenderStateId::ShadeMode, shade[std::min(mode, 2)]);
 }
+
+// What a blended draw leaves: the plain alpha blend and the stages' second arguments as
+// a plain draw expects them.
+constexpr DeviceStateType BlendedDrawEndBlock[] = {
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+    StageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse),
+    StageState(1, TextureStageStateId::ColorArg2, TextureArg::Current),
+    StageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse),
+    StageState(1, TextureStageStateId::AlphaArg2, TextureArg::Diffuse),
+};
 
 uint32_t AlphaFactor(uint32_t colour) {
     const uint32_t a = colour >> 24;
@@ -287,12 +299,7 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
             }
         }
     }
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    ApplyDeviceStates(d, BlendedDrawEndBlock);
 }
 
 void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject) {
