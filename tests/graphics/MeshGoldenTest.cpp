@@ -19,8 +19,6 @@ namespace {
 
 constexpr int Size = 128;
 
-TPlatformWindow* SharedWindow(std::string& error) { return SharedTestWindow("mesh test", Size, Size, error); }
-
 // The six faces of a unit box around the origin, each two triangles with its normal.
 std::vector<PartFileVertexType> Box() {
     std::vector<PartFileVertexType> v;
@@ -80,10 +78,8 @@ class MeshGoldenTest : public MeshTest {
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-        Device = TDrawDevice::CreateGl(*window, error);
-        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
+        Device = CreateTestGlDevice("mesh test", Size, Size, error);
+        if (!Device) GTEST_SKIP() << error;
         Write((Dir / "Textures" / "Checker.bmp").string(), CheckerBmp());
         Write((Dir / "Textures" / "Font.dds").string(), FontDds());
         ResetMesh();
@@ -102,8 +98,7 @@ class MeshGoldenTest : public MeshTest {
     }
 
     void CheckGolden(const std::string& name, const std::vector<uint32_t>& pixels, int32_t w, int32_t h) {
-        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/" + name + ".png", pixels, w,
-                            h);
+        ExpectMatchesGoldenImage("graphics", name, pixels, w, h);
     }
 };
 

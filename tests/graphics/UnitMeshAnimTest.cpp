@@ -3,6 +3,7 @@
 
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ class AnimTest : public MeshTest {
         Mesh.ApplyAnimation(m, true, time, false, false, false, false, -1, false);
     }
 };
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST_F(AnimTest, TimeWrapsOnceStopsAtTheEndAndSnapsTinyTimesToZero) {
     struct Case {

@@ -2,14 +2,9 @@
 #include <functional>
 
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class BakeTest : public MeshTest {
   protected:

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int Width = 320, Height = 240;
 
-TPlatformWindow* SharedWindow(std::string& error) {
-    return SharedTestWindow("rig test", Width, Height, error);
-}
-
 // The 36 corners of a box, each face two triangles.
 void AddBox(std::vector<PartFileVertexType>& v, Vector3Type lo, Vector3Type hi) {
     const Vector3Type c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
@@ -36,10 +32,8 @@ class RigGlTest : public MeshTest {
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-        Device = TDrawDevice::CreateGl(*window, error);
-        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
+        Device = CreateTestGlDevice("rig test", Width, Height, error);
+        if (!Device) GTEST_SKIP() << error;
         ResetMesh();
         ResetModel();
         UseDrawDeviceForMesh(*Device);
@@ -170,7 +164,7 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
     EXPECT_GT(grey0, 1000);
     EXPECT_GT(darkGrey, 100);
 
-    ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/rig_shadow.png", pixels, w, h);
+    ExpectMatchesGoldenImage("graphics", "rig_shadow", pixels, w, h);
 }
 
 }  // namespace

@@ -7,14 +7,9 @@
 #include "graphics/UnitModel.h"
 #include "platform/DrawDevice.h"
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class ModelTest : public MeshTest {
   protected:

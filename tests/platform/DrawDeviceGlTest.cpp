@@ -18,18 +18,12 @@ constexpr int Size = 64;
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 255); }
 
-TPlatformWindow* SharedWindow(std::string& error) {
-    return SharedTestWindow("device test", Size, Size, error);
-}
-
 class GlDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-        device_ = TDrawDevice::CreateGl(*window, error);
-        if (!device_) GTEST_SKIP() << "no GL drawing device here: " << error;
+        device_ = CreateTestGlDevice("device test", Size, Size, error);
+        if (!device_) GTEST_SKIP() << error;
         d().SetRenderState(RenderStateId::Lighting, 0);
         d().SetRenderState(RenderStateId::CullMode, CullModeType::None);
         d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
@@ -51,8 +45,7 @@ class GlDeviceTest : public ::testing::Test {
 
     void CheckGolden(const std::string& name) {
         ReadBack();
-        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png", pixels_,
-                            width_, height_);
+        ExpectMatchesGoldenImage("platform", name, pixels_, width_, height_);
     }
 
     std::unique_ptr<TDrawDevice> device_;
@@ -468,7 +461,7 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
 
 TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
     std::string error;
-    TPlatformWindow* window = SharedWindow(error);
+    TPlatformWindow* window = SharedTestWindow("device test", Size, Size, error);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
     int w = 0, h = 0;
     window->DrawableSize(w, h);
