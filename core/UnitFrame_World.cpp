@@ -20,7 +20,8 @@ namespace {
 constexpr uint8_t ActionStand = 0, ActionWalkF = 4;
 
 void AnimateGuide(int32_t rig, const CharacterItemType& c, PoseStateType& pose) {
-    Model.AnimateModel(rig, pose, false, c.AnimationSpeed * c.SpeedScale, TimeScale * c.StepFactor);
+    Model.AnimateModel(rig, pose, /*useFrames=*/false, c.AnimationSpeed * c.SpeedScale,
+                       TimeScale * c.StepFactor);
 }
 
 // The guide flies towards HelpTarget, turning at a limited rate.

@@ -163,15 +163,21 @@ void TMesh::InitDrawing() {
     Font.Vertices[1].assign(size_t(GlyphVertices), {});
 
     const float w = float(ScreenWidth), h = float(ScreenHeight);
-    FillQuad(OverlayQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(GlowQuad, 0, 0, 256, 256, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(ShadowMapQuad, 0, 0, 1024, 512, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(CombineQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(OverlayQuad, /*left=*/-1, /*top=*/-1, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
+    FillQuad(GlowQuad, /*left=*/0, /*top=*/0, /*right=*/256, /*bottom=*/256, /*colour=*/0xFFFFFFFFu, /*u0=*/0,
+             /*v0=*/0, /*u1=*/1, /*v1=*/1);
+    FillQuad(ShadowMapQuad, /*left=*/0, /*top=*/0, /*right=*/1024, /*bottom=*/512, /*colour=*/0xFFFFFFFFu,
+             /*u0=*/0, /*v0=*/0, /*u1=*/1, /*v1=*/1);
+    FillQuad(CombineQuad, /*left=*/-1, /*top=*/-1, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
     for (ScreenVertex2Type& v : CombineQuad) v.U2 = v.U, v.V2 = v.V;
     const float bar =
         float((ScreenHeight - int32_t(std::nearbyint(float(ScreenHeight) * MovieBarPicture))) / 2);
-    FillQuad(MovieBars, 0, 0, w, bar, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(MovieBars + 6, 0, h - bar, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(MovieBars, /*left=*/0, /*top=*/0, w, bar, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
+    FillQuad(MovieBars + 6, /*left=*/0, h - bar, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
 }
 
 void TMesh::ResetDrawing() {
@@ -294,7 +300,8 @@ int32_t TMesh::AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom
     PanelItemType p;
     p.Left = left, p.Top = top, p.Right = right, p.Bottom = bottom;
     p.TextureRow = row;
-    FillQuad(p.Vertices, float(left), float(top), float(right), float(bottom), colour, 0, 0, 1, 1);
+    FillQuad(p.Vertices, float(left), float(top), float(right), float(bottom), colour, /*u0=*/0, /*v0=*/0,
+             /*u1=*/1, /*v1=*/1);
     p.VertexBuffer = MakeBuffer(p.Vertices, 6, FormatScreenVertex);
     PanelList.push_back(p);
     return int32_t(PanelList.size()) - 1;

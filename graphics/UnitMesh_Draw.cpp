@@ -112,7 +112,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
         }
         Light.EnableLighting();
         Light.SetLightLevels(lightColor, lightMode == 1, SystemSettings.LIGHTFACTOR[0],
-                             SystemSettings.LIGHTFACTOR[1], false);
+                             SystemSettings.LIGHTFACTOR[1], /*force=*/false);
     };
     setLighting();
 

@@ -444,7 +444,7 @@ void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool has
         MeshDataType& m = ModelLibrary[model];
         switch (state) {
         case 1:
-            ReadPartRecord(model, false, record, modelFolder, hasContainer, textureFolder);
+            ReadPartRecord(model, /*skeleton=*/false, record, modelFolder, hasContainer, textureFolder);
             break;
         case 2:
             if (record[0] == '>') ReadSetHeader(m, record), state = 3;
@@ -486,7 +486,8 @@ void TMesh::ReadSkeletonFile(int32_t model, const std::string& modelFolder, int3
         if (ownMotion && record[0] == ':') state = 3;
         MeshDataType& m = ModelLibrary[model];
         if (state == 1) {
-            ReadPartRecord(model, true, record, modelFolder, false, std::string());
+            ReadPartRecord(model, /*skeleton=*/true, record, modelFolder, /*hasContainer=*/false,
+                           std::string());
         } else if (ownMotion && state == 2) {
             if (record[0] == '>') ReadSetHeader(m, record), state = 3;
         } else if (ownMotion && state == 3) {

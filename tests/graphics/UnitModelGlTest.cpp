@@ -133,9 +133,11 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
         pose.AnimationTime = times[k];
         pose.Position = Vector3(xs[k], 0, 0);
         pose.Forward = Vector3(0, 0, 1);
-        Model.DrawModel(0, pose, 0, 1, 0xFFFFFFFFu, false, true);
+        Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0xFFFFFFFFu,
+                        /*useFrames=*/false, /*interpolateSamples=*/true);
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(mesh, 1, k, light[0], light[1], light[2], 0, 64, 0);
+        Mesh.BuildShadowVolume(mesh, /*part=*/1, k, light[0], light[1], light[2], /*kind=*/0, /*length=*/64,
+                               /*bufferIndex=*/0);
         EXPECT_GT(MapObjectList[size_t(k)].ShadowVolumeSize, 0);
         Mesh.DrawShadowVolume(mesh, 1, 0, k);
     }
