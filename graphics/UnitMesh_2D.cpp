@@ -82,20 +82,10 @@ constexpr DeviceStateType DepthBackBlock[] = {
 // The stages of every 2D draw: stage 0 the texture times the given colour argument (the
 // vertex colour or the texture factor), stage 1 passing it on with the same alpha.
 constexpr std::array<DeviceStateType, 14> ScreenStages(uint32_t colour) {
-    return {StageState(0, TSS::TexCoordIndex, 0),
-            StageState(0, TSS::ColorOp, TextureOp::Modulate),
-            StageState(0, TSS::ColorArg1, TextureArg::Texture),
-            StageState(0, TSS::ColorArg2, colour),
-            StageState(0, TSS::AlphaOp, TextureOp::Modulate),
-            StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(0, TSS::AlphaArg2, colour),
-            StageState(1, TSS::TexCoordIndex, 1),
-            StageState(1, TSS::ColorOp, TextureOp::Modulate),
-            StageState(1, TSS::ColorArg1, TextureArg::Texture),
-            StageState(1, TSS::ColorArg2, TextureArg::Current),
-            StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
-            StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(1, TSS::AlphaArg2, colour)};
+    return JoinStates(std::to_array({StageState(0, TSS::TexCoordIndex, 0)}),
+                      StageOps(0, TextureOp::Modulate, colour, TextureOp::Modulate, colour),
+                      std::to_array({StageState(1, TSS::TexCoordIndex, 1)}),
+                      StageOps(1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, colour));
 }
 constexpr std::array<DeviceStateType, 14> DiffuseStageBlock = ScreenStages(TextureArg::Diffuse);
 constexpr std::array<DeviceStateType, 14> FactorStageBlock = ScreenStages(TextureArg::TFactor);

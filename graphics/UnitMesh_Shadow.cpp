@@ -93,31 +93,29 @@ uint32_t EdgeSlotOf(int32_t a, int32_t b) {
 using TSS = TextureStageStateId;
 
 // The states both stencil draws leave behind.
-constexpr DeviceStateType LeaveShadowBlock[] = {
-    RenderState(RenderStateId::ZWriteEnable, 1),
-    RenderState(RenderStateId::StencilEnable, 0),
-    RenderState(RenderStateId::CullMode, CullModeType::CW),
-    RenderState(RenderStateId::FogEnable, 0),
-    RenderState(RenderStateId::AlphaBlendEnable, 0),
-    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
-    StageState(0, TSS::ColorOp, TextureOp::Modulate),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-    StageState(0, TSS::AlphaOp, TextureOp::Modulate),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-    RenderState(RenderStateId::StencilRef, 1),
-    RenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual),
-    RenderState(RenderStateId::StencilPass, StencilOperation::Keep),
-    RenderState(RenderStateId::FillMode, FillModeType::Solid),
-    RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
-    RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
-    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
-    RenderState(RenderStateId::AlphaTestEnable, 0),
-    RenderState(RenderStateId::AlphaRef, 0),
-    RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
-};
+constexpr auto LeaveShadowBlock = JoinStates(
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::ZWriteEnable, 1),
+        RenderState(RenderStateId::StencilEnable, 0),
+        RenderState(RenderStateId::CullMode, CullModeType::CW),
+        RenderState(RenderStateId::FogEnable, 0),
+        RenderState(RenderStateId::AlphaBlendEnable, 0),
+        RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+        RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    }),
+    StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::StencilRef, 1),
+        RenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual),
+        RenderState(RenderStateId::StencilPass, StencilOperation::Keep),
+        RenderState(RenderStateId::FillMode, FillModeType::Solid),
+        RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+        RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
+        RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+        RenderState(RenderStateId::AlphaTestEnable, 0),
+        RenderState(RenderStateId::AlphaRef, 0),
+        RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    }));
 
 void LeaveShadowStates(TDrawDevice& d) {
     ApplyDeviceStates(d, LeaveShadowBlock);

@@ -14,37 +14,35 @@ using TSS = TextureStageStateId;
 
 // Alpha-blended, unlit, without depth, fog or culling; stage 0 the texture times the
 // vertex colour, stage 1 off. Begin saves each of these states and End sets them back.
-constexpr DeviceStateType SpriteStates[] = {
-    RenderState(RenderStateId::AlphaBlendEnable, 1),
-    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RenderStateId::BlendOp, BlendOperation::Add),
-    RenderState(RenderStateId::AlphaTestEnable, 1),
-    RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
-    RenderState(RenderStateId::AlphaRef, 0),
-    RenderState(RenderStateId::CullMode, CullModeType::None),
-    RenderState(RenderStateId::Lighting, 0),
-    RenderState(RenderStateId::FogEnable, 0),
-    RenderState(RenderStateId::ZEnable, DepthBufferMode::Off),
-    RenderState(RenderStateId::ZWriteEnable, 0),
-    RenderState(RenderStateId::FillMode, FillModeType::Solid),
-    StageState(0, TSS::ColorOp, TextureOp::Modulate),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-    StageState(0, TSS::AlphaOp, TextureOp::Modulate),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    StageState(1, TSS::ColorOp, TextureOp::Disable),
-    StageState(1, TSS::AlphaOp, TextureOp::Disable),
-};
+constexpr auto SpriteStates = JoinStates(
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::AlphaBlendEnable, 1),
+        RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+        RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+        RenderState(RenderStateId::BlendOp, BlendOperation::Add),
+        RenderState(RenderStateId::AlphaTestEnable, 1),
+        RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+        RenderState(RenderStateId::AlphaRef, 0),
+        RenderState(RenderStateId::CullMode, CullModeType::None),
+        RenderState(RenderStateId::Lighting, 0),
+        RenderState(RenderStateId::FogEnable, 0),
+        RenderState(RenderStateId::ZEnable, DepthBufferMode::Off),
+        RenderState(RenderStateId::ZWriteEnable, 0),
+        RenderState(RenderStateId::FillMode, FillModeType::Solid),
+    }),
+    StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
+    std::to_array<DeviceStateType>({
+        StageState(0, TSS::TexCoordIndex, 0),
+        StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+        StageState(1, TSS::ColorOp, TextureOp::Disable),
+        StageState(1, TSS::AlphaOp, TextureOp::Disable),
+    }));
 constexpr int SpriteVertexSize = 28;
 
 }  // namespace
 
 struct TDrawSprite::SavedStateType {
-    std::array<DeviceStateType, std::size(SpriteStates)> states{};  // the sprite's rows with the values found
+    std::array<DeviceStateType, SpriteStates.size()> states{};  // the sprite's rows with the values found
     std::array<TextureId, 2> texture{};
     uint32_t format = 0;
     VertexBufferId stream = 0;

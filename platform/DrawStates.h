@@ -4,6 +4,9 @@
 // states, the mesh engine's draws, the shadows, the 2D layer and the sprite all use it.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -31,6 +34,28 @@ constexpr DeviceStateType StageState(int32_t stage, TextureStageStateId state, u
 }
 constexpr DeviceStateType SamplerState(int32_t sampler, SamplerStateId state, uint32_t value) {
     return {DeviceStateKind::Sampler, sampler, static_cast<int32_t>(state), value};
+}
+
+// One texture stage's colour and alpha operations, the texture the first argument of both.
+constexpr std::array<DeviceStateType, 6> StageOps(int32_t stage, uint32_t colourOp, uint32_t colourArg2,
+                                                  uint32_t alphaOp, uint32_t alphaArg2) {
+    using TSS = TextureStageStateId;
+    return {StageState(stage, TSS::ColorOp, colourOp),
+            StageState(stage, TSS::ColorArg1, TextureArg::Texture),
+            StageState(stage, TSS::ColorArg2, colourArg2),
+            StageState(stage, TSS::AlphaOp, alphaOp),
+            StageState(stage, TSS::AlphaArg1, TextureArg::Texture),
+            StageState(stage, TSS::AlphaArg2, alphaArg2)};
+}
+
+// One block made of several in order, so blocks that share a run (a stage's operations)
+// write it once.
+template <size_t... N>
+constexpr std::array<DeviceStateType, (N + ...)> JoinStates(const std::array<DeviceStateType, N>&... blocks) {
+    std::array<DeviceStateType, (N + ...)> out{};
+    size_t at = 0;
+    ((std::copy(blocks.begin(), blocks.end(), out.begin() + at), at += N), ...);
+    return out;
 }
 
 // Sets every device state of the block on the device, in the block's order.
