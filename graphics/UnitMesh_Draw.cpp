@@ -37,6 +37,20 @@ constexpr DeviceStateType BlendedDrawEndBlock[] = {
     StageState(1, TextureStageStateId::AlphaArg2, TextureArg::Diffuse),
 };
 
+// Draws a two-texture part from its buffer; a part of blend mode 3 unbinds both textures
+// after it, so the next draw does not inherit its overlay.
+void DrawBlendPartBuffer(TDrawDevice& d, const MeshType& p) {
+    if (p.BlendVertexBuffer) {
+        d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
+        d.SetVertexFormat(FormatMeshBlendVertex);
+        d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
+    }
+    if (p.BlendMode == 3) {
+        d.SetTexture(0, 0);
+        d.SetTexture(1, 0);
+    }
+}
+
 uint32_t AlphaFactor(uint32_t colour) {
     const uint32_t a = colour >> 24;
     return a | a << 8 | a << 16 | a << 24;
@@ -215,15 +229,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
                 d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::BlendFactor);
                 d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvBlendFactor);
             }
-            if (p.BlendVertexBuffer) {
-                d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
-                d.SetVertexFormat(FormatMeshBlendVertex);
-                d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
-            }
-            if (p.BlendMode == 3) {
-                d.SetTexture(0, 0);
-                d.SetTexture(1, 0);
-            }
+            DrawBlendPartBuffer(d, p);
             if (recolour) RestoreColours(p.BlendVertices, p.BlendModelVertices, p.BlendVertexBuffer);
         }
 
@@ -288,15 +294,7 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
                 d.SetTexture(0, TextureId(RowImage(p.BaseTexture, true)));
                 d.SetTexture(1, TextureId(RowImage(p.OverlayTexture, true)));
             }
-            if (p.BlendVertexBuffer) {
-                d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
-                d.SetVertexFormat(FormatMeshBlendVertex);
-                d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
-            }
-            if (p.BlendMode == 3) {
-                d.SetTexture(0, 0);
-                d.SetTexture(1, 0);
-            }
+            DrawBlendPartBuffer(d, p);
         }
     }
     ApplyDeviceStates(d, BlendedDrawEndBlock);
