@@ -435,7 +435,7 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetPartOrientation(mesh, 0, forward, up);
     // Depth writing is switched on at the device, not in the part's flag: a part drawn before
     // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
-    if (GraphicsDevice) GraphicsDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
     Mesh.ScaleMesh(mesh, /*part=*/1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
     Mesh.DrawMesh(mesh, /*part=*/1, lightMode, lightColour, /*pass=*/0, /*setTransforms=*/true,
                   /*recolour=*/false, /*switchedOn=*/true, frame, /*textureRow=*/-1, /*textureObject=*/0,

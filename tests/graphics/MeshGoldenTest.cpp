@@ -75,26 +75,22 @@ std::vector<uint8_t> FontDds() {
 
 class MeshGoldenTest : public MeshTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
+        ResetMesh();
         Device = CreateTestGlDevice("mesh test", Size, Size, error);
         if (!Device) GTEST_SKIP() << error;
         Write((Dir / "Textures" / "Checker.bmp").string(), CheckerBmp());
         Write((Dir / "Textures" / "Font.dds").string(), FontDds());
-        ResetMesh();
         ResetLight();
         ResetCamera();
-        UseDrawDeviceForMesh(*Device);
         Mesh.InitTextures((Dir / "Textures").string() + "/", Size, Size, 8);
     }
     void TearDown() override {
         ResetMesh();
         ResetLight();
         ResetCamera();
-        UseMemoryMeshDevice();
-        Device.reset();
         MeshTest::TearDown();
     }
 

@@ -48,7 +48,7 @@ TEST_F(BakeTest, GroupsJoinVerticesCloserThanTheTolerance) {
 TEST_F(BakeTest, SamplesCoverTheSetAndPastItsEndWrapOrStop) {
     for (bool loop : {true, false}) {
         ResetMesh();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
         Load(2.5f, loop);
         Bake();
@@ -191,7 +191,7 @@ TEST_F(BakeTest, CachesThatDoNotFitTheModelAreNotUsed) {
 TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     Load(2, false);
     Bake();
-    const int32_t before = MemoryVertexBufferCount();
+    const int32_t before = DeviceVertexBufferCount();
     EXPECT_EQ(Part(Body, 1).Index, 1);  // as loaded: the part's place in the model
     for (int32_t k = 0; k < 3; ++k) {
         Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, float(k), /*markMoved=*/true,
@@ -202,7 +202,7 @@ TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     }
     EXPECT_EQ(Mesh.StorePose(Skeleton, false), -1);  // a weld alone stores nothing
     EXPECT_EQ(Part(Body, 1).Index, 2);
-    EXPECT_EQ(MemoryVertexBufferCount(), before + 3);
+    EXPECT_EQ(DeviceVertexBufferCount(), before + 3);
     const MeshType& bound = Part(Body, 1);
     ASSERT_EQ(bound.MemoPoses.size(), 3u);
     ExpectNear(bound.MemoPoses[1].Directions[2], Vector3(1, 0, 0));  // the arm at time 1
@@ -222,10 +222,10 @@ TEST_F(BakeTest, WeldWithoutBufferOnlyWelds) {
     Mesh.BindSkeleton(s, m, 1);
     Mesh.BuildVertexGroups(s, Part(m, 1), 0.0001f);
     Mesh.ModelLibrary[m].Parts.Parts[1].Vertices[0].Y = 3;
-    const int32_t buffers = MemoryVertexBufferCount();
+    const int32_t buffers = DeviceVertexBufferCount();
     EXPECT_EQ(Mesh.StorePose(s, false), -1);
     EXPECT_FLOAT_EQ(Part(m, 1).Vertices[1].Y, 3);
-    EXPECT_EQ(MemoryVertexBufferCount(), buffers);
+    EXPECT_EQ(DeviceVertexBufferCount(), buffers);
 }
 
 }  // namespace

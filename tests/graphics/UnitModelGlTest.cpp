@@ -28,15 +28,13 @@ void AddBox(std::vector<PartFileVertexType>& v, Vector3Type lo, Vector3Type hi) 
 
 class RigGlTest : public MeshTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
-        Device = CreateTestGlDevice("rig test", Width, Height, error);
-        if (!Device) GTEST_SKIP() << error;
         ResetMesh();
         ResetModel();
-        UseDrawDeviceForMesh(*Device);
+        Device = CreateTestGlDevice("rig test", Width, Height, error);
+        if (!Device) GTEST_SKIP() << error;
         Mesh.InitTextures((Dir / "Textures").string() + "/", Width, Height, 8);
         MeshFolder = Dir.string() + "/";
         MapObjectList.assign(2, MapObjectItemType());
@@ -45,8 +43,6 @@ class RigGlTest : public MeshTest {
         ResetModel();
         ResetMesh();
         MapObjectList.clear();
-        UseMemoryMeshDevice();
-        Device.reset();
         ShadowColor = 0x40000000u;
         MeshTest::TearDown();
     }

@@ -148,7 +148,7 @@ TEST_F(ModelTest, SecondLoadReadsTheCacheAndAStaleCacheIsBakedAgain) {
     auto reload = [&] {
         ResetMesh();
         ResetModel();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
         Model.AddModel("Hero", "", false);
         Model.LoadModels();
@@ -259,10 +259,10 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     ExpectNear(p, Vector3(3, 4, 5));
     ExpectNear(Model.GetModelPartPosition(0, 2, 1), Vector3(3, 5, 5), 1e-3f);  // the arm's joint
 
-    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(800, 600);
-    UseDrawDeviceForMesh(*device);
-    ResetMesh();  // buffers on the recording device from here on
+    ResetMesh();
     ResetModel();
+    Device = MakeRecordingDevice();  // a fresh log for the draws below
+    TDrawDevice* device = Device.get();
     Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
     Model.AddModel("Hero", "", true);
     Model.LoadModels();
@@ -309,8 +309,6 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     EXPECT_NEAR(v5.X, 1, 1e-4f);
     Mesh.GetPartPosition(rig2.MeshRow, 0, p.x, p.y, p.z);
     ExpectNear(p, Vector3(3, 4 + rig2.RootMotion.y, 5));
-    ResetMesh();
-    UseMemoryMeshDevice();
 }
 
 // The depth-writing state in force at each draw of the device's log, starting from the
@@ -327,9 +325,7 @@ std::vector<uint32_t> DepthWritingAtDraws(const TDrawDevice& device, uint32_t be
 }
 
 TEST_F(ModelTest, DrawSwitchesDepthWritingOnAndKeepsTheCallersPartFlag) {
-    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(800, 600);
-    UseDrawDeviceForMesh(*device);
-    ResetMesh();
+    TDrawDevice* device = Device.get();  // the fixture's recording device, in D3DDevice
     Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
     WriteRig("Hero", {TurnSet("Stand")});
     Model.AddModel("Hero", "", false);
@@ -354,9 +350,6 @@ TEST_F(ModelTest, DrawSwitchesDepthWritingOnAndKeepsTheCallersPartFlag) {
         EXPECT_FALSE(Part(mesh, 1).ZWrite) << "draw " << draw;
         EXPECT_EQ(DepthWritingAtDraws(*device, 1), (std::vector<uint32_t>{0})) << "draw " << draw;
     }
-    ResetModel();
-    ResetMesh();
-    UseMemoryMeshDevice();
 }
 
 }  // namespace
