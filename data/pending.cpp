@@ -9,11 +9,15 @@
 #include "data/UnitStartup.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
+#include "graphics/UnitMesh.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
 
 #include <algorithm>
 
-// Placeholder: reads the settings around the loader's own values and sets the program
-// running; catalogues, resources and the first map are not loaded yet.
+// Placeholder: reads the settings around the loader's own values, sets noon and the view
+// rings and sets the program running; catalogues, resources and the first map are not
+// loaded yet.
 void LoadGameData() {
     SystemSettings.KEYWEAPONUSE = 32;
     SystemSettings.SKYBEGIN = 0;
@@ -22,6 +26,10 @@ void LoadGameData() {
     MusicVolume = 100;
     SkySwitches.LayerDrift = SkySwitches.CloudLayer = true;
     SkySwitches.PanoramaHeight = -0.25f;
+    EnvironmentTexture = Mesh.FindTextureByName("Env01");
+    SetTimeOfDay(/*force=*/true, 12);
+    UpdateSceneLight();
+    BuildViewRings();
     ResetWorld();
     SystemSettings.GPSKEY = true;
     LoadSystemInfo(true);
@@ -47,8 +55,8 @@ void SaveWorld(const std::string&, int32_t, int32_t) {}
 // Placeholder: writes nothing.
 void SaveTopScores() {}
 
-// Placeholder: the terrain and per-cell list part of the reset; the time of day and the
-// weather are not reset yet.
+// Placeholder: the terrain, per-cell list and time-of-day part of the reset; the weather
+// is not reset yet.
 void ResetWorld() {
     for (GroundCellType& cell : GroundCellGrid) ResetGroundCell(cell);
     std::fill(std::begin(GroundHeightGrid), std::end(GroundHeightGrid), 0.0f);
@@ -57,6 +65,9 @@ void ResetWorld() {
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
         for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    // With TIMEFLOW off the light of the earlier day stays: the call is not forced.
+    SetTimeOfDay(/*force=*/false, 12);
+    UpdateSceneLight();
 }
 
 // Placeholder: appends nothing.
