@@ -52,14 +52,15 @@ inline float CellCentreZ(int32_t row) {
     return float((MapHeight / 2) * CellSizeZ - row * CellSizeZ) - CellSizeZ / 2.0f;
 }
 
+inline void UseMap(int32_t width, int32_t height) {
+    MapWidth = width;
+    MapHeight = height;
+}
+
 inline std::vector<int32_t> ListOf(const IntegerListType& list) { return {list.begin(), list.end()}; }
 
 class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override { ResetWorldForTest(); }
     void TearDown() override { ResetWorldForTest(); }
-    void UseMap(int32_t width, int32_t height) {
-        MapWidth = width;
-        MapHeight = height;
-    }
 };
