@@ -11,6 +11,11 @@
 #include "graphics/UnitMesh.h"
 #include "script/UnitEvents.h"
 
+float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0;
+float TimeRunSpeed = 0.04f;  // speed 1: a game day lasts 3750 real seconds
+float DayLightFactors[6] = {};
+uint8_t ShadowAlpha = 0;
+int32_t LightSourceObject = -1;
 FixedLightType FixedLight;
 float LightSourceColor[3] = {1, 1, 1};
 LightCameraType LightCamera;
@@ -174,6 +179,11 @@ void UpdateSceneLight() {
 }
 
 void ResetDayTime() {
+    TimeOfDay = LightTime = LastTimerTime = 0;
+    TimeRunSpeed = 0.04f;
+    std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
+    ShadowAlpha = 0;
+    LightSourceObject = -1;
     FixedLight = FixedLightType{};
     std::fill(std::begin(LightSourceColor), std::end(LightSourceColor), 1.0f);
     LightCamera = LightCameraType{};

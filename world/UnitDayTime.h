@@ -14,6 +14,15 @@
 
 #include "base/UnitMath.h"
 
+// The clock and the light it gives (program-start values in brackets).
+extern float TimeOfDay;            // fraction of the day, 0.5 = noon [0]
+extern float LightTime;            // the fraction the light colours, sun, moon and night sky follow [0]
+extern float LastTimerTime;        // TimeOfDay when "EVENT_TIMER" was last raised [0]
+extern float TimeRunSpeed;         // the game clock's speed (script TIMERUN) [0.04: a day in 3750 s]
+extern float DayLightFactors[6];   // diffuse R, G, B and ambient R, G, B of the day phase [0]
+extern uint8_t ShadowAlpha;        // strength of the shadow layer [0]
+extern int32_t LightSourceObject;  // MapObjectList row lighting the scene, -1 the sun or moon [-1]
+
 // The fixed light that the script commands LIGHT and LIGHT_SOURCE switch on; it lights the
 // scene while no light-source object is chosen.
 struct FixedLightType {

@@ -14,6 +14,7 @@
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -25,6 +26,7 @@ class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobalState();
+        ResetDayTime();
         ResetInput();
         ResetFrame();
         SetFrameClock(TestClock);
@@ -37,6 +39,7 @@ class FrameTest : public ::testing::Test {
     void TearDown() override {
         ResetFrame();
         ResetGlobalState();
+        ResetDayTime();
         for (auto& ring : ViewRings) ring.clear();
     }
 
