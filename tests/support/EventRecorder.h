@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
 
 class EventRecorder {
   public:
