@@ -99,17 +99,19 @@ float GetGroundHeight(float x, float z) {
     const Wide tl = GroundHeightGrid[r * stride + c], tr = GroundHeightGrid[r * stride + c + 1];
     const Wide bl = GroundHeightGrid[(r + 1) * stride + c], br = GroundHeightGrid[(r + 1) * stride + c + 1];
 
+    // From the triangle's right-angle corner: the slope along each axis (the height
+    // difference along that edge over the cell width) times the distance along it.
     Wide h;
     if ((r + c) % 2 == 0) {  // diagonal from top-right to bottom-left
         if (u + v <= s)
-            h = tl + u * (tr - tl) / s + v * (bl - tl) / s;
+            h = tl + (tr - tl) / s * u + (bl - tl) / s * v;
         else
-            h = br + (s - u) * (bl - br) / s + (s - v) * (tr - br) / s;
+            h = br + (bl - br) / s * (s - u) + (tr - br) / s * (s - v);
     } else {  // diagonal from top-left to bottom-right
         if (v >= u)
-            h = bl + u * (br - bl) / s + (s - v) * (tl - bl) / s;
+            h = bl + (br - bl) / s * u + (tl - bl) / s * (s - v);
         else
-            h = tr + (s - u) * (tl - tr) / s + v * (br - tr) / s;
+            h = tr + (tl - tr) / s * (s - u) + (br - tr) / s * v;
     }
     return float(h);
 }
