@@ -51,26 +51,46 @@ float FXKey(int32_t fxRow) {
     return FXKindList[size_t(kind)].FXViewDistance;
 }
 
-// The exchange pattern: entries i and j change places when beats(entry j, entry i).
-template <typename Beats> void ExchangeSort(IntegerListType& list, Beats beats) {
+// The exchange pattern: entries i and j change places when key(entry j) beats key(entry i).
+// Lists are short; up to SortBufferSize entries are sorted with their keys in a buffer on
+// the stack (no allocation, one key lookup per entry), longer ones in place.
+constexpr int32_t SortBufferSize = 256;
+template <typename Key, typename Beats> void ExchangeSort(IntegerListType& list, Key key, Beats beats) {
     const int32_t n = list.Count();
-    for (int32_t i = 0; i + 1 < n; ++i)
-        for (int32_t j = i + 1; j < n; ++j) {
-            const int32_t a = list.Get(i), b = list.Get(j);
-            if (beats(b, a)) {
-                list.Set(i, b);
-                list.Set(j, a);
+    if (n < 2) return;
+    if (n > SortBufferSize) {
+        for (int32_t i = 0; i + 1 < n; ++i)
+            for (int32_t j = i + 1; j < n; ++j) {
+                const int32_t a = list.Get(i), b = list.Get(j);
+                if (beats(key(b), key(a))) {
+                    list.Set(i, b);
+                    list.Set(j, a);
+                }
             }
-        }
+        return;
+    }
+    int32_t rows[SortBufferSize];
+    decltype(key(0)) keys[SortBufferSize];
+    for (int32_t i = 0; i < n; ++i) {
+        rows[i] = list.Get(i);
+        keys[i] = key(rows[i]);
+    }
+    for (int32_t i = 0; i + 1 < n; ++i)
+        for (int32_t j = i + 1; j < n; ++j)
+            if (beats(keys[j], keys[i])) {
+                std::swap(rows[i], rows[j]);
+                std::swap(keys[i], keys[j]);
+            }
+    for (int32_t i = 0; i < n; ++i) list.Set(i, rows[i]);
 }
 void SortByLod(IntegerListType& list) {
-    ExchangeSort(list, [](int32_t j, int32_t i) { return LodKey(j) > LodKey(i); });
+    ExchangeSort(list, LodKey, [](float j, float i) { return j > i; });
 }
 void SortBySplitKind(IntegerListType& list) {
-    ExchangeSort(list, [](int32_t j, int32_t i) { return SplitKindKey(i) > SplitKindKey(j); });
+    ExchangeSort(list, SplitKindKey, [](int32_t j, int32_t i) { return i > j; });
 }
 void SortByFXDistance(IntegerListType& list) {
-    ExchangeSort(list, [](int32_t j, int32_t i) { return FXKey(j) > FXKey(i); });
+    ExchangeSort(list, FXKey, [](float j, float i) { return j > i; });
 }
 
 // Takes the row out of its recorded list (first occurrence); when it is not there (or the

@@ -82,6 +82,18 @@ TEST_F(GridTest, RebuildOrdersCellListsByTheExchangePattern) {
     EXPECT_EQ(MapObjectList[0].RegionY, 63);
 }
 
+TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
+    const int32_t types[3] = {AddObjectType(20), AddObjectType(10), AddObjectType(30)};
+    for (int32_t i = 0; i < 300; ++i) AddMapObject(types[(i * 7) % 3], 1, 1);
+    RebuildObjectGrid();
+    const std::vector<int32_t> rows = ListOf(MapObjectCells[CellIndex(512, 511)]);
+    ASSERT_EQ(rows.size(), 300u);
+    auto key = [](int32_t row) {
+        return GroundObjectList[size_t(MapObjectList[size_t(row)].ObjectType)].LodDistances.back();
+    };
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(key(rows[i - 1]), key(rows[i]));
+}
+
 TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
     const int32_t k12 = AddObjectType(10, 12), plain = AddObjectType(10), k13 = AddObjectType(10, 13),
                   k15 = AddObjectType(10, 15), always = AddObjectType(10);
