@@ -41,8 +41,10 @@ MatrixType ObjectTurn(const MapObjectItemType& o) {
     return m;
 }
 
-// Steps 1, 2 and 4 of the placement, and a fitted object's own vertices.
-void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType& t, int32_t model) {
+// The placement: root position and turn, part 1 at rest (unless the model was just posed,
+// which moves the parts), the object's scale, and a fitted object's own vertices.
+void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType& t, int32_t model,
+                bool restPartOne) {
     const Vector3Type p = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
     if (t.Kind == KindRootAtHeightOffset)
         Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
@@ -59,8 +61,10 @@ void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType
     } else {
         Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
     }
-    Mesh.SetPartPosition(model, 1, 0, 0, 0);
-    Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    if (restPartOne) {
+        Mesh.SetPartPosition(model, 1, 0, 0, 0);
+        Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    }
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
     if (t.Kind == KindFittedToGround) ApplyGroundOffsets(object, model);
 }
@@ -121,19 +125,24 @@ bool PlaceObjectForTest(int32_t object, int32_t typeRow) {
     if (!ObjectRow(object) || !t) return false;
     const int32_t model = NearestModel(*t);
     if (!ModelRow(model)) return false;
-    PlaceModel(object, MapObjectList[size_t(object)], *t, model);
+    PlaceModel(object, MapObjectList[size_t(object)], *t, model, /*restPartOne=*/true);
     return true;
 }
 
-bool PoseObjectForTest(int32_t object, int32_t typeRow) {
-    if (!PlaceObjectForTest(object, typeRow)) return false;
+// The placed model posed at the object's animation time, then placed again.
+static void PosePlacedObject(int32_t object, int32_t typeRow) {
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const int32_t model = NearestModel(t);
     Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
                         /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
                         /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-    PlaceModel(object, o, t, model);
+    PlaceModel(object, o, t, model, /*restPartOne=*/false);
+}
+
+bool PoseObjectForTest(int32_t object, int32_t typeRow) {
+    if (!PlaceObjectForTest(object, typeRow)) return false;
+    PosePlacedObject(object, typeRow);
     return true;
 }
 
@@ -205,7 +214,7 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
     Vector3Type c;
     const float r = ObjectTestRadius(object, typeRow, c);
     if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
-    PoseObjectForTest(object, typeRow);
+    PosePlacedObject(object, typeRow);  // only objects whose radius holds the point
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
     const int32_t model = NearestModel(t);
     const int32_t clipPart =

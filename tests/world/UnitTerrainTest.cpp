@@ -152,6 +152,38 @@ TEST_F(SurfaceTest, NothingNearGivesTheEmptyAnswer) {
     EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(-1, false, 7, 40, 40, 0, 10), NoGroundHeight);
 }
 
+// A surface test poses the model at the object's own animation time: part 1 rises by 2
+// over the set, so an object at time 1 carries its floor 2 higher.
+TEST_F(SurfaceTest, SurfacesArePosedAtTheObjectsAnimationTime) {
+    const int32_t m = LoadModel("lift", {Square(2)});
+    AnimationSetType set;
+    set.Name = "Rise";
+    set.Length = 1;
+    set.Speed = 1;
+    set.Loop = false;
+    AnimationType track;
+    track.PartIndex = 1;
+    for (const float time : {0.0f, 1.0f}) {
+        AnimationKeyType k;
+        k.Time = time;
+        k.Position = Vector3(0, 2 * time, 0);
+        k.Direction = Vector3(0, 0, 1);
+        k.Up = Vector3(0, 1, 0);
+        track.Keys.push_back(k);
+    }
+    set.Tracks.push_back(track);
+    Mesh.ModelLibrary[size_t(m)].Animations.push_back(set);
+    Mesh.SetAnimation(m, 0, /*restart=*/true);
+    const int32_t t = SurfaceType(m);
+    const int32_t resting = AddMapObject(t, 1, 1, 0), raised = AddMapObject(t, 30, 30, 0);
+    MapObjectList[size_t(raised)].AnimationTime = 1;
+    RebuildObjectGrid();
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, resting, 1, 1, 0, 10), 0, 1e-4);
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, raised, 30, 30, 0, 10), 2, 1e-4);
+    EXPECT_NEAR(Surface(30, 30, 0, 10), 2, 1e-4);
+    EXPECT_EQ(HitObject, raised);
+}
+
 // The ray never returns a hit at its own start, so the edge of the rule is checked on the
 // rule itself: a hit exactly at y + above is not below, and alone it still answers.
 TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {
