@@ -12,14 +12,21 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
+// The clock, the light and the values they read; cheap.
+inline void ResetDayForTest() {
+    ResetGlobals();
+    ResetSystemSettings();
+    ResetDayTime();
+    ResetEvents();
+    MapObjectList.clear();
+}
+// Everything a world test reads; emptying the grids' million lists is the dear part, so
+// fixtures do it once, before each test.
 inline void ResetWorldForTest() {
     ResetWorldTables();
     ResetCatalogues();
-    ResetGlobals();
-    ResetSystemSettings();
     ResetGrid();
-    ResetDayTime();
-    ResetEvents();
+    ResetDayForTest();
 }
 
 // An object type with one level of detail (the given last LOD distance) and a kind.
@@ -62,5 +69,4 @@ inline std::vector<int32_t> ListOf(const IntegerListType& list) { return {list.b
 class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override { ResetWorldForTest(); }
-    void TearDown() override { ResetWorldForTest(); }
 };

@@ -74,10 +74,6 @@ class SurfaceTest : public MeshTest {
         MeshTest::SetUp();
         UseMap(16, 16);
     }
-    void TearDown() override {
-        MeshTest::TearDown();
-        ResetWorldForTest();
-    }
     // A flat square facing up of the given half size about x = centreX, at height y.
     static std::vector<PartFileVertexType> Square(float half, float y = 0, float centreX = 0) {
         const float a = centreX - half, b = centreX + half;
