@@ -8,6 +8,8 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -15,6 +17,7 @@
 // The clock, the light and the values they read; cheap.
 inline void ResetDayForTest() {
     ResetGlobals();
+    ResetFrame();  // the sky change's factors
     ResetSystemSettings();
     ResetDayTime();
     ResetEvents();
