@@ -1,8 +1,7 @@
 // The world grid's hot queries: cell and region conversions and the ground height over a
 // million points, a walk of the object lists of view ring 0 around a point, and an object
 // moving between two cells of one region. Each reports the time per query ("ns/query",
-// shown with its SI prefix) and the heap allocations per query, counted by replacing the
-// global allocation functions in this program.
+// shown with its SI prefix) and the heap allocations per query (bench/BenchAllocations counts them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,29 +11,9 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "bench/BenchAllocations.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
-
-namespace {
-
-int64_t AllocationCount = 0;  // every operator new of the program since it started
-
-// Out of line, so that the compiler pairs every new with its delete, not with malloc and free.
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    ++AllocationCount;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -56,14 +35,14 @@ void ReportPerQuery(benchmark::State& state, int64_t queriesPerIteration, int64_
     const double queries = double(state.iterations()) * double(queriesPerIteration);
     state.counters["ns/query"] =
         benchmark::Counter(queries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/query"] = double(AllocationCount - allocationsBefore) / queries;
+    state.counters["allocs/query"] = double(BenchAllocationCount() - allocationsBefore) / queries;
     state.SetItemsProcessed(int64_t(queries));
 }
 
 void BM_GetCellXY(benchmark::State& state) {
     ResetWorldTables();
     const std::vector<Vector3Type>& points = Points();
-    const int64_t before = AllocationCount;
+    const int64_t before = BenchAllocationCount();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const Vector3Type& p : points) sum += GetCellX(p.x, p.z) + GetCellY(p.x, p.z);
@@ -76,7 +55,7 @@ BENCHMARK(BM_GetCellXY)->Unit(benchmark::kMillisecond);
 void BM_GetRegionX(benchmark::State& state) {
     ResetWorldTables();
     const std::vector<Vector3Type>& points = Points();
-    const int64_t before = AllocationCount;
+    const int64_t before = BenchAllocationCount();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const Vector3Type& p : points) sum += GetRegionX(p.x, p.z);
@@ -110,7 +89,7 @@ void BM_GetGroundHeight(benchmark::State& state) {
     for (float& h : GroundHeightGrid) h = height(random);
     for (int32_t cell = 0; cell < CellGridSize; cell += 97) GroundCellGrid[cell].Layer1 = -1;
     const std::vector<Vector3Type>& points = state.range(0) == 0 ? Points() : WalkPoints();
-    const int64_t before = AllocationCount;
+    const int64_t before = BenchAllocationCount();
     for (auto _ : state) {
         float sum = 0;
         for (const Vector3Type& p : points) sum += GetGroundHeight(p.x, p.z);
@@ -149,7 +128,7 @@ void BM_ViewRingWalk(benchmark::State& state) {
     BuildViewRings();
     const std::vector<Vector3Type>& points = Points();
     constexpr int32_t Walks = 1024;
-    const int64_t before = AllocationCount;
+    const int64_t before = BenchAllocationCount();
     int64_t entries = 0;
     for (auto _ : state) {
         int64_t sum = 0;
@@ -180,7 +159,7 @@ void BM_MoveMapObjectCellWithinRegion(benchmark::State& state) {
     o.Position = Vector3(CellSizeX * 0.5f, 0, -CellSizeZ * 0.5f);  // cell (512, 512), region (64, 64)
     RebuildObjectGrid();
     const int32_t column = o.CellX, row = o.CellY;
-    const int64_t before = AllocationCount;
+    const int64_t before = BenchAllocationCount();
     for (auto _ : state) {
         MoveMapObjectCell(column, row, 0, column + 1, row);
         MoveMapObjectCell(column + 1, row, 0, column, row);

@@ -199,14 +199,14 @@ class SceneLightTest : public DrawTest {
         t.Name = "ENV01";
         t.FrameNames = {"ENV01"};
         t.FrameSettled = {1};
-        t.Frames = {MeshDevice.CreateTexture(256, 128)};
+        t.Frames = {CreateMeshTexture(256, 128)};
         Mesh.TextureList.push_back(t);
         const int32_t row = int32_t(Mesh.TextureList.size()) - 1;
         Mesh.AddRenderFrame(row);
         TextureLockType source;
-        EXPECT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[size_t(row)].Frames[0], source));
+        EXPECT_TRUE(LockMeshTexture(Mesh.TextureList[size_t(row)].Frames[0], source));
         for (int32_t i = 0; i < source.Pitch * source.Height; ++i) source.Pixels[i] = fill;
-        MeshDevice.UnlockTexture(Mesh.TextureList[size_t(row)].Frames[0]);
+        UnlockMeshTexture(Mesh.TextureList[size_t(row)].Frames[0]);
         return row;
     }
 };
@@ -257,13 +257,13 @@ TEST_F(SceneLightTest, TheEnvironmentTextureIsTintedByTheDaylight) {
     UpdateSceneLight();
     TextureLockType target;
     const uint32_t frame = Mesh.TextureList[size_t(EnvironmentTexture)].Frames[1];
-    ASSERT_TRUE(MeshDevice.LockTexture(frame, target));
+    ASSERT_TRUE(LockMeshTexture(frame, target));
     EXPECT_EQ(target.Pixels[0], 200 * 153 / 255);            // blue, left of x 192: the diffuse colour
     EXPECT_EQ(target.Pixels[2], 200 * 140 / 255);            // red
     EXPECT_EQ(target.Pixels[4 * 200 + 0], 200 * 191 / 255);  // blue, right: the ambient colour
     EXPECT_EQ(target.Pixels[4 * 200 + 2], 200 * 216 / 255);
     EXPECT_EQ(target.Pixels[3], 255);
-    MeshDevice.UnlockTexture(frame);
+    UnlockMeshTexture(frame);
 }
 
 }  // namespace
