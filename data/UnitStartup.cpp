@@ -9,6 +9,8 @@
 #include "base/UnitSettings.h"
 #include "core/UnitFrame_State.h"
 #include "data/UnitWorldReset.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
 
 void LoadGameData() {
     // 1. Preamble: the values the settings reader sets no default for, then the first
@@ -22,8 +24,11 @@ void LoadGameData() {
     // 2. To come: the texture system and the interface textures.
 
     // 3. Lights, fog, camera, weather, interface pictures, fixed models, the clock, slot
-    //    pools. Only the music volume so far (the second settings pass may change it).
+    //    pools. Only the music volume and the clock so far (the second settings pass may
+    //    change the volume): noon, with the light following it whatever TIMEFLOW says.
     MusicVolume = 100;
+    SetTimeOfDay(/*force=*/true, 12);
+    UpdateSceneLight();
 
     // 4. To come: the render targets.
 
@@ -38,8 +43,9 @@ void LoadGameData() {
     // 8. To come: model fitting and the character list.
     // 9. To come: the first script pass.
     // 10. Fixed sounds, conversation, player, guide and camera state, view rings, dialogue
-    //     panels. Only the map panel's key switch so far (the second settings pass may
-    //     change it).
+    //     panels. Only the view rings and the map panel's key switch so far (the second
+    //     settings pass may change it).
+    BuildViewRings();
     SystemSettings.GPSKEY = true;
 
     // 11. Save slots, 2D menu, best scores, the world reset and the second settings pass
