@@ -12,15 +12,15 @@
 // Ids follow one rule: the family number times 10 plus the variant (fire 10, smoke 11,
 // smuga 12, shock 13, blow 14, line 15, hit 16, shot 17).
 const FXKindDefinitionType FXKindDefinitions[] = {
-    {"None", -1, "None", false, 1, 1, 1},       {"Fire01", 101, "Fire01", false, 1, 1, 1},
-    {"Fire02", 102, "Smoke01", false, 1, 1, 1}, {"Smoke01", 111, "Smoke01", false, 1, 1, 1},
+    {"None", -1, "None", false, 1, 1, 1},        {"Fire01", 101, "Fire01", false, 1, 1, 1},
+    {"Fire02", 102, "Smoke01", false, 1, 1, 1},  {"Smoke01", 111, "Smoke01", false, 1, 1, 1},
     {"Smoke02", 112, "Smoke01", false, 1, 1, 1}, {"Smoke03", 113, "Smoke01", false, 1, 1, 1},
-    {"Smuga01", 121, "Smuga01", true, 4, 6, 4}, {"Shock01", 131, "Shock01", true, 1, 1, 1},
-    {"Shock02", 132, "Shock01", true, 1, 1, 1}, {"Blow01", 141, "Blow01", false, 1, 1, 1},
-    {"Blow02", 142, "Blow02", false, 1, 1, 1},  {"Blow03", 143, "Smoke01", false, 1, 1, 1},
-    {"Blow04", 144, "Gruzy01", false, 1, 1, 1}, {"Line01", 151, "Line01", true, 8, 8, 8},
-    {"Line02", 152, "Line02", true, 4, 4, 8},   {"Hit01", 161, "Hit01", false, 1, 1, 1},
-    {"Hit02", 162, "Hit02", false, 1, 1, 1},    {"Shot01", 171, "Shot01", true, 1, 1, 1},
+    {"Smuga01", 121, "Smuga01", true, 4, 6, 4},  {"Shock01", 131, "Shock01", true, 1, 1, 1},
+    {"Shock02", 132, "Shock01", true, 1, 1, 1},  {"Blow01", 141, "Blow01", false, 1, 1, 1},
+    {"Blow02", 142, "Blow02", false, 1, 1, 1},   {"Blow03", 143, "Smoke01", false, 1, 1, 1},
+    {"Blow04", 144, "Gruzy01", false, 1, 1, 1},  {"Line01", 151, "Line01", true, 8, 8, 8},
+    {"Line02", 152, "Line02", true, 4, 4, 8},    {"Hit01", 161, "Hit01", false, 1, 1, 1},
+    {"Hit02", 162, "Hit02", false, 1, 1, 1},     {"Shot01", 171, "Shot01", true, 1, 1, 1},
 };
 static_assert(std::size(FXKindDefinitions) == FXKindCount);
 
@@ -44,7 +44,8 @@ void LoadFXKinds() {
                 Mesh.LoadMeshFile(MeshFolder + "FX/" + d.MeshName + ".fmx", TextFileSeed, /*loadAnew=*/true);
             if (d.Resident) Mesh.SetMeshSwappable(row, false);
             if (d.ScaleX != 1.0f || d.ScaleY != 1.0f || d.ScaleZ != 1.0f)
-                Mesh.ScaleMesh(row, /*part=*/-1, d.ScaleX, d.ScaleY, d.ScaleZ, /*mode=*/1, /*writeSwap=*/true);
+                Mesh.ScaleMesh(row, /*part=*/-1, d.ScaleX, d.ScaleY, d.ScaleZ, /*mode=*/1,
+                               /*writeSwap=*/true);
             Mesh.SetPartZWrite(row, /*part=*/-1, false);
             kind.FXModel = row;
         }

@@ -71,7 +71,8 @@ void LoadItemModels(ItemItemType& item) {
         }
         item.ItemModels[i] = row;
         if (item.Scale != 1.0f)
-            Mesh.ScaleMesh(row, /*part=*/-1, item.Scale, item.Scale, item.Scale, /*mode=*/1, /*writeSwap=*/false);
+            Mesh.ScaleMesh(row, /*part=*/-1, item.Scale, item.Scale, item.Scale, /*mode=*/1,
+                           /*writeSwap=*/false);
         item.Scale = 1.0f;
         item.GeometryParts[i] = Mesh.GetPartVertexCount(row, 1) <= 0 ? 2 : 1;
         Mesh.WriteMeshToSwap(row);  // item models stay loaded
@@ -86,7 +87,8 @@ void AddItemObjectType(const ItemItemType& item) {
     type.Name = item.Name;
     type.ScriptName = item.ScriptName;
     type.DescText = item.Description;
-    type.TypeNumber = static_cast<int32_t>(static_cast<uint32_t>(ItemObjectIdBase) + static_cast<uint32_t>(item.Id));
+    type.TypeNumber =
+        static_cast<int32_t>(static_cast<uint32_t>(ItemObjectIdBase) + static_cast<uint32_t>(item.Id));
     type.Color = 0xFFFFFFFFu;
     type.Scale = item.Scale;
     type.Kind = 0;
@@ -153,7 +155,8 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
         item.AmmoItem = ammo != firstRows.end() ? ammo->second : -1;
         int32_t* const sounds[3] = {&item.WeaponSound1, &item.WeaponSound2, &item.WeaponSound3};
         for (int k = 0; k < 3; ++k)
-            *sounds[k] = Sound.FindSound(FXBank, soundNames[k].empty() ? item.Name : soundNames[k], /*exact=*/true);
+            *sounds[k] =
+                Sound.FindSound(FXBank, soundNames[k].empty() ? item.Name : soundNames[k], /*exact=*/true);
     }
     LoadItemModels(item);
     const int32_t first = item.ItemModels.empty() ? -1 : item.ItemModels[0];
