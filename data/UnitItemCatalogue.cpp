@@ -66,8 +66,8 @@ void LoadItemModels(ItemItemType& item) {
         if (!name.empty() && name != "-") {
             // Only the first model takes the item's scale; that makes it an edited copy.
             const bool edited = item.Scale != 1.0f;
-            row = LoadCatalogueModel(MeshFolder + name + ".fmx", edited);
-            if (row < 0) row = LoadCatalogueModel(MeshFolder + "Model/" + name + ".fmx", edited);
+            row = LoadCatalogueModel(MeshFolder, name, edited);
+            if (row < 0) row = LoadCatalogueModel(MeshFolder + "Model/", name, edited);
         }
         item.ItemModels[i] = row;
         if (item.Scale != 1.0f)
@@ -139,7 +139,10 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
     item.Class = line.NextByte();
     std::string ammoName, soundNames[3];
     ReadClassColumns(line, item, ammoName, soundNames);
-    const int32_t count = line.NextCount();
+    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
+    item.ModelNames.reserve(size_t(count));
+    item.ItemLodDistances.reserve(size_t(count));
+    item.ItemFrontModes.reserve(size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         item.ModelNames.push_back(line.NextText());
         item.ItemLodDistances.push_back(line.NextFloat());
@@ -182,7 +185,10 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
 void FillGroundItemList(const std::vector<std::string>& lines) {
     GroundItemList.clear();
     GroundItemList.reserve(lines.size());
+    if (SystemSettings.ITEMTOOBJECT) GroundObjectList.reserve(GroundObjectList.size() + lines.size());
+    ForgetModelFolderListings();
     FirstRowsByName firstRows;
+    firstRows.reserve(lines.size());
     for (const std::string& line : lines) AddItemType(line, firstRows);
 }
 
