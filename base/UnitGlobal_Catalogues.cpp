@@ -22,6 +22,7 @@ std::vector<CharacterBowItemType> CharacterBowList;
 std::vector<CharacterShieldItemType> CharacterShieldList;
 std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 std::vector<GroundQuestType> QuestList;
+std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
 void ResetCatalogues() {
     GroundObjectList.clear();
@@ -46,4 +47,6 @@ void ResetCatalogues() {
     CharacterShieldList.clear();
     CharacterFishingRodList.clear();
     QuestList.clear();
+    for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
+        list->clear();
 }
