@@ -24,6 +24,17 @@ bool FishingActive = false;
 int32_t FishingState = 0;
 BaitPositionType BaitPosition;
 
+// Placeholder: the start values of the player state that exists so far; the controller's
+// own words (the hooked animal and its fishing and controller words) come with it.
+void ResetPlayerControllerState() {
+    PlayerPose = PoseStateType{};
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    PlayerPose.Up = Vector3(0, 1, 0);
+    PlayerRunning = true;
+    FishingActive = false;
+    FishingState = 0;
+}
+
 // Placeholder: the player stands still.
 void UpdatePlayer(float) {}
 

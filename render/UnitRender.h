@@ -2,4 +2,7 @@
 // calls is declared so far.
 #pragma once
 
-void RenderFrame();  // one frame, between scene begin and end
+#include <cstdint>
+
+void RenderFrame();                       // one frame, between scene begin and end
+void DrawLoadingScreen(int32_t percent);  // the loading screen at a progress of 0..100
