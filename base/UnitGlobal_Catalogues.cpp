@@ -6,6 +6,8 @@ std::vector<AnimalItemType> GroundAnimalList;
 std::vector<SkyItemType> GroundSkyList;
 std::vector<GroundTextureItemType> GroundTextureList;
 std::vector<GroundShadeItemType> GroundShadeList;
+std::vector<GroundBlendItemType> GroundBlendList;
+std::vector<GroundColorItemType> GroundColorList;
 std::vector<GroundSoundItemType> GroundSoundList;
 std::array<FXKindType, FXKindCount> FXKindList;
 std::vector<CharacterItemType> CharacterList;
@@ -79,6 +81,8 @@ void ResetCatalogues() {
     GroundSkyList.clear();
     GroundTextureList.clear();
     GroundShadeList.clear();
+    GroundBlendList.clear();
+    GroundColorList.clear();
     GroundSoundList.clear();
     FXKindList = {};
     CharacterList.clear();

@@ -20,9 +20,12 @@ using FrontModeByte = uint8_t;
 // Catalogues (filled by the start-up loader)
 // ---------------------------------------------------------------------------------
 
+constexpr int32_t DriveAnimationCount = 9;  // a vehicle's "DriveS" .. "DriveBR"
+constexpr int32_t MoveSoundCount = 4;
+
 struct ObjectItemType {  // an object type, a row of GroundObjectList
     std::string Name;
-    int32_t TypeNumber = 0;  // second catalogue field
+    int32_t TypeNumber = 0;  // the id of the catalogue, by which files and scripts name the type
     std::string DescText;
     bool PartByPart = false;
     uint8_t PartLightModes = 0;
@@ -66,10 +69,44 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     EventLineTable<ObjectEventCount> EventLine = NoEventLines<ObjectEventCount>();
     std::vector<int32_t> OverPartLine, UnderPartLine, StepPartLine;  // one per part of the first model
     std::vector<int32_t> OverOutPartLine, UnderOutPartLine, StepOutPartLine;
+
+    // Catalogue columns kept as read, and what the loader derives from the models.
+    uint32_t Color = 0;                   // 0x00RRGGBB; kept, nothing reads it
+    float Scale = 1;                      // baked into the models at load; 1 afterwards
+    bool FirstFlag = false;               // catalogue column 7; kept, nothing reads it
+    bool CastsShadow = false;             // the type casts a shadow
+    std::vector<std::string> ModelNames;  // model file per level of detail
+    float Radius = 0;                     // the largest |x| or |z| bound of the first model
+    int32_t UseAnimation = -1;            // "Use" of the first model (vehicles: "DriveS"), -1 none
+    int32_t WorkAnimation = -1;           // "Work" of the first model (vehicles: "DriveF"), -1 none
+    std::array<int32_t, DriveAnimationCount> DriveAnimations = NoEventLines<DriveAnimationCount>();  // kind 8
+
+    // Values of the script header keywords (start values set by the catalogue loader).
+    float SelectionDist = 1;                    // SELECTIONDIST
+    float EventNearDist = 0, EventFarDist = 0;  // EVENTNEARDIST, EVENTFARDIST
+    uint8_t DistScaleMode = 0;                  // DISTSCALEMODE
+    bool Work = false;                          // WORK
+    float GravityFactor = 1;                    // GRAVITYFACTOR
+    int32_t SoundStep = -1;                     // SOUNDSTEP
+    float NewHeightOffset = 0, NewScale = 1;    // taken by newly placed objects of the type
+    int32_t NewPart = 1;                        // part selector of newly placed objects
+    uint8_t MoveMode = 0;                       // MOVEMODE
+    std::array<int32_t, MoveSoundCount> MoveSounds = NoEventLines<MoveSoundCount>();  // GroundSoundList rows
+    float DeepLimit = 0;   // DEEPLIMIT; -3 for vehicles
+    float ViewHeight = 0;  // VIEWHEIGHT; 4 x CameraDistance for vehicles
 };
 
 struct ItemItemType {  // an item type, a row of GroundItemList
     std::string Name;
+    int32_t Id = 0;  // by which files and placed objects name the type
+    std::string Description;
+    float Scale = 1;                       // baked into the first model at load; 1 afterwards
+    bool Visible = true, Enabled = false;  // the type's switches (ITEM_VISIBLE, ITEM_ENABLED)
+    std::vector<std::string> ModelNames;   // model file per level of detail
+    std::vector<int32_t> GeometryParts;    // per level: 1 when part 1 has vertices, else 2
+    float Radius = 0;                      // the largest |x| or |z| bound of the first model
+    float DescHeight = 0, SelectionDist = 1, EventNearDist = 0, EventFarDist = 0;  // header keywords
+    uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
     bool ItemShown = true;
@@ -312,8 +349,9 @@ struct AnimalItemType {  // an animal type, a row of GroundAnimalList
 struct TexCoordType {
     float u = 0, v = 0;
 };
-struct SkyItemType {  // a sky, a row of GroundSkyList
-    std::string Name;
+struct SkyItemType {                        // a sky, a row of GroundSkyList
+    std::string Name;                       // also the name of its dome model
+    int32_t Id = 0;                         // by which world files name the sky
     int32_t DomeModel = -1;                 // part 1 carries the layers
     std::vector<TexCoordType> LayerCoords;  // per dome vertex: back and cloud layers
     std::vector<TexCoordType> NightCoords;  // per dome vertex: the night layer
@@ -321,11 +359,13 @@ struct SkyItemType {  // a sky, a row of GroundSkyList
 };
 
 struct QuestInfoItemType {
+    std::string Name;    // as written; looked up upper-cased
     uint8_t Number = 0;  // 1 = listed
     std::string Text;
     std::string Command;  // non-empty: drawn red and clickable
 };
 struct GroundQuestType {  // a quest of QuestList
+    std::string Name;     // as written; looked up upper-cased
     uint8_t Group = 1;    // 1..6
     std::string Title;
     uint8_t ListInfos = 0;
@@ -333,7 +373,11 @@ struct GroundQuestType {  // a quest of QuestList
 };
 
 constexpr int32_t FXKindCount = 18;
-struct FXKindType {  // one per effect kind, a row of FXKindList
+struct FXKindType {              // one per effect kind, a row of FXKindList
+    std::string Name;            // "None", "Fire01", ...; looked up upper-cased
+    int32_t Id = 0;              // by which world files name the kind
+    std::string MeshName;        // model file in the "FX" mesh folder
+    int32_t KindDrawState = -1;  // the renderer's, while it draws effects
     int32_t FXModel = -1;
     float FXViewDistance = 0;  // 250 for every kind but NONE
     uint32_t FXStartValue = 0;
@@ -342,7 +386,11 @@ struct FXKindType {  // one per effect kind, a row of FXKindList
 // An ambient sound definition ("GroundSoundList.dat"); the ambient update keeps the state fields.
 struct GroundSoundItemType {  // a row of GroundSoundList
     std::string Name;
-    int32_t Sound = -1;  // its sound in the ambient bank
+    int32_t Id = 0;         // by which world files name the sound type
+    std::string SoundName;  // of the sound in the ambient bank
+    float Volume = 0;
+    int32_t SourceValue = 1;  // copied into each placed source of the type
+    int32_t Sound = -1;       // its sound in the ambient bank
     float MinDistance = 0, MaxDistance = 0;
     uint8_t Directional = 0;
     uint8_t Condition = 0;
@@ -354,11 +402,26 @@ struct GroundSoundItemType {  // a row of GroundSoundList
     Vector3Type SourcePoint;
 };
 struct GroundTextureItemType {  // a row of GroundTextureList
+    std::string Name;           // also its file in the texture folder "Ground"
+    uint8_t Id = 0;             // by which world and ground files name the texture
+    uint32_t Color = 0;         // 0x00RRGGBB
     int32_t TextureRow = -1;
     uint8_t BlocksWalkers = 0;
 };
 struct GroundShadeItemType {  // a row of GroundShadeList
+    std::string Name;         // also its file in the texture folder "Shade"
+    int32_t Id = 0;           // by which world and ground files name the layer
+    uint32_t Color = 0;       // 0x00RRGGBB
     int32_t TextureRow = -1;
+};
+struct GroundBlendItemType {  // a row of GroundBlendList; read and kept
+    std::string Name;
+    int32_t Value = 0;
+};
+struct GroundColorItemType {  // a row of GroundColorList; read and kept
+    std::string Name;
+    int32_t Red = 0, Green = 0, Blue = 0;  // as written
+    uint32_t Color = 0;                    // ARGB, alpha 0xFF
 };
 // ---------------------------------------------------------------------------------
 // The catalogues
@@ -370,6 +433,8 @@ extern std::vector<AnimalItemType> GroundAnimalList;
 extern std::vector<SkyItemType> GroundSkyList;
 extern std::vector<GroundTextureItemType> GroundTextureList;
 extern std::vector<GroundShadeItemType> GroundShadeList;
+extern std::vector<GroundBlendItemType> GroundBlendList;
+extern std::vector<GroundColorItemType> GroundColorList;
 extern std::vector<GroundSoundItemType> GroundSoundList;
 extern std::array<FXKindType, FXKindCount> FXKindList;
 extern std::vector<CharacterItemType> CharacterList;

@@ -3,6 +3,7 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
+#include "platform/PlatformFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,7 +58,7 @@ std::vector<std::string> ReadLoadedLines(CatalogueComments comments) {
 
 std::vector<std::string> ReadCatalogueLines(const std::string& path, CatalogueComments comments) {
     ChannelRelease release;
-    MemFileLoad(path, CatalogueChannel);
+    MemFileLoad(ResolvePath(path), CatalogueChannel);
     return ReadLoadedLines(comments);
 }
 

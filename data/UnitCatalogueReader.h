@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,10 @@ enum class CatalogueComments : uint8_t {
 constexpr int32_t MaxCatalogueText = 255;     // longest text field
 constexpr int32_t MaxCatalogueGroups = 4096;  // a counted group list is cut to this many groups
 
-// Reads the catalogue file at path (DataFolder + name) through channel 1 and returns its
-// lines, trimmed, without empty lines (and comments where the catalogue skips them).
-// Throws LoadError when the file is missing, unreadable or damaged; channel 1's buffer is
-// freed either way.
+// Reads the catalogue file at path (DataFolder + name, matched without regard to letter
+// case) through channel 1 and returns its lines, trimmed, without empty lines (and
+// comments where the catalogue skips them). Throws LoadError when the file is missing, unreadable or damaged;
+// channel 1's buffer is freed either way.
 std::vector<std::string> ReadCatalogueLines(const std::string& path, CatalogueComments comments);
 // The same on records already in memory (tests, fuzzing); name is used in errors.
 std::vector<std::string> CatalogueLinesFromBytes(const uint8_t* data, size_t size, const std::string& name,
@@ -71,17 +72,17 @@ struct CatalogueLineType {
 // True when two names are equal once trimmed and upper-cased (a..z only).
 bool SameCatalogueName(std::string_view a, std::string_view b);
 
-// First-match lookups: the first row, in list order, whose field equals the wanted value;
-// -1 when none. Later rows with the same id or name are never found.
-template <class Row, class Id>
-int32_t FindCatalogueRowById(const std::vector<Row>& rows, Id Row::*field, int32_t id) {
-    for (size_t i = 0; i < rows.size(); ++i)
+// First-match lookups in a list (a vector or a fixed array of rows): the first row, in list order, whose
+// field equals the wanted value; -1 when none. Later rows with the same id or name are never found.
+template <class Rows, class Row, class Id>
+int32_t FindCatalogueRowById(const Rows& rows, Id Row::*field, int32_t id) {
+    for (size_t i = 0; i < std::size(rows); ++i)
         if (static_cast<int32_t>(rows[i].*field) == id) return static_cast<int32_t>(i);
     return -1;
 }
-template <class Row>
-int32_t FindCatalogueRowByName(const std::vector<Row>& rows, std::string Row::*field, std::string_view name) {
-    for (size_t i = 0; i < rows.size(); ++i)
+template <class Rows, class Row>
+int32_t FindCatalogueRowByName(const Rows& rows, std::string Row::*field, std::string_view name) {
+    for (size_t i = 0; i < std::size(rows); ++i)
         if (SameCatalogueName(rows[i].*field, name)) return static_cast<int32_t>(i);
     return -1;
 }

@@ -1,6 +1,7 @@
 // Placeholders for the renderer operations that the frame driver already calls. Each
 // entry does nothing and is deleted when the real unit lands; nothing may depend on what
 // a placeholder does.
+#include "render/UnitLoadingScreen.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitWater.h"
@@ -15,3 +16,4 @@ void AgeRegionCache() {}                   // placeholder: region cache
 void BuildWaterMesh(float) {}              // placeholder: water surface
 void TWeather::SetWeatherKind(uint8_t) {}  // placeholder: weather
 void TWeather::UpdateWeather() {}          // placeholder: weather
+void DrawLoadingScreen(float) {}           // placeholder: start-up screens
