@@ -9,7 +9,7 @@
 #include "data/UnitCharacterList.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
-#include "render/UnitRender.h"
+#include "render/UnitLoadingScreen.h"
 
 std::string CatalogueModelPath(const std::string& meshName) {
     return MeshFolder + "Model/" + meshName + ".fmx";

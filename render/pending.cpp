@@ -11,7 +11,6 @@ bool WaterInView = false;  // placeholder: defined by the water unit
 TWeather Weather;          // placeholder: the real instance is defined by the weather unit
 
 void RenderFrame() {}                      // placeholder: frame pipeline
-void DrawLoadingScreen(int32_t) {}         // placeholder: start-up screens
 void AgeRegionCache() {}                   // placeholder: region cache
 void BuildWaterMesh(float) {}              // placeholder: water surface
 void TWeather::SetWeatherKind(uint8_t) {}  // placeholder: weather
