@@ -23,6 +23,7 @@ std::vector<CharacterBowItemType> CharacterBowList;
 std::vector<CharacterShieldItemType> CharacterShieldList;
 std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 std::vector<GroundQuestType> QuestList;
+std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
 namespace {
 
@@ -98,4 +99,6 @@ void ResetCatalogues() {
     CharacterShieldList.clear();
     CharacterFishingRodList.clear();
     QuestList.clear();
+    for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
+        list->clear();
 }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"

@@ -52,4 +52,6 @@ void SeedFrameRandom(uint32_t seed);
 // 0 when it reaches this bound so the index stays below the texture count.
 constexpr float FxFrame2Bound = 26.0f;
 
-void ResetFrame();  // clock, device and schedule runner back to the real ones, random seed 1
+// Clock, device and schedule runner back to the real ones, random seed 1, and the frame
+// state of UnitFrame_State.h (clocks, sky, guide) back to its start values.
+void ResetFrame();

@@ -1,11 +1,15 @@
 #include "core/UnitProgram.h"
 
+#include "audio/UnitSound.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
 #include "platform/DrawDevice.h"
@@ -56,6 +60,16 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
 
 void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }
 
+// The settings' WAVEGROUP names the sound object's wave list; a damaged list is logged and
+// the settings go on, as for a missing one.
+static void LoadSettingsWaveList(const std::string& path) {
+    try {
+        Sound.LoadWaveList(path);
+    } catch (const LoadError& e) {
+        WriteEngineLog(std::string("SystemInfo: ") + e.what());
+    }
+}
+
 static void StartDialogModeChange() { cbxModeChange(); }
 static void StartDialogStartClick() { btnStartClick(); }
 
@@ -104,6 +118,7 @@ int ProgramEntry(int argc, char** argv) {
     try {
         PlatformSetApplicationTitle(StartDialogCaption);
         SetupFolders();
+        WaveListLoader = LoadSettingsWaveList;
         ResetStartDialog();
         FormCreate();
         LastKey = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
 
 extern PoseStateType PlayerPose;     // written by the player controller
 extern Vector3Type& PlayerPosition;  // PlayerPose.Position

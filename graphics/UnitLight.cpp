@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
 #include "graphics/UnitMeshDrawDevice.h"
 
 TLight Light;

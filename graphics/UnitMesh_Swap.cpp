@@ -13,7 +13,7 @@
 #include <fstream>
 #include <type_traits>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"

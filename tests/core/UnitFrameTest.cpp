@@ -9,6 +9,7 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "game/UnitPlayer.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 
@@ -17,6 +19,7 @@ class MenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobals();
+        ResetFrame();
         ResetScriptTables();
         ResetSystemSettings();
         ResetInput();
@@ -30,6 +33,7 @@ class MenuTest : public ::testing::Test {
     }
     void TearDown() override {
         ResetGlobals();
+        ResetFrame();
         ResetScriptTables();
     }
 

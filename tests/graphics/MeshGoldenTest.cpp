@@ -5,6 +5,7 @@
 // would still be caught. Regenerate with QM_UPDATE_GOLDEN=1.
 #include <cstdlib>
 
+#include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMeshDrawDevice.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
