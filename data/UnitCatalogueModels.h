@@ -3,14 +3,22 @@
 // other than 1 baked in, the glow recolour of object kind 16) gets a row of its own:
 // sharing an edited row would bake the edit into every other type, and a second edit into
 // it twice. Unedited types never receive an edited row.
+//
+// A catalogue names thousands of model files, many of them absent. Each catalogue takes
+// one listing of every model folder it looks in, so an absent file costs a lookup, not a
+// directory read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The model row of the file at path, -1 when it does not exist. edited: the caller is
-// about to change the row's geometry, so it gets a fresh row of its own.
-int32_t LoadCatalogueModel(const std::string& path, bool edited);
-// Forgets which rows are shared and which edited; call with every reset of the mesh
-// library (start-up phase, tests).
+// The model row of the file folder + name + ".fmx" (folder ends in "/"), -1 when it does
+// not exist. edited: the caller is about to change the row's geometry, so it gets a fresh
+// row of its own.
+int32_t LoadCatalogueModel(const std::string& folder, const std::string& name, bool edited);
+// Forgets the folder listings; each catalogue calls it before its first model, so files
+// written since the last catalogue are seen.
+void ForgetModelFolderListings();
+// Forgets which rows are shared and which edited, and the listings; call with every
+// reset of the mesh library (start-up phase, tests).
 void ResetCatalogueModels();

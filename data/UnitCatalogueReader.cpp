@@ -125,15 +125,21 @@ float CatalogueTextToFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The end of the field that starts at position: the next comma or the end of the line.
+// Fields are short, so a plain scan beats a library search here.
+static size_t FieldEnd(std::string_view text, size_t position) {
+    while (position < text.size() && text[position] != ',') ++position;
+    return position;
+}
+
 std::string_view CatalogueLineType::NextField() {
     if (Position >= Text.size()) {
         Position = Text.size();
         return {};
     }
-    const size_t comma = Text.find(',', Position);
-    const size_t end = comma == std::string_view::npos ? Text.size() : comma;
+    const size_t end = FieldEnd(Text, Position);
     const std::string_view field = TrimView(Text.substr(Position, end - Position));
-    Position = comma == std::string_view::npos ? Text.size() : comma + 1;
+    Position = end < Text.size() ? end + 1 : Text.size();
     return field;
 }
 
@@ -153,11 +159,17 @@ uint32_t CatalogueLineType::NextColour(bool opaque) {
 
 int32_t CatalogueLineType::NextCount() { return std::clamp(NextInt(), 0, MaxCatalogueGroups); }
 
+int32_t CatalogueLineType::NextGroupCount(int32_t fieldsPerGroup) {
+    const int32_t count = NextCount();
+    if (Position >= Text.size() || fieldsPerGroup < 1) return 0;
+    const int64_t fieldsLeft =
+        1 + std::count(Text.begin() + static_cast<std::ptrdiff_t>(Position), Text.end(), ',');
+    return static_cast<int32_t>(std::min<int64_t>(count, (fieldsLeft + fieldsPerGroup - 1) / fieldsPerGroup));
+}
+
 bool CatalogueLineType::GroupsEnd() const {
     if (Position >= Text.size()) return true;
-    const size_t comma = Text.find(',', Position);
-    const size_t end = comma == std::string_view::npos ? Text.size() : comma;
-    return TrimView(Text.substr(Position, end - Position)).empty();
+    return TrimView(Text.substr(Position, FieldEnd(Text, Position) - Position)).empty();
 }
 
 std::string CatalogueLineType::RestOfLine() const {

@@ -9,7 +9,8 @@
 #include "data/UnitCatalogues_local.h"
 #include "graphics/UnitMesh.h"
 
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,9 +18,55 @@ namespace {
 constexpr uint8_t ClassFood = 1, ClassWeapon = 2, ClassArmour = 3, ClassShield = 4, ClassFive = 5,
                   ClassFishingRod = 8, ClassOutfit = 10;
 
-// The first row of each upper-cased item name read so far: a weapon's ammunition is the
-// first item of its name up to and including the weapon's own line.
-using FirstRowsByName = std::unordered_map<std::string, int32_t>;
+// The first row of each item name read so far (names compared upper-cased): a weapon's
+// ammunition is the first item of its name up to and including the weapon's own line.
+// An open-addressing table of rows by name hash: a catalogue has tens of thousands of
+// names and every line adds one.
+class FirstRowsByName {
+  public:
+    explicit FirstRowsByName(size_t lines) {  // one Add a line at most
+        size_t size = 16;
+        while (size < lines * 2) size *= 2;
+        slots_.assign(size, SlotType{});
+    }
+    void Add(int32_t row) {  // GroundItemList[row]; a name already present keeps its first row
+        const std::string_view name = GroundItemList[size_t(row)].Name;
+        const uint32_t hash = Hash(name);
+        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+            SlotType& slot = slots_[i];
+            if (slot.Row < 0) {
+                slot = {hash, row};
+                return;
+            }
+            if (slot.Hash == hash && SameCatalogueName(GroundItemList[size_t(slot.Row)].Name, name)) return;
+        }
+    }
+    int32_t Find(std::string_view name) const {
+        const uint32_t hash = Hash(name);
+        for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+            const SlotType& slot = slots_[i];
+            if (slot.Row < 0) return -1;
+            if (slot.Hash == hash && SameCatalogueName(GroundItemList[size_t(slot.Row)].Name, name))
+                return slot.Row;
+        }
+    }
+
+  private:
+    struct SlotType {
+        uint32_t Hash = 0;
+        int32_t Row = -1;
+    };
+    static uint32_t Hash(std::string_view name) {  // FNV-1a of the upper-cased name
+        uint32_t h = 2166136261u;
+        for (char c : name) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+        }
+        return h;
+    }
+    size_t Mask() const { return slots_.size() - 1; }
+    std::vector<SlotType> slots_;  // at least twice the lines of the catalogue: never full
+};
 
 void ReadClassColumns(CatalogueLineType& line, ItemItemType& item, std::string& ammoName,
                       std::string (&soundNames)[3]) {
@@ -59,15 +106,15 @@ void ReadClassColumns(CatalogueLineType& line, ItemItemType& item, std::string& 
     }
 }
 
-void LoadItemModels(ItemItemType& item) {
+void LoadItemModels(ItemItemType& item, const std::string& modelFolder) {
     for (size_t i = 0; i < item.ModelNames.size(); ++i) {
         const std::string& name = item.ModelNames[i];
         int32_t row = -1;
         if (!name.empty() && name != "-") {
             // Only the first model takes the item's scale; that makes it an edited copy.
             const bool edited = item.Scale != 1.0f;
-            row = LoadCatalogueModel(MeshFolder + name + ".fmx", edited);
-            if (row < 0) row = LoadCatalogueModel(MeshFolder + "Model/" + name + ".fmx", edited);
+            row = LoadCatalogueModel(MeshFolder, name, edited);
+            if (row < 0) row = LoadCatalogueModel(modelFolder, name, edited);
         }
         item.ItemModels[i] = row;
         if (item.Scale != 1.0f)
@@ -119,13 +166,13 @@ void AddItemObjectType(const ItemItemType& item) {
     SizePartEventLines(type, item.ItemModels.empty() ? -1 : item.ItemModels[0]);
 }
 
-void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
+void AddItemType(const std::string& text, FirstRowsByName& firstRows, const std::string& modelFolder) {
     CatalogueLineType line(text);
     const int32_t rowIndex = static_cast<int32_t>(GroundItemList.size());
     ItemItemType& item = GroundItemList.emplace_back();
     item.Name = line.NextText();
     item.ScriptName = item.Name;
-    firstRows.try_emplace(UpperCase(item.Name), rowIndex);
+    firstRows.Add(rowIndex);
     item.Id = line.NextInt();
     item.Description = line.NextText();
     item.Scale = line.NextFloat();
@@ -139,7 +186,10 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
     item.Class = line.NextByte();
     std::string ammoName, soundNames[3];
     ReadClassColumns(line, item, ammoName, soundNames);
-    const int32_t count = line.NextCount();
+    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
+    item.ModelNames.reserve(size_t(count));
+    item.ItemLodDistances.reserve(size_t(count));
+    item.ItemFrontModes.reserve(size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         item.ModelNames.push_back(line.NextText());
         item.ItemLodDistances.push_back(line.NextFloat());
@@ -151,14 +201,13 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
 
     if (item.Class == ClassWeapon) {
         item.WeaponIcon = Mesh.FindTexture("", "Icon_" + item.Name);
-        const auto ammo = firstRows.find(ammoName);
-        item.AmmoItem = ammo != firstRows.end() ? ammo->second : -1;
+        item.AmmoItem = firstRows.Find(ammoName);
         int32_t* const sounds[3] = {&item.WeaponSound1, &item.WeaponSound2, &item.WeaponSound3};
         for (int k = 0; k < 3; ++k)
             *sounds[k] =
                 Sound.FindSound(FXBank, soundNames[k].empty() ? item.Name : soundNames[k], /*exact=*/true);
     }
-    LoadItemModels(item);
+    LoadItemModels(item, modelFolder);
     const int32_t first = item.ItemModels.empty() ? -1 : item.ItemModels[0];
     if (item.Class == ClassWeapon) {
         item.FireInAnimation = Mesh.FindAnimation(first, "FireIn");
@@ -182,8 +231,11 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows) {
 void FillGroundItemList(const std::vector<std::string>& lines) {
     GroundItemList.clear();
     GroundItemList.reserve(lines.size());
-    FirstRowsByName firstRows;
-    for (const std::string& line : lines) AddItemType(line, firstRows);
+    if (SystemSettings.ITEMTOOBJECT) GroundObjectList.reserve(GroundObjectList.size() + lines.size());
+    ForgetModelFolderListings();
+    FirstRowsByName firstRows(lines.size());
+    const std::string modelFolder = MeshFolder + "Model/";  // the second place a model is looked for
+    for (const std::string& line : lines) AddItemType(line, firstRows, modelFolder);
 }
 
 void LoadGroundItemList(const std::string& path) {

@@ -68,7 +68,7 @@ void LoadObjectModel(ObjectItemType& type, size_t i) {
     const std::string& name = type.ModelNames[i];
     const bool scaled = type.Scale != 1.0f;
     const bool edited = scaled || type.Kind == KindGlow;
-    const int32_t row = NamesModel(name) ? LoadCatalogueModel(MeshFolder + name + ".fmx", edited) : -1;
+    const int32_t row = NamesModel(name) ? LoadCatalogueModel(MeshFolder, name, edited) : -1;
     type.Models[i] = row;
     Mesh.UseMesh(row, /*build=*/true);
     if (PartOneUnpickable(type.Kind)) {
@@ -105,7 +105,7 @@ void SetEveryModelAnimation(const ObjectItemType& type, int32_t set) {
 void FinishObjectType(ObjectItemType& type) {
     const int32_t first = type.Models.empty() ? -1 : type.Models[0];
     type.FrameModel = -1;
-    if (!type.ModelNames.empty() && NamesModel(type.ModelNames[0])) {
+    if (first >= 0) {  // the skeleton comes from the first model's file, so only when that exists
         type.FrameModel = Mesh.LoadSkeletonFile(MeshFolder + type.ModelNames[0] + ".fmx", TextFileSeed,
                                                 /*motionSource=*/-1);
         if (type.Scale != 1.0f)
@@ -160,8 +160,11 @@ void AddObjectType(const std::string& text) {
     type.VisibleSwitch = type.VisibleSwitchDefault = line.NextFlagNonZero();
     type.EnabledSwitch = type.EnabledSwitchDefault = line.NextFlagNonZero();
     type.DistanceMode = line.NextByte();
-    const int32_t count = line.NextCount();
+    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
     const float distanceScale = SystemSettings.VIEWDISTSCALE;
+    type.ModelNames.reserve(size_t(count));
+    type.LodDistances.reserve(size_t(count));
+    type.FrontModes.reserve(size_t(count));
     for (int32_t k = 0; k < count; ++k) {
         type.ModelNames.push_back(line.NextText());
         type.LodDistances.push_back(line.NextFloat() * distanceScale);
@@ -220,6 +223,7 @@ void SizePartEventLines(ObjectItemType& type, int32_t model) {
 void FillGroundObjectList(const std::vector<std::string>& lines) {
     GroundObjectList.clear();
     GroundObjectList.reserve(lines.size());
+    ForgetModelFolderListings();
     for (const std::string& line : lines) AddObjectType(line);
 }
 

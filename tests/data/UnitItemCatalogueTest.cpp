@@ -159,6 +159,21 @@ TEST_F(ItemCatalogue, WeaponColumnsSoundsAmmunitionIconAndAnimations) {
     EXPECT_EQ(GroundItemList[0].AmmoItem, -1);  // not a weapon
 }
 
+TEST_F(ItemCatalogue, AmmunitionIsTheFirstItemOfItsNameSoFar) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 40; ++k) lines.push_back("Item" + std::to_string(k) + ", " + std::to_string(k));
+    lines[20] = "item7, 20";  // a second row of that name is never found
+    const std::string weapon = ", 1, , 1, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, ";
+    lines.push_back("Gun" + weapon + "ITEM7");
+    lines.push_back("Cannon" + weapon + "item40");
+    lines.push_back("item40, 41");
+    lines.push_back("Sling" + weapon + "  ITEM39 ");
+    Load(lines);
+    EXPECT_EQ(GroundItemList[40].AmmoItem, 7);
+    EXPECT_EQ(GroundItemList[41].AmmoItem, -1);  // named by a later line
+    EXPECT_EQ(GroundItemList[43].AmmoItem, 39);
+}
+
 TEST_F(ItemCatalogue, OnlyTheFirstModelTakesTheScale) {
     WriteModel("Club", {{"Head", 1}});
     WriteModel("Model/ClubFar", {{"Head", 1}});  // found in the "Model" folder

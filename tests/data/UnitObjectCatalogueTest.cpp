@@ -197,11 +197,17 @@ TEST_F(ObjectCatalogue, TypesWithoutModels) {
         EXPECT_EQ(t.ClipParts, (std::vector<int32_t>{-1}));
         EXPECT_EQ(t.Color, 0x00070809u);  // without model groups the colour follows the count
     }
-    // A count above 4096 reads 4096 groups; the missing ones are empty names.
-    const ObjectItemType& many = Load({head + "100000, Nothing, 5, 0"});
-    EXPECT_EQ(many.ModelNames.size(), 4096u);
+    // A count is cut to the groups the line holds (a record is at most 8192 bytes), so a
+    // short line cannot ask for thousands of levels.
+    std::string groups;
+    for (int32_t k = 0; k < 1000; ++k) groups += ",M,5,0";
+    const ObjectItemType& many = Load({head + "100000" + groups});
+    EXPECT_EQ(many.ModelNames.size(), 1000u);
+    EXPECT_EQ(many.ModelNames[999], "M");
     EXPECT_EQ(many.Models[0], -1);  // no such file
-    EXPECT_EQ(many.ModelNames[1], "");
+    const ObjectItemType& claims = Load({head + "4000, Nothing, 5, 0, Other"});
+    EXPECT_EQ(claims.ModelNames, (std::vector<std::string>{"Nothing", "Other"}));
+    EXPECT_EQ(claims.LodDistances, (std::vector<float>{5, 0}));
 }
 
 // Types that share a model file edit it apart: a scale or a glow recolour goes to a copy.
