@@ -4,8 +4,8 @@
 // counters' unit: characters per second.
 //   /0: the mesh engine not started, so every model load answers "none" at once: the
 //       catalogue work alone (reading, links, id lookups, fitting loops, the list).
-//   /1: the mesh engine started on an empty model folder: each of the ~16,000 model and
-//       skeleton loads also asks the file system for its missing file.
+//   /1: the mesh engine started on an empty model folder: the catalogues look each missing
+//       model up in one listing of the folder; the rigs' loads ask the file system.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
+#include "data/UnitCatalogueModels.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
@@ -119,6 +120,7 @@ void CharacterPhases(benchmark::State& state) {
         state.PauseTiming();
         ResetModel();
         ResetCatalogues();
+        ResetCatalogueModels();
         Mesh.ModelLibrary.clear();
         GroundItemList = data.ItemsAsRead;
         state.ResumeTiming();

@@ -5,6 +5,7 @@
 
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
+#include "data/UnitCatalogueModels.h"
 #include "data/UnitCharacterCatalogues_local.h"
 #include "data/UnitCharacterList.h"
 #include "graphics/UnitMesh.h"
@@ -16,13 +17,17 @@ std::string CatalogueModelPath(const std::string& meshName) {
 }
 
 int32_t LoadAttachmentMesh(const std::string& meshName) {
-    const int32_t row = Mesh.LoadMeshFile(CatalogueModelPath(meshName), TextFileSeed, /*loadAnew=*/true);
+    const int32_t row = LoadCatalogueModel(MeshFolder + "Model/", meshName, /*edited=*/true);
     Mesh.SetMeshSwappable(row, false);
     return row;
 }
 
 int32_t LoadSharedMesh(const std::string& meshName) {
-    return Mesh.LoadMeshFile(CatalogueModelPath(meshName), TextFileSeed, /*loadAnew=*/false);
+    return LoadCatalogueModel(MeshFolder + "Model/", meshName, /*edited=*/false);
+}
+
+int32_t LoadMeshSkeleton(const std::string& meshName, int32_t meshRow) {
+    return meshRow < 0 ? -1 : Mesh.LoadSkeletonFile(CatalogueModelPath(meshName), TextFileSeed, -1);
 }
 
 TItemNameIndex::TItemNameIndex() {
@@ -157,8 +162,9 @@ const CharacterCatalogueType* FindCharacterCatalogue(const std::string& fileName
 
 void LoadCharacterCatalogueFile(const std::string& fileName) {
     const CharacterCatalogueType* catalogue = FindCharacterCatalogue(fileName);
-    if (catalogue)
-        catalogue->Decode(ReadCatalogueLines(DataFolder + catalogue->FileName, catalogue->Comments));
+    if (!catalogue) return;
+    ForgetModelFolderListings();  // files written since the last catalogue are seen
+    catalogue->Decode(ReadCatalogueLines(DataFolder + catalogue->FileName, catalogue->Comments));
 }
 
 namespace {
@@ -191,7 +197,7 @@ void LoadCharacterCatalogues() {
     DrawLoadingScreen(50);
     Model.ClearModels();
     for (const CharacterCatalogueType& catalogue : CharacterCatalogues)
-        catalogue.Decode(ReadCatalogueLines(DataFolder + catalogue.FileName, catalogue.Comments));
+        LoadCharacterCatalogueFile(catalogue.FileName);
     LinkClothingItems();
     Model.LoadModels();
 }

@@ -29,8 +29,7 @@ void DecodeArmorList(int32_t slot, const CatalogueLines& lines) {
             entry.MeshRows.push_back(LoadAttachmentMesh(mesh));
             // The body armour's file also carries its skeleton.
             if (slot == BodyArmorSlot)
-                entry.CarrierRows.push_back(
-                    Mesh.LoadSkeletonFile(CatalogueModelPath(mesh), TextFileSeed, -1));
+                entry.CarrierRows.push_back(LoadMeshSkeleton(mesh, entry.MeshRows.back()));
         }
         // Bone parts from the first level's skeleton; a body entry without a mesh has none.
         if (slot == BodyArmorSlot && !entry.CarrierRows.empty())

@@ -24,8 +24,7 @@ template <typename T> void ReadLevels(CatalogueLineType& line, T& entry) {
 
 // The skeleton of the first level's file; an entry without a mesh has none.
 template <typename T> int32_t FirstLevelSkeleton(const T& entry) {
-    if (entry.MeshNames.empty()) return -1;
-    return Mesh.LoadSkeletonFile(CatalogueModelPath(entry.MeshNames[0]), TextFileSeed, -1);
+    return entry.MeshNames.empty() ? -1 : LoadMeshSkeleton(entry.MeshNames[0], entry.MeshRows[0]);
 }
 
 // Every item of the entry's name and kind gets linked; the entry keeps the last one.

@@ -26,11 +26,14 @@ void DecodeAnimalList(const CatalogueLines& lines);
 
 // The model folder's file of a catalogue's mesh name.
 std::string CatalogueModelPath(const std::string& meshName);
-// An attachment mesh of its own (fitted in place later), kept resident so the fitting is
-// never lost to the swap file; -1 when the file is missing.
+// An attachment mesh of its own (fitted in place later, so never shared with another
+// entry or an unedited type), kept resident so the fitting is never lost to the swap
+// file; -1 when the file is missing.
 int32_t LoadAttachmentMesh(const std::string& meshName);
 // A shared, unedited mesh (weapons, rods, floats); -1 when the file is missing.
 int32_t LoadSharedMesh(const std::string& meshName);
+// The skeleton of a mesh's file; a mesh whose file was missing (row -1) has none.
+int32_t LoadMeshSkeleton(const std::string& meshName, int32_t meshRow);
 
 // The rows of GroundItemList by upper-cased name, each name's rows in row order. The
 // catalogues link items by name with it instead of scanning the item list per entry.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "data/UnitCatalogueModels.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitCharacterList.h"
 #include "graphics/UnitModel.h"
@@ -27,6 +28,7 @@ class CharacterDataTest : public MeshTest {
         MeshTest::SetUp();
         ResetModel();
         ResetCatalogues();
+        ResetCatalogueModels();
         DataFolder = (Dir / "Data").string() + "/";
         MeshFolder = (Dir / "Mesh").string() + "/";
         std::filesystem::create_directories(Dir / "Data");
@@ -35,6 +37,7 @@ class CharacterDataTest : public MeshTest {
     void TearDown() override {
         ResetModel();
         ResetCatalogues();
+        ResetCatalogueModels();
         MeshTest::TearDown();
     }
 
