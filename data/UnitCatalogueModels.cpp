@@ -53,10 +53,25 @@ bool ModelFileListed(const std::string& folder, const std::string& name) {
     return FolderListing(folder + name.substr(0, slash)).contains(key.substr(slash + 1));
 }
 
+// A catalogue names models inside the mesh folder; a name that would climb out of it (a
+// ".." component, an absolute path, a drive) names no model.
+bool StaysInFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t LoadCatalogueModel(const std::string& folder, const std::string& name, bool edited) {
-    if (!ModelFileListed(folder, name)) return -1;
+    if (!StaysInFolder(name) || !ModelFileListed(folder, name)) return -1;
     const std::string path = folder + name + ".fmx";
     if (edited) {
         const int32_t row = Mesh.LoadMeshFile(path, TextFileSeed, /*loadAnew=*/true);

@@ -13,8 +13,8 @@
 #include <string>
 
 // The model row of the file folder + name + ".fmx" (folder ends in "/"), -1 when it does
-// not exist. edited: the caller is about to change the row's geometry, so it gets a fresh
-// row of its own.
+// not exist or the name leaves the folder (".." or an absolute path). edited: the caller
+// is about to change the row's geometry, so it gets a fresh row of its own.
 int32_t LoadCatalogueModel(const std::string& folder, const std::string& name, bool edited);
 // Forgets the folder listings; each catalogue calls it before its first model, so files
 // written since the last catalogue are seen.

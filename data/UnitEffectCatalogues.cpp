@@ -3,6 +3,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitRecords.h"
+#include "data/UnitCatalogueModels.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFXDraw.h"
@@ -93,14 +94,15 @@ void FillGroundSoundList(const std::vector<std::string>& lines) {
 void FillGroundSkyList(const std::vector<std::string>& lines) {
     GroundSkyList.clear();
     GroundSkyList.reserve(lines.size());
+    ForgetModelFolderListings();
+    const std::string skyFolder = MeshFolder + "Sky/";
     std::vector<float> pairs;
     for (const std::string& text : lines) {
         CatalogueLineType line(text);
         SkyItemType& sky = GroundSkyList.emplace_back();
         sky.Name = line.NextText();
         sky.Id = line.NextInt();
-        const int32_t model = Mesh.LoadMeshFile(MeshFolder + "Sky/" + sky.Name + ".fmx", TextFileSeed,
-                                                /*loadAnew=*/false);
+        const int32_t model = LoadCatalogueModel(skyFolder, sky.Name, /*edited=*/false);
         sky.DomeModel = model;
         Mesh.SetPartZWrite(model, /*part=*/-1, false);
         Mesh.SetPartLighting(model, /*part=*/-1, false);

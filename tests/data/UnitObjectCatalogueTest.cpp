@@ -246,6 +246,13 @@ TEST_F(ObjectCatalogue, AMissingModelFileLeavesTheLevelEmpty) {
     EXPECT_GE(t.Models[1], 0);
     EXPECT_EQ(t.Radius, 0.0f);  // measured on the first level only
     EXPECT_EQ(t.FrameModel, -1);
+
+    // Names stay inside the mesh folder: a file beside it is not reached.
+    WriteFile(Dir / "Data" / "Outside.fmx", BuildModelFile(ModelFileType{}));
+    const std::string outside = (Dir / "Data" / "Outside").string();
+    const ObjectItemType& climbing =
+        Load({"Tree,,1,,1,0,0,0,0,0,0,1,1,0,3,../Outside,10,0," + outside + ",20,0,Sub/../../Outside,30,0"});
+    EXPECT_EQ(climbing.Models, (std::vector<int32_t>{-1, -1, -1}));
 }
 
 }  // namespace
