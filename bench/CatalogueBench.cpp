@@ -9,6 +9,7 @@
 #include "data/UnitItemCatalogue.h"
 #include "data/UnitObjectCatalogue.h"
 #include "graphics/UnitMesh.h"
+#include "bench/BenchDevice.h"
 #include "graphics/UnitMeshDevice.h"
 #include "tools/writers/RecordWriter.h"
 
@@ -75,7 +76,7 @@ struct CatalogueFiles {
         ObjectBytes = int64_t(std::filesystem::file_size(Dir / "Data" / "GroundObjectList.dat"));
         ItemBytes = int64_t(std::filesystem::file_size(Dir / "Data" / "GroundItemList.dat"));
         ResetMesh();
-        UseMemoryMeshDevice();
+        UseBenchRecordingDevice();
         ResetCatalogues();
         ResetCatalogueModels();
         ResetSystemSettings();

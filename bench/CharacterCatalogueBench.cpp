@@ -19,6 +19,7 @@
 #include "data/UnitCatalogueModels.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "graphics/UnitMesh.h"
+#include "bench/BenchDevice.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitModel.h"
 #include "tools/writers/RecordWriter.h"
@@ -108,7 +109,7 @@ struct CharacterData {
 void CharacterPhases(benchmark::State& state) {
     CharacterData data;
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     UserFolder = data.Dir.string() + "/";
     DataFolder = (data.Dir / "Data").string() + "/";
     MeshFolder = (data.Dir / "Mesh").string() + "/";

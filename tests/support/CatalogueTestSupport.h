@@ -19,6 +19,7 @@
 #include "data/UnitCatalogueModels.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "platform/PlatformFiles.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
@@ -39,6 +40,7 @@ struct TestPartType {
 class CatalogueTest : public ::testing::Test {
   protected:
     std::filesystem::path Dir;
+    InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
         ResetMesh();
@@ -49,7 +51,7 @@ class CatalogueTest : public ::testing::Test {
         ResetSystemSettings();
         ResetSound();
         ResetPathCache();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
