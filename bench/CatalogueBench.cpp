@@ -1,16 +1,15 @@
 // The two big catalogues of start-up, end to end: a 20,000-line object catalogue and a
 // 20,000-line item catalogue read from their scrambled files through the catalogue
 // reader and decoded into their lists, with the mesh engine running and every model file
-// absent (each level of detail is looked for and not found). Bytes are those of the
+// absent (each level of detail is looked for and not found), on a recording device. Bytes are those of the
 // scrambled file; items are lines.
 #include "base/UnitGlobal.h"
+#include "bench/BenchDevice.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueModels.h"
 #include "data/UnitItemCatalogue.h"
 #include "data/UnitObjectCatalogue.h"
 #include "graphics/UnitMesh.h"
-#include "bench/BenchDevice.h"
-#include "graphics/UnitMeshDevice.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <benchmark/benchmark.h>

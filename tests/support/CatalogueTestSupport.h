@@ -1,5 +1,6 @@
 // A data folder in a temporary directory for catalogue tests: the mesh engine started on
-// its texture root with an empty swap file, empty catalogues and default settings.
+// its texture root with an empty swap file and a recording device in D3DDevice, empty
+// catalogues and default settings.
 // Catalogue files, models, part geometry, textures and sound banks are written by the
 // project's writers; models load through the real mesh engine.
 #pragma once
@@ -18,9 +19,8 @@
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueModels.h"
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
-#include "tests/support/DeviceTestSupport.h"
 #include "platform/PlatformFiles.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/MeshWriter.h"
@@ -69,7 +69,8 @@ class CatalogueTest : public ::testing::Test {
     }
     void TearDown() override {
         Mesh.DeleteSwapFile();
-        ResetMesh();
+        ResetMesh();  // the device's buffers and images go back while it lives
+        Device.reset();
         ResetRecords();
         ResetCatalogues();
         ResetCatalogueModels();
