@@ -22,6 +22,7 @@ extern uint8_t UseTargetKind;  // 0 none
 extern std::string UseTargetName;
 extern Vector3Type UseTargetPoint;
 extern bool PlayerRunning;
+extern float WalkImpulse;  // 0..1, the mouse-driven walk of WALKSPEEDMODE 1
 extern int32_t CursorOver;
 extern bool FishingActive;
 extern int32_t FishingState;

@@ -19,6 +19,8 @@ uint8_t UseTargetKind = 0;
 std::string UseTargetName;
 Vector3Type UseTargetPoint;
 bool PlayerRunning = false;
+float WalkImpulse = 0;
+bool UnderwaterSoundPlaying = false;
 int32_t CursorOver = 0;
 bool FishingActive = false;
 int32_t FishingState = 0;

@@ -15,5 +15,11 @@ extern std::vector<ViewRingOffset> ViewRings[ViewRingCount];
 
 int32_t GetCellX(float x, float z);  // cell column of a world point
 int32_t GetCellY(float x, float z);  // cell row of a world point
+int32_t GetRegionX(float x, float z);  // region column of a world point
+int32_t GetRegionY(float x, float z);  // region row of a world point
+void RebuildObjectGrid();               // every object's cell and region, and their lists
+void RebuildFXGrid();                   // MapFXCells and MapFXRegions from MapFXList
+void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList from MapSoundSourceList
+void ResetObjectTypeSwitches();         // every object type's runtime switches back to their defaults
 // Moves a MapCharacterList row from one cell list to another.
 void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
