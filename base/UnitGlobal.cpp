@@ -42,6 +42,7 @@ std::vector<MapAnimalItemType> MapAnimalList;
 std::vector<CharacterInstanceType> MapCharacterList;
 std::vector<MapGrounDensityItemType> MapGroundDensityList;
 std::vector<ActiveObjectItemType> ActiveObjectList;
+std::vector<MapItemItemType> StoredItemList;
 
 // The index grids are never destroyed: the process's end frees them, and walking six
 // million handles at every exit would cost more than a whole test program's start.
@@ -128,6 +129,7 @@ float SkyWindDirection[2] = {0, 0};
 std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
 float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0;
+int32_t MoonPhase = 0;
 float TimeRunSpeed = 0.04f;  // speed 1: a game day lasts 3750 real seconds
 float DayLightFactors[6] = {};
 uint8_t ShadowAlpha = 0;
@@ -148,6 +150,7 @@ float StrategyBounds[4] = {};
 bool StrategyBoundsSet = false;
 
 int32_t HelpInstance = -1, HelpCharacter = -1;
+int32_t PlayerInstance = -1;
 bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
 float HelpHeight = 0, HelpBaseHeight = 0;
 Vector3Type HelpTarget;
@@ -250,6 +253,7 @@ void ResetWorldTables() {
     MapCharacterList.clear();
     MapGroundDensityList.clear();
     ActiveObjectList.clear();
+    StoredItemList.clear();
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
         for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
@@ -342,6 +346,7 @@ void ResetGlobals() {
         list->clear();
 
     TimeOfDay = LightTime = LastTimerTime = 0;
+    MoonPhase = 0;
     TimeRunSpeed = 0.04f;
     std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
     ShadowAlpha = 0;
@@ -362,6 +367,7 @@ void ResetGlobals() {
     StrategyBoundsSet = false;
 
     HelpInstance = HelpCharacter = -1;
+    PlayerInstance = -1;
     HelpCalled = HelpGuiding = HelpSuppressed = false;
     HelpHeight = HelpBaseHeight = 0;
     HelpTarget = Vector3Type{};

@@ -176,7 +176,12 @@ using FrontModeByte = uint8_t;
 
 struct ObjectItemType {  // an object type, a row of GroundObjectList
     std::string Name;
-    int32_t TypeNumber = 0;  // second catalogue field
+    int32_t TypeNumber = 0;      // second catalogue field
+    int32_t Id = 0;              // the number world files, fragment files and scripts refer to the type by
+    uint8_t CollisionMode = 0;   // how collision, surface, camera, pick and view tests treat it: 0, 1, other
+    bool Work = false;           // WORK: placed objects start the "Work" animation
+    int32_t WorkAnimation = -1;  // animation "Work" of the first model, -1 none
+    std::vector<int32_t> GeometryParts;  // per model: the part vertex-copying kinds take (1, or 2)
     std::string DescText;
     bool PartByPart = false;
     uint8_t PartLightModes = 0;
@@ -224,6 +229,7 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
 
 struct ItemItemType {  // an item type, a row of GroundItemList
     std::string Name;
+    int32_t Id = 0;  // the number world files and placed objects refer to the item type by
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
     bool ItemShown = true;
@@ -364,6 +370,7 @@ struct CharacterFishingRodItemType {
 
 struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::string Name;
+    int32_t Id = 0;    // the number world files refer to the animal type by
     uint8_t Kind = 0;  // 3 = walker
     float Scale = 1;
     std::vector<int32_t> ModelRows;
@@ -378,6 +385,7 @@ struct TexCoordType {
 };
 struct SkyItemType {  // a sky, a row of GroundSkyList
     std::string Name;
+    int32_t Id = 0;                         // the number world files refer to the sky by
     int32_t DomeModel = -1;                 // part 1 carries the layers
     std::vector<TexCoordType> LayerCoords;  // per dome vertex: back and cloud layers
     std::vector<TexCoordType> NightCoords;  // per dome vertex: the night layer
@@ -398,6 +406,7 @@ struct GroundQuestType {  // a quest of QuestList
 
 constexpr int32_t FXKindCount = 18;
 struct FXKindType {  // one per effect kind, a row of FXKindList
+    int32_t Id = 0;  // the number world files refer to the kind by
     int32_t FXModel = -1;
     float FXViewDistance = 0;  // 250 for every kind but NONE
     uint32_t FXStartValue = 0;
@@ -406,6 +415,7 @@ struct FXKindType {  // one per effect kind, a row of FXKindList
 // An ambient sound definition ("GroundSoundList.dat"); the ambient update keeps the state fields.
 struct GroundSoundItemType {  // a row of GroundSoundList
     std::string Name;
+    int32_t Id = 0;      // the number world files refer to the sound type by
     int32_t Sound = -1;  // its sound in the ambient bank
     float MinDistance = 0, MaxDistance = 0;
     uint8_t Directional = 0;
@@ -420,9 +430,11 @@ struct GroundSoundItemType {  // a row of GroundSoundList
 struct GroundTextureItemType {  // a row of GroundTextureList
     int32_t TextureRow = -1;
     uint8_t BlocksWalkers = 0;
+    uint8_t Id = 0;  // the byte world and ground fragment files refer to the texture by
 };
 struct GroundShadeItemType {  // a row of GroundShadeList
     int32_t TextureRow = -1;
+    int32_t Id = 0;  // the number world and ground fragment files refer to the layer by
 };
 
 // ---------------------------------------------------------------------------------
@@ -439,6 +451,14 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     Vector3Type Position, Direction, Up;
     float HeightOffset = 0;
     float Scale = 1;
+    int32_t Animation = -1;  // animation set of the model, -1 none
+    uint8_t AnimationLoop = 0;
+    float AnimationSpeed = 1;
+    float AnimationDirection = 0;            // 1 forward, -1 backward, 0 stopped
+    int32_t ItemId = -1;                     // id of the item type the object carries, -1 none
+    int32_t Item = -1;                       // the GroundItemList row of ItemId, -1 none
+    uint8_t Imported = 0;                    // placed by a scene import; kept in world files
+    std::vector<Vector3Type> GroundOffsets;  // per vertex, fitted to the ground (kind 5)
     float AnimationTime = 0;
     bool Visible = true;
     int32_t WayIndex = -1, WayPointIndex = -1;
@@ -462,10 +482,13 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     std::array<uint8_t, 3> ViewClass{};
 };
 
-struct MapItemItemType {  // an item lying on the map, a row of MapItemList
-    int32_t Item = -1;    // GroundItemList row
+struct MapItemItemType {         // an item lying on the map, a row of MapItemList
+    int32_t Item = -1;           // GroundItemList row
+    uint32_t CarriedValue1 = 0;  // carried unchanged through world files
+    int32_t CellX = 0, CellY = 0;
     Vector3Type Position, Direction, Up;
     float HeightOffset = 0;
+    uint32_t CarriedValue2 = 0;  // a second value carried unchanged
     float Scale = 1;
     bool Marked = false;
 };
@@ -473,6 +496,7 @@ struct MapItemItemType {  // an item lying on the map, a row of MapItemList
 struct FXParticleType {
     uint8_t Alive = 0;
     Vector3Type Position, Velocity;
+    uint8_t Spare[3] = {};  // three bytes world files keep as they lie
     float SizeFactor = 1;
     float ParticleAge = 0;
 };
@@ -507,16 +531,26 @@ struct MapSoundSourceItemType {  // an ambient emitter, a row of MapSoundSourceL
     uint8_t InUse = 0;
     int32_t CellX = 0, CellY = 0;
     uint8_t StateMark = 0;   // cleared by RebuildSoundSourceGrid
+    uint8_t Imported = 0;    // placed by a scene import; its own field, not the state mark
     uint8_t AttachKind = 0;  // non-zero: follows a map object
     int32_t AttachIndex = -1;
     int32_t Sound = -1;  // GroundSoundList row
     Vector3Type Position;
+    uint32_t SoundValue = 0;  // copied from the sound definition when placed
+    float HeightOffset = 0;   // the height over the ground when placed
 };
 
 struct MapAnimalItemType {  // a placed animal, a row of MapAnimalList
     int32_t Animal = -1;    // GroundAnimalList row
     uint8_t Visible = 1;
+    uint8_t Enabled = 0, Controlled = 0;
     int32_t CellX = 0, CellY = 0;
+    Vector3Type Home;
+    float TurnSign = 1;  // -1 or +1
+    uint8_t Turning = 0;
+    float Speed = 0;
+    uint8_t Flag = 0;
+    float Attraction = 0, CalmDownTimer = 0;
     PoseStateType Pose;
     uint8_t Highlighted = 0;
 };
@@ -597,6 +631,8 @@ extern std::vector<MapAnimalItemType> MapAnimalList;
 extern std::vector<CharacterInstanceType> MapCharacterList;
 extern std::vector<MapGrounDensityItemType> MapGroundDensityList;
 extern std::vector<ActiveObjectItemType> ActiveObjectList;
+extern std::vector<MapItemItemType>
+    StoredItemList;  // items kept in containers and inventories of saved games
 
 // Per-cell lists (one per cell, CellGridSize each) and per-region lists (RegionGridSize).
 // Entries are rows of the table named; some hold -1 holes left by a move: skip negatives.
@@ -696,6 +732,7 @@ extern std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures,
     MoonPhaseTextures;  // texture rows
 
 // Time of day and scene light.
+extern int32_t MoonPhase;          // 0..23, picks the moon texture
 extern float TimeOfDay;            // fraction of the day, 0.5 = noon
 extern float LightTime;            // the fraction the light colours, sun, moon and night sky follow
 extern float LastTimerTime;        // TimeOfDay when EVENT_TIMER was last raised
@@ -722,6 +759,7 @@ extern bool StrategyBoundsSet;
 
 // Guide state.
 extern int32_t HelpInstance, HelpCharacter;
+extern int32_t PlayerInstance;  // the MapCharacterList row of the player's character, -1 none
 extern bool HelpCalled, HelpGuiding, HelpSuppressed;
 extern float HelpHeight, HelpBaseHeight;
 extern Vector3Type HelpTarget;

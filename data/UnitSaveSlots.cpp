@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "base/ByteReader.h"
@@ -19,10 +19,13 @@ namespace {
 constexpr size_t ThumbnailWords = size_t(ThumbnailSize) * ThumbnailSize;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 std::string SlotFileName(int32_t slot) {
@@ -87,12 +90,12 @@ void ParseTopScores(const uint8_t* data, size_t size, const std::string& fileNam
                     TopScoreItemType (&rows)[TopScoreCount]) {
     ByteReader r(data, size, fileName);
     for (TopScoreItemType& row : rows) {
-        const int32_t length = r.ReadInt32();
+        const int32_t length = r.I32();
         if (length < 0 || length > MaxStoredTextLength) r.Fail("name length outside 0..255");
         row.Name.resize(size_t(length));
-        r.ReadBytes(row.Name.data(), size_t(length));
-        row.Score = r.ReadFloat();
-        row.Date = r.ReadDouble();
+        r.RawTo(row.Name.data(), size_t(length));
+        row.Score = r.F32();
+        row.Date = r.F64();
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
@@ -23,7 +22,8 @@
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
@@ -32,25 +32,25 @@
 int32_t ReadWorldHeader(ByteReader& r) {
     if (r.Remaining() >= 8) {
         char magic[8];
-        r.ReadBytes(magic, 8);
-        if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.ReadInt32();
+        r.RawTo(magic, 8);
+        if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
         r.Seek(0);
     }
     return 0;  // an old file without the magic: its first block starts at offset 0
 }
 
 void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot) {
-    const int32_t length = r.ReadInt32();
+    const int32_t length = r.I32();
     if (length < 0 || length > MaxStoredTextLength) r.Fail("description length outside 0..255");
     slot.Description.resize(size_t(length));
-    r.ReadBytes(slot.Description.data(), size_t(length));
+    r.RawTo(slot.Description.data(), size_t(length));
     slot.HasThumbnail = version >= 8;
     slot.Thumbnail.clear();
     if (slot.HasThumbnail) {
         slot.Thumbnail.resize(size_t(ThumbnailSize) * ThumbnailSize);
-        r.ReadBytes(slot.Thumbnail.data(), slot.Thumbnail.size() * 4);
+        r.RawTo(slot.Thumbnail.data(), slot.Thumbnail.size() * 4);
     }
-    slot.Date = r.ReadDouble();
+    slot.Date = r.F64();
 }
 
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode) {
@@ -147,10 +147,13 @@ void CloseLoad(uint8_t mode) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(ResolvePath(path), std::ios::binary);
+    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 }  // namespace

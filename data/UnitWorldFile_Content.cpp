@@ -29,19 +29,9 @@ int32_t RowOrFirst(ByteReader& r, int32_t row, size_t catalogueSize, const char*
     return 0;
 }
 
-Vector3Type ReadVector(ByteReader& r) {
-    Vector3Type v;
-    v.x = r.ReadFloat();
-    v.y = r.ReadFloat();
-    v.z = r.ReadFloat();
-    return v;
-}
-
 // A count of records of at least minBytes each, checked against the bytes left.
 size_t ReadCount(ByteReader& r, size_t minBytes, const char* what) {
-    const int32_t count = r.ReadInt32();
-    if (count < 0 || size_t(count) > r.Remaining() / minBytes) r.Fail(std::string(what) + " count past the end");
-    return size_t(count);
+    return r.CountI32(minBytes, INT32_MAX, what);
 }
 
 bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
@@ -52,38 +42,39 @@ void ReadObjects(ByteReader& r, int32_t version, std::vector<MapObjectItemType>&
     objects.resize(ReadCount(r, minBytes, "object"));
     for (MapObjectItemType& o : objects) {
         o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
-        o.ObjectType = RowOrFirst(r, FindObjectTypeById(r.ReadInt32()), GroundObjectList.size(), "object catalogue");
+        o.ObjectType =
+            RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
         o.DisplayType = o.ObjectType;
         if (version >= 20) {
-            const int32_t drawn = FindObjectTypeById(r.ReadInt32());
+            const int32_t drawn = FindObjectTypeById(r.I32());
             if (drawn >= 0) o.DisplayType = drawn;
         }
-        o.LineFrame = r.ReadInt32();
+        o.LineFrame = r.I32();
         o.LinePoints.clear();
-        o.CellX = r.ReadInt32();
-        o.CellY = r.ReadInt32();
+        o.CellX = r.I32();
+        o.CellY = r.I32();
         o.MenuObject = 0;
         if (version >= 5) {
-            o.MenuObject = r.ReadUInt8();
-            o.MenuOffset = ReadVector(r);
+            o.MenuObject = r.U8();
+            o.MenuOffset = r.Vec3();
         }
-        o.Position = ReadVector(r);
-        o.Direction = ReadVector(r);
-        o.Up = ReadVector(r);
-        o.HeightOffset = r.ReadFloat();
-        o.Scale = r.ReadFloat();
+        o.Position = r.Vec3();
+        o.Direction = r.Vec3();
+        o.Up = r.Vec3();
+        o.HeightOffset = r.F32();
+        o.Scale = r.F32();
         o.Animation = -1;
         o.AnimationLoop = 0;
         o.AnimationSpeed = 1.0f;
         if (version >= 3) {
-            o.Animation = r.ReadInt32();
-            o.AnimationLoop = r.ReadUInt8();
-            o.AnimationSpeed = r.ReadFloat();
+            o.Animation = r.I32();
+            o.AnimationLoop = r.U8();
+            o.AnimationSpeed = r.F32();
         }
-        o.AnimationTime = r.ReadFloat();
-        o.AnimationDirection = r.ReadFloat();
-        o.ItemId = r.ReadInt32();
-        o.Imported = version >= 22 ? r.ReadUInt8() : 0;
+        o.AnimationTime = r.F32();
+        o.AnimationDirection = r.F32();
+        o.ItemId = r.I32();
+        o.Imported = version >= 22 ? r.U8() : 0;
         o.ShadowVolumeSize = 0;
         o.GroundOffsets.clear();
         o.Item = -1;
@@ -95,15 +86,15 @@ void ReadItems(ByteReader& r, std::vector<MapItemItemType>& items) {
     items.resize(ReadCount(r, 60, "map item"));
     for (MapItemItemType& i : items) {
         i = MapItemItemType{};
-        i.Item = RowOrFirst(r, FindItemTypeById(r.ReadInt32()), GroundItemList.size(), "item catalogue");
-        i.CarriedValue1 = r.ReadUInt32();
-        i.CellX = r.ReadInt32();
-        i.CellY = r.ReadInt32();
-        i.Position = ReadVector(r);
-        i.Direction = ReadVector(r);
-        i.Up = ReadVector(r);
-        i.HeightOffset = r.ReadFloat();
-        i.CarriedValue2 = r.ReadUInt32();
+        i.Item = RowOrFirst(r, FindItemTypeById(r.I32()), GroundItemList.size(), "item catalogue");
+        i.CarriedValue1 = r.U32();
+        i.CellX = r.I32();
+        i.CellY = r.I32();
+        i.Position = r.Vec3();
+        i.Direction = r.Vec3();
+        i.Up = r.Vec3();
+        i.HeightOffset = r.F32();
+        i.CarriedValue2 = r.U32();
     }
 }
 
@@ -112,13 +103,12 @@ void ReadParticle(ByteReader& r, int32_t version, FXParticleType& p) {
     // aligned), three bytes, the float at 28 (missing before version 4) and the last value.
     uint8_t b[36];
     if (version >= 4) {
-        r.ReadBytes(b, 36);
+        r.RawTo(b, 36);
     } else {
-        r.ReadBytes(b, 28);
-        r.ReadBytes(b + 32, 4);
+        r.RawTo(b, 28);
+        r.RawTo(b + 32, 4);
         const float one = 1.0f;
         std::memcpy(b + 28, &one, 4);
-        b[25] = b[26] = b[27] = 0;
     }
     p.Alive = b[0];
     std::memcpy(&p.Position, b + 1, 12);
@@ -133,27 +123,27 @@ void ReadEffects(ByteReader& r, int32_t version, std::vector<MapFXItemType>& eff
     effects.resize(ReadCount(r, minBytes, "effect"));
     for (MapFXItemType& e : effects) {
         e = MapFXItemType{};
-        e.InUse = r.ReadUInt8();
-        const int32_t kind = FindFXKindById(r.ReadInt32());
+        e.InUse = r.U8();
+        const int32_t kind = FindFXKindById(r.I32());
         e.Kind = static_cast<uint8_t>(kind >= 0 ? kind : 0);
-        e.StartValue = r.ReadUInt32();
-        e.CellX = r.ReadInt32();
-        e.CellY = r.ReadInt32();
-        e.Position = ReadVector(r);
-        e.Direction = ReadVector(r);
-        e.Up = ReadVector(r);
-        e.Lift = r.ReadFloat();
-        e.Size = r.ReadFloat();
-        e.Imported = version >= 27 ? r.ReadUInt8() : 0;
+        e.StartValue = r.U32();
+        e.CellX = r.I32();
+        e.CellY = r.I32();
+        e.Position = r.Vec3();
+        e.Direction = r.Vec3();
+        e.Up = r.Vec3();
+        e.Lift = r.F32();
+        e.Size = r.F32();
+        e.Imported = version >= 27 ? r.U8() : 0;
         e.Particles.resize(ReadCount(r, version >= 4 ? 36 : 32, "particle"));
         for (FXParticleType& p : e.Particles) ReadParticle(r, version, p);
-        const uint32_t running = r.ReadUInt32();
+        const uint32_t running = r.U32();
         std::memcpy(&e.Age, &running, 4);
-        e.Delay = r.ReadFloat();
-        e.AttachKind = r.ReadUInt8();
-        e.AttachIndex = r.ReadInt32();
-        e.Mode = r.ReadUInt8();
-        for (int32_t& word : e.Extra) word = r.ReadInt32();
+        e.Delay = r.F32();
+        e.AttachKind = r.U8();
+        e.AttachIndex = r.I32();
+        e.Mode = r.U8();
+        for (int32_t& word : e.Extra) word = r.I32();
     }
 }
 
@@ -161,16 +151,16 @@ void ReadSounds(ByteReader& r, int32_t version, std::vector<MapSoundSourceItemTy
     sounds.resize(ReadCount(r, 38 + (version >= 28 ? 1 : 0), "sound source"));
     for (MapSoundSourceItemType& s : sounds) {
         s = MapSoundSourceItemType{};
-        s.InUse = r.ReadUInt8();
-        s.Sound = RowOrFirst(r, FindSoundTypeById(r.ReadInt32()), GroundSoundList.size(), "sound catalogue");
-        s.SoundValue = r.ReadUInt32();
-        s.CellX = r.ReadInt32();
-        s.CellY = r.ReadInt32();
-        s.Position = ReadVector(r);
-        s.HeightOffset = r.ReadFloat();
-        s.Imported = version >= 28 ? r.ReadUInt8() : 0;
-        s.AttachKind = r.ReadUInt8();
-        s.AttachIndex = r.ReadInt32();
+        s.InUse = r.U8();
+        s.Sound = RowOrFirst(r, FindSoundTypeById(r.I32()), GroundSoundList.size(), "sound catalogue");
+        s.SoundValue = r.U32();
+        s.CellX = r.I32();
+        s.CellY = r.I32();
+        s.Position = r.Vec3();
+        s.HeightOffset = r.F32();
+        s.Imported = version >= 28 ? r.U8() : 0;
+        s.AttachKind = r.U8();
+        s.AttachIndex = r.I32();
     }
 }
 
@@ -178,22 +168,22 @@ void ReadAnimals(ByteReader& r, uint8_t mode, std::vector<MapAnimalItemType>& an
     animals.resize(ReadCount(r, 81, "animal"));
     for (MapAnimalItemType& a : animals) {
         a = MapAnimalItemType{};
-        a.Animal = RowOrFirst(r, FindAnimalTypeById(r.ReadInt32()), GroundAnimalList.size(), "animal catalogue");
-        a.Visible = r.ReadUInt8();
-        a.Enabled = r.ReadUInt8();
-        a.Controlled = r.ReadUInt8();
-        a.CellX = r.ReadInt32();
-        a.CellY = r.ReadInt32();
-        a.Pose.Position = ReadVector(r);
-        a.Pose.Forward = ReadVector(r);
-        a.Pose.Up = ReadVector(r);
-        a.Home = ReadVector(r);
-        a.TurnSign = r.ReadFloat();
-        a.Turning = r.ReadUInt8();
-        a.Speed = r.ReadFloat();
-        a.Flag = r.ReadUInt8();
-        a.Attraction = r.ReadFloat();
-        a.CalmDownTimer = r.ReadFloat();
+        a.Animal = RowOrFirst(r, FindAnimalTypeById(r.I32()), GroundAnimalList.size(), "animal catalogue");
+        a.Visible = r.U8();
+        a.Enabled = r.U8();
+        a.Controlled = r.U8();
+        a.CellX = r.I32();
+        a.CellY = r.I32();
+        a.Pose.Position = r.Vec3();
+        a.Pose.Forward = r.Vec3();
+        a.Pose.Up = r.Vec3();
+        a.Home = r.Vec3();
+        a.TurnSign = r.F32();
+        a.Turning = r.U8();
+        a.Speed = r.F32();
+        a.Flag = r.U8();
+        a.Attraction = r.F32();
+        a.CalmDownTimer = r.F32();
         a.Pose.Action = 0;
         a.Pose.AnimationTime = 0;
         if (mode == 0) a.Pose.Position = a.Home;  // a map puts every animal at home
@@ -207,28 +197,28 @@ void ReadCharacters(ByteReader& r, WorldStage& s) {
     for (size_t i = 0; i < s.Characters.size(); ++i) {
         CharacterInstanceType& c = s.Characters[i];
         c = CharacterInstanceType{};
-        c.Character = FindCharacterById(r.ReadInt32());
+        c.Character = FindCharacterById(r.I32());
         s.CharacterFoundById[i] = c.Character >= 0;
         c.Character = RowOrFirst(r, c.Character, CharacterList.size(), "character list");
-        c.CellX = r.ReadInt32();
-        c.CellY = r.ReadInt32();
-        c.Pose.Position = c.Pose.PreviousPosition = ReadVector(r);
-        c.Pose.Forward = ReadVector(r);
-        c.Pose.Up = ReadVector(r);
+        c.CellX = r.I32();
+        c.CellY = r.I32();
+        c.Pose.Position = c.Pose.PreviousPosition = r.Vec3();
+        c.Pose.Forward = r.Vec3();
+        c.Pose.Up = r.Vec3();
         c.Pose.Action = 0;
         c.Pose.AnimationTime = 0;
     }
 }
 
 void ReadSky(ByteReader& r, MapObjectItemType& sky) {
-    const int32_t row = FindSkyById(r.ReadInt32());
+    const int32_t row = FindSkyById(r.I32());
     // No sky catalogue: no sky is drawn, rather than a row that does not exist.
     sky.ObjectType = row >= 0 ? row : (GroundSkyList.empty() ? -1 : 0);
     sky.DisplayType = sky.ObjectType;
-    sky.Direction = ReadVector(r);
-    sky.Up = ReadVector(r);
-    sky.HeightOffset = r.ReadFloat();
-    sky.Scale = r.ReadFloat();
+    sky.Direction = r.Vec3();
+    sky.Up = r.Vec3();
+    sky.HeightOffset = r.F32();
+    sky.Scale = r.F32();
 }
 
 // The positions of every vertex of one part of a model.

@@ -61,7 +61,10 @@ constexpr int32_t MaxStoredTextLength = 255;  // descriptions and names
 // Parsing (no world state changes).
 int32_t ReadWorldHeader(ByteReader& r);  // the version; 0 and back to offset 0 without the magic
 void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot);
-void ReadTerrainBlocks(ByteReader& r, int32_t version, TerrainStage& terrain);
+void ReadTerrainBlocks(ByteReader& r, int32_t version, TerrainStage& terrain);      // the three below
+void ReadStoredCells(ByteReader& r, int32_t version, TerrainStage& terrain);        // blocks 6, 7
+void ReadCornerGrids(ByteReader& r, TerrainStage& terrain);                         // block 8
+void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& terrain);  // blocks 9, 10
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode);
 

@@ -10,8 +10,6 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
 
-#include <algorithm>
-
 // Placeholder: reads the settings around the loader's own values and sets the program
 // running; catalogues, resources and the first map are not loaded yet.
 void LoadGameData() {
@@ -35,29 +33,8 @@ void LoadGameData() {
     DeviceReady = WorldLoaded = true;
 }
 
-// Placeholder: reads nothing; the map tables stay as they are.
-void LoadWorld(const std::string&, int32_t, int32_t) {
-    for (MessageLineType& line : MessageList) line = MessageLineType{};
-    GameJustLoaded = true;
-}
-
 // Placeholder: writes nothing.
 void SaveWorld(const std::string&, int32_t, int32_t) {}
-
-// Placeholder: writes nothing.
-void SaveTopScores() {}
-
-// Placeholder: the terrain and per-cell list part of the reset; the time of day and the
-// weather are not reset yet.
-void ResetWorld() {
-    for (GroundCellType& cell : GroundCellGrid) ResetGroundCell(cell);
-    std::fill(std::begin(GroundHeightGrid), std::end(GroundHeightGrid), 0.0f);
-    std::fill(std::begin(GroundAlphaGrid), std::end(GroundAlphaGrid), uint8_t(255));
-    std::fill(std::begin(GroundColorGrid), std::end(GroundColorGrid), 0xFFFFFFFFu);
-    for (IntegerListType* grid :
-         {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
-        for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
-}
 
 // Placeholder: appends nothing.
 void LoadObjectsFile(const std::string&) {}

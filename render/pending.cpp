@@ -13,11 +13,11 @@
 bool WaterInView = false;  // placeholder: defined by the water unit
 TWeather Weather;          // placeholder: the real instance is defined by the weather unit
 
-void RenderFrame() {}                      // placeholder: frame pipeline
-void AgeRegionCache() {}                   // placeholder: region cache
-void ResetRegionCache() {}                 // placeholder: region cache
-void BuildQuestLog() {}                    // placeholder: quest log
-void UpdateObjectShadow(int32_t) {}        // placeholder: stencil shadow pass
+void RenderFrame() {}                // placeholder: frame pipeline
+void AgeRegionCache() {}             // placeholder: region cache
+void ResetRegionCache() {}           // placeholder: region cache
+void BuildQuestLog() {}              // placeholder: quest log
+void UpdateObjectShadow(int32_t) {}  // placeholder: stencil shadow pass
 
 // Placeholder: the message area; the lines scroll as the text unit will scroll them.
 void AddMessageLine(const std::string& text, uint8_t colour) {

@@ -13,10 +13,10 @@ constexpr int32_t ViewRingCount = 6;
 // Squares of cell offsets around a centre cell, farthest first; radii 6, 12, 3, 6, 1, 12.
 extern std::vector<ViewRingOffset> ViewRings[ViewRingCount];
 
-int32_t GetCellX(float x, float z);  // cell column of a world point
-int32_t GetCellY(float x, float z);  // cell row of a world point
-int32_t GetRegionX(float x, float z);  // region column of a world point
-int32_t GetRegionY(float x, float z);  // region row of a world point
+int32_t GetCellX(float x, float z);     // cell column of a world point
+int32_t GetCellY(float x, float z);     // cell row of a world point
+int32_t GetRegionX(float x, float z);   // region column of a world point
+int32_t GetRegionY(float x, float z);   // region row of a world point
 void RebuildObjectGrid();               // every object's cell and region, and their lists
 void RebuildFXGrid();                   // MapFXCells and MapFXRegions from MapFXList
 void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList from MapSoundSourceList

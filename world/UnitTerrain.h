@@ -2,4 +2,4 @@
 #pragma once
 
 float GetGroundHeight(float x, float z);  // -1000 where there is no ground
-void FitObjectsToGround();  // the ground offsets of the placed objects of ground-fitted kinds
+void FitObjectsToGround();                // the ground offsets of the placed objects of ground-fitted kinds

@@ -16,10 +16,18 @@ std::vector<ViewRingOffset>
     ViewRings[ViewRingCount];  // placeholder: defined by the grid unit, filled by BuildViewRings
 
 // Placeholders: world grid; the conversions as the grid defines them, cut toward zero.
-int32_t GetCellX(float x, float) { return TruncFloat((x + float((MapWidth / 2) * CellSizeX)) / float(CellSizeX)); }
-int32_t GetCellY(float, float z) { return -TruncFloat((z - float((MapHeight / 2) * CellSizeZ)) / float(CellSizeZ)); }
-int32_t GetRegionX(float x, float) { return TruncFloat((x + float((RegionCountX / 2) * RegionSize)) / float(RegionSize)); }
-int32_t GetRegionY(float, float z) { return -TruncFloat((z - float((RegionCountY / 2) * RegionSize)) / float(RegionSize)); }
+int32_t GetCellX(float x, float) {
+    return TruncFloat((x + float((MapWidth / 2) * CellSizeX)) / float(CellSizeX));
+}
+int32_t GetCellY(float, float z) {
+    return -TruncFloat((z - float((MapHeight / 2) * CellSizeZ)) / float(CellSizeZ));
+}
+int32_t GetRegionX(float x, float) {
+    return TruncFloat((x + float((RegionCountX / 2) * RegionSize)) / float(RegionSize));
+}
+int32_t GetRegionY(float, float z) {
+    return -TruncFloat((z - float((RegionCountY / 2) * RegionSize)) / float(RegionSize));
+}
 void RebuildObjectGrid() {}               // placeholder: world grid
 void RebuildFXGrid() {}                   // placeholder: world grid
 void RebuildAttachedSoundSourceList() {}  // placeholder: world grid

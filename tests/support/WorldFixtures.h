@@ -11,11 +11,11 @@
 
 constexpr int32_t TestTextureIds[] = {10, 11, 12, 13};
 constexpr int32_t TestShadeIds[] = {44, 7};
-constexpr int32_t TestObjectId = 100;     // row 0: collision mode 0, kind 0, health 50
-constexpr int32_t TestCellObjectId = 101;   // row 1: collision mode 1
-constexpr int32_t TestOtherModeId = 102;  // row 2: collision mode 2
-constexpr int32_t TestWaterId = 103;      // row 3: kind 6
-constexpr int32_t TestWorkId = 104;       // row 4: "Work" set, with a work animation
+constexpr int32_t TestObjectId = 100;      // row 0: collision mode 0, kind 0, health 50
+constexpr int32_t TestCellObjectId = 101;  // row 1: collision mode 1
+constexpr int32_t TestOtherModeId = 102;   // row 2: collision mode 2
+constexpr int32_t TestWaterId = 103;       // row 3: kind 6
+constexpr int32_t TestWorkId = 104;        // row 4: "Work" set, with a work animation
 constexpr int32_t TestItemIds[] = {200, 201};
 constexpr int32_t TestFXKindIdBase = 300;  // kind k has id 300 + k
 constexpr int32_t TestSoundIds[] = {400, 401};

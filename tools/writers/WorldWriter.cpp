@@ -1,5 +1,10 @@
 #include "tools/writers/WorldWriter.h"
 
+#include <algorithm>
+#include <bit>
+
+static_assert(std::endian::native == std::endian::little, "the grids are written as they lie in memory");
+
 namespace {
 
 void Vec(Bytes& out, const WorldVec& v) { out.F32(v.x).F32(v.y).F32(v.z); }
@@ -60,10 +65,18 @@ void AppendTerrainBlocks(Bytes& out, const WorldMapDesc& m) {
             out.U8(cell.ShadeId).U8(cell.CellByte);
             if (m.Version >= 17) out.I32(cell.Density);
         }
-    // Block 8: three whole corner grids.
-    for (size_t i = 0; i < WorldWriterCornerCount; ++i) out.F32(i < m.Heights.size() ? m.Heights[i] : m.HeightFill);
-    for (size_t i = 0; i < WorldWriterCornerCount; ++i) out.U8(i < m.Alphas.size() ? m.Alphas[i] : m.AlphaFill);
-    for (size_t i = 0; i < WorldWriterCornerCount; ++i) out.U32(i < m.Colors.size() ? m.Colors[i] : m.ColorFill);
+    // Block 8: three whole corner grids, each one run of little-endian values.
+    if (!m.OmitCornerGrids) {
+        std::vector<float> heights(m.Heights);
+        heights.resize(WorldWriterCornerCount, m.HeightFill);
+        std::vector<uint8_t> alphas(m.Alphas);
+        alphas.resize(WorldWriterCornerCount, m.AlphaFill);
+        std::vector<uint32_t> colors(m.Colors);
+        colors.resize(WorldWriterCornerCount, m.ColorFill);
+        out.Raw(heights.data(), heights.size() * 4)
+            .Raw(alphas.data(), alphas.size())
+            .Raw(colors.data(), colors.size() * 4);
+    }
     // Block 9.
     if (m.Version >= 15) {
         out.I32(m.FirstRegionColumn).I32(m.FirstRegionRow).I32(m.LastRegionColumn).I32(m.LastRegionRow);
@@ -77,7 +90,9 @@ void AppendTerrainBlocks(Bytes& out, const WorldMapDesc& m) {
         out.I32(int32_t(m.Patches.size()));
         for (const WorldPatchDesc& p : m.Patches) {
             out.U8(uint8_t(p.Columns)).U8(uint8_t(p.Rows));
-            const size_t w = size_t(p.Columns + 2), h = size_t(p.Rows + 2), inner = size_t(p.Columns * p.Rows);
+            // A hostile patch (negative sizes) is written with the arrays it has.
+            const size_t w = size_t(std::max(p.Columns + 2, 0)), h = size_t(std::max(p.Rows + 2, 0));
+            const size_t inner = size_t(std::max(p.Columns * p.Rows, 0));
             Floats(out, p.TopEdge, w);
             Floats(out, p.BottomEdge, w);
             Floats(out, p.LeftEdge, h);
@@ -137,7 +152,8 @@ void AppendEffectBlock(Bytes& out, int32_t version, const std::vector<WorldEffec
         for (const WorldParticleDesc& p : e.Particles) {
             out.U8(p.First);
             for (uint32_t v : p.Values) out.U32(v);
-            if (version >= 4) out.U8(p.Bytes3[0]).U8(p.Bytes3[1]).U8(p.Bytes3[2]).F32(p.Float28);
+            out.U8(p.Bytes3[0]).U8(p.Bytes3[1]).U8(p.Bytes3[2]);
+            if (version >= 4) out.F32(p.Float28);  // 32-byte rows before version 4
             out.U32(p.Last);
         }
         out.U32(e.RunningValue).F32(e.SpawnValue).U8(e.AttachKind).I32(e.AttachObject).U8(e.ClearedByte);

@@ -66,8 +66,8 @@ struct WorldItemDesc {  // block 17: 60 bytes
 struct WorldParticleDesc {  // one particle row of an effect: 36 bytes, 32 before version 4
     uint8_t First = 0;
     uint32_t Values[6] = {};
-    uint8_t Bytes3[3] = {};
-    float Float28 = 1;  // not written before version 4
+    uint8_t Bytes3[3] = {};  // at offset 25, in both row sizes
+    float Float28 = 1;       // not written before version 4
     uint32_t Last = 0;
 };
 
@@ -147,6 +147,7 @@ struct WorldMapDesc {
     std::vector<float> Heights;
     std::vector<uint8_t> Alphas;
     std::vector<uint32_t> Colors;
+    bool OmitCornerGrids = false;  // for the fuzz corpus, whose target supplies block 8 itself
     float HeightFill = 0;
     uint8_t AlphaFill = 255;
     uint32_t ColorFill = 0xFF808080;
@@ -163,7 +164,7 @@ constexpr int32_t WorldWriterCornerCount = 1025 * 1025;
 void AppendWorldHeader(Bytes& out, int32_t version);  // nothing for version 0
 void AppendSlotHeader(Bytes& out, int32_t version, const std::string& description, double date,
                       const std::vector<uint32_t>& thumbnail);  // thumbnail: 65,536 words or empty (zeros)
-void AppendTerrainBlocks(Bytes& out, const WorldMapDesc& map);          // blocks 6 to 10
+void AppendTerrainBlocks(Bytes& out, const WorldMapDesc& map);  // blocks 6 to 10
 void AppendObjectBlock(Bytes& out, int32_t version, const std::vector<WorldObjectDesc>& objects);
 void AppendItemBlock(Bytes& out, const std::vector<WorldItemDesc>& items);
 void AppendEffectBlock(Bytes& out, int32_t version, const std::vector<WorldEffectDesc>& effects);
