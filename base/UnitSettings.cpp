@@ -11,6 +11,32 @@
 #include <array>
 #include <cmath>
 
+// The settings group; the start values are the defaults the reader's table restores.
+SystemSettingsType SystemSettings;
+float WaterLevel = -1.0f;
+bool ShadowGroup[5] = {true, true, true, true, true};
+bool ShadowGroupAny = true;
+bool RenderGroup[5] = {true, true, true, true, true};
+uint8_t WaterQuality = 4;
+SkySwitchesType SkySwitches;
+int32_t MusicVolume = 100;
+float GammaExponent = 1.0f;
+float StrategyHeightLimit = 16.0f;
+float ViewDistance = 448.0f;
+float ViewDistanceRatio = 1.0f;
+float LightCameraDistance = 0.0f;
+int32_t ViewRegionRadiusX = 4, ViewRegionRadiusZ = 4;
+
+int32_t CollectVarIndex(CollectVarType& var) {
+    if (var.Name.empty()) return var.VarIndex = -1;
+    if (var.Generation != ScriptGeneration || var.VarIndex >= static_cast<int32_t>(GlobalVars.size()) ||
+        (var.VarIndex >= 0 && GlobalVars[var.VarIndex].Name != var.Name)) {
+        var.VarIndex = FindGlobalVar(var.Name);
+        var.Generation = ScriptGeneration;
+    }
+    return var.VarIndex;
+}
+
 // The wave list named by WAVEGROUP goes to the sound object; a damaged list is logged and
 // the settings go on, as for a missing one.
 static void LoadSettingsWaveList(const std::string& path) {

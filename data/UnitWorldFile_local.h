@@ -69,6 +69,7 @@ void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode);
 
 // Committing (cannot fail).
+void CommitWorldStage(WorldStage& stage, int32_t slot);  // prepare, commit, closing work
 void CommitTerrain(TerrainStage& terrain);
 void CommitContent(WorldStage& stage);
 

@@ -1,0 +1,88 @@
+#include "base/UnitGlobal_Program.h"
+
+#include "base/UnitGlobal_Scene.h"
+
+SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
+TopScoreItemType TopScores[TopScoreCount];
+MessageLineType MessageList[MessageLineCount];
+float MessageFade = 0;
+
+bool DeviceReady = false;
+bool WorldLoaded = false;
+bool QuitRequested = false;
+bool GameEnded = false;
+uint8_t ProgramMode = 0;
+bool GameInProgress = false;
+bool GameJustLoaded = false;
+
+float TimeScale = 1.0f;
+uint32_t LastFrameTime = 0;
+int32_t FrameCounter = 0;
+
+bool KeyDownTable[KeyCodeCount];
+std::string KeyNameTable[KeyCodeCount];
+int32_t LastKey = 0;
+uint8_t MouseButton = 0;
+uint8_t MouseClickCount = 0;
+int32_t MouseX = 0, MouseY = 0;
+int32_t CursorHomeX = 0, CursorHomeY = 0;
+bool ClickConsumed = false;
+int32_t ScreenWidth = 0, ScreenHeight = 0;
+float CameraDistance = 2.0f * 0.2f;
+
+std::string ProgramFolder, DataFolder, MapFolder, MenuFolder, MeshFolder, ScriptFolder, SoundFolder,
+    MovieFolder, TextureFolder, SaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;
+std::string AppFolderName = "AppFolder";
+
+SaveSlotType* GetSaveSlot(int32_t slot) {
+    if (slot < FirstSaveSlot || slot > LastSaveSlot) return nullptr;
+    return &SaveSlots[slot - FirstSaveSlot];
+}
+
+int32_t FindKeyName(const std::string& name) {
+    for (int32_t i = 0; i < KeyCodeCount; ++i)
+        if (KeyNameTable[i] == name) return i;
+    return -1;
+}
+
+int32_t PlayerCharacter = 0;
+bool FatigueEnabled = false, HungerEnabled = false;
+int32_t MusicLevel = 100;
+float WaterFrameRate = 16.0f;
+uint8_t Menu2DSet = 0;
+bool Menu2DFading = false;
+float Menu2DFadeTime = 0, Menu2DFadeDuration = 1.0f;
+bool MainMenuShown = false;
+uint8_t MainMenuPage = 0;
+int32_t SelectedSaveSlot = -1;
+bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = false,
+     ScriptMenuTopsList = false;
+int32_t InputVariable = -1;
+int32_t InputMaxLength = 0;
+std::string CurrentSaveName;
+
+void ResetTickAndMenuState() {
+    PlayerCharacter = 0;
+    FatigueEnabled = HungerEnabled = false;
+    MusicLevel = 100;
+    WaterFrameRate = 16.0f;
+    SkyObject = MapObjectItemType{};
+    Menu2DSet = 0;
+    Menu2DFading = false;
+    Menu2DFadeTime = 0;
+    Menu2DFadeDuration = 1.0f;
+    MainMenuShown = false;
+    MainMenuPage = 0;
+    SelectedSaveSlot = -1;
+    ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
+    InputVariable = -1;
+    InputMaxLength = 0;
+    CurrentSaveName.clear();
+}
+
+// framework
+std::string MeshGrassFolder, MeshModelFolder, MeshFXFolder, MeshSkyFolder, MeshSystemFolder;
+std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, TextureModelFolder, TextureFXFolder,
+    TextureSkyFolder, TextureSystemFolder;
+TDrawDevice* D3DDevice;
+TDrawSprite* SpriteObject;

@@ -1,0 +1,37 @@
+#include "base/UnitGlobal_Script.h"
+
+std::string GlobalScriptName;
+ScriptDataType GlobalScript;
+ScriptVarType GlobalVars;
+ScriptArrayType GlobalArrays;
+EventLineTable<GlobalEventCount> GlobalEventLine = NoEventLines<GlobalEventCount>();
+std::array<int32_t, 1000> KeyPressEventLine = NoEventLines<1000>();
+std::vector<GroundScheduleListType> ScheduleList;
+std::vector<ScheduleRunItemType> ActiveSchedules;
+int32_t ShownSchedule = -1;
+std::vector<GroundProcedureListType> ProcedureList;
+std::vector<GroundWayType> WayList;
+TalkDataType TalkState;
+uint32_t ScriptGeneration = 0;
+
+int32_t FindGlobalVar(const std::string& name) {
+    for (size_t i = 0; i < GlobalVars.size(); ++i)
+        if (GlobalVars[i].Name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+void ResetScriptTables() {
+    GlobalScriptName.clear();
+    GlobalScript.clear();
+    GlobalVars.clear();
+    GlobalArrays.clear();
+    GlobalEventLine = NoEventLines<GlobalEventCount>();
+    KeyPressEventLine = NoEventLines<1000>();
+    ScheduleList.clear();
+    ActiveSchedules.clear();
+    ShownSchedule = -1;
+    ProcedureList.clear();
+    WayList.clear();
+    TalkState = TalkDataType{};
+    ++ScriptGeneration;
+}

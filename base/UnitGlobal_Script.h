@@ -1,0 +1,111 @@
+// The world data model, script group: the script records (filled by the script loader),
+// the global script, its variables and arrays, the event handler lines, schedules,
+// procedures, ways and the conversation state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/UnitMath.h"
+
+// ---------------------------------------------------------------------------------
+// Script records (filled by the script loader)
+// ---------------------------------------------------------------------------------
+
+using ScriptDataType = std::vector<std::string>;  // the text of one script, one string a line
+
+struct ScriptDialogVarType {  // a named script variable
+    std::string Name;
+    uint8_t Kind = 0;  // 0 number, 1 text
+    float Value = 0;
+    std::string Text;
+};
+using ScriptVarType = std::vector<ScriptDialogVarType>;
+
+struct ScriptDialogArrayType {  // a named global array
+    std::string Name;
+    uint8_t Kind = 0;           // 0 numbers (ARRAY), 1 texts (LIST)
+    std::vector<float> Values;  // always as long as Texts
+    std::vector<std::string> Texts;
+};
+using ScriptArrayType = std::vector<ScriptDialogArrayType>;
+
+// Handler start lines: the label line + 1 per event row, -1 when the script has none.
+constexpr int32_t CharacterEventCount = 13;  // rows 1..12 used
+constexpr int32_t ObjectEventCount = 31;     // rows 1..30 used
+constexpr int32_t ItemEventCount = 12;       // rows 1..11 used
+constexpr int32_t GlobalEventCount = 21;     // rows 1..20 used
+template <int32_t N> using EventLineTable = std::array<int32_t, N>;
+template <int32_t N> constexpr EventLineTable<N> NoEventLines() {
+    EventLineTable<N> lines{};
+    for (int32_t& line : lines) line = -1;
+    return lines;
+}
+
+struct ScheduleRunItemType {  // a started schedule, a row of ActiveSchedules
+    uint8_t Active = 0;
+    uint8_t OwnerKind = 0;  // 0 global, 1 character, 2 animal, 3 object, 4 item
+    int32_t OwnerIndex = -1;
+    int32_t Schedule = -1;  // row of ScheduleList
+    float Countdown = 0;    // seconds
+    float Interval = 0;     // seconds
+    int32_t RepeatCount = 0;
+    uint8_t Counted = 0;
+};
+
+struct GroundScheduleListType {  // a schedule of "Schedule.scr", a row of ScheduleList
+    std::string Name;
+    int32_t KeepRunning = 0;  // above 0: runs while a script menu shows
+    ScriptDataType Script;
+    ScriptVarType Vars;
+};
+
+struct GroundProcedureListType {  // a procedure of "Procedure.scr"
+    std::string Name;
+    ScriptDataType Script;
+    ScriptVarType Vars;
+};
+
+struct WayPointType {
+    Vector3Type Position;  // the first field of a way point
+};
+struct GroundWayType {  // a way of "Way.scr"
+    std::string Name;
+    std::vector<WayPointType> Points;  // in order
+};
+
+struct TalkItemType {  // a line or an answer option of a conversation
+    std::string Text;  // ends in a six-character voice code; its last four characters are the voice number
+    int32_t NextLine = 0;
+    int32_t LineCount = 0;  // the option's line count as WriteText measures it
+};
+
+struct TalkDataType {      // the one conversation state
+    int32_t Partner = -1;  // MapCharacterList row, -1 none
+    int32_t Line = 0;
+    uint8_t Mode = 0;  // 1 the partner says a line, 2 a question with options
+    TalkItemType Question;
+    std::vector<TalkItemType> Options;
+    int32_t VoiceState = 0;  // 1 question shown at the top, 2 options shown at the bottom
+};
+// ---------------------------------------------------------------------------------
+// The script tables
+// ---------------------------------------------------------------------------------
+
+extern std::string GlobalScriptName;
+extern ScriptDataType GlobalScript;
+extern ScriptVarType GlobalVars;
+extern ScriptArrayType GlobalArrays;
+extern EventLineTable<GlobalEventCount> GlobalEventLine;
+extern std::array<int32_t, 1000> KeyPressEventLine;  // by key code, -1 none
+extern std::vector<GroundScheduleListType> ScheduleList;
+extern std::vector<ScheduleRunItemType> ActiveSchedules;
+extern int32_t ShownSchedule;  // row drawn by the schedule counter, -1 none
+extern std::vector<GroundProcedureListType> ProcedureList;
+extern std::vector<GroundWayType> WayList;
+extern TalkDataType TalkState;
+extern uint32_t ScriptGeneration;                // raised whenever the script tables are replaced
+int32_t FindGlobalVar(const std::string& name);  // first exact match of the name, -1 when absent
+void ResetScriptTables();                        // script tables empty, handler lines -1, TalkState none
