@@ -18,8 +18,13 @@ std::vector<uint8_t> FullMap() {
     m.LastColumn = m.LastRow = 1023;
     m.Cells.resize(size_t(1024) * 1024);
     for (size_t i = 0; i < m.Cells.size(); ++i)
-        m.Cells[i] = WorldCellDesc{uint8_t(TestTextureIds[i % 4]), uint8_t(i % 4), uint8_t(i % 7 ? 255 : 11), 0,
-                                   uint8_t(i % 5 ? 255 : 44), 0, -1};
+        m.Cells[i] = WorldCellDesc{uint8_t(TestTextureIds[i % 4]),
+                                   uint8_t(i % 4),
+                                   uint8_t(i % 7 ? 255 : 11),
+                                   0,
+                                   uint8_t(i % 5 ? 255 : 44),
+                                   0,
+                                   -1};
     m.FirstRegionColumn = m.FirstRegionRow = 0;
     m.LastRegionColumn = m.LastRegionRow = 127;
     m.RegionShadeIds.assign(128 * 128, 7);

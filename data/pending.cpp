@@ -10,8 +10,9 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
 
-// Placeholder: reads the settings around the loader's own values and sets the program
-// running; catalogues, resources and the first map are not loaded yet.
+// Placeholder: reads the settings around the loader's own values, the save-slot headers
+// and the best scores, resets the world and sets the program running; catalogues,
+// resources and the first map are not loaded yet.
 void LoadGameData() {
     SystemSettings.KEYWEAPONUSE = 32;
     SystemSettings.SKYBEGIN = 0;
@@ -20,6 +21,8 @@ void LoadGameData() {
     MusicVolume = 100;
     SkySwitches.LayerDrift = SkySwitches.CloudLayer = true;
     SkySwitches.PanoramaHeight = -0.25f;
+    LoadSaveSlotHeaders();
+    LoadTopScores();
     ResetWorld();
     SystemSettings.GPSKEY = true;
     LoadSystemInfo(true);

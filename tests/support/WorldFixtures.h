@@ -2,12 +2,8 @@
 // ids differ from row numbers on purpose, so a reader that mixes them up is caught.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
 #include "base/UnitGlobal.h"
+#include "tests/support/ScratchFolder.h"
 
 constexpr int32_t TestTextureIds[] = {10, 11, 12, 13};
 constexpr int32_t TestShadeIds[] = {44, 7};
@@ -79,24 +75,3 @@ inline void SetUpWorldCatalogues(const char* guideName = "Help") {
         GroundSkyList.push_back(t);
     }
 }
-
-// A scratch folder named after the running test, removed again by its destructor.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("qm_" + std::to_string(getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Folder() const { return path_.string() + "/"; }
-
-  private:
-    std::filesystem::path path_;
-};
