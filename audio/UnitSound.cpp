@@ -19,7 +19,7 @@
 #include <map>
 
 #include "audio/UnitSound_local.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 

@@ -10,6 +10,10 @@
 // process ends except by those loaders. Each group has its own reset so that start-up and
 // tests begin from known values; ResetGlobalState runs them all.
 //
+// State that one unit owns lives with that unit, not here: the frame tick's clocks, the
+// sky change and the guide in core/UnitFrame_State.h (reset by ResetFrame), the camera
+// in world/UnitCameraControl.h (ResetCameraControl).
+//
 // Tables are addressed by a 0-based row and -1 means none; routines that take a row
 // check it.
 #pragma once
@@ -17,7 +21,7 @@
 #include "base/UnitGlobal_Catalogues.h"  // object, item, animal, sky, sound, character, quest types
 #include "base/UnitGlobal_Map.h"         // grid geometry, terrain grids, map tables, cell and region lists
 #include "base/UnitGlobal_Program.h"     // flags, timing, input, folders, slots, scores, messages, menus
-#include "base/UnitGlobal_Scene.h"       // tick clocks, sky, time of day and light, camera, guide
+#include "base/UnitGlobal_Scene.h"       // time of day and scene light
 #include "base/UnitGlobal_Script.h"      // script records and tables, schedules, ways, conversation
 #include "base/UnitSettings.h"           // the settings group: the values of "SystemInfo.dat"
 
@@ -28,5 +32,5 @@
 // Each group's own reset is declared with it: ResetWorldTables (map), ResetCatalogues,
 // ResetScriptTables, ResetTickAndMenuState (program) and ResetSystemSettings (settings).
 
-void ResetGlobals();      // flags, input, timing, folders, sky, light, camera, guide state, slots, messages
+void ResetGlobals();      // flags, input, timing, folders, time of day and light, slots, messages, menus
 void ResetGlobalState();  // all of the above and the settings group: the program-start state

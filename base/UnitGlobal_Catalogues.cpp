@@ -20,6 +20,7 @@ std::vector<CharacterBowItemType> CharacterBowList;
 std::vector<CharacterShieldItemType> CharacterShieldList;
 std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 std::vector<GroundQuestType> QuestList;
+std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
 void ResetCatalogues() {
     GroundObjectList.clear();
@@ -42,4 +43,6 @@ void ResetCatalogues() {
     CharacterShieldList.clear();
     CharacterFishingRodList.clear();
     QuestList.clear();
+    for (auto* list : {&SkyDayTextures, &SkyBackTextures, &SkyNightTextures, &MoonPhaseTextures})
+        list->clear();
 }

@@ -306,4 +306,6 @@ extern std::vector<CharacterBowItemType> CharacterBowList;
 extern std::vector<CharacterShieldItemType> CharacterShieldList;
 extern std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 extern std::vector<GroundQuestType> QuestList;
+extern std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures,
+    MoonPhaseTextures;   // texture rows of the skies
 void ResetCatalogues();  // every catalogue empty

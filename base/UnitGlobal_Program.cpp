@@ -1,7 +1,5 @@
 #include "base/UnitGlobal_Program.h"
 
-#include "base/UnitGlobal_Scene.h"
-
 SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
 TopScoreItemType TopScores[TopScoreCount];
 MessageLineType MessageList[MessageLineCount];
@@ -66,7 +64,6 @@ void ResetTickAndMenuState() {
     FatigueEnabled = HungerEnabled = false;
     MusicLevel = 100;
     WaterFrameRate = 16.0f;
-    SkyObject = MapObjectItemType{};
     Menu2DSet = 0;
     Menu2DFading = false;
     Menu2DFadeTime = 0;

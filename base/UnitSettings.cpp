@@ -1,7 +1,5 @@
 #include "base/UnitSettings.h"
 
-#include "audio/UnitSound.h"
-
 #include "base/UnitGlobal.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
@@ -37,16 +35,7 @@ int32_t CollectVarIndex(CollectVarType& var) {
     return var.VarIndex;
 }
 
-// The wave list named by WAVEGROUP goes to the sound object; a damaged list is logged and
-// the settings go on, as for a missing one.
-static void LoadSettingsWaveList(const std::string& path) {
-    try {
-        Sound.LoadWaveList(path);
-    } catch (const LoadError& e) {
-        WriteEngineLog(std::string("SystemInfo: ") + e.what());
-    }
-}
-WaveListLoaderType WaveListLoader = LoadSettingsWaveList;
+WaveListLoaderType WaveListLoader = nullptr;  // program start hands in the sound object's loader
 
 namespace {
 

@@ -164,7 +164,8 @@ void LoadSystemInfoBytes(const uint8_t* data, size_t size, bool Reload);
 void ApplySettingsLine(const std::string& line, bool Reload);
 
 // Called with SoundFolder + the WAVEGROUP name + ".snd" on the first read; it loads the
-// sound object's wave list. Tests put a recorder here.
+// sound object's wave list. The settings sit below the sound unit, so program start puts
+// the loader here before the first read; null loads nothing. Tests put a recorder here.
 using WaveListLoaderType = void (*)(const std::string& path);
 extern WaveListLoaderType WaveListLoader;
 

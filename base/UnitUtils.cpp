@@ -1,6 +1,6 @@
 #include "base/UnitUtils.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "platform/PlatformTime.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 // The per-cell index lists: the cost of appending and removing at the end of cell lists,
 // and the memory figure of the empty and the filled grids as counters (bytes, not time).
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitIntegerList.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "core/UnitDeviceCallbacks.h"
 
 #include "core/UnitFrame.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "platform/DrawDevice.h"
 

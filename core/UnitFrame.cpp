@@ -3,9 +3,12 @@
 // fire damage) and UnitFrame_World.cpp (guide, messages, sky, sway).
 #include "core/UnitFrame.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "audio/UnitSound.h"
+#include "core/UnitFrame_State.h"
 #include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitMenu.h"
@@ -21,10 +24,27 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
+float WavePhase = 0, ObjectAnimClockA = 0, ObjectAnimClockB = 0, WaterFrameClock = 0, FxFrameClock = 0,
+      FxFrame2Clock = 0;
+int32_t WaterFrame = 0, FxFrame = 0, FxFrame2 = 0;
+float SlowCycle = 0, FastCycle = 0, CameraShake = 0, WaterBuiltPhase = 0;
+LightFlickerType LightFlickers[2];
+
+int32_t SkyFrom = 0, SkyTo = 0;
+uint8_t SkyFromWeather = 0, SkyToWeather = 0;
+float SkyChangeTimer = 0, SkyBlend = 0, SkyBlendRate = 0;
+float SkyLightFactor[3] = {1, 1, 1};
+float SkyWindDirection[2] = {0, 0};
+MapObjectItemType SkyObject;
+
+int32_t HelpInstance = -1, HelpCharacter = -1;
+bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
+float HelpHeight = 0, HelpBaseHeight = 0;
+Vector3Type HelpTarget;
+
 namespace {
 
 FrameClockFunction FrameClock = nullptr;
-TDrawDevice* FrameDevice = nullptr;
 std::mt19937 FrameRandomEngine(1);
 
 uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
@@ -36,12 +56,9 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
     return d < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(d)) : static_cast<uint32_t>(d);
 }
 
-TDrawDevice* CurrentDevice() { return FrameDevice ? FrameDevice : D3DDevice; }
-
 }  // namespace
 
 void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
-void SetFrameDevice(TDrawDevice* device) { FrameDevice = device; }
 float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
 
 // 24 random bits scaled into [0, 1): never 1, which the library's float distribution can give.
@@ -54,9 +71,25 @@ void SeedFrameRandom(uint32_t seed) { FrameRandomEngine.seed(seed); }
 
 void ResetFrame() {
     FrameClock = nullptr;
-    FrameDevice = nullptr;
     SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
+
+    WavePhase = ObjectAnimClockA = ObjectAnimClockB = WaterFrameClock = FxFrameClock = FxFrame2Clock = 0;
+    WaterFrame = FxFrame = FxFrame2 = 0;
+    SlowCycle = FastCycle = CameraShake = WaterBuiltPhase = 0;
+    for (LightFlickerType& flicker : LightFlickers) flicker = LightFlickerType{};
+
+    SkyFrom = SkyTo = 0;
+    SkyFromWeather = SkyToWeather = 0;
+    SkyChangeTimer = SkyBlend = SkyBlendRate = 0;
+    std::fill(std::begin(SkyLightFactor), std::end(SkyLightFactor), 1.0f);
+    SkyWindDirection[0] = SkyWindDirection[1] = 0;
+    SkyObject = MapObjectItemType{};
+
+    HelpInstance = HelpCharacter = -1;
+    HelpCalled = HelpGuiding = HelpSuppressed = false;
+    HelpHeight = HelpBaseHeight = 0;
+    HelpTarget = Vector3Type{};
 }
 
 namespace {
@@ -147,7 +180,7 @@ void GameFrame() {
         KeyDownTable[KeyMouseMiddle] = false;
         MouseClickCount = 0;
 
-        SetFixedDeviceStates(CurrentDevice());
+        SetFixedDeviceStates(D3DDevice);
 
         ++FrameCounter;
         if (FrameCounter > 1000000) FrameCounter = 0;

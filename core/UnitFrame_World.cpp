@@ -5,6 +5,7 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"

@@ -2,6 +2,7 @@
 
 #include "base/UnitGlobal.h"
 #include "script/UnitEvents.h"
+#include "world/UnitCameraControl.h"
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"
 

@@ -1,11 +1,13 @@
 #include "core/UnitProgram.h"
 
+#include "audio/UnitSound.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
-#include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
 #include "platform/DrawDevice.h"
@@ -56,6 +58,16 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
 
 void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }
 
+// The settings' WAVEGROUP names the sound object's wave list; a damaged list is logged and
+// the settings go on, as for a missing one.
+static void LoadSettingsWaveList(const std::string& path) {
+    try {
+        Sound.LoadWaveList(path);
+    } catch (const LoadError& e) {
+        WriteEngineLog(std::string("SystemInfo: ") + e.what());
+    }
+}
+
 static void StartDialogModeChange() { cbxModeChange(); }
 static void StartDialogStartClick() { btnStartClick(); }
 
@@ -68,8 +80,7 @@ static int RunGame() {
     PlatformSetCursorSettings(false, true);  // hidden and clipped in full screen
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
-    D3DDevice = PlatformDevice();
-    UseDrawDeviceForMesh(*D3DDevice);  // model buffers and textures now live on the device
+    D3DDevice = PlatformDevice();  // the one route to the device from here on; nothing else asks the platform
     auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
     SpriteObject = sprite.get();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
@@ -85,13 +96,11 @@ static int RunGame() {
         exitCode = PlatformMainLoop();
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        UseMemoryMeshDevice();
         SpriteObject = nullptr;
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
-    UseMemoryMeshDevice();
     SpriteObject = nullptr;  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;
@@ -104,6 +113,7 @@ int ProgramEntry(int argc, char** argv) {
     try {
         PlatformSetApplicationTitle(StartDialogCaption);
         SetupFolders();
+        WaveListLoader = LoadSettingsWaveList;
         ResetStartDialog();
         FormCreate();
         LastKey = 0;

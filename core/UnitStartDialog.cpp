@@ -1,6 +1,6 @@
 #include "core/UnitStartDialog.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitUtils.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"

@@ -16,6 +16,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame_State.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"

@@ -9,6 +9,7 @@
 // effect attachment frames, the player and guide placements) run in CommitContent.
 #include <cstring>
 
+#include "core/UnitFrame_State.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame_State.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
 
+extern int32_t PlayerInstance;       // the MapCharacterList row of the player's character, -1 none
 extern PoseStateType PlayerPose;     // written by the player controller
 extern Vector3Type& PlayerPosition;  // PlayerPose.Position
 extern uint8_t& PlayerAction;        // PlayerPose.Action

@@ -1,30 +1,9 @@
-// Placeholders for the game-update services that the engine core already calls, and the
-// player state they own. Each entry does the least its callers rely on and is deleted
-// when the real unit lands; nothing may depend on what a placeholder does beyond that.
+// Placeholders for the game-update services that the engine core already calls. Each
+// entry does the least its callers rely on and is deleted when the real unit lands;
+// nothing may depend on what a placeholder does beyond that. The player state they work
+// on is defined in UnitPlayer.cpp.
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
-
-// Placeholder state of the player controller, at its start values.
-PoseStateType PlayerPose;
-Vector3Type& PlayerPosition = PlayerPose.Position;
-uint8_t& PlayerAction = PlayerPose.Action;
-int32_t MovedObject = -1;
-int32_t MainObject = -1;
-bool InventoryShown = false, ExchangeShown = false, StatisticsShown = false, QuestPanelShown = false;
-uint8_t InventoryMode = 0;
-int32_t InventoryScroll = 0, InventorySelected = -1, InventoryShownItem = -1;
-int32_t ExchangeScroll = 0, ExchangeSelected = -1, StatisticsScroll = 0, QuestLogScroll = 0;
-int32_t TradePartner = -1;
-uint8_t UseTargetKind = 0;
-std::string UseTargetName;
-Vector3Type UseTargetPoint;
-bool PlayerRunning = false;
-float WalkImpulse = 0;
-bool UnderwaterSoundPlaying = false;
-int32_t CursorOver = 0;
-bool FishingActive = false;
-int32_t FishingState = 0;
-BaitPositionType BaitPosition;
 
 // Placeholder: the player stands still.
 void UpdatePlayer(float) {}

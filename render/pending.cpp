@@ -10,9 +10,6 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-bool WaterInView = false;  // placeholder: defined by the water unit
-TWeather Weather;          // placeholder: the real instance is defined by the weather unit
-
 void RenderFrame() {}                // placeholder: frame pipeline
 void AgeRegionCache() {}             // placeholder: region cache
 void ResetRegionCache() {}           // placeholder: region cache

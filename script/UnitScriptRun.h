@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Script.h"
 
 // Script owner kinds.
 constexpr uint8_t OwnerGlobal = 0, OwnerCharacter = 1, OwnerAnimal = 2, OwnerObject = 3, OwnerItem = 4;

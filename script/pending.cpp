@@ -1,7 +1,7 @@
 // Placeholders for the script-engine services that the engine core already calls. Each
 // entry does the least its callers rely on and is deleted when the real unit lands;
 // nothing may depend on what a placeholder does beyond that.
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
@@ -19,6 +19,3 @@ void RunObjectEvent(int32_t, int32_t, int32_t) {}
 void RunItemEvent(int32_t, int32_t, int32_t) {}
 void RunGlobalEvent(int32_t) {}
 void KeyPressEvent(int32_t) {}
-
-// Placeholder: the script unit owns it.
-bool UseAllowed = false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitLoadError.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaveWriter.h"

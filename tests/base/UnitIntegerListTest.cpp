@@ -1,4 +1,4 @@
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitIntegerList.h"
 
 #include <gtest/gtest.h>

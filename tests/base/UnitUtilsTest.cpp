@@ -1,4 +1,4 @@
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitUtils.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,10 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
@@ -789,8 +791,8 @@ TEST(FixedDeviceStates, AreSetInTheirOrderOnTheDevice) {
 }
 
 TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
-    auto device = TDrawDevice::CreateRecording(64, 64);
-    SetFrameDevice(device.get());
+    InstalledDevice device;
+    device = MakeRecordingDevice(64, 64);
     SpoilFixedStates(*device);
     FrameAfter(33);
     ExpectFrameStates(*device);
@@ -798,5 +800,4 @@ TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
     device->ClearRecordLog();
     FrameAfter(0);  // a skipped frame touches nothing
     EXPECT_TRUE(device->RecordLog().empty());
-    SetFrameDevice(nullptr);
 }

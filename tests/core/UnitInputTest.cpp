@@ -2,6 +2,7 @@
 
 #include "base/UnitGlobal.h"
 #include "platform/PlatformTime.h"
+#include "world/UnitCameraControl.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "tests/support/ScratchFolder.h"
@@ -18,6 +20,7 @@ class MenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobals();
+        ResetFrame();
         ResetScriptTables();
         ResetSystemSettings();
         ResetInput();
@@ -31,6 +34,7 @@ class MenuTest : public ::testing::Test {
     }
     void TearDown() override {
         ResetGlobals();
+        ResetFrame();
         ResetScriptTables();
     }
 

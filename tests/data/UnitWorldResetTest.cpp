@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame_State.h"
 #include "core/UnitFrame.h"
 #include "data/UnitWorldReset.h"
+#include "game/UnitPlayer.h"
 #include "tests/support/WorldFixtures.h"
 
 namespace {

@@ -1,0 +1,3 @@
+#include "render/UnitWater.h"
+
+bool WaterInView = false;

@@ -1,0 +1,3 @@
+#include "render/UnitWeather.h"
+
+TWeather Weather;  // the one weather instance

@@ -1,0 +1,3 @@
+#include "script/UnitEvents.h"
+
+bool UseAllowed = false;
