@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "base/ByteReader.h"
@@ -17,16 +16,6 @@
 namespace {
 
 constexpr size_t ThumbnailWords = size_t(ThumbnailSize) * ThumbnailSize;
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
-}
 
 std::string SlotFileName(int32_t slot) {
     char name[16];
@@ -74,8 +63,8 @@ void LoadSaveSlotHeaders() {
         MarkSlotUnused(slot);
         if (!PlatformFileExists(path)) continue;
         try {
-            std::vector<uint8_t> bytes;
-            if (!ReadWholeFile(path, bytes)) throw LoadError(path, 0, "the file cannot be read");
+            // Only the header is read: magic, version, description, picture and date.
+            const std::vector<uint8_t> bytes = LoadFilePart(path, 0, 12 + 4 + 255 + 4 * ThumbnailWords + 8);
             SaveSlotType read = slot;
             ParseSlotHeader(bytes.data(), bytes.size(), path, read);
             read.Used = true;
@@ -105,8 +94,7 @@ void LoadTopScores() {
     const std::string path = TopScoresPath();
     if (!PlatformFileExists(path)) return;
     try {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes)) throw LoadError(path, 0, "the file cannot be read");
+        const std::vector<uint8_t> bytes = LoadFilePart(path, 0, TopScoreCount * (4 + 255 + 4 + 8));
         TopScoreItemType read[TopScoreCount];
         std::copy(std::begin(TopScores), std::end(TopScores), std::begin(read));
         ParseTopScores(bytes.data(), bytes.size(), path, read);

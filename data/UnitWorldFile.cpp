@@ -11,7 +11,6 @@
 #include "data/UnitWorldFile.h"
 
 #include <cstring>
-#include <fstream>
 
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
@@ -71,6 +70,10 @@ WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& f
 }
 
 namespace {
+
+// Far above the largest map (about 20 MB of terrain and whatever is placed on it); a file
+// larger than this is refused before anything is allocated for it.
+constexpr int64_t MaxWorldFileBytes = int64_t(1) << 30;
 
 // What the mesh engine and the object table hold for the world that is about to go.
 void PrepareForNewWorld(uint8_t mode) {
@@ -147,16 +150,6 @@ void CloseLoad(uint8_t mode) {
     UpdateCamera(/*force=*/false, CameraDistance);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
-}
-
 }  // namespace
 
 void CommitWorldStage(WorldStage& stage, int32_t slot) {
@@ -172,8 +165,7 @@ void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
     if (mode == 1 && GetSaveSlot(slot) == nullptr) return;
     if (!PlatformFileExists(path)) return;
     try {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes)) throw LoadError(path, 0, "the file cannot be read");
+        std::vector<uint8_t> bytes = LoadWholeFile(path, MaxWorldFileBytes);
         WorldStage stage = ParseWorldFile(bytes.data(), bytes.size(), path, static_cast<uint8_t>(mode));
         bytes = {};
         CommitWorldStage(stage, slot);
