@@ -1,11 +1,10 @@
 // Fuzzes the world-file reader. The first byte picks the mode. Mode 0 (a map) parses the
-// rest as a map whose three corner grids (block 8, a fixed 9 MB of raw values with no
-// structure) are supplied here, so the fuzzer spends its bytes on the blocks that have
-// structure. Mode 1 (a saved game) parses the whole rest; it must fail, as saved games
+// rest as a map without its three corner grids (block 8: a fixed 9 MB of raw values with
+// no structure, read by one checked copy), so the fuzzer spends its bytes and time on the
+// blocks that have structure. Mode 1 (a saved game) parses the whole rest; it must fail, as saved games
 // are refused after their slot header for now. Every input gives a stage or a LoadError.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "base/UnitLoadError.h"
 #include "data/UnitWorldFile_local.h"
@@ -38,13 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ParseWorldFile(data + 1, size - 1, "fuzz.sav", 1);
             __builtin_trap();  // a saved game cannot parse yet
         }
-        static const std::vector<uint8_t> grids(size_t(CornerGridSize) * 9, 0);
         ByteReader r(data + 1, size - 1, "fuzz.map");
-        ByteReader gridReader(grids, "grids");
         WorldStage s;
         s.Version = ReadWorldHeader(r);
         ReadStoredCells(r, s.Version, s.Terrain);
-        ReadCornerGrids(gridReader, s.Terrain);
         ReadRegionsAndPatches(r, s.Version, s.Terrain);
         ReadContentBlocks(r, s.Version, s);
         const TerrainStage& t = s.Terrain;
