@@ -8,6 +8,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "core/UnitFrame_State.h"
+#include "data/UnitSaveSlots.h"
 #include "data/UnitWorldReset.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -49,8 +50,9 @@ void LoadGameData() {
     SystemSettings.GPSKEY = true;
 
     // 11. Save slots, 2D menu, best scores, the world reset and the second settings pass
-    //     (WAVEGROUP acts only on the first). To come: the slot headers, the 2D menu and
-    //     the best scores.
+    //     (WAVEGROUP acts only on the first). To come: the 2D menu.
+    LoadSaveSlotHeaders();
+    LoadTopScores();
     ResetWorld();
     LoadSystemInfo(/*Reload=*/true);
 

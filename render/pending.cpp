@@ -2,13 +2,27 @@
 // entry does nothing and is deleted when the real unit lands; nothing may depend on what
 // a placeholder does.
 #include "render/UnitLoadingScreen.h"
+#include "base/UnitGlobal.h"
+#include "render/UnitQuestLog.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
+#include "render/UnitShadowPass.h"
+#include "render/UnitText.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void RenderFrame() {}                      // placeholder: frame pipeline
-void AgeRegionCache() {}                   // placeholder: region cache
+void RenderFrame() {}                // placeholder: frame pipeline
+void AgeRegionCache() {}             // placeholder: region cache
+void ResetRegionCache() {}           // placeholder: region cache
+void BuildQuestLog() {}              // placeholder: quest log
+void UpdateObjectShadow(int32_t) {}  // placeholder: stencil shadow pass
+
+// Placeholder: the message area; the lines scroll as the text unit will scroll them.
+void AddMessageLine(const std::string& text, uint8_t colour) {
+    for (int32_t i = 0; i + 1 < MessageLineCount; ++i) MessageList[i] = MessageList[i + 1];
+    MessageList[MessageLineCount - 1] = MessageLineType{text.substr(0, 255), colour};
+    MessageFade = 1.0f;
+}
 void BuildWaterMesh(float) {}              // placeholder: water surface
 void TWeather::SetWeatherKind(uint8_t) {}  // placeholder: weather
 void TWeather::UpdateWeather() {}          // placeholder: weather
