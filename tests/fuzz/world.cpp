@@ -15,10 +15,15 @@ void SetUpCatalogues() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (uint8_t id : {10, 11, 255}) GroundTextureList.push_back(GroundTextureItemType{-1, 0, id});
-    GroundShadeList.push_back(GroundShadeItemType{-1, 44});
+    for (uint8_t id : {10, 11, 255}) {
+        GroundTextureItemType texture;
+        texture.Id = id;
+        GroundTextureList.push_back(texture);
+    }
+    GroundShadeList.resize(1);
+    GroundShadeList[0].Id = 44;
     GroundObjectList.resize(2);
-    GroundObjectList[1].Id = 100;
+    GroundObjectList[1].TypeNumber = 100;
     GroundItemList.resize(1);
     GroundSoundList.resize(1);
     GroundAnimalList.resize(1);
