@@ -1,4 +1,31 @@
-// The terrain region cache. Only what the frame driver calls is declared so far.
+// The terrain region cache: one record per region with its built batches, whether it was
+// in view and its shade layer. The world loader writes the shades; the region pass
+// builds, draws and ages the records. Only what the frame driver and the world loader
+// use is declared so far.
 #pragma once
 
-void AgeRegionCache();  // per-frame ageing of every region record
+#include <cstdint>
+#include <vector>
+
+struct RegionBatchEntry {
+    int32_t Pass = 0;     // 0 opaque ground layer, 1 blended second layer, 2 shade layer
+    int32_t Texture = 0;  // GroundTextureList row of the layer; pass 2: the texture row of "White"
+    int32_t Slot = 0;     // the one-texture batch slot
+};
+
+struct MapRegionItemType {  // one cache record
+    bool InView = false;    // passed the visibility test this frame
+    bool Built = false;     // its batches are built
+    bool HasWater = false;  // a corner of one of its cells lies below the water level
+    int32_t Shade = -1;     // GroundShadeList row of its shade layer, -1 none; kept in maps and saved games
+    std::vector<RegionBatchEntry> Entries;
+    int32_t UseCount = -400;  // -400..400
+};
+
+// Region (column, row) uses record row x 128 + column; the last record is a spare that no
+// region uses but that ageing, eviction and reset treat like the others.
+constexpr int32_t RegionCacheSize = 128 * 128 + 1;
+extern MapRegionItemType MapRegionCache[RegionCacheSize];
+
+void AgeRegionCache();    // per-frame ageing of every region record
+void ResetRegionCache();  // drops every region's batches (a world was loaded, ground changed)

@@ -3,6 +3,7 @@
 // nothing may depend on what a placeholder does beyond that.
 #include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 
@@ -19,3 +20,6 @@ void RunObjectEvent(int32_t, int32_t, int32_t) {}
 void RunItemEvent(int32_t, int32_t, int32_t) {}
 void RunGlobalEvent(int32_t) {}
 void KeyPressEvent(int32_t) {}
+
+// Placeholder: the script loader; no script is read yet.
+void LoadScripts(const std::string&) {}

@@ -1,0 +1,129 @@
+// The whole start-up on a small data folder, headless: the recording device, device-less
+// sound, a constant clock.
+#include "base/UnitLoadError.h"
+#include "data/UnitStartupReport.h"
+
+#include "../support/StartupTestSupport.h"
+
+namespace {
+
+std::vector<std::string> StepLabels() {
+    std::vector<std::string> labels;
+    for (const StartupStepType& step : StartupSteps) labels.push_back(step.Label);
+    return labels;
+}
+
+TEST_F(StartupTest, StartsTheGameWithTheLogosAndElevenProgressStepsInOrder) {
+    WriteMandatory();
+    LoadGameData();
+    EXPECT_TRUE(DeviceReady);
+    EXPECT_TRUE(WorldLoaded);
+    EXPECT_EQ(ProgramMode, ProgramModeRunning);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_TRUE(GameInProgress);
+    std::vector<std::string> expected = {"logo 1", "logo 2"};
+    for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
+    expected.push_back("world loaded");
+    EXPECT_EQ(StepLabels(), expected);
+    for (size_t i = 1; i < StartupSteps.size(); ++i)
+        EXPECT_GE(StartupSteps[i].Milliseconds, StartupSteps[i - 1].Milliseconds);
+    const std::string report = StartupReportText();
+    EXPECT_NE(report.find("progress 100"), std::string::npos);
+    EXPECT_NE(report.find("GroundObjectList"), std::string::npos);
+}
+
+TEST_F(StartupTest, ScreenSizeCentreAndDialoguePanelsFollowTheBackBuffer) {
+    WriteMandatory();
+    WritePicture("Texture/Med/Menu/DialogUp.bmp");
+    LoadGameData();
+    EXPECT_EQ(ScreenWidth, 800);
+    EXPECT_EQ(ScreenHeight, 600);
+    EXPECT_EQ(CursorHomeX, 400);
+    EXPECT_EQ(CursorHomeY, 300);
+    ASSERT_GE(DialogPanels[1], 0);
+    const PanelItemType& top = Mesh.PanelList[size_t(DialogPanels[0])];
+    const PanelItemType& bottom = Mesh.PanelList[size_t(DialogPanels[1])];
+    EXPECT_EQ(top.Top, 0);
+    EXPECT_EQ(top.Bottom, 255);
+    EXPECT_EQ(bottom.Top, 344);
+    EXPECT_EQ(bottom.Bottom, 599);
+    EXPECT_EQ(bottom.Right, 799);
+    EXPECT_EQ(bottom.TextureRow, top.TextureRow);  // DialogDown is missing: DialogUp serves both
+    const ViewportType viewport = Device->GetViewport();
+    EXPECT_EQ(viewport.width, 800);
+    EXPECT_EQ(viewport.height, 600);
+}
+
+TEST_F(StartupTest, StateTheFirstFrameStartsFrom) {
+    WriteMandatory();
+    LoadGameData();
+    EXPECT_EQ(ShadowLevel, 8);
+    EXPECT_EQ(FontGlyphs['A'].left, BuildPixelFont().Glyphs['A'].left - 1);
+    EXPECT_EQ(KeyNameTable[97], "NUMPAD1");
+    EXPECT_EQ(SystemSettings.KEYWEAPONUSE, 32);
+    EXPECT_EQ(MusicVolume, 100);
+    EXPECT_EQ(WaterBatchSlot, 0);
+    EXPECT_EQ(Text3DBatchSlot, 1);
+    EXPECT_NE(SceneTexture, 0);
+    EXPECT_EQ(TalkState.Partner, -1);
+    EXPECT_EQ(MainObject, -1);
+    EXPECT_EQ(HelpHeight, 12.0f);
+    EXPECT_TRUE(LoadEnabled && SaveEnabled && TopsEnabled);
+    EXPECT_EQ(GpsPanel.Distance, 100000.0f);
+    EXPECT_TRUE(MirrorEnabled && SunEnabled && SunFlareEnabled && GroundEnabled && CameraCollisionEnabled);
+    EXPECT_EQ(Menu2DBackColor, 0xFF000000u);
+    EXPECT_EQ(ViewDistance, SystemSettings.VIEWDISTMAX);
+    EXPECT_EQ(FrameCounter, 0);
+    EXPECT_EQ(Camera.CameraList.size(), 2u);
+    EXPECT_NEAR(Camera.GetCameraFar(), 1433.6f, 0.01f);
+    EXPECT_EQ(LoadingPicture, 0);  // released at the start of the game
+}
+
+TEST_F(StartupTest, CameraDistanceIsTheScaledSettingOnlyWhenTheFileGivesIt) {
+    WriteMandatory({"CAMERAWALKHEIGHT,5.0"});
+    LoadGameData();
+    EXPECT_FLOAT_EQ(CameraDistance, 1.0f);
+    Restart();
+    WriteMandatory({"HELPENABLED,1"});
+    LoadGameData();
+    EXPECT_FLOAT_EQ(CameraDistance, 2.0f);
+}
+
+TEST_F(StartupTest, HelpIsSuppressedWhenTheSettingsSwitchItOff) {
+    WriteMandatory({"HELPENABLED,0"});
+    LoadGameData();
+    EXPECT_TRUE(HelpSuppressed);
+}
+
+TEST_F(StartupTest, AMissingOrShortMandatoryFileEndsStartUpWithALoadErrorNamingIt) {
+    const struct {
+        const char* Case;
+        bool Settings, Font;
+        size_t FontBytes;
+        const char* Named;
+    } cases[] = {
+        {"no settings", false, true, 4096, "SystemInfo.dat"},
+        {"no glyph file", true, false, 0, "Font.dat"},
+        {"short glyph file", true, true, 4095, "Font.dat"},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        std::filesystem::remove_all(Data());
+        std::filesystem::create_directories(Data());
+        if (c.Settings) WriteSettings({"GRAVITY,9"});
+        if (c.Font) {
+            std::vector<uint8_t> font = BuildFontFile(BuildPixelFont().Glyphs);
+            font.resize(c.FontBytes);
+            WriteFile("Texture/Med/System/Font.dat", font);
+        }
+        try {
+            LoadGameData();
+            ADD_FAILURE() << c.Case << ": start-up went on";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << c.Case << ": " << e.what();
+        }
+        EXPECT_FALSE(DeviceReady || WorldLoaded) << c.Case;
+    }
+}
+
+}  // namespace
