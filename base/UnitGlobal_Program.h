@@ -112,5 +112,9 @@ extern std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, 
     TextureFXFolder, TextureSkyFolder, TextureSystemFolder;
 class TDrawDevice;
 class TDrawSprite;
-extern TDrawDevice* D3DDevice;     // the drawing device; the framework owns it, null before it exists
+// The one route to the drawing device: every draw, state, buffer and image of the engine goes
+// through it (the mesh engine's buffers and images: graphics/UnitMeshDevice.h). Program start
+// sets it to the framework's GL device; tests and headless tools to a recording device
+// (TDrawDevice::CreateRecording). Null: nothing is drawn or made on a device.
+extern TDrawDevice* D3DDevice;
 extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it

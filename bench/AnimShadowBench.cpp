@@ -10,7 +10,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
+#include "bench/BenchDevice.h"
 #include "graphics/UnitModel.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/MeshWriter.h"
@@ -39,7 +39,7 @@ struct SkinRig {
     int32_t Body = -1, Skeleton = -1;
     explicit SkinRig(int32_t n) {
         ResetMesh();
-        UseMemoryMeshDevice();
+        UseBenchRecordingDevice();
         MeshDataType body;
         body.Name = "body";
         body.Resident = true;
@@ -98,7 +98,7 @@ BENCHMARK(BM_Skinning)->Arg(20000);
 // A closed sphere of 50 rings of 50 segments: 5,000 triangles.
 void BM_ShadowVolumeBuild(benchmark::State& state) {
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     Mesh.ShadowLevel = 8;
     MeshDataType m;
     m.Name = "sphere";
@@ -191,7 +191,7 @@ void BM_AnimateModel(benchmark::State& state) {
     RigFiles files;
     ResetMesh();
     ResetModel();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     UserFolder = files.Dir.string() + "/";
     MeshFolder = files.Dir.string() + "/";
     Mesh.InitTextures((files.Dir / "Textures").string() + "/", 800, 600, 8);

@@ -1,9 +1,18 @@
-// The drawing device's cost per draw against the same draws issued straight to GL, and
-// the DXT decoder's throughput. The draws: 10,000 one-triangle draws of small screen
-// triangles, with a state change between each (a texture-factor change, which is a
-// uniform upload, or switching blending, which is a GL state change).
+// The drawing device's cost per draw, and the DXT decoder's throughput. The draws: 10,000
+// one-triangle draws of small screen triangles, with nothing, the texture factor (a uniform
+// upload), blending (a GL state change) or, on the device only, a texture-stage operation
+// (another generated program) changed between each (the "change" argument 0, 1, 2, 3),
+//   - through the device on llvmpipe, and the same draws issued straight to GL;
+//   - through the device with the GL back end's calls counted but not sent to the driver
+//     (TGlNullDispatch): the device's own CPU cost per draw, which a real GPU's driver
+//     would not hide the way llvmpipe's does.
+// Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing; for the
+// device alone the thread's CPU time, less disturbed by a busy machine), "allocs/draw"
+// (operator new calls while the draws are issued, counted by the replacement below) and,
+// with the null dispatch, "gl/draw" (GL calls per draw).
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
+#include "platform/GlNullDispatch.h"
 #include "platform/PlatformWindow.h"
 #include "platform/TextureFile.h"
 #include "tools/writers/ByteWriter.h"
@@ -11,9 +20,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
+
+// Counts every allocation of the benchmark program; the draw benchmarks read it around
+// their timed loops.
+static std::atomic<int64_t> Allocations{0};
+
+// Out of line, so the compiler does not pair the inlined malloc and free with new and delete.
+[[gnu::noinline]] static void* CountedAllocate(std::size_t size) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+[[gnu::noinline]] static void CountedFree(void* p) { std::free(p); }
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocate(size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -53,13 +82,27 @@ struct GlSetup {
     }
 };
 
-void DrawThroughDevice(benchmark::State& state) {
-    bool toggleBlend = state.range(0) != 0;
-    GlSetup gl;
-    if (!gl.Open(state)) return;
-    TDrawDevice& d = *gl.device;
+// The change between two draws: the benchmarks' "change" argument. Program (device only)
+// alternates stage 0's colour operation, so each draw looks up and binds another program.
+enum class DrawChange { None, Factor, Blend, Program };
+DrawChange ChangeOf(const benchmark::State& state) {
+    switch (state.range(0)) {
+    case 1:
+        return DrawChange::Factor;
+    case 2:
+        return DrawChange::Blend;
+    case 3:
+        return DrawChange::Program;
+    default:
+        return DrawChange::None;
+    }
+}
+
+// The device's states for the draws, the vertex buffer bound and the program built by one
+// first draw; the number of triangles in the buffer.
+int PrepareDeviceDraws(TDrawDevice& d) {
     std::vector<uint8_t> vertices = SmallTriangles();
-    VertexBufferId vb = d.CreateVertexBuffer(static_cast<int32_t>(vertices.size()));
+    VertexBufferId vb = d.CreateVertexBuffer(static_cast<int32_t>(vertices.size()), FormatScreenVertex);
     std::memcpy(d.LockVertexBuffer(vb), vertices.data(), vertices.size());
     d.UnlockVertexBuffer(vb);
     TextureId target = d.CreateRenderTarget(Size, Size);
@@ -77,22 +120,78 @@ void DrawThroughDevice(benchmark::State& state) {
     d.SetVertexFormat(FormatScreenVertex);
     d.SetStreamSource(vb, 28);
     d.DrawPrimitive(0, 1);  // builds the program once
-    int triangles = static_cast<int>(vertices.size() / 84);
+    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
+    d.DrawPrimitive(0, 1);  // and the other program of DrawChange::Program
+    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
+    return static_cast<int>(vertices.size() / 84);
+}
+
+void IssueDeviceDraws(TDrawDevice& d, DrawChange change, int triangles) {
+    for (int i = 0; i < Draws; ++i) {
+        if (change == DrawChange::Blend)
+            d.SetRenderState(RenderStateId::AlphaBlendEnable, i & 1);
+        else if (change == DrawChange::Factor)
+            d.SetRenderState(RenderStateId::TextureFactor, 0xFF0080FFu | uint32_t(i & 255) << 16);
+        else if (change == DrawChange::Program)
+            d.SetTextureStageState(0, TextureStageStateId::ColorOp,
+                                   i & 1 ? TextureOp::SelectArg1 : TextureOp::Modulate);
+        d.DrawPrimitive((i % triangles) * 3, 1);
+    }
+}
+
+// The allocations made while the draws of one iteration were issued.
+template <typename IssueDraws> int64_t AllocationsOf(IssueDraws issue) {
+    const int64_t before = Allocations.load(std::memory_order_relaxed);
+    issue();
+    return Allocations.load(std::memory_order_relaxed) - before;
+}
+
+// Per-draw counters of a finished loop: the time, and the allocations made by the draws.
+void ReportPerDraw(benchmark::State& state, int64_t allocations) {
+    const double draws = double(state.iterations()) * Draws;
+    state.SetItemsProcessed(state.iterations() * Draws);
+    state.counters["time/draw"] =
+        benchmark::Counter(draws, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/draw"] = double(allocations) / draws;
+}
+
+void DrawThroughDevice(benchmark::State& state) {
+    const DrawChange change = ChangeOf(state);
+    GlSetup gl;
+    if (!gl.Open(state)) return;
+    TDrawDevice& d = *gl.device;
+    const int triangles = PrepareDeviceDraws(d);
+    int64_t allocations = 0;
     for (auto _ : state) {
-        for (int i = 0; i < Draws; ++i) {
-            if (toggleBlend)
-                d.SetRenderState(RenderStateId::AlphaBlendEnable, i & 1);
-            else
-                d.SetRenderState(RenderStateId::TextureFactor, 0xFF0080FFu | uint32_t(i & 255) << 16);
-            d.DrawPrimitive((i % triangles) * 3, 1);
-        }
+        allocations += AllocationsOf([&] { IssueDeviceDraws(d, change, triangles); });
         TGlBaseline::Finish();
     }
-    state.SetItemsProcessed(state.iterations() * Draws);
+    ReportPerDraw(state, allocations);
+}
+
+// The same draws with the GL calls counted and skipped: only the device's own work is timed.
+void DrawThroughDeviceWithoutDriver(benchmark::State& state) {
+    const DrawChange change = ChangeOf(state);
+    GlSetup gl;
+    if (!gl.Open(state)) return;
+    TDrawDevice& d = *gl.device;
+    const int triangles = PrepareDeviceDraws(d);
+    TGlNullDispatch nullGl;
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        allocations += AllocationsOf([&] { IssueDeviceDraws(d, change, triangles); });
+        TGlBaseline::Finish();
+    }
+    ReportPerDraw(state, allocations);
+    state.counters["gl/draw"] = double(nullGl.Calls()) / (double(state.iterations()) * Draws);
+    if (nullGl.Draws() != state.iterations() * Draws) state.SkipWithError("a draw did not reach GL");
 }
 
 void DrawStraightToGl(benchmark::State& state) {
-    bool toggleBlend = state.range(0) != 0;
+    const DrawChange change = ChangeOf(state);
+    const TGlBaseline::Change baselineChange = change == DrawChange::Blend    ? TGlBaseline::Change::Blend
+                                               : change == DrawChange::Factor ? TGlBaseline::Change::Factor
+                                                                              : TGlBaseline::Change::None;
     GlSetup gl;
     if (!gl.Open(state)) return;
     TGlBaseline baseline;
@@ -100,15 +199,25 @@ void DrawStraightToGl(benchmark::State& state) {
         state.SkipWithError("baseline program failed");
         return;
     }
+    int64_t allocations = 0;
     for (auto _ : state) {
-        baseline.Draw(Draws, toggleBlend);
+        allocations += AllocationsOf([&] { baseline.Draw(Draws, baselineChange); });
         TGlBaseline::Finish();
     }
-    state.SetItemsProcessed(state.iterations() * Draws);
+    ReportPerDraw(state, allocations);
 }
 
-BENCHMARK(DrawThroughDevice)->Arg(0)->Arg(1)->ArgName("toggleBlend")->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawStraightToGl)->Arg(0)->Arg(1)->ArgName("toggleBlend")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawThroughDevice)
+    ->DenseRange(0, 3)
+    ->ArgName("change")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawStraightToGl)
+    ->DenseRange(0, 2)
+    ->ArgName("change")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawThroughDeviceWithoutDriver)->DenseRange(0, 3)->ArgName("change")->Unit(benchmark::kMicrosecond);
 
 std::vector<uint8_t> RandomDxtFile(DdsPixelKind kind, int size) {
     std::mt19937 random(7);

@@ -9,7 +9,7 @@
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
+#include "bench/BenchDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/MeshWriter.h"
@@ -44,7 +44,7 @@ struct BigModel {
 
 void StartEngine(const BigModel& m) {
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     UserFolder = m.Dir.string() + "/";
     Mesh.InitTextures((m.Dir / "Textures").string() + "/", 800, 600, 8);
     Mesh.CreateSwapFile();

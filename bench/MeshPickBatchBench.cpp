@@ -6,7 +6,7 @@
 #include <random>
 
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
+#include "bench/BenchDevice.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int32_t AddGridModel(int32_t parts) {
 
 void PickRays(benchmark::State& state) {
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     const int32_t model = AddGridModel(int32_t(state.range(0)));
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0.0f, 100.0f), z(0.0f, 50.0f);
@@ -74,7 +74,7 @@ BENCHMARK(PickRays)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void PickSlantedRays(benchmark::State& state) {  // no quick rejection: every triangle tested
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     const int32_t model = AddGridModel(10);
     RayListType hits;
     for (auto _ : state) Mesh.PickMesh(model, true, 0, 10, 0, 1, -1, 0.5f, false, true, hits);
@@ -85,7 +85,7 @@ BENCHMARK(PickSlantedRays)->Unit(benchmark::kMicrosecond);
 
 void FillBatches(benchmark::State& state) {
     ResetMesh();
-    UseMemoryMeshDevice();
+    UseBenchRecordingDevice();
     Mesh.InitTextures("/nonexistent-texture-root/", 800, 600, 8);
     MeshDataType m;
     m.Name = "drop";

@@ -45,7 +45,6 @@ Vector3Type HelpTarget;
 namespace {
 
 FrameClockFunction FrameClock = nullptr;
-TDrawDevice* FrameDevice = nullptr;
 std::mt19937 FrameRandomEngine(1);
 
 uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
@@ -57,12 +56,9 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
     return d < 0 ? static_cast<uint32_t>(-static_cast<int64_t>(d)) : static_cast<uint32_t>(d);
 }
 
-TDrawDevice* CurrentDevice() { return FrameDevice ? FrameDevice : D3DDevice; }
-
 }  // namespace
 
 void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
-void SetFrameDevice(TDrawDevice* device) { FrameDevice = device; }
 float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
 
 // 24 random bits scaled into [0, 1): never 1, which the library's float distribution can give.
@@ -75,7 +71,6 @@ void SeedFrameRandom(uint32_t seed) { FrameRandomEngine.seed(seed); }
 
 void ResetFrame() {
     FrameClock = nullptr;
-    FrameDevice = nullptr;
     SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
 
@@ -185,7 +180,7 @@ void GameFrame() {
         KeyDownTable[KeyMouseMiddle] = false;
         MouseClickCount = 0;
 
-        SetFixedDeviceStates(CurrentDevice());
+        SetFixedDeviceStates(D3DDevice);
 
         ++FrameCounter;
         if (FrameCounter > 1000000) FrameCounter = 0;

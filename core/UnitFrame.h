@@ -6,8 +6,8 @@
 // game and calls the per-frame work of the other subsystems in a fixed order. All of it
 // runs on the window's one thread.
 //
-// The millisecond clock and the device are injectable so that tests can drive frames
-// with exact times and check the device states on the recording device.
+// The millisecond clock is injectable so that tests can drive frames with exact times; the
+// frame draws on D3DDevice, where tests put the recording device to check its states.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,6 @@ void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScrip
 
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
-void SetFrameDevice(TDrawDevice* device);      // nullptr: the program's device, D3DDevice
 float FrameStep();                             // dt of this frame in seconds: TimeScale / 30
 
 // Uniform random numbers of the tick (sky changes, the guide's idle animations).
@@ -52,6 +51,6 @@ void SeedFrameRandom(uint32_t seed);
 // 0 when it reaches this bound so the index stays below the texture count.
 constexpr float FxFrame2Bound = 26.0f;
 
-// Clock, device and schedule runner back to the real ones, random seed 1, and the frame
-// state of UnitFrame_State.h (clocks, sky, guide) back to its start values.
+// Clock and schedule runner back to the real ones, random seed 1, and the frame state of
+// UnitFrame_State.h (clocks, sky, guide) back to its start values.
 void ResetFrame();

@@ -6,8 +6,6 @@
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
-#include "graphics/UnitMeshDevice.h"
-#include "graphics/UnitMeshDrawDevice.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
 #include "base/UnitGlobal_Program.h"
@@ -83,8 +81,7 @@ static int RunGame() {
     PlatformSetCursorSettings(false, true);  // hidden and clipped in full screen
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
-    D3DDevice = PlatformDevice();
-    UseDrawDeviceForMesh(*D3DDevice);  // model buffers and textures now live on the device
+    D3DDevice = PlatformDevice();  // the one route to the device from here on; nothing else asks the platform
     auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
     SpriteObject = sprite.get();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
@@ -103,13 +100,11 @@ static int RunGame() {
         exitCode = PlatformMainLoop();
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        UseMemoryMeshDevice();
         SpriteObject = nullptr;
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
-    UseMemoryMeshDevice();
     SpriteObject = nullptr;  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;

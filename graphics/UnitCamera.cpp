@@ -69,19 +69,19 @@ MatrixType TCamera::ProjectionMatrix() const {
 }
 
 void TCamera::SetView() {
-    if (!Apply || !GraphicsDevice || !HasCamera()) return;
+    if (!Apply || !D3DDevice || !HasCamera()) return;
     const CameraItemType& c = CameraList[size_t(Current)];
     MatrixType view;
     if (MatrixLookAt(c.Position, VectorAdd(c.Position, c.Direction), c.Up, view) != MathOk) return;
-    GraphicsDevice->SetTransform(TransformId::View, ToDeviceMatrix(view));
+    D3DDevice->SetTransform(TransformId::View, ToDeviceMatrix(view));
 }
 
 void TCamera::SetProjection() {
-    if (!Apply || !GraphicsDevice) return;
+    if (!Apply || !D3DDevice) return;
     MatrixType p;
     if (MatrixPerspective(Far, Near, Aspect, FieldOfView, p) != MathOk) return;  // the device keeps its own
-    GraphicsDevice->SetTransform(TransformId::Projection,
-                                 ToDeviceMatrix(MatrixMultiply(p, MatrixScaling(ProjectionScaleX, 1, 1))));
+    D3DDevice->SetTransform(TransformId::Projection,
+                            ToDeviceMatrix(MatrixMultiply(p, MatrixScaling(ProjectionScaleX, 1, 1))));
 }
 
 void TCamera::SetCameraIndex(int32_t index) {
@@ -147,19 +147,19 @@ void TCamera::SetCameraFov(float fov, float aspect) {
 }
 
 void TCamera::SetFogColor(uint8_t red, uint8_t green, uint8_t blue) {
-    if (!Apply || !GraphicsDevice) return;
-    GraphicsDevice->SetRenderState(RenderStateId::FogColor,
-                                   0xFF000000u + uint32_t(red) * 65536u + uint32_t(green) * 256u + blue);
+    if (!Apply || !D3DDevice) return;
+    D3DDevice->SetRenderState(RenderStateId::FogColor,
+                              0xFF000000u + uint32_t(red) * 65536u + uint32_t(green) * 256u + blue);
 }
 
 void TCamera::SetFogRange(float start, float end, float density) {
     FogStart = start, FogEnd = end, FogDensity = density;
-    if (!Apply || !GraphicsDevice) return;
-    GraphicsDevice->SetRenderStateFloat(RenderStateId::FogStart, start);
-    GraphicsDevice->SetRenderStateFloat(RenderStateId::FogEnd, end);
-    GraphicsDevice->SetRenderStateFloat(RenderStateId::FogDensity, density);
-    GraphicsDevice->SetRenderState(RenderStateId::FogTableMode, FogModeType::Linear);
-    GraphicsDevice->SetRenderState(RenderStateId::FogEnable, 1);
+    if (!Apply || !D3DDevice) return;
+    D3DDevice->SetRenderStateFloat(RenderStateId::FogStart, start);
+    D3DDevice->SetRenderStateFloat(RenderStateId::FogEnd, end);
+    D3DDevice->SetRenderStateFloat(RenderStateId::FogDensity, density);
+    D3DDevice->SetRenderState(RenderStateId::FogTableMode, FogModeType::Linear);
+    D3DDevice->SetRenderState(RenderStateId::FogEnable, 1);
 }
 
 void TCamera::GetFogRange(float& start, float& end, float& density) const {
@@ -167,7 +167,7 @@ void TCamera::GetFogRange(float& start, float& end, float& density) const {
 }
 
 void TCamera::ApplyGammaRamp() {
-    if (Apply && GraphicsDevice) GraphicsDevice->SetGammaRamp(GammaRamp);
+    if (Apply && D3DDevice) D3DDevice->SetGammaRamp(GammaRamp);
 }
 
 void TCamera::TintGammaRamp(bool brighten, GammaRampType& out, float red, float green, float blue) const {
@@ -188,9 +188,9 @@ void TCamera::ScreenToWorld(float& x, float& y, float screenX, float screenY, fl
     GetCameraPosition(cx, cy, cz);
     x = cx, y = cy, z = cz;       // a degenerate projection or screen answers the eye itself
     MatrixType projection, view;  // zero without a device to read
-    if (Apply && GraphicsDevice) {
-        projection = FromDevice(GraphicsDevice->GetTransform(TransformId::Projection));
-        view = FromDevice(GraphicsDevice->GetTransform(TransformId::View));
+    if (Apply && D3DDevice) {
+        projection = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
+        view = FromDevice(D3DDevice->GetTransform(TransformId::View));
     }
     const float w = float(Mesh.ScreenWidth), h = float(Mesh.ScreenHeight);
     if (!Usable(projection.m[0][0]) || !Usable(projection.m[1][1]) || w <= 0 || h <= 0) return;
@@ -210,9 +210,9 @@ void TCamera::ScreenToWorld(float& x, float& y, float screenX, float screenY, fl
 void TCamera::WorldToScreen(float& x, float& y, float wx, float wy, float wz) const {
     x = -1, y = -1;
     MatrixType projection, view;
-    if (Apply && GraphicsDevice) {
-        projection = FromDevice(GraphicsDevice->GetTransform(TransformId::Projection));
-        view = FromDevice(GraphicsDevice->GetTransform(TransformId::View));
+    if (Apply && D3DDevice) {
+        projection = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
+        view = FromDevice(D3DDevice->GetTransform(TransformId::View));
     }
     MatrixType inverse;
     if (MatrixInvertAffine(view, inverse) != MathOk) return;

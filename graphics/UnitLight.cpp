@@ -32,7 +32,7 @@ void SetBlockColor(LightItemType& l, float ambientShare) {
 }  // namespace
 
 void TLight::InitLights() {
-    if (GraphicsDevice) GraphicsDevice->SetRenderState(RenderStateId::Lighting, 1);
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::Lighting, 1);
     AmbientColor = 0;
     LightList.clear();
     const float f = SystemSettings.LIGHTFACTOR[0];
@@ -97,7 +97,7 @@ void TLight::SetLightLevels(uint32_t colour, bool flat, float diffuseFactor, flo
     LastLevelFlat = flat;
     LevelsSet = true;
     if (LightList.empty()) return;
-    if (GraphicsDevice) GraphicsDevice->SetRenderState(RenderStateId::Ambient, AmbientColor);
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::Ambient, AmbientColor);
     const float r = float((colour >> 16) & 255) / 255, g = float((colour >> 8) & 255) / 255,
                 b = float(colour & 255) / 255;
     if (flat)
@@ -120,21 +120,21 @@ void TLight::ApplyLights(int32_t index, float red, float green, float blue, floa
         l.Block.diffuse = {d[0], d[1], d[2], 0};
         l.Block.specular = l.Block.diffuse;
         l.Block.ambient = {a[0], a[1], a[2], 0};
-        if (GraphicsDevice) GraphicsDevice->SetLight(l.DeviceBase + k, l.Block);
+        if (D3DDevice) D3DDevice->SetLight(l.DeviceBase + k, l.Block);
     }
 }
 
 void TLight::DisableLighting() {
-    if (!GraphicsDevice) return;
-    GraphicsDevice->SetRenderState(RenderStateId::Lighting, 0);
-    for (int i = 0; i < 4; ++i) GraphicsDevice->LightEnable(i, false);
+    if (!D3DDevice) return;
+    D3DDevice->SetRenderState(RenderStateId::Lighting, 0);
+    for (int i = 0; i < 4; ++i) D3DDevice->LightEnable(i, false);
 }
 
 void TLight::EnableLighting() {
-    if (!GraphicsDevice) return;
-    GraphicsDevice->SetRenderState(RenderStateId::Lighting, 1);
-    GraphicsDevice->LightEnable(0, true);
-    GraphicsDevice->LightEnable(1, true);
+    if (!D3DDevice) return;
+    D3DDevice->SetRenderState(RenderStateId::Lighting, 1);
+    D3DDevice->LightEnable(0, true);
+    D3DDevice->LightEnable(1, true);
 }
 
 void TLight::Reset() {

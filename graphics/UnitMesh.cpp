@@ -290,17 +290,17 @@ void TMesh::Reset() {
     ResetDrawing();
     for (MeshDataType& m : ModelLibrary)
         for (MeshType& p : m.Parts.Parts) {
-            if (p.VertexBuffer) MeshDevice.ReleaseVertexBuffer(p.VertexBuffer);
-            if (p.BlendVertexBuffer) MeshDevice.ReleaseVertexBuffer(p.BlendVertexBuffer);
+            if (p.VertexBuffer) ReleaseMeshVertexBuffer(p.VertexBuffer);
+            if (p.BlendVertexBuffer) ReleaseMeshVertexBuffer(p.BlendVertexBuffer);
             for (uint32_t b : p.MemoBuffers)
-                if (b) MeshDevice.ReleaseVertexBuffer(b);
+                if (b) ReleaseMeshVertexBuffer(b);
         }
-    if (ShadowQuadBuffer) MeshDevice.ReleaseVertexBuffer(ShadowQuadBuffer);
+    if (ShadowQuadBuffer) ReleaseMeshVertexBuffer(ShadowQuadBuffer);
     ResetAnimationState();
     for (TextureDataType& t : TextureList) {
         for (uint32_t f : t.Frames)
-            if (f) MeshDevice.ReleaseTexture(f);
-        if (t.OffTexture) MeshDevice.ReleaseTexture(t.OffTexture);
+            if (f) ReleaseMeshTexture(f);
+        if (t.OffTexture) ReleaseMeshTexture(t.OffTexture);
     }
     ModelLibrary.clear();
     TextureList.clear();

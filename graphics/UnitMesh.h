@@ -4,7 +4,8 @@
 //
 // Callers hold models, parts and textures as indices (a model row, a part index, part 0
 // being the root, and a texture row); a bad index makes an operation do nothing or return
-// its "none" value. Device buffers and images are made only on use, through MeshDevice.
+// its "none" value. Device buffers and images are made only on use, on D3DDevice
+// (graphics/UnitMeshDevice.h).
 // A damaged model, skeleton or swap file is logged and thrown as LoadError to the caller,
 // whose top level ends the program.
 #pragma once

@@ -1,19 +1,14 @@
-// Connects the mesh engine's buffer and image hooks to the drawing device. The start-up
-// calls it once the device exists; tests call it with the recording back end.
+// Small helpers of the graphics core's draws on the drawing device. The device itself is
+// D3DDevice (base/UnitGlobal_Program.h), the only route to it: every draw, state setter, light and
+// camera of the graphics core uses it and touches no device while it is null (loading,
+// residency, picking and batch filling still work). Buffers and images: UnitMeshDevice.h.
 #pragma once
 
 #include <cstdint>
 
+#include "base/UnitGlobal_Program.h"
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
-
-// Also makes the device the one the mesh engine's draws, the lights and the cameras
-// use. UseMemoryMeshDevice takes it away again.
-void UseDrawDeviceForMesh(TDrawDevice& device);
-
-// The device of the graphics core's draws and state setters; nullptr: they touch no
-// device (loading, residency, picking and batch filling still work).
-extern TDrawDevice* GraphicsDevice;
 
 // The engine's matrices have the device's layout; this only changes the type.
 DrawMatrixType ToDeviceMatrix(const MatrixType& m);

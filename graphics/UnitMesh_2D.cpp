@@ -25,17 +25,18 @@ namespace {
 constexpr int32_t ScreenQuadVertices = ScreenQuadTriangles * 3;
 constexpr int32_t GlyphVertices = GlyphTriangles * 3;
 
-// The sprite object lives with the device it was made on.
-std::unique_ptr<TDrawSprite> SpriteObject;
-TDrawDevice* SpriteDevice = nullptr;
+// The mesh engine's own sprite lives with the device it was made on (the program's
+// SpriteObject belongs to program start).
+std::unique_ptr<TDrawSprite> MeshSprite;
+TDrawDevice* MeshSpriteDevice = nullptr;
 
 TDrawSprite* Sprite() {
-    if (!GraphicsDevice) return nullptr;
-    if (SpriteDevice != GraphicsDevice) {
-        SpriteObject = std::make_unique<TDrawSprite>(*GraphicsDevice);
-        SpriteDevice = GraphicsDevice;
+    if (!D3DDevice) return nullptr;
+    if (MeshSpriteDevice != D3DDevice) {
+        MeshSprite = std::make_unique<TDrawSprite>(*D3DDevice);
+        MeshSpriteDevice = D3DDevice;
     }
-    return SpriteObject.get();
+    return MeshSprite.get();
 }
 
 // (left, top), (left, bottom), (right, bottom), (right, bottom), (right, top), (left, top).
@@ -89,7 +90,7 @@ void OverlayStates(TDrawDevice& d) {
 }
 
 template <typename Vertex> uint32_t MakeBuffer(const Vertex* vertices, int32_t count, uint32_t format) {
-    return MeshDevice.CreateVertexBuffer(vertices, int32_t(sizeof(Vertex)) * count, format);
+    return CreateMeshVertexBuffer(vertices, int32_t(sizeof(Vertex)) * count, format);
 }
 
 // The fixed quads get their buffers at their first draw, so an engine that never draws
@@ -101,7 +102,7 @@ uint32_t FixedBuffer(uint32_t& buffer, const Vertex* vertices, int32_t count, ui
 }
 
 void ReleaseBuffer(uint32_t& buffer) {
-    if (buffer) MeshDevice.ReleaseVertexBuffer(buffer);
+    if (buffer) ReleaseMeshVertexBuffer(buffer);
     buffer = 0;
 }
 
@@ -111,7 +112,7 @@ void UploadScreenVertices(uint32_t& buffer, const std::vector<ScreenVertexType>&
     if (!buffer)
         buffer = MakeBuffer(vertices.data(), int32_t(vertices.size()), FormatScreenVertex);
     else
-        MeshDevice.FillVertexBuffer(buffer, vertices.data(), int32_t(sizeof(ScreenVertexType)) * count);
+        FillMeshVertexBuffer(buffer, vertices.data(), int32_t(sizeof(ScreenVertexType)) * count);
 }
 
 }  // namespace
@@ -165,8 +166,8 @@ void TMesh::ResetDrawing() {
          {&OverlayQuadBuffer, &CombineQuadBuffer, &GlowQuadBuffer, &ShadowMapQuadBuffer, &MovieBarsBuffer})
         ReleaseBuffer(*b);
     CurrentMaterial = 0;
-    SpriteObject.reset();
-    SpriteDevice = nullptr;
+    MeshSprite.reset();
+    MeshSpriteDevice = nullptr;
 }
 
 // ---- Screen-quad lists
@@ -195,12 +196,12 @@ void TMesh::AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, 
 }
 
 void TMesh::DrawScreenQuads(int32_t list, bool upload, float fade) {
-    if (list < 0 || list > 1 || ScreenQuadLists[list].TriangleCount <= 0 || !GraphicsDevice) return;
+    if (list < 0 || list > 1 || ScreenQuadLists[list].TriangleCount <= 0 || !D3DDevice) return;
     MeshMenuItemType& l = ScreenQuadLists[list];
     try {
         if (upload) UploadScreenVertices(l.VertexBuffer, l.Vertices, l.TriangleCount * 3);
         if (!l.VertexBuffer) return;
-        TDrawDevice& d = *GraphicsDevice;
+        TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
         d.SetStreamSource(VertexBufferId(l.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
         d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
@@ -247,13 +248,13 @@ void TMesh::AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, 
 }
 
 void TMesh::DrawGlyphs(bool upload, int32_t batch) {
-    if (batch < 0 || batch > 1 || Font.TriangleCount[batch] <= 0 || !GraphicsDevice) return;
+    if (batch < 0 || batch > 1 || Font.TriangleCount[batch] <= 0 || !D3DDevice) return;
     try {
         if (upload)
             UploadScreenVertices(Font.VertexBuffer[batch], Font.Vertices[batch],
                                  Font.TriangleCount[batch] * 3);
         if (!Font.VertexBuffer[batch]) return;
-        TDrawDevice& d = *GraphicsDevice;
+        TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
         DiffuseStages(d);
         d.SetTexture(0, TextureId(RowImage(Font.TextureRow, true)));
@@ -279,11 +280,11 @@ int32_t TMesh::AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom
 }
 
 void TMesh::DrawPanel(int32_t index) {
-    if (index < 0 || index >= int32_t(PanelList.size()) || !GraphicsDevice) return;
+    if (index < 0 || index >= int32_t(PanelList.size()) || !D3DDevice) return;
     const PanelItemType& p = PanelList[size_t(index)];
     if (!p.VertexBuffer) return;
     try {
-        TDrawDevice& d = *GraphicsDevice;
+        TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
         DiffuseStages(d);
         d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
@@ -297,10 +298,10 @@ void TMesh::DrawPanel(int32_t index) {
 // ---- Fixed quads and bars
 
 void TMesh::DrawFullScreenQuad(int32_t row, int32_t textureObject) {
-    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+    if ((row < 0 && textureObject <= 0) || !D3DDevice ||
         !FixedBuffer(GlowQuadBuffer, GlowQuad, 6, FormatScreenVertex))
         return;
-    TDrawDevice& d = *GraphicsDevice;
+    TDrawDevice& d = *D3DDevice;
     d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
     d.SetStreamSource(VertexBufferId(GlowQuadBuffer), int32_t(sizeof(ScreenVertexType)));
     d.SetVertexFormat(FormatScreenVertex);
@@ -308,10 +309,10 @@ void TMesh::DrawFullScreenQuad(int32_t row, int32_t textureObject) {
 }
 
 void TMesh::DrawOverlayQuad(int32_t row, int32_t textureObject) {
-    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+    if ((row < 0 && textureObject <= 0) || !D3DDevice ||
         !FixedBuffer(OverlayQuadBuffer, OverlayQuad, 6, FormatScreenVertex))
         return;
-    TDrawDevice& d = *GraphicsDevice;
+    TDrawDevice& d = *D3DDevice;
     OverlayStates(d);
     d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
     d.SetStreamSource(VertexBufferId(OverlayQuadBuffer), int32_t(sizeof(ScreenVertexType)));
@@ -320,10 +321,10 @@ void TMesh::DrawOverlayQuad(int32_t row, int32_t textureObject) {
 }
 
 void TMesh::DrawCombineQuad(int32_t row0, int32_t row1, int32_t textureObject0, int32_t textureObject1) {
-    if ((row0 < 0 && textureObject0 <= 0) || !GraphicsDevice ||
+    if ((row0 < 0 && textureObject0 <= 0) || !D3DDevice ||
         !FixedBuffer(CombineQuadBuffer, CombineQuad, 6, FormatScreenVertex2))
         return;
-    TDrawDevice& d = *GraphicsDevice;
+    TDrawDevice& d = *D3DDevice;
     d.SetTexture(0, textureObject0 > 0 ? textureObject0 : TextureId(RowImage(row0, true)));
     d.SetTexture(1, textureObject1 > 0 ? textureObject1 : TextureId(RowImage(row1, true)));
     d.SetStreamSource(VertexBufferId(CombineQuadBuffer), int32_t(sizeof(ScreenVertex2Type)));
@@ -332,10 +333,10 @@ void TMesh::DrawCombineQuad(int32_t row0, int32_t row1, int32_t textureObject0, 
 }
 
 void TMesh::DrawShadowMapQuad(int32_t row, int32_t textureObject) {
-    if ((row < 0 && textureObject <= 0) || !GraphicsDevice ||
+    if ((row < 0 && textureObject <= 0) || !D3DDevice ||
         !FixedBuffer(ShadowMapQuadBuffer, ShadowMapQuad, 6, FormatScreenVertex))
         return;
-    TDrawDevice& d = *GraphicsDevice;
+    TDrawDevice& d = *D3DDevice;
     OverlayStates(d);
     d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(row, true)));
     d.SetStreamSource(VertexBufferId(ShadowMapQuadBuffer), int32_t(sizeof(ScreenVertexType)));
@@ -344,9 +345,8 @@ void TMesh::DrawShadowMapQuad(int32_t row, int32_t textureObject) {
 }
 
 void TMesh::DrawMovieBars(int32_t row) {
-    if (row < 0 || !GraphicsDevice || !FixedBuffer(MovieBarsBuffer, MovieBars, 12, FormatScreenVertex))
-        return;
-    TDrawDevice& d = *GraphicsDevice;
+    if (row < 0 || !D3DDevice || !FixedBuffer(MovieBarsBuffer, MovieBars, 12, FormatScreenVertex)) return;
+    TDrawDevice& d = *D3DDevice;
     OverlayStates(d);
     d.SetTexture(0, TextureId(RowImage(row, true)));
     d.SetStreamSource(VertexBufferId(MovieBarsBuffer), int32_t(sizeof(ScreenVertexType)));

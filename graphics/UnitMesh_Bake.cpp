@@ -316,7 +316,7 @@ int32_t TMesh::StorePose(int32_t skeleton, bool store) {
         }
     }
     if (bound.VertexBuffer)
-        MeshDevice.FillVertexBuffer(bound.VertexBuffer, v.data(), int32_t(v.size() * sizeof(MeshVertex)));
+        FillMeshVertexBuffer(bound.VertexBuffer, v.data(), int32_t(v.size() * sizeof(MeshVertex)));
     if (!store) return -1;
     SkeletonMemoType frame;
     for (const MeshType& p : s.Parts.Parts) {
@@ -326,8 +326,8 @@ int32_t TMesh::StorePose(int32_t skeleton, bool store) {
     }
     bound.MemoPoses.push_back(std::move(frame));
     bound.MemoBuffers.push_back(
-        v.empty() ? 0u
-                  : MeshDevice.CreateVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)),
-                                                  MeshVertexFormat));
+        v.empty()
+            ? 0u
+            : CreateMeshVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)), MeshVertexFormat));
     return int32_t(bound.MemoPoses.size() - 1);
 }

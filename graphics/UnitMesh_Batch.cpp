@@ -46,11 +46,11 @@ template <typename Batch, typename Vertex> void Upload(Batch& b, int32_t capacit
     if (b.TriangleCount <= 0) return;
     try {
         if (!b.VertexBuffer)
-            b.VertexBuffer = MeshDevice.CreateVertexBuffer(b.Vertices.data(),
-                                                           int32_t(capacity * 3 * sizeof(Vertex)), format);
+            b.VertexBuffer =
+                CreateMeshVertexBuffer(b.Vertices.data(), int32_t(capacity * 3 * sizeof(Vertex)), format);
         else
-            MeshDevice.FillVertexBuffer(b.VertexBuffer, b.Vertices.data(),
-                                        int32_t(size_t(b.TriangleCount) * 3 * sizeof(Vertex)));
+            FillMeshVertexBuffer(b.VertexBuffer, b.Vertices.data(),
+                                 int32_t(size_t(b.TriangleCount) * 3 * sizeof(Vertex)));
     } catch (...) {
         // an upload that fails leaves the buffer as it was; the frame goes on
     }
@@ -188,12 +188,12 @@ void TMesh::DrawBatch(int32_t batch, const Vector3Type& position, const Vector3T
                       const Vector3Type& up, bool upload, int32_t textureObject) {
     if (batch < 0 || batch >= int32_t(BatchList.size()) || BatchList[size_t(batch)].TriangleCount <= 0)
         return;
-    if (!GraphicsDevice) return;
+    if (!D3DDevice) return;
     if (upload) CommitBatch(batch);
     MeshParticleItemType& b = BatchList[size_t(batch)];
     if (!b.VertexBuffer) return;  // never uploaded: nothing to draw from
     try {
-        TDrawDevice& d = *GraphicsDevice;
+        TDrawDevice& d = *D3DDevice;
         d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));
         d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(b.TextureRow, true)));
         d.SetTexture(1, 0);
@@ -211,12 +211,12 @@ void TMesh::DrawMultiBatch(int32_t batch, const Vector3Type& position, const Vec
     if (batch < 0 || batch >= int32_t(MultiBatchList.size()) ||
         MultiBatchList[size_t(batch)].TriangleCount <= 0)
         return;
-    if (!GraphicsDevice) return;
+    if (!D3DDevice) return;
     if (upload) CommitMultiBatch(batch);
     MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
     if (!b.VertexBuffer) return;
     try {
-        TDrawDevice& d = *GraphicsDevice;
+        TDrawDevice& d = *D3DDevice;
         d.SetTexture(0, 0);
         d.SetTexture(1, 0);
         d.SetTransform(TransformId::World, PlaceMatrix(position, direction, up));

@@ -34,14 +34,12 @@ uint32_t AlphaFactor(uint32_t colour) {
 // once with the colours as loaded.
 template <typename Vertex> void Recolour(std::vector<Vertex>& vertices, uint32_t colour, uint32_t buffer) {
     for (Vertex& v : vertices) v.Diffuse = colour;
-    if (buffer)
-        MeshDevice.FillVertexBuffer(buffer, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)));
+    if (buffer) FillMeshVertexBuffer(buffer, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)));
 }
 template <typename Vertex>
 void RestoreColours(std::vector<Vertex>& vertices, const std::vector<Vertex>& source, uint32_t buffer) {
     for (size_t i = 0; i < vertices.size() && i < source.size(); ++i) vertices[i].Diffuse = source[i].Diffuse;
-    if (buffer)
-        MeshDevice.FillVertexBuffer(buffer, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)));
+    if (buffer) FillMeshVertexBuffer(buffer, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)));
 }
 
 }  // namespace
@@ -72,7 +70,7 @@ void TMesh::SetShadingLimit(int32_t limit) { ShadingLimit = limit >= 3 ? 2 : lim
 void TMesh::SelectMaterial(int32_t index) {
     if (index == CurrentMaterial || index < 0 || index > 1) return;
     CurrentMaterial = index;
-    if (!GraphicsDevice) return;
+    if (!D3DDevice) return;
     const MeshMaterialType& m = MaterialList[index];
     MaterialType block;
     block.diffuse = {m.Diffuse[0], m.Diffuse[1], m.Diffuse[2], m.Diffuse[3]};
@@ -80,7 +78,7 @@ void TMesh::SelectMaterial(int32_t index) {
     block.specular = {m.Specular[0], m.Specular[1], m.Specular[2], m.Specular[3]};
     block.emissive = {m.Emissive[0], m.Emissive[1], m.Emissive[2], m.Emissive[3]};
     block.power = m.Power;
-    GraphicsDevice->SetMaterial(block);
+    D3DDevice->SetMaterial(block);
 }
 
 void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, int32_t pass,
@@ -89,7 +87,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
     if (!ValidModel(model) || part >= GetPartCount(model)) return;
     if (textureRow >= 0) LoadTexture(textureRow);
     UseMesh(model, true);
-    TDrawDevice* device = GraphicsDevice;
+    TDrawDevice* device = D3DDevice;
     if (!device) return;
     TDrawDevice& d = *device;
 
@@ -224,8 +222,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
                             bool useFactor, uint32_t factorColor) {
     if (!ValidModel(model) || part >= GetPartCount(model)) return;
     UseMesh(model, true);
-    if (!GraphicsDevice) return;
-    TDrawDevice& d = *GraphicsDevice;
+    if (!D3DDevice) return;
+    TDrawDevice& d = *D3DDevice;
     d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
     d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
     d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
@@ -298,8 +296,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
 void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject) {
     if (!ValidPart(model, part) || part < 1) return;
     UseMesh(model, true);
-    if (!GraphicsDevice) return;
-    TDrawDevice& d = *GraphicsDevice;
+    if (!D3DDevice) return;
+    TDrawDevice& d = *D3DDevice;
     Light.DisableLighting();
     d.SetTransform(TransformId::World, ToDeviceMatrix(PartWorldMatrix(model, part)));
     const MeshType& p = PartOf(model, part);

@@ -11,11 +11,11 @@
 void TMesh::RefillPartBuffer(MeshType& p) {
     if (p.BlendMode != 0) {
         if (p.BlendVertexBuffer)
-            MeshDevice.FillVertexBuffer(p.BlendVertexBuffer, p.BlendVertices.data(),
-                                        int32_t(p.BlendVertices.size() * sizeof(MeshBlendVertex)));
+            FillMeshVertexBuffer(p.BlendVertexBuffer, p.BlendVertices.data(),
+                                 int32_t(p.BlendVertices.size() * sizeof(MeshBlendVertex)));
     } else if (p.VertexBuffer) {
-        MeshDevice.FillVertexBuffer(p.VertexBuffer, p.Vertices.data(),
-                                    int32_t(p.Vertices.size() * sizeof(MeshVertex)));
+        FillMeshVertexBuffer(p.VertexBuffer, p.Vertices.data(),
+                             int32_t(p.Vertices.size() * sizeof(MeshVertex)));
     }
 }
 

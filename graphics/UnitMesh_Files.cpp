@@ -519,8 +519,8 @@ void TMesh::ReadSkeletonFile(int32_t model, const std::string& modelFolder, int3
 
 static void FreeRow(MeshDataType& m) {
     for (MeshType& p : m.Parts.Parts) {
-        if (p.VertexBuffer) MeshDevice.ReleaseVertexBuffer(p.VertexBuffer);
-        if (p.BlendVertexBuffer) MeshDevice.ReleaseVertexBuffer(p.BlendVertexBuffer);
+        if (p.VertexBuffer) ReleaseMeshVertexBuffer(p.VertexBuffer);
+        if (p.BlendVertexBuffer) ReleaseMeshVertexBuffer(p.BlendVertexBuffer);
     }
     m = MeshDataType();
 }

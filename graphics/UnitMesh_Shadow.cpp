@@ -279,15 +279,15 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
     obj.ShadowVolumeData.assign(corners, corners + ShadowCorners.size() * sizeof(Vector3Type));
     if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
     int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
-    if (buffer) MeshDevice.ReleaseVertexBuffer(uint32_t(buffer));
+    if (buffer) ReleaseMeshVertexBuffer(uint32_t(buffer));
     buffer = 0;
     if (obj.ShadowVolumeSize > 0)
-        buffer = int32_t(MeshDevice.CreateVertexBuffer(
-            obj.ShadowVolumeData.data(), int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+        buffer = int32_t(CreateMeshVertexBuffer(obj.ShadowVolumeData.data(),
+                                                int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
 }
 
 void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object) {
-    TDrawDevice* dev = GraphicsDevice;
+    TDrawDevice* dev = D3DDevice;
     if (ShadowLevel < 1 || !dev || !ValidPart(model, part) || GetPartCount(model) < 2) return;
     if (object < 0 || object >= int32_t(MapObjectList.size()) || bufferIndex < 0 || bufferIndex > 1) return;
     TDrawDevice& d = *dev;
@@ -311,8 +311,8 @@ void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, i
     if (obj.ShadowVolumeBuffers.size() < 2) obj.ShadowVolumeBuffers.resize(2, 0);
     int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
     if (!buffer)
-        buffer = int32_t(MeshDevice.CreateVertexBuffer(
-            obj.ShadowVolumeData.data(), int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
+        buffer = int32_t(CreateMeshVertexBuffer(obj.ShadowVolumeData.data(),
+                                                int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
     for (int stage = 0; stage < 2; ++stage) {
         d.SetTextureStageState(stage, TextureStageStateId::ColorOp, TextureOp::Modulate);
         d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
@@ -360,13 +360,13 @@ void TMesh::WriteShadowQuad() {
     const ScreenColorVertex quad[6] = {{0, 0, 0, 1, c}, {0, h, 0, 1, c}, {w, h, 0, 1, c},
                                        {w, h, 0, 1, c}, {w, 0, 0, 1, c}, {0, 0, 0, 1, c}};
     if (ShadowQuadBuffer)
-        MeshDevice.FillVertexBuffer(ShadowQuadBuffer, quad, int32_t(sizeof quad));
+        FillMeshVertexBuffer(ShadowQuadBuffer, quad, int32_t(sizeof quad));
     else
-        ShadowQuadBuffer = MeshDevice.CreateVertexBuffer(quad, int32_t(sizeof quad), FormatScreenColorVertex);
+        ShadowQuadBuffer = CreateMeshVertexBuffer(quad, int32_t(sizeof quad), FormatScreenColorVertex);
 }
 
 void TMesh::DrawShadowShade() {
-    TDrawDevice* dev = GraphicsDevice;
+    TDrawDevice* dev = D3DDevice;
     if (ShadowLevel <= 0 || !dev) return;
     TDrawDevice& d = *dev;
     Light.DisableLighting();

@@ -212,11 +212,11 @@ void TMesh::UseMesh(int32_t model, bool build) {
     for (MeshType& p : m.Parts.Parts) {
         if (p.BlendMode != 0) {
             if (p.BlendVertices.size() >= 3 && !p.BlendVertexBuffer)
-                p.BlendVertexBuffer = MeshDevice.CreateVertexBuffer(
+                p.BlendVertexBuffer = CreateMeshVertexBuffer(
                     p.BlendVertices.data(), int32_t(p.BlendVertices.size() * sizeof(MeshBlendVertex)),
                     MeshBlendVertexFormat);
         } else if (p.Vertices.size() >= 3 && !p.VertexBuffer) {
-            p.VertexBuffer = MeshDevice.CreateVertexBuffer(
+            p.VertexBuffer = CreateMeshVertexBuffer(
                 p.Vertices.data(), int32_t(p.Vertices.size() * sizeof(MeshVertex)), MeshVertexFormat);
         }
     }
@@ -229,8 +229,8 @@ void TMesh::ReleaseMesh(int32_t model, bool keep) {
     if (freeGeometry) m.Resident = false;
     m.UseCounter = -MeshTimeToLive;
     for (MeshType& p : m.Parts.Parts) {
-        if (p.VertexBuffer) MeshDevice.ReleaseVertexBuffer(p.VertexBuffer);
-        if (p.BlendVertexBuffer) MeshDevice.ReleaseVertexBuffer(p.BlendVertexBuffer);
+        if (p.VertexBuffer) ReleaseMeshVertexBuffer(p.VertexBuffer);
+        if (p.BlendVertexBuffer) ReleaseMeshVertexBuffer(p.BlendVertexBuffer);
         p.VertexBuffer = p.BlendVertexBuffer = 0;
         if (freeGeometry) ClearPartGeometry(p);
     }

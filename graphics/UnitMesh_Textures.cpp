@@ -35,13 +35,13 @@ std::vector<fs::directory_entry> ListFolder(const std::string& folder) {
 
 void FillTexture(uint32_t texture, uint32_t colour) {
     TextureLockType lock;
-    if (!texture || !MeshDevice.LockTexture(texture, lock)) return;
+    if (!texture || !LockMeshTexture(texture, lock)) return;
     if (lock.BytesPerPixel == 4)
         for (int32_t y = 0; y < lock.Height; ++y) {
             uint8_t* row = lock.Pixels + size_t(y) * size_t(lock.Pitch);
             for (int32_t x = 0; x < lock.Width; ++x) std::memcpy(row + size_t(x) * 4, &colour, 4);
         }
-    MeshDevice.UnlockTexture(texture);
+    UnlockMeshTexture(texture);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void TMesh::InitTextures(const std::string& rootFolder, int32_t screenWidth, int
         t.FromDds = b.Dds;
         t.FrameNames = {b.Name};
         t.FrameSettled = {0};
-        t.Frames = {MeshDevice.CreateTexture(b.Size, b.Size)};
+        t.Frames = {CreateMeshTexture(b.Size, b.Size)};
         FillTexture(t.Frames[0], b.Colour);
         TextureList.push_back(std::move(t));
     }
@@ -183,7 +183,7 @@ void TMesh::LoadTextureFrame(TextureDataType& row, const std::string& frameName,
         std::error_code ec;
         if (path.empty() || !fs::is_regular_file(path, ec)) continue;
         found = true;
-        image = MeshDevice.CreateTextureFromFile(path);
+        image = CreateMeshTextureFromFile(path);
         return;
     }
 }
@@ -230,12 +230,12 @@ void TMesh::ReleaseTexture(int32_t index) {
     t.UseCounter = -TextureTimeToLive;
     for (size_t f = 0; f < t.Frames.size() && f < t.FrameSettled.size(); ++f) {
         if (!t.FrameSettled[f]) continue;
-        if (t.Frames[f]) MeshDevice.ReleaseTexture(t.Frames[f]);
+        if (t.Frames[f]) ReleaseMeshTexture(t.Frames[f]);
         t.Frames[f] = 0;
         t.FrameSettled[f] = 0;
     }
     if (t.OffSettled) {
-        if (t.OffTexture) MeshDevice.ReleaseTexture(t.OffTexture);
+        if (t.OffTexture) ReleaseMeshTexture(t.OffTexture);
         t.OffTexture = 0;
         t.OffSettled = false;
     }
@@ -267,7 +267,7 @@ void TMesh::AddRenderFrame(int32_t row) {
     LoadTexture(row);
     KeptTexture = row;
     TextureDataType& t = TextureList[row];
-    const uint32_t image = MeshDevice.CreateTexture(256, 128);
+    const uint32_t image = CreateMeshTexture(256, 128);
     FillTexture(image, 0xFF000000u);
     t.Frames.push_back(image);
     t.FrameSettled.push_back(1);
@@ -285,9 +285,9 @@ void TMesh::TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d,
     const size_t n = t.Frames.size();
     if (n < 2 || !t.Frames[n - 2] || !t.Frames[n - 1] || TintTable.empty()) return;
     TextureLockType source, target;
-    if (!MeshDevice.LockTexture(t.Frames[n - 2], source)) return;
-    if (!MeshDevice.LockTexture(t.Frames[n - 1], target)) {
-        MeshDevice.UnlockTexture(t.Frames[n - 2]);
+    if (!LockMeshTexture(t.Frames[n - 2], source)) return;
+    if (!LockMeshTexture(t.Frames[n - 1], target)) {
+        UnlockMeshTexture(t.Frames[n - 2]);
         return;
     }
     // The source is the environment image as it came from disk: anything but a 32-bit
@@ -307,8 +307,8 @@ void TMesh::TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d,
             }
         }
     }
-    MeshDevice.UnlockTexture(t.Frames[n - 1]);
-    MeshDevice.UnlockTexture(t.Frames[n - 2]);
+    UnlockMeshTexture(t.Frames[n - 1]);
+    UnlockMeshTexture(t.Frames[n - 2]);
     if (fits) TintArgs = args;
 }
 
@@ -316,9 +316,9 @@ void TMesh::StoreScreenshot(const uint32_t* pixels) {
     if (!pixels || !ValidTexture(4) || TextureList[4].Frames.empty()) return;
     const uint32_t image = TextureList[4].Frames[0];
     TextureLockType lock;
-    if (!image || !MeshDevice.LockTexture(image, lock)) return;
+    if (!image || !LockMeshTexture(image, lock)) return;
     if (lock.BytesPerPixel == 4 && lock.Width >= 256 && lock.Height >= 256)
         for (int32_t y = 0; y < 256; ++y)
             std::memcpy(lock.Pixels + size_t(y) * size_t(lock.Pitch), pixels + size_t(y) * 256, 1024);
-    MeshDevice.UnlockTexture(image);
+    UnlockMeshTexture(image);
 }

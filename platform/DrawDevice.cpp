@@ -456,10 +456,11 @@ static bool ValidBuffer(const DrawDeviceData& d, VertexBufferId id) {
     return id > 0 && id < static_cast<VertexBufferId>(d.buffers.size()) && d.buffers[id].used;
 }
 
-VertexBufferId TDrawDevice::CreateVertexBuffer(int32_t bytes) {
+VertexBufferId TDrawDevice::CreateVertexBuffer(int32_t bytes, uint32_t format) {
     if (bytes <= 0 || bytes > (256 << 20)) return 0;
     VertexBufferRecordType rec;
     rec.used = true;
+    rec.format = format;
     rec.bytes.assign(static_cast<size_t>(bytes), 0);
     VertexBufferId id = 0;
     for (size_t i = 1; i < d_->buffers.size(); ++i)
@@ -514,6 +515,21 @@ void TDrawDevice::ReleaseVertexBuffer(VertexBufferId buffer) {
 
 int32_t TDrawDevice::VertexBufferSize(VertexBufferId buffer) const {
     return ValidBuffer(*d_, buffer) ? static_cast<int32_t>(d_->buffers[buffer].bytes.size()) : 0;
+}
+
+uint32_t TDrawDevice::VertexBufferFormat(VertexBufferId buffer) const {
+    return ValidBuffer(*d_, buffer) ? d_->buffers[buffer].format : 0;
+}
+
+bool TDrawDevice::ReadVertexBuffer(VertexBufferId buffer, std::vector<uint8_t>& bytes) const {
+    if (!ValidBuffer(*d_, buffer)) return false;
+    bytes = d_->buffers[buffer].bytes;
+    return true;
+}
+
+int32_t TDrawDevice::VertexBufferCount() const {
+    return static_cast<int32_t>(std::count_if(d_->buffers.begin(), d_->buffers.end(),
+                                              [](const VertexBufferRecordType& b) { return b.used; }));
 }
 
 void TDrawDevice::SetVertexFormat(uint32_t format) {

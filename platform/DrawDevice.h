@@ -312,12 +312,16 @@ class TDrawDevice {
     void SetGammaRamp(const GammaRampType& ramp);
     GammaRampType GetGammaRamp() const;
 
-    // Vertex buffers: lock a byte range (size 0: to the end), write, unlock.
-    VertexBufferId CreateVertexBuffer(int32_t bytes);
+    // Vertex buffers: lock a byte range (size 0: to the end), write, unlock. Both back ends
+    // keep the bytes in memory, so a buffer can always be read back.
+    VertexBufferId CreateVertexBuffer(int32_t bytes, uint32_t format = 0);  // format: kept, not checked
     uint8_t* LockVertexBuffer(VertexBufferId buffer, int32_t offset = 0, int32_t size = 0);
     void UnlockVertexBuffer(VertexBufferId buffer);
     void ReleaseVertexBuffer(VertexBufferId buffer);
-    int32_t VertexBufferSize(VertexBufferId buffer) const;  // 0 for a bad id
+    int32_t VertexBufferSize(VertexBufferId buffer) const;     // 0 for a bad id
+    uint32_t VertexBufferFormat(VertexBufferId buffer) const;  // as created; 0 for a bad id
+    bool ReadVertexBuffer(VertexBufferId buffer, std::vector<uint8_t>& bytes) const;  // false for a bad id
+    int32_t VertexBufferCount() const;                                                // live buffers
     void SetVertexFormat(uint32_t format);
     uint32_t GetVertexFormat() const;
     void SetStreamSource(VertexBufferId buffer, int32_t stride);

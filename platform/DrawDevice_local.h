@@ -66,6 +66,7 @@ struct TextureRecordType {
 struct VertexBufferRecordType {
     bool used = false;
     std::vector<uint8_t> bytes;
+    uint32_t format = 0;  // as the creator gave it
     bool locked = false;
     int32_t lockOffset = 0, lockSize = 0;
     uint32_t glBuffer = 0;

@@ -92,7 +92,7 @@ bool TGlBaseline::Create(const std::vector<uint8_t>& vertices, int width, int he
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void TGlBaseline::Draw(int draws, bool toggleBlend) {
+void TGlBaseline::Draw(int draws, Change change) {
     glUseProgram(program_);
     glBindVertexArray(vao_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -101,12 +101,12 @@ void TGlBaseline::Draw(int draws, bool toggleBlend) {
     glBindSampler(0, 0);
     int triangles = vertexCount_ / 3;
     for (int i = 0; i < draws; ++i) {
-        if (toggleBlend) {
+        if (change == Change::Blend) {
             if (i & 1)
                 glEnable(GL_BLEND);
             else
                 glDisable(GL_BLEND);
-        } else {
+        } else if (change == Change::Factor) {
             glUniform4f(factorLocation_, (i & 255) / 255.0f, 1.0f, 0.5f, 1.0f);
         }
         glDrawArrays(GL_TRIANGLES, (i % triangles) * 3, 3);

@@ -14,10 +14,11 @@ class TGlBaseline {
     ~TGlBaseline();
     // vertices: screen vertices (x, y, z, rhw, diffuse, u, v; 28 bytes) of a target of the size given.
     bool Create(const std::vector<uint8_t>& vertices, int width, int height);
-    // Draws one triangle per draw; between draws the texture factor (a uniform) changes,
-    // or, with toggleBlend, blending is switched on or off.
-    void Draw(int draws, bool toggleBlend);
-    static void Finish();  // waits for the GPU: both sides of a comparison end with it
+    // What changes between two draws: nothing, the texture factor (a uniform), or
+    // blending, switched on or off.
+    enum class Change { None, Factor, Blend };
+    void Draw(int draws, Change change);  // one triangle per draw
+    static void Finish();                 // waits for the GPU: both sides of a comparison end with it
 
   private:
     uint32_t program_ = 0, vao_ = 0, buffer_ = 0, texture_ = 0, framebuffer_ = 0, colour_ = 0;

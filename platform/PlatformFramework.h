@@ -114,7 +114,9 @@ void PlatformSetCursorSettings(bool showInFullScreen, bool clipInFullScreen);
 // buffer's size. Errors are shown and leave the main loop unrun.
 bool PlatformCreateWindow(const std::string& title, bool windowed);
 bool PlatformCreateDevice(int32_t adapter, bool windowed, int32_t width, int32_t height);
-TDrawDevice* PlatformDevice();  // nullptr before the device exists
+// The device the framework made and owns; nullptr before it exists. Program start reads it
+// once into D3DDevice, the engine's only route to the device; nothing else calls this.
+TDrawDevice* PlatformDevice();
 const PlatformDeviceSettingsType& PlatformDeviceSettings();
 int PlatformMainLoop();               // until the window closes; the exit code
 void PlatformShutdown(int exitCode);  // closes the window; the main loop then returns

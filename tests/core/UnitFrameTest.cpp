@@ -12,6 +12,7 @@
 #include "core/UnitFrame_State.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
@@ -790,8 +791,8 @@ TEST(FixedDeviceStates, AreSetInTheirOrderOnTheDevice) {
 }
 
 TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
-    auto device = TDrawDevice::CreateRecording(64, 64);
-    SetFrameDevice(device.get());
+    InstalledDevice device;
+    device = MakeRecordingDevice(64, 64);
     SpoilFixedStates(*device);
     FrameAfter(33);
     ExpectFrameStates(*device);
@@ -799,5 +800,4 @@ TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
     device->ClearRecordLog();
     FrameAfter(0);  // a skipped frame touches nothing
     EXPECT_TRUE(device->RecordLog().empty());
-    SetFrameDevice(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "platform/DrawDevice.h"
+#include "tests/support/DeviceTestSupport.h"
 
 // The device as it stood when one draw was made.
 struct DrawSnapshot {
@@ -140,7 +141,7 @@ inline MeshType BlendPart(int32_t mode, int32_t base, int32_t overlay, int32_t t
 
 class DrawTest : public ::testing::Test {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
+    InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
         ResetMesh();
@@ -148,9 +149,8 @@ class DrawTest : public ::testing::Test {
         ResetCamera();
         ResetSystemSettings();
         ProgramMode = ProgramModeRunning;
-        Device = TDrawDevice::CreateRecording(800, 600);
+        Device = MakeRecordingDevice();
         ASSERT_TRUE(Device);
-        UseDrawDeviceForMesh(*Device);
         Mesh.InitTextures("/nonexistent-texture-root/", 800, 600, 8);
         Light.InitLights();
         Device->ClearRecordLog();
@@ -159,7 +159,6 @@ class DrawTest : public ::testing::Test {
         ResetMesh();  // the device's buffers and images go back while it lives
         ResetLight();
         ResetCamera();
-        UseMemoryMeshDevice();
         Device.reset();
         ProgramMode = 0;
     }

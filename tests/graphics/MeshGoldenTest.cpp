@@ -77,28 +77,24 @@ std::vector<uint8_t> FontDds() {
 
 class MeshGoldenTest : public MeshTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
         TPlatformWindow* window = SharedWindow(error);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
+        ResetMesh();
         Device = TDrawDevice::CreateGl(*window, error);
         if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
         Write((Dir / "Textures" / "Checker.bmp").string(), CheckerBmp());
         Write((Dir / "Textures" / "Font.dds").string(), FontDds());
-        ResetMesh();
         ResetLight();
         ResetCamera();
-        UseDrawDeviceForMesh(*Device);
         Mesh.InitTextures((Dir / "Textures").string() + "/", Size, Size, 8);
     }
     void TearDown() override {
         ResetMesh();
         ResetLight();
         ResetCamera();
-        UseMemoryMeshDevice();
-        Device.reset();
         MeshTest::TearDown();
     }
 

@@ -1,5 +1,6 @@
 // A fresh mesh engine in a temporary folder for each test: texture root, per-user folder
-// with an empty swap file, and the log switched on so log lines can be checked.
+// with an empty swap file, a recording device in D3DDevice for its buffers and images,
+// and the log switched on so log lines can be checked.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/RecordWriter.h"
@@ -23,12 +25,13 @@
 class MeshTest : public ::testing::Test {
   protected:
     std::filesystem::path Dir;
+    InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
         ResetMesh();
         ResetRecords();
         ResetUtils();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
@@ -45,7 +48,8 @@ class MeshTest : public ::testing::Test {
     }
     void TearDown() override {
         Mesh.DeleteSwapFile();
-        ResetMesh();
+        ResetMesh();  // the device's buffers and images go back while it lives
+        Device.reset();
         ResetRecords();
         LoggingEnabled = false;
         std::filesystem::remove_all(Dir);

@@ -197,12 +197,13 @@ TEST_F(SwayTest, DrawnVerticesFollowTheirModelVertexAndRefillTheBuffer) {
     MeshType& p = Mesh.ModelLibrary[m].Parts.Parts[1];
     p.Vertices.erase(p.Vertices.begin(), p.Vertices.begin() + 3);
     p.VertexSource = {3, 4, 5};
-    p.VertexBuffer = MeshDevice.CreateVertexBuffer(p.Vertices.data(), int32_t(3 * sizeof(MeshVertex)), 0x152);
+    p.VertexBuffer =
+        CreateMeshVertexBuffer(p.Vertices.data(), int32_t(3 * sizeof(MeshVertex)), MeshVertexFormat);
     Mesh.SwayPartStrong(m, 1, 0);
     EXPECT_NEAR(Part(m, 1).Vertices[0].X, 0, 1e-6f);
     EXPECT_NEAR(Part(m, 1).Vertices[0].Z, 0.05f, 1e-6f);
-    const MemoryBufferType* b = MemoryVertexBuffer(Part(m, 1).VertexBuffer);
-    ASSERT_NE(b, nullptr);
+    const std::optional<DeviceBufferType> b = DeviceVertexBuffer(Part(m, 1).VertexBuffer);
+    ASSERT_TRUE(b);
     MeshVertex first;
     std::memcpy(&first, b->Bytes.data(), sizeof first);
     EXPECT_NEAR(first.Z, 0.05f, 1e-6f);

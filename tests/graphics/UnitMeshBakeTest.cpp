@@ -50,7 +50,7 @@ TEST_F(BakeTest, GroupsJoinVerticesCloserThanTheTolerance) {
 TEST_F(BakeTest, SamplesCoverTheSetAndPastItsEndWrapOrStop) {
     for (bool loop : {true, false}) {
         ResetMesh();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
         Load(2.5f, loop);
         Bake();
@@ -191,12 +191,12 @@ TEST_F(BakeTest, CachesThatDoNotFitTheModelAreNotUsed) {
 TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     Load(2, false);
     Bake();
-    const int32_t before = MemoryVertexBufferCount();
+    const int32_t before = DeviceVertexBufferCount();
     for (int32_t k = 0; k < 3; ++k) {
         Mesh.ApplyAnimation(Skeleton, true, float(k), true, true, true, true, -1, false);
         EXPECT_EQ(Mesh.StorePose(Skeleton, true), k);
     }
-    EXPECT_EQ(MemoryVertexBufferCount(), before + 3);
+    EXPECT_EQ(DeviceVertexBufferCount(), before + 3);
     const MeshType& bound = Part(Body, 1);
     ASSERT_EQ(bound.MemoPoses.size(), 3u);
     ExpectNear(bound.MemoPoses[1].Directions[2], Vector3(1, 0, 0));  // the arm at time 1
@@ -214,10 +214,10 @@ TEST_F(BakeTest, WeldWithoutBufferOnlyWelds) {
     Mesh.BindSkeleton(s, m, 1);
     Mesh.BuildVertexGroups(s, Part(m, 1), 0.0001f);
     Mesh.ModelLibrary[m].Parts.Parts[1].Vertices[0].Y = 3;
-    const int32_t buffers = MemoryVertexBufferCount();
+    const int32_t buffers = DeviceVertexBufferCount();
     EXPECT_EQ(Mesh.StorePose(s, false), -1);
     EXPECT_FLOAT_EQ(Part(m, 1).Vertices[1].Y, 3);
-    EXPECT_EQ(MemoryVertexBufferCount(), buffers);
+    EXPECT_EQ(DeviceVertexBufferCount(), buffers);
 }
 
 }  // namespace

@@ -32,20 +32,10 @@ std::vector<uint8_t> Bmp24(int32_t width, int32_t height, uint8_t b, uint8_t g, 
 
 class DrawDeviceMeshTest : public MeshTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         MeshTest::SetUp();
-        Device = TDrawDevice::CreateRecording(800, 600);
         ASSERT_TRUE(Device);
-        ResetMesh();
-        UseDrawDeviceForMesh(*Device);
-        Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
-    }
-    void TearDown() override {
-        ResetMesh();  // gives the device's buffers and images back while it lives
-        UseMemoryMeshDevice();
-        Device.reset();
-        MeshTest::TearDown();
+        ASSERT_TRUE(Device->IsRecording());
     }
 };
 
@@ -83,7 +73,6 @@ TEST_F(DrawDeviceMeshTest, ImagesDecodeAndTheTintWritesTheRenderFrame) {
     Write((Dir / "Textures" / "Env01.bmp").string(), Bmp24(256, 128, 100, 150, 200));
     Write((Dir / "Textures" / "Broken.bmp").string(), {'B', 'M', 1, 2});
     ResetMesh();
-    UseDrawDeviceForMesh(*Device);
     Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
     const int32_t broken = Mesh.FindTexture("", "Broken");
     Mesh.LoadTexture(broken);
@@ -110,6 +99,44 @@ TEST_F(DrawDeviceMeshTest, ImagesDecodeAndTheTintWritesTheRenderFrame) {
     std::memcpy(&pixel, rect.bits + 10 * rect.pitch + 40, 4);
     EXPECT_EQ(pixel, 0xFF00FF00u);
     Device->UnlockTexture(TextureId(Mesh.TextureList[4].Frames[0]));
+}
+
+}  // namespace
+
+namespace {
+
+// D3DDevice is the only route: with it empty the engine loads, uses, animates and draws
+// models and textures without making anything and without failing, and a device put
+// there afterwards receives the buffers at the next use.
+TEST_F(DrawDeviceMeshTest, WithoutADeviceNothingIsMadeAndTheNextDeviceGetsTheBuffers) {
+    Write((Dir / "Textures" / "Bark.bmp").string(), Bmp24(4, 4, 1, 2, 3));
+    ResetMesh();
+    Device.reset();
+    ASSERT_EQ(D3DDevice, nullptr);
+    Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
+    EXPECT_EQ(Mesh.TextureList[2].Frames[0], 0u);
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("A", "a")};
+    WriteModel("m.fmx", f);
+    WritePart("a", "Bark.bmp", StripTriangles(2));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
+    Mesh.UseMesh(m, true);
+    Mesh.LoadMeshTextures(m);
+    EXPECT_EQ(Part(m, 1).VertexBuffer, 0u);
+    EXPECT_EQ(Mesh.TextureList[Part(m, 1).TextureRow].Frames[0], 0u);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                  /*doubledLight=*/false);
+    EXPECT_EQ(Part(m, 1).Vertices.size(), 6u);  // the geometry is there all the same
+
+    Device = MakeRecordingDevice();
+    Mesh.ReleaseAllMeshes(false);
+    Mesh.UseMesh(m, true);
+    const std::optional<DeviceBufferType> buffer = DeviceVertexBuffer(Part(m, 1).VertexBuffer);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->Format, MeshVertexFormat);
+    EXPECT_EQ(buffer->Bytes.size(), 6 * sizeof(MeshVertex));
 }
 
 }  // namespace

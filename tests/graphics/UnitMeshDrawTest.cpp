@@ -259,9 +259,9 @@ TEST_F(DrawMeshTest, TextureChoiceObjectRowOffImageAndMemoPose) {
     MeshType p = PlainPart(lamp);
     const int32_t m = AddModel({p});
     Mesh.UseMesh(m, true);
-    const uint32_t memo = MeshDevice.CreateVertexBuffer(
-        Part(m, 1).Vertices.data(), int32_t(Part(m, 1).Vertices.size() * sizeof(MeshVertex)),
-        MeshVertexFormat);
+    const uint32_t memo =
+        CreateMeshVertexBuffer(Part(m, 1).Vertices.data(),
+                               int32_t(Part(m, 1).Vertices.size() * sizeof(MeshVertex)), MeshVertexFormat);
     Part(m, 1).MemoBuffers = {memo};
     const TextureId object = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);
     struct Case {

@@ -160,7 +160,7 @@ TEST_F(EditTest, ScaleSetsOrBakes) {
     // Written to the swap file: survives a release.
     Mesh.ReleaseAllMeshes(false);
     EXPECT_FLOAT_EQ(Mesh.GetVertexPosition(M, 1, 2).z, z * 4);
-    const MemoryBufferType* buffer = MemoryVertexBuffer(Part(M, 1).VertexBuffer);
+    const std::optional<DeviceBufferType> buffer = DeviceVertexBuffer(Part(M, 1).VertexBuffer);
     ASSERT_TRUE(buffer);
     MeshVertex v;
     std::memcpy(&v, buffer->Bytes.data() + 2 * sizeof(MeshVertex), sizeof v);
@@ -171,7 +171,8 @@ TEST_F(EditTest, PivotTurnAndPositions) {
     Mesh.MovePartPivot(M, 1, 0, 0, 0);
     EXPECT_FLOAT_EQ(Part(M, 1).ModelVertices[0].X, 1);
     EXPECT_FLOAT_EQ(Part(M, 1).Vertices[0].X, 1);
-    const MemoryBufferType* buffer = MemoryVertexBuffer(Part(M, 1).VertexBuffer);
+    const std::optional<DeviceBufferType> buffer = DeviceVertexBuffer(Part(M, 1).VertexBuffer);
+    ASSERT_TRUE(buffer);
     MeshVertex v;
     std::memcpy(&v, buffer->Bytes.data(), sizeof v);
     EXPECT_FLOAT_EQ(v.X, 1);

@@ -49,7 +49,6 @@ class ShadowTest : public MeshTest {
     }
     void TearDown() override {
         MeshTest::TearDown();
-        UseMemoryMeshDevice();
         MapObjectList.clear();
     }
     const MapObjectItemType& Object() const { return MapObjectList[0]; }
@@ -173,11 +172,9 @@ TEST_F(ShadowTest, AddEdgeKeepsTheFirstRecordOfAPair) {
 
 class ShadowDrawTest : public ShadowTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         ShadowTest::SetUp();
-        Device = TDrawDevice::CreateRecording(800, 600);
-        UseDrawDeviceForMesh(*Device);
+        Device->ClearRecordLog();  // the fixture's recording device, from the first draw on
     }
     // The stencil operations, cull modes and draws, in order, as short words.
     std::vector<std::string> Sequence() const {

@@ -24,12 +24,12 @@ TEST_F(SwapTest, FirstUseReadsTheBlockAndBuildsBuffers) {
     const int32_t m = LoadSample();
     MeshDataType& d = Mesh.ModelLibrary[m];
     EXPECT_EQ(d.UseCounter, -400);
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
     Mesh.UseMesh(m, true);
     EXPECT_EQ(d.UseCounter, 1);
     EXPECT_TRUE(d.Resident);
-    const MemoryBufferType* plain = MemoryVertexBuffer(d.Parts.Parts[1].VertexBuffer);
-    const MemoryBufferType* blend = MemoryVertexBuffer(d.Parts.Parts[2].BlendVertexBuffer);
+    const std::optional<DeviceBufferType> plain = DeviceVertexBuffer(d.Parts.Parts[1].VertexBuffer);
+    const std::optional<DeviceBufferType> blend = DeviceVertexBuffer(d.Parts.Parts[2].BlendVertexBuffer);
     ASSERT_TRUE(plain && blend);
     EXPECT_EQ(plain->Bytes.size(), 9u * 36);  // one of 12 went to the blend part
     EXPECT_EQ(plain->Format, MeshVertexFormat);
@@ -37,7 +37,7 @@ TEST_F(SwapTest, FirstUseReadsTheBlockAndBuildsBuffers) {
     EXPECT_EQ(blend->Format, MeshBlendVertexFormat);
     EXPECT_EQ(d.Parts.Parts[2].VertexBuffer, 0u);
     EXPECT_EQ(d.Parts.Parts[3].VertexBuffer, 0u);  // fewer than 3 vertices
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
 }
 
 TEST_F(SwapTest, UseWithoutBuffersStaysCountedAsReleased) {
@@ -46,14 +46,14 @@ TEST_F(SwapTest, UseWithoutBuffersStaysCountedAsReleased) {
     Mesh.UseMesh(m, false);
     EXPECT_TRUE(d.Resident);
     EXPECT_EQ(d.UseCounter, -400);
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
     for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
     EXPECT_EQ(d.UseCounter, -400);
     Mesh.UseMesh(m, true);
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
     Mesh.UseMesh(m, false);  // an animation evaluation: buffers stay, counter at -400
     for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
 }
 
 TEST_F(SwapTest, AgeingReleasesBuffersBetween401And800FramesAndKeepsGeometry) {
@@ -66,19 +66,19 @@ TEST_F(SwapTest, AgeingReleasesBuffersBetween401And800FramesAndKeepsGeometry) {
         EXPECT_EQ(d.UseCounter, 0);
     }
     for (int i = 0; i < 400; ++i) Mesh.AgeMeshes();
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
     EXPECT_TRUE(d.Resident);
     // The next use builds from the resident geometry without the swap file.
     Mesh.DeleteSwapFile();
     Mesh.UseMesh(m, true);
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
 
     for (int i = 0; i < 800; ++i) Mesh.UseMesh(m, true);  // the counter stops at 400
     EXPECT_EQ(d.UseCounter, 400);
     for (int i = 0; i < 799; ++i) Mesh.AgeMeshes();
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
     Mesh.AgeMeshes();
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
 }
 
 TEST_F(SwapTest, ReleaseAllAndRebuildGiveIdenticalGeometry) {
@@ -91,7 +91,7 @@ TEST_F(SwapTest, ReleaseAllAndRebuildGiveIdenticalGeometry) {
     Mesh.ReleaseAllMeshes(false);
     EXPECT_FALSE(Mesh.ModelLibrary[a].Resident);
     EXPECT_TRUE(Mesh.ModelLibrary[a].Parts.Parts[1].Vertices.empty());
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
     Mesh.UseMesh(b, true);
     Mesh.UseMesh(a, true);
     EXPECT_EQ(Geometry(Mesh.ModelLibrary[a]), geometryA);
@@ -123,11 +123,11 @@ TEST_F(SwapTest, RewrittenBlockOfAnotherSizeDoesNotOverwriteTheNextModel) {
 TEST_F(SwapTest, UnswappableModelKeepsItsGeometry) {
     const int32_t m = LoadSample();
     Mesh.SetMeshSwappable(m, false);
-    EXPECT_EQ(MemoryVertexBufferCount(), 2);
+    EXPECT_EQ(DeviceVertexBufferCount(), 2);
     Mesh.ReleaseAllMeshes(false);
     EXPECT_TRUE(Mesh.ModelLibrary[m].Resident);
     EXPECT_EQ(Mesh.ModelLibrary[m].Parts.Parts[1].Vertices.size(), 9u);
-    EXPECT_EQ(MemoryVertexBufferCount(), 0);
+    EXPECT_EQ(DeviceVertexBufferCount(), 0);
 }
 
 TEST_F(SwapTest, IdleMarks) {

@@ -1,22 +1,21 @@
 #include "tests/graphics/MeshTestSupport.h"
+#include "tools/writers/BmpWriter.h"
 
 namespace {
 
 class TextureTest : public MeshTest {
   protected:
     std::string Root() const { return (Dir / "Textures").string() + "/"; }
-    void Touch(const std::string& relative, const std::vector<uint8_t>& bytes = {1}) const {
-        Write(Root() + relative, bytes);
+    // An image file the device decodes (by content, whatever the file's extension says).
+    static std::vector<uint8_t> Image(int32_t width = 2, int32_t height = 2) {
+        return BuildBmp24(width, height, std::vector<uint32_t>(size_t(width) * size_t(height), 0xFF808080u));
     }
-    // A minimal ".bmp" header the in-memory device reads for size and depth.
-    static std::vector<uint8_t> BmpHeader(int32_t width, int32_t height, int bits) {
-        Bytes b;
-        b.Text("BM").U32(0).U32(0).U32(54).U32(40).I32(width).I32(height).U16(1).U16(uint16_t(bits));
-        return b;
+    void Touch(const std::string& relative, const std::vector<uint8_t>& bytes = Image()) const {
+        Write(Root() + relative, bytes);
     }
     void Restart() {
         ResetMesh();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         Mesh.InitTextures(Root(), 800, 600, 8);
     }
 };
@@ -31,9 +30,10 @@ TEST_F(TextureTest, BuiltInRowsAndTheirImages) {
         EXPECT_NE(Mesh.TextureList[i].Frames[0], 0u);
     }
     TextureLockType lock;
-    ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[2].Frames[0], lock));
+    ASSERT_TRUE(LockMeshTexture(Mesh.TextureList[2].Frames[0], lock));
     uint32_t pixel;
     std::memcpy(&pixel, lock.Pixels, 4);
+    UnlockMeshTexture(Mesh.TextureList[2].Frames[0]);
     EXPECT_EQ(pixel, 0x00FFFFFFu);
     EXPECT_TRUE(MeshEngineReady);
     EXPECT_EQ(Mesh.TintValue(255, 200, 0), 200);
@@ -123,7 +123,7 @@ TEST_F(TextureTest, LoadOrderMissingFilesAndRetries) {
 
 TEST_F(TextureTest, AgeingReleasesAfterTheCounterRanOutAndSparesBuiltInAndKeptRows) {
     Touch("Model/a.bmp");
-    Touch("Model/env01.bmp", BmpHeader(256, 128, 32));
+    Touch("Model/env01.bmp", Image(256, 128));
     Restart();
     const int32_t a = Mesh.FindTexture("Model", "a");
     const int32_t env = Mesh.FindTexture("", "Env01");
@@ -155,35 +155,49 @@ TEST_F(TextureTest, AgeingReleasesAfterTheCounterRanOutAndSparesBuiltInAndKeptRo
 }
 
 TEST_F(TextureTest, TintRebuildsTheRenderFrameOnceAndSkipsOddImages) {
-    Touch("env01.bmp", BmpHeader(256, 128, 32));
-    Touch("env02.bmp", BmpHeader(64, 64, 32));
-    Touch("env03.bmp", BmpHeader(256, 128, 24));
+    Touch("env01.bmp", Image(256, 128));
+    Touch("env02.bmp", Image(64, 64));
+    Touch("env03.bmp", Image(256, 64));
     Restart();
     const int32_t env = Mesh.FindTexture("", "Env01");
     Mesh.AddRenderFrame(env);
     TextureDataType& t = Mesh.TextureList[env];
-    TextureLockType source, target;
-    ASSERT_TRUE(MeshDevice.LockTexture(t.Frames[0], source));
+    // One byte of an image, read or written under its own lock as the device requires.
+    auto byteAt = [](uint32_t image, int32_t offset) -> int {
+        TextureLockType lock;
+        if (!LockMeshTexture(image, lock)) return -1;
+        const int value = lock.Pixels[offset];
+        UnlockMeshTexture(image);
+        return value;
+    };
+    auto setByte = [](uint32_t image, int32_t offset, uint8_t value) {
+        TextureLockType lock;
+        ASSERT_TRUE(LockMeshTexture(image, lock));
+        lock.Pixels[offset] = value;
+        UnlockMeshTexture(image);
+    };
+    TextureLockType source;
+    ASSERT_TRUE(LockMeshTexture(t.Frames[0], source));
     for (int32_t i = 0; i < source.Width * source.Height * 4; ++i) source.Pixels[i] = 200;
+    UnlockMeshTexture(t.Frames[0]);
     Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
-    ASSERT_TRUE(MeshDevice.LockTexture(t.Frames[1], target));
-    EXPECT_EQ(target.Pixels[0], 200 * 128 / 255);  // blue of the left colour
-    EXPECT_EQ(target.Pixels[3], 255);
-    EXPECT_EQ(target.Pixels[4 * 200 + 0], 0);    // right colour: no blue
-    EXPECT_EQ(target.Pixels[4 * 200 + 2], 200);  // full red
+    const uint32_t target = t.Frames[1];
+    EXPECT_EQ(byteAt(target, 0), 200 * 128 / 255);  // blue of the left colour
+    EXPECT_EQ(byteAt(target, 3), 255);
+    EXPECT_EQ(byteAt(target, 4 * 200 + 0), 0);    // right colour: no blue
+    EXPECT_EQ(byteAt(target, 4 * 200 + 2), 200);  // full red
     // The same call again does nothing, a changed one works again.
-    target.Pixels[0] = 1;
+    setByte(target, 0, 1);
     Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
-    EXPECT_EQ(target.Pixels[0], 1);
+    EXPECT_EQ(byteAt(target, 0), 1);
     Mesh.TintTexture(env, 0, 0, 255, 127, 0xFFFFFFFFu, 0xFFFF0000u);
-    EXPECT_EQ(target.Pixels[0], 200);
+    EXPECT_EQ(byteAt(target, 0), 200);
 
     for (const char* odd : {"Env02", "Env03"}) {
         const int32_t row = Mesh.FindTexture("", odd);
         Mesh.AddRenderFrame(row);
-        Mesh.TintTexture(row, 1, 2, 3, 4, 5, 6);  // not 256 x 128 x 32 bits: left alone
-        ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[row].Frames[1], target));
-        EXPECT_EQ(target.Pixels[0], 0);
+        Mesh.TintTexture(row, 1, 2, 3, 4, 5, 6);  // smaller than 256 x 128: left alone
+        EXPECT_EQ(byteAt(Mesh.TextureList[row].Frames[1], 0), 0);
     }
 }
 
@@ -192,9 +206,10 @@ TEST_F(TextureTest, ScreenshotGoesToRowFour) {
     pixels[256 * 255 + 255] = 0xAABBCCDDu;
     Mesh.StoreScreenshot(pixels.data());
     TextureLockType lock;
-    ASSERT_TRUE(MeshDevice.LockTexture(Mesh.TextureList[4].Frames[0], lock));
+    ASSERT_TRUE(LockMeshTexture(Mesh.TextureList[4].Frames[0], lock));
     uint32_t last;
     std::memcpy(&last, lock.Pixels + 255 * lock.Pitch + 255 * 4, 4);
+    UnlockMeshTexture(Mesh.TextureList[4].Frames[0]);
     EXPECT_EQ(last, 0xAABBCCDDu);
 }
 

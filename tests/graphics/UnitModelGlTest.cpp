@@ -32,17 +32,15 @@ void AddBox(std::vector<PartFileVertexType>& v, Vector3Type lo, Vector3Type hi) 
 
 class RigGlTest : public MeshTest {
   protected:
-    std::unique_ptr<TDrawDevice> Device;
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
         TPlatformWindow* window = SharedWindow(error);
         if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-        Device = TDrawDevice::CreateGl(*window, error);
-        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
         ResetMesh();
         ResetModel();
-        UseDrawDeviceForMesh(*Device);
+        Device = TDrawDevice::CreateGl(*window, error);
+        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
         Mesh.InitTextures((Dir / "Textures").string() + "/", Width, Height, 8);
         MeshFolder = Dir.string() + "/";
         MapObjectList.assign(2, MapObjectItemType());
@@ -51,8 +49,6 @@ class RigGlTest : public MeshTest {
         ResetModel();
         ResetMesh();
         MapObjectList.clear();
-        UseMemoryMeshDevice();
-        Device.reset();
         ShadowColor = 0x40000000u;
         MeshTest::TearDown();
     }

@@ -152,7 +152,7 @@ TEST_F(ModelTest, SecondLoadReadsTheCacheAndAStaleCacheIsBakedAgain) {
     auto reload = [&] {
         ResetMesh();
         ResetModel();
-        UseMemoryMeshDevice();
+        Device = MakeRecordingDevice();
         Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
         Model.AddModel("Hero", "", false);
         Model.LoadModels();
@@ -263,10 +263,10 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     ExpectNear(p, Vector3(3, 4, 5));
     ExpectNear(Model.GetModelPartPosition(0, 2, 1), Vector3(3, 5, 5), 1e-3f);  // the arm's joint
 
-    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(800, 600);
-    UseDrawDeviceForMesh(*device);
-    ResetMesh();  // buffers on the recording device from here on
+    ResetMesh();
     ResetModel();
+    Device = MakeRecordingDevice();  // a fresh log for the draws below
+    TDrawDevice* device = Device.get();
     Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
     Model.AddModel("Hero", "", true);
     Model.LoadModels();
@@ -311,8 +311,6 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     EXPECT_NEAR(v5.X, 1, 1e-4f);
     Mesh.GetPartPosition(rig2.MeshRow, 0, p.x, p.y, p.z);
     ExpectNear(p, Vector3(3, 4 + rig2.RootMotion.y, 5));
-    ResetMesh();
-    UseMemoryMeshDevice();
 }
 
 }  // namespace

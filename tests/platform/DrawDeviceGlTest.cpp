@@ -3,6 +3,7 @@
 // so a golden image regenerated from a broken build would still be caught.
 // Regenerate the images with tools/update_platform_golden.sh (QM_UPDATE_GOLDEN=1).
 #include "DrawTestScenes.h"
+#include "platform/GlNullDispatch.h"
 #include "platform/PlatformWindow.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +518,29 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     }
     EXPECT_LE(d().CachedProgramCount(), before + 2);
     d().ReleaseVertexBuffer(vb);
+}
+
+// The benchmark's null dispatch: a draw does all of the device's work but reaches neither
+// the driver nor the target; once it goes, and the device is told to forget what it sent,
+// the same draw lands.
+TEST_F(GlDeviceTest, NullDispatchCountsDrawsWithoutDrawingAndRealGlComesBack) {
+    const VertexBufferId quad = UploadVertices(d(), ScreenQuad(8, 8, 56, 56, 0xFFFFFFFFu));
+    d().SetVertexFormat(FormatScreenVertex);
+    d().SetStreamSource(quad, sizeof(ScreenVertex));
+    ASSERT_TRUE(d().DrawPrimitive(0, 2));  // builds the program with real GL
+    ExpectPixel(32, 32, 0xFFFFFFFFu);
+    d().Clear(ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+    {
+        TGlNullDispatch nullGl;
+        ASSERT_TRUE(d().DrawPrimitive(0, 2));
+        ASSERT_TRUE(d().DrawPrimitive(0, 2));
+        EXPECT_EQ(nullGl.Draws(), 2);
+        EXPECT_GT(nullGl.Calls(), 2);  // the program, its uniforms, states and the layout went too
+    }
+    ExpectPixel(32, 32, 0xFF000000u);
+    d().ForgetBackendState();
+    ASSERT_TRUE(d().DrawPrimitive(0, 2));
+    ExpectPixel(32, 32, 0xFFFFFFFFu);
 }
 
 }  // namespace

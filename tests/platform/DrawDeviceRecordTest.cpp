@@ -199,6 +199,33 @@ TEST_F(RecordingDevice, VertexBufferLocksAreBoundedAndDrawsWaitForUnlock) {
     EXPECT_EQ(d().LockVertexBuffer(vb), nullptr);
 }
 
+// The mesh engine reads its buffers back and tells them apart by format, without a GPU.
+TEST_F(RecordingDevice, VertexBuffersKeepTheirFormatAndReadBack) {
+    const VertexBufferId plain = d().CreateVertexBuffer(72, FormatMeshVertex);
+    const VertexBufferId untagged = d().CreateVertexBuffer(12);
+    EXPECT_EQ(d().VertexBufferCount(), 2);
+    EXPECT_EQ(d().VertexBufferFormat(plain), FormatMeshVertex);
+    EXPECT_EQ(d().VertexBufferFormat(untagged), 0u);
+    uint8_t* p = d().LockVertexBuffer(plain, 36, 4);
+    ASSERT_NE(p, nullptr);
+    p[0] = 0xAB;
+    d().UnlockVertexBuffer(plain);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(d().ReadVertexBuffer(plain, bytes));
+    ASSERT_EQ(bytes.size(), 72u);
+    EXPECT_EQ(bytes[36], 0xAB);
+    EXPECT_EQ(bytes[0], 0);
+    d().ReleaseVertexBuffer(plain);
+    EXPECT_FALSE(d().ReadVertexBuffer(plain, bytes));
+    EXPECT_EQ(d().VertexBufferFormat(plain), 0u);
+    EXPECT_EQ(d().VertexBufferCount(), 1);
+    // A released row is reused; the new buffer starts with its own format and zeroed bytes.
+    EXPECT_EQ(d().CreateVertexBuffer(8, FormatPositionVertex), plain);
+    EXPECT_EQ(d().VertexBufferFormat(plain), FormatPositionVertex);
+    ASSERT_TRUE(d().ReadVertexBuffer(plain, bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(8, 0));
+}
+
 TEST_F(RecordingDevice, TextureLockKeepsWhatWasWritten) {
     TextureId tex = d().CreateTexture(4, 2, 1, FormatA8R8G8B8);
     EXPECT_EQ(d().CreateTexture(4, 2, 1, 22), 0);  // only A8R8G8B8 blanks
