@@ -17,9 +17,11 @@ TEST(KeyNames, NamedCodesLettersAndGaps) {
     const struct {
         int32_t Code;
         std::string Name;
-    } cases[] = {{65, "A"},     {97, "NUMPAD1"}, {108, "L"},       {122, "Z"},       {123, "{"},
-                 {500, ""},     {997, "MOUSE_L"}, {999, "MOUSE_R"}, {0, std::string(1, '\0')},
-                 {112, "F1"},   {121, "F10"},    {48, "0"},        {32, "SPACE"},    {192, "TILDE"}};
+    } cases[] = {{65, "A"},        {97, "NUMPAD1"},  {108, "L"},
+                 {122, "Z"},       {123, "{"},       {500, ""},
+                 {997, "MOUSE_L"}, {999, "MOUSE_R"}, {0, std::string(1, '\0')},
+                 {112, "F1"},      {121, "F10"},     {48, "0"},
+                 {32, "SPACE"},    {192, "TILDE"}};
     for (const auto& c : cases) EXPECT_EQ(KeyNameTable[c.Code], c.Name) << "code " << c.Code;
     EXPECT_EQ(FindKeyName("L"), 76);  // the lowest code of a shared name
 }
@@ -34,8 +36,12 @@ TEST(FontGlyphs, WideningKeepsInsideTheTexture) {
     const struct {
         FontGlyphType Read, Kept;
     } cases[] = {
-        {{0, 3, 7, 9}, {0, 3, 8, 9}},     {{5, 0, 9, 20}, {4, 0, 10, 20}},   {{500, 1, 511, 2}, {499, 1, 511, 2}},
-        {{0, 0, 0, 0}, {0, 0, 1, 0}},     {{7, 2, 7, 4}, {6, 2, 8, 4}},      {{-9, 0, 900, 0}, {0, 0, 511, 0}},
+        {{0, 3, 7, 9}, {0, 3, 8, 9}},
+        {{5, 0, 9, 20}, {4, 0, 10, 20}},
+        {{500, 1, 511, 2}, {499, 1, 511, 2}},
+        {{0, 0, 0, 0}, {0, 0, 1, 0}},
+        {{7, 2, 7, 4}, {6, 2, 8, 4}},
+        {{-9, 0, 900, 0}, {0, 0, 511, 0}},
         {{INT32_MIN, 0, INT32_MAX, 0}, {0, 0, 511, 0}},
     };
     for (const auto& c : cases) {
@@ -92,8 +98,8 @@ TEST(FontGlyphs, ThePixelFontHasThePolishLettersAtTheirCodePage1250Codes) {
 
 TEST_F(StartupTest, PicturesTryDdsBeforeBmp) {
     const std::vector<uint32_t> pixels(8 * 8, 0xFF00FF00u);
-    WriteFile("Menu/Loading.dds", BuildDdsFile(8, 8, DdsPixelKind::A8R8G8B8, 1,
-                                               DdsPlainPixels(DdsPixelKind::A8R8G8B8, pixels)));
+    WriteFile("Menu/Loading.dds",
+              BuildDdsFile(8, 8, DdsPixelKind::A8R8G8B8, 1, DdsPlainPixels(DdsPixelKind::A8R8G8B8, pixels)));
     WritePicture("Menu/Loading.bmp", 4, 4);
     WritePicture("Menu/LoadingA.bmp", 4, 4);
     LoadStartupPictures();
@@ -124,7 +130,6 @@ TEST_F(StartupTest, MenuTexturesFallBackAsTheirPanelsNeed) {
         std::filesystem::remove_all(Data() / "Texture");
         for (const std::string& name : c.Present) WritePicture("Texture/Med/Menu/" + name + ".bmp");
         ResetMesh();
-        UseDrawDeviceForMesh(*Device);
         ScreenWidth = 800;
         ScreenHeight = 600;
         LoadTextureSystem();
@@ -141,7 +146,8 @@ TEST_F(StartupTest, MenuTexturesFallBackAsTheirPanelsNeed) {
 }
 
 TEST_F(StartupTest, SkyListsEndAtTheFirstGapAndMoonPhasesKeepTheirPlaces) {
-    for (const char* name : {"SkyDay00", "SkyDay01", "SkyDay03", "SkyNight00", "SkyMoon00", "SkyMoon05", "Water"})
+    for (const char* name :
+         {"SkyDay00", "SkyDay01", "SkyDay03", "SkyNight00", "SkyMoon00", "SkyMoon05", "Water"})
         WritePicture(std::string("Texture/Med/System/") + name + ".bmp");
     LoadTextureSystem();
     EXPECT_EQ(FindNumberedSkyTextures("SkyDay").size(), 2u);

@@ -15,7 +15,7 @@
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
-#include "graphics/UnitMeshDrawDevice.h"
+#include "DeviceTestSupport.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
@@ -51,17 +51,13 @@ class StartupTest : public ::testing::Test {
         std::filesystem::create_directories(Root / "Data");
         ResetAll();
         SetupFoldersFrom(Root.string(), "");
-        Device = TDrawDevice::CreateRecording(DeviceWidth(), DeviceHeight());
-        D3DDevice = Device.get();
-        UseDrawDeviceForMesh(*Device);
+        Device = MakeRecordingDevice(DeviceWidth(), DeviceHeight());
         StartupSoundOutput = SoundOutputMode::DeviceLess;
         SetPlatformConstantFrameTime(33);
     }
     void TearDown() override {
         ResetAll();
         ReleaseRenderTargets();
-        UseMemoryMeshDevice();
-        D3DDevice = nullptr;
         Device.reset();
         SetPlatformConstantFrameTime(0);
         StartupSoundOutput = SoundOutputMode::Device;
@@ -114,5 +110,5 @@ class StartupTest : public ::testing::Test {
     }
 
     std::filesystem::path Root;
-    std::unique_ptr<TDrawDevice> Device;
+    InstalledDevice Device;
 };
