@@ -127,3 +127,48 @@ TEST_F(StartupTest, AMissingOrShortMandatoryFileEndsStartUpWithALoadErrorNamingI
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled sample world, as the build made it.
+class SampleWorldStartupTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        std::filesystem::remove_all(Data());
+        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
+                              std::filesystem::copy_options::recursive);
+        ResetPathCache();
+    }
+};
+
+TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
+    LoadGameData();
+    EXPECT_TRUE(DeviceReady && WorldLoaded);
+    EXPECT_EQ(ProgramMode, ProgramModeRunning);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_GT(FontTexture, 0);
+    EXPECT_GT(FontGlyphs['A'].right, FontGlyphs['A'].left);
+    EXPECT_GE(SkyDayTextures.size(), 1u);
+    EXPECT_EQ(SystemSettings.SKYSTORM, int32_t(SkyDayTextures.size()) - 1);
+    EXPECT_GT(WaterTexture, 0);
+    EXPECT_GT(EnvTexture, 0);
+    for (int32_t phase : MoonPhaseTextures) EXPECT_GT(phase, 0);
+    EXPECT_GE(PlaneMesh, 0);
+    ASSERT_GE(PlaneMultiMesh, 0);
+    EXPECT_GE(Mesh.GetPartCount(PlaneMultiMesh), 3);
+    EXPECT_NE(Mesh.ModelLibrary[size_t(PlaneMultiMesh)].Parts.Parts[2].BlendMode,
+              0);  // the template is a blend part
+    EXPECT_GE(SunFlareMesh, 0);
+    EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
+    EXPECT_GE(SkyFloorMesh, 0);
+    EXPECT_GE(HelpDirMesh, 0);
+    EXPECT_GE(FixedSounds.UnderWater, 0);
+    EXPECT_GE(FixedSounds.PickUp, 0);
+    for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
+    EXPECT_GT(CursorTexture, 0);
+    EXPECT_GT(MenuTextures.DialogUp, 0);
+    EXPECT_EQ(StartupSteps.size(), 14u);
+}
+
+}  // namespace

@@ -51,11 +51,13 @@ class StartupTest : public ::testing::Test {
         std::filesystem::create_directories(Root / "Data");
         ResetAll();
         SetupFoldersFrom(Root.string(), "");
+        Mesh.CreateSwapFile();  // program start makes it before start-up
         Device = MakeRecordingDevice(DeviceWidth(), DeviceHeight());
         StartupSoundOutput = SoundOutputMode::DeviceLess;
         SetPlatformConstantFrameTime(33);
     }
     void TearDown() override {
+        Mesh.DeleteSwapFile();
         ResetAll();
         ReleaseRenderTargets();
         Device.reset();
@@ -86,8 +88,10 @@ class StartupTest : public ::testing::Test {
 
     // Program-start state again, on the same data folder (a second start-up in one test).
     void Restart() {
+        Mesh.DeleteSwapFile();
         ResetAll();
         SetupFoldersFrom(Root.string(), "");
+        Mesh.CreateSwapFile();
     }
     std::filesystem::path Data() const { return Root / "Data"; }
     void WriteFile(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const {
