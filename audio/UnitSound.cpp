@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "audio/UnitSound_local.h"
+#include "base/ByteReader.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
@@ -35,47 +35,22 @@ bool SoundFileExists(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(ResolvePath(path), ec);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    if (!SoundFileExists(path)) return false;
-    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
-}
-
 std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t available, int64_t fileSize,
                                                const std::string& name) {
     if (static_cast<int64_t>(available) > fileSize)
         available = static_cast<size_t>(std::max<int64_t>(fileSize, 0));
-    size_t pos = 0;
-    auto need = [&](size_t n) {
-        if (available - pos < n)
-            throw LoadError(name, static_cast<int64_t>(pos), "sound directory runs past the end of the file");
-    };
-    auto readInt = [&]() {
-        need(4);
-        const uint8_t* p = data + pos;
-        pos += 4;
-        return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                    uint32_t(p[3]) << 24);
-    };
-    const int32_t count = readInt();
-    // A row takes at least 5 bytes: an empty name and its offset.
+    ByteReader reader(data, available, name);
+    const int32_t count = reader.I32();
+    // A row takes at least 5 bytes: an empty name and its offset. The count is checked against
+    // the whole file, as a wave list's directory is read without the sounds after it.
     if (count < 0 || static_cast<int64_t>(count) > (fileSize - 4) / 5)
-        throw LoadError(name, 0, "sound entry count " + std::to_string(count) + " does not fit the file");
+        reader.FailAt(0, "sound entry count " + std::to_string(count) + " does not fit the file");
     std::vector<SoundInfoType> rows;
-    rows.reserve(static_cast<size_t>(count));
+    rows.reserve(std::min(static_cast<size_t>(count), reader.Remaining() / 5));
     for (int32_t i = 0; i < count; ++i) {
-        need(1);
-        const size_t length = data[pos++];
-        need(length);
         SoundInfoType row;
-        row.Name = UpperCase(Trim(std::string_view(reinterpret_cast<const char*>(data + pos), length)));
-        pos += length;
-        row.Offset = readInt();
+        row.Name = UpperCase(Trim(reader.Str8()));
+        row.Offset = reader.I32();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -83,8 +58,8 @@ std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t avail
 
 void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize, const std::string& name) {
     for (const SoundInfoType& row : rows)
-        if (row.Offset < 0 || row.Offset >= fileSize)
-            throw LoadError(name, row.Offset,
+        if (row.Offset < 0 || row.Offset >= fileSize)  // named where the data is missing: the file's end
+            throw LoadError(name, std::clamp<int64_t>(row.Offset, 0, fileSize),
                             "entry " + row.Name + ": data offset " + std::to_string(row.Offset) +
                                 " lies outside the file of " + std::to_string(fileSize) + " bytes");
 }
@@ -178,8 +153,9 @@ void TSound::LoadSoundBank(int32_t bank, const std::string& path) {
     if (static_cast<int32_t>(BankSounds.size()) <= bank) BankSounds.resize(bank + 1);
     if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
 
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return;
+    if (!SoundFileExists(path)) return;
+    // Offsets are 32-bit, so a bank is never larger than they can reach.
+    const std::vector<uint8_t> bytes = LoadWholeFile(path, /*maxBytes=*/INT32_MAX);
 
     // Everything is read and checked before the slot changes, so a damaged file leaves
     // the slot exactly as a missing one does.

@@ -6,11 +6,11 @@
 // wave-list entries, the wave volume) falls below about 16.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "audio/UnitSound.h"
 #include "platform/PlatformFiles.h"
 #include "audio/UnitSound_local.h"
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 
@@ -18,40 +18,27 @@ namespace {
 
 // Reads the RIFF image at offset: as long as its header says, never past the file's end.
 bool ReadWaveImage(const std::string& path, int64_t offset, std::vector<uint8_t>& image) {
-    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const int64_t size = in.tellg();
-    if (offset < 0 || offset >= size) return false;
-    uint8_t header[12];
-    const int64_t headerBytes = std::min<int64_t>(12, size - offset);
-    in.seekg(offset);
-    if (!in.read(reinterpret_cast<char*>(header), headerBytes)) return false;
-    const int64_t length = SoundWaveImageLength(header, static_cast<size_t>(headerBytes));
+    std::vector<uint8_t> header;
+    const PlatformFileRead read = PlatformReadFile(path, header, /*maxBytes=*/12, offset);
+    if (!read.Ok() || offset < 0 || offset >= read.FileSize) return false;
+    const int64_t length = SoundWaveImageLength(header.data(), header.size());
     if (length < 0) return false;
-    image.resize(static_cast<size_t>(std::min(length, size - offset)));
-    in.seekg(offset);
-    return static_cast<bool>(
-        in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size())));
+    return PlatformReadFile(path, image, std::min(length, read.FileSize - offset), offset).Ok();
 }
 
 }  // namespace
 
 void TSound::LoadWaveList(const std::string& path) {
     if (!Ready || !SoundFileExists(path)) return;
-    std::ifstream in(ResolvePath(path), std::ios::binary | std::ios::ate);
-    if (!in) return;
-    const int64_t size = in.tellg();
+    std::vector<uint8_t> head;
+    const PlatformFileRead read = PlatformReadFile(path, head, /*maxBytes=*/4);
+    if (!read.Ok()) return;
+    const int64_t size = read.FileSize;
     // The directory is at most 260 bytes a row; read no more of a long voice file than that.
-    uint8_t countBytes[4] = {};
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(countBytes), std::min<int64_t>(4, size));
-    const int64_t count =
-        std::clamp<int64_t>(int32_t(uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 |
-                                    uint32_t(countBytes[2]) << 16 | uint32_t(countBytes[3]) << 24),
-                            0, std::max<int64_t>(0, (size - 4) / 5));
-    std::vector<uint8_t> directory(static_cast<size_t>(std::min<int64_t>(size, 4 + count * 260)));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(directory.data()), static_cast<std::streamsize>(directory.size())))
+    const int32_t written = head.size() == 4 ? ByteReader(head, path).I32() : 0;
+    const int64_t count = std::clamp<int64_t>(written, 0, std::max<int64_t>(0, (size - 4) / 5));
+    std::vector<uint8_t> directory;
+    if (!PlatformReadFile(path, directory, std::min<int64_t>(size, 4 + count * 260)).Ok())
         throw LoadError(path, 0, "cannot read the wave list");
     std::vector<SoundInfoType> rows = ParseSoundDirectory(directory.data(), directory.size(), size, path);
     CheckSoundOffsets(rows, size, path);

@@ -11,8 +11,6 @@
 constexpr int32_t MaxSoundBanks = 64;
 
 int32_t RoundHalfEven(double x);
-// Whole file; false when it does not exist or cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 bool SoundFileExists(const std::string& path);
 // Throws LoadError for a row whose data offset lies outside the file.
 void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize, const std::string& name);

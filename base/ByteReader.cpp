@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "base/UnitLoadError.h"
+#include "platform/PlatformFiles.h"
 
-ByteReader::ByteReader(std::span<const uint8_t> bytes, std::string file)
-    : bytes_(bytes), file_(std::move(file)) {}
+ByteReader::ByteReader(std::span<const uint8_t> bytes, std::string file, int64_t origin)
+    : bytes_(bytes), file_(std::move(file)), origin_(origin) {}
 
 void ByteReader::Fail(const std::string& what) const { FailAt(position_, what); }
 
 void ByteReader::FailAt(size_t offset, const std::string& what) const {
-    throw LoadError(file_, static_cast<int64_t>(offset), what);
+    throw LoadError(file_, origin_ + static_cast<int64_t>(offset), what);
 }
 
 const uint8_t* ByteReader::Take(size_t n, const char* what) {
@@ -103,4 +104,24 @@ size_t ByteReader::CountI32(size_t elementSize, int64_t maxCount, const char* wh
     const size_t at = position_;  // a failure names the count's own offset
     const int32_t count = I32();
     return CheckCountAt(at, count, elementSize, maxCount, what);
+}
+
+std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64_t maxBytes) {
+    std::vector<uint8_t> bytes;
+    const PlatformFileRead read = PlatformReadFile(path, bytes, maxBytes, offset);
+    if (!read.Ok()) throw LoadError(path, offset, read.Error);
+    return bytes;
+}
+
+std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes) {
+    std::vector<uint8_t> bytes;
+    // The size is asked first (a read of no bytes), so a file over the limit costs nothing.
+    PlatformFileRead read = PlatformReadFile(path, bytes, /*maxBytes=*/0);
+    if (read.Ok() && read.FileSize <= maxBytes) read = PlatformReadFile(path, bytes, maxBytes);
+    if (!read.Ok()) throw LoadError(path, 0, read.Error);
+    if (read.FileSize > maxBytes)
+        throw LoadError(path, 0,
+                        "file of " + std::to_string(read.FileSize) + " bytes is over the limit of " +
+                            std::to_string(maxBytes));
+    return bytes;
 }

@@ -15,7 +15,9 @@
 
 class ByteReader {
   public:
-    ByteReader(std::span<const uint8_t> bytes, std::string file);
+    // origin: where these bytes start in the file (a block read out of a larger file), so
+    // an error names the offset in the file, as one would look for it there.
+    ByteReader(std::span<const uint8_t> bytes, std::string file, int64_t origin = 0);
     ByteReader(const std::vector<uint8_t>& bytes, std::string file)
         : ByteReader(std::span<const uint8_t>(bytes), std::move(file)) {}
     ByteReader(std::vector<uint8_t>&&, std::string) = delete;  // would read freed bytes
@@ -51,6 +53,7 @@ class ByteReader {
     size_t Remaining() const { return bytes_.size() - position_; }
     bool AtEnd() const { return position_ == bytes_.size(); }
     const std::string& File() const { return file_; }
+    int64_t FileOffset() const { return origin_ + int64_t(position_); }  // of the next read
 
     [[noreturn]] void Fail(const std::string& what) const;  // LoadError at the current position
     [[noreturn]] void FailAt(size_t offset, const std::string& what) const;
@@ -62,5 +65,12 @@ class ByteReader {
 
     std::span<const uint8_t> bytes_;
     std::string file_;
+    int64_t origin_ = 0;
     size_t position_ = 0;
 };
+
+// The engine's side of the platform's one file read: a failure becomes LoadError naming the
+// file. LoadWholeFile also refuses a file larger than maxBytes before allocating anything;
+// LoadFilePart reads at most maxBytes from offset (fewer at the file's end).
+std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes);
+std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64_t maxBytes);

@@ -1,5 +1,6 @@
 #include "base/UnitRecords.h"
 
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 
@@ -7,6 +8,8 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/PlatformFiles.h"
 
 MemChannelType MemChannels[MemChannelCount];
 ContainerType Container;
@@ -57,16 +60,11 @@ uint32_t ScrambleBytes(uint8_t* bytes, size_t count, uint32_t s) {
 
 void MemFileLoad(const std::string& path, int channel) {
     MemChannelType& ch = Channel(channel);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path, 0, "cannot open file");
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > INT32_MAX) throw LoadError(path, 0, "file size cannot be read or is over 2 GiB");
-    in.seekg(0);
-    if (ch.Buffer.size() < static_cast<size_t>(size)) ch.Buffer.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(ch.Buffer.data()), size))
-        throw LoadError(path, 0, "read error");
-    ch.Size = static_cast<int32_t>(size);
+    // Read before the channel changes: a file that cannot be read leaves it as it was.
+    std::vector<uint8_t> bytes = LoadWholeFile(path, /*maxBytes=*/INT32_MAX);
+    ch.Size = static_cast<int32_t>(bytes.size());
+    if (ch.Buffer.size() < bytes.size()) ch.Buffer.resize(bytes.size());
+    if (!bytes.empty()) std::memcpy(ch.Buffer.data(), bytes.data(), bytes.size());
     ch.Position = 0;
     ch.FileName = path;
 }
@@ -116,26 +114,17 @@ std::string ReadScrambledString(int channel) {
         ch.Position = ch.Size;
         return std::string();
     }
-    const int32_t at = ch.Position;
-    if (ch.Size - at < 4) {
-        ch.Position = ch.Size;
-        throw LoadError(ch.FileName, at, "record length cut off by the end of the file");
+    ByteReader reader(ch.Buffer.data(), static_cast<size_t>(ch.Size), ch.FileName);
+    reader.Seek(static_cast<size_t>(ch.Position));
+    std::string text;
+    try {
+        text = reader.Str32(MaxRecordLength);
+    } catch (const LoadError&) {
+        ch.Position = ch.Size;  // a damaged record ends the reading of this file
+        throw;
     }
-    const uint8_t* p = ch.Buffer.data() + at;
-    int32_t n = static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                     uint32_t(p[3]) << 24);
-    if (n < 0 || n > MaxRecordLength) {
-        ch.Position = ch.Size;
-        throw LoadError(ch.FileName, at, "record length " + std::to_string(n) + " outside 0..8192");
-    }
-    if (n > ch.Size - at - 4) {
-        ch.Position = ch.Size;
-        throw LoadError(ch.FileName, at,
-                        "record of " + std::to_string(n) + " bytes runs past the end of the file");
-    }
-    std::string text(reinterpret_cast<const char*>(p + 4), static_cast<size_t>(n));
     ch.Seed = ScrambleBytes(reinterpret_cast<uint8_t*>(text.data()), text.size(), ch.Seed);
-    ch.Position = at + 4 + n;
+    ch.Position = static_cast<int32_t>(reader.Position());
     return text;
 }
 
@@ -150,52 +139,26 @@ std::string ReadScrambledShortString(int channel, int maxLength) {
 
 void OpenContainer(const std::string& path) {
     Container.Entries.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;  // the remembered path stays, so nothing can be opened from a missing file
+    std::vector<uint8_t> bytes;
+    const PlatformFileRead read = PlatformReadFile(path, bytes, /*maxBytes=*/INT32_MAX);
+    if (read.Missing) return;  // the remembered path stays, so nothing opens from a missing file
+    if (!read.Ok()) throw LoadError(path, 0, read.Error);
     Container.Path = path;
-    in.seekg(0, std::ios::end);
-    const int64_t size = in.tellg();
-    in.seekg(0);
-    Container.FileSize = size < 0 ? 0 : size;
-    std::vector<uint8_t> bytes(static_cast<size_t>(Container.FileSize));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), Container.FileSize))
-        throw LoadError(path, 0, "read error");
+    Container.FileSize = read.FileSize;
 
-    size_t pos = 0;
-    auto need = [&](size_t n) {
-        if (bytes.size() - pos < n) {
-            Container.Entries.clear();
-            throw LoadError(path, static_cast<int64_t>(pos),
-                            "container directory runs past the end of the file");
-        }
-    };
-    auto readInt = [&]() {
-        need(4);
-        int32_t v = static_cast<int32_t>(uint32_t(bytes[pos]) | uint32_t(bytes[pos + 1]) << 8 |
-                                         uint32_t(bytes[pos + 2]) << 16 | uint32_t(bytes[pos + 3]) << 24);
-        pos += 4;
-        return v;
-    };
-    const int32_t count = readInt();
+    ByteReader reader(bytes, path);
     // Each row takes at least 5 bytes (an empty name and an offset).
-    if (count < 0 || static_cast<int64_t>(count) > static_cast<int64_t>((bytes.size() - pos) / 5)) {
-        throw LoadError(path, 0, "container entry count " + std::to_string(count) + " does not fit the file");
-    }
+    const size_t count = reader.CountI32(/*elementSize=*/5, /*maxCount=*/INT32_MAX, "container entry count");
     std::vector<ContainerEntryType> entries;
-    entries.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        need(1);
-        size_t len = bytes[pos++];
-        need(len);
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
         ContainerEntryType e;
-        e.Name = UpperCase(std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), len));
-        pos += len;
-        const size_t at = pos;
-        e.Offset = readInt();
+        e.Name = UpperCase(reader.Str8());
+        const size_t at = reader.Position();
+        e.Offset = reader.I32();
         if (e.Offset < 0 || e.Offset > Container.FileSize)
-            throw LoadError(path, static_cast<int64_t>(at),
-                            "entry " + e.Name + " offset " + std::to_string(e.Offset) +
-                                " lies outside the file");
+            reader.FailAt(at, "entry " + e.Name + " offset " + std::to_string(e.Offset) +
+                                  " lies outside the file");
         entries.push_back(std::move(e));
     }
     Container.Entries = std::move(entries);

@@ -1,6 +1,8 @@
 #include "core/UnitStartDialog.h"
 
+#include "base/ByteReader.h"
 #include "base/UnitGlobal_Program.h"
+#include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
@@ -42,12 +44,12 @@ static void SelectLastResolution() {
 }
 
 // Only the head of a file is read: nine short lines are all the dialog uses.
-static std::string ReadFileHead(const std::string& path, size_t limit) {
-    std::ifstream file(ResolvePath(path), std::ios::binary);
-    std::string text(limit, '\0');
-    file.read(text.data(), std::streamsize(limit));
-    text.resize(size_t(file.gcount()));
-    return text;
+// False when the file is missing or cannot be read.
+static bool ReadFileHead(const std::string& path, size_t limit, std::string& text) {
+    std::vector<uint8_t> bytes;
+    if (!PlatformReadFile(path, bytes, int64_t(limit)).Ok()) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 void ReadSplashIniText(std::string_view text) {
@@ -80,42 +82,34 @@ void ReadSplashIniText(std::string_view text) {
 }
 
 void ReadSplashIni(const std::string& path) {
-    std::ifstream file(ResolvePath(path), std::ios::binary);
-    if (!file) return;
-    ReadSplashIniText(ReadFileHead(path, 64 * 1024));
+    std::string head;
+    if (ReadFileHead(path, 64 * 1024, head)) ReadSplashIniText(head);
 }
 
 void ReadConfigBytes(const uint8_t* data, size_t size) {
-    size_t offset = 0;
-    auto readInt = [&]() {
-        if (size - offset < 4) throw std::runtime_error("Config.dat is too short");
-        const uint8_t* b = data + offset;
-        offset += 4;
-        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    };
+    ByteReader reader(data, size, "Config.dat");
     try {
-        int32_t mode = readInt();
+        int32_t mode = reader.I32();
         // An index without an item would leave the mode list empty: read it as the first.
         if (mode < 0 || mode >= int32_t(FormSplash.ModeItems.size())) mode = 0;
         FormSplash.ModeIndex = mode;
-        int32_t resolution = readInt();
+        int32_t resolution = reader.I32();
         if (resolution < 0 || resolution >= int32_t(FormSplash.ResolutionItems.size())) resolution = 1;
         FormSplash.ResolutionIndex = resolution;
         if (FullScreenSelected()) {
             SavedResolutionIndex = FormSplash.ResolutionIndex;
             SelectLastResolution();
         }
-    } catch (const std::runtime_error&) {
+    } catch (const LoadError&) {  // too short: the defaults
         FormSplash.ModeIndex = 0;
         FormSplash.ResolutionIndex = 1;
     }
 }
 
 void ReadConfigFile(const std::string& path) {
-    std::ifstream file(ResolvePath(path), std::ios::binary);
-    if (!file) return;
-    const std::string head = ReadFileHead(path, 8);
-    ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    std::string head;
+    if (ReadFileHead(path, 8, head))
+        ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
 }
 
 bool WriteConfigFile(const std::string& path) {

@@ -262,6 +262,8 @@ struct ShadowCacheType {
 bool ParseShadowCache(const uint8_t* data, size_t size, ShadowCacheType& cache, std::string& reason);
 std::vector<uint8_t> BuildShadowCache(const ShadowCacheType& cache);
 
+struct RecordFileKindType;  // what tells a model file from a skeleton file (UnitMesh_Files.cpp)
+
 class TMesh {
   public:
     TMesh() = default;
@@ -507,6 +509,8 @@ class TMesh {
     }
     int32_t TakeModelRow();
     void ReadPartRecord(int32_t model, bool skeleton, const std::string& record,
+                        const std::string& modelFolder, bool hasContainer, const std::string& textureFolder);
+    void ReadRecordFile(int32_t model, const RecordFileKindType& kind, bool readMotion,
                         const std::string& modelFolder, bool hasContainer, const std::string& textureFolder);
     void ReadBoneRecords(MeshType& part);
     void LoadPartGeometry(int32_t model, int32_t part, const std::string& modelFolder, bool hasContainer,

@@ -11,10 +11,13 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "base/ByteReader.h"
+#include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
+#include "platform/PlatformFiles.h"
 
 namespace {
 
@@ -154,56 +157,43 @@ std::vector<uint8_t> BuildShadowCache(const ShadowCacheType& cache) {
 
 bool ParseShadowCache(const uint8_t* data, size_t size, ShadowCacheType& cache, std::string& reason) {
     cache = ShadowCacheType();
-    size_t at = 0;
-    auto left = [&] { return size - at; };
-    auto getInt = [&](int32_t& v) {
-        if (left() < 4) return false;
-        std::memcpy(&v, data + at, 4);
-        at += 4;
-        return true;
-    };
-    int32_t groups = 0;
-    if (!getInt(groups) || groups < 0 || size_t(groups) > left() / 8) {
-        reason = "group count does not fit the file";
+    ByteReader reader(data, size, "shadow cache");
+    // The reason names the field being read when the reader finds the file cut off or lying.
+    std::string failure = "group count does not fit the file";
+    try {
+        const size_t groups = reader.CountI32(/*elementSize=*/8, /*maxCount=*/INT32_MAX, "group count");
+        cache.Groups.resize(groups);
+        for (size_t g = 0; g < groups; ++g) {
+            failure = "group " + std::to_string(g) + " size does not fit the file";
+            const size_t at = reader.Position();
+            const int32_t n = reader.I32();
+            if (n < 1) reader.FailAt(at, "empty group");
+            std::vector<int32_t>& v = cache.Groups[g].Vertices;
+            v.resize(reader.CheckCount(n, /*elementSize=*/4, INT32_MAX, "group size"));
+            reader.RawTo(v.data(), v.size() * 4);
+        }
+        while (!reader.AtEnd()) {
+            ShadowCacheSetType s;
+            failure = "set header cut short";
+            if (reader.Remaining() < 12) reader.Fail(failure);
+            s.BakeStep = reader.F32();
+            const int32_t f = reader.I32(), n = reader.I32();
+            failure = "set " + std::to_string(cache.Sets.size()) + " counts do not fit the file";
+            reader.CheckCount(f, /*elementSize=*/1, INT32_MAX, "vertex flag count");
+            if (n < 0 || size_t(n) > (reader.Remaining() - size_t(f)) / 12) reader.Fail(failure);
+            if (!std::isfinite(s.BakeStep) || s.BakeStep < 0) {
+                reason = "set " + std::to_string(cache.Sets.size()) + " has a bad sample step";
+                return false;
+            }
+            const auto flags = reader.Raw(size_t(f));
+            s.VertexFlags.assign(flags.begin(), flags.end());
+            s.BakedPositions.resize(size_t(n));
+            reader.RawTo(s.BakedPositions.data(), size_t(n) * 12);
+            cache.Sets.push_back(std::move(s));
+        }
+    } catch (const LoadError&) {
+        reason = failure;
         return false;
-    }
-    cache.Groups.resize(size_t(groups));
-    for (int32_t g = 0; g < groups; ++g) {
-        int32_t n = 0;
-        if (!getInt(n) || n < 1 || size_t(n) > left() / 4) {
-            reason = "group " + std::to_string(g) + " size does not fit the file";
-            return false;
-        }
-        std::vector<int32_t>& v = cache.Groups[size_t(g)].Vertices;
-        v.resize(size_t(n));
-        std::memcpy(v.data(), data + at, size_t(n) * 4);
-        at += size_t(n) * 4;
-    }
-    while (left() > 0) {
-        ShadowCacheSetType s;
-        int32_t f = 0, n = 0;
-        if (left() < 12) {
-            reason = "set header cut short";
-            return false;
-        }
-        std::memcpy(&s.BakeStep, data + at, 4);
-        at += 4;
-        getInt(f);
-        getInt(n);
-        if (f < 0 || n < 0 || size_t(f) > left() || size_t(n) > (left() - size_t(f)) / 12) {
-            reason = "set " + std::to_string(cache.Sets.size()) + " counts do not fit the file";
-            return false;
-        }
-        if (!std::isfinite(s.BakeStep) || s.BakeStep < 0) {
-            reason = "set " + std::to_string(cache.Sets.size()) + " has a bad sample step";
-            return false;
-        }
-        s.VertexFlags.assign(data + at, data + at + f);
-        at += size_t(f);
-        s.BakedPositions.resize(size_t(n));
-        if (n > 0) std::memcpy(s.BakedPositions.data(), data + at, size_t(n) * 12);
-        at += size_t(n) * 12;
-        cache.Sets.push_back(std::move(s));
     }
     return true;
 }
@@ -240,7 +230,8 @@ bool TMesh::ReadShadowAnimation(int32_t skeleton, const std::string& fileName) {
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > MaxShadowCacheBytes) return reject("size");
     std::vector<uint8_t> bytes;
-    if (!ReadFileRange(path, 0, int64_t(size), bytes) || bytes.size() != size) return reject("cannot read");
+    if (!PlatformReadFile(path, bytes, int64_t(size)).Ok() || bytes.size() != size)
+        return reject("cannot read");
     if (!ParseShadowCache(bytes.data(), bytes.size(), cache, reason) ||
         !UseShadowCache(skeleton, cache, reason))
         return reject(reason);

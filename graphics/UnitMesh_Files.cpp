@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
@@ -37,22 +38,6 @@ bool FileExistsNoCase(const std::string& path) {
     return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-bool ReadFileRange(const std::string& path, int64_t offset, int64_t maxBytes, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const int64_t size = in.tellg();
-    if (size < 0 || offset < 0) return false;
-    if (offset >= size || maxBytes <= 0) return true;
-    const int64_t n = std::min(maxBytes, size - offset);
-    bytes.resize(static_cast<size_t>(n));
-    in.seekg(offset);
-    in.read(reinterpret_cast<char*>(bytes.data()), n);
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return true;
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -65,36 +50,17 @@ std::string BaseNameOf(const std::string& path) {
 
 // Side files ---------------------------------------------------------------------
 
-static int32_t LittleInt32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                uint32_t(p[3]) << 24);
-}
-
 int32_t ParsePartGeometry(const uint8_t* data, size_t size, const std::string& name, std::string& textureName,
                           std::vector<float>& vertices) {
-    if (size < PartFileHeaderBytes + 4u) throw LoadError(name, int64_t(size), "part file header cut off");
-    const int32_t nameLength = LittleInt32(data + PartFileHeaderBytes);
-    if (nameLength < 0 || nameLength > MaxMeshNameLength)
-        throw LoadError(name, PartFileHeaderBytes,
-                        "texture name length " + std::to_string(nameLength) + " outside 0..255");
-    size_t at = PartFileHeaderBytes + 4;
-    if (size - at < size_t(nameLength) + 4u)
-        throw LoadError(name, int64_t(at), "texture name or vertex count cut off");
-    textureName.assign(reinterpret_cast<const char*>(data + at), size_t(nameLength));
-    at += size_t(nameLength);
-    const int32_t count = LittleInt32(data + at);
-    if (count < 0 || count > MaxPartVertices)
-        throw LoadError(name, int64_t(at), "vertex count " + std::to_string(count) + " outside 0..192000");
-    if (count % 3 != 0)
-        throw LoadError(name, int64_t(at), "vertex count " + std::to_string(count) + " is no triangle list");
-    at += 4;
-    if ((size - at) / PartFileVertexBytes < size_t(count))
-        throw LoadError(name, int64_t(at),
-                        std::to_string(count) + " vertices exceed the " + std::to_string(size - at) +
-                            " bytes left");
-    vertices.resize(size_t(count) * 8);
-    if (count > 0) std::memcpy(vertices.data(), data + at, size_t(count) * PartFileVertexBytes);
-    return count;
+    ByteReader reader(data, size, name);
+    reader.Skip(PartFileHeaderBytes);
+    textureName = reader.Str32(MaxMeshNameLength);
+    const size_t at = reader.Position();
+    const size_t count = reader.CountI32(PartFileVertexBytes, MaxPartVertices, "vertex count");
+    if (count % 3 != 0) reader.FailAt(at, "vertex count " + std::to_string(count) + " is no triangle list");
+    vertices.resize(count * 8);
+    reader.RawTo(vertices.data(), count * PartFileVertexBytes);
+    return int32_t(count);
 }
 
 bool ParseVertexColors(const uint8_t* data, size_t size, int32_t count, std::vector<uint32_t>& colours) {
@@ -244,14 +210,13 @@ static bool ReadSideFile(const std::string& entry, bool fromContainer, const std
         int64_t begin = 0, end = 0;
         if (!ContainerEntryRange(entry, begin, end)) return false;
         source = Container.Path + ":" + entry;
-        if (!ReadFileRange(Container.Path, begin, std::min(end - begin, maxBytes), bytes))
-            throw LoadError(Container.Path, begin, "cannot read entry " + entry);
+        bytes = LoadFilePart(Container.Path, begin, std::min(end - begin, maxBytes));
         return true;
     }
     source = ResolvePathNoCase(modelFolder + entry);
     std::error_code ec;
     if (source.empty() || !fs::is_regular_file(source, ec)) return false;
-    if (!ReadFileRange(source, 0, maxBytes, bytes)) throw LoadError(source, 0, "cannot read file");
+    bytes = LoadFilePart(source, /*offset=*/0, maxBytes);
     return true;
 }
 
@@ -418,83 +383,81 @@ std::string NextRecord() {
 
 }  // namespace
 
-void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
-                         const std::string& textureFolder) {
+// The two record files read through one loop; they differ only in the rows of this table.
+// Channel 0's seed after a load, loaded or failed, is the row's choice: a model load leaves
+// the seed it was given, a skeleton load the seed the channel had before (the callers of
+// each have always relied on that, so it is kept).
+namespace {
+enum class SeedAfterLoad { Given, Previous };
+// States of the loop: outside a section, in the part records, then in the motion: awaiting
+// a set header (">"), a track header (":"), and reading the track's keys.
+enum RecordState { Outside, Parts, AwaitSet, AwaitTrack, Keys };
+}  // namespace
+
+struct RecordFileKindType {
+    const char* PartSection;    // opens the part records (a skeleton's bones)
+    const char* MotionSection;  // opens the animation sets
+    bool Skeleton;              // part records are bones
+    SeedAfterLoad SeedAfter;
+};
+static constexpr RecordFileKindType ModelFileKind{"[MESH]", "[ANIMATION]", /*Skeleton=*/false,
+                                                  SeedAfterLoad::Given};
+static constexpr RecordFileKindType SkeletonFileKind{"[SKELETON]", "[MOTION]", /*Skeleton=*/true,
+                                                     SeedAfterLoad::Previous};
+
+static uint32_t SeedToRestore(const RecordFileKindType& kind, uint32_t given) {
+    return kind.SeedAfter == SeedAfterLoad::Given ? given : GetChannelSeed(0);
+}
+
+void TMesh::ReadRecordFile(int32_t model, const RecordFileKindType& kind, bool readMotion,
+                           const std::string& modelFolder, bool hasContainer,
+                           const std::string& textureFolder) {
     if (!ValidModel(model)) return;
-    int state = 0;
+    const struct {
+        const char* Name;
+        RecordState State;
+    } sections[] = {{kind.PartSection, Parts}, {kind.MotionSection, AwaitSet}};
+    RecordState state = Outside;
     while (!MemFileEof(0)) {
         const std::string record = NextRecord();
         if (record.empty() || record == "!") continue;
         const std::string key = UpperCase(record);
         if (key == "[END]") {
-            if (state == 2) break;
-            state = 0;
+            // An end straight after the motion's section mark ends the file; so does one closing
+            // the parts of a file whose motion is not read. Any other closes its section.
+            if (state == AwaitSet || (state == Parts && !readMotion)) break;
+            state = Outside;
             continue;
         }
-        if (key == "[MESH]") {
-            state = 1;
-            continue;
-        }
-        if (key == "[ANIMATION]") {
-            state = 2;
-            continue;
-        }
-        if (record[0] == '>') state = 2;
-        if (record[0] == ':') state = 3;
+        bool isSection = false;
+        for (const auto& section : sections)
+            if (key == section.Name) state = section.State, isSection = true;
+        if (isSection) continue;
+        // A header opens its part of the motion from any state.
+        if (readMotion && record[0] == '>') state = AwaitSet;
+        if (readMotion && record[0] == ':') state = AwaitTrack;
         MeshDataType& m = ModelLibrary[model];
-        switch (state) {
-        case 1:
-            ReadPartRecord(model, false, record, modelFolder, hasContainer, textureFolder);
-            break;
-        case 2:
-            if (record[0] == '>') ReadSetHeader(m, record), state = 3;
-            break;
-        case 3:
-            if (record[0] == ':') ReadTrackHeader(m, record), state = 4;
-            break;
-        case 4:
+        if (state == Parts)
+            ReadPartRecord(model, kind.Skeleton, record, modelFolder, hasContainer, textureFolder);
+        else if (readMotion && state == AwaitSet && record[0] == '>')
+            ReadSetHeader(m, record), state = AwaitTrack;
+        else if (readMotion && state == AwaitTrack && record[0] == ':')
+            ReadTrackHeader(m, record), state = Keys;
+        else if (readMotion && state == Keys)
             ReadKey(m, record);
-            break;
-        default:
-            break;
-        }
     }
+}
+
+void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,
+                         const std::string& textureFolder) {
+    ReadRecordFile(model, ModelFileKind, /*readMotion=*/true, modelFolder, hasContainer, textureFolder);
 }
 
 void TMesh::ReadSkeletonFile(int32_t model, const std::string& modelFolder, int32_t motionSource) {
     if (!ValidModel(model)) return;
     const bool ownMotion = motionSource < 0;
-    int state = 0;
-    while (!MemFileEof(0)) {
-        const std::string record = NextRecord();
-        if (record.empty() || record == "!") continue;
-        const std::string key = UpperCase(record);
-        if (key == "[END]") {
-            if (state == 2 || (state == 1 && !ownMotion)) break;
-            state = 0;
-            continue;
-        }
-        if (key == "[SKELETON]") {
-            state = 1;
-            continue;
-        }
-        if (key == "[MOTION]") {
-            state = 2;
-            continue;
-        }
-        if (ownMotion && record[0] == '>') state = 2;
-        if (ownMotion && record[0] == ':') state = 3;
-        MeshDataType& m = ModelLibrary[model];
-        if (state == 1) {
-            ReadPartRecord(model, true, record, modelFolder, false, std::string());
-        } else if (ownMotion && state == 2) {
-            if (record[0] == '>') ReadSetHeader(m, record), state = 3;
-        } else if (ownMotion && state == 3) {
-            if (record[0] == ':') ReadTrackHeader(m, record), state = 4;
-        } else if (ownMotion && state == 4) {
-            ReadKey(m, record);
-        }
-    }
+    ReadRecordFile(model, SkeletonFileKind, /*readMotion=*/ownMotion, modelFolder, /*hasContainer=*/false,
+                   std::string());
     MeshDataType& m = ModelLibrary[model];
     if (!ownMotion && ValidModel(motionSource)) {
         AnimationGroupType copy;
@@ -548,6 +511,7 @@ int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loa
     const std::string path = ResolvePathNoCase(fileName);
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return -1;
+    const uint32_t restoreSeed = SeedToRestore(ModelFileKind, seed);
     try {
         MemFileLoad(path, 0);
     } catch (const LoadError&) {
@@ -576,9 +540,9 @@ int32_t TMesh::LoadMeshFile(const std::string& fileName, uint32_t seed, bool loa
         WriteMeshToSwap(row);
         ReleaseMesh(row, false);
     } catch (const std::exception& e) {
-        FailLoad(ModelLibrary[row], fileName, seed, e);
+        FailLoad(ModelLibrary[row], fileName, restoreSeed, e);
     }
-    SetChannelSeed(seed, 0);
+    SetChannelSeed(restoreSeed, 0);
     MemFileClear(0);
     return row;
 }
@@ -589,7 +553,7 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return -1;
     if (!ValidModel(motionSource)) motionSource = -1;  // a bad handle: the file's own motions
-    const uint32_t previousSeed = GetChannelSeed(0);
+    const uint32_t restoreSeed = SeedToRestore(SkeletonFileKind, seed);
     const int32_t row = TakeModelRow();
     ModelLibrary[row].Name = fileName;
     try {
@@ -601,9 +565,9 @@ int32_t TMesh::LoadSkeletonFile(const std::string& fileName, uint32_t seed, int3
         m.Resident = true;
         UpdateMeshBounds(row);
     } catch (const std::exception& e) {
-        FailLoad(ModelLibrary[row], fileName, previousSeed, e);
+        FailLoad(ModelLibrary[row], fileName, restoreSeed, e);
     }
-    SetChannelSeed(previousSeed, 0);
+    SetChannelSeed(restoreSeed, 0);
     MemFileClear(0);
     return row;
 }

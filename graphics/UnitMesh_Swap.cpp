@@ -13,6 +13,7 @@
 #include <fstream>
 #include <type_traits>
 
+#include "base/ByteReader.h"
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
@@ -43,50 +44,16 @@ int64_t BlockSize(const MeshDataType& model) {
     return size;
 }
 
-struct MemorySource {
-    const uint8_t* Data;
-    size_t Size;
-    size_t At = 0;
-    size_t Remaining() const { return Size - At; }
-    bool Read(void* to, size_t n) {
-        if (n) std::memcpy(to, Data + At, n);
-        At += n;
-        return true;
-    }
-};
-
-struct StreamSource {
-    std::istream& In;
-    size_t Size;
-    size_t At = 0;
-    size_t Remaining() const { return Size - At; }
-    bool Read(void* to, size_t n) {
-        In.read(static_cast<char*>(to), std::streamsize(n));
-        At += n;
-        return static_cast<bool>(In);
-    }
-};
-
 // Reads every part's lists aside, so a bad block leaves the model as it was. Each count
 // is checked against the bytes the block has left before anything is allocated.
-template <typename Source>
-void ReadLists(Source& in, MeshDataType& model, const std::string& name, int64_t base) {
+void ReadLists(ByteReader& in, MeshDataType& model) {
     static_assert(sizeof(Vector3Type) == 12);
     std::vector<MeshType> read(model.Parts.Parts.size());
     for (MeshType& p : read) {
         ForEachList(p, [&](auto& list) {
             using Element = typename std::remove_reference_t<decltype(list)>::value_type;
-            const int64_t at = base + int64_t(in.At);
-            int32_t n = 0;
-            if (in.Remaining() < 4 || !in.Read(&n, 4))
-                throw LoadError(name, at, "swap block cut off before a list count");
-            if (n < 0 || size_t(n) > in.Remaining() / sizeof(Element))
-                throw LoadError(name, at,
-                                "swap list count " + std::to_string(n) + " exceeds the " +
-                                    std::to_string(in.Remaining()) + " bytes left");
-            list.resize(size_t(n));
-            if (!in.Read(list.data(), size_t(n) * sizeof(Element)))
-                throw LoadError(name, at, "swap block cut off by the end of the file");
+            list.resize(in.CountI32(sizeof(Element), /*maxCount=*/INT32_MAX, "swap list count"));
+            in.RawTo(list.data(), list.size() * sizeof(Element));
         });
     }
     for (size_t i = 0; i < read.size(); ++i) {
@@ -122,9 +89,10 @@ std::vector<uint8_t> BuildSwapBlock(const MeshDataType& model) {
     return out;
 }
 
-void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name) {
-    MemorySource in{data, size};
-    ReadLists(in, model, name, 0);
+void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name,
+                   int64_t origin) {
+    ByteReader in(std::span<const uint8_t>(data, size), name, origin);
+    ReadLists(in, model);
 }
 
 std::string TMesh::SwapFilePath() const { return UserFolder + SwapFileName; }
@@ -173,15 +141,11 @@ void TMesh::ReadMeshFromSwap(int32_t model) {
     MeshDataType& m = ModelLibrary[model];
     try {
         if (m.SwapOffset < 0) throw LoadError(SwapFilePath(), 0, "model was never written to the swap file");
-        std::ifstream file(SwapFilePath(), std::ios::binary);
-        if (!file) throw LoadError(SwapFilePath(), 0, "cannot open the swap file");
-        file.seekg(0, std::ios::end);
-        const int64_t fileSize = file.tellg();
-        if (fileSize < 0 || m.SwapSize < 0 || m.SwapOffset + m.SwapSize > fileSize)
+        if (m.SwapSize < 0) throw LoadError(SwapFilePath(), m.SwapOffset, "swap block of no size");
+        const std::vector<uint8_t> block = LoadFilePart(SwapFilePath(), m.SwapOffset, m.SwapSize);
+        if (int64_t(block.size()) != m.SwapSize)
             throw LoadError(SwapFilePath(), m.SwapOffset, "swap block cut off by the end of the file");
-        file.seekg(m.SwapOffset);
-        StreamSource in{file, size_t(m.SwapSize)};
-        ReadLists(in, m, SwapFilePath(), m.SwapOffset);
+        ReadSwapBlock(block.data(), block.size(), m, SwapFilePath(), m.SwapOffset);
     } catch (const LoadError&) {
         WriteEngineLog("Loading error: " + m.Name);
         throw;

@@ -16,8 +16,6 @@ constexpr int32_t MaxMeshNameLength = 255;
 // The file as it is spelt on disk (see ResolvePath), or an empty string when it does not exist.
 std::string ResolvePathNoCase(const std::string& path);
 bool FileExistsNoCase(const std::string& path);
-// Reads at most maxBytes of a file from offset on; false when it cannot be opened.
-bool ReadFileRange(const std::string& path, int64_t offset, int64_t maxBytes, std::vector<uint8_t>& bytes);
 std::string FolderOf(const std::string& path);  // with its trailing "/", or empty
 std::string BaseNameOf(const std::string& path);
 
@@ -32,7 +30,8 @@ bool ParseVertexColors(const uint8_t* data, size_t size, int32_t count, std::vec
 std::vector<uint8_t> BuildSwapBlock(const MeshDataType& model);
 // Replaces the lists of the model's parts from a block; throws LoadError when a count does
 // not fit the bytes, leaving the model's lists as they were.
-void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name);
+void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const std::string& name,
+                   int64_t origin = 0);  // origin: the block's offset in the swap file
 
 // The local frame of a pose; identity when direction or up cannot make one.
 MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up);

@@ -2,6 +2,7 @@
 // tables and the recording log. The GL back end reads the state at draw time; the dirty
 // bits and uniform-group versions set here tell it what changed since the last draw.
 #include "platform/DrawDevice_local.h"
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformWindow.h"
 #include "platform/TextureFile.h"
 
@@ -639,21 +640,15 @@ TextureId TDrawDevice::CreateTextureFromMemory(const uint8_t* bytes, size_t size
 }
 
 TextureId TDrawDevice::CreateTextureFromFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open";
+    constexpr int64_t limit = 512 << 20;
+    std::vector<uint8_t> bytes;
+    const PlatformFileRead read = PlatformReadFile(path, bytes, limit);
+    if (!read.Ok()) {
+        error = path + ": " + read.Error;
         return 0;
     }
-    file.seekg(0, std::ios::end);
-    std::streamoff length = file.tellg();
-    if (length < 0 || length > (512 << 20)) {
-        error = path + ": unreadable or too large";
-        return 0;
-    }
-    file.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (length > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), length)) {
-        error = path + ": read failed";
+    if (read.FileSize > limit) {
+        error = path + ": too large";
         return 0;
     }
     TextureId id = CreateTextureFromMemory(bytes.data(), bytes.size(), error);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 #include <vector>
@@ -130,4 +131,42 @@ bool PlatformCreateFolders(const std::string& path) {
 bool PlatformDeleteFile(const std::string& path) {
     std::error_code error;
     return fs::remove(ResolvePath(path), error);
+}
+
+PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
+                                  int64_t offset) {
+    PlatformFileRead result;
+    bytes.clear();
+    const std::string resolved = ResolvePath(path);
+    std::error_code error;
+    const fs::file_status status = fs::status(resolved, error);
+    if (path.empty() || !fs::exists(status)) {
+        result.Error = "not found";
+        result.Missing = true;
+        return result;
+    }
+    if (!fs::is_regular_file(status)) {
+        result.Error = "not a regular file";
+        return result;
+    }
+    std::ifstream in(resolved, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0) {
+        result.Error = "cannot open";
+        return result;
+    }
+    result.FileSize = size;
+    if (offset < 0 || maxBytes < 0) {
+        result.Error = "offset or length below zero";
+        return result;
+    }
+    if (offset >= size || maxBytes == 0) return result;
+    const int64_t n = std::min<int64_t>(maxBytes, size - offset);
+    bytes.resize(size_t(n));
+    in.seekg(offset);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(n))) {
+        bytes.clear();
+        result.Error = "cannot read";
+    }
+    return result;
 }

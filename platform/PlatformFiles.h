@@ -4,7 +4,9 @@
 // user data on its original system.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // "\" is read as "/", and each component is matched against its directory without regard
 // to letter case (a..z only; an exact match wins). Components that do not exist are kept
@@ -21,3 +23,17 @@ bool PlatformFileExists(const std::string& path);     // a regular file (resolve
 bool PlatformFolderExists(const std::string& path);   // a directory (resolved)
 bool PlatformCreateFolders(const std::string& path);  // with every missing parent
 bool PlatformDeleteFile(const std::string& path);     // false when it was not there
+
+// What PlatformReadFile found. Error is empty when the read succeeded; platform/ reports
+// failures this way, and the engine's wrapper (base/ByteReader.h) turns them into LoadError.
+struct PlatformFileRead {
+    int64_t FileSize = -1;  // the whole file's size, whatever part of it was read
+    std::string Error;      // "not found", "not a regular file", "cannot read" ...
+    bool Missing = false;   // nothing of that name: a caller with an optional file stops quietly
+    bool Ok() const { return Error.empty(); }
+};
+// The one read of a file's bytes: the file named by path (through ResolvePath) from offset,
+// at most maxBytes of it (fewer at the file's end). Nothing past offset + maxBytes is read or
+// allocated, so a huge file costs no more than the caller's limit. On failure bytes is empty.
+PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
+                                  int64_t offset = 0);

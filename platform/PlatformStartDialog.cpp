@@ -691,19 +691,12 @@ bool LoadStartDialogPictureBytes(const uint8_t* data, size_t size, StartDialogFo
 }
 
 bool LoadStartDialogPicture(const std::string& path, StartDialogFormType& form) {
-    std::ifstream file(ResolvePath(path), std::ios::binary);
-    if (!file) return false;
     // The largest picture allowed fits well below this; a bigger file is not a picture for us.
-    constexpr size_t limit = size_t(BmpSideLimit) * BmpSideLimit * 4 + 4096;
-    std::vector<uint8_t> bytes(64 * 1024);
-    size_t size = 0;
-    while (file && size < limit) {
-        if (size == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit + 1));
-        file.read(reinterpret_cast<char*>(bytes.data() + size), std::streamsize(bytes.size() - size));
-        size += size_t(file.gcount());
-    }
-    if (size > limit) return false;
-    return LoadStartDialogPictureBytes(bytes.data(), size, form);
+    constexpr int64_t limit = int64_t(BmpSideLimit) * BmpSideLimit * 4 + 4096;
+    std::vector<uint8_t> bytes;
+    const PlatformFileRead read = PlatformReadFile(path, bytes, limit);
+    if (!read.Ok() || read.FileSize > limit) return false;
+    return LoadStartDialogPictureBytes(bytes.data(), bytes.size(), form);
 }
 
 bool ShowStartDialogModal(StartDialogFormType& form, const StartDialogHandlersType& handlers) {

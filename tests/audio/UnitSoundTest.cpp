@@ -9,6 +9,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitLoadError.h"
+#include "tests/support/CutFileTest.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaveWriter.h"
 
@@ -153,6 +154,15 @@ TEST_F(SoundTest, LyingBankIsRejectedAndKeepsTheSlot) {
         EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0)) << c.what;
     }
     EXPECT_EQ(SoundVoiceCount(), 1);  // nothing of the rejected files stays behind
+}
+
+TEST_F(SoundTest, ABankCutAtEveryByteNamesItsOffset) {
+    const std::vector<uint8_t> good = BuildSoundFile({{"A", Wav(8)}, {"C", Wav(6)}});
+    const std::string path = (dir / "cut.snd").string();
+    ExpectEveryCutNamesItsOffset(good, path, [&](const std::vector<uint8_t>& cut) {
+        File("cut.snd", cut);
+        Sound.LoadSoundBank(FXBank, path);
+    });
 }
 
 TEST_F(SoundTest, EveryCutOfABankLoadsCleanlyOrIsRejected) {

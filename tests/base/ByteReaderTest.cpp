@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +154,24 @@ TEST(ByteReader, SeekAndFailNameTheirPosition) {
     EXPECT_EQ(ErrorOf([&] { r.Fail("bad tag"); }).Offset(), 6);
     EXPECT_EQ(ErrorOf([&] { r.FailAt(2, "bad tag"); }).Offset(), 2);
     EXPECT_EQ(ErrorOf([&] { r.Seek(11); }).Offset(), 6);
+}
+
+TEST(LoadWholeFile, RefusesAMissingFileAndOneOverTheLimitNamingTheFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qm_bytereader_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "Eight.bin").string();
+    std::ofstream(path, std::ios::binary) << "01234567";
+
+    EXPECT_EQ(LoadWholeFile((dir / "EIGHT.BIN").string(), /*maxBytes=*/8).size(), 8u);
+    EXPECT_EQ(LoadFilePart(path, /*offset=*/6, /*maxBytes=*/8), (std::vector<uint8_t>{'6', '7'}));
+    LoadError e = ErrorOf([&] { LoadWholeFile(path, /*maxBytes=*/7); });
+    EXPECT_EQ(e.File(), path);
+    EXPECT_NE(std::string(e.what()).find("8 bytes is over the limit of 7"), std::string::npos) << e.what();
+    e = ErrorOf([&] { LoadWholeFile((dir / "none.bin").string(), 8); });
+    EXPECT_NE(std::string(e.what()).find("not found"), std::string::npos) << e.what();
+    EXPECT_THROW(LoadFilePart((dir / "none.bin").string(), 0, 8), LoadError);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

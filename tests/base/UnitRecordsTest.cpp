@@ -1,10 +1,12 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "tools/writers/ByteWriter.h"
+#include "tests/support/CutFileTest.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +150,20 @@ TEST_F(RecordsTest, EveryProperPrefixOfAGoodFileFailsCleanlyOrReadsWholeRecords)
     }
 }
 
+TEST_F(RecordsTest, ARecordCutAtEveryByteNamesItsOffset) {
+    const std::vector<std::string> lines = {"alpha", "", "beta,gamma"};
+    const std::vector<uint8_t> bytes = ScrambleRecords(lines);
+    std::vector<size_t> boundaries = {0};
+    for (const std::string& line : lines) boundaries.push_back(boundaries.back() + 4 + line.size());
+    ExpectEveryCutNamesItsOffset(
+        bytes, "test.dat",
+        [](const std::vector<uint8_t>& cut) {
+            Load(cut);
+            while (!MemFileEof(1)) ReadScrambledString(1);
+        },
+        [&](size_t n) { return std::find(boundaries.begin(), boundaries.end(), n) != boundaries.end(); });
+}
+
 TEST_F(RecordsTest, MemoryReadsStopAtTheEnd) {
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
     MemFileLoadBytes(bytes.data(), bytes.size(), 0);
@@ -222,6 +238,16 @@ TEST_F(ContainerTest, MissingFileGivesAnEmptyDirectory) {
     std::ifstream file;
     EXPECT_FALSE(OpenContainerEntry("A", file));
     EXPECT_FALSE(file.is_open());
+}
+
+TEST_F(ContainerTest, ADirectoryCutAtEveryByteNamesItsOffset) {
+    const std::vector<uint8_t> directory = Bytes().I32(2).Str8("BODY.FMP").I32(0).Str8("HEAD.CLR").I32(4);
+    const std::string path = Path("cut.ctr");
+    ExpectEveryCutNamesItsOffset(directory, path, [&](const std::vector<uint8_t>& cut) {
+        ASSERT_TRUE(WriteFileBytes(path, cut));
+        OpenContainer(path);
+    });
+    EXPECT_TRUE(Container.Entries.empty());
 }
 
 TEST_F(ContainerTest, LyingDirectoriesAreRejected) {

@@ -3,6 +3,7 @@
 #include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/MeshTestSupport.h"
+#include "tests/support/CutFileTest.h"
 
 namespace {
 
@@ -343,6 +344,15 @@ TEST_F(ReaderTest, EveryPrefixOfAPartFileFails) {
     EXPECT_EQ(ParsePartGeometry(good.data(), good.size(), "p", texture, v), 6);
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_THROW(ParsePartGeometry(good.data(), n, "p", texture, v), LoadError) << n;
+}
+
+TEST_F(ReaderTest, APartFileCutAtEveryByteNamesItsOffset) {
+    const std::vector<uint8_t> good = BuildPartGeometry("tex", StripTriangles(2));
+    ExpectEveryCutNamesItsOffset(good, "p.fmp", [](const std::vector<uint8_t>& cut) {
+        std::string texture;
+        std::vector<float> v;
+        ParsePartGeometry(cut.data(), cut.size(), "p.fmp", texture, v);
+    });
 }
 
 TEST_F(ReaderTest, EveryPrefixOfAModelFileLoadsOrFailsCleanly) {

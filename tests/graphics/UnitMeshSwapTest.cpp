@@ -1,6 +1,7 @@
 #include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/MeshTestSupport.h"
+#include "tests/support/CutFileTest.h"
 
 namespace {
 
@@ -168,6 +169,24 @@ TEST_F(SwapTest, LyingBlockCountsAreRejectedBeforeAllocation) {
     EXPECT_EQ(BuildSwapBlock(d), good);  // untouched by the failed reads
     for (size_t n = 0; n < good.size(); n += 7)
         EXPECT_THROW(ReadSwapBlock(good.data(), n, d, "swap"), LoadError);
+}
+
+TEST_F(SwapTest, ABlockCutAtEveryByteNamesItsOffset) {
+    const int32_t m = LoadSample();
+    Mesh.UseMesh(m, false);
+    MeshDataType& d = Mesh.ModelLibrary[m];
+    const std::vector<uint8_t> good = BuildSwapBlock(d);
+    ExpectEveryCutNamesItsOffset(good, "Objects.dat", [&](const std::vector<uint8_t>& cut) {
+        ReadSwapBlock(cut.data(), cut.size(), d, "Objects.dat");
+    });
+    EXPECT_EQ(BuildSwapBlock(d), good);
+    // A block read out of the swap file names offsets in the file.
+    try {
+        ReadSwapBlock(good.data(), 2, d, "Objects.dat", /*origin=*/4096);
+        ADD_FAILURE() << "a two-byte block loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.Offset(), 4096);
+    }
 }
 
 TEST_F(SwapTest, LoadNeedsTheSwapFile) {

@@ -56,6 +56,35 @@ TEST_F(PathTest, FindsFilesCreatedAfterTheDirectoryWasListed) {
     EXPECT_EQ(ResolvePath(dir + "NEW.fmx"), root.string() + "/Data/Mesh/Model/New.FMX");
 }
 
+TEST_F(PathTest, ReadFileReadsThroughTheResolverWithinItsLimit) {
+    std::ofstream(root / "Data" / "Mesh" / "Model" / "Ten.BIN", std::ios::binary) << "0123456789";
+    const std::string r = root.string();
+    const struct {
+        std::string path;
+        int64_t maxBytes, offset;
+        std::string bytes, error;
+        int64_t fileSize;
+    } cases[] = {
+        {r + "/data/mesh/model/ten.bin", 100, 0, "0123456789", "", 10},
+        {r + "\\DATA\\Mesh\\Model\\TEN.bin", 4, 0, "0123", "", 10},  // the limit caps the read
+        {r + "/data/mesh/model/ten.bin", 4, 8, "89", "", 10},        // fewer at the end
+        {r + "/data/mesh/model/ten.bin", 4, 10, "", "", 10},         // offset at the end
+        {r + "/data/mesh/model/ten.bin", 0, 0, "", "", 10},          // only the size
+        {r + "/data/mesh/model/ten.bin", 4, -1, "", "offset or length below zero", 10},
+        {r + "/data/mesh/model/none.bin", 4, 0, "", "not found", -1},
+        {r + "/data/mesh", 4, 0, "", "not a regular file", -1},
+        {"", 4, 0, "", "not found", -1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = {1, 2, 3};  // replaced, even on failure
+        const PlatformFileRead read = PlatformReadFile(c.path, bytes, c.maxBytes, c.offset);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.path << " " << c.offset;
+        EXPECT_EQ(read.Error, c.error) << c.path << " " << c.offset;
+        EXPECT_EQ(read.Missing, c.error == "not found") << c.path;
+        EXPECT_EQ(read.FileSize, c.fileSize) << c.path << " " << c.offset;
+    }
+}
+
 TEST_F(PathTest, FolderHelpers) {
     const std::string deep = root.string() + "/data/User/Quillmoor/Save";
     EXPECT_FALSE(PlatformFolderExists(deep));
