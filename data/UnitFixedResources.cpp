@@ -14,7 +14,6 @@
 #include "render/UnitWater.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 // ---- Key names ---------------------------------------------------------------------------
@@ -70,12 +69,7 @@ void ParseFontGlyphs(const uint8_t* data, size_t size, const std::string& fileNa
 
 void LoadFontGlyphs(const std::string& path) {
     ResetFont();
-    std::ifstream file(ResolvePath(path), std::ios::binary);
-    if (!file) throw LoadError(path, 0, "the glyph file cannot be opened");
-    std::vector<uint8_t> bytes;
-    bytes.resize(FontFileSize);
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(FontFileSize));
-    bytes.resize(size_t(file.gcount()));
+    const std::vector<uint8_t> bytes = LoadFilePart(path, 0, int64_t(FontFileSize));  // a missing file throws
     ParseFontGlyphs(bytes.data(), bytes.size(), path);
 }
 
