@@ -244,7 +244,7 @@ void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float, float 
     if (x != 0.0f || z != 0.0f)
         pan =
             std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 8.0), -100, 100);
-    PlayBankSound(bank, sound, pan, volume, true, loop, false, position);
+    PlayBankSound(bank, sound, pan, volume, /*rewind=*/true, loop, /*force=*/false, position);
 }
 
 void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float, float z, float attenuation,

@@ -109,7 +109,7 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
         WriteEngineLog("Wave " + WaveList[wave].Name + ": cannot read its image from " + WaveListPath);
         return;
     }
-    StartWaveImage(image, WaveList[wave].Name, pan, volume, rewind, loop, true);
+    StartWaveImage(image, WaveList[wave].Name, pan, volume, rewind, loop, /*fromList=*/true);
 }
 
 void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
@@ -122,7 +122,7 @@ void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, 
     }
     std::vector<uint8_t> image;
     if (!SoundFileExists(path) || !ReadWaveImage(path, 0, image)) return;
-    StartWaveImage(image, path, pan, volume, rewind, loop, false);
+    StartWaveImage(image, path, pan, volume, rewind, loop, /*fromList=*/false);
 }
 
 bool TSound::IsWavePlaying() const {

@@ -86,7 +86,9 @@ void BM_Skinning(benchmark::State& state) {
     SkinRig rig(n);
     float t = 0.1f;
     for (auto _ : state) {
-        Mesh.ApplyAnimation(rig.Skeleton, true, t, false, false, true, false, -1, false);
+        Mesh.ApplyAnimation(rig.Skeleton, /*poseParts=*/true, t, /*markMoved=*/false,
+                            /*interpolateSamples=*/false, /*extractRootMotion=*/true, /*useSamples=*/false,
+                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
         t = t > 1.8f ? 0.1f : t + 0.01f;
         benchmark::DoNotOptimize(Mesh.ModelLibrary[0].Parts.Parts[1].SkinPositions.data());
     }
@@ -122,10 +124,13 @@ void BM_ShadowVolumeBuild(benchmark::State& state) {
     Mesh.ModelLibrary.push_back(m);
     MapObjectList.assign(1, MapObjectItemType());
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(0, 1, 0, 0.3f, -1, 0.2f, 0, 64, 0);  // the vertex groups, once
+    Mesh.BuildShadowVolume(/*model=*/0, /*part=*/1, /*object=*/0, /*lightX=*/0.3f, /*lightY=*/-1,
+                           /*lightZ=*/0.2f, /*kind=*/0, /*length=*/64,
+                           /*bufferIndex=*/0);  // the vertex groups, once
     for (auto _ : state) {
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(0, 1, 0, 0.3f, -1, 0.2f, 0, 64, 0);
+        Mesh.BuildShadowVolume(/*model=*/0, /*part=*/1, /*object=*/0, /*lightX=*/0.3f, /*lightY=*/-1,
+                               /*lightZ=*/0.2f, /*kind=*/0, /*length=*/64, /*bufferIndex=*/0);
         benchmark::DoNotOptimize(MapObjectList[0].ShadowVolumeSize);
     }
     state.counters["volume_triangles"] = double(MapObjectList[0].ShadowVolumeSize);

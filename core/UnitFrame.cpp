@@ -94,53 +94,39 @@ void ResetFrame() {
 
 namespace {
 
-constexpr FixedDeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
-    return {FixedStateKind::Sampler, sampler, static_cast<int32_t>(state), TextureFilter::Linear};
-}
-constexpr FixedDeviceStateType Render(RenderStateId state, uint32_t value) {
-    return {FixedStateKind::Render, 0, static_cast<int32_t>(state), value};
+constexpr DeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
+    return SamplerState(sampler, state, TextureFilter::Linear);
 }
 
 }  // namespace
 
-const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
+const DeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
     SamplerLinear(0, SamplerStateId::MinFilter),
     SamplerLinear(0, SamplerStateId::MagFilter),
     SamplerLinear(0, SamplerStateId::MipFilter),
     SamplerLinear(1, SamplerStateId::MinFilter),
     SamplerLinear(1, SamplerStateId::MagFilter),
     SamplerLinear(1, SamplerStateId::MipFilter),
-    Render(RenderStateId::ZEnable, DepthBufferMode::UseW),
-    Render(RenderStateId::ZFunc, CompareFunc::Less),
-    Render(RenderStateId::AlphaRef, 0),
-    Render(RenderStateId::AlphaFunc, CompareFunc::Greater),
-    Render(RenderStateId::AlphaTestEnable, 1),
-    Render(RenderStateId::FillMode, FillModeType::Solid),
-    Render(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
-    {FixedStateKind::ShadingLimit, 0, 0, 1},
-    Render(RenderStateId::CullMode, CullModeType::CW),
-    Render(RenderStateId::AlphaBlendEnable, 0),
-    Render(RenderStateId::SrcBlend, BlendFactor::SrcColor),
-    Render(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
-    Render(RenderStateId::SpecularEnable, 0),
-    Render(RenderStateId::BlendFactor, 0xFFFFFFFFu),
+    RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
+    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+    RenderState(RenderStateId::AlphaRef, 0),
+    RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    RenderState(RenderStateId::AlphaTestEnable, 1),
+    RenderState(RenderStateId::FillMode, FillModeType::Solid),
+    RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+    {DeviceStateKind::Owner, 0, 0, 1},  // the mesh engine's shading limit
+    RenderState(RenderStateId::CullMode, CullModeType::CW),
+    RenderState(RenderStateId::AlphaBlendEnable, 0),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    RenderState(RenderStateId::SpecularEnable, 0),
+    RenderState(RenderStateId::BlendFactor, 0xFFFFFFFFu),
 };
 
 void SetFixedDeviceStates(TDrawDevice* device) {
-    for (const FixedDeviceStateType& fixed : FixedDeviceStates) {
-        switch (fixed.Kind) {
-        case FixedStateKind::Sampler:
-            if (device)
-                device->SetSamplerState(fixed.Sampler, static_cast<SamplerStateId>(fixed.State), fixed.Value);
-            break;
-        case FixedStateKind::Render:
-            if (device) device->SetRenderState(static_cast<RenderStateId>(fixed.State), fixed.Value);
-            break;
-        case FixedStateKind::ShadingLimit:
-            Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
-            break;
-        }
-    }
+    if (device) ApplyDeviceStates(*device, FixedDeviceStates);
+    for (const DeviceStateType& fixed : FixedDeviceStates)
+        if (fixed.Kind == DeviceStateKind::Owner) Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
 }
 
 void StopGame() {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/DrawStates.h"
+
 class TDrawDevice;
 
 void GameFrame();   // one frame; called once per framework frame inside an open scene
@@ -19,17 +21,11 @@ void UpdateGame();  // the game tick; called by GameFrame only (tests call it di
 void StopGame();    // DeviceReady off, every bank sound stopped, the sound object shut down
 
 // The fixed device states every frame starts from, in the order they are set: sampler
-// states of samplers 0 and 1, render states, and the mesh engine's shading limit. The
-// renderer's ResetRenderStates puts back the same set.
-enum class FixedStateKind : uint8_t { Sampler, Render, ShadingLimit };
-struct FixedDeviceStateType {
-    FixedStateKind Kind;
-    int32_t Sampler;  // samplers only
-    int32_t State;    // a SamplerStateId or RenderStateId of the drawing device
-    uint32_t Value;
-};
+// states of samplers 0 and 1, render states, and the mesh engine's shading limit (the
+// block's one Owner row, its value the limit). The renderer's ResetRenderStates puts back
+// the same set.
 constexpr int32_t FixedDeviceStateCount = 20;
-extern const FixedDeviceStateType FixedDeviceStates[FixedDeviceStateCount];
+extern const DeviceStateType FixedDeviceStates[FixedDeviceStateCount];
 void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
 
 // How the schedule timers run a due schedule's script: RunScript with the schedule's

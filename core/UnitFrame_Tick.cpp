@@ -34,13 +34,6 @@ float Clamp(float value, float low, float high) { return value < low ? low : (va
 // the hunger and health rates stay finite.
 float FatigueRatio(const CharacterItemType& c) { return c.FatigueMax > 0 ? c.Fatigue / c.FatigueMax : 1.0f; }
 
-// The rig that plays the character's legs: the first model of its legs mesh entry.
-int32_t LegsRig(const CharacterItemType& c) {
-    if (c.LegsMesh < 0 || c.LegsMesh >= static_cast<int32_t>(CharacterMeshLegsList.size())) return -1;
-    const auto& rows = CharacterMeshLegsList[c.LegsMesh].ModelRows;
-    return rows.empty() ? -1 : rows[0];
-}
-
 bool ScheduleRowExists(int32_t row) { return row >= 0 && row < static_cast<int32_t>(ActiveSchedules.size()); }
 
 ScheduleScriptRunner ScheduleRunner = nullptr;
@@ -57,6 +50,12 @@ void RunScheduleScript(int32_t activeRow) {
 }
 
 }  // namespace
+
+int32_t LegsRig(const CharacterItemType& c) {
+    if (c.LegsMesh < 0 || c.LegsMesh >= static_cast<int32_t>(CharacterMeshLegsList.size())) return -1;
+    const auto& rows = CharacterMeshLegsList[c.LegsMesh].ModelRows;
+    return rows.empty() ? -1 : rows[0];
+}
 
 void SetScheduleScriptRunner(ScheduleScriptRunner runner) { ScheduleRunner = runner; }
 

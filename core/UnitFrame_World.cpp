@@ -20,14 +20,9 @@ namespace {
 
 constexpr uint8_t ActionStand = 0, ActionWalkF = 4;
 
-int32_t GuideLegsRig(const CharacterItemType& c) {
-    if (c.LegsMesh < 0 || c.LegsMesh >= static_cast<int32_t>(CharacterMeshLegsList.size())) return -1;
-    const auto& rows = CharacterMeshLegsList[c.LegsMesh].ModelRows;
-    return rows.empty() ? -1 : rows[0];
-}
-
 void AnimateGuide(int32_t rig, const CharacterItemType& c, PoseStateType& pose) {
-    Model.AnimateModel(rig, pose, false, c.AnimationSpeed * c.SpeedScale, TimeScale * c.StepFactor);
+    Model.AnimateModel(rig, pose, /*useFrames=*/false, c.AnimationSpeed * c.SpeedScale,
+                       TimeScale * c.StepFactor);
 }
 
 // The guide flies towards HelpTarget, turning at a limited rate.
@@ -121,7 +116,7 @@ void UpdateGuide(float dt) {
     const int32_t characterRow = HelpCharacter >= 0 ? HelpCharacter : guide.Character;
     if (characterRow < 0 || characterRow >= static_cast<int32_t>(CharacterList.size())) return;
     CharacterItemType& c = CharacterList[characterRow];
-    const int32_t rig = GuideLegsRig(c);
+    const int32_t rig = LegsRig(c);
 
     if (HelpGuiding) {
         FlyGuide(dt, guide, c, rig);

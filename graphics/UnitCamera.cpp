@@ -34,7 +34,7 @@ void TCamera::InitCameras(int32_t count, bool apply, float far) {
     for (int32_t i = 0; i < count; ++i) {
         SetCameraIndex(i);
         SetCameraPosition(0, 0, 0);
-        SetCameraDirection(0, 0, 1, 0, 1, 0);
+        SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/1, /*ux=*/0, /*uy=*/1, /*uz=*/0);
     }
     SetCameraIndex(0);
     FieldOfView = 1.5707964f;

@@ -36,9 +36,10 @@ void TLight::InitLights() {
     AmbientColor = 0;
     LightList.clear();
     const float f = SystemSettings.LIGHTFACTOR[0];
-    MainLight = AddLight("Directional", 3, f, f, f, -1, -1, -1);
-    AddLight("Directional", 3, f, f, f, -1, -1, -1);
-    SetLightDirection(MainLight, 0, -0.26f, 0.97f, 0, 0.97f, -0.26f);
+    MainLight = AddLight("Directional", /*kind=*/3, f, f, f, /*phi=*/-1, /*theta=*/-1, /*range=*/-1);
+    AddLight("Directional", /*kind=*/3, f, f, f, /*phi=*/-1, /*theta=*/-1, /*range=*/-1);
+    SetLightDirection(MainLight, /*dx=*/0, /*dy=*/-0.26f, /*dz=*/0.97f, /*sx=*/0, /*sy=*/0.97f,
+                      /*sz=*/-0.26f);
 }
 
 int32_t TLight::AddLight(const std::string& name, int32_t kind, float red, float green, float blue, float phi,
@@ -101,7 +102,7 @@ void TLight::SetLightLevels(uint32_t colour, bool flat, float diffuseFactor, flo
     const float r = float((colour >> 16) & 255) / 255, g = float((colour >> 8) & 255) / 255,
                 b = float(colour & 255) / 255;
     if (flat)
-        ApplyLights(0, r, g, b, 0, 0.5f);
+        ApplyLights(/*index=*/0, r, g, b, /*diffuseFactor=*/0, /*ambientFactor=*/0.5f);
     else
         ApplyLights(0, r, g, b, diffuseFactor, ambientFactor);
 }

@@ -385,9 +385,9 @@ class TMesh {
                            float lightZ, int32_t kind, float length, int32_t bufferIndex);
     void DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object);
     void DrawShadowShade();
-    const std::vector<ShadowEdgeType>& Edges() const { return EdgeList; }
-    const std::vector<ShadowEdgeType>& SilhouetteEdges() const { return SilhouetteList; }
-    int32_t ShadowVolumeCount = 0;  // triangles of the volume drawn last
+    const std::vector<ShadowEdgeType>& Edges() const;            // the edge list of the last build
+    const std::vector<ShadowEdgeType>& SilhouetteEdges() const;  // its edges with one lit face
+    int32_t ShadowVolumeCount = 0;                               // triangles of the volume drawn last
     uint32_t ShadowQuadBuffer = 0;
     uint32_t ShadowQuadColor = 0x40000000u;  // the colour the quad holds
 
@@ -534,25 +534,11 @@ class TMesh {
     std::vector<uint32_t> ScratchColors;
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
 
-    // Animation and shadow scratch.
+    // Animation and shadow internals (the shadow builder's scratch is UnitMesh_Shadow.cpp's own).
     void SkinTrack(int32_t skeleton, int32_t partIndex, bool markMoved);
     void SwayPartWith(int32_t model, int32_t part, float time, bool strong);
     void ResetAnimationState();
     void WriteShadowQuad();
-    std::vector<ShadowEdgeType> EdgeList;
-    std::vector<ShadowEdgeType> SilhouetteList;
-    struct EdgeSlotType {  // valid while Stamp equals EdgeStamp
-        uint32_t Stamp, Index;
-        int32_t Lo, Hi;
-    };
-    std::vector<EdgeSlotType> EdgeSlots;  // open-addressed index of EdgeList by vertex pair
-    uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
-    void SizeEdgeIndex(uint32_t expected);
-    uint32_t EdgeSlotOf(int32_t a, int32_t b) const;
-    std::vector<int32_t> ShadowDrawnOf;     // model vertex -> drawn vertex of the part being built
-    std::vector<int32_t> ShadowGroupOf;     // drawn vertex -> its group's representative
-    std::vector<Vector3Type> ShadowPoints;  // representative -> position
-    std::vector<Vector3Type> ShadowCorners;
 };
 
 extern TMesh Mesh;

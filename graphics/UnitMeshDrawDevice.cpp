@@ -1,6 +1,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 DrawMatrixType ToDeviceMatrix(const MatrixType& m) {
     DrawMatrixType d;
@@ -11,10 +12,5 @@ DrawMatrixType ToDeviceMatrix(const MatrixType& m) {
 
 void SetStageOps(TDrawDevice& d, int stage, uint32_t colourOp, uint32_t colourArg2, uint32_t alphaOp,
                  uint32_t alphaArg2) {
-    d.SetTextureStageState(stage, TextureStageStateId::ColorOp, colourOp);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::ColorArg2, colourArg2);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, alphaOp);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-    d.SetTextureStageState(stage, TextureStageStateId::AlphaArg2, alphaArg2);
+    ApplyDeviceStates(d, StageOps(stage, colourOp, colourArg2, alphaOp, alphaArg2));
 }

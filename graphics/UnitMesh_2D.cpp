@@ -9,6 +9,7 @@
 // This file also sets up and tears down the drawing state of the mesh engine: the
 // materials, the batch pools and the 2D buffers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 namespace {
 
@@ -55,37 +57,51 @@ void FillQuad(Vertex* v, float left, float top, float right, float bottom, uint3
     }
 }
 
+using TSS = TextureStageStateId;
+
+// Drawn over everything, blended by alpha, no alpha test: the overlays and bars.
+constexpr DeviceStateType OverlayBlock[] = {
+    RenderState(RenderStateId::ZFunc, CompareFunc::Always),
+    RenderState(RenderStateId::ZWriteEnable, 0),
+    RenderState(RenderStateId::AlphaBlendEnable, 1),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+    RenderState(RenderStateId::AlphaTestEnable, 0),
+};
+// What the quad lists, glyphs and panels add to it: a plain additive blend, no fog.
+constexpr DeviceStateType Screen2DBlock[] = {
+    RenderState(RenderStateId::BlendOp, BlendOperation::Add),
+    RenderState(RenderStateId::AlphaRef, 0),
+    RenderState(RenderStateId::FogEnable, 0),
+};
+// The overlays' depth states put back after the movie bars.
+constexpr DeviceStateType DepthBackBlock[] = {
+    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+    RenderState(RenderStateId::ZWriteEnable, 1),
+};
+
+// The stages of every 2D draw: stage 0 the texture times the given colour argument (the
+// vertex colour or the texture factor), stage 1 passing it on with the same alpha.
+constexpr std::array<DeviceStateType, 14> ScreenStages(uint32_t colour) {
+    return JoinStates(std::to_array({StageState(0, TSS::TexCoordIndex, 0)}),
+                      StageOps(0, TextureOp::Modulate, colour, TextureOp::Modulate, colour),
+                      std::to_array({StageState(1, TSS::TexCoordIndex, 1)}),
+                      StageOps(1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, colour));
+}
+constexpr std::array<DeviceStateType, 14> DiffuseStageBlock = ScreenStages(TextureArg::Diffuse);
+constexpr std::array<DeviceStateType, 14> FactorStageBlock = ScreenStages(TextureArg::TFactor);
+
 // Depth off, alpha blending on, no alpha test, fog or lighting.
 void Common2DStates(TDrawDevice& d) {
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
-    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaRef, 0);
-    d.SetRenderState(RenderStateId::FogEnable, 0);
+    ApplyDeviceStates(d, OverlayBlock);
+    ApplyDeviceStates(d, Screen2DBlock);
     Light.DisableLighting();
     d.SetTexture(1, 0);
     d.SetVertexFormat(FormatScreenVertex);
 }
 
-// Texture times the vertex colour, the layout of glyphs and panels.
-void DiffuseStages(TDrawDevice& d) {
-    d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-    SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-    SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Diffuse);
-}
-
 void OverlayStates(TDrawDevice& d) {
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Always);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+    ApplyDeviceStates(d, OverlayBlock);
     Light.DisableLighting();
 }
 
@@ -138,15 +154,21 @@ void TMesh::InitDrawing() {
     Font.Vertices[1].assign(size_t(GlyphVertices), {});
 
     const float w = float(ScreenWidth), h = float(ScreenHeight);
-    FillQuad(OverlayQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(GlowQuad, 0, 0, 256, 256, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(ShadowMapQuad, 0, 0, 1024, 512, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(CombineQuad, -1, -1, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(OverlayQuad, /*left=*/-1, /*top=*/-1, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
+    FillQuad(GlowQuad, /*left=*/0, /*top=*/0, /*right=*/256, /*bottom=*/256, /*colour=*/0xFFFFFFFFu, /*u0=*/0,
+             /*v0=*/0, /*u1=*/1, /*v1=*/1);
+    FillQuad(ShadowMapQuad, /*left=*/0, /*top=*/0, /*right=*/1024, /*bottom=*/512, /*colour=*/0xFFFFFFFFu,
+             /*u0=*/0, /*v0=*/0, /*u1=*/1, /*v1=*/1);
+    FillQuad(CombineQuad, /*left=*/-1, /*top=*/-1, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
     for (ScreenVertex2Type& v : CombineQuad) v.U2 = v.U, v.V2 = v.V;
     const float bar =
         float((ScreenHeight - int32_t(std::nearbyint(float(ScreenHeight) * MovieBarPicture))) / 2);
-    FillQuad(MovieBars, 0, 0, w, bar, 0xFFFFFFFFu, 0, 0, 1, 1);
-    FillQuad(MovieBars + 6, 0, h - bar, w, h, 0xFFFFFFFFu, 0, 0, 1, 1);
+    FillQuad(MovieBars, /*left=*/0, /*top=*/0, w, bar, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
+    FillQuad(MovieBars + 6, /*left=*/0, h - bar, w, h, /*colour=*/0xFFFFFFFFu, /*u0=*/0, /*v0=*/0, /*u1=*/1,
+             /*v1=*/1);
 }
 
 void TMesh::ResetDrawing() {
@@ -204,11 +226,7 @@ void TMesh::DrawScreenQuads(int32_t list, bool upload, float fade) {
         TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
         d.SetStreamSource(VertexBufferId(l.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
-        d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-        SetStageOps(d, 0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor);
-        d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-        SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1,
-                    TextureArg::TFactor);
+        ApplyDeviceStates(d, FactorStageBlock);
         const size_t quads = std::min(l.TextureRows.size(), l.Colors.size());
         for (size_t i = 0; i < quads && int32_t(i) * 2 < l.TriangleCount; ++i) {
             const int32_t row = l.TextureRows[i];
@@ -256,7 +274,7 @@ void TMesh::DrawGlyphs(bool upload, int32_t batch) {
         if (!Font.VertexBuffer[batch]) return;
         TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
-        DiffuseStages(d);
+        ApplyDeviceStates(d, DiffuseStageBlock);
         d.SetTexture(0, TextureId(RowImage(Font.TextureRow, true)));
         d.SetStreamSource(VertexBufferId(Font.VertexBuffer[batch]), int32_t(sizeof(ScreenVertexType)));
         d.DrawPrimitive(0, Font.TriangleCount[batch]);
@@ -273,7 +291,8 @@ int32_t TMesh::AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom
     PanelItemType p;
     p.Left = left, p.Top = top, p.Right = right, p.Bottom = bottom;
     p.TextureRow = row;
-    FillQuad(p.Vertices, float(left), float(top), float(right), float(bottom), colour, 0, 0, 1, 1);
+    FillQuad(p.Vertices, float(left), float(top), float(right), float(bottom), colour, /*u0=*/0, /*v0=*/0,
+             /*u1=*/1, /*v1=*/1);
     p.VertexBuffer = MakeBuffer(p.Vertices, 6, FormatScreenVertex);
     PanelList.push_back(p);
     return int32_t(PanelList.size()) - 1;
@@ -286,7 +305,7 @@ void TMesh::DrawPanel(int32_t index) {
     try {
         TDrawDevice& d = *D3DDevice;
         Common2DStates(d);
-        DiffuseStages(d);
+        ApplyDeviceStates(d, DiffuseStageBlock);
         d.SetTexture(0, TextureId(RowImage(p.TextureRow, true)));
         d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(ScreenVertexType)));
         d.DrawPrimitive(0, 2);
@@ -352,8 +371,7 @@ void TMesh::DrawMovieBars(int32_t row) {
     d.SetStreamSource(VertexBufferId(MovieBarsBuffer), int32_t(sizeof(ScreenVertexType)));
     d.SetVertexFormat(FormatScreenVertex);
     d.DrawPrimitive(0, 4);
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
+    ApplyDeviceStates(d, DepthBackBlock);
 }
 
 // ---- Sprites

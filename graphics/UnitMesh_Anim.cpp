@@ -88,7 +88,9 @@ void TMesh::SetAnimation(int32_t model, int32_t set, bool restart) {
     m.CurrentSet = set;
     if (!restart) return;
     m.PreviousTime = 0;
-    ApplyAnimation(model, true, 0, true, true, true, true, -1, false);
+    ApplyAnimation(model, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true, /*interpolateSamples=*/true,
+                   /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/-1,
+                   /*rootTrackOnly=*/false);
 }
 
 void TMesh::SetAnimationLoop(int32_t model, int32_t set, bool value) {

@@ -116,7 +116,7 @@ void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bo
     set.VertexFlags.assign(bound.ModelVertices.size(), 1);
     for (int32_t k = 0; k < samples; ++k) {
         ApplyAnimation(skeleton, poseParts, step * float(k), markMoved, interpolateSamples, extractRootMotion,
-                       true, -1, false);
+                       /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
         const MeshDataType& ss = ModelLibrary[skeleton];
         const MeshType& b = PartOf(ss.BoundModel, ss.BoundPart);
         for (size_t g = 0; g < groups; ++g) {
@@ -125,7 +125,8 @@ void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bo
                 baked[size_t(k) * groups + g] = b.SkinPositions[size_t(rep)];
         }
     }
-    ApplyAnimation(skeleton, poseParts, 0, markMoved, interpolateSamples, extractRootMotion, true, -1, false);
+    ApplyAnimation(skeleton, poseParts, /*time=*/0, markMoved, interpolateSamples, extractRootMotion,
+                   /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     AnimationSetType& done = ModelLibrary[skeleton].Animations[size_t(ModelLibrary[skeleton].CurrentSet)];
     done.BakedPositions = std::move(baked);
     done.BakeStep = step;
@@ -320,5 +321,7 @@ int32_t TMesh::StorePose(int32_t skeleton, bool store) {
         v.empty()
             ? 0u
             : CreateMeshVertexBuffer(v.data(), int32_t(v.size() * sizeof(MeshVertex)), MeshVertexFormat));
-    return int32_t(bound.MemoPoses.size() - 1);
+    // The bound part's Index names the last frame stored from here on, not its place in the model.
+    bound.Index = int32_t(bound.MemoPoses.size() - 1);
+    return bound.Index;
 }

@@ -37,9 +37,51 @@ void FillTemplate(std::vector<Vertex>& target, const std::vector<Vertex>& source
     }
 }
 
-template <typename Vertex> void CopyPosition(Vertex& v, const Vertex& o) { v.X = o.X, v.Y = o.Y, v.Z = o.Z; }
-template <typename Vertex> void CopyNormal(Vertex& v, const Vertex& o) {
-    v.NX = o.NX, v.NY = o.NY, v.NZ = o.NZ;
+// Which fields of an override vertex replace the template's; the second coordinate pair
+// exists only in the two-texture layout.
+struct OverrideFieldsType {
+    bool Position, Normal, Color, Coords, Coords2;
+};
+
+template <typename Vertex> void ApplyOverride(Vertex& v, const Vertex& o, const OverrideFieldsType& set) {
+    if (set.Position) v.X = o.X, v.Y = o.Y, v.Z = o.Z;
+    if (set.Normal) v.NX = o.NX, v.NY = o.NY, v.NZ = o.NZ;
+    if (set.Color) v.Diffuse = o.Diffuse;
+    if (set.Coords) v.U = o.U, v.V = o.V;
+    if constexpr (requires { o.U2; })
+        if (set.Coords2) v.U2 = o.U2, v.V2 = o.V2;
+}
+
+// Appends copies of the template's triangles to a batch of either vertex layout, until
+// the template or the batch's capacity ends. A copy corner takes the next override
+// vertex while any is left, else the template corner moved to (x, y, z) and scaled; every
+// corner starts with the call's colour. With lastAtOverrideEnd the triangle in which the
+// overrides run out is the last one appended. Returns the triangles appended.
+template <typename Vertex>
+int32_t AppendTemplate(std::vector<Vertex>& vertices, int32_t& triangleCount, int32_t capacity,
+                       const std::vector<Vertex>& tpl, const Vector3Type& at, uint32_t colour,
+                       const Vector3Type& scale, int32_t overrideCount, const Vertex* overrides,
+                       const OverrideFieldsType& set, bool lastAtOverrideEnd) {
+    if (triangleCount >= capacity || tpl.size() < 3) return 0;
+    if (!overrides || overrideCount < 0) overrideCount = 0;
+    if (vertices.size() < size_t(capacity) * 3) vertices.resize(size_t(capacity) * 3);
+    int32_t used = 0, added = 0;
+    for (size_t t = 0; t + 3 <= tpl.size() && triangleCount < capacity; t += 3) {
+        Vertex* out = &vertices[size_t(triangleCount) * 3];
+        for (size_t c = 0; c < 3; ++c) {
+            Vertex v = tpl[t + c];
+            v.Diffuse = colour;
+            if (used >= overrideCount)
+                v.X = at.x + scale.x * v.X, v.Y = at.y + scale.y * v.Y, v.Z = at.z + scale.z * v.Z;
+            else
+                ApplyOverride(v, overrides[used++], set);
+            out[c] = v;
+        }
+        ++triangleCount;
+        ++added;
+        if (lastAtOverrideEnd && used >= overrideCount) break;
+    }
+    return added;
 }
 
 template <typename Batch, typename Vertex> void Upload(Batch& b, int32_t capacity, uint32_t format) {
@@ -106,31 +148,16 @@ int32_t TMesh::AddBatchPart(int32_t batch, int32_t model, int32_t part, float x,
     if (batch < 0 || batch >= int32_t(BatchList.size()) || !ValidPart(model, part)) return 0;
     MeshParticleItemType& b = BatchList[size_t(batch)];
     const MeshType& p = PartOf(model, part);
-    const std::vector<MeshVertex>& tpl = p.BatchTemplate;
-    if (b.TriangleCount >= BatchTriangles || tpl.size() < 3) return 0;
-    if (!overrides || overrideCount < 0) overrideCount = 0;
-    if (b.Vertices.size() < size_t(BatchTriangles) * 3) b.Vertices.resize(size_t(BatchTriangles) * 3);
-    int32_t used = 0, added = 0;
-    for (size_t t = 0; t + 3 <= tpl.size() && b.TriangleCount < BatchTriangles; t += 3) {
-        MeshVertex* out = &b.Vertices[size_t(b.TriangleCount) * 3];
-        for (size_t c = 0; c < 3; ++c) {
-            MeshVertex v = tpl[t + c];
-            v.Diffuse = colour;
-            if (used >= overrideCount) {
-                v.X = x + scaleX * v.X, v.Y = y + scaleY * v.Y, v.Z = z + scaleZ * v.Z;
-            } else {
-                const MeshVertex& o = overrides[used++];
-                if (setPosition) CopyPosition(v, o);
-                if (setNormal) CopyNormal(v, o);
-                if (setColor) v.Diffuse = o.Diffuse;
-                if (setCoords) v.U = o.U, v.V = o.V;
-            }
-            out[c] = v;
-        }
-        ++b.TriangleCount;
-        ++added;
-    }
-    if (b.TextureRow == -1) b.TextureRow = p.TextureRow;
+    const int32_t added =
+        AppendTemplate(b.Vertices, b.TriangleCount, BatchTriangles, p.BatchTemplate, Vector3(x, y, z), colour,
+                       Vector3(scaleX, scaleY, scaleZ), overrideCount, overrides,
+                       {.Position = setPosition,
+                        .Normal = setNormal,
+                        .Color = setColor,
+                        .Coords = setCoords,
+                        .Coords2 = false},
+                       /*lastAtOverrideEnd=*/false);
+    if (added > 0 && b.TextureRow == -1) b.TextureRow = p.TextureRow;
     return added;
 }
 
@@ -139,37 +166,23 @@ int32_t TMesh::AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, flo
                                  int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
                                  bool setNormal, bool setColor, bool setCoords1, bool setCoords2) {
     if (batch < 0 || batch >= int32_t(MultiBatchList.size()) || !ValidPart(model, part)) return 0;
+    // The two-texture batch is filled from override corners only.
     if (!overrides || overrideCount <= 0) return 0;
     MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
     const MeshType& p = PartOf(model, part);
-    const std::vector<MeshBlendVertex>& tpl = p.MultiBatchTemplate;
-    if (b.TriangleCount >= MultiBatchTriangles || tpl.size() < 3) return 0;
-    if (b.Vertices.size() < size_t(MultiBatchTriangles) * 3)
-        b.Vertices.resize(size_t(MultiBatchTriangles) * 3);
-    int32_t used = 0, added = 0;
-    for (size_t t = 0; t + 3 <= tpl.size() && b.TriangleCount < MultiBatchTriangles; t += 3) {
-        MeshBlendVertex* out = &b.Vertices[size_t(b.TriangleCount) * 3];
-        for (size_t c = 0; c < 3; ++c) {
-            MeshBlendVertex v = tpl[t + c];
-            v.Diffuse = colour;
-            if (used >= overrideCount) {
-                v.X = x + scaleX * v.X, v.Y = y + scaleY * v.Y, v.Z = z + scaleZ * v.Z;
-            } else {
-                const MeshBlendVertex& o = overrides[used++];
-                if (setPosition) CopyPosition(v, o);
-                if (setNormal) CopyNormal(v, o);
-                if (setColor) v.Diffuse = o.Diffuse;
-                if (setCoords1) v.U = o.U, v.V = o.V;
-                if (setCoords2) v.U2 = o.U2, v.V2 = o.V2;
-            }
-            out[c] = v;
-        }
-        ++b.TriangleCount;
-        ++added;
-        if (used >= overrideCount) break;  // the triangle in which the overrides ran out is the last
+    const int32_t added =
+        AppendTemplate(b.Vertices, b.TriangleCount, MultiBatchTriangles, p.MultiBatchTemplate,
+                       Vector3(x, y, z), colour, Vector3(scaleX, scaleY, scaleZ), overrideCount, overrides,
+                       {.Position = setPosition,
+                        .Normal = setNormal,
+                        .Color = setColor,
+                        .Coords = setCoords1,
+                        .Coords2 = setCoords2},
+                       /*lastAtOverrideEnd=*/true);
+    if (added > 0) {
+        if (b.TextureRow0 == -1) b.TextureRow0 = p.BaseTexture;
+        if (b.TextureRow1 == -1) b.TextureRow1 = p.OverlayTexture;
     }
-    if (b.TextureRow0 == -1) b.TextureRow0 = p.BaseTexture;
-    if (b.TextureRow1 == -1) b.TextureRow1 = p.OverlayTexture;
     return added;
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 namespace {
 
@@ -23,6 +24,31 @@ void SetShading(TDrawDevice& d, int32_t mode) {
     d.SetRenderState(RenderStateId::FillMode, FillModeType::Solid);
     const uint32_t shade[3] = {ShadeModeType::Flat, ShadeModeType::Gouraud, ShadeModeType::Phong};
     d.SetRenderState(RenderStateId::ShadeMode, shade[std::min(mode, 2)]);
+}
+
+// What a blended draw leaves: the plain alpha blend and the stages' second arguments as
+// a plain draw expects them.
+constexpr DeviceStateType BlendedDrawEndBlock[] = {
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+    StageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse),
+    StageState(1, TextureStageStateId::ColorArg2, TextureArg::Current),
+    StageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse),
+    StageState(1, TextureStageStateId::AlphaArg2, TextureArg::Diffuse),
+};
+
+// Draws a two-texture part from its buffer; a part of blend mode 3 unbinds both textures
+// after it, so the next draw does not inherit its overlay.
+void DrawBlendPartBuffer(TDrawDevice& d, const MeshType& p) {
+    if (p.BlendVertexBuffer) {
+        d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
+        d.SetVertexFormat(FormatMeshBlendVertex);
+        d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
+    }
+    if (p.BlendMode == 3) {
+        d.SetTexture(0, 0);
+        d.SetTexture(1, 0);
+    }
 }
 
 uint32_t AlphaFactor(uint32_t colour) {
@@ -98,7 +124,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
         }
         Light.EnableLighting();
         Light.SetLightLevels(lightColor, lightMode == 1, SystemSettings.LIGHTFACTOR[0],
-                             SystemSettings.LIGHTFACTOR[1], false);
+                             SystemSettings.LIGHTFACTOR[1], /*force=*/false);
     };
     setLighting();
 
@@ -201,15 +227,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
                 d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::BlendFactor);
                 d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvBlendFactor);
             }
-            if (p.BlendVertexBuffer) {
-                d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
-                d.SetVertexFormat(FormatMeshBlendVertex);
-                d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
-            }
-            if (p.BlendMode == 3) {
-                d.SetTexture(0, 0);
-                d.SetTexture(1, 0);
-            }
+            DrawBlendPartBuffer(d, p);
             if (recolour) RestoreColours(p.BlendVertices, p.BlendModelVertices, p.BlendVertexBuffer);
         }
 
@@ -274,23 +292,10 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
                 d.SetTexture(0, TextureId(RowImage(p.BaseTexture, true)));
                 d.SetTexture(1, TextureId(RowImage(p.OverlayTexture, true)));
             }
-            if (p.BlendVertexBuffer) {
-                d.SetStreamSource(VertexBufferId(p.BlendVertexBuffer), int32_t(sizeof(MeshBlendVertex)));
-                d.SetVertexFormat(FormatMeshBlendVertex);
-                d.DrawPrimitive(0, int32_t(p.BlendVertices.size() / 3));
-            }
-            if (p.BlendMode == 3) {
-                d.SetTexture(0, 0);
-                d.SetTexture(1, 0);
-            }
+            DrawBlendPartBuffer(d, p);
         }
     }
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
+    ApplyDeviceStates(d, BlendedDrawEndBlock);
 }
 
 void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject) {

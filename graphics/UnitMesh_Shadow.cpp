@@ -17,6 +17,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 
 uint32_t ShadowColor = 0x40000000u;
 
@@ -54,29 +55,122 @@ DrawMatrixType ToDraw(const MatrixType& m) {
     return d;
 }
 
+// The builder's scratch: one set, as there is one mesh engine. Kept here so no other file
+// can lean on it between builds.
+std::vector<ShadowEdgeType> EdgeList;
+std::vector<ShadowEdgeType> SilhouetteList;
+struct EdgeSlotType {  // valid while Stamp equals EdgeStamp
+    uint32_t Stamp, Index;
+    int32_t Lo, Hi;
+};
+std::vector<EdgeSlotType> EdgeSlots;  // open-addressed index of EdgeList by vertex pair
+uint32_t EdgeStamp = 1, EdgeMask = 0, EdgeSlotsUsed = 0;
+std::vector<int32_t> ShadowDrawnOf;     // model vertex -> drawn vertex of the part being built
+std::vector<int32_t> ShadowGroupOf;     // drawn vertex -> its group's representative
+std::vector<Vector3Type> ShadowPoints;  // representative -> position
+std::vector<Vector3Type> ShadowCorners;
+
+// The index of an empty edge list is sized for the edges a build expects: a small model
+// probes a small table. The table itself only grows; slots past the mask keep old stamps.
+void SizeEdgeIndex(uint32_t expected) {
+    if (!EdgeList.empty()) return;
+    uint32_t size = 1024;
+    while (size < 2 * std::min<uint32_t>(expected, MaxShadowEdges)) size *= 2;
+    if (EdgeSlots.size() < size) EdgeSlots.assign(size, EdgeSlotType{0, 0, 0, 0});
+    EdgeMask = size - 1;
+    EdgeSlotsUsed = 0;
+}
+
+// The slot of the pair, or the empty slot where it would go.
+uint32_t EdgeSlotOf(int32_t a, int32_t b) {
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    uint32_t s = EdgeHash(lo, hi) & EdgeMask;
+    while (EdgeSlots[s].Stamp == EdgeStamp && (EdgeSlots[s].Lo != lo || EdgeSlots[s].Hi != hi))
+        s = (s + 1) & EdgeMask;
+    return s;
+}
+
+using TSS = TextureStageStateId;
+
 // The states both stencil draws leave behind.
+constexpr auto LeaveShadowBlock = JoinStates(
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::ZWriteEnable, 1),
+        RenderState(RenderStateId::StencilEnable, 0),
+        RenderState(RenderStateId::CullMode, CullModeType::CW),
+        RenderState(RenderStateId::FogEnable, 0),
+        RenderState(RenderStateId::AlphaBlendEnable, 0),
+        RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+        RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    }),
+    StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::StencilRef, 1),
+        RenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual),
+        RenderState(RenderStateId::StencilPass, StencilOperation::Keep),
+        RenderState(RenderStateId::FillMode, FillModeType::Solid),
+        RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+        RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
+        RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+        RenderState(RenderStateId::AlphaTestEnable, 0),
+        RenderState(RenderStateId::AlphaRef, 0),
+        RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    }));
+
 void LeaveShadowStates(TDrawDevice& d) {
-    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
-    d.SetRenderState(RenderStateId::StencilEnable, 0);
-    d.SetRenderState(RenderStateId::CullMode, CullModeType::CW);
-    d.SetRenderState(RenderStateId::FogEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 0);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor);
-    SetStageOps(d, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse);
-    d.SetRenderState(RenderStateId::StencilRef, 1);
-    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::LessEqual);
-    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
-    d.SetRenderState(RenderStateId::FillMode, FillModeType::Solid);
-    d.SetRenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud);
-    d.SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
-    d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaRef, 0);
-    d.SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
+    ApplyDeviceStates(d, LeaveShadowBlock);
     d.LightEnable(0, false);
     d.SetRenderState(RenderStateId::Lighting, 0);
 }
+
+// Both volume passes: depth tested but not written, every stencil comparison passing, and
+// a blend (zero, one) that leaves the colour as it is.
+constexpr DeviceStateType ShadowVolumeBlock[] = {
+    StageState(0, TSS::ColorOp, TextureOp::Modulate),
+    StageState(0, TSS::ColorArg1, TextureArg::Texture),
+    StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(1, TSS::ColorOp, TextureOp::Modulate),
+    StageState(1, TSS::ColorArg1, TextureArg::Texture),
+    StageState(1, TSS::ColorArg2, TextureArg::Current),
+    StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
+    StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+    RenderState(RenderStateId::AlphaRef, 0),
+    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+    RenderState(RenderStateId::ZWriteEnable, 0),
+    RenderState(RenderStateId::StencilEnable, 1),
+    RenderState(RenderStateId::StencilFunc, CompareFunc::Always),
+    RenderState(RenderStateId::StencilZFail, StencilOperation::Keep),
+    RenderState(RenderStateId::StencilFail, StencilOperation::Keep),
+    RenderState(RenderStateId::StencilRef, 1),
+    RenderState(RenderStateId::StencilMask, 0xFFFFFFFFu),
+    RenderState(RenderStateId::StencilWriteMask, 0xFFFFFFFFu),
+    RenderState(RenderStateId::AlphaBlendEnable, 1),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::Zero),
+    RenderState(RenderStateId::DestBlend, BlendFactor::One),
+};
+
+// The darkening quad: no depth, drawn where the stencil count is above 0, blended by its
+// alpha. No texture is bound: the stage takes the diffuse colour alone, so the quad comes
+// out in ShadowColor whatever an empty stage would give under MODULATE.
+constexpr DeviceStateType ShadowShadeBlock[] = {
+    RenderState(RenderStateId::ZEnable, 0),
+    RenderState(RenderStateId::ZWriteEnable, 0),
+    RenderState(RenderStateId::StencilEnable, 1),
+    RenderState(RenderStateId::StencilRef, 0),
+    RenderState(RenderStateId::StencilFunc, CompareFunc::Less),
+    RenderState(RenderStateId::StencilPass, StencilOperation::Keep),
+    RenderState(RenderStateId::FogEnable, 0),
+    RenderState(RenderStateId::AlphaBlendEnable, 1),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+    StageState(0, TSS::ColorOp, TextureOp::SelectArg2),
+    StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+    StageState(0, TSS::AlphaOp, TextureOp::SelectArg2),
+    StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
+    StageState(1, TSS::ColorOp, TextureOp::Disable),
+};
 
 }  // namespace
 
@@ -97,25 +191,8 @@ void TMesh::ResetShadowVolumes() {
     ClearEdges();
 }
 
-// The index of an empty edge list is sized for the edges a build expects: a small model
-// probes a small table. The table itself only grows; slots past the mask keep old stamps.
-void TMesh::SizeEdgeIndex(uint32_t expected) {
-    if (!EdgeList.empty()) return;
-    uint32_t size = 1024;
-    while (size < 2 * std::min<uint32_t>(expected, MaxShadowEdges)) size *= 2;
-    if (EdgeSlots.size() < size) EdgeSlots.assign(size, EdgeSlotType{0, 0, 0, 0});
-    EdgeMask = size - 1;
-    EdgeSlotsUsed = 0;
-}
-
-// The slot of the pair, or the empty slot where it would go.
-uint32_t TMesh::EdgeSlotOf(int32_t a, int32_t b) const {
-    const int32_t lo = std::min(a, b), hi = std::max(a, b);
-    uint32_t s = EdgeHash(lo, hi) & EdgeMask;
-    while (EdgeSlots[s].Stamp == EdgeStamp && (EdgeSlots[s].Lo != lo || EdgeSlots[s].Hi != hi))
-        s = (s + 1) & EdgeMask;
-    return s;
-}
+const std::vector<ShadowEdgeType>& TMesh::Edges() const { return EdgeList; }
+const std::vector<ShadowEdgeType>& TMesh::SilhouetteEdges() const { return SilhouetteList; }
 
 int32_t TMesh::FindEdge(int32_t a, int32_t b) const {
     if (EdgeSlots.empty() || EdgeList.empty()) return -1;
@@ -313,28 +390,9 @@ void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, i
     if (!buffer)
         buffer = int32_t(CreateMeshVertexBuffer(obj.ShadowVolumeData.data(),
                                                 int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
-    for (int stage = 0; stage < 2; ++stage) {
-        d.SetTextureStageState(stage, TextureStageStateId::ColorOp, TextureOp::Modulate);
-        d.SetTextureStageState(stage, TextureStageStateId::ColorArg1, TextureArg::Texture);
-        d.SetTextureStageState(stage, TextureStageStateId::ColorArg2,
-                               stage == 0 ? TextureArg::Diffuse : TextureArg::Current);
-        d.SetTextureStageState(stage, TextureStageStateId::AlphaOp, TextureOp::SelectArg1);
-        d.SetTextureStageState(stage, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-        d.SetTexture(stage, 0);
-    }
-    d.SetRenderState(RenderStateId::AlphaRef, 0);
-    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::StencilEnable, 1);
-    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::Always);
-    d.SetRenderState(RenderStateId::StencilZFail, StencilOperation::Keep);
-    d.SetRenderState(RenderStateId::StencilFail, StencilOperation::Keep);
-    d.SetRenderState(RenderStateId::StencilRef, 1);
-    d.SetRenderState(RenderStateId::StencilMask, 0xFFFFFFFFu);
-    d.SetRenderState(RenderStateId::StencilWriteMask, 0xFFFFFFFFu);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::Zero);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
+    d.SetTexture(0, 0);
+    d.SetTexture(1, 0);
+    ApplyDeviceStates(d, ShadowVolumeBlock);
     ShadowVolumeCount = triangles;
     d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Incr);
     d.SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
@@ -374,23 +432,7 @@ void TMesh::DrawShadowShade() {
     if (!ShadowQuadBuffer) WriteShadowQuad();
     d.SetTexture(0, 0);
     d.SetTexture(1, 0);
-    d.SetRenderState(RenderStateId::ZEnable, 0);
-    d.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    d.SetRenderState(RenderStateId::StencilEnable, 1);
-    d.SetRenderState(RenderStateId::StencilRef, 0);
-    d.SetRenderState(RenderStateId::StencilFunc, CompareFunc::Less);
-    d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Keep);
-    d.SetRenderState(RenderStateId::FogEnable, 0);
-    d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    // No texture is bound: the stage takes the diffuse colour alone, so the quad comes
-    // out in ShadowColor whatever an empty stage would give under MODULATE.
-    d.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
-    d.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::SelectArg2);
-    d.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
-    d.SetTextureStageState(1, TextureStageStateId::ColorOp, TextureOp::Disable);
+    ApplyDeviceStates(d, ShadowShadeBlock);
     d.SetStreamSource(VertexBufferId(ShadowQuadBuffer), 20);
     d.SetVertexFormat(FormatScreenColorVertex);
     d.DrawPrimitive(0, 2);

@@ -8,7 +8,9 @@
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
+#include "platform/DrawDevice.h"
 
 TModel Model;
 
@@ -144,7 +146,8 @@ void TModel::LoadModels() {
     ModelInfo.clear();
     ShadowModel = Mesh.LoadMeshFile(folder + "Shadow.fmx", TextFileSeed, false);
     Mesh.SetMeshSwappable(ShadowModel, false);
-    Mesh.ScaleMesh(ShadowModel, -1, 0.8f, 0.8f, 0.8f, 1, false);
+    Mesh.ScaleMesh(ShadowModel, /*part=*/-1, /*x=*/0.8f, /*y=*/0.8f, /*z=*/0.8f, /*mode=*/1,
+                   /*writeSwap=*/false);
 
     SkeletonMeshes.assign(SkeletonNames.size(), -1);
     SkeletonRows.assign(SkeletonNames.size(), -1);
@@ -212,7 +215,8 @@ void TModel::LoadModels() {
                     const int32_t set = info.ActionSets[size_t(code)];
                     if (set < 0 || Mesh.GetAnimationStep(sk, set) != 0) continue;
                     Mesh.SetAnimation(sk, set, true);
-                    Mesh.BakeShadowAnimation(sk, true, 1, true, true, true);
+                    Mesh.BakeShadowAnimation(sk, /*poseParts=*/true, /*step=*/1, /*markMoved=*/true,
+                                             /*interpolateSamples=*/true, /*extractRootMotion=*/true);
                 }
                 if (!Mesh.WriteShadowAnimation(sk, cache)) WriteEngineLog("Cannot write " + cache);
             }
@@ -224,11 +228,15 @@ void TModel::LoadModels() {
                 const int32_t current = Mesh.ModelLibrary[size_t(sk)].CurrentSet;
                 const float length = Mesh.GetAnimationLength(sk, current);
                 const int32_t frames = int32_t(std::nearbyint((std::nearbyint(length) + 1) / PoseFrameStep));
-                Mesh.ApplyAnimation(sk, true, 0, true, true, true, true, -1, false);
+                Mesh.ApplyAnimation(sk, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
+                                    /*interpolateSamples=*/true, /*extractRootMotion=*/true,
+                                    /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
                 info.FirstFrame[size_t(code)] = Mesh.StorePose(sk, true);
                 for (int32_t k = 1; k < frames; ++k) {
-                    Mesh.ApplyAnimation(sk, true, float(k) * PoseFrameStep, true, true, true, true, -1,
-                                        false);
+                    Mesh.ApplyAnimation(sk, /*poseParts=*/true, float(k) * PoseFrameStep, /*markMoved=*/true,
+                                        /*interpolateSamples=*/true, /*extractRootMotion=*/true,
+                                        /*useSamples=*/true, /*memoFrame=*/-1,
+                                        /*rootTrackOnly=*/false);
                     Mesh.StorePose(sk, true);
                 }
             }
@@ -353,7 +361,9 @@ void TModel::PoseModel(int32_t row, const PoseStateType& pose) {
     if (sk < 0) return;
     const Vector3Type forward = Flatten(pose.Forward), up = Vector3(0, 1, 0);
     Mesh.SetAnimation(sk, SetOf(info, pose.Action), false);
-    Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, true, true, false, -1, false);
+    Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     for (int32_t m : {sk, info.MeshRow}) {
@@ -383,12 +393,16 @@ void TModel::AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, floa
     // near-zero length from looping for ever.
     if (length > 0)
         while (step * speed > length && count < (1 << 20)) count *= 2, step /= 2;
-    for (int32_t i = 0; i < count; ++i) Mesh.AdvanceAnimation(sk, false, step, true, true, true, false, true);
+    for (int32_t i = 0; i < count; ++i)
+        Mesh.AdvanceAnimation(sk, /*poseParts=*/false, step, /*markMoved=*/true, /*interpolateSamples=*/true,
+                              /*extractRootMotion=*/true, /*useSamples=*/false, /*rootTrackOnly=*/true);
     pose.AnimationTime = Mesh.GetAnimationTime(sk);
     if (useFrames) {
         const int32_t frame =
             TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action);
-        Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, true, true, false, frame, false);
+        Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true,
+                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                            frame, /*rootTrackOnly=*/false);
     }
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     Vector3Type body;
@@ -408,8 +422,9 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetAnimation(sk, SetOf(info, pose.Action), false);
     const int32_t frame =
         useFrames ? TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action) : -1;
-    Mesh.ApplyAnimation(sk, true, pose.AnimationTime, true, interpolateSamples, true, !useFrames, frame,
-                        false);
+    Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true, interpolateSamples,
+                        /*extractRootMotion=*/true, !useFrames, frame,
+                        /*rootTrackOnly=*/false);
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     if (!useFrames) Mesh.StorePose(sk, false);
@@ -418,9 +433,13 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetPartPosition(mesh, 0, pose.Position.x, pose.Position.y + info.RootMotion.y, pose.Position.z);
     Mesh.SetPartOrientation(sk, 0, forward, up);
     Mesh.SetPartOrientation(mesh, 0, forward, up);
-    Mesh.SetPartZWrite(mesh, 1, true);
-    Mesh.ScaleMesh(mesh, 1, scale, scale, scale, 0, false);
-    Mesh.DrawMesh(mesh, 1, lightMode, lightColour, 0, true, false, true, frame, -1, 0, -1, 0xFFFFFFFFu, true);
+    // Depth writing is switched on at the device, not in the part's flag: a part drawn before
+    // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
+    Mesh.ScaleMesh(mesh, /*part=*/1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.DrawMesh(mesh, /*part=*/1, lightMode, lightColour, /*pass=*/0, /*setTransforms=*/true,
+                  /*recolour=*/false, /*switchedOn=*/true, frame, /*textureRow=*/-1, /*textureObject=*/0,
+                  /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
 }
 
 void TModel::SetModelTexture(int32_t row, int32_t texture) {

@@ -627,7 +627,7 @@ TextureId TDrawDevice::CreateTexture(int32_t width, int32_t height, int32_t leve
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
-    return AddTexture(*d_, image, width, height, false);
+    return AddTexture(*d_, image, width, height, /*renderTarget=*/false);
 }
 
 TextureId TDrawDevice::CreateTextureFromMemory(const uint8_t* bytes, size_t size, std::string& error) {
@@ -636,7 +636,7 @@ TextureId TDrawDevice::CreateTextureFromMemory(const uint8_t* bytes, size_t size
     int32_t imageWidth = image.width, imageHeight = image.height;
     RoundToPowerOfTwo(image);
     CompleteMipChain(image);
-    return AddTexture(*d_, image, imageWidth, imageHeight, false);
+    return AddTexture(*d_, image, imageWidth, imageHeight, /*renderTarget=*/false);
 }
 
 TextureId TDrawDevice::CreateTextureFromFile(const std::string& path, std::string& error) {
@@ -662,7 +662,7 @@ TextureId TDrawDevice::CreateRenderTarget(int32_t width, int32_t height) {
     image.width = width;
     image.height = height;
     image.levels.emplace_back(static_cast<size_t>(width) * height, 0u);
-    return AddTexture(*d_, image, width, height, true);
+    return AddTexture(*d_, image, width, height, /*renderTarget=*/true);
 }
 
 void TDrawDevice::ReleaseTexture(TextureId texture) {

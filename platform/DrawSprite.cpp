@@ -3,31 +3,46 @@
 // state it is about to change; End puts each one back.
 #include "platform/DrawDevice.h"
 
+#include "platform/DrawStates.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
 
-const RenderStateId SpriteRenderStates[] = {
-    RenderStateId::AlphaBlendEnable, RenderStateId::SrcBlend,        RenderStateId::DestBlend,
-    RenderStateId::BlendOp,          RenderStateId::AlphaTestEnable, RenderStateId::AlphaFunc,
-    RenderStateId::AlphaRef,         RenderStateId::CullMode,        RenderStateId::Lighting,
-    RenderStateId::FogEnable,        RenderStateId::ZEnable,         RenderStateId::ZWriteEnable,
-    RenderStateId::FillMode};
-const TextureStageStateId SpriteStageStates[] = {
-    TextureStageStateId::ColorOp,       TextureStageStateId::ColorArg1,
-    TextureStageStateId::ColorArg2,     TextureStageStateId::AlphaOp,
-    TextureStageStateId::AlphaArg1,     TextureStageStateId::AlphaArg2,
-    TextureStageStateId::TexCoordIndex, TextureStageStateId::TextureTransformFlags};
-constexpr int SpriteRenderCount = static_cast<int>(std::size(SpriteRenderStates));
-constexpr int SpriteStageCount = static_cast<int>(std::size(SpriteStageStates));
+using TSS = TextureStageStateId;
+
+// Alpha-blended, unlit, without depth, fog or culling; stage 0 the texture times the
+// vertex colour, stage 1 off. Begin saves each of these states and End sets them back.
+constexpr auto SpriteStates = JoinStates(
+    std::to_array<DeviceStateType>({
+        RenderState(RenderStateId::AlphaBlendEnable, 1),
+        RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
+        RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
+        RenderState(RenderStateId::BlendOp, BlendOperation::Add),
+        RenderState(RenderStateId::AlphaTestEnable, 1),
+        RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+        RenderState(RenderStateId::AlphaRef, 0),
+        RenderState(RenderStateId::CullMode, CullModeType::None),
+        RenderState(RenderStateId::Lighting, 0),
+        RenderState(RenderStateId::FogEnable, 0),
+        RenderState(RenderStateId::ZEnable, DepthBufferMode::Off),
+        RenderState(RenderStateId::ZWriteEnable, 0),
+        RenderState(RenderStateId::FillMode, FillModeType::Solid),
+    }),
+    StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
+    std::to_array<DeviceStateType>({
+        StageState(0, TSS::TexCoordIndex, 0),
+        StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+        StageState(1, TSS::ColorOp, TextureOp::Disable),
+        StageState(1, TSS::AlphaOp, TextureOp::Disable),
+    }));
 constexpr int SpriteVertexSize = 28;
 
 }  // namespace
 
 struct TDrawSprite::SavedStateType {
-    std::array<uint32_t, SpriteRenderCount> render{};
-    std::array<std::array<uint32_t, SpriteStageCount>, 2> stage{};
+    std::array<DeviceStateType, SpriteStates.size()> states{};  // the sprite's rows with the values found
     std::array<TextureId, 2> texture{};
     uint32_t format = 0;
     VertexBufferId stream = 0;
@@ -47,39 +62,16 @@ void TDrawSprite::Begin() {
     if (begun_) return;
     if (!saved_) saved_ = std::make_unique<SavedStateType>();
     SavedStateType& s = *saved_;
-    for (int i = 0; i < SpriteRenderCount; ++i) s.render[i] = device_.GetRenderState(SpriteRenderStates[i]);
-    for (int st = 0; st < 2; ++st) {
-        for (int i = 0; i < SpriteStageCount; ++i)
-            s.stage[st][i] = device_.GetTextureStageState(st, SpriteStageStates[i]);
-        s.texture[st] = device_.GetTexture(st);
+    for (size_t i = 0; i < std::size(SpriteStates); ++i) {
+        s.states[i] = SpriteStates[i];
+        s.states[i].Value = GetDeviceState(device_, SpriteStates[i]);
     }
+    for (int st = 0; st < 2; ++st) s.texture[st] = device_.GetTexture(st);
     s.format = device_.GetVertexFormat();
     s.stream = device_.GetStreamSource(&s.stride);
     begun_ = true;
 
-    device_.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
-    device_.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
-    device_.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
-    device_.SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
-    device_.SetRenderState(RenderStateId::AlphaTestEnable, 1);
-    device_.SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
-    device_.SetRenderState(RenderStateId::AlphaRef, 0);
-    device_.SetRenderState(RenderStateId::CullMode, CullModeType::None);
-    device_.SetRenderState(RenderStateId::Lighting, 0);
-    device_.SetRenderState(RenderStateId::FogEnable, 0);
-    device_.SetRenderState(RenderStateId::ZEnable, DepthBufferMode::Off);
-    device_.SetRenderState(RenderStateId::ZWriteEnable, 0);
-    device_.SetRenderState(RenderStateId::FillMode, FillModeType::Solid);
-    device_.SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
-    device_.SetTextureStageState(0, TextureStageStateId::ColorArg1, TextureArg::Texture);
-    device_.SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    device_.SetTextureStageState(0, TextureStageStateId::AlphaOp, TextureOp::Modulate);
-    device_.SetTextureStageState(0, TextureStageStateId::AlphaArg1, TextureArg::Texture);
-    device_.SetTextureStageState(0, TextureStageStateId::AlphaArg2, TextureArg::Diffuse);
-    device_.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
-    device_.SetTextureStageState(0, TextureStageStateId::TextureTransformFlags, TextureTransform::Disable);
-    device_.SetTextureStageState(1, TextureStageStateId::ColorOp, TextureOp::Disable);
-    device_.SetTextureStageState(1, TextureStageStateId::AlphaOp, TextureOp::Disable);
+    ApplyDeviceStates(device_, SpriteStates);
     device_.SetTexture(1, 0);
     device_.SetVertexFormat(FormatScreenVertex);
 }
@@ -123,12 +115,8 @@ void TDrawSprite::Draw(TextureId texture, const SpriteRectType* source, float ce
 void TDrawSprite::End() {
     if (!begun_) return;
     const SavedStateType& s = *saved_;
-    for (int i = 0; i < SpriteRenderCount; ++i) device_.SetRenderState(SpriteRenderStates[i], s.render[i]);
-    for (int st = 0; st < 2; ++st) {
-        for (int i = 0; i < SpriteStageCount; ++i)
-            device_.SetTextureStageState(st, SpriteStageStates[i], s.stage[st][i]);
-        device_.SetTexture(st, s.texture[st]);
-    }
+    ApplyDeviceStates(device_, s.states);
+    for (int st = 0; st < 2; ++st) device_.SetTexture(st, s.texture[st]);
     device_.SetVertexFormat(s.format);
     device_.SetStreamSource(s.stream, s.stride);
     begun_ = false;

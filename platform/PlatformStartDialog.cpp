@@ -201,12 +201,12 @@ SDL_Surface* MakeBuiltInPicture(TTF_Font* titleFont, TTF_Font* labelFont) {
             const bool edge = x == 334 || x == 505 || y == 62 || y == 243;
             BlendPixel(s, x, y, edge ? 0xFFC9B27A : 0xFF0A0814, edge ? 0.55f : 0.55f);
         }
-    DrawText(s, labelFont, "Display", 348, 72, 0xFFE9DDB8);
-    DrawText(s, labelFont, "Resolution", 348, 128, 0xFFE9DDB8);
+    DrawText(s, labelFont, "Display", /*x=*/348, /*y=*/72, /*argb=*/0xFFE9DDB8);
+    DrawText(s, labelFont, "Resolution", /*x=*/348, /*y=*/128, /*argb=*/0xFFE9DDB8);
     // The title with a soft shadow.
     const std::string title = "Quillmoor";
     for (int d = 3; d >= 1; --d) DrawText(s, titleFont, title, 26 + d, 84 + d, 0x60000000);
-    DrawText(s, titleFont, title, 26, 84, 0xFFF0D48A);
+    DrawText(s, titleFont, title, /*x=*/26, /*y=*/84, /*argb=*/0xFFF0D48A);
     DrawText(s, labelFont, "a tale of the moor", 30, 84 + FontHeight(titleFont), 0xFFD8C9A6);
     return s;
 }
@@ -321,7 +321,7 @@ bool TStartDialog::Open() {
 }
 
 void TStartDialog::Draw() {
-    Fill(canvas_, 0, 0, canvas_->w, canvas_->h, 0xFFF0F0F0);
+    Fill(canvas_, /*x=*/0, /*y=*/0, canvas_->w, canvas_->h, /*argb=*/0xFFF0F0F0);
     if (picture_) {
         // The picture keeps its own size, placed at the top left, as large as it is.
         SDL_Rect where = {0, 0, picture_->w, picture_->h};

@@ -39,15 +39,20 @@ int main(int argc, char** argv) {
     put("dds/a1r5g5b5.dds",
         BuildDdsFile(2, 2, DdsPixelKind::A1R5G5B5, 1, DdsPlainPixels(DdsPixelKind::A1R5G5B5, pixels)));
     put("bmp/pal8_bottom_up.bmp",
-        BuildBmpFile(3, 2, 8, {{0, 1, 2}, {2, 1, 0}}, {0xFF102030u, 0xFF405060u, 0xFF708090u}));
-    put("bmp/pal4.bmp",
-        BuildBmpFile(3, 2, 4, {{0x01, 0x20}, {0x12, 0x00}}, {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u}));
-    put("bmp/mono.bmp", BuildBmpFile(9, 2, 1, {{0xAA, 0x80}, {0x55, 0x00}}, {0xFF000000u, 0xFFFFFFFFu}));
+        BuildBmpFile(/*width=*/3, /*height=*/2, /*bitCount=*/8, {{0, 1, 2}, {2, 1, 0}},
+                     {0xFF102030u, 0xFF405060u, 0xFF708090u}));
+    put("bmp/pal4.bmp", BuildBmpFile(/*width=*/3, /*height=*/2, /*bitCount=*/4, {{0x01, 0x20}, {0x12, 0x00}},
+                                     {0xFF000000u, 0xFFFFFFFFu, 0xFFFF0000u}));
+    put("bmp/mono.bmp", BuildBmpFile(/*width=*/9, /*height=*/2, /*bitCount=*/1, {{0xAA, 0x80}, {0x55, 0x00}},
+                                     {0xFF000000u, 0xFFFFFFFFu}));
     put("bmp/rgb24_top_down.bmp",
-        BuildBmpFile(3, -2, 24, {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}));
-    put("bmp/rgb16.bmp", BuildBmpFile(2, 2, 16, {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0xFF, 0x7F}}));
-    put("bmp/rgb565.bmp", BuildBmpFile(2, 1, 16, {{0x00, 0xF8, 0xE0, 0x07}}, {}, {0xF800, 0x07E0, 0x001F}));
-    put("bmp/argb32.bmp",
-        BuildBmpFile(2, 1, 32, {{1, 2, 3, 4, 5, 6, 7, 8}}, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}));
+        BuildBmpFile(/*width=*/3, /*height=*/-2, /*bitCount=*/24,
+                     {{0, 0, 255, 0, 255, 0, 255, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+    put("bmp/rgb16.bmp", BuildBmpFile(/*width=*/2, /*height=*/2, /*bitCount=*/16,
+                                      {{0x00, 0x7C, 0xE0, 0x03}, {0x1F, 0x00, 0xFF, 0x7F}}));
+    put("bmp/rgb565.bmp", BuildBmpFile(/*width=*/2, /*height=*/1, /*bitCount=*/16, {{0x00, 0xF8, 0xE0, 0x07}},
+                                       {}, {0xF800, 0x07E0, 0x001F}));
+    put("bmp/argb32.bmp", BuildBmpFile(/*width=*/2, /*height=*/1, /*bitCount=*/32, {{1, 2, 3, 4, 5, 6, 7, 8}},
+                                       {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}));
     return 0;
 }

@@ -113,7 +113,8 @@ TEST_F(SoundTest, MissingBankFileKeepsTheSlot) {
     LoadBank(FXBank, {{"STEP", Wav(10)}});
     Sound.LoadSoundBank(FXBank, (dir / "none.snd").string());
     EXPECT_EQ(Sound.FindSound(FXBank, "STEP", true), 0);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
     EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0));
 }
 
@@ -150,7 +151,8 @@ TEST_F(SoundTest, LyingBankIsRejectedAndKeepsTheSlot) {
         EXPECT_THROW(Sound.LoadSoundBank(FXBank, File("lying.snd", c.bytes)), LoadError) << c.what;
         EXPECT_EQ(Sound.FindSound(FXBank, "KEEP", true), 0) << c.what;
         ASSERT_EQ(Sound.BankSounds[FXBank].size(), 1u) << c.what;
-        Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+        Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                            /*force=*/true, /*position=*/0);
         EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0)) << c.what;
     }
     EXPECT_EQ(SoundVoiceCount(), 1);  // nothing of the rejected files stays behind
@@ -192,26 +194,32 @@ TEST_F(SoundTest, EmptyBankAndBadSlots) {
 TEST_F(SoundTest, VolumeCurveOfPlayBankSound) {
     LoadBank(FXBank, {{"A", Wav(1000)}, {"B", Wav(1000)}});
     const int32_t a = VoiceOf(FXBank, 0, 0);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);
     EXPECT_TRUE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), 0);
-    Sound.PlayBankSound(FXBank, 0, -150, 120, true, false, true, 0);  // pan and volume kept in range
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/-150, /*volume=*/120, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);  // pan and volume kept in range
     EXPECT_EQ(SoundGetVolume(a), 0);
     EXPECT_EQ(SoundGetPan(a), -10000);
-    Sound.PlayBankSound(FXBank, 0, 0, 0, true, false, true, 0);  // level -100: stopped
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/0, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);  // level -100: stopped
     EXPECT_FALSE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), -10000);
 
     Sound.SetBankVolume(FXBank, 50, false);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);
     EXPECT_EQ(SoundGetVolume(a), -600);  // Round(-6.25)
     Sound.SetMasterVolume(50);           // f = 25: h = 0.316...
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);
     EXPECT_EQ(SoundGetVolume(a), -3200);
     Sound.SetMasterVolume(500);
     EXPECT_EQ(Sound.MasterVolume, 100);
     Sound.SetBankVolume(FXBank, 0, false);  // nothing audible at all
-    Sound.PlayBankSound(FXBank, 1, 0, 100, true, false, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 1));
 }
 
@@ -220,17 +228,22 @@ TEST_F(SoundTest, FreshStartIsNotRepeatedWithoutForce) {
     LoadBank(FXBank, {{"SHOT", Wav(44100, 1000)}});
     const int32_t v = VoiceOf(FXBank, 0, 0);
     EXPECT_EQ(Sound.GetSoundFormatWord(FXBank, 0), 1000);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/false, /*position=*/0);
     SoundAdvance(1);  // 44 frames: 88 bytes
     EXPECT_EQ(SoundGetPosition(v), 88);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/false, /*position=*/0);
     EXPECT_EQ(SoundGetPosition(v), 88);  // nothing happened
-    Sound.PlayBankSound(FXBank, 0, 0, 50, true, false, false, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/50, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/false, /*position=*/0);
     EXPECT_EQ(SoundGetPosition(v), 88);  // a quieter start does not cut it either
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/true, /*position=*/0);
     EXPECT_EQ(SoundGetPosition(v), 0);  // forced: restarted
     SoundAdvance(2);                    // 176 bytes: no longer fresh
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, false, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/false, /*position=*/0);
     EXPECT_EQ(SoundGetPosition(v), 0);
 }
 
@@ -238,7 +251,8 @@ TEST_F(SoundTest, VoicesAreUsedInTurnAndRewindToThePosition) {
     LoadBank(FXBank, {{"STEP", Wav(1000)}, {"STEP-A1", {}}, {"STEP-A2", {}}});
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Sound.BankSounds[FXBank][0].CurrentVoice, i % 3);
-        Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 40);
+        Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                            /*force=*/true, /*position=*/40);
     }
     for (int v = 0; v < 3; ++v) EXPECT_TRUE(SoundIsPlaying(VoiceOf(FXBank, 0, v)));
     EXPECT_EQ(SoundGetPosition(VoiceOf(FXBank, 0, 0)), 40);
@@ -261,14 +275,16 @@ class SoundAt : public SoundTest, public ::testing::WithParamInterface<AtCase> {
 TEST_P(SoundAt, AttenuationAndDirectionBecomeVolumeAndPan) {
     const AtCase& c = GetParam();
     LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"RAIN", Wav(1000)}});
-    Sound.PlayBankSoundAt(AmbientBank, 0, c.x, 3.0f, c.z, c.attenuation, true, 0);
+    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true,
+                          /*position=*/0);
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     EXPECT_EQ(SoundGetVolume(v), c.volume);
     EXPECT_EQ(SoundIsPlaying(v), c.volume > -10000);
     EXPECT_EQ(SoundGetPan(v), c.panAt * 100);
     // The loop variant on a playing sound.
-    Sound.PlayBankSound(AmbientBank, 1, 0, 100, true, true, true, 0);
-    Sound.PlayLoopSoundAt(AmbientBank, 1, c.x, 3.0f, c.z, c.attenuation, true);
+    Sound.PlayBankSound(AmbientBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/1, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true);
     EXPECT_EQ(SoundGetVolume(VoiceOf(AmbientBank, 1, 0)), c.volume);
     EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.panLoop * 100);
 }
@@ -285,9 +301,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
 // The ambient emitters' loop: start once, then re-level every frame.
 TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
     LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"WIND-A1", {}}});
-    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0);  // voice 0; the next would be voice 1
+    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/true, /*position=*/0);  // voice 0; the next would be voice 1
     const int32_t first = VoiceOf(AmbientBank, 0, 0), second = VoiceOf(AmbientBank, 0, 1);
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 200, true);
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/200,
+                          /*loop=*/true);
     EXPECT_EQ(SoundGetVolume(first), -5000);
     EXPECT_EQ(SoundGetVolume(second), 0);  // untouched
     EXPECT_FALSE(SoundIsPlaying(second));
@@ -295,32 +313,39 @@ TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
 
 TEST_F(SoundTest, AmbientLoopComesBackAfterTheMasterVolumeDips) {
     LoadBank(AmbientBank, {{"WIND", Wav(441)}, {"WIND-A1", {}}});  // 10 ms long
-    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, true, 0);
+    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/true, /*position=*/0);
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     Sound.SetMasterVolume(0);
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/true);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     Sound.SetMasterVolume(100);
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/true);
     EXPECT_TRUE(SoundIsPlaying(v));
     EXPECT_EQ(SoundGetVolume(v), 0);
     SoundAdvance(35);  // three and a half times its length: still going, so looped
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, true);  // audible to audible: no restart
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/true);  // audible to audible: no restart
     EXPECT_TRUE(SoundIsPlaying(v));
 }
 
 TEST_F(SoundTest, SoundStartedInaudibleStartsWhenHeard) {
     LoadBank(AmbientBank, {{"BIRDS", Wav(441)}});
     Sound.SetMasterVolume(0);
-    Sound.PlayBankSoundAt(AmbientBank, 0, 0, 0, 1, 0, false, 0);
+    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/false, /*position=*/0);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     Sound.SetMasterVolume(100);
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false);  // once
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/false);  // once
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     SoundAdvance(15);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, 0, 0, 0, 1, 0, false);  // a finished one-shot stays finished
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
+                          /*loop=*/false);  // a finished one-shot stays finished
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
 }
 
@@ -328,7 +353,8 @@ TEST_F(SoundTest, BankRelevelReturnsToWhereItWas) {
     LoadBank(FXBank, {{"A", Wav(1000)}});
     const int32_t v = VoiceOf(FXBank, 0, 0);
     Sound.SetBankVolume(FXBank, 50, false);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
     EXPECT_EQ(SoundGetVolume(v), -600);
     Sound.SetBankVolume(FXBank, 100, true);
     EXPECT_EQ(SoundGetVolume(v), 0);
@@ -348,9 +374,12 @@ TEST_F(SoundTest, StopAllAndAmbientSounds) {
     GroundSoundList[1].Sound = 0;  // not marked playing: left alone
     GroundSoundList[2].Sound = 99;
     GroundSoundList[2].Playing = 1;
-    Sound.PlayBankSound(AmbientBank, 0, 0, 100, true, true, true, 0);
-    Sound.PlayBankSound(AmbientBank, 1, 0, 100, true, true, true, 0);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(AmbientBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(AmbientBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
     Sound.StopAmbientSounds();
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 1));
@@ -363,9 +392,11 @@ TEST_F(SoundTest, StopAllAndAmbientSounds) {
 TEST_F(SoundTest, BadIndicesAreIgnored) {
     LoadBank(FXBank, {{"A", Wav(100)}});
     for (auto [bank, sound] : std::vector<std::pair<int, int>>{{-1, 0}, {5, 0}, {1, -1}, {1, 1}, {0, 0}}) {
-        Sound.PlayBankSound(bank, sound, 0, 100, true, true, true, 0);
-        Sound.PlayBankSoundAt(bank, sound, 1, 0, 0, 0, true, 0);
-        Sound.UpdateBankSound(bank, sound, 0, 100, true);
+        Sound.PlayBankSound(bank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                            /*force=*/true, /*position=*/0);
+        Sound.PlayBankSoundAt(bank, sound, /*x=*/1, /*y=*/0, /*z=*/0, /*attenuation=*/0, /*loop=*/true,
+                              /*position=*/0);
+        Sound.UpdateBankSound(bank, sound, /*pan=*/0, /*volume=*/100, /*loop=*/true);
         Sound.StopBankSound(bank, sound);
         EXPECT_FALSE(Sound.IsBankSoundPlaying(bank, sound));
         EXPECT_EQ(Sound.GetSoundFormatWord(bank, sound), 0);
@@ -375,7 +406,8 @@ TEST_F(SoundTest, BadIndicesAreIgnored) {
 
 TEST_F(SoundTest, ShutdownFreesEveryVoice) {
     LoadBank(FXBank, {{"A", Wav(100)}, {"A-B1", {}}});
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
     Sound.ShutdownSound();
     EXPECT_FALSE(Sound.Ready);
     EXPECT_FALSE(Sound.MusicReady);
@@ -389,7 +421,8 @@ TEST_F(SoundTest, ShutdownFreesEveryVoice) {
 TEST(SoundNotReady, EverythingIsIgnored) {
     ResetSound();
     Sound.LoadSoundBank(FXBank, "whatever.snd");
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, true, true, 0);
+    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                        /*force=*/true, /*position=*/0);
     Sound.SetBankVolume(FXBank, 20, true);
     Sound.SetMasterVolume(20);
     EXPECT_EQ(Sound.MasterVolume, 100);
@@ -400,14 +433,16 @@ TEST(SoundNotReady, EverythingIsIgnored) {
     Sound.PlayMusic();
     EXPECT_FALSE(Sound.MusicPlaying);
     // The wave channel answers the caller's fallback while it can play nothing.
-    Sound.PlayWave(0, 0, 100, true, false, true);
+    Sound.PlayWave(/*wave=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false, /*fallback=*/true);
     EXPECT_TRUE(Sound.IsWavePlaying());
     EXPECT_TRUE(Sound.IsWavePlaying());
     Sound.StopWave();
     EXPECT_FALSE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile("missing.wav", 0, 100, true, false, true);
+    Sound.PlayWaveFile("missing.wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                       /*fallback=*/true);
     EXPECT_TRUE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile("missing.wav", 0, 100, true, false, false);
+    Sound.PlayWaveFile("missing.wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                       /*fallback=*/false);
     EXPECT_FALSE(Sound.IsWavePlaying());
     ResetSound();
 }
@@ -423,7 +458,8 @@ TEST_F(SoundTest, WaveListHasNoVoiceConvention) {
     EXPECT_EQ(Sound.FindWave("ELL", false), 0);
     EXPECT_EQ(Sound.FindWave("ELLO-A", false), 1);
     EXPECT_EQ(Sound.FindWave("nobody", false), -1);
-    Sound.PlayWave(1, 20, 100, true, false, false);
+    Sound.PlayWave(/*wave=*/1, /*pan=*/20, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                   /*fallback=*/false);
     ASSERT_GE(Sound.WaveBuffer, 0);
     EXPECT_EQ(SoundGetLength(Sound.WaveBuffer), 600);
     EXPECT_EQ(Sound.GetWaveName(), "HELLO-A1");
@@ -451,33 +487,37 @@ TEST_F(SoundTest, DamagedWaveImagePlaysNothing) {
     std::vector<uint8_t> bytes = BuildSoundFile({{"A", Wav(10)}, {"B", Wav(10)}});
     bytes[bytes.size() - Wav(10).size()] = 'X';  // B's "RIFF"
     Sound.LoadWaveList(File("voices.snd", bytes));
-    Sound.PlayWave(0, 0, 100, true, true, false);
+    Sound.PlayWave(/*wave=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
     EXPECT_TRUE(Sound.IsWavePlaying());
-    Sound.PlayWave(1, 0, 100, true, false, false);
+    Sound.PlayWave(/*wave=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                   /*fallback=*/false);
     EXPECT_FALSE(Sound.IsWavePlaying());
     EXPECT_EQ(Sound.GetWaveName(), "A");
 }
 
 TEST_F(SoundTest, WaveChannelPlaysOneWaveAndAnswersWhilePlaying) {
     const std::string a = File("a.wav", Wav(441)), b = File("b.wav", Wav(44100));
-    Sound.PlayWaveFile(a, 0, 100, true, false, true);
+    Sound.PlayWaveFile(a, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false, /*fallback=*/true);
     EXPECT_EQ(Sound.GetWaveName(), a);
     EXPECT_TRUE(Sound.IsWavePlaying());
     SoundAdvance(20);  // past its 10 ms: the device answers, not the fallback
     EXPECT_FALSE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile(b, 0, 100, true, true, false);
+    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
     const int32_t first = Sound.WaveBuffer;
-    Sound.PlayWaveFile(a, 0, 100, true, false, false);  // replaces it
+    Sound.PlayWaveFile(a, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                       /*fallback=*/false);  // replaces it
     EXPECT_EQ(SoundVoiceCount(), 1);
     EXPECT_NE(Sound.WaveBuffer, -1);
     (void)first;
-    Sound.PlayWaveFile(b, 0, 100, true, true, false);
-    Sound.PlayWaveFile((dir / "missing.wav").string(), 0, 100, true, false, false);
+    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
+    Sound.PlayWaveFile((dir / "missing.wav").string(), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
+                       /*loop=*/false, /*fallback=*/false);
     EXPECT_FALSE(Sound.IsWavePlaying());  // the missing file stopped the current wave
     EXPECT_EQ(Sound.WaveBuffer, -1);
     EXPECT_EQ(SoundVoiceCount(), 0);
-    Sound.PlayWaveFile(b, 0, 100, true, true, false);
-    Sound.PlayWave(5, 0, 100, true, false, true);  // no wave list row 5: stops it as well
+    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
+    Sound.PlayWave(/*wave=*/5, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                   /*fallback=*/true);  // no wave list row 5: stops it as well
     EXPECT_EQ(Sound.WaveBuffer, -1);
     EXPECT_TRUE(Sound.IsWavePlaying());  // nothing held: the fallback answers
     Sound.StopWave();
@@ -502,9 +542,10 @@ TEST_F(SoundTest, WaveChannelLevels) {
         Sound.SetMasterVolume(c.master);
         Sound.SetWaveVolume(c.wave, false);
         if (c.fromList)
-            Sound.PlayWave(0, 0, c.volume, true, false, false);
+            Sound.PlayWave(/*wave=*/0, /*pan=*/0, c.volume, /*rewind=*/true, /*loop=*/false,
+                           /*fallback=*/false);
         else
-            Sound.PlayWaveFile(a, 0, c.volume, true, false, false);
+            Sound.PlayWaveFile(a, /*pan=*/0, c.volume, /*rewind=*/true, /*loop=*/false, /*fallback=*/false);
         EXPECT_EQ(Sound.WaveLevel, c.level) << c.master << " " << c.wave << " " << c.volume;
         EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), c.level * 100);
     }
@@ -512,7 +553,8 @@ TEST_F(SoundTest, WaveChannelLevels) {
 
 TEST_F(SoundTest, SetWaveVolumeAppliedRelevelsAndKeepsThePan) {
     Sound.LoadWaveList(File("voices.snd", BuildSoundFile({{"HELLO", Wav(44100)}})));
-    Sound.PlayWave(0, -30, 100, true, false, false);
+    Sound.PlayWave(/*wave=*/0, /*pan=*/-30, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                   /*fallback=*/false);
     Sound.SetWaveVolume(10, false);  // later waves only
     EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), 0);
     Sound.SetWaveVolume(10, true);

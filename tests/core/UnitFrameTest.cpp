@@ -686,15 +686,15 @@ TEST_F(FrameTest, GuideStepDoesNothingWithoutAGuide) {
 TEST(FixedDeviceStates, AreTheSetEveryFrameStartsFrom) {
     ASSERT_EQ(std::size(FixedDeviceStates), static_cast<size_t>(FixedDeviceStateCount));
     int samplers = 0, renders = 0, limits = 0;
-    for (const FixedDeviceStateType& s : FixedDeviceStates) {
-        samplers += s.Kind == FixedStateKind::Sampler;
-        renders += s.Kind == FixedStateKind::Render;
-        limits += s.Kind == FixedStateKind::ShadingLimit;
+    for (const DeviceStateType& s : FixedDeviceStates) {
+        samplers += s.Kind == DeviceStateKind::Sampler;
+        renders += s.Kind == DeviceStateKind::Render;
+        limits += s.Kind == DeviceStateKind::Owner;  // the shading limit
     }
     EXPECT_EQ(samplers, 6);
     EXPECT_EQ(renders, 13);
     EXPECT_EQ(limits, 1);
-    EXPECT_EQ(FixedDeviceStates[13].Kind, FixedStateKind::ShadingLimit);  // between shade and cull mode
+    EXPECT_EQ(FixedDeviceStates[13].Kind, DeviceStateKind::Owner);  // between shade and cull mode
     EXPECT_EQ(FixedDeviceStates[13].Value, 1u);
 }
 

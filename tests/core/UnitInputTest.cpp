@@ -33,19 +33,19 @@ class InputTest : public ::testing::Test {
         SetPlatformConstantFrameTime(0);
     }
     static void Mouse(bool left, bool right, bool middle, int32_t wheel = 0) {
-        OnMouse(left, right, middle, false, false, wheel, 0, 0);
+        OnMouse(left, right, middle, /*side1Down=*/false, /*side2Down=*/false, wheel, /*x=*/0, /*y=*/0);
     }
 };
 
 TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
-    OnKeyboard(65, true, false);
-    OnKeyboard(65, true, false);  // auto-repeat
-    OnKeyboard(65, true, false);
+    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);  // auto-repeat
+    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_TRUE(KeyDownTable[65]);
     EXPECT_EQ(LastKey, 65);
-    OnKeyboard(65, false, false);
+    OnKeyboard(/*key=*/65, /*keyDown=*/false, /*altDown=*/false);
     EXPECT_FALSE(KeyDownTable[65]);
-    OnKeyboard(65, true, false);
+    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_EQ(Presses, (std::vector<int32_t>{65, 65}));
 }
 
@@ -56,28 +56,29 @@ TEST_F(InputTest, RepeatOfAKeyWhoseMarkWasClearedRaisesAgain) {
         Presses.push_back(key);
         KeyDownTable[key] = false;
     });
-    OnKeyboard(27, true, false);
-    OnKeyboard(27, true, false);
-    OnKeyboard(27, true, false);
+    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_EQ(Presses.size(), 3u);
 }
 
 TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
     for (int32_t key : {1000, 5000, -1}) {
-        OnKeyboard(key, true, false);
+        OnKeyboard(key, /*keyDown=*/true, /*altDown=*/false);
         EXPECT_EQ(LastKey, key);
-        OnKeyboard(key, false, false);
+        OnKeyboard(key, /*keyDown=*/false, /*altDown=*/false);
     }
     EXPECT_TRUE(Presses.empty());
     for (bool down : KeyDownTable) EXPECT_FALSE(down);
-    OnKeyboard(999, true, false);  // the last code of the table is a key like any other
+    OnKeyboard(/*key=*/999, /*keyDown=*/true,
+               /*altDown=*/false);  // the last code of the table is a key like any other
     EXPECT_TRUE(KeyDownTable[999]);
     EXPECT_EQ(Presses, (std::vector<int32_t>{999}));
 }
 
 TEST_F(InputTest, KeyUpKeepsLastKey) {
-    OnKeyboard(70, true, false);
-    OnKeyboard(70, false, false);
+    OnKeyboard(/*key=*/70, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/70, /*keyDown=*/false, /*altDown=*/false);
     EXPECT_EQ(LastKey, 70);
 }
 
@@ -90,11 +91,11 @@ void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.gap << " ms"; }
 class DoubleClickTest : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(DoubleClickTest, SecondLeftPressCountsByItsDistance) {
-    Mouse(true, false, false);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseClickCount, 1);
-    Mouse(false, false, false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
     PlatformSleep(GetParam().gap);
-    Mouse(true, false, false);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseClickCount, GetParam().count);
     EXPECT_EQ(Presses, (std::vector<int32_t>{997, 997}));
 }
@@ -107,32 +108,32 @@ TEST_F(InputTest, FirstPressRightAfterStartIsNoDoubleClick) {
     SetPlatformConstantFrameTime(0);
     SetPlatformConstantFrameTime(1);  // the clock starts again near 0
     ResetInput();
-    Mouse(true, false, false);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseClickCount, 1);
 }
 
 // Any mouse message while the left button is held stamps a new press time.
 TEST_F(InputTest, WheelWhileLeftHeldCountsAsAnotherPress) {
-    Mouse(true, false, false);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
     PlatformSleep(100);
-    Mouse(true, false, false, 120);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false, /*wheel=*/120);
     EXPECT_EQ(MouseClickCount, 2);
     EXPECT_EQ(Presses.size(), 1u);  // the button did not come up: no new press event
 }
 
 TEST_F(InputTest, ButtonsAsPseudoKeys) {
-    Mouse(true, true, false);
+    Mouse(/*left=*/true, /*right=*/true, /*middle=*/false);
     EXPECT_EQ(MouseButton, 2);  // right wins over left
     EXPECT_EQ(LastKey, 999);
     EXPECT_TRUE(KeyDownTable[999]);
-    Mouse(false, true, false);
+    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
     EXPECT_FALSE(KeyDownTable[997]);
     EXPECT_TRUE(KeyDownTable[999]);
-    Mouse(false, false, true);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/true);
     EXPECT_EQ(MouseButton, 3);
     EXPECT_EQ(LastKey, 998);
     EXPECT_FALSE(KeyDownTable[999]);
-    Mouse(false, false, false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseButton, 0);
     EXPECT_EQ(LastKey, 0);
     EXPECT_FALSE(KeyDownTable[998]);
@@ -141,41 +142,41 @@ TEST_F(InputTest, ButtonsAsPseudoKeys) {
 }
 
 TEST_F(InputTest, ReleasingAllButtonsKeepsAKeyboardLastKey) {
-    Mouse(true, false, false);
-    Mouse(false, false, false);
-    OnKeyboard(32, true, false);
-    Mouse(false, false, false, -120);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
+    OnKeyboard(/*key=*/32, /*keyDown=*/true, /*altDown=*/false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/-120);
     EXPECT_EQ(LastKey, 32);
 }
 
 TEST_F(InputTest, WheelZoomsOnlyTheStrategyCamera) {
-    Mouse(false, false, false, 120);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/120);
     EXPECT_FLOAT_EQ(CameraDistance, 4.0f);
     CameraPositionMode = 6;
-    Mouse(false, false, false, 120);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/120);
     EXPECT_FLOAT_EQ(CameraDistance, 2.8f);
-    Mouse(false, false, false, 120 * 10);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, 120 * 10);
     EXPECT_FLOAT_EQ(CameraDistance, 2.0f);  // never below CAMERAWALKHEIGHT
-    Mouse(false, false, false, -120 * 100);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, -120 * 100);
     EXPECT_FLOAT_EQ(CameraDistance, 8.0f);  // never above four times it
 }
 
 TEST_F(InputTest, RightReleaseReturnsTheCursorOnlyInStrategyMode) {
     MouseX = MouseY = 5;
-    Mouse(false, true, false);
-    Mouse(false, false, false);
+    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseX, 5);
     CameraPositionMode = 6;
-    Mouse(false, true, false);
+    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
     MouseX = MouseY = 7;
-    Mouse(false, false, false);
+    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
     EXPECT_EQ(MouseX, 400);
     EXPECT_EQ(MouseY, 300);
 }
 
 TEST_F(InputTest, ClearInputStateForgetsEverything) {
-    OnKeyboard(65, true, false);
-    Mouse(true, false, false);
+    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
+    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
     ClearInputState();
     EXPECT_EQ(LastKey, 0);
     EXPECT_FALSE(KeyDownTable[65]);

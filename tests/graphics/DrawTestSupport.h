@@ -205,7 +205,9 @@ class DrawTest : public ::testing::Test {
     // DrawMesh with the arguments most calls use, light mode and colour given.
     void Draw(int32_t model, int32_t part, int32_t lightMode = 2, uint32_t colour = 0xFFFFFFFFu,
               int32_t pass = 0) {
-        Mesh.DrawMesh(model, part, lightMode, colour, pass, true, false, true, -1, -1, 0, -1, 0xFFFFFFFFu,
-                      true);
+        Mesh.DrawMesh(model, part, lightMode, colour, pass, /*setTransforms=*/true, /*recolour=*/false,
+                      /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
+                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                      /*doubledLight=*/true);
     }
 };

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int Size = 128;
 
-TPlatformWindow* SharedWindow(std::string& error) { return SharedTestWindow("mesh test", Size, Size, error); }
-
 // The six faces of a unit box around the origin, each two triangles with its normal.
 std::vector<PartFileVertexType> Box() {
     std::vector<PartFileVertexType> v;
@@ -57,7 +55,7 @@ std::vector<uint8_t> CheckerBmp() {
         }
         rows.push_back(row);
     }
-    return BuildBmpFile(16, 16, 24, rows);
+    return BuildBmpFile(/*width=*/16, /*height=*/16, /*bitCount=*/24, rows);
 }
 
 // A 512 x 512 font image (the size glyph coordinates assume) with four 16 x 16 glyph
@@ -80,11 +78,9 @@ class MeshGoldenTest : public MeshTest {
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
         ResetMesh();
-        Device = TDrawDevice::CreateGl(*window, error);
-        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
+        Device = CreateTestGlDevice("mesh test", Size, Size, error);
+        if (!Device) GTEST_SKIP() << error;
         Write((Dir / "Textures" / "Checker.bmp").string(), CheckerBmp());
         Write((Dir / "Textures" / "Font.dds").string(), FontDds());
         ResetLight();
@@ -99,8 +95,7 @@ class MeshGoldenTest : public MeshTest {
     }
 
     void CheckGolden(const std::string& name, const std::vector<uint32_t>& pixels, int32_t w, int32_t h) {
-        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/" + name + ".png", pixels, w,
-                            h);
+        ExpectMatchesGoldenImage("graphics", name, pixels, w, h);
     }
 };
 
@@ -127,22 +122,28 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Camera.InitCameras(1, true, 100);
     Camera.SetCameraNear(0.1f);
     Camera.SetCameraPosition(0, 1.4f, -2.4f);
-    Camera.SetCameraDirection(0, -1.4f, 2.4f, 0, 1, 0);
+    Camera.SetCameraDirection(/*dx=*/0, /*dy=*/-1.4f, /*dz=*/2.4f, /*ux=*/0, /*uy=*/1, /*uz=*/0);
     SystemSettings.LIGHTFACTOR[0] = 1.0f;
     SystemSettings.LIGHTFACTOR[1] = 0.4f;
     Light.InitLights();
     Light.SetLightColor(MainLight, 1, 1, 1);
-    Light.SetLightDirection(MainLight, -0.6f, -0.7f, 0.4f, 0, 1, 0);
+    Light.SetLightDirection(MainLight, /*dx=*/-0.6f, /*dy=*/-0.7f, /*dz=*/0.4f, /*sx=*/0, /*sy=*/1, /*sz=*/0);
     Light.EnableLighting();
-    Light.SetLightLevels(0xFFFFFFFFu, false, 1.0f, 0.4f, true);
-    Mesh.DrawMesh(m, -1, 2, 0xFFFFFFFFu, 0, true, false, true, -1, -1, 0, -1, 0xFFFFFFFFu, false);
+    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/1.0f,
+                         /*ambientFactor=*/0.4f, /*force=*/true);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                  /*doubledLight=*/false);
 
-    const int32_t panel = Mesh.AddPanel(8, 96, 119, 121, Mesh.FindTexture("", "Checker"), 0xC0406080u);
+    const int32_t panel = Mesh.AddPanel(/*left=*/8, /*top=*/96, /*right=*/119, /*bottom=*/121,
+                                        Mesh.FindTexture("", "Checker"), /*colour=*/0xC0406080u);
     Mesh.DrawPanel(panel);
     Mesh.SetFontTexture(Mesh.FindTexture("", "Font"));
     const uint32_t colours[4] = {0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFF8080u, 0xFF80FF80u};
     for (int g = 0; g < 4; ++g)
-        Mesh.AddGlyph(colours[g], 0, g * 16, 0, g * 16 + 16, 16, float(16 + g * 24), 100, 1, 1);
+        Mesh.AddGlyph(colours[g], /*batch=*/0, g * 16, /*top=*/0, g * 16 + 16, /*bottom=*/16,
+                      float(16 + g * 24), /*y=*/100, /*scaleX=*/1, /*scaleY=*/1);
     Mesh.DrawGlyphs(true, 0);
 
     std::vector<uint32_t> pixels;

@@ -21,7 +21,7 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
     EXPECT_EQ(Camera.Current, 0);
     Camera.SetCameraNear(0.01f);
     Camera.SetCameraPosition(1, 2, 3);
-    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    Camera.SetCameraDirection(/*dx=*/1, /*dy=*/0, /*dz=*/0, /*ux=*/0, /*uy=*/1, /*uz=*/0);
     const MatrixType view = FromDevice(Device->GetTransform(TransformId::View));
     // The eye sits at the view origin and looks along +z of view space.
     const Vector3Type eye =
@@ -44,7 +44,7 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
 
 TEST_F(CameraTest, ShortDirectionsBecomeTheDefaultLook) {
     Camera.InitCameras(1, true, 100);
-    Camera.SetCameraDirection(0, 0, 0.05f, 1, 0, 0);
+    Camera.SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/0.05f, /*ux=*/1, /*uy=*/0, /*uz=*/0);
     float d[3], u[3];
     Camera.GetCameraDirection(d[0], d[1], d[2], u[0], u[1], u[2]);
     EXPECT_EQ(d[2], 1.0f);
@@ -103,11 +103,11 @@ TEST_F(CameraTest, GammaRamps) {
     GammaExponent = 1.0f;
 
     GammaRampType storm{};
-    Camera.TintGammaRamp(true, storm, 0.5f, 0, 2);
+    Camera.TintGammaRamp(/*brighten=*/true, storm, /*red=*/0.5f, /*green=*/0, /*blue=*/2);
     EXPECT_EQ(storm.red[0], 32768);  // 0 + round(0.5 x 65535) rounds half to even
     EXPECT_EQ(storm.green[100], 25600);
     EXPECT_EQ(storm.blue[200], 65535);  // clamped
-    Camera.TintGammaRamp(false, storm, 0.5f, 1, 2);
+    Camera.TintGammaRamp(/*brighten=*/false, storm, /*red=*/0.5f, /*green=*/1, /*blue=*/2);
     EXPECT_EQ(storm.red[255], 32640);
     EXPECT_EQ(storm.blue[255], 65535);
 }
@@ -117,7 +117,7 @@ TEST_F(CameraTest, ScreenToWorldAndBackThroughTheCentre) {
     Camera.InitCameras(2, true, 1000);
     Camera.SetCameraFov(1.5707964f, 0.75f);
     Camera.SetCameraPosition(10, 5, 0);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/1, /*ux=*/0, /*uy=*/1, /*uz=*/0);
     float x, y, z;
     Camera.ScreenToWorld(x, y, 400, 300, z);  // the centre pixel: one unit ahead
     EXPECT_NEAR(x, 10.0f, 1e-4);

@@ -32,8 +32,10 @@ TEST_F(LightTest, InitMakesTheDirectionalPair) {
 TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
     Light.SetLightColor(MainLight, 0.8f, 0.6f, 0.4f);
     Device->ClearRecordLog();
-    Light.SetLightLevels(0xFF808080u, false, 0.5f, 0.3f, false);
-    Light.SetLightLevels(0xFF808080u, false, 0.5f, 0.3f, false);
+    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
+                         /*ambientFactor=*/0.3f, /*force=*/false);
+    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
+                         /*ambientFactor=*/0.3f, /*force=*/false);
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Light), 2);
     const float level = 128.0f / 255;
     for (int i = 0; i < 2; ++i) {
@@ -43,14 +45,17 @@ TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
         EXPECT_NEAR(l.ambient.g, 0.3f * level * 0.6f, 1e-6);
     }
     EXPECT_EQ(Device->GetRenderState(RenderStateId::Ambient), 0u);
-    Light.SetLightLevels(0xFF808080u, false, 0.5f, 0.3f, true);  // forced
+    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
+                         /*ambientFactor=*/0.3f, /*force=*/true);  // forced
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Light), 4);
     // Factors are clamped; the ambient one goes through the gamma first.
     LightGamma = 2;
-    Light.SetLightLevels(0xFFFFFFFFu, false, 3.0f, 0.75f, false);
+    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/3.0f,
+                         /*ambientFactor=*/0.75f, /*force=*/false);
     EXPECT_NEAR(Device->GetLight(0).diffuse.r, 0.8f, 1e-6);
     EXPECT_NEAR(Device->GetLight(0).ambient.r, 0.8f, 1e-6);
-    Light.SetLightLevels(0xFFFFFFFFu, true, 3.0f, 0.75f, false);  // flat: no diffuse, half ambient
+    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/true, /*diffuseFactor=*/3.0f,
+                         /*ambientFactor=*/0.75f, /*force=*/false);  // flat: no diffuse, half ambient
     EXPECT_NEAR(Device->GetLight(1).diffuse.g, 0.0f, 1e-6);
     EXPECT_NEAR(Device->GetLight(1).ambient.g, 0.3f, 1e-6);
 }
@@ -58,14 +63,16 @@ TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
 TEST_F(LightTest, LevelsBeforeTheLightsOnlyRememberTheColour) {
     ResetLight();
     Device->ClearRecordLog();
-    Light.SetLightLevels(0xFF112233u, true, 0.5f, 0.3f, false);
+    Light.SetLightLevels(/*colour=*/0xFF112233u, /*flat=*/true, /*diffuseFactor=*/0.5f,
+                         /*ambientFactor=*/0.3f, /*force=*/false);
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Light.LastLevelColor, 0xFF112233u);
     EXPECT_TRUE(Light.LastLevelFlat);
 }
 
 TEST_F(LightTest, PairOperationsOnTheLastIndexDoNothing) {
-    Light.AddLight("Lamp", 4, 1, 1, 1, -1, -1, 5);
+    Light.AddLight("Lamp", /*kind=*/4, /*red=*/1, /*green=*/1, /*blue=*/1, /*phi=*/-1, /*theta=*/-1,
+                   /*range=*/5);
     ASSERT_EQ(Light.LightList.size(), 3u);
     EXPECT_EQ(Light.LightList[2].Kind, 1);  // a requested 4 is a point light
     EXPECT_EQ(Light.LightList[2].Block.kind, LightKind::Point);
@@ -73,9 +80,10 @@ TEST_F(LightTest, PairOperationsOnTheLastIndexDoNothing) {
     const std::vector<LightItemType> before = Light.LightList;
     Device->ClearRecordLog();
     for (int32_t index : {2, 3, -1, 100}) {
-        Light.SetLightDirection(index, 1, 0, 0, 0, 0, 1);
+        Light.SetLightDirection(index, /*dx=*/1, /*dy=*/0, /*dz=*/0, /*sx=*/0, /*sy=*/0, /*sz=*/1);
         Light.SetLightColor(index, 0.1f, 0.2f, 0.3f);
-        Light.ApplyLights(index, 1, 1, 1, 1, 1);
+        Light.ApplyLights(index, /*red=*/1, /*green=*/1, /*blue=*/1, /*diffuseFactor=*/1,
+                          /*ambientFactor=*/1);
     }
     EXPECT_TRUE(Log().empty());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -83,7 +91,7 @@ TEST_F(LightTest, PairOperationsOnTheLastIndexDoNothing) {
         EXPECT_FLOAT_EQ(Light.LightList[i].Color[0], before[i].Color[0]);
     }
     // Index 1 with index 2 present is a pair, and moves both.
-    Light.SetLightDirection(1, 1, 0, 0, 0, 0, 1);
+    Light.SetLightDirection(/*index=*/1, /*dx=*/1, /*dy=*/0, /*dz=*/0, /*sx=*/0, /*sy=*/0, /*sz=*/1);
     EXPECT_FLOAT_EQ(Light.LightList[2].Direction[0], 1.0f);
     EXPECT_FLOAT_EQ(Light.LightList[0].Direction[0], 0.0f);
 }

@@ -23,7 +23,8 @@ TEST_F(Mesh2DTest, ScreenQuadVerticesFollowTheSourceRectangle) {
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.What);
         Mesh.ClearScreenQuads(0);
-        Mesh.AddScreenQuad(0, 2, c.Left, c.Top, c.Right, c.Bottom, c.X, c.Y, 0x80112233u, c.ScaleX, c.ScaleY);
+        Mesh.AddScreenQuad(/*list=*/0, /*row=*/2, c.Left, c.Top, c.Right, c.Bottom, c.X, c.Y,
+                           /*colour=*/0x80112233u, c.ScaleX, c.ScaleY);
         const MeshMenuItemType& l = Mesh.ScreenQuadLists[0];
         ASSERT_EQ(l.TriangleCount, 2);
         ASSERT_EQ(l.Colors, std::vector<uint32_t>{0x80112233u});
@@ -48,19 +49,27 @@ TEST_F(Mesh2DTest, ScreenQuadVerticesFollowTheSourceRectangle) {
 }
 
 TEST_F(Mesh2DTest, ScreenQuadListsHoldFiveHundredAndTwelveQuads) {
-    for (int i = 0; i < 513; ++i) Mesh.AddScreenQuad(1, 2, 0, 0, 1, 1, float(i), 0, 0xFFFFFFFFu, 1, 1);
+    for (int i = 0; i < 513; ++i)
+        Mesh.AddScreenQuad(/*list=*/1, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, float(i),
+                           /*y=*/0, /*colour=*/0xFFFFFFFFu, /*scaleX=*/1, /*scaleY=*/1);
     EXPECT_EQ(Mesh.ScreenQuadLists[1].TriangleCount, ScreenQuadTriangles);
     EXPECT_EQ(Mesh.ScreenQuadLists[1].TextureRows.size(), 512u);
-    Mesh.AddScreenQuad(2, 2, 0, 0, 1, 1, 0, 0, 0, 1, 1);  // no list 2
-    Mesh.AddScreenQuad(-1, 2, 0, 0, 1, 1, 0, 0, 0, 1, 1);
+    Mesh.AddScreenQuad(/*list=*/2, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, /*x=*/0,
+                       /*y=*/0, /*colour=*/0, /*scaleX=*/1, /*scaleY=*/1);  // no list 2
+    Mesh.AddScreenQuad(/*list=*/-1, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, /*x=*/0,
+                       /*y=*/0, /*colour=*/0, /*scaleX=*/1, /*scaleY=*/1);
     EXPECT_EQ(Mesh.ScreenQuadLists[0].TriangleCount, 0);
 }
 
 TEST_F(Mesh2DTest, ScreenQuadDrawsFadeTheFactorAndSkipRowZero) {
-    const int32_t picture = AddTexture("PICTURE", false, false);
-    Mesh.AddScreenQuad(0, picture, 0, 0, 9, 9, 0, 0, 0xFF405060u, 1, 1);
-    Mesh.AddScreenQuad(0, 0, 0, 0, 9, 9, 0, 0, 0xFFFFFFFFu, 1, 1);  // "NONE": stored, not drawn
-    Mesh.AddScreenQuad(0, picture, 0, 0, 9, 9, 50, 0, 0x80FFFFFFu, 1, 1);
+    const int32_t picture = AddTexture("PICTURE", /*translucent=*/false, /*dds=*/false);
+    Mesh.AddScreenQuad(/*list=*/0, picture, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/0,
+                       /*y=*/0, /*colour=*/0xFF405060u, /*scaleX=*/1, /*scaleY=*/1);
+    Mesh.AddScreenQuad(/*list=*/0, /*row=*/0, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/0,
+                       /*y=*/0, /*colour=*/0xFFFFFFFFu, /*scaleX=*/1,
+                       /*scaleY=*/1);  // "NONE": stored, not drawn
+    Mesh.AddScreenQuad(/*list=*/0, picture, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/50,
+                       /*y=*/0, /*colour=*/0x80FFFFFFu, /*scaleX=*/1, /*scaleY=*/1);
     struct Case {
         float Fade;
         uint32_t First, Third;
@@ -105,10 +114,12 @@ TEST_F(Mesh2DTest, ScreenQuadDrawsFadeTheFactorAndSkipRowZero) {
 }
 
 TEST_F(Mesh2DTest, GlyphsCarryTheirColourAndFontCoordinates) {
-    const int32_t font = AddTexture("FONT", false, false);
+    const int32_t font = AddTexture("FONT", /*translucent=*/false, /*dds=*/false);
     Mesh.SetFontTexture(font);
-    Mesh.AddGlyph(0xFFFF0000u, 1, 0, 0, 16, 16, 100, 200, 1, 1);
-    Mesh.AddGlyph(0xFF00FF00u, 1, 16, 32, 24, 48, 116, 200, 2, 0.5f);
+    Mesh.AddGlyph(/*colour=*/0xFFFF0000u, /*batch=*/1, /*left=*/0, /*top=*/0, /*right=*/16, /*bottom=*/16,
+                  /*x=*/100, /*y=*/200, /*scaleX=*/1, /*scaleY=*/1);
+    Mesh.AddGlyph(/*colour=*/0xFF00FF00u, /*batch=*/1, /*left=*/16, /*top=*/32, /*right=*/24, /*bottom=*/48,
+                  /*x=*/116, /*y=*/200, /*scaleX=*/2, /*scaleY=*/0.5f);
     EXPECT_EQ(Mesh.Font.TriangleCount[1], 4);
     const ScreenVertexType* v = Mesh.Font.Vertices[1].data();
     EXPECT_EQ(v[0].X, 100.0f);
@@ -133,7 +144,9 @@ TEST_F(Mesh2DTest, GlyphsCarryTheirColourAndFontCoordinates) {
     EXPECT_EQ(snaps[0].S(1, TextureStageStateId::AlphaArg2), TextureArg::Diffuse);
     EXPECT_EQ(DrawnVertices<ScreenVertexType>(snaps[0].Draw)[6].Diffuse, 0xFF00FF00u);
 
-    for (int i = 0; i < 4100; ++i) Mesh.AddGlyph(0xFFFFFFFFu, 0, 0, 0, 1, 1, 0, 0, 1, 1);
+    for (int i = 0; i < 4100; ++i)
+        Mesh.AddGlyph(/*colour=*/0xFFFFFFFFu, /*batch=*/0, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1,
+                      /*x=*/0, /*y=*/0, /*scaleX=*/1, /*scaleY=*/1);
     EXPECT_EQ(Mesh.Font.TriangleCount[0], GlyphTriangles);
     Mesh.ClearGlyphs();
     EXPECT_EQ(Mesh.Font.TriangleCount[0] + Mesh.Font.TriangleCount[1], 0);
@@ -141,11 +154,12 @@ TEST_F(Mesh2DTest, GlyphsCarryTheirColourAndFontCoordinates) {
 }
 
 TEST_F(Mesh2DTest, PanelsNeedTheEngineAndDrawTheirQuad) {
-    const int32_t row = AddTexture("PANEL", false, false);
+    const int32_t row = AddTexture("PANEL", /*translucent=*/false, /*dds=*/false);
     MeshEngineReady = false;
     EXPECT_EQ(Mesh.AddPanel(0, 0, 799, 255, row, 0xFFFFFFFFu), -1);
     MeshEngineReady = true;
-    const int32_t panel = Mesh.AddPanel(0, 0, 799, 255, row, 0xC0FFFFFFu);
+    const int32_t panel =
+        Mesh.AddPanel(/*left=*/0, /*top=*/0, /*right=*/799, /*bottom=*/255, row, /*colour=*/0xC0FFFFFFu);
     ASSERT_EQ(panel, 0);
     Mesh.DrawPanel(1);
     Mesh.DrawPanel(-1);
@@ -163,7 +177,7 @@ TEST_F(Mesh2DTest, PanelsNeedTheEngineAndDrawTheirQuad) {
 }
 
 TEST_F(Mesh2DTest, FixedQuadsAndBars) {
-    const int32_t row = AddTexture("GLOW", false, false);
+    const int32_t row = AddTexture("GLOW", /*translucent=*/false, /*dds=*/false);
     Mesh.DrawFullScreenQuad(-1, 0);
     Mesh.DrawOverlayQuad(-1, 0);
     Mesh.DrawCombineQuad(-1, 2, 0, 0);
@@ -222,9 +236,9 @@ TEST_F(Mesh2DTest, FixedQuadsAndBars) {
 }
 
 TEST_F(Mesh2DTest, SpritesDrawTheRowsImageAndRestoreStates) {
-    const int32_t row = AddTexture("ICON", false, false);
-    Mesh.DrawSprite(-1, nullptr, 0, 0, 0xFFFFFFFFu);
-    Mesh.DrawSpriteTexture(0, nullptr, 0, 0, 0xFFFFFFFFu);
+    const int32_t row = AddTexture("ICON", /*translucent=*/false, /*dds=*/false);
+    Mesh.DrawSprite(/*row=*/-1, /*source=*/nullptr, /*x=*/0, /*y=*/0, /*colour=*/0xFFFFFFFFu);
+    Mesh.DrawSpriteTexture(/*textureObject=*/0, /*source=*/nullptr, /*x=*/0, /*y=*/0, /*colour=*/0xFFFFFFFFu);
     EXPECT_TRUE(Log().empty());
     Device->SetRenderState(RenderStateId::ZEnable, 1);
     const ScreenRectType source{0, 0, 4, 4};

@@ -3,6 +3,7 @@
 
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
 
@@ -31,15 +32,11 @@ class AnimTest : public MeshTest {
         return k;
     }
     void Eval(int32_t m, float time) {
-        Mesh.ApplyAnimation(m, true, time, false, false, false, false, -1, false);
+        Mesh.ApplyAnimation(m, /*poseParts=*/true, time, /*markMoved=*/false, /*interpolateSamples=*/false,
+                            /*extractRootMotion=*/false, /*useSamples=*/false, /*memoFrame=*/-1,
+                            /*rootTrackOnly=*/false);
     }
 };
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST_F(AnimTest, TimeWrapsOnceStopsAtTheEndAndSnapsTinyTimesToZero) {
     struct Case {
@@ -89,14 +86,20 @@ TEST_F(AnimTest, KeysInterpolatePositionAndTurnDirections) {
 TEST_F(AnimTest, TrackWithoutKeyBeforeTheTimeLeavesItsPartAndBadIndicesDoNothing) {
     const int32_t m = KeyedModel(4, false, {K(2, {5, 5, 5}), K(3, {6, 6, 6})});
     Mesh.SetPartPosition(m, 1, 7, 8, 9);
-    Mesh.ApplyAnimation(m, false, 1, false, false, false, false, -1, false);
+    Mesh.ApplyAnimation(m, /*poseParts=*/false, /*time=*/1, /*markMoved=*/false, /*interpolateSamples=*/false,
+                        /*extractRootMotion=*/false, /*useSamples=*/false, /*memoFrame=*/-1,
+                        /*rootTrackOnly=*/false);
     ExpectNear(Part(m, 1).Position, Vector3(7, 8, 9));
     // A track naming a part the model lacks, a set index past the sets, a bad row.
     Mesh.ModelLibrary[m].Animations[0].Tracks[0].PartIndex = 40;
-    Mesh.ApplyAnimation(m, true, 2.5f, true, true, true, true, 3, false);
+    Mesh.ApplyAnimation(m, /*poseParts=*/true, /*time=*/2.5f, /*markMoved=*/true, /*interpolateSamples=*/true,
+                        /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/3,
+                        /*rootTrackOnly=*/false);
     Mesh.SetAnimation(m, 5, true);
     EXPECT_EQ(Mesh.ModelLibrary[m].CurrentSet, 0);
-    Mesh.ApplyAnimation(99, true, 1, true, true, true, true, -1, false);
+    Mesh.ApplyAnimation(/*model=*/99, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     EXPECT_EQ(Mesh.FindAnimation(m, "  move "), 0);
     EXPECT_EQ(Mesh.FindAnimation(m, "Other"), -1);
     EXPECT_EQ(Mesh.FindAnimationTrack(m, 40), 0);
@@ -107,7 +110,9 @@ TEST_F(AnimTest, AdvanceMovesBySpeedTimesStep) {
     const int32_t m = KeyedModel(10, false, {K(0, {0, 0, 0}), K(10, {10, 0, 0})});
     Mesh.ModelLibrary[m].Animations[0].Speed = 2;
     Mesh.SetAnimationTime(m, 1);
-    Mesh.AdvanceAnimation(m, true, 1.5f, false, false, false, false, false);
+    Mesh.AdvanceAnimation(m, /*poseParts=*/true, /*step=*/1.5f, /*markMoved=*/false,
+                          /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
+                          /*rootTrackOnly=*/false);
     EXPECT_FLOAT_EQ(Mesh.GetAnimationTime(m), 4);
     ExpectNear(Part(m, 1).Position, Vector3(4, 0, 0));
     ExpectNear(Part(m, 1).PreviousPosition, Vector3(1, 0, 0));  // at the time before
@@ -133,7 +138,9 @@ class SkinTest : public MeshTest {
 
 TEST_F(SkinTest, TwoBonesMoveTheirVerticesAndTheRootMotionIsTakenOut) {
     EXPECT_EQ(Part(Skeleton, 2).BoneVertices.size(), 3u);  // the stray index was dropped
-    Mesh.ApplyAnimation(Skeleton, true, 1, true, true, true, false, -1, false);
+    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     // The arm turned a quarter about y round its joint (0, 1, 0).
     ExpectNear(Skin()[2], Vector3(1, 1, 0));
     ExpectNear(Skin()[3], Vector3(1, 1, 0));
@@ -147,13 +154,17 @@ TEST_F(SkinTest, TwoBonesMoveTheirVerticesAndTheRootMotionIsTakenOut) {
     EXPECT_TRUE(flags.empty());  // nothing sampled yet: no flags to mark
 
     // Back at time 0 the skin is the model again.
-    Mesh.ApplyAnimation(Skeleton, true, 0, true, true, true, false, -1, false);
+    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     ExpectNear(Skin()[5], Vector3(0, 2, 1));
 }
 
 TEST_F(SkinTest, HalfWeightTurnsHalfWay) {
     Mesh.ModelLibrary[Skeleton].Parts.Parts[2].BoneWeights = {1, 1, 0.5f};
-    Mesh.ApplyAnimation(Skeleton, true, 1, true, true, true, false, -1, false);
+    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
     // (0, 1, 1) from the joint, turned by 45 degrees about y, keeps its length sqrt 2.
     const float c = std::sqrt(0.5f);
     ExpectNear(Skin()[5], Vector3(c, 2, c));

@@ -2,14 +2,9 @@
 #include <functional>
 
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class BakeTest : public MeshTest {
   protected:
@@ -29,7 +24,10 @@ class BakeTest : public MeshTest {
         Mesh.BindSkeleton(s, Body, 1);
         return s;
     }
-    void Bake() { Mesh.BakeShadowAnimation(Skeleton, true, 1, true, true, true); }
+    void Bake() {
+        Mesh.BakeShadowAnimation(Skeleton, /*poseParts=*/true, /*step=*/1, /*markMoved=*/true,
+                                 /*interpolateSamples=*/true, /*extractRootMotion=*/true);
+    }
     const AnimationSetType& Set() const { return Mesh.ModelLibrary[Skeleton].Animations[0]; }
     // Sample k of the group of vertex 5 (group 3: the groups are {0}, {1,4}, {2,3}, {5}).
     Vector3Type Sample(size_t k) const { return Set().BakedPositions[k * 4 + 3]; }
@@ -71,7 +69,9 @@ TEST_F(BakeTest, SampledSetsWriteTheirSamplesIntoTheDrawnVertices) {
     Load(2, false);
     Bake();
     auto drawn = [&](float time, bool interpolate) {
-        Mesh.ApplyAnimation(Skeleton, true, time, true, interpolate, true, true, -1, false);
+        Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, time, /*markMoved=*/true, interpolate,
+                            /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/-1,
+                            /*rootTrackOnly=*/false);
         const MeshVertex& v = Part(Body, 1).Vertices[5];
         return Vector3(v.X, v.Y, v.Z);
     };
@@ -192,16 +192,24 @@ TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     Load(2, false);
     Bake();
     const int32_t before = DeviceVertexBufferCount();
+    EXPECT_EQ(Part(Body, 1).Index, 1);  // as loaded: the part's place in the model
     for (int32_t k = 0; k < 3; ++k) {
-        Mesh.ApplyAnimation(Skeleton, true, float(k), true, true, true, true, -1, false);
+        Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, float(k), /*markMoved=*/true,
+                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
+                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
         EXPECT_EQ(Mesh.StorePose(Skeleton, true), k);
+        EXPECT_EQ(Part(Body, 1).Index, k);  // the bound part names the last frame stored
     }
+    EXPECT_EQ(Mesh.StorePose(Skeleton, false), -1);  // a weld alone stores nothing
+    EXPECT_EQ(Part(Body, 1).Index, 2);
     EXPECT_EQ(DeviceVertexBufferCount(), before + 3);
     const MeshType& bound = Part(Body, 1);
     ASSERT_EQ(bound.MemoPoses.size(), 3u);
     ExpectNear(bound.MemoPoses[1].Directions[2], Vector3(1, 0, 0));  // the arm at time 1
     // A memo frame poses the parts from the frame.
-    Mesh.ApplyAnimation(Skeleton, true, 0, true, true, true, false, 2, false);
+    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
+                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
+                        /*memoFrame=*/2, /*rootTrackOnly=*/false);
     ExpectNear(Part(Skeleton, 2).Direction, Vector3(1, 0, 0));
     // Without a bound part there is nothing to store.
     Mesh.ModelLibrary[Skeleton].BoundPart = 0;

@@ -71,7 +71,9 @@ TEST_F(BatchTest, CornersAreMovedScaledAndRecolouredUnlessOverridden) {
         EXPECT_EQ(v.Diffuse, 0xFFABCDEFu);
     }
     Mesh.SetBatchTexture(3, 4);
-    Mesh.AddBatchPart(3, Model, 1, 0, 0, 0, 0, 1, 1, 1, 0, nullptr, 0, 0, 0, 0);
+    Mesh.AddBatchPart(/*batch=*/3, Model, /*part=*/1, /*x=*/0, /*y=*/0, /*z=*/0, /*colour=*/0, /*scaleX=*/1,
+                      /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
+                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
     EXPECT_EQ(Mesh.BatchList[3].TextureRow, 4);  // a row set stays
 }
 
@@ -118,13 +120,18 @@ TEST_F(BatchTest, TwoTextureBatchesNeedOverridesAndStopWhereTheyRunOut) {
 
 TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
     Mesh.ResetBatch(0);
-    Mesh.DrawBatch(0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), true, 0);
+    Mesh.DrawBatch(/*batch=*/0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,
+                   /*textureObject=*/0);
     Mesh.ResetMultiBatch(0);
-    Mesh.DrawMultiBatch(0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), true, 0, 0);
+    Mesh.DrawMultiBatch(/*batch=*/0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,
+                        /*textureObject0=*/0, /*textureObject1=*/0);
     EXPECT_TRUE(Log().empty());
 
-    Mesh.AddBatchPart(0, Model, 2, 1, 0, 0, 0xFF445566u, 1, 1, 1, 0, nullptr, 0, 0, 0, 0);
-    Mesh.DrawBatch(0, Vector3(5, 6, 7), Vector3(0, 0, 1), Vector3(0, 1, 0), true, 0);
+    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, /*x=*/1, /*y=*/0, /*z=*/0, /*colour=*/0xFF445566u,
+                      /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
+                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
+    Mesh.DrawBatch(/*batch=*/0, Vector3(5, 6, 7), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,
+                   /*textureObject=*/0);
     auto snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 1u);
     EXPECT_EQ(snaps[0].Draw.value, 2u);
@@ -142,17 +149,24 @@ TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
               0);
 
     // Appends after a draw without upload still show the old content; with upload the new.
-    Mesh.AddBatchPart(0, Model, 2, 1, 0, 0, 0xFF445566u, 1, 1, 1, 0, nullptr, 0, 0, 0, 0);
+    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, /*x=*/1, /*y=*/0, /*z=*/0, /*colour=*/0xFF445566u,
+                      /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
+                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
     Device->ClearRecordLog();
     Mesh.CommitBatch(0);
-    Mesh.DrawBatch(0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), false, 0);
+    Mesh.DrawBatch(/*batch=*/0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/false,
+                   /*textureObject=*/0);
     EXPECT_EQ(Snapshots(Log())[0].Draw.value, 4u);
 
     MeshBlendVertex overrides[6];
-    Mesh.AddMultiBatchPart(1, Model, 3, 0, 0, 0, 0, 1, 1, 1, 6, overrides, 0, 0, 0, 0, 0);
+    Mesh.AddMultiBatchPart(/*batch=*/1, Model, /*part=*/3, /*x=*/0, /*y=*/0, /*z=*/0, /*colour=*/0,
+                           /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/6, overrides,
+                           /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords1=*/0,
+                           /*setCoords2=*/0);
     const TextureId object = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);
     Device->ClearRecordLog();
-    Mesh.DrawMultiBatch(1, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), true, 0, object);
+    Mesh.DrawMultiBatch(/*batch=*/1, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,
+                        /*textureObject0=*/0, object);
     snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 1u);
     EXPECT_EQ(snaps[0].Texture[0], Image(3));

@@ -70,7 +70,8 @@ TEST_F(DrawDeviceMeshTest, FirstUseFillsADeviceBufferWithThePartsVertices) {
 }
 
 TEST_F(DrawDeviceMeshTest, ImagesDecodeAndTheTintWritesTheRenderFrame) {
-    Write((Dir / "Textures" / "Env01.bmp").string(), Bmp24(256, 128, 100, 150, 200));
+    Write((Dir / "Textures" / "Env01.bmp").string(),
+          Bmp24(/*width=*/256, /*height=*/128, /*b=*/100, /*g=*/150, /*r=*/200));
     Write((Dir / "Textures" / "Broken.bmp").string(), {'B', 'M', 1, 2});
     ResetMesh();
     Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
@@ -82,7 +83,8 @@ TEST_F(DrawDeviceMeshTest, ImagesDecodeAndTheTintWritesTheRenderFrame) {
     const int32_t env = Mesh.FindTexture("", "Env01");
     Mesh.AddRenderFrame(env);
     ASSERT_NE(Mesh.TextureList[env].Frames[0], 0u);
-    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFFFFFFFFu, 0xFF000000u);
+    Mesh.TintTexture(env, /*a=*/0, /*b=*/0, /*c=*/255, /*d=*/127, /*left=*/0xFFFFFFFFu,
+                     /*right=*/0xFF000000u);
     LockedRectType rect;
     ASSERT_TRUE(Device->LockTexture(TextureId(Mesh.TextureList[env].Frames[1]), rect));
     EXPECT_EQ(rect.bits[0], 100);  // white keeps the source

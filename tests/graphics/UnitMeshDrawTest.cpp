@@ -26,8 +26,9 @@ TEST_F(DrawMeshTest, LightModesSetLightingLevelsAndDoubledModulation) {
         Light.InitLights();
         const int32_t m = AddModel({PlainPart(0)});
         Device->ClearRecordLog();
-        Mesh.DrawMesh(m, -1, c.Mode, 0xFF808080u, 0, true, false, true, -1, -1, 0, -1, 0xFFFFFFFFu,
-                      c.Doubled);
+        Mesh.DrawMesh(m, /*part=*/-1, c.Mode, /*lightColor=*/0xFF808080u, /*pass=*/0, /*setTransforms=*/true,
+                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1,
+                      /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, c.Doubled);
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 1u);
         EXPECT_EQ(snaps[0].R(RenderStateId::Lighting), c.Lighting);
@@ -47,10 +48,11 @@ TEST_F(DrawMeshTest, LightModesSetLightingLevelsAndDoubledModulation) {
 }
 
 TEST_F(DrawMeshTest, PassesAndTextureFlagsChooseTheParts) {
-    const int32_t plain = 0;                                      // "NONE": not from ".dds"
-    const int32_t dds = 1;                                        // "BLACK": from ".dds"
-    const int32_t cutout = AddTexture("LEAF-T", true, false);     // never drawn
-    const int32_t cutoutDds = AddTexture("GLASS-T", true, true);  // drawn with an alpha test
+    const int32_t plain = 0;  // "NONE": not from ".dds"
+    const int32_t dds = 1;    // "BLACK": from ".dds"
+    const int32_t cutout = AddTexture("LEAF-T", /*translucent=*/true, /*dds=*/false);  // never drawn
+    const int32_t cutoutDds =
+        AddTexture("GLASS-T", /*translucent=*/true, /*dds=*/true);  // drawn with an alpha test
     const int32_t m =
         AddModel({PlainPart(plain), PlainPart(dds), PlainPart(cutout), PlainPart(cutoutDds), PlainPart(-1)});
     struct Case {
@@ -76,7 +78,8 @@ TEST_F(DrawMeshTest, PassesAndTextureFlagsChooseTheParts) {
     }
     // The translucent part is skipped by the blended draw too.
     Device->ClearRecordLog();
-    Mesh.DrawMeshBlended(m, -1, 0, false, false, 0);
+    Mesh.DrawMeshBlended(m, /*part=*/-1, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
+                         /*factorColor=*/0);
     EXPECT_EQ(Snapshots(Log()).size(), 3u);
 }
 
@@ -99,7 +102,10 @@ TEST_F(DrawMeshTest, HiddenPartsDependOnTheProgramModeOnlyInTheAllPartsMode) {
     // The skipped part is left out of the all-parts mode only.
     ProgramMode = 0;
     Device->ClearRecordLog();
-    Mesh.DrawMesh(m, -1, 2, 0xFFFFFFFFu, 0, true, false, true, -1, -1, 0, 2, 0xFFFFFFFFu, true);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/2, /*fadeColor=*/0xFFFFFFFFu,
+                  /*doubledLight=*/true);
     EXPECT_EQ(Snapshots(Log()).size(), 1u);
 }
 
@@ -182,14 +188,20 @@ TEST_F(DrawMeshTest, PartsSharingAPoseShareOneWorldTransform) {
     Draw(m, 2);
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Transform), 1);
     Device->ClearRecordLog();
-    Mesh.DrawMesh(m, -1, 2, 0xFFFFFFFFu, 0, false, false, true, -1, -1, 0, -1, 0xFFFFFFFFu, true);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/false, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                  /*doubledLight=*/true);
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Transform), 0);
     EXPECT_EQ(Snapshots(Log()).size(), 3u);
 }
 
 TEST_F(DrawMeshTest, RecolourDrawsTheLightColourAndPutsTheModelColoursBack) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(3, 0, 2)});
-    Mesh.DrawMesh(m, -1, 2, 0xFF00FF00u, 0, true, true, true, -1, -1, 0, -1, 0xFFFFFFFFu, true);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFF00FF00u, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/true, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                  /*doubledLight=*/true);
     const auto snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 2u);
     for (const MeshVertex& v : DrawnVertices<MeshVertex>(snaps[0].Draw)) EXPECT_EQ(v.Diffuse, 0xFF00FF00u);
@@ -208,7 +220,10 @@ TEST_F(DrawMeshTest, RecolourDrawsTheLightColourAndPutsTheModelColoursBack) {
 
 TEST_F(DrawMeshTest, FadeHalvesTextureAlphaOfPlainPartsAndBlendFactorOfBlendParts) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(1, 0, 2)});
-    Mesh.DrawMesh(m, -1, 2, 0xFFFFFFFFu, 0, true, false, true, -1, -1, 0, -1, 0x80FFFFFFu, true);
+    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0x80FFFFFFu,
+                  /*doubledLight=*/true);
     const auto snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 2u);
     const DrawSnapshot& plain = snaps[0];
@@ -234,7 +249,8 @@ TEST_F(DrawMeshTest, BlendPartModesSetBothStagesAndModeThreeEmptiesThem) {
     const Case cases[] = {{1, TextureOp::Modulate, TextureOp::Add, false},
                           {2, TextureOp::SelectArg1, TextureOp::Modulate, false},
                           {3, TextureOp::Modulate, TextureOp::Modulate2x, true}};
-    const int32_t base = AddTexture("BASE", false, false), overlay = AddTexture("OVER", false, true);
+    const int32_t base = AddTexture("BASE", /*translucent=*/false, /*dds=*/false),
+                  overlay = AddTexture("OVER", /*translucent=*/false, /*dds=*/true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         const int32_t m = AddModel({BlendPart(c.Mode, base, overlay)});
@@ -254,8 +270,8 @@ TEST_F(DrawMeshTest, BlendPartModesSetBothStagesAndModeThreeEmptiesThem) {
 }
 
 TEST_F(DrawMeshTest, TextureChoiceObjectRowOffImageAndMemoPose) {
-    const int32_t lamp = AddTexture("LAMP", false, false, true);
-    const int32_t other = AddTexture("OTHER", false, false);
+    const int32_t lamp = AddTexture("LAMP", /*translucent=*/false, /*dds=*/false, /*withOff=*/true);
+    const int32_t other = AddTexture("OTHER", /*translucent=*/false, /*dds=*/false);
     MeshType p = PlainPart(lamp);
     const int32_t m = AddModel({p});
     Mesh.UseMesh(m, true);
@@ -280,8 +296,10 @@ TEST_F(DrawMeshTest, TextureChoiceObjectRowOffImageAndMemoPose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Device->ClearRecordLog();
-        Mesh.DrawMesh(m, 1, 2, 0xFFFFFFFFu, 0, true, false, c.SwitchedOn, c.Pose, c.Row, c.Object, -1,
-                      0xFFFFFFFFu, true);
+        Mesh.DrawMesh(m, /*part=*/1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                      /*setTransforms=*/true, /*recolour=*/false, c.SwitchedOn, c.Pose, c.Row, c.Object,
+                      /*skippedPart=*/-1,
+                      /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 1u);
         EXPECT_EQ(snaps[0].Texture[0], c.Texture);
@@ -294,7 +312,8 @@ TEST_F(DrawMeshTest, BadRowsAndPartsDrawNothing) {
     for (auto [model, part] : {std::pair{-1, -1}, {m + 1, 1}, {m, 2}, {m, 0}}) {
         Device->ClearRecordLog();
         Draw(model, part);
-        Mesh.DrawMeshBlended(model, part, 0, false, false, 0);
+        Mesh.DrawMeshBlended(model, part, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
+                             /*factorColor=*/0);
         Mesh.DrawPartTextured(model, part, 1);
         EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Draw), 0) << model << " " << part;
     }
@@ -315,7 +334,8 @@ TEST_F(DrawMeshTest, BlendedDrawUsesTheFactorAsColourAndAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Keep << c.UseFactor);
         Device->ClearRecordLog();
-        Mesh.DrawMeshBlended(m, -1, 0, c.Keep, c.UseFactor, 0x40A0B0C0u);
+        Mesh.DrawMeshBlended(m, /*part=*/-1, /*textureObject=*/0, c.Keep, c.UseFactor,
+                             /*factorColor=*/0x40A0B0C0u);
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 2u);  // the hidden part is skipped, the one after it drawn
         EXPECT_EQ(snaps[0].WorldSets, 1);

@@ -25,7 +25,8 @@ class PickTest : public DrawTest {
   protected:
     RayListType Hits;
     void Down(int32_t model, float x, float z, bool visibleOnly = false, bool bounds = false) {
-        Mesh.PickMesh(model, visibleOnly, x, 10, z, 0, -1, 0, false, bounds, Hits);
+        Mesh.PickMesh(model, visibleOnly, x, /*oy=*/10, z, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
+                      /*pickableOnly=*/false, bounds, Hits);
     }
 };
 
@@ -53,11 +54,14 @@ TEST_F(PickTest, RayDownOntoAQuadHitsOneTriangleInsideAndBothOnTheSharedEdge) {
 
 TEST_F(PickTest, BackFacesAndRaysAwayFromTheTriangleMiss) {
     const int32_t m = AddModel({UpQuad()});
-    Mesh.PickMesh(m, false, 0.2f, -10, 0.2f, 0, 1, 0, false, false, Hits);  // from below
+    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/-10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/1,
+                  /*dz=*/0, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // from below
     EXPECT_TRUE(Hits.empty());
-    Mesh.PickMesh(m, false, 0.2f, 10, 0.2f, 0, 1, 0, false, false, Hits);  // pointing away
+    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/1, /*dz=*/0,
+                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // pointing away
     EXPECT_TRUE(Hits.empty());
-    Mesh.PickMesh(m, false, -5, 0, 0.2f, 1, 0, 0, false, false, Hits);  // edge-on
+    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/-5, /*oy=*/0, /*oz=*/0.2f, /*dx=*/1, /*dy=*/0, /*dz=*/0,
+                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // edge-on
     EXPECT_TRUE(Hits.empty());
 }
 
@@ -65,7 +69,7 @@ TEST_F(PickTest, FiltersSkipPartsAndHitsComeBackNearestFirst) {
     std::vector<MeshType> parts{UpQuad(0), UpQuad(1), UpQuad(2), UpQuad(3), UpQuad(4), UpQuad(5)};
     parts[1].Visible = false;
     parts[2].TextureRow = -1;
-    parts[3].TextureRow = AddTexture("LEAF-T", true, false);
+    parts[3].TextureRow = AddTexture("LEAF-T", /*translucent=*/true, /*dds=*/false);
     parts[4].Pickable = false;
     const int32_t m = AddModel(parts);
     struct Case {
@@ -78,7 +82,8 @@ TEST_F(PickTest, FiltersSkipPartsAndHitsComeBackNearestFirst) {
                           {true, true, {6, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.VisibleOnly << c.PickableOnly);
-        Mesh.PickMesh(m, c.VisibleOnly, 0.2f, 10, 0.2f, 0, -1, 0, c.PickableOnly, false, Hits);
+        Mesh.PickMesh(m, c.VisibleOnly, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
+                      c.PickableOnly, /*boundsTest=*/false, Hits);
         ASSERT_EQ(Hits.size(), c.Parts.size());
         for (size_t i = 0; i < Hits.size(); ++i) {
             EXPECT_EQ(Hits[i].Part, c.Parts[i]);
@@ -86,15 +91,18 @@ TEST_F(PickTest, FiltersSkipPartsAndHitsComeBackNearestFirst) {
         }
     }
     // One part alone, and the filters apply to it as well.
-    Mesh.PickPart(m, 2, 0.2f, 10, 0.2f, 0, -1, 0, false, false, false, Hits);
+    Mesh.PickPart(m, /*part=*/2, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
+                  /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
     ASSERT_EQ(Hits.size(), 1u);
-    Mesh.PickPart(m, 2, 0.2f, 10, 0.2f, 0, -1, 0, true, false, false, Hits);
+    Mesh.PickPart(m, /*part=*/2, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
+                  /*visibleOnly=*/true, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
     EXPECT_TRUE(Hits.empty());
 }
 
 TEST_F(PickTest, OnlyHitsInFrontOfTheOriginCount) {
     const int32_t m = AddModel({UpQuad(0), UpQuad(2)});
-    Mesh.PickMesh(m, false, 0.2f, 1, 0.2f, 0, -5, 0, false, false, Hits);  // direction of any length
+    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/1, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-5, /*dz=*/0,
+                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // direction of any length
     ASSERT_EQ(Hits.size(), 1u);
     EXPECT_EQ(Hits[0].Part, 1);
     EXPECT_NEAR(Hits[0].Distance, 1.0f, 1e-5);
@@ -119,11 +127,12 @@ TEST_F(PickTest, QuickRejectionOnlyForAxisRaysWithTheBoundsTest) {
     MeshType p = UpQuad();
     for (float& b : p.Bounds) b = 0;  // bounds that do not cover the ray
     const int32_t m = AddModel({p});
-    Down(m, 0.2f, 0.2f, false, true);
+    Down(m, /*x=*/0.2f, /*z=*/0.2f, /*visibleOnly=*/false, /*bounds=*/true);
     EXPECT_TRUE(Hits.empty());
-    Down(m, 0.2f, 0.2f, false, false);
+    Down(m, /*x=*/0.2f, /*z=*/0.2f, /*visibleOnly=*/false, /*bounds=*/false);
     EXPECT_EQ(Hits.size(), 1u);
-    Mesh.PickMesh(m, false, 0.2f, 10, 0.1f, 0, -1, 0.001f, false, true, Hits);  // not along an axis
+    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.1f, /*dx=*/0, /*dy=*/-1,
+                  /*dz=*/0.001f, /*pickableOnly=*/false, /*boundsTest=*/true, Hits);  // not along an axis
     EXPECT_EQ(Hits.size(), 1u);
 }
 
@@ -141,7 +150,8 @@ TEST_F(PickTest, BlendPartsUseTheirBlendVerticesAndEmptyCasesGiveEmptyLists) {
     Down(empty, 0.2f, 0.2f);
     EXPECT_TRUE(Hits.empty());
     Hits.resize(3);
-    Mesh.PickPart(m, 7, 0, 0, 0, 0, -1, 0, false, false, false, Hits);
+    Mesh.PickPart(m, /*part=*/7, /*ox=*/0, /*oy=*/0, /*oz=*/0, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
+                  /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
     EXPECT_TRUE(Hits.empty());
     Hits.resize(3);
     Down(-1, 0.2f, 0.2f);

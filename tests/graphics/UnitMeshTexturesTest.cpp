@@ -180,7 +180,8 @@ TEST_F(TextureTest, TintRebuildsTheRenderFrameOnceAndSkipsOddImages) {
     ASSERT_TRUE(LockMeshTexture(t.Frames[0], source));
     for (int32_t i = 0; i < source.Width * source.Height * 4; ++i) source.Pixels[i] = 200;
     UnlockMeshTexture(t.Frames[0]);
-    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
+    Mesh.TintTexture(env, /*a=*/0, /*b=*/0, /*c=*/255, /*d=*/127, /*left=*/0xFF808080u,
+                     /*right=*/0xFFFF0000u);
     const uint32_t target = t.Frames[1];
     EXPECT_EQ(byteAt(target, 0), 200 * 128 / 255);  // blue of the left colour
     EXPECT_EQ(byteAt(target, 3), 255);
@@ -188,15 +189,18 @@ TEST_F(TextureTest, TintRebuildsTheRenderFrameOnceAndSkipsOddImages) {
     EXPECT_EQ(byteAt(target, 4 * 200 + 2), 200);  // full red
     // The same call again does nothing, a changed one works again.
     setByte(target, 0, 1);
-    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFF808080u, 0xFFFF0000u);
+    Mesh.TintTexture(env, /*a=*/0, /*b=*/0, /*c=*/255, /*d=*/127, /*left=*/0xFF808080u,
+                     /*right=*/0xFFFF0000u);
     EXPECT_EQ(byteAt(target, 0), 1);
-    Mesh.TintTexture(env, 0, 0, 255, 127, 0xFFFFFFFFu, 0xFFFF0000u);
+    Mesh.TintTexture(env, /*a=*/0, /*b=*/0, /*c=*/255, /*d=*/127, /*left=*/0xFFFFFFFFu,
+                     /*right=*/0xFFFF0000u);
     EXPECT_EQ(byteAt(target, 0), 200);
 
     for (const char* odd : {"Env02", "Env03"}) {
         const int32_t row = Mesh.FindTexture("", odd);
         Mesh.AddRenderFrame(row);
-        Mesh.TintTexture(row, 1, 2, 3, 4, 5, 6);  // smaller than 256 x 128: left alone
+        Mesh.TintTexture(row, /*a=*/1, /*b=*/2, /*c=*/3, /*d=*/4, /*left=*/5,
+                         /*right=*/6);  // smaller than 256 x 128: left alone
         EXPECT_EQ(byteAt(Mesh.TextureList[row].Frames[1], 0), 0);
     }
 }

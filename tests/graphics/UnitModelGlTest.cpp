@@ -16,10 +16,6 @@ namespace {
 
 constexpr int Width = 320, Height = 240;
 
-TPlatformWindow* SharedWindow(std::string& error) {
-    return SharedTestWindow("rig test", Width, Height, error);
-}
-
 // The 36 corners of a box, each face two triangles.
 void AddBox(std::vector<PartFileVertexType>& v, Vector3Type lo, Vector3Type hi) {
     const Vector3Type c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
@@ -35,12 +31,10 @@ class RigGlTest : public MeshTest {
     void SetUp() override {
         MeshTest::SetUp();
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
         ResetMesh();
         ResetModel();
-        Device = TDrawDevice::CreateGl(*window, error);
-        if (!Device) GTEST_SKIP() << "no GL drawing device here: " << error;
+        Device = CreateTestGlDevice("rig test", Width, Height, error);
+        if (!Device) GTEST_SKIP() << error;
         Mesh.InitTextures((Dir / "Textures").string() + "/", Width, Height, 8);
         MeshFolder = Dir.string() + "/";
         MapObjectList.assign(2, MapObjectItemType());
@@ -135,9 +129,11 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
         pose.AnimationTime = times[k];
         pose.Position = Vector3(xs[k], 0, 0);
         pose.Forward = Vector3(0, 0, 1);
-        Model.DrawModel(0, pose, 0, 1, 0xFFFFFFFFu, false, true);
+        Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0xFFFFFFFFu,
+                        /*useFrames=*/false, /*interpolateSamples=*/true);
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(mesh, 1, k, light[0], light[1], light[2], 0, 64, 0);
+        Mesh.BuildShadowVolume(mesh, /*part=*/1, k, light[0], light[1], light[2], /*kind=*/0, /*length=*/64,
+                               /*bufferIndex=*/0);
         EXPECT_GT(MapObjectList[size_t(k)].ShadowVolumeSize, 0);
         Mesh.DrawShadowVolume(mesh, 1, 0, k);
     }
@@ -166,7 +162,7 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
     EXPECT_GT(grey0, 1000);
     EXPECT_GT(darkGrey, 100);
 
-    ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/graphics/golden/rig_shadow.png", pixels, w, h);
+    ExpectMatchesGoldenImage("graphics", "rig_shadow", pixels, w, h);
 }
 
 }  // namespace

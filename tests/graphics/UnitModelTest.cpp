@@ -7,14 +7,9 @@
 #include "graphics/UnitModel.h"
 #include "platform/DrawDevice.h"
 #include "tests/graphics/RigTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
-
-void ExpectNear(const Vector3Type& a, const Vector3Type& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class ModelTest : public MeshTest {
   protected:
@@ -137,8 +132,9 @@ TEST_F(ModelTest, ASharedSkeletonGivesItsMotions) {
     EXPECT_EQ(Rig(1).MeshRow, -1);
     EXPECT_FALSE(Model.HasModelAnimation(1, 4));
     PoseStateType pose;
-    Model.AnimateModel(1, pose, false, 1, 1);
-    Model.DrawModel(1, pose, 0, 1, 0, false, true);
+    Model.AnimateModel(/*row=*/1, pose, /*useFrames=*/false, /*speedFactor=*/1, /*step=*/1);
+    Model.DrawModel(/*row=*/1, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                    /*interpolateSamples=*/true);
 }
 
 TEST_F(ModelTest, SecondLoadReadsTheCacheAndAStaleCacheIsBakedAgain) {
@@ -213,7 +209,7 @@ TEST_F(ModelTest, AnimateSplitsLongStepsAndMovesThePoseWithTheBody) {
     pose.Forward = Vector3(0, 0.5f, 1);
     // Four steps of 0.75 bring a looping set of length 1 back to 0.1; one step of 3
     // would wrap once and stop at the end.
-    Model.AnimateModel(0, pose, false, 1, 3);
+    Model.AnimateModel(/*row=*/0, pose, /*useFrames=*/false, /*speedFactor=*/1, /*step=*/3);
     EXPECT_NEAR(pose.AnimationTime, 0.1f, 1e-4f);
     ExpectNear(pose.Forward, Vector3(0, 0, 1));
     ExpectNear(pose.Up, Vector3(0, 1, 0));
@@ -223,7 +219,7 @@ TEST_F(ModelTest, AnimateSplitsLongStepsAndMovesThePoseWithTheBody) {
     pose.Action = 8;
     pose.Forward = Vector3(0, 0, 1);
     pose.Position = Vector3(10, 0, 10);
-    Model.AnimateModel(0, pose, false, 0.5f, 0.5f);
+    Model.AnimateModel(/*row=*/0, pose, /*useFrames=*/false, /*speedFactor=*/0.5f, /*step=*/0.5f);
     EXPECT_NEAR(pose.AnimationTime, 0.5f, 1e-5f);
     ExpectNear(pose.Position, Vector3(10, 0, 10.5f));
     float x = 1, y = 1, z = 1;
@@ -236,7 +232,7 @@ TEST_F(ModelTest, AnimateSplitsLongStepsAndMovesThePoseWithTheBody) {
     pose.AnimationTime = 2 - 0.02f;
     EXPECT_FALSE(Model.ModelAnimationEnded(0, pose));
     pose.Action = 255;  // past the action table
-    Model.AnimateModel(0, pose, true, 1, 1);
+    Model.AnimateModel(/*row=*/0, pose, /*useFrames=*/true, /*speedFactor=*/1, /*step=*/1);
     EXPECT_FALSE(Model.ModelAnimationEnded(0, pose));
 }
 
@@ -281,7 +277,8 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
         return out;
     };
     device->ClearRecordLog();
-    Model.DrawModel(0, pose, 2, 1.5f, 0xFF102030u, true, true);
+    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/2, /*scale=*/1.5f, /*lightColour=*/0xFF102030u,
+                    /*useFrames=*/true, /*interpolateSamples=*/true);
     const MeshType& drawnPart = Part(rig2.MeshRow, 1);
     // Time 1.2 in WalkF's frames: the second frame of code 4. (Read from the cache, no
     // set is current while codes 0 to 3 store theirs: one frame each.)
@@ -296,7 +293,8 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     // Without frames the samples are written, welded, sent to the part's buffer and drawn.
     pose.AnimationTime = 1;
     device->ClearRecordLog();
-    Model.DrawModel(0, pose, 0, 1, 0, false, true);
+    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                    /*interpolateSamples=*/true);
     const MeshType& body = Part(rig2.MeshRow, 1);
     EXPECT_EQ(drawn(), (std::vector<int32_t>{int32_t(body.VertexBuffer)}));
     EXPECT_NEAR(body.Vertices[5].X, 1, 1e-4f);
@@ -311,6 +309,47 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     EXPECT_NEAR(v5.X, 1, 1e-4f);
     Mesh.GetPartPosition(rig2.MeshRow, 0, p.x, p.y, p.z);
     ExpectNear(p, Vector3(3, 4 + rig2.RootMotion.y, 5));
+}
+
+// The depth-writing state in force at each draw of the device's log, starting from the
+// given state.
+std::vector<uint32_t> DepthWritingAtDraws(const TDrawDevice& device, uint32_t before) {
+    std::vector<uint32_t> out;
+    uint32_t z = before;
+    for (const DrawRecordType& r : device.RecordLog()) {
+        if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::ZWriteEnable))
+            z = r.value;
+        if (r.kind == DrawRecordKind::Draw) out.push_back(z);
+    }
+    return out;
+}
+
+TEST_F(ModelTest, DrawSwitchesDepthWritingOnAndKeepsTheCallersPartFlag) {
+    TDrawDevice* device = Device.get();  // the fixture's recording device, in D3DDevice
+    Mesh.InitTextures((Dir / "Textures").string() + "/", 800, 600, 8);
+    WriteRig("Hero", {TurnSet("Stand")});
+    Model.AddModel("Hero", "", false);
+    Model.LoadModels();
+    const int32_t mesh = Rig(0).MeshRow;
+    PoseStateType pose;
+    pose.Forward = Vector3(0, 0, 1);
+
+    // A part drawn before left depth writing off: the character is still drawn with depth.
+    device->SetRenderState(RenderStateId::ZWriteEnable, 0);
+    device->ClearRecordLog();
+    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                    /*interpolateSamples=*/true);
+    EXPECT_EQ(DepthWritingAtDraws(*device, 0), (std::vector<uint32_t>{1}));
+
+    // A caller that turned the rig's depth writing off keeps it off, draw after draw.
+    Model.SetModelZWrite(0, false);
+    for (int draw = 0; draw < 2; ++draw) {
+        device->ClearRecordLog();
+        Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
+                        /*interpolateSamples=*/true);
+        EXPECT_FALSE(Part(mesh, 1).ZWrite) << "draw " << draw;
+        EXPECT_EQ(DepthWritingAtDraws(*device, 1), (std::vector<uint32_t>{0})) << "draw " << draw;
+    }
 }
 
 }  // namespace

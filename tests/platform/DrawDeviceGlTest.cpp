@@ -19,18 +19,12 @@ constexpr int Size = 64;
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 255); }
 
-TPlatformWindow* SharedWindow(std::string& error) {
-    return SharedTestWindow("device test", Size, Size, error);
-}
-
 class GlDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        TPlatformWindow* window = SharedWindow(error);
-        if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
-        device_ = TDrawDevice::CreateGl(*window, error);
-        if (!device_) GTEST_SKIP() << "no GL drawing device here: " << error;
+        device_ = CreateTestGlDevice("device test", Size, Size, error);
+        if (!device_) GTEST_SKIP() << error;
         d().SetRenderState(RenderStateId::Lighting, 0);
         d().SetRenderState(RenderStateId::CullMode, CullModeType::None);
         d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
@@ -52,8 +46,7 @@ class GlDeviceTest : public ::testing::Test {
 
     void CheckGolden(const std::string& name) {
         ReadBack();
-        ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png", pixels_,
-                            width_, height_);
+        ExpectMatchesGoldenImage("platform", name, pixels_, width_, height_);
     }
 
     std::unique_ptr<TDrawDevice> device_;
@@ -77,7 +70,8 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     d().SetTexture(0, tex);
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate2x);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(8, 8, 56, 56, 0xFF404040u));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/8, /*t=*/8, /*r=*/56, /*b=*/56, /*color=*/0xFF404040u));
     ExpectPixel(14, 14, 0xFF800000u);  // red texel x 2 x 0.25
     ExpectPixel(26, 14, 0xFF008000u);
     ExpectPixel(4, 4, 0xFF000000u);
@@ -103,10 +97,12 @@ TEST_F(GlDeviceTest, UnsetTextureEndsTheStageCascade) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     d().SetTexture(0, tex);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 64, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/64, /*color=*/0xFFFFFFFFu));
     // Stage 0 unset as well: the output is the diffuse colour.
     d().SetTexture(0, 0);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(32, 0, 64, 64, 0xFF2060A0u));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/32, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFF2060A0u));
     ExpectPixel(2, 2, 0xFFFF0000u);
     ExpectPixel(10, 2, 0xFF00FF00u);
     ExpectPixel(40, 40, 0xFF2060A0u);
@@ -116,7 +112,7 @@ TEST_F(GlDeviceTest, UnsetTextureEndsTheStageCascade) {
 TEST_F(GlDeviceTest, ProjectedTextureWithBorderAddressing) {
     PointSampling(d());
     TextureId tex = MakeTexture(d(), 4, 4, Checker);
-    DrawMatrixType view = LookAt(0, 0, -2, 0, 0, 0);
+    DrawMatrixType view = LookAt(/*ex=*/0, /*ey=*/0, /*ez=*/-2, /*ax=*/0, /*ay=*/0, /*az=*/0);
     d().SetTransform(TransformId::View, view);
     d().SetTransform(TransformId::Projection, Perspective(1.5707964f, 1, 0.1f, 100));
     // The projector sits at the camera with a narrower field: camera space -> its clip -> bias.
@@ -187,7 +183,8 @@ TEST_F(GlDeviceTest, StencilVolumeAndDarkeningQuad) {
     d().SetRenderState(RenderStateId::AlphaBlendEnable, 1);
     d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::Zero);
     d().SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
-    VertexBufferId volume = UploadVertices(d(), Box(-1, -1, 3, 1, 1, 7));
+    VertexBufferId volume =
+        UploadVertices(d(), Box(/*x0=*/-1, /*y0=*/-1, /*z0=*/3, /*x1=*/1, /*y1=*/1, /*z1=*/7));
     d().SetVertexFormat(FormatPositionVertex);
     d().SetStreamSource(volume, sizeof(PositionVertex));
     d().SetRenderState(RenderStateId::StencilPass, StencilOperation::Incr);
@@ -256,7 +253,7 @@ TEST_F(GlDeviceTest, BumpLuminanceLayer) {
     d().SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
     d().SetTextureStageState(1, TextureStageStateId::AlphaOp, TextureOp::SelectArg1);
     d().SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-    std::vector<ScreenVertex> q = ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu);
+    std::vector<ScreenVertex> q = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFFFFFFFFu);
     struct V2 {
         float x, y, z, rhw;
         uint32_t c;
@@ -297,7 +294,8 @@ TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
     d().SetTexture(0, target);
     d().SetRenderState(RenderStateId::CullMode, CullModeType::None);  // the quad is wound clockwise
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/32, /*color=*/0xFFFFFFFFu));
     d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d().SetTexture(0, 0);
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
@@ -342,14 +340,15 @@ TEST_F(GlDeviceTest, DirectionalLightAndMaterial) {
             {x1, -2, 2, nx, 0, nz, color, 0, 0}, {x0, 2, 2, nx, 0, nz, color, 0, 0},
             {x1, -2, 2, nx, 0, nz, color, 0, 0}, {x0, -2, 2, nx, 0, nz, color, 0, 0}};
     };
-    DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFFFFFFFFu));
-    DrawVertices(d(), FormatMeshVertex, wall(0, 2, 1.7320508f, -1, 0xFF808080u));
+    DrawVertices(d(), FormatMeshVertex, wall(/*x1=*/-2, /*nx=*/0, /*nz=*/0, /*color=*/-1, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatMeshVertex,
+                 wall(/*x1=*/0, /*nx=*/2, /*nz=*/1.7320508f, /*color=*/-1, 0xFF808080u));
     // lit = vertex diffuse x light diffuse x N.L + material ambient x light ambient + emissive
     ExpectPixel(16, 32, 0xFFFF9959u, 3);  // (1 + 0.1, 0.5 + 0.1, 0 + 0.1 + 0.25)
     ExpectPixel(48, 32, 0xFF9A5A59u, 3);  // (0.502 + 0.1, 0.251 + 0.1, 0.1 + 0.25): N.L = 1 from |N| = 2
     // Lighting off: the vertex colour as it is.
     d().SetRenderState(RenderStateId::Lighting, 0);
-    DrawVertices(d(), FormatMeshVertex, wall(-2, 0, 0, -1, 0xFF123456u));
+    DrawVertices(d(), FormatMeshVertex, wall(/*x1=*/-2, /*nx=*/0, /*nz=*/0, /*color=*/-1, 0xFF123456u));
     ExpectPixel(16, 32, 0xFF123456u, 1);
 }
 
@@ -371,7 +370,8 @@ TEST_F(GlDeviceTest, FlatShadingTakesTheFirstVertex) {
 TEST_F(GlDeviceTest, BlendOperationsAndColourWriteMask) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 64, 64, 0xFF804020u));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFF804020u));
     d().SetRenderState(RenderStateId::AlphaBlendEnable, 1);
     d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::One);
     d().SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
@@ -391,11 +391,13 @@ TEST_F(GlDeviceTest, BlendOperationsAndColourWriteMask) {
     // Alpha-only writes leave the colour alone; no writes leave everything.
     d().SetRenderState(RenderStateId::AlphaBlendEnable, 0);
     d().SetRenderState(RenderStateId::ColorWriteEnable, ColorWrite::Alpha);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 32, 64, 64, 0x00FFFFFFu));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, /*color=*/0x00FFFFFFu));
     ExpectPixel(8, 40, 0xFF804020u, 0);
     EXPECT_EQ(Pixel(8, 40) >> 24, 0u);
     d().SetRenderState(RenderStateId::ColorWriteEnable, 0);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 32, 64, 64, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, /*color=*/0xFFFFFFFFu));
     EXPECT_EQ(Pixel(8, 40), 0x00804020u);
 }
 
@@ -408,8 +410,11 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     d().SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
     d().SetRenderState(RenderStateId::AlphaRef, 192);
     d().SetRenderState(RenderStateId::ZEnable, 0);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 32, 32, 0xC0FF0000u));  // 192: not greater
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(32, 0, 64, 32, 0xC1FF0000u));
+    DrawVertices(
+        d(), FormatScreenVertex,
+        ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/32, /*color=*/0xC0FF0000u));  // 192: not greater
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/32, /*t=*/0, /*r=*/64, /*b=*/32, /*color=*/0xC1FF0000u));
     ExpectPixel(8, 8, 0xFF000000u, 0);
     ExpectPixel(40, 8, 0xFFFF0000u, 0);
     d().SetRenderState(RenderStateId::AlphaTestEnable, 0);
@@ -417,7 +422,7 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     d().SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
     d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
     auto at = [](float z, uint32_t color) {
-        auto q = ScreenQuad(0, 32, 64, 64, color);
+        auto q = ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, color);
         for (auto& v : q) v.z = z;
         return q;
     };
@@ -463,13 +468,14 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     d().ForgetBackendState();
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 8, 8, 0xFF00FF00u));
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/8, /*b=*/8, /*color=*/0xFF00FF00u));
     ExpectPixel(4, 4, 0xFF00FF00u, 0);
 }
 
 TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
     std::string error;
-    TPlatformWindow* window = SharedWindow(error);
+    TPlatformWindow* window = SharedTestWindow("device test", Size, Size, error);
     if (!window) GTEST_SKIP() << "no OpenGL context here: " << error;
     int w = 0, h = 0;
     window->DrawableSize(w, h);
@@ -490,9 +496,10 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     TextureId tex = MakeTexture(d(), 4, 4, Checker);
     TDrawSprite sprite(d());
     sprite.Begin();
-    sprite.Draw(tex, nullptr, 0, 0, 10, 20, 0xFFFFFFFFu);
+    sprite.Draw(tex, /*source=*/nullptr, /*centreX=*/0, /*centreY=*/0, /*x=*/10, /*y=*/20,
+                /*color=*/0xFFFFFFFFu);
     SpriteRectType right{2, 0, 4, 4};
-    sprite.Draw(tex, &right, 0, 0, 40, 20, 0xFF808080u);
+    sprite.Draw(tex, &right, /*centreX=*/0, /*centreY=*/0, /*x=*/40, /*y=*/20, /*color=*/0xFF808080u);
     sprite.End();
     ExpectPixel(10, 20, 0xFFFF0000u, 0);
     ExpectPixel(11, 20, 0xFF00FF00u, 0);
@@ -506,7 +513,7 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     int before = d().CachedProgramCount();
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     d().SetTexture(0, tex);
-    auto quad = ScreenQuad(0, 0, 8, 8, 0xFFFFFFFFu);
+    auto quad = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/8, /*b=*/8, /*color=*/0xFFFFFFFFu);
     VertexBufferId vb = UploadVertices(d(), quad);
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(vb, 28);

@@ -159,7 +159,7 @@ TEST_F(RecordingDevice, LogsStatesClearsAndDrawsWithTheirVertices) {
     d().ClearRecordLog();
     d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d().Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF102030u, 1.0f, 0);
-    auto quad = ScreenQuad(0, 0, 10, 10, 0xFF00FF00u);
+    auto quad = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/10, /*b=*/10, /*color=*/0xFF00FF00u);
     VertexBufferId vb = UploadVertices(d(), quad);
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(vb, 28);
@@ -298,7 +298,7 @@ TEST_F(RecordingDevice, SpriteSetsItsStatesAndRestoresEveryOne) {
     scale.m[0][0] = 2;
     scale.m[1][1] = 2;
     sprite.SetTransform(scale);
-    sprite.Draw(tex, &source, 0, 0, 10, 20, 0x80FFFFFFu);
+    sprite.Draw(tex, &source, /*centreX=*/0, /*centreY=*/0, /*x=*/10, /*y=*/20, /*color=*/0x80FFFFFFu);
     const DrawRecordType* draw = nullptr;
     for (const auto& r : d().RecordLog())
         if (r.kind == DrawRecordKind::Draw) draw = &r;

@@ -271,12 +271,14 @@ TEST_F(MainLoopTest, RunsCallbacksInOrderAndPassesEveryGameKey) {
     EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);
     ASSERT_NE(PlatformDevice(), nullptr);
 
-    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true);  // the game's menu key, never the framework's
-    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true, true);
-    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
-    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true);  // Alt+Enter: the framework's only hot key
-    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false);
-    Key(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, 0, true);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, /*mod=*/0,
+        /*down=*/true);  // the game's menu key, never the framework's
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, /*mod=*/0, /*down=*/true, /*repeat=*/true);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, /*mod=*/0, /*down=*/false);
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT,
+        /*down=*/true);  // Alt+Enter: the framework's only hot key
+    Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, /*down=*/false);
+    Key(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, /*mod=*/0, /*down=*/true);
     SDL_Event wheel = {};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;

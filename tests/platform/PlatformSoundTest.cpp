@@ -266,28 +266,58 @@ std::vector<DecodeCase> DecodeCases() {
                   .U8(2)
                   .U8(3)
                   .U8(0)
-                  .Append(Fmt(1, 1, 8000, 2, 16))
+                  .Append(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16))
                   .Append(data4)),
          true},
         {"empty", {}, false},
         {"not RIFF", Bytes().Text("RIFX").U32(4).Text("WAVE"), false},
         {"not WAVE", Bytes().Text("RIFF").U32(4).Text("AVI "), false},
         {"no format chunk", Riff(data4), false},
-        {"no data chunk", Riff(Fmt(1, 1, 8000, 2, 16)), false},
+        {"no data chunk", Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)),
+         false},
         {"format chunk too short", Riff(Bytes().Text("fmt ").U32(8).U32(0).U32(0).Append(data4)), false},
-        {"compressed format", Riff(Fmt(2, 1, 8000, 2, 16).Append(data4)), false},
-        {"float format", Riff(Fmt(3, 1, 8000, 4, 32).Append(data4)), false},
-        {"24-bit", Riff(Fmt(1, 1, 8000, 3, 24).Append(data4)), false},
-        {"three channels", Riff(Fmt(1, 3, 8000, 6, 16).Append(data4)), false},
-        {"block align lies", Riff(Fmt(1, 2, 8000, 2, 16).Append(data4)), false},
-        {"rate 0", Riff(Fmt(1, 1, 0, 2, 16).Append(data4)), false},
-        {"no frames", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(1).U8(0).U8(0)), false},
-        {"data chunk runs past the image", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(4000).U32(0)), false},
+        {"compressed format",
+         Riff(Fmt(/*tag=*/2, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16).Append(data4)), false},
+        {"float format",
+         Riff(Fmt(/*tag=*/3, /*channels=*/1, /*rate=*/8000, /*align=*/4, /*bits=*/32).Append(data4)), false},
+        {"24-bit",
+         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/3, /*bits=*/24).Append(data4)), false},
+        {"three channels",
+         Riff(Fmt(/*tag=*/1, /*channels=*/3, /*rate=*/8000, /*align=*/6, /*bits=*/16).Append(data4)), false},
+        {"block align lies",
+         Riff(Fmt(/*tag=*/1, /*channels=*/2, /*rate=*/8000, /*align=*/2, /*bits=*/16).Append(data4)), false},
+        {"rate 0", Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/0, /*align=*/2, /*bits=*/16).Append(data4)),
+         false},
+        {"no frames",
+         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
+                  .Text("data")
+                  .U32(1)
+                  .U8(0)
+                  .U8(0)),
+         false},
+        {"data chunk runs past the image",
+         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
+                  .Text("data")
+                  .U32(4000)
+                  .U32(0)),
+         false},
         {"RIFF size beyond the bytes",
-         Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)), false},
+         Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(
+             Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)),
+         false},
         {"RIFF size smaller than its header",
-         Bytes().Text("RIFF").U32(0).Text("WAVE").Append(Fmt(1, 1, 8000, 2, 16)).Append(data4), false},
-        {"chunk size near 4 GB", Riff(Fmt(1, 1, 8000, 2, 16).Text("data").U32(0xFFFFFFF0u)), false},
+         Bytes()
+             .Text("RIFF")
+             .U32(0)
+             .Text("WAVE")
+             .Append(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16))
+             .Append(data4),
+         false},
+        {"chunk size near 4 GB",
+         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
+                  .Text("data")
+                  .U32(0xFFFFFFF0u)),
+         false},
     };
 }
 

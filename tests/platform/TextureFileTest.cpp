@@ -160,7 +160,8 @@ TEST(DdsFile, EveryTruncationIsRefused) {
 
 TEST(BmpFile, EightBitBottomUpWithPaddedRows) {
     // 3 x 2: file rows are bottom first; each row padded to 4 bytes.
-    auto file = BuildBmpFile(3, 2, 8, {{2, 1, 0}, {0, 1, 2}}, {0xFF102030u, 0xFF405060u, 0xFF708090u});
+    auto file = BuildBmpFile(/*width=*/3, /*height=*/2, /*bitCount=*/8, {{2, 1, 0}, {0, 1, 2}},
+                             {0xFF102030u, 0xFF405060u, 0xFF708090u});
     DecodedImageType image;
     std::string error;
     ASSERT_TRUE(DecodeBmp(file.data(), file.size(), image, error)) << error;
@@ -214,7 +215,8 @@ TEST(BmpFile, EveryDepthInBothRowOrders) {
 }
 
 TEST(BmpFile, AlphaFromBitFields) {
-    auto file = BuildBmpFile(1, 1, 32, {{0x11, 0x22, 0x33, 0x80}}, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u});
+    auto file = BuildBmpFile(/*width=*/1, /*height=*/1, /*bitCount=*/32, {{0x11, 0x22, 0x33, 0x80}}, {},
+                             {0xFF0000, 0xFF00, 0xFF, 0xFF000000u});
     DecodedImageType image;
     std::string error;
     ASSERT_TRUE(DecodeBmp(file.data(), file.size(), image, error)) << error;
@@ -229,7 +231,10 @@ TEST_P(BmpBadFile, IsRefusedWithAReason) {
     EXPECT_FALSE(DecodeBmp(bytes.data(), bytes.size(), image, error));
     EXPECT_FALSE(error.empty());
 }
-std::vector<uint8_t> GoodBmp() { return BuildBmpFile(2, 2, 8, {{0, 1}, {1, 0}}, {0xFF000000u, 0xFFFFFFFFu}); }
+std::vector<uint8_t> GoodBmp() {
+    return BuildBmpFile(/*width=*/2, /*height=*/2, /*bitCount=*/8, {{0, 1}, {1, 0}},
+                        {0xFF000000u, 0xFFFFFFFFu});
+}
 INSTANTIATE_TEST_SUITE_P(
     Cases, BmpBadFile,
     ::testing::Values(BadFileCase{"empty", {}}, BadFileCase{"not a bmp", Bytes().Text("DDS ").U32(0)},
@@ -249,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BmpFile, EveryTruncationIsRefused) {
-    auto file = BuildBmpFile(3, 3, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3}});
+    auto file = BuildBmpFile(/*width=*/3, /*height=*/3, /*bitCount=*/24,
+                             {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3}});
     DecodedImageType image;
     std::string error;
     ASSERT_TRUE(DecodeBmp(file.data(), file.size(), image, error)) << error;
@@ -278,7 +284,7 @@ TEST(TextureImage, DeviceRefusesABadFileAndKeepsNoTexture) {
     auto bad = Bytes().Text("DDS ").U32(124);
     EXPECT_EQ(device->CreateTextureFromMemory(bad.Data().data(), bad.Size(), error), 0);
     EXPECT_NE(error.find("header"), std::string::npos) << error;
-    auto good = BuildBmpFile(3, 1, 24, {{0, 0, 255, 0, 255, 0, 255, 0, 0}});
+    auto good = BuildBmpFile(/*width=*/3, /*height=*/1, /*bitCount=*/24, {{0, 0, 255, 0, 255, 0, 255, 0, 0}});
     TextureId id = device->CreateTextureFromMemory(good.data(), good.size(), error);
     ASSERT_NE(id, 0) << error;
     TextureInfoType info;

@@ -1,8 +1,9 @@
 // Shared by the tests that draw on a real GL context (offscreen llvmpipe under ctest): the
-// hidden test windows and the comparison with golden images. Each file that includes it
-// gets a private copy of the PNG reader and writer.
+// hidden test windows, the GL device on them and the comparison with golden images. Each file that includes
+// it gets a private copy of the PNG reader and writer.
 #pragma once
 
+#include "platform/DrawDevice.h"
 #include "platform/PlatformWindow.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,20 @@ inline TPlatformWindow* SharedTestWindow(const std::string& title, int width, in
     return slot.Window;
 }
 
+// A GL drawing device on the shared hidden window of that title; null, with the reason in
+// error, where no context or device can be had (the caller skips its test then).
+inline std::unique_ptr<TDrawDevice> CreateTestGlDevice(const std::string& title, int width, int height,
+                                                       std::string& error) {
+    TPlatformWindow* window = SharedTestWindow(title, width, height, error);
+    if (!window) {
+        error = "no OpenGL context here: " + error;
+        return nullptr;
+    }
+    std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateGl(*window, error);
+    if (!device) error = "no GL drawing device here: " + error;
+    return device;
+}
+
 // Compares ARGB pixels with the golden PNG at path. Rasterisers differ on edges and in
 // rounding, so a channel may differ by 6 anywhere and by more on at most 1 % of the values.
 // With QM_UPDATE_GOLDEN=1 the image is written instead (look at it before committing it).
@@ -75,4 +91,11 @@ inline void ExpectMatchesGolden(const std::string& path, const std::vector<uint3
     stbi_image_free(golden);
     ASSERT_TRUE(sameSize) << path << " is " << w << "x" << h << ", the picture " << width << "x" << height;
     EXPECT_LE(bad, static_cast<int>(rgb.size() / 100)) << path << ": " << bad << " channel values differ";
+}
+
+// The same for the golden image name.png of the test folder (tests/FOLDER/golden/).
+inline void ExpectMatchesGoldenImage(const std::string& folder, const std::string& name,
+                                     const std::vector<uint32_t>& pixels, int width, int height) {
+    ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/" + folder + "/golden/" + name + ".png", pixels,
+                        width, height);
 }
