@@ -30,12 +30,6 @@ void ResetGlobals() {
         folder->clear();
     AppFolderName = "AppFolder";
 
-    TimeOfDay = LightTime = LastTimerTime = 0;
-    TimeRunSpeed = 0.04f;
-    std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
-    ShadowAlpha = 0;
-    LightSourceObject = -1;
-
     ResetTickAndMenuState();
 }
 

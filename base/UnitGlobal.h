@@ -21,7 +21,6 @@
 #include "base/UnitGlobal_Catalogues.h"  // object, item, animal, sky, sound, character, quest types
 #include "base/UnitGlobal_Map.h"         // grid geometry, terrain grids, map tables, cell and region lists
 #include "base/UnitGlobal_Program.h"     // flags, timing, input, folders, slots, scores, messages, menus
-#include "base/UnitGlobal_Scene.h"       // time of day and scene light
 #include "base/UnitGlobal_Script.h"      // script records and tables, schedules, ways, conversation
 #include "base/UnitSettings.h"           // the settings group: the values of "SystemInfo.dat"
 
@@ -32,5 +31,5 @@
 // Each group's own reset is declared with it: ResetWorldTables (map), ResetCatalogues,
 // ResetScriptTables, ResetTickAndMenuState (program) and ResetSystemSettings (settings).
 
-void ResetGlobals();      // flags, input, timing, folders, time of day and light, slots, messages, menus
+void ResetGlobals();      // flags, input, timing, folders, slots, messages, menus
 void ResetGlobalState();  // all of the above and the settings group: the program-start state

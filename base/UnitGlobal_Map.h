@@ -110,6 +110,9 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     std::vector<uint8_t> ShadowVolumeData;
     std::vector<int32_t> ShadowVolumeBuffers;
     std::vector<Vector3Type> LinePoints;
+    // Kind 5: the object's model vertices fitted to the ground under it, for every model of
+    // its display type in order, every part from 1 on (FitObjectsToGround); empty: not fitted.
+    std::vector<Vector3Type> GroundOffsets;
     std::array<int32_t, 3> ViewFrame{};
     std::array<uint8_t, 3> ViewClass{};
 };

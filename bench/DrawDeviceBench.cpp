@@ -8,8 +8,9 @@
 //     would not hide the way llvmpipe's does.
 // Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing; for the
 // device alone the thread's CPU time, less disturbed by a busy machine), "allocs/draw"
-// (operator new calls while the draws are issued, counted by the replacement below) and,
+// (operator new calls while the draws are issued, counted by bench/BenchAllocations) and,
 // with the null dispatch, "gl/draw" (GL calls per draw).
+#include "bench/BenchAllocations.h"
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
 #include "platform/GlNullDispatch.h"
@@ -25,24 +26,6 @@
 #include <cstring>
 #include <new>
 #include <random>
-
-// Counts every allocation of the benchmark program; the draw benchmarks read it around
-// their timed loops.
-static std::atomic<int64_t> Allocations{0};
-
-// Out of line, so the compiler does not pair the inlined malloc and free with new and delete.
-[[gnu::noinline]] static void* CountedAllocate(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] static void CountedFree(void* p) { std::free(p); }
-
-void* operator new(std::size_t size) {
-    if (void* p = CountedAllocate(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -141,9 +124,9 @@ void IssueDeviceDraws(TDrawDevice& d, DrawChange change, int triangles) {
 
 // The allocations made while the draws of one iteration were issued.
 template <typename IssueDraws> int64_t AllocationsOf(IssueDraws issue) {
-    const int64_t before = Allocations.load(std::memory_order_relaxed);
+    const int64_t before = BenchAllocationCount();
     issue();
-    return Allocations.load(std::memory_order_relaxed) - before;
+    return BenchAllocationCount() - before;
 }
 
 // Per-draw counters of a finished loop: the time, and the allocations made by the draws.

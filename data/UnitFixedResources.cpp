@@ -12,6 +12,7 @@
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
+#include "world/UnitDayTime.h"
 
 #include <cstdio>
 #include <iterator>
@@ -153,9 +154,10 @@ void LoadTextureSystem() {
         std::snprintf(name, sizeof name, "Mask%02d", int(i));
         MaskTextures[i] = Mesh.FindTexture("", name);
     }
-    EnvTexture = Mesh.FindTexture("", "Env01");
     // The render frame goes only to a texture that exists: row 0 is the shared "NONE".
-    if (EnvTexture > 0) Mesh.AddRenderFrame(EnvTexture);
+    const int32_t environment = Mesh.FindTexture("", "Env01");
+    EnvironmentTexture = environment > 0 ? environment : -1;
+    if (EnvironmentTexture > 0) Mesh.AddRenderFrame(EnvironmentTexture);
     MovieBarValue = 0;
 
     static const char* const iconNames[IconCount] = {

@@ -180,7 +180,7 @@ void LoadGameData() {
     // 10. Fixed sounds, play state, view rings, the font and the dialogue panels.
     FindFixedSounds();
     PlayState();
-    // To come with the grid unit: BuildViewRings.
+    BuildViewRings();
     LoadFontTextureAndPanels();
     DrawLoadingScreen(90);
 

@@ -8,6 +8,7 @@
 #include "data/UnitSceneImport.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
+#include "world/UnitDayTime.h"
 
 #include <algorithm>
 
@@ -23,8 +24,8 @@ void SaveWorld(const std::string&, int32_t, int32_t) {}
 // Placeholder: writes nothing.
 void SaveTopScores() {}
 
-// Placeholder: the terrain and per-cell list part of the reset; the time of day and the
-// weather are not reset yet.
+// Placeholder: the terrain, per-cell list and time-of-day part of the reset; the weather
+// is not reset yet.
 void ResetWorld() {
     for (GroundCellType& cell : GroundCellGrid) ResetGroundCell(cell);
     std::fill(std::begin(GroundHeightGrid), std::end(GroundHeightGrid), 0.0f);
@@ -33,6 +34,9 @@ void ResetWorld() {
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
         for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    // With TIMEFLOW off the light of the earlier day stays: the call is not forced.
+    SetTimeOfDay(/*force=*/false, 12);
+    UpdateSceneLight();
 }
 
 // Placeholder: appends nothing.

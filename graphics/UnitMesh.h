@@ -16,6 +16,10 @@
 
 #include "base/UnitMath.h"
 
+// How a model turns toward the camera: not at all (drawn as placed), fully, or about the
+// vertical only. Catalogues keep one per level of detail (as bytes, FrontModeByte).
+enum MeshFrontType : uint8_t { mfNone = 0, mfFull = 1, mfHorizontal = 2 };
+
 struct MeshVertex {
     float X = 0, Y = 0, Z = 0;
     float NX = 0, NY = 0, NZ = 0;

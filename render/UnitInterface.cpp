@@ -5,7 +5,6 @@
 int32_t BlackTexture = 0, WhiteTexture = 0, WaveTexture = 0, CameraTexture = 0;
 int32_t ZoomTextures[ZoomOverlayCount] = {};
 int32_t MaskTextures[MaskOverlayCount] = {};
-int32_t EnvTexture = 0;
 int32_t IconTextures[IconCount] = {};
 MenuTexturesType MenuTextures;
 int32_t CursorTexture = 0, SavedCursorTexture = 0;
@@ -34,7 +33,7 @@ void ResetInterface() {
     Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
     Menu2DShown = false;
     Menu2DBackColor = 0xFF000000u;
-    BlackTexture = WhiteTexture = WaveTexture = CameraTexture = EnvTexture = 0;
+    BlackTexture = WhiteTexture = WaveTexture = CameraTexture = 0;
     std::fill(std::begin(ZoomTextures), std::end(ZoomTextures), 0);
     std::fill(std::begin(MaskTextures), std::end(MaskTextures), 0);
     std::fill(std::begin(IconTextures), std::end(IconTextures), 0);

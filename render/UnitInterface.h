@@ -14,7 +14,6 @@ constexpr int32_t ZoomOverlayCount = 4, MaskOverlayCount = 4;
 extern int32_t BlackTexture, WhiteTexture, WaveTexture, CameraTexture;
 extern int32_t ZoomTextures[ZoomOverlayCount];  // "Zoom00".."Zoom03"
 extern int32_t MaskTextures[MaskOverlayCount];  // "Mask00".."Mask03"
-extern int32_t EnvTexture;                      // "Env01", carries a render frame
 
 // Icons, drawn by their positions: health, fatigue, hunger; the four panel icons; the
 // seven attributes; the eighteen weapon skills.

@@ -2,6 +2,7 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame_State.h"
+#include "world/UnitDayTime.h"
 
 #include <cstring>
 

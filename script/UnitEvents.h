@@ -35,3 +35,19 @@ void RunGlobalEvent(int32_t event);
 void KeyPressEvent(int32_t keyCode);
 
 extern bool UseAllowed;  // set by the CANUSE command of an item's use handler
+
+// Every raise of the four Run...Event entry points, as an event observer sees it. The
+// observer is called first, before the entry point decides whether a handler runs (the
+// game mode, the handler's existence), so tests can record what the engine raised and,
+// as an item's use handler would, answer with UseAllowed.
+struct RaisedEventType {
+    uint8_t OwnerKind = 0;  // 0 global, 1 character, 3 object, 4 item
+    int32_t TypeRow = -1;   // CharacterList, GroundObjectList or GroundItemList row; -1 for the global script
+    int32_t Event = 0;      // row of that owner kind's event names
+    int32_t OwnerIndex = -1;
+};
+using EventObserver = void (*)(const RaisedEventType& event);
+void SetEventObserver(EventObserver observer);           // nullptr: none
+void NotifyEventObserver(const RaisedEventType& event);  // called by the entry points
+
+void ResetEvents();  // no observer, UseAllowed off

@@ -14,11 +14,17 @@ void RunScript(const std::string&, const ScriptDataType&, ScriptVarType&, const 
 // Placeholder: the conversation ends at once.
 void RunTalkScript() { TalkState.Partner = -1; }
 
-// Placeholders: no script has handlers yet.
-void RunCharacterEvent(int32_t, int32_t, int32_t) {}
-void RunObjectEvent(int32_t, int32_t, int32_t) {}
-void RunItemEvent(int32_t, int32_t, int32_t) {}
-void RunGlobalEvent(int32_t) {}
+// Placeholders: no script has handlers yet; the observer still sees every raise.
+void RunCharacterEvent(int32_t characterRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerCharacter, characterRow, event, ownerIndex});
+}
+void RunObjectEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerObject, objectTypeRow, event, ownerIndex});
+}
+void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerItem, itemTypeRow, event, ownerIndex});
+}
+void RunGlobalEvent(int32_t event) { NotifyEventObserver({OwnerGlobal, -1, event, -1}); }
 void KeyPressEvent(int32_t) {}
 
 // Placeholder: the script loader; no script is read yet.

@@ -1,5 +1,16 @@
-// The world grid: cells and regions of world positions, the per-cell index lists and the
-// view rings. Only what the frame driver uses is declared so far.
+// The world grid: cells and regions of world positions, the per-cell and per-region index
+// lists of placed objects, effects, ambient sound sources and characters, and the view
+// rings with which the game walks the cells around a point.
+//
+// The world's origin is the map centre; the column grows with x and the row shrinks with z
+// (row 0 lies at the largest z). Regions are fixed (RegionCountX x RegionCountY regions of
+// RegionSize units) whatever the map's size, so a small map's regions sit around the middle
+// of the region grid: a 64 x 64 map of 8-unit cells covers regions 60 to 67.
+//
+// The index lists live in the data model; this unit is the only one that fills them. The
+// rebuilds run after a world, a fragment or a scene import is read; the movers keep the
+// lists up to date when a row changes cell. Nothing here ever indexes a list outside the
+// grids: a point off the map has a cell number but no list.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +21,43 @@ struct ViewRingOffset {
     int32_t RowOffset = 0;
 };
 constexpr int32_t ViewRingCount = 6;
-// Squares of cell offsets around a centre cell, farthest first; radii 6, 12, 3, 6, 1, 12.
+// Table 0: searches around the player and the camera; 1: characters drawn; 2 to 4: drawing
+// passes; 5: ambient sound emitters.
+constexpr int32_t DefaultViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
+extern int32_t ViewRingRadius[ViewRingCount];  // cells; the view-distance command changes 0 and 3
+// Squares of (2R + 1)^2 cell offsets around a centre cell, farthest first.
 extern std::vector<ViewRingOffset> ViewRings[ViewRingCount];
 
-int32_t GetCellX(float x, float z);  // cell column of a world point
-int32_t GetCellY(float x, float z);  // cell row of a world point
-// Moves a MapCharacterList row from one cell list to another.
+// Conversions of a world point (each takes both coordinates and reads one). No range
+// check: a point less than one cell left of or above the map still gives column or row 0.
+int32_t GetCellX(float x, float z);    // cell column
+int32_t GetCellY(float x, float z);    // cell row
+int32_t GetRegionX(float x, float z);  // region column
+int32_t GetRegionY(float x, float z);  // region row
+// The region holding a cell of the map (through the cell's centre), as the rebuilds file it.
+int32_t GetCellRegionX(int32_t column);
+int32_t GetCellRegionY(int32_t row);
+
+void BuildViewRings();  // the six tables from ViewRingRadius
+
+// Rebuilds. Each empties its lists first and files every row of its table again.
+void RebuildObjectGrid();       // cell and region fields of every object, MapObjectCells, MapObjectRegions,
+                                // AlwaysVisibleObjectList
+void RebuildFXGrid();           // MapFXCells and MapFXRegions from the effects' stored cells and regions
+void RebuildSoundSourceGrid();  // MapSoundSourceCells; clears every state mark
+void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList: rows with an attach kind
+
+// Movers: the old cell as the record stores it, the new one as GetCellX and GetCellY give
+// it. A row outside its table or an unchanged cell does nothing; a new cell off the map
+// leaves the row where it is; a row missing from its old list (or an old cell off the map)
+// is looked for in every list.
+void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
 void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
+void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
+// Enters a new effect into the lists of its stored cell and region; each list then ends
+// before its first hole.
+void InsertFXIntoGrid(int32_t index);
+
+void ResetObjectTypeSwitches();  // every object type's visible and enabled switches back to their defaults
+
+void ResetGrid();  // radii back to the defaults, rings empty

@@ -1,4 +1,55 @@
-// Terrain and surface heights. Only what the frame driver uses is declared so far.
+// Terrain and surface heights: the ground height at a point (two triangles per cell over
+// the corner heights), the walkable surfaces of placed objects under a point (a vertical ray
+// against their models), and the fitting of ground-hugging objects (kind 5) to the terrain.
+//
+// It also places a map object's model where the object stands and bounds it, for every
+// world test: the model of a type is shared by all its objects, so each test places it
+// afresh (pose, scale, and for a fitted object its own fitted vertices) before using it.
 #pragma once
 
-float GetGroundHeight(float x, float z);  // -1000 where there is no ground
+#include <cstdint>
+
+#include "base/UnitMath.h"
+#include "graphics/UnitMesh.h"
+
+constexpr float NoGroundHeight = -1000.0f;  // outside the map or over a hole
+
+// The terrain height at (x, z); NoGroundHeight off the map or over a hole. A point less
+// than one cell left of or above the map gets the extrapolated plane of the edge cell.
+float GetGroundHeight(float x, float z);
+
+// Places the nearest model (Models[0]) of the object type typeRow where map object
+// `object` stands: root pose and facing, part 1 at rest, the object's uniform scale, and
+// for a fitted object (kind 5) its own fitted vertices. False when either row or the
+// model is missing.
+bool PlaceObjectForTest(int32_t object, int32_t typeRow);
+// PlaceObjectForTest, then the model posed at the object's animation time and placed again.
+bool PoseObjectForTest(int32_t object, int32_t typeRow);
+// The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
+// (distance mode 0: about the object's position; 1: about its cell's centre). A point is
+// near the object when its horizontal distance from the centre is at most the radius.
+float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
+
+// The hit record that stands for no hit: model -1, part -1, (0, height, 0), triangle -1.
+RayHitType NoSurfaceHit(float height);
+
+// The walkable surface under (x, z) among the objects within COLLISIONDIST cells: the
+// highest hit below y + above (hitObject and hit name it), or when there is none the highest
+// hit at all; NoGroundHeight when nothing is hit. aboveObject and aboveHit name the lowest
+// surface between y and y + above (height 1000 when none). clipSlot >= 0 tests the type's
+// clip part of that slot when it has one; pickableOnly tests only pickable parts.
+float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitObject, float x, float z,
+                             float y, float above, int32_t& aboveObject, RayHitType& hit,
+                             RayHitType& aboveHit, int32_t excludeIndex);
+// The same for the one map object `index`, with no skipping rule; NoGroundHeight when
+// (x, z) lies outside its test radius or nothing is hit.
+float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t index, float x, float z, float y,
+                                float above);
+
+// Fits every map object of kind 5 to the ground under it: fills the object's GroundOffsets
+// with its models' vertices bent to the terrain, from the models' loaded vertices (so a
+// second fit gives the same result). An object over a hole or off the map is not fitted.
+void FitObjectsToGround();
+// Writes the object's fitted vertices (or, unfitted, the loaded ones) into the parts of
+// `model`, one of its display type's models. Nothing for an object not of kind 5.
+void ApplyGroundOffsets(int32_t object, int32_t model);

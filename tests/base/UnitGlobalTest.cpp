@@ -68,7 +68,6 @@ TEST(GlobalState, ResetGivesTheProgramStartState) {
     GlobalEventLine[2] = 14;
     TalkState.Partner = 4;
     SystemSettings.GRAVITY = 1;
-    TimeRunSpeed = 0;
     const uint32_t generation = ScriptGeneration;
 
     ResetGlobalState();
@@ -90,7 +89,6 @@ TEST(GlobalState, ResetGivesTheProgramStartState) {
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_NE(ScriptGeneration, generation);  // script tables replaced
     EXPECT_FLOAT_EQ(SystemSettings.GRAVITY, 8.0f);
-    EXPECT_FLOAT_EQ(TimeRunSpeed, 0.04f);  // the game clock runs until a script changes it
 }
 
 TEST(Catalogues, NewRowsStartWithoutHandlers) {

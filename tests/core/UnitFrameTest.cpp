@@ -16,6 +16,7 @@
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -27,6 +28,7 @@ class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobalState();
+        ResetDayTime();
         ResetInput();
         ResetFrame();
         SetFrameClock(TestClock);
@@ -39,6 +41,7 @@ class FrameTest : public ::testing::Test {
     void TearDown() override {
         ResetFrame();
         ResetGlobalState();
+        ResetDayTime();
         for (auto& ring : ViewRings) ring.clear();
     }
 
@@ -751,8 +754,11 @@ std::vector<ExpectedState> LoggedStates(const TDrawDevice& device) {
     return states;
 }
 
-void ExpectFrameStates(const TDrawDevice& device) {
-    const std::vector<ExpectedState> logged = LoggedStates(device);
+// `first`: states set before the fixed ones (the tick's scene light switches lighting on).
+void ExpectFrameStates(const TDrawDevice& device, size_t first = 0) {
+    std::vector<ExpectedState> logged = LoggedStates(device);
+    ASSERT_GE(logged.size(), first);
+    logged.erase(logged.begin(), logged.begin() + std::ptrdiff_t(first));
     ASSERT_EQ(logged.size(), std::size(FrameStates));
     for (size_t i = 0; i < logged.size(); ++i) {
         EXPECT_EQ(logged[i].kind, FrameStates[i].kind) << "state " << i;
@@ -795,7 +801,11 @@ TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
     device = MakeRecordingDevice(64, 64);
     SpoilFixedStates(*device);
     FrameAfter(33);
-    ExpectFrameStates(*device);
+    const std::vector<ExpectedState> logged = LoggedStates(*device);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0].state, int32_t(RenderStateId::Lighting));  // the tick's UpdateSceneLight
+    EXPECT_EQ(logged[0].value, 1u);
+    ExpectFrameStates(*device, /*first=*/1);
 
     device->ClearRecordLog();
     FrameAfter(0);  // a skipped frame touches nothing

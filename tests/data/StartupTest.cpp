@@ -2,6 +2,8 @@
 // sound, a constant clock.
 #include "base/UnitLoadError.h"
 #include "data/UnitStartupReport.h"
+#include "script/UnitEvents.h"
+#include "world/UnitGrid.h"
 
 #include "../support/StartupTestSupport.h"
 
@@ -89,6 +91,49 @@ TEST_F(StartupTest, CameraDistanceIsTheScaledSettingOnlyWhenTheFileGivesIt) {
     EXPECT_FLOAT_EQ(CameraDistance, 2.0f);
 }
 
+TEST_F(StartupTest, StartUpBuildsTheRingsAndSetsNoon) {
+    WriteMandatory({"TIMEFLOW,0"});
+    LoadGameData();
+    EXPECT_EQ(ViewRings[0].size(), 169u);
+    EXPECT_EQ(ViewRings[4].size(), 9u);
+    EXPECT_FLOAT_EQ(TimeOfDay, 0.5f);
+    EXPECT_FLOAT_EQ(LightTime, 0.5f);
+    for (const float f : DayLightFactors) EXPECT_FLOAT_EQ(f, 1);
+}
+
+std::vector<RaisedEventType> Raised;
+bool InProgressAtNew = true;
+uint8_t ModeAtNew = 0;
+
+TEST_F(StartupTest, RaisesEventNewOnceWithTheGameNotYetInProgress) {
+    WriteMandatory();
+    Raised.clear();
+    SetEventObserver([](const RaisedEventType& event) {
+        Raised.push_back(event);
+        InProgressAtNew = GameInProgress;
+        ModeAtNew = ProgramMode;
+    });
+    LoadGameData();
+    SetEventObserver(nullptr);
+    ASSERT_EQ(Raised.size(), 1u);
+    EXPECT_EQ(Raised[0].OwnerKind, 0);
+    EXPECT_EQ(Raised[0].Event, GlobalEventNew);
+    EXPECT_FALSE(InProgressAtNew);
+    EXPECT_EQ(ModeAtNew, ProgramModeRunning);
+    EXPECT_TRUE(GameInProgress);
+}
+
+TEST_F(StartupTest, AMissingOrDamagedFirstMapStillStartsTheGame) {
+    for (bool damaged : {false, true}) {
+        Restart();
+        WriteMandatory();
+        if (damaged) WriteFile("Map/Game.map", Bytes().Text("FMTS 001").I32(28).U8(1));
+        LoadGameData();
+        EXPECT_FALSE(QuitRequested) << damaged;
+        EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
+    }
+}
+
 TEST_F(StartupTest, HelpIsSuppressedWhenTheSettingsSwitchItOff) {
     WriteMandatory({"HELPENABLED,0"});
     LoadGameData();
@@ -152,7 +197,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GE(SkyDayTextures.size(), 1u);
     EXPECT_EQ(SystemSettings.SKYSTORM, int32_t(SkyDayTextures.size()) - 1);
     EXPECT_GT(WaterTexture, 0);
-    EXPECT_GT(EnvTexture, 0);
+    EXPECT_GT(EnvironmentTexture, 0);
     for (int32_t phase : MoonPhaseTextures) EXPECT_GT(phase, 0);
     EXPECT_GE(PlaneMesh, 0);
     ASSERT_GE(PlaneMultiMesh, 0);

@@ -28,6 +28,8 @@
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSky.h"
+#include "script/UnitEvents.h"
+#include "world/UnitDayTime.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/FontWriter.h"
@@ -82,6 +84,8 @@ class StartupTest : public ::testing::Test {
         ResetSky();
         ResetFixedSounds();
         ResetPlayerState();
+        ResetEvents();
+        ResetDayTime();
         ClearRegionCacheAndSlots();
         ResetPathCache();
     }

@@ -1,0 +1,329 @@
+// The world grid: conversions at the map's edges, the view rings, the list orders the
+// rebuilds and the movers leave, and the movers' handling of stale and off-map cells.
+#include "tests/support/WorldTestSupport.h"
+
+#include <algorithm>
+
+namespace {
+
+using GridTest = WorldTest;
+
+TEST_F(GridTest, ConversionsAtTheEdgesOfTheDefaultMap) {
+    struct Case {
+        float X, Z;
+        int32_t Column, Row, RegionColumn, RegionRow;
+    };
+    const Case cases[] = {
+        {-4096, 4096, 0, 0, 0, 0},            // the top-left corner
+        {-4100, 4100, 0, 0, 0, 0},            // less than a cell outside: cut toward zero
+        {-4105, 4105, -1, -1, 0, 0},          // more than a cell outside
+        {4096, -4096, 1024, 1024, 128, 128},  // the far edges lie outside
+        {0, 0, 512, 512, 64, 64},
+        {-0.5f, 0.5f, 511, 511, 63, 63},
+        {7.99f, -7.99f, 512, 512, 64, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << ", " << c.Z);
+        EXPECT_EQ(GetCellX(c.X, c.Z), c.Column);
+        EXPECT_EQ(GetCellY(c.X, c.Z), c.Row);
+        EXPECT_EQ(GetRegionX(c.X, c.Z), c.RegionColumn);
+        EXPECT_EQ(GetRegionY(c.X, c.Z), c.RegionRow);
+    }
+}
+
+TEST_F(GridTest, ASmallMapSitsInTheMiddleRegions) {
+    UseMap(64, 64);
+    EXPECT_EQ(GetCellX(-256, 0), 0);
+    EXPECT_EQ(GetCellY(0, 256), 0);
+    EXPECT_EQ(GetCellX(255.9f, 0), 63);
+    for (int32_t cell = 0; cell < 64; ++cell) {
+        EXPECT_EQ(GetCellRegionX(cell), 60 + cell / 8);
+        EXPECT_EQ(GetCellRegionY(cell), 60 + cell / 8);
+        EXPECT_EQ(GetCellRegionX(cell), GetRegionX(CellCentreX(cell), 0));
+        EXPECT_EQ(GetCellRegionY(cell), GetRegionY(0, CellCentreZ(cell)));
+    }
+}
+
+TEST_F(GridTest, ViewRingsRunFromTheFarthestOffsetToTheCentre) {
+    ViewRingRadius[0] = 0;
+    ViewRingRadius[1] = 1;
+    BuildViewRings();
+    ASSERT_EQ(ViewRings[0].size(), 1u);
+    EXPECT_EQ(ViewRings[0][0].ColumnOffset, 0);
+    EXPECT_EQ(ViewRings[0][0].RowOffset, 0);
+    ASSERT_EQ(ViewRings[1].size(), 9u);
+    EXPECT_EQ(ViewRings[1].front().ColumnOffset, -1);  // the first corner in fill order
+    EXPECT_EQ(ViewRings[1].front().RowOffset, -1);
+    EXPECT_EQ(ViewRings[1].back().ColumnOffset, 0);
+    EXPECT_EQ(ViewRings[1].back().RowOffset, 0);
+    for (int32_t k = 0; k < ViewRingCount; ++k) {
+        const int32_t r = ViewRingRadius[k];
+        const std::vector<ViewRingOffset>& ring = ViewRings[k];
+        ASSERT_EQ(ring.size(), size_t((2 * r + 1) * (2 * r + 1)));
+        auto d = [](const ViewRingOffset& o) {
+            return o.ColumnOffset * o.ColumnOffset + o.RowOffset * o.RowOffset;
+        };
+        for (size_t i = 1; i < ring.size(); ++i) EXPECT_GE(d(ring[i - 1]), d(ring[i]));
+    }
+    EXPECT_EQ(ViewRings[5].size(), 625u);  // radius 12 by default
+}
+
+// Rows 0..3 of one cell with last LOD distances 20, 10, 20, 30: the exchange pattern
+// gives 3, 2, 0, 1 (a stable sort would give 3, 0, 2, 1).
+TEST_F(GridTest, RebuildOrdersCellListsByTheExchangePattern) {
+    const int32_t t10 = AddObjectType(10), t20 = AddObjectType(20), t30 = AddObjectType(30);
+    for (const int32_t t : {t20, t10, t20, t30}) AddMapObject(t, 1, 1);
+    RebuildObjectGrid();
+    const int32_t cell = CellIndex(512, 511);
+    EXPECT_EQ(ListOf(MapObjectCells[cell]), (std::vector<int32_t>{3, 2, 0, 1}));
+    EXPECT_EQ(MapObjectList[0].CellX, 512);
+    EXPECT_EQ(MapObjectList[0].CellY, 511);
+    EXPECT_EQ(MapObjectList[0].RegionX, 64);
+    EXPECT_EQ(MapObjectList[0].RegionY, 63);
+}
+
+TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
+    const int32_t types[3] = {AddObjectType(20), AddObjectType(10), AddObjectType(30)};
+    for (int32_t i = 0; i < 300; ++i) AddMapObject(types[(i * 7) % 3], 1, 1);
+    RebuildObjectGrid();
+    const std::vector<int32_t> rows = ListOf(MapObjectCells[CellIndex(512, 511)]);
+    ASSERT_EQ(rows.size(), 300u);
+    auto key = [](int32_t row) {
+        return GroundObjectList[size_t(MapObjectList[size_t(row)].ObjectType)].LodDistances.back();
+    };
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(key(rows[i - 1]), key(rows[i]));
+}
+
+TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
+    const int32_t k12 = AddObjectType(10, 12), plain = AddObjectType(10), k13 = AddObjectType(10, 13),
+                  k15 = AddObjectType(10, 15), always = AddObjectType(10);
+    GroundObjectList[size_t(always)].AlwaysRender = true;
+    for (const int32_t t : {k12, plain, k13, plain, k15, always}) AddMapObject(t, 1, 1);
+    AddMapObject(plain, 5000, 0);  // off the map: no list of a cell
+    RebuildObjectGrid();
+    const int32_t region = RegionIndex(64, 63);
+    EXPECT_EQ(ListOf(MapObjectRegions[region]), (std::vector<int32_t>{1, 3, 2, 0}));
+    EXPECT_EQ(ListOf(AlwaysVisibleObjectList), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(MapObjectCells[CellIndex(512, 511)].Count(), 6);
+    EXPECT_EQ(MapObjectList[6].CellX, 1137);
+}
+
+// On a 64 x 64 map (the sample world's size) a move must file the object where a rebuild
+// would have filed it: the same cell lists, and the same rows in each region (a region list
+// is ordered differently after a move than after a rebuild).
+TEST_F(GridTest, AMoveOnASmallMapAgreesWithARebuild) {
+    UseMap(64, 64);
+    const int32_t near = AddObjectType(10), far = AddObjectType(40);
+    AddMapObject(near, CellCentreX(3), CellCentreZ(3));
+    AddMapObject(far, CellCentreX(3), CellCentreZ(3));
+    AddMapObject(far, CellCentreX(20), CellCentreZ(30));
+    RebuildObjectGrid();
+    EXPECT_EQ(MapObjectList[0].RegionX, 60);
+    EXPECT_EQ(MapObjectList[2].RegionY, 63);
+
+    MapObjectItemType& o = MapObjectList[0];
+    o.Position = Vector3(CellCentreX(20), 0, CellCentreZ(30));
+    const int32_t column = GetCellX(o.Position.x, o.Position.z), row = GetCellY(o.Position.x, o.Position.z);
+    MoveMapObjectCell(o.CellX, o.CellY, 0, column, row);
+
+    auto snapshot = [] {
+        std::vector<std::vector<int32_t>> lists;
+        for (int32_t c = 0; c < 64 * 64; ++c)
+            if (!MapObjectCells[c].Empty()) lists.push_back(ListOf(MapObjectCells[c]));
+        for (int32_t r = 0; r < RegionGridSize; ++r) {
+            if (MapObjectRegions[r].Empty()) continue;
+            std::vector<int32_t> rows = ListOf(MapObjectRegions[r]);
+            std::sort(rows.begin(), rows.end());
+            lists.push_back({-r});
+            lists.push_back(rows);
+        }
+        return lists;
+    };
+    const auto moved = snapshot();
+    EXPECT_EQ(ListOf(MapObjectCells[CellIndex(20, 30)]), (std::vector<int32_t>{2, 0}));
+    RebuildObjectGrid();
+    EXPECT_EQ(snapshot(), moved);
+}
+
+TEST_F(GridTest, AMoveWithinARegionReSortsTheRegionByDistance) {
+    const int32_t k12 = AddObjectType(50, 12), plain = AddObjectType(10), far = AddObjectType(30);
+    AddMapObject(k12, 1, 1);    // cell (512, 511)
+    AddMapObject(plain, 9, 1);  // cell (513, 511)
+    AddMapObject(far, 17, 1);   // cell (514, 511)
+    RebuildObjectGrid();
+    const int32_t region = RegionIndex(64, 63);
+    EXPECT_EQ(ListOf(MapObjectRegions[region]), (std::vector<int32_t>{1, 2, 0}));
+    MoveMapObjectCell(513, 511, 1, 515, 511);
+    // Taken out and appended again, then sorted by the last LOD distance, largest first.
+    EXPECT_EQ(ListOf(MapObjectRegions[region]), (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_TRUE(MapObjectCells[CellIndex(513, 511)].Empty());
+    EXPECT_EQ(ListOf(MapObjectCells[CellIndex(515, 511)]), (std::vector<int32_t>{1}));
+}
+
+TEST_F(GridTest, AStaleOrOffMapOldCellIsFoundByTheWholeGridSearch) {
+    const int32_t t = AddObjectType(10);
+    AddMapObject(t, 1, 1);
+    RebuildObjectGrid();
+    const int32_t home = CellIndex(512, 511);
+    struct Case {
+        const char* What;
+        int32_t OldColumn, OldRow;
+    };
+    const Case cases[] = {
+        {"stale cell", 100, 100}, {"cell left of the map", -1, 511}, {"row below", 512, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        RebuildObjectGrid();
+        MoveMapObjectCell(c.OldColumn, c.OldRow, 0, 600, 600);
+        EXPECT_TRUE(MapObjectCells[home].Empty());
+        EXPECT_EQ(ListOf(MapObjectCells[CellIndex(600, 600)]), (std::vector<int32_t>{0}));
+        EXPECT_TRUE(MapObjectRegions[RegionIndex(64, 63)].Empty());
+        EXPECT_EQ(ListOf(MapObjectRegions[RegionIndex(75, 75)]), (std::vector<int32_t>{0}));
+        MapObjectCells[CellIndex(600, 600)].Clear();
+        MapObjectRegions[RegionIndex(75, 75)].Clear();
+    }
+}
+
+TEST_F(GridTest, MovesToCellsOffTheMapLeaveTheRowWhereItIs) {
+    UseMap(64, 64);
+    const int32_t t = AddObjectType(10);
+    AddMapObject(t, CellCentreX(0), CellCentreZ(0));
+    MapFXList.resize(1);
+    MapCharacterList.resize(1);
+    RebuildObjectGrid();
+    MapFXCells[0].Add(0);
+    MapFXRegions[RegionIndex(60, 60)].Add(0);
+    MapCharacterCells[0].Add(0);
+    const std::pair<int32_t, int32_t> offMap[] = {{-1, 0}, {0, -1}, {64, 0}, {0, 64}, {1 << 30, 1 << 30}};
+    for (const auto& [column, row] : offMap) {
+        SCOPED_TRACE(testing::Message() << column << ", " << row);
+        MoveMapObjectCell(0, 0, 0, column, row);
+        MoveFXCell(0, 0, 0, column, row);
+        MoveCharacterCell(0, 0, 0, column, row);
+        EXPECT_EQ(ListOf(MapObjectCells[0]), (std::vector<int32_t>{0}));
+        EXPECT_EQ(ListOf(MapObjectRegions[RegionIndex(60, 60)]), (std::vector<int32_t>{0}));
+        EXPECT_EQ(ListOf(MapFXCells[0]), (std::vector<int32_t>{0}));
+        EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(60, 60)]), (std::vector<int32_t>{0}));
+        EXPECT_EQ(ListOf(MapCharacterCells[0]), (std::vector<int32_t>{0}));
+    }
+    // Bad rows and unchanged cells do nothing either.
+    MoveMapObjectCell(0, 0, 1, 1, 1);
+    MoveMapObjectCell(0, 0, -1, 1, 1);
+    MoveMapObjectCell(0, 0, 0, 0, 0);
+    EXPECT_EQ(ListOf(MapObjectCells[0]), (std::vector<int32_t>{0}));
+}
+
+TEST_F(GridTest, AnAlwaysVisibleObjectMovesBetweenCellsButStaysOutOfTheRegions) {
+    const int32_t t = AddObjectType(10, 15);
+    AddMapObject(t, 1, 1);
+    RebuildObjectGrid();
+    MoveMapObjectCell(512, 511, 0, 700, 700);
+    EXPECT_EQ(ListOf(MapObjectCells[CellIndex(700, 700)]), (std::vector<int32_t>{0}));
+    for (int32_t r = 0; r < RegionGridSize; ++r) ASSERT_TRUE(MapObjectRegions[r].Empty());
+    EXPECT_EQ(ListOf(AlwaysVisibleObjectList), (std::vector<int32_t>{0}));
+}
+
+TEST_F(GridTest, CharactersArriveAtTheEndOfTheirNewCell) {
+    MapCharacterList.resize(3);
+    for (int32_t i = 0; i < 3; ++i) MapCharacterCells[CellIndex(i, 0)].Add(i);
+    MoveCharacterCell(2, 0, 2, 5, 5);
+    MoveCharacterCell(0, 0, 0, 5, 5);
+    MoveCharacterCell(9, 9, 1, 5, 5);  // stale: found in cell (1, 0)
+    EXPECT_EQ(ListOf(MapCharacterCells[CellIndex(5, 5)]), (std::vector<int32_t>{2, 0, 1}));
+    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(MapCharacterCells[CellIndex(i, 0)].Empty());
+    MoveCharacterCell(5, 5, 3, 6, 6);  // no such row
+    EXPECT_TRUE(MapCharacterCells[CellIndex(6, 6)].Empty());
+}
+
+class FXGridTest : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        FXKindList[0].FXViewDistance = 50;  // the holes' key
+        FXKindList[1].FXViewDistance = 250;
+        FXKindList[2].FXViewDistance = 100;
+        FXKindList[3].FXViewDistance = 10;
+    }
+    int32_t AddFX(uint8_t kind, int32_t column, int32_t row) {
+        MapFXItemType fx;
+        fx.InUse = 1;
+        fx.Kind = kind;
+        fx.CellX = column, fx.CellY = row;
+        fx.RegionX = GetCellRegionX(column), fx.RegionY = GetCellRegionY(row);
+        MapFXList.push_back(fx);
+        return int32_t(MapFXList.size()) - 1;
+    }
+};
+
+TEST_F(FXGridTest, RebuildSortsCellsAndRegionsByViewDistance) {
+    AddFX(2, 3, 3);
+    AddFX(3, 3, 3);
+    AddFX(1, 4, 3);
+    AddFX(1, 3, 3);
+    RebuildFXGrid();
+    EXPECT_EQ(ListOf(MapFXCells[CellIndex(3, 3)]), (std::vector<int32_t>{3, 0, 1}));
+    EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(0, 0)]), (std::vector<int32_t>{2, 3, 0, 1}));
+}
+
+TEST_F(FXGridTest, AnEffectMovedIntoACellThatHoldsItKeepsItsOldRegionEntry) {
+    const int32_t fx = AddFX(1, 3, 3);
+    RebuildFXGrid();
+    MapFXCells[CellIndex(20, 20)].Add(fx);  // a stale second entry
+    MoveFXCell(3, 3, fx, 20, 20);
+    EXPECT_TRUE(MapFXCells[CellIndex(3, 3)].Empty());
+    EXPECT_EQ(ListOf(MapFXCells[CellIndex(20, 20)]), (std::vector<int32_t>{fx}));
+    EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(0, 0)]), (std::vector<int32_t>{fx}));
+    EXPECT_TRUE(MapFXRegions[RegionIndex(2, 2)].Empty());
+}
+
+TEST_F(FXGridTest, AMovedEffectTakesTheFirstHoleAndItsRegionIsReSorted) {
+    const int32_t a = AddFX(3, 20, 20), b = AddFX(2, 21, 20), moving = AddFX(1, 3, 3);
+    RebuildFXGrid();
+    MapFXCells[CellIndex(20, 20)] = IntegerListType();
+    for (const int32_t v : {a, -1, -1}) MapFXCells[CellIndex(20, 20)].Add(v);
+    MoveFXCell(3, 3, moving, 20, 20);
+    EXPECT_EQ(ListOf(MapFXCells[CellIndex(20, 20)]), (std::vector<int32_t>{a, moving, -1}));
+    EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(2, 2)]), (std::vector<int32_t>{moving, b, a}));
+    EXPECT_TRUE(MapFXRegions[RegionIndex(0, 0)].Empty());
+}
+
+TEST_F(FXGridTest, ASpawnSortsTheListAndCutsItBeforeItsFirstHole) {
+    const int32_t nearOne = AddFX(3, 5, 5), farOne = AddFX(1, 5, 5), spawned = AddFX(2, 5, 5);
+    IntegerListType& cell = MapFXCells[CellIndex(5, 5)];
+    for (const int32_t v : {nearOne, -1, farOne}) cell.Add(v);
+    InsertFXIntoGrid(spawned);
+    // Sorted: far (250), spawned (100), hole (50), near (10); the near one sorted behind
+    // the hole and leaves the list.
+    EXPECT_EQ(ListOf(cell), (std::vector<int32_t>{farOne, spawned}));
+    EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(0, 0)]), (std::vector<int32_t>{spawned}));
+    InsertFXIntoGrid(spawned);  // already there: left alone
+    EXPECT_EQ(ListOf(cell), (std::vector<int32_t>{farOne, spawned}));
+    InsertFXIntoGrid(7);
+    EXPECT_EQ(cell.Count(), 2);
+}
+
+TEST_F(GridTest, SoundSourcesAndTypeSwitches) {
+    MapSoundSourceList.resize(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        MapSoundSourceList[size_t(i)].CellX = 4;
+        MapSoundSourceList[size_t(i)].CellY = 2;
+        MapSoundSourceList[size_t(i)].StateMark = 1;
+    }
+    MapSoundSourceList[1].AttachKind = 2;
+    MapSoundSourceList[2].CellX = -3;  // off the map: in no list
+    RebuildSoundSourceGrid();
+    RebuildAttachedSoundSourceList();
+    EXPECT_EQ(ListOf(MapSoundSourceCells[CellIndex(4, 2)]), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(ListOf(AttachedSoundSourceList), (std::vector<int32_t>{1}));
+    for (const MapSoundSourceItemType& s : MapSoundSourceList) EXPECT_EQ(s.StateMark, 0);
+
+    const int32_t t = AddObjectType(10);
+    ObjectItemType& type = GroundObjectList[size_t(t)];
+    type.VisibleSwitchDefault = false;
+    type.EnabledSwitch = false;
+    ResetObjectTypeSwitches();
+    EXPECT_FALSE(type.VisibleSwitch);
+    EXPECT_TRUE(type.EnabledSwitch);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// Terrain and surface heights: the two triangles of a cell, holes and the map's edges; the
+// surfaces of placed models (written by the model writers and loaded as the game loads
+// them); the test radius; and the fitting of kind-5 objects to the ground.
+#include "world/UnitTerrain.h"
+
+#include <cmath>
+
+#include "graphics/UnitCamera.h"
+#include "tests/graphics/MeshTestSupport.h"
+#include "tests/support/WorldTestSupport.h"
+#include "world/UnitTerrain_local.h"
+
+namespace {
+
+using HeightTest = WorldTest;
+
+void SetCorner(int32_t column, int32_t row, float height) {
+    GroundHeightGrid[CornerIndex(column, row)] = height;
+}
+
+// A 2 x 2 map: cell (row 0, column 0) splits along top-right to bottom-left, cell (0, 1)
+// along top-left to bottom-right.
+TEST_F(HeightTest, EachCellSplitsAlongItsDiagonal) {
+    UseMap(2, 2);
+    SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(2, 0, 0);
+    SetCorner(0, 1, 4), SetCorner(1, 1, 20), SetCorner(2, 1, 12);
+    struct Case {
+        const char* What;
+        float X, Z, Height;
+    };
+    const Case cases[] = {
+        {"even cell, top-left triangle", -6, 6, 3},
+        {"even cell, bottom-right triangle", -2, 2, 13},
+        {"even cell, on the diagonal", -4, 4, 6},
+        {"odd cell, bottom-left triangle", 2, 2, 15},
+        {"odd cell, top-right triangle", 6, 6, 5},
+        {"odd cell, on the diagonal", 4, 4, 10},
+        {"a corner", 0, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_FLOAT_EQ(GetGroundHeight(c.X, c.Z), c.Height);
+    }
+    // Both triangles give the same height all along a diagonal.
+    for (float s = 0; s <= 8; s += 0.37f) {
+        EXPECT_NEAR(GetGroundHeight(-8 + s, 0 + s), 4 + s * (8 - 4) / 8, 1e-5);  // even: (0, 4) to (8, 8)
+        EXPECT_NEAR(GetGroundHeight(0 + s, 8 - s), 8 + s * (12 - 8) / 8, 1e-5);  // odd: (8, 8) to (12, ...)
+    }
+}
+
+TEST_F(HeightTest, HolesAndPointsOffTheMapHaveNoGround) {
+    UseMap(2, 2);
+    for (int32_t i = 0; i < 9; ++i) GroundHeightGrid[i] = 5;
+    GroundCellGrid[CellIndex(0, 1)].Layer1 = -1;
+    EXPECT_FLOAT_EQ(GetGroundHeight(-4, -4), NoGroundHeight);  // the hole
+    EXPECT_FLOAT_EQ(GetGroundHeight(4, -4), 5);
+    EXPECT_FLOAT_EQ(GetGroundHeight(-8.5f, 4), 5);  // less than a cell left of the map: cut toward zero
+    EXPECT_FLOAT_EQ(GetGroundHeight(16.5f, 0), NoGroundHeight);
+    EXPECT_FLOAT_EQ(GetGroundHeight(0, -8), NoGroundHeight);
+}
+
+TEST_F(HeightTest, JustLeftOfTheDefaultMapTheEdgeCellsPlaneGoesOn) {
+    SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(0, 1, 4);
+    // u = -4, v = 6: 0 + (-4) x 8 / 8 + 6 x 4 / 8.
+    EXPECT_FLOAT_EQ(GetGroundHeight(-4100, 4090), -1);
+}
+
+// Models for the surface tests are written with the model writers and loaded.
+class SurfaceTest : public MeshTest {
+  protected:
+    void SetUp() override {
+        ResetWorldForTest();  // first: the mesh fixture sets the folders it needs
+        ResetCamera();
+        MeshTest::SetUp();
+        UseMap(16, 16);
+    }
+    // A flat square facing up of the given half size about x = centreX, at height y.
+    static std::vector<PartFileVertexType> Square(float half, float y = 0, float centreX = 0) {
+        const float a = centreX - half, b = centreX + half;
+        return {{a, y, -half, 0, 1, 0, 0, 0}, {b, y, -half, 0, 1, 0, 1, 0}, {a, y, half, 0, 1, 0, 0, 1},
+                {b, y, -half, 0, 1, 0, 1, 0}, {b, y, half, 0, 1, 0, 1, 1},  {a, y, half, 0, 1, 0, 0, 1}};
+    }
+    int32_t LoadModel(const std::string& name, const std::vector<std::vector<PartFileVertexType>>& parts) {
+        ModelFileType f;
+        f.Parts = {RootRecord()};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string base = name + std::to_string(i);
+            f.Parts.push_back(PartRecord("Part" + std::to_string(i), base));
+            WritePart(base, "", parts[i]);
+        }
+        WriteModel(name + ".fmx", f);
+        return Mesh.LoadMeshFile(ModelPath(name + ".fmx"), TextFileSeed, false);
+    }
+    int32_t SurfaceType(int32_t model, uint8_t kind = 0) {
+        const int32_t t = AddObjectType(10, kind, model);
+        GroundObjectList[size_t(t)].SurfaceFlag = true;
+        return t;
+    }
+    float Surface(float x, float z, float y, float above, int32_t exclude = -1) {
+        return GetObjectSurfaceHeight(-1, false, HitObject, x, z, y, above, AboveObject, Hit, AboveHit,
+                                      exclude);
+    }
+    int32_t HitObject = 0, AboveObject = 0;
+    RayHitType Hit, AboveHit;
+};
+
+TEST_F(SurfaceTest, FloorAndCeilingUnderAPoint) {
+    const int32_t floorType = SurfaceType(LoadModel("floor", {Square(2)}));
+    const int32_t floor = AddMapObject(floorType, 1, 1, 0);
+    const int32_t ceiling = AddMapObject(floorType, 1, 1, 3);
+    RebuildObjectGrid();
+
+    // Both within reach: the best below the ray's start is the ceiling, which is also the
+    // lowest surface above y.
+    EXPECT_NEAR(Surface(1.5f, 1.5f, 1, 5), 3, 1e-4);
+    EXPECT_EQ(HitObject, ceiling);
+    EXPECT_EQ(AboveObject, ceiling);
+    EXPECT_NEAR(AboveHit.Y, 3, 1e-4);
+    // The ray starts below the ceiling: only the floor, nothing above.
+    EXPECT_NEAR(Surface(1.5f, 1.5f, 1, 1), 0, 1e-4);
+    EXPECT_EQ(HitObject, floor);
+    EXPECT_EQ(Hit.Model, GroundObjectList[size_t(floorType)].Models[0]);
+    EXPECT_EQ(AboveObject, -1);
+    EXPECT_FLOAT_EQ(AboveHit.Y, 1000);
+    // Left out, invisible or switched off, an object is not a surface.
+    EXPECT_NEAR(Surface(1.5f, 1.5f, 1, 5, ceiling), 0, 1e-4);
+    MapObjectList[size_t(ceiling)].Visible = false;
+    EXPECT_NEAR(Surface(1.5f, 1.5f, 1, 5), 0, 1e-4);
+    GroundObjectList[size_t(floorType)].VisibleSwitch = false;
+    EXPECT_FLOAT_EQ(Surface(1.5f, 1.5f, 1, 5), NoGroundHeight);
+}
+
+TEST_F(SurfaceTest, NothingNearGivesTheEmptyAnswer) {
+    const int32_t t = SurfaceType(LoadModel("floor", {Square(2)}));
+    AddMapObject(t, 40, 40, 0);
+    const int32_t kind3 = SurfaceType(LoadModel("fog", {Square(2)}), 3);  // takes no part in surface tests
+    AddMapObject(kind3, 1, 1, 0);
+    RebuildObjectGrid();
+    EXPECT_FLOAT_EQ(Surface(1, 1, 0, 10), NoGroundHeight);
+    EXPECT_EQ(HitObject, -1);
+    EXPECT_EQ(AboveObject, -1);
+    EXPECT_FLOAT_EQ(Hit.Y, -1000);
+    EXPECT_EQ(Hit.Triangle, -1);
+    EXPECT_FLOAT_EQ(AboveHit.Y, 1000);
+    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(-1, false, 0, 1, 1, 0, 10),
+                    NoGroundHeight);  // outside its radius
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, 0, 40, 40, 0, 10), 0, 1e-4);
+    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(-1, false, 7, 40, 40, 0, 10), NoGroundHeight);
+}
+
+// A surface test poses the model at the object's own animation time: part 1 rises by 2
+// over the set, so an object at time 1 carries its floor 2 higher.
+TEST_F(SurfaceTest, SurfacesArePosedAtTheObjectsAnimationTime) {
+    const int32_t m = LoadModel("lift", {Square(2)});
+    AnimationSetType set;
+    set.Name = "Rise";
+    set.Length = 1;
+    set.Speed = 1;
+    set.Loop = false;
+    AnimationType track;
+    track.PartIndex = 1;
+    for (const float time : {0.0f, 1.0f}) {
+        AnimationKeyType k;
+        k.Time = time;
+        k.Position = Vector3(0, 2 * time, 0);
+        k.Direction = Vector3(0, 0, 1);
+        k.Up = Vector3(0, 1, 0);
+        track.Keys.push_back(k);
+    }
+    set.Tracks.push_back(track);
+    Mesh.ModelLibrary[size_t(m)].Animations.push_back(set);
+    Mesh.SetAnimation(m, 0, /*restart=*/true);
+    const int32_t t = SurfaceType(m);
+    const int32_t resting = AddMapObject(t, 1, 1, 0), raised = AddMapObject(t, 30, 30, 0);
+    MapObjectList[size_t(raised)].AnimationTime = 1;
+    RebuildObjectGrid();
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, resting, 1, 1, 0, 10), 0, 1e-4);
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, raised, 30, 30, 0, 10), 2, 1e-4);
+    EXPECT_NEAR(Surface(30, 30, 0, 10), 2, 1e-4);
+    EXPECT_EQ(HitObject, raised);
+}
+
+// The ray never returns a hit at its own start, so the edge of the rule is checked on the
+// rule itself: a hit exactly at y + above is not below, and alone it still answers.
+TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {
+    SurfaceSearchType s = NewSurfaceSearch();
+    RayHitType top = NoSurfaceHit(7);
+    top.Model = 4;
+    TakeSurfaceHit(s, 2, top, 5, 2);
+    int32_t object = -1;
+    RayHitType hit;
+    EXPECT_FLOAT_EQ(SurfaceResult(s, object, hit), 7);
+    EXPECT_EQ(object, 2);
+    EXPECT_EQ(hit.Model, 4);
+    EXPECT_FALSE(s.FoundBelow);
+    TakeSurfaceHit(s, 3, NoSurfaceHit(6), 5, 2);
+    EXPECT_FLOAT_EQ(SurfaceResult(s, object, hit), 6);
+    EXPECT_EQ(object, 3);
+    EXPECT_EQ(s.AboveObject, 3);  // the lowest surface above y = 5
+}
+
+TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
+    const int32_t m = LoadModel("off", {Square(1, 0.5f, 2)});  // x 1..3, y 0.5, z -1..1
+    const int32_t t = AddObjectType(10, 0, m);
+    const int32_t o = AddMapObject(t, 5, -3, 2);
+    MapObjectList[size_t(o)].Scale = 2;
+    MapObjectList[size_t(o)].HeightOffset = 1;
+    RebuildObjectGrid();
+    ASSERT_TRUE(PlaceObjectForTest(o, t));
+    Vector3Type c;
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
+    EXPECT_FLOAT_EQ(c.x, 5);
+    EXPECT_FLOAT_EQ(c.y, 3);
+    EXPECT_FLOAT_EQ(c.z, -3);
+    GroundObjectList[size_t(t)].DistanceMode = 1;
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 1 * 1.5f * 2 + 1);
+    EXPECT_FLOAT_EQ(c.x, 4);  // cell (8, 8) of the 16 x 16 map
+    EXPECT_FLOAT_EQ(c.z, -4);
+    EXPECT_FALSE(PlaceObjectForTest(o, 99));
+    EXPECT_FALSE(PlaceObjectForTest(5, t));
+}
+
+// Two kind-5 objects of one type stand on ground that slopes along x under the first and
+// along z under the second: each is placed with its own fitting.
+class FitTest : public SurfaceTest {
+  protected:
+    static float Slope(float x, float z) { return x < 0 ? 0.25f * x : 0.5f * z; }
+    void SetUp() override {
+        SurfaceTest::SetUp();
+        for (int32_t r = 0; r <= MapHeight; ++r)
+            for (int32_t c = 0; c <= MapWidth; ++c) {
+                const float x = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX);
+                const float z = float((MapHeight / 2) * CellSizeZ - r * CellSizeZ);
+                SetCorner(c, r, x <= 0 ? 0.25f * x : 0.5f * z);
+            }
+        Model = LoadModel("decal", {Square(2, 0.1f), Square(1, 0.2f)});
+        Type = AddObjectType(10, 5, Model);
+        GroundObjectList[size_t(Type)].Models = {Model, Model};  // two levels of one model
+        First = AddMapObject(Type, -36, 20, Slope(-36, 20));
+        Second = AddMapObject(Type, 20, -36, Slope(20, -36));
+        MapObjectList[size_t(Second)].Direction = VectorNormalize(Vector3(1, 0, 1));
+        MapObjectList[size_t(Second)].Scale = 2;
+    }
+    // Every drawn vertex of the placed model lies its own model height above the ground.
+    void ExpectFollowsTheGround(int32_t object) {
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        ASSERT_TRUE(PlaceObjectForTest(object, Type));
+        MatrixType turn = MatrixIdentity();
+        MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
+        for (int32_t part = 1; part <= 2; ++part) {
+            const float lift = part == 1 ? 0.1f : 0.2f;
+            for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)].Vertices) {
+                const Vector3Type w =
+                    VectorTransformCoord(VectorScale(Vector3(v.X, v.Y, v.Z), o.Scale), turn);
+                const float x = o.Position.x + w.x, z = o.Position.z + w.z;
+                EXPECT_NEAR(o.Position.y + w.y, Slope(x, z) + lift * o.Scale, 1e-4) << x << ", " << z;
+            }
+        }
+    }
+    int32_t Model = -1, Type = -1, First = -1, Second = -1;
+};
+
+TEST_F(FitTest, EachObjectFollowsItsOwnGroundAndASecondFitChangesNothing) {
+    RebuildObjectGrid();
+    FitObjectsToGround();
+    ASSERT_EQ(MapObjectList[size_t(First)].GroundOffsets.size(), 2u * 12u);
+    const std::vector<Vector3Type> firstFit = MapObjectList[size_t(First)].GroundOffsets;
+    ExpectFollowsTheGround(First);
+    ExpectFollowsTheGround(Second);
+    ExpectFollowsTheGround(First);
+    FitObjectsToGround();
+    const std::vector<Vector3Type>& again = MapObjectList[size_t(First)].GroundOffsets;
+    ASSERT_EQ(again.size(), firstFit.size());
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_FLOAT_EQ(again[i].y, firstFit[i].y);
+    ExpectFollowsTheGround(Second);
+    // The model's loaded vertices were never touched.
+    EXPECT_FLOAT_EQ(Mesh.GetVertexPosition(Model, 1, 0).y, 0.1f);
+}
+
+TEST_F(FitTest, HolesAndTheMapsEdgeKeepTheUnfittedHeight) {
+    GroundCellGrid[CellIndex(GetCellX(-36, 20), GetCellY(-36, 20))].Layer1 = -1;  // under the first object
+    const int32_t edge = AddMapObject(Type, 63, 20, Slope(63, 20));  // half its square off the map
+    RebuildObjectGrid();
+    FitObjectsToGround();
+    EXPECT_TRUE(MapObjectList[size_t(First)].GroundOffsets.empty());
+    // Placed after the second object, the unfitted one gets the loaded vertices back.
+    ExpectFollowsTheGround(Second);
+    ASSERT_TRUE(PlaceObjectForTest(First, Type));
+    for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[1].Vertices)
+        EXPECT_FLOAT_EQ(v.Y, 0.1f);
+
+    const MapObjectItemType& e = MapObjectList[size_t(edge)];
+    ASSERT_EQ(e.GroundOffsets.size(), 24u);
+    for (size_t i = 0; i < 6; ++i) {
+        const Vector3Type& v = e.GroundOffsets[i];
+        if (e.Position.x + v.x >= 64)
+            EXPECT_FLOAT_EQ(v.y, 0.1f);  // off the map: unfitted, not 1000 below
+        else
+            EXPECT_NEAR(e.Position.y + v.y, Slope(e.Position.x + v.x, e.Position.z + v.z) + 0.1f, 1e-4);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The world grid. The list orders are part of what the drawing passes and the world tests
+// rely on, so every list is ordered by the same exchange pattern the game always used
+// (for each i, every later j that beats entry i changes places with it), not by a stable
+// sort: equal keys keep the order that pattern gives.
+#include "world/UnitGrid.h"
+
+#include <algorithm>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
+
+int32_t ViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
+std::vector<ViewRingOffset> ViewRings[ViewRingCount];
+
+namespace {
+
+// A world file may give a zero cell size; the conversions then work with 1 rather than
+// divide by zero.
+float CellWidth() { return float(std::max(CellSizeX, 1)); }
+float CellDepth() { return float(std::max(CellSizeZ, 1)); }
+
+bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+const ObjectItemType* TypeOf(int32_t typeRow) {
+    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
+                                                                      : nullptr;
+}
+const ObjectItemType* ObjectTypeOf(int32_t objectRow) {
+    return ObjectRow(objectRow) ? TypeOf(MapObjectList[size_t(objectRow)].ObjectType) : nullptr;
+}
+
+// Key of the object lists: the last level-of-detail distance of the row's object type.
+float LodKey(int32_t objectRow) {
+    const ObjectItemType* t = ObjectTypeOf(objectRow);
+    return t && !t->LodDistances.empty() ? t->LodDistances.back() : 0.0f;
+}
+// Key of the region lists after a rebuild: the kinds split between the near and far walks last.
+int32_t SplitKindKey(int32_t objectRow) {
+    const ObjectItemType* t = ObjectTypeOf(objectRow);
+    return t && t->Kind >= 12 && t->Kind <= 14 ? 1 : 0;
+}
+// Objects drawn by the always-visible pass rather than through the regions.
+bool AlwaysVisibleObject(int32_t objectRow) {
+    const ObjectItemType* t = ObjectTypeOf(objectRow);
+    return t && (t->Kind == 15 || t->AlwaysRender);
+}
+// Key of the effect lists; a hole (negative entry) or a bad row takes kind 0's distance.
+float FXKey(int32_t fxRow) {
+    int32_t kind = 0;
+    if (fxRow >= 0 && fxRow < int32_t(MapFXList.size())) kind = MapFXList[size_t(fxRow)].Kind;
+    if (kind >= FXKindCount) kind = 0;
+    return FXKindList[size_t(kind)].FXViewDistance;
+}
+
+// The exchange pattern: entries i and j change places when key(entry j) beats key(entry i).
+// Lists are short; up to SortBufferSize entries are sorted with their keys in a buffer on
+// the stack (no allocation, one key lookup per entry), longer ones in place.
+constexpr int32_t SortBufferSize = 256;
+template <typename Key, typename Beats> void ExchangeSort(IntegerListType& list, Key key, Beats beats) {
+    const int32_t n = list.Count();
+    if (n < 2) return;
+    if (n > SortBufferSize) {
+        for (int32_t i = 0; i + 1 < n; ++i)
+            for (int32_t j = i + 1; j < n; ++j) {
+                const int32_t a = list.Get(i), b = list.Get(j);
+                if (beats(key(b), key(a))) {
+                    list.Set(i, b);
+                    list.Set(j, a);
+                }
+            }
+        return;
+    }
+    int32_t rows[SortBufferSize];
+    decltype(key(0)) keys[SortBufferSize];
+    for (int32_t i = 0; i < n; ++i) {
+        rows[i] = list.Get(i);
+        keys[i] = key(rows[i]);
+    }
+    for (int32_t i = 0; i + 1 < n; ++i)
+        for (int32_t j = i + 1; j < n; ++j)
+            if (beats(keys[j], keys[i])) {
+                std::swap(rows[i], rows[j]);
+                std::swap(keys[i], keys[j]);
+            }
+    for (int32_t i = 0; i < n; ++i) list.Set(i, rows[i]);
+}
+void SortByLod(IntegerListType& list) {
+    ExchangeSort(list, LodKey, [](float j, float i) { return j > i; });
+}
+void SortBySplitKind(IntegerListType& list) {
+    ExchangeSort(list, SplitKindKey, [](int32_t j, int32_t i) { return i > j; });
+}
+void SortByFXDistance(IntegerListType& list) {
+    ExchangeSort(list, FXKey, [](float j, float i) { return j > i; });
+}
+
+// Takes the row out of its recorded list (first occurrence); when it is not there (or the
+// list lies outside the grid), out of the last list of the whole grid that holds it.
+// Returns false when it is nowhere.
+template <size_t N> bool RemoveFromGrid(IntegerListType (&grid)[N], int32_t listIndex, int32_t row) {
+    if (listIndex >= 0 && listIndex < int32_t(N)) {
+        const int32_t at = grid[listIndex].IndexOf(row);
+        if (at >= 0) {
+            grid[listIndex].Delete(at);
+            return true;
+        }
+    }
+    int32_t found = -1;
+    for (int32_t i = 0; i < int32_t(N); ++i)
+        if (grid[i].IndexOf(row) >= 0) found = i;
+    if (found < 0) return false;
+    grid[found].Delete(grid[found].IndexOf(row));
+    return true;
+}
+
+int32_t CellRegionIndex(int32_t column, int32_t row) {
+    return RegionIndex(GetCellRegionX(column), GetCellRegionY(row));
+}
+
+// Lists filled by a rebuild, each once, so that each is sorted once.
+void NoteFirstEntry(std::vector<int32_t>& filled, const IntegerListType& list, int32_t listIndex) {
+    if (list.Count() == 1) filled.push_back(listIndex);
+}
+
+}  // namespace
+
+int32_t GetCellX(float x, float) {
+    const float w = CellWidth();
+    return TruncFloat((x + float(MapWidth / 2) * w) / w);
+}
+
+int32_t GetCellY(float, float z) {
+    const float d = CellDepth();
+    return -TruncFloat((z - float(MapHeight / 2) * d) / d);
+}
+
+int32_t GetRegionX(float x, float) {
+    return TruncFloat((x + float(RegionCountX / 2 * RegionSize)) / float(RegionSize));
+}
+
+int32_t GetRegionY(float, float z) {
+    return -TruncFloat((z - float(RegionCountY / 2 * RegionSize)) / float(RegionSize));
+}
+
+int32_t GetCellRegionX(int32_t column) {
+    const float w = CellWidth();
+    return GetRegionX(-float(MapWidth / 2) * w + float(column) * w + w / 2, 0);
+}
+
+int32_t GetCellRegionY(int32_t row) {
+    const float d = CellDepth();
+    return GetRegionY(0, float(MapHeight / 2) * d - float(row) * d - d / 2);
+}
+
+void BuildViewRings() {
+    for (int32_t k = 0; k < ViewRingCount; ++k) {
+        const int32_t r = std::max(ViewRingRadius[k], 0);
+        std::vector<ViewRingOffset>& ring = ViewRings[k];
+        ring.clear();
+        ring.reserve(size_t(2 * r + 1) * size_t(2 * r + 1));
+        for (int32_t c = -r; c <= r; ++c)
+            for (int32_t w = -r; w <= r; ++w) ring.push_back({c, w});
+        // Selection sort, farthest first; the first of equal maxima in fill order wins.
+        auto distance = [](const ViewRingOffset& o) {
+            return float(o.ColumnOffset) * float(o.ColumnOffset) + float(o.RowOffset) * float(o.RowOffset);
+        };
+        const size_t n = ring.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            size_t best = i;
+            for (size_t j = i + 1; j < n; ++j)
+                if (distance(ring[j]) > distance(ring[best])) best = j;
+            if (best != i) std::swap(ring[i], ring[best]);
+        }
+    }
+}
+
+void RebuildObjectGrid() {
+    for (int32_t i = 0; i < CellGridSize; ++i) MapObjectCells[i].Clear();
+    for (int32_t i = 0; i < RegionGridSize; ++i) MapObjectRegions[i].Clear();
+    AlwaysVisibleObjectList.Clear();
+
+    std::vector<int32_t> filled;
+    const int32_t count = int32_t(MapObjectList.size());
+    for (int32_t row = 0; row < count; ++row) {
+        MapObjectItemType& o = MapObjectList[size_t(row)];
+        o.CellX = GetCellX(o.Position.x, o.Position.z);
+        o.CellY = GetCellY(o.Position.x, o.Position.z);
+        o.RegionX = GetRegionX(o.Position.x, o.Position.z);
+        o.RegionY = GetRegionY(o.Position.x, o.Position.z);
+        const int32_t cell = CellIndex(o.CellX, o.CellY);
+        if (cell >= 0) {
+            MapObjectCells[cell].Add(row);
+            NoteFirstEntry(filled, MapObjectCells[cell], cell);
+        }
+        if (AlwaysVisibleObject(row)) AlwaysVisibleObjectList.Add(row);
+    }
+    for (const int32_t cell : filled) SortByLod(MapObjectCells[cell]);
+
+    filled.clear();
+    for (int32_t row = 0; row < count; ++row) {
+        if (AlwaysVisibleObject(row)) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(row)];
+        const int32_t region = RegionIndex(o.RegionX, o.RegionY);
+        if (region < 0) continue;
+        MapObjectRegions[region].Add(row);
+        NoteFirstEntry(filled, MapObjectRegions[region], region);
+    }
+    for (const int32_t region : filled) SortBySplitKind(MapObjectRegions[region]);
+}
+
+void RebuildFXGrid() {
+    for (int32_t i = 0; i < CellGridSize; ++i) MapFXCells[i].Clear();
+    for (int32_t i = 0; i < RegionGridSize; ++i) MapFXRegions[i].Clear();
+    std::vector<int32_t> filled;
+    const int32_t count = int32_t(MapFXList.size());
+    for (int32_t row = 0; row < count; ++row) {
+        const MapFXItemType& fx = MapFXList[size_t(row)];
+        const int32_t cell = CellIndex(fx.CellX, fx.CellY);
+        if (cell < 0) continue;
+        MapFXCells[cell].Add(row);
+        NoteFirstEntry(filled, MapFXCells[cell], cell);
+    }
+    for (const int32_t cell : filled) SortByFXDistance(MapFXCells[cell]);
+    filled.clear();
+    for (int32_t row = 0; row < count; ++row) {
+        const MapFXItemType& fx = MapFXList[size_t(row)];
+        const int32_t region = RegionIndex(fx.RegionX, fx.RegionY);
+        if (region < 0) continue;
+        MapFXRegions[region].Add(row);
+        NoteFirstEntry(filled, MapFXRegions[region], region);
+    }
+    for (const int32_t region : filled) SortByFXDistance(MapFXRegions[region]);
+}
+
+void RebuildSoundSourceGrid() {
+    for (MapSoundSourceItemType& s : MapSoundSourceList) s.StateMark = 0;
+    for (int32_t i = 0; i < CellGridSize; ++i) MapSoundSourceCells[i].Clear();
+    for (int32_t row = 0; row < int32_t(MapSoundSourceList.size()); ++row) {
+        const MapSoundSourceItemType& s = MapSoundSourceList[size_t(row)];
+        const int32_t cell = CellIndex(s.CellX, s.CellY);
+        if (cell >= 0) MapSoundSourceCells[cell].Add(row);
+    }
+}
+
+void RebuildAttachedSoundSourceList() {
+    AttachedSoundSourceList.Clear();
+    for (int32_t row = 0; row < int32_t(MapSoundSourceList.size()); ++row)
+        if (MapSoundSourceList[size_t(row)].AttachKind != 0) AttachedSoundSourceList.Add(row);
+}
+
+void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
+    if (!ObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
+    const int32_t newCell = CellIndex(newColumn, newRow);
+    if (newCell < 0) return;
+    RemoveFromGrid(MapObjectCells, CellIndex(oldColumn, oldRow), index);
+    MapObjectCells[newCell].Add(index);
+    SortByLod(MapObjectCells[newCell]);
+
+    // The always-visible pass draws these; the rebuild keeps them out of the regions.
+    if (AlwaysVisibleObject(index)) return;
+    const int32_t newRegion = CellRegionIndex(newColumn, newRow);
+    RemoveFromGrid(MapObjectRegions, CellRegionIndex(oldColumn, oldRow), index);
+    if (newRegion < 0) return;
+    MapObjectRegions[newRegion].Add(index);
+    SortByLod(MapObjectRegions[newRegion]);
+}
+
+void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
+    if (index < 0 || index >= int32_t(MapCharacterList.size()) ||
+        (oldColumn == newColumn && oldRow == newRow))
+        return;
+    const int32_t newCell = CellIndex(newColumn, newRow);
+    if (newCell < 0) return;
+    RemoveFromGrid(MapCharacterCells, CellIndex(oldColumn, oldRow), index);
+    MapCharacterCells[newCell].Add(index);
+}
+
+void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
+    if (index < 0 || index >= int32_t(MapFXList.size()) || (oldColumn == newColumn && oldRow == newRow))
+        return;
+    const int32_t newCell = CellIndex(newColumn, newRow);
+    if (newCell < 0) return;
+    RemoveFromGrid(MapFXCells, CellIndex(oldColumn, oldRow), index);
+    IntegerListType& cell = MapFXCells[newCell];
+    if (cell.IndexOf(index) >= 0) return;  // already filed there: the region entry stays too
+    int32_t hole = -1;
+    for (int32_t i = 0; i < cell.Count() && hole < 0; ++i)
+        if (cell.Get(i) < 0) hole = i;
+    if (hole >= 0)
+        cell.Set(hole, index);
+    else
+        cell.Add(index);
+
+    const int32_t newRegion = CellRegionIndex(newColumn, newRow);
+    RemoveFromGrid(MapFXRegions, CellRegionIndex(oldColumn, oldRow), index);
+    if (newRegion < 0) return;
+    MapFXRegions[newRegion].Add(index);
+    SortByFXDistance(MapFXRegions[newRegion]);
+}
+
+void InsertFXIntoGrid(int32_t index) {
+    if (index < 0 || index >= int32_t(MapFXList.size())) return;
+    const MapFXItemType& fx = MapFXList[size_t(index)];
+    IntegerListType* lists[2] = {nullptr, nullptr};
+    const int32_t cell = CellIndex(fx.CellX, fx.CellY), region = RegionIndex(fx.RegionX, fx.RegionY);
+    if (cell >= 0) lists[0] = &MapFXCells[cell];
+    if (region >= 0) lists[1] = &MapFXRegions[region];
+    for (IntegerListType* list : lists) {
+        if (!list || list->IndexOf(index) >= 0) continue;
+        list->Add(index);
+        if (list->Count() >= 2) SortByFXDistance(*list);
+        // The list ends before its first hole: entries sorted behind a hole leave it.
+        for (int32_t i = list->Count() - 1; i >= 0; --i)
+            if (list->Get(i) < 0)
+                while (list->Count() > i) list->RemoveLast();
+    }
+}
+
+void ResetObjectTypeSwitches() {
+    for (ObjectItemType& t : GroundObjectList) {
+        t.VisibleSwitch = t.VisibleSwitchDefault;
+        t.EnabledSwitch = t.EnabledSwitchDefault;
+    }
+}
+
+void ResetGrid() {
+    std::copy(std::begin(DefaultViewRingRadius), std::end(DefaultViewRingRadius), ViewRingRadius);
+    for (std::vector<ViewRingOffset>& ring : ViewRings) ring.clear();
+}

@@ -1,0 +1,331 @@
+// Terrain and surface heights.
+//
+// The ground height interpolates the corner heights over two triangles per cell; the
+// diagonal alternates with the parity of row + column, as the terrain is drawn. The
+// arithmetic runs in extended precision and the result is stored as a float, so a point on
+// a diagonal gives the same height from both of its triangles.
+//
+// Fitted objects: the model of an object type is shared by all its objects, so the fitted
+// vertices belong to each object (GroundOffsets: for every model of its display type in
+// order, every part from 1 on, every vertex) and are written into the shared model whenever
+// that object is placed. They are always computed from the model's loaded vertices, which
+// no placement changes.
+#include "world/UnitTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitGrid.h"
+#include "world/UnitTerrain_local.h"
+
+namespace {
+
+constexpr uint8_t KindRootAtHeightOffset = 1, KindFittedToGround = 5, KindWaterGlint = 6;
+constexpr float NoCeilingHeight = 1000.0f;
+
+const ObjectItemType* TypeRow(int32_t typeRow) {
+    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
+                                                                      : nullptr;
+}
+bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+bool ModelRow(int32_t model) { return model >= 0 && model < int32_t(Mesh.ModelLibrary.size()); }
+int32_t NearestModel(const ObjectItemType& t) { return t.Models.empty() ? -1 : t.Models[0]; }
+
+// The object's turn without its position: look-at from the origin toward Direction with
+// Up; identity when the two cannot make a frame.
+MatrixType ObjectTurn(const MapObjectItemType& o) {
+    MatrixType m = MatrixIdentity();
+    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, m);
+    return m;
+}
+
+// The placement: root position and turn, part 1 at rest (unless the model was just posed,
+// which moves the parts), the object's scale, and a fitted object's own vertices.
+void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType& t, int32_t model,
+                bool restPartOne) {
+    const Vector3Type p = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    if (t.Kind == KindRootAtHeightOffset)
+        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
+    else if (t.Kind != KindWaterGlint)
+        Mesh.SetPartPosition(model, 0, p.x, p.y, p.z);
+
+    const uint8_t front = t.FrontModes.empty() ? uint8_t(mfNone) : t.FrontModes[0];
+    if (front == mfFull || front == mfHorizontal) {
+        Vector3Type eye;
+        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        Vector3Type direction = VectorSubtract(p, eye);
+        if (front == mfHorizontal) direction.y = 0;
+        Mesh.SetPartOrientation(model, 0, VectorNormalize(direction), Vector3(0, 1, 0));
+    } else {
+        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
+    }
+    if (restPartOne) {
+        Mesh.SetPartPosition(model, 1, 0, 0, 0);
+        Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    }
+    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    if (t.Kind == KindFittedToGround) ApplyGroundOffsets(object, model);
+}
+
+// The vertices a fitting covers in one model: every vertex of its parts from 1 on.
+int32_t ModelVertexCount(int32_t model) {
+    int32_t n = 0;
+    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) n += Mesh.GetPartVertexCount(model, part);
+    return n;
+}
+
+}  // namespace
+
+RayHitType NoSurfaceHit(float height) {
+    RayHitType hit;
+    hit.Model = -1;
+    hit.Part = -1;
+    hit.X = 0;
+    hit.Y = height;
+    hit.Z = 0;
+    hit.Triangle = -1;
+    return hit;
+}
+
+float GetGroundHeight(float x, float z) {
+    const int32_t c = GetCellX(x, z), r = GetCellY(x, z);
+    if (c < 0 || c > MapWidth - 1 || r < 0 || r > MapHeight - 1) return NoGroundHeight;
+    if (GroundCellGrid[r * MapWidth + c].Layer1 < 0) return NoGroundHeight;
+
+    using Wide = long double;
+    const Wide s = Wide(std::max(CellSizeX, 1));
+    const Wide sz = Wide(std::max(CellSizeZ, 1));
+    const Wide u = Wide(x) - (-Wide(MapWidth / 2) * s + Wide(c) * s);
+    const Wide v = (Wide(MapHeight / 2) * sz - Wide(r) * sz) - Wide(z);
+    const int32_t stride = MapWidth + 1;
+    const Wide tl = GroundHeightGrid[r * stride + c], tr = GroundHeightGrid[r * stride + c + 1];
+    const Wide bl = GroundHeightGrid[(r + 1) * stride + c], br = GroundHeightGrid[(r + 1) * stride + c + 1];
+
+    // From the triangle's right-angle corner: the slope along each axis (the height
+    // difference along that edge over the cell width) times the distance along it.
+    Wide h;
+    if ((r + c) % 2 == 0) {  // diagonal from top-right to bottom-left
+        if (u + v <= s)
+            h = tl + (tr - tl) / s * u + (bl - tl) / s * v;
+        else
+            h = br + (bl - br) / s * (s - u) + (tr - br) / s * (s - v);
+    } else {  // diagonal from top-left to bottom-right
+        if (v >= u)
+            h = bl + (br - bl) / s * u + (tl - bl) / s * (s - v);
+        else
+            h = tr + (tl - tr) / s * (s - u) + (br - tr) / s * v;
+    }
+    return float(h);
+}
+
+bool PlaceObjectForTest(int32_t object, int32_t typeRow) {
+    const ObjectItemType* t = TypeRow(typeRow);
+    if (!ObjectRow(object) || !t) return false;
+    const int32_t model = NearestModel(*t);
+    if (!ModelRow(model)) return false;
+    PlaceModel(object, MapObjectList[size_t(object)], *t, model, /*restPartOne=*/true);
+    return true;
+}
+
+// The placed model posed at the object's animation time, then placed again.
+static void PosePlacedObject(int32_t object, int32_t typeRow) {
+    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const int32_t model = NearestModel(t);
+    Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
+                        /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
+                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    PlaceModel(object, o, t, model, /*restPartOne=*/false);
+}
+
+bool PoseObjectForTest(int32_t object, int32_t typeRow) {
+    if (!PlaceObjectForTest(object, typeRow)) return false;
+    PosePlacedObject(object, typeRow);
+    return true;
+}
+
+float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
+    const ObjectItemType* t = TypeRow(typeRow);
+    if (!ObjectRow(object) || !t) {
+        centre = Vector3(0, 0, 0);
+        return 0;
+    }
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    float b[6];
+    Mesh.GetMeshBounds(NearestModel(*t), /*transformed=*/false, b);
+    centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    float r = 0;
+    if (t->DistanceMode == 1) {
+        for (int axis = 0; axis < 3; ++axis) r = std::max(r, std::fabs(b[2 * axis + 1] - b[2 * axis]) / 2);
+        const float w = float(CellSizeX), d = float(CellSizeZ);
+        centre.x = -w * float(MapWidth / 2 - o.CellX) + w / 2;
+        centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
+    } else {
+        for (const float v : b) r = std::max(r, std::fabs(v));
+    }
+    return r * 1.5f * o.Scale + 1;
+}
+
+void TakeSurfaceHit(SurfaceSearchType& s, int32_t object, const RayHitType& hit, float y, float above) {
+    const float h = hit.Y;
+    if (h > s.BestBelow && h < y + above) {
+        s.BestBelow = h;
+        s.HitObject = object;
+        s.Hit = hit;
+        s.FoundBelow = true;
+    }
+    if (h > s.Best) {
+        s.Best = h;
+        s.BestObject = object;
+        s.BestHit = hit;
+    }
+    if (h > y && h < s.AboveHit.Y) {
+        s.AboveObject = object;
+        s.AboveHit = hit;
+    }
+}
+
+SurfaceSearchType NewSurfaceSearch() {
+    SurfaceSearchType s;
+    s.Hit = s.BestHit = NoSurfaceHit(NoGroundHeight);
+    s.AboveHit = NoSurfaceHit(NoCeilingHeight);
+    return s;
+}
+
+float SurfaceResult(const SurfaceSearchType& s, int32_t& hitObject, RayHitType& hit) {
+    if (s.FoundBelow) {
+        hitObject = s.HitObject;
+        hit = s.Hit;
+        return s.BestBelow;
+    }
+    hitObject = s.BestObject;
+    hit = s.BestHit;
+    return s.Best;
+}
+
+// Steps 4 to 7 for one object: its radius, its pose, the ray and the hits it gives.
+static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t clipSlot, bool pickableOnly,
+                              int32_t object, float x, float z, float y, float above) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const int32_t typeRow = o.DisplayType;
+    if (!PlaceObjectForTest(object, typeRow)) return;
+    Vector3Type c;
+    const float r = ObjectTestRadius(object, typeRow, c);
+    if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
+    PosePlacedObject(object, typeRow);  // only objects whose radius holds the point
+    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
+    const int32_t model = NearestModel(t);
+    const int32_t clipPart =
+        clipSlot >= 0 && clipSlot < int32_t(t.ClipParts.size()) ? t.ClipParts[size_t(clipSlot)] : -1;
+    if (clipPart >= 0)
+        Mesh.PickPart(model, clipPart, x, y + above, z, 0, -1, 0, /*visibleOnly=*/false, pickableOnly,
+                      /*boundsTest=*/false, hits);
+    else
+        Mesh.PickMesh(model, /*visibleOnly=*/false, x, y + above, z, 0, -1, 0, pickableOnly,
+                      /*boundsTest=*/false, hits);
+    for (const RayHitType& hit : hits) TakeSurfaceHit(s, object, hit, y, above);
+}
+
+float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitObject, float x, float z,
+                             float y, float above, int32_t& aboveObject, RayHitType& hit,
+                             RayHitType& aboveHit, int32_t excludeIndex) {
+    SurfaceSearchType s = NewSurfaceSearch();
+    RayListType hits;
+    const int32_t column = GetCellX(x, z), row = GetCellY(x, z);
+    const int32_t reach = std::max(SystemSettings.COLLISIONDIST, 0);
+    const int32_t c0 = std::max(column - reach, 0), c1 = std::min(column + reach, MapWidth - 1);
+    const int32_t r0 = std::max(row - reach, 0), r1 = std::min(row + reach, MapHeight - 1);
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c)
+            for (const int32_t object : MapObjectCells[r * MapWidth + c]) {
+                if (object == excludeIndex || !ObjectRow(object)) continue;
+                const MapObjectItemType& o = MapObjectList[size_t(object)];
+                const ObjectItemType* type = TypeRow(o.ObjectType);
+                const ObjectItemType* display = TypeRow(o.DisplayType);
+                if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
+                const uint8_t k = display->Kind;
+                if (k == 1 || k == 3 || k == 4 || k == 6 || k == 7 || !display->SurfaceFlag) continue;
+                TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
+            }
+    aboveObject = s.AboveObject;
+    aboveHit = s.AboveHit;
+    return SurfaceResult(s, hitObject, hit);
+}
+
+float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t index, float x, float z, float y,
+                                float above) {
+    if (!ObjectRow(index)) return NoGroundHeight;
+    SurfaceSearchType s = NewSurfaceSearch();
+    RayListType hits;
+    TestObjectSurface(s, hits, clipSlot, pickableOnly, index, x, z, y, above);
+    int32_t object = -1;
+    RayHitType hit;
+    return SurfaceResult(s, object, hit);
+}
+
+void FitObjectsToGround() {
+    for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
+        MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType* t = TypeRow(o.DisplayType);
+        if (!t || t->Kind != KindFittedToGround) continue;
+        o.GroundOffsets.clear();
+        const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
+        if (g0 <= NoGroundHeight) continue;  // over a hole or off the map: not fitted
+        const MatrixType turn = ObjectTurn(o);
+        const float scale = o.Scale;
+        for (const int32_t model : t->Models) {
+            if (!ModelRow(model)) continue;
+            for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
+                const int32_t n = Mesh.GetPartVertexCount(model, part);
+                for (int32_t i = 0; i < n; ++i) {
+                    const Vector3Type v = Mesh.GetVertexPosition(model, part, i);
+                    const Vector3Type w = VectorTransformCoord(VectorScale(v, scale), turn);
+                    const float g = GetGroundHeight(w.x + o.Position.x, w.z + o.Position.z);
+                    float y = v.y;  // over a hole or off the map the vertex keeps its height
+                    if (g > NoGroundHeight) {
+                        y = g + w.y - g0;
+                        // The model is drawn scaled: a world height is a model height times the scale.
+                        if (scale > 0) y /= scale;
+                    }
+                    o.GroundOffsets.push_back(Vector3(v.x, y, v.z));
+                }
+            }
+        }
+    }
+}
+
+void ApplyGroundOffsets(int32_t object, int32_t model) {
+    if (!ObjectRow(object) || !ModelRow(model)) return;
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* t = TypeRow(o.DisplayType);
+    if (!t || t->Kind != KindFittedToGround) return;
+    // Where this model's share starts, and whether the list still matches the models.
+    size_t start = 0, total = 0;
+    bool found = false;
+    for (const int32_t m : t->Models) {
+        if (!ModelRow(m)) continue;
+        if (m == model && !found) {
+            start = total;
+            found = true;
+        }
+        total += size_t(ModelVertexCount(m));
+    }
+    if (!found) return;
+    const bool fitted = !o.GroundOffsets.empty() && o.GroundOffsets.size() == total;
+    size_t at = start;
+    std::vector<Vector3Type> loaded;
+    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
+        const int32_t n = Mesh.GetPartVertexCount(model, part);
+        if (n <= 0) continue;
+        if (fitted) {
+            Mesh.SetPartVertexPositions(model, part, o.GroundOffsets.data() + at, n);
+        } else {
+            loaded.resize(size_t(n));
+            for (int32_t i = 0; i < n; ++i) loaded[size_t(i)] = Mesh.GetVertexPosition(model, part, i);
+            Mesh.SetPartVertexPositions(model, part, loaded.data(), n);
+        }
+        at += size_t(n);
+    }
+}
