@@ -20,9 +20,12 @@ using FrontModeByte = uint8_t;
 // Catalogues (filled by the start-up loader)
 // ---------------------------------------------------------------------------------
 
+constexpr int32_t DriveAnimationCount = 9;  // a vehicle's "DriveS" .. "DriveBR"
+constexpr int32_t MoveSoundCount = 4;
+
 struct ObjectItemType {  // an object type, a row of GroundObjectList
     std::string Name;
-    int32_t TypeNumber = 0;  // second catalogue field
+    int32_t TypeNumber = 0;  // the id of the catalogue, by which files and scripts name the type
     std::string DescText;
     bool PartByPart = false;
     uint8_t PartLightModes = 0;
@@ -66,10 +69,44 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     EventLineTable<ObjectEventCount> EventLine = NoEventLines<ObjectEventCount>();
     std::vector<int32_t> OverPartLine, UnderPartLine, StepPartLine;  // one per part of the first model
     std::vector<int32_t> OverOutPartLine, UnderOutPartLine, StepOutPartLine;
+
+    // Catalogue columns kept as read, and what the loader derives from the models.
+    uint32_t Color = 0;                   // 0x00RRGGBB; kept, nothing reads it
+    float Scale = 1;                      // baked into the models at load; 1 afterwards
+    bool FirstFlag = false;               // catalogue column 7; kept, nothing reads it
+    bool CastsShadow = false;             // the type casts a shadow
+    std::vector<std::string> ModelNames;  // model file per level of detail
+    float Radius = 0;                     // the largest |x| or |z| bound of the first model
+    int32_t UseAnimation = -1;            // "Use" of the first model (vehicles: "DriveS"), -1 none
+    int32_t WorkAnimation = -1;           // "Work" of the first model (vehicles: "DriveF"), -1 none
+    std::array<int32_t, DriveAnimationCount> DriveAnimations = NoEventLines<DriveAnimationCount>();  // kind 8
+
+    // Values of the script header keywords (start values set by the catalogue loader).
+    float SelectionDist = 1;                    // SELECTIONDIST
+    float EventNearDist = 0, EventFarDist = 0;  // EVENTNEARDIST, EVENTFARDIST
+    uint8_t DistScaleMode = 0;                  // DISTSCALEMODE
+    bool Work = false;                          // WORK
+    float GravityFactor = 1;                    // GRAVITYFACTOR
+    int32_t SoundStep = -1;                     // SOUNDSTEP
+    float NewHeightOffset = 0, NewScale = 1;    // taken by newly placed objects of the type
+    int32_t NewPart = 1;                        // part selector of newly placed objects
+    uint8_t MoveMode = 0;                       // MOVEMODE
+    std::array<int32_t, MoveSoundCount> MoveSounds = NoEventLines<MoveSoundCount>();  // GroundSoundList rows
+    float DeepLimit = 0;   // DEEPLIMIT; -3 for vehicles
+    float ViewHeight = 0;  // VIEWHEIGHT; 4 x CameraDistance for vehicles
 };
 
 struct ItemItemType {  // an item type, a row of GroundItemList
     std::string Name;
+    int32_t Id = 0;  // by which files and placed objects name the type
+    std::string Description;
+    float Scale = 1;                       // baked into the first model at load; 1 afterwards
+    bool Visible = true, Enabled = false;  // the type's switches (ITEM_VISIBLE, ITEM_ENABLED)
+    std::vector<std::string> ModelNames;   // model file per level of detail
+    std::vector<int32_t> GeometryParts;    // per level: 1 when part 1 has vertices, else 2
+    float Radius = 0;                      // the largest |x| or |z| bound of the first model
+    float DescHeight = 0, SelectionDist = 1, EventNearDist = 0, EventFarDist = 0;  // header keywords
+    uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
     bool ItemShown = true;
@@ -79,9 +116,12 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     float Value = 0, Weight = 0;
     uint8_t Class = 0;  // 1 food, 2 weapon, 3 armour, 4 shield, 8 fishing rod, 9 shown large, 10 outfit part
     uint8_t OutfitPart = 0;
+    // Class 10: Param1 and Param2 hold the rows of the part's mesh and texture lists (-1 none).
     float Param1 = 0, Param2 = 0, Param3 = 0, Param4 = 0, Param5 = 0;
-    uint8_t WeaponClass = 0;  // class 2: 0..9
+    uint8_t WeaponClass = 0;  // class 2: 0..2 the sword's Kind, 3..9 the bow list's Kind + 3
     uint8_t ArmorSlot = 0;    // class 3: 1..17
+    // The linked part-catalogue row: class 2 a sword (WeaponClass 0..2) or bow row, class 3
+    // a row of CharacterArmorList[ArmorSlot], class 4 a shield, class 8 a fishing rod; -1 none.
     int32_t PartRow = -1;
     float FireRate = 0;
     float ShotCountdownStart = 0;
@@ -96,30 +136,44 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     EventLineTable<ItemEventCount> EventLine = NoEventLines<ItemEventCount>();
 };
 
+constexpr uint8_t ItemClassFood = 1, ItemClassWeapon = 2, ItemClassArmor = 3, ItemClassShield = 4,
+                  ItemClassFishingRod = 8, ItemClassClothing = 10;
+constexpr uint8_t FirstBowWeaponClass = 3;  // WeaponClass of the bow list's Kind 0
+
 struct InventoryItemType {  // a row of a character's Inventory
     int32_t Item = -1;      // GroundItemList row
     int32_t Count = 0;
     bool InUse = false;  // equipped or shown
 };
 
-constexpr int32_t ArmorSlotCount = 19;  // slots 1..18 used
 constexpr int32_t AttributeCount = 7;
 constexpr int32_t WeaponSkillCount = 18;
 constexpr int32_t SkillCount = 61;
-constexpr int32_t BoneSlotCount = 41;
+constexpr int32_t BoneSlotCount = 41;  // bone slots 0 ("None") to 40; armour slots are 1..17
 
-struct CharacterItemType {  // a character definition with its live state, a row of CharacterList
+// A character definition with its live state, a row of CharacterList. The loader gives
+// the live state its start values (StartCharacterState, data/UnitCharacterList.h).
+struct CharacterItemType {
     std::string Name;
     int32_t CharacterId = 0, TemplateId = 0, CloneKey = 0;
-    std::string ScriptName;  // also the prefix of its voice names
+    std::string Description;  // the script command CHARACTER_DESC changes it
+    std::string ScriptName;   // also the prefix of its voice names
     int32_t HeadMesh = -1, BodyMesh = -1, LegsMesh = -1;
     int32_t HeadTexture = -1, BodyTexture = -1, LegsTexture = -1;
     int32_t HairMesh = -1, MoustacheMesh = -1, BeardMesh = -1;
     int32_t HairTexture = -1, MoustacheTexture = -1, BeardTexture = -1;
-    std::array<int32_t, ArmorSlotCount> Armor = NoEventLines<ArmorSlotCount>();  // -1 per slot
+    std::array<int32_t, BoneSlotCount> Armor = NoEventLines<BoneSlotCount>();  // per bone slot, -1 none
     int32_t Sword = -1, Bow = -1, Shield = -1, FishingRod = -1;
-    int32_t StandObject = -1;  // MapObjectList row the character stands in
     int32_t AliveState = 1;
+    int32_t Way = -1, WayPoint = -1;  // the way walked and its point, -1 none
+    uint8_t WalkAction = 0;
+    // What the character stands on and has overhead, now and in the previous frame
+    // (MapObjectList rows and their parts, -1 none), kept by the player controller.
+    int32_t StandObject = -1;  // MapObjectList row the character stands in
+    int32_t PreviousStandingOn = -1, StandingOnPart = -1, PreviousStandingOnPart = -1;
+    int32_t Overhead = -1, PreviousOverhead = -1, OverheadPart = -1, PreviousOverheadPart = -1;
+    int32_t Visible = 1;
+    // Health to Skills: the 122 parameter words in this order (GetParamValue).
     float Health = 100, Fatigue = 0, Hunger = 0;
     float HealthMax = 100, FatigueMax = 100, HungerMax = 100;
     int32_t Level = 0, Experience = 0, NextLevel = 0;
@@ -141,6 +195,12 @@ struct CharacterItemType {  // a character definition with its live state, a row
     float AnimationSpeed = 1, SpeedScale = 1, StepFactor = 1;
     float Scale = 1;
     float Height = 0;
+    float DescHeight = 1.9f, SelectionDist = 1, EventNearDist = 0, EventFarDist = 0;
+    float JumpFactor[2] = {1, 1};
+    // Size and speeds eased by the character update toward their targets at their rates.
+    float AnimationFactor = 1, MoveFactor = 1;
+    float ScaleTarget = 1, AnimationFactorTarget = 1, MoveFactorTarget = 1;
+    float ScaleRate = 0, AnimationFactorRate = 0, MoveFactorRate = 0;
     std::vector<InventoryItemType> Inventory;
     bool WeaponDrawn = false;
     uint8_t HeldWeaponClass = 0;
@@ -152,78 +212,146 @@ struct CharacterItemType {  // a character definition with its live state, a row
     int32_t WeaponIcon = 0;
     int32_t AmmoItem = -1;
     int32_t WeaponSound1 = -1, WeaponSound2 = -1, WeaponSound3 = -1;
-    bool Enabled = true;
-    uint8_t InReflection = 0;
+    bool Enabled = true;       // false on rows read from the catalogue until the script loads
+    uint8_t InReflection = 0;  // WATERREFLECTION
+    uint8_t CameraMode = 1;
     int32_t ScriptedAction = 0;
+    uint8_t AiMode = 0;
+    int32_t AiTarget = -1;
+    // The face timers: countdowns of the face texture variants, in seconds.
     float BlinkTimer = 0, TalkTimer = 0, MouthOpenTime = 0;
     uint8_t ScriptMoveMode = 0;
+    uint8_t Attached = 0;     // link kind: 0 nothing, 3 a placed object
+    int32_t LinkParent = -1;  // MapObjectList row
+    Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
     ScriptDataType Script;
     ScriptVarType Vars;
     EventLineTable<CharacterEventCount> EventLine = NoEventLines<CharacterEventCount>();
 };
 
+constexpr int32_t ParamValueCount = 122;
+// The parameter words of a character, Health to the last of Skills, by their index in that
+// order (Health, Fatigue, Hunger, HealthMax, FatigueMax, HungerMax, Level, Experience,
+// NextLevel, ItemWeight, ItemWeightMax, Attributes, AttributesMax, WeaponSkills,
+// WeaponSkillsMax, Skills); integer words convert. Out of range: 0 / nothing.
+float GetParamValue(const CharacterItemType& character, int32_t index);
+void SetParamValue(CharacterItemType& character, int32_t index, float value);
+
+// The character part catalogues. Every entry has the Name and Id its file gives; lists
+// refer to entries by row, files and characters by Id (the first entry of an Id wins).
+// Per level of detail the arrays of an entry run in parallel, nearest level first.
 struct CharacterMeshItemType {  // a head, body or legs mesh entry
+    std::string Name;
+    int32_t Id = 0;
     uint8_t CastsShadow = 0;
-    std::vector<int32_t> ModelRows;   // per level of detail; the first is the entry's model
+    std::vector<std::string> ModelNames, SkeletonNames;
+    std::vector<int32_t>
+        ModelRows;  // TModel rows (resolved after the rigs load); the first is the entry's model
     std::vector<float> LodDistances;  // ascending
     std::vector<uint8_t> Interpolate, Precomputed;
 };
 struct HairMeshItemType {  // a hair, moustache or beard mesh entry
-    std::vector<int32_t> MeshRows;
+    std::string Name;
+    int32_t Id = 0;
+    std::vector<std::string> MeshNames;
+    std::vector<int32_t> MeshRows;  // mesh rows, -1 where the file is missing
     std::vector<float> LodDistances;
 };
-struct CharacterTextureItemType {
-    std::array<int32_t, 3> TextureRows{-1, -1, -1};  // plain, "-01", "-02"; -1 where missing
+struct CharacterTextureItemType {  // a head, body or legs texture set
+    std::string Name;
+    int32_t Id = 0;
+    // Plain, "-01", "-02": a missing texture is row 0 ("NONE"), a missing variant the plain row.
+    std::array<int32_t, 3> TextureRows{0, 0, 0};
 };
 struct HairTextureItemType {
-    int32_t TextureRow = -1;
+    std::string Name;
+    int32_t Id = 0;
+    int32_t TextureRow = 0;  // row 0 ("NONE") when missing
 };
 struct CharacterArmorItemType {  // an armour piece of one attachment slot
-    std::vector<int32_t> MeshRows;
+    std::string Name;
+    int32_t Id = 0;
+    std::vector<std::string> MeshNames;
+    std::vector<int32_t> MeshRows;  // -1 where the file is missing
     std::vector<float> LodDistances;
-    std::vector<int32_t> CarrierRows;
-    std::array<int32_t, BoneSlotCount> CarrierParts = NoEventLines<BoneSlotCount>();  // -1 none
+    std::vector<int32_t> CarrierRows;  // body armour only: the skeleton of each level's file
+    std::array<int32_t, BoneSlotCount> CarrierParts =
+        NoEventLines<BoneSlotCount>();  // per bone slot, -1 none
 };
+constexpr int32_t SwordKindCount = 3, BowKindCount = 7;
 struct CharacterSwordItemType {
+    std::string Name;
+    int32_t Id = 0;
     float Scale = 1;
     int32_t Kind = 0;  // hold style: 0 short sword, 1 and 2 long swords
+    std::vector<std::string> MeshNames;
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
+    int32_t SkeletonRow = -1;  // the first level's file's skeleton
+    int32_t Item = -1;         // the last linked GroundItemList row, -1 none
 };
 struct CharacterBowItemType {
+    std::string Name;
+    int32_t Id = 0;
     float Scale = 1;
     int32_t Kind = 0;  // 0 bow, 1 crossbow, 2..6 guns
+    std::vector<std::string> MeshNames;
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
+    int32_t SkeletonRow = -1;
+    int32_t FireInAnimation = -1, FireOutAnimation = -1,
+            FireLoopAnimation = -1;  // sets of the first level's model
+    int32_t Item = -1;
 };
 struct CharacterShieldItemType {
+    std::string Name;
+    int32_t Id = 0;
     float Scale = 1;
+    std::vector<std::string> MeshNames;
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
+    int32_t SkeletonRow = -1;
+    int32_t Item = -1;
 };
 struct CharacterFishingRodItemType {
+    std::string Name;
+    int32_t Id = 0;
     float Scale = 1;
+    std::string FloatMeshName;
+    float RodStrength = 0;  // a fish bites only when this is at least its RequiredStrength
+    std::vector<std::string> MeshNames;
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
     int32_t FloatRow = -1;  // model row of the float
 };
 
+constexpr uint8_t AnimalKindFish = 1;
 struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::string Name;
-    uint8_t Kind = 0;  // 3 = walker
-    float Scale = 1;
-    std::vector<int32_t> ModelRows;
-    std::vector<float> LodDistances;
+    int32_t Id = 0;
+    std::string Description;
     std::string ScriptName;
+    float Scale = 1;
+    std::vector<std::string> ModelNames;
+    std::vector<int32_t> ModelRows;  // TModel rows, resolved after the rigs load
+    std::vector<float> LodDistances;
+    int32_t Visible = 1, Enabled = 1, Controled = 1;  // the script's VISIBLE, ENABLED, CONTROLED
     ScriptDataType Script;
     ScriptVarType Vars;
+    float SpareValue = 0;  // kept with the type, read by nothing yet
+    std::array<int32_t, 12> SpareWords = NoEventLines<12>();
+    float SpareFactor = 1;
+    uint8_t Kind = 0;                                          // 1 fish, 2 surface swimmer, 3 walker, 4 flyer
+    float BiteWait = 0, PullFactor = 0, RequiredStrength = 0;  // fish only
+    int32_t CatchItem = -1;                                    // fish: the GroundItemList row a catch gives
 };
 
 struct TexCoordType {
     float u = 0, v = 0;
 };
-struct SkyItemType {  // a sky, a row of GroundSkyList
-    std::string Name;
+struct SkyItemType {                        // a sky, a row of GroundSkyList
+    std::string Name;                       // also the name of its dome model
+    int32_t Id = 0;                         // by which world files name the sky
     int32_t DomeModel = -1;                 // part 1 carries the layers
     std::vector<TexCoordType> LayerCoords;  // per dome vertex: back and cloud layers
     std::vector<TexCoordType> NightCoords;  // per dome vertex: the night layer
@@ -231,11 +359,13 @@ struct SkyItemType {  // a sky, a row of GroundSkyList
 };
 
 struct QuestInfoItemType {
+    std::string Name;    // as written; looked up upper-cased
     uint8_t Number = 0;  // 1 = listed
     std::string Text;
     std::string Command;  // non-empty: drawn red and clickable
 };
 struct GroundQuestType {  // a quest of QuestList
+    std::string Name;     // as written; looked up upper-cased
     uint8_t Group = 1;    // 1..6
     std::string Title;
     uint8_t ListInfos = 0;
@@ -243,7 +373,11 @@ struct GroundQuestType {  // a quest of QuestList
 };
 
 constexpr int32_t FXKindCount = 18;
-struct FXKindType {  // one per effect kind, a row of FXKindList
+struct FXKindType {              // one per effect kind, a row of FXKindList
+    std::string Name;            // "None", "Fire01", ...; looked up upper-cased
+    int32_t Id = 0;              // by which world files name the kind
+    std::string MeshName;        // model file in the "FX" mesh folder
+    int32_t KindDrawState = -1;  // the renderer's, while it draws effects
     int32_t FXModel = -1;
     float FXViewDistance = 0;  // 250 for every kind but NONE
     uint32_t FXStartValue = 0;
@@ -252,7 +386,11 @@ struct FXKindType {  // one per effect kind, a row of FXKindList
 // An ambient sound definition ("GroundSoundList.dat"); the ambient update keeps the state fields.
 struct GroundSoundItemType {  // a row of GroundSoundList
     std::string Name;
-    int32_t Sound = -1;  // its sound in the ambient bank
+    int32_t Id = 0;         // by which world files name the sound type
+    std::string SoundName;  // of the sound in the ambient bank
+    float Volume = 0;
+    int32_t SourceValue = 1;  // copied into each placed source of the type
+    int32_t Sound = -1;       // its sound in the ambient bank
     float MinDistance = 0, MaxDistance = 0;
     uint8_t Directional = 0;
     uint8_t Condition = 0;
@@ -264,11 +402,26 @@ struct GroundSoundItemType {  // a row of GroundSoundList
     Vector3Type SourcePoint;
 };
 struct GroundTextureItemType {  // a row of GroundTextureList
+    std::string Name;           // also its file in the texture folder "Ground"
+    uint8_t Id = 0;             // by which world and ground files name the texture
+    uint32_t Color = 0;         // 0x00RRGGBB
     int32_t TextureRow = -1;
     uint8_t BlocksWalkers = 0;
 };
 struct GroundShadeItemType {  // a row of GroundShadeList
+    std::string Name;         // also its file in the texture folder "Shade"
+    int32_t Id = 0;           // by which world and ground files name the layer
+    uint32_t Color = 0;       // 0x00RRGGBB
     int32_t TextureRow = -1;
+};
+struct GroundBlendItemType {  // a row of GroundBlendList; read and kept
+    std::string Name;
+    int32_t Value = 0;
+};
+struct GroundColorItemType {  // a row of GroundColorList; read and kept
+    std::string Name;
+    int32_t Red = 0, Green = 0, Blue = 0;  // as written
+    uint32_t Color = 0;                    // ARGB, alpha 0xFF
 };
 // ---------------------------------------------------------------------------------
 // The catalogues
@@ -280,15 +433,18 @@ extern std::vector<AnimalItemType> GroundAnimalList;
 extern std::vector<SkyItemType> GroundSkyList;
 extern std::vector<GroundTextureItemType> GroundTextureList;
 extern std::vector<GroundShadeItemType> GroundShadeList;
+extern std::vector<GroundBlendItemType> GroundBlendList;
+extern std::vector<GroundColorItemType> GroundColorList;
 extern std::vector<GroundSoundItemType> GroundSoundList;
 extern std::array<FXKindType, FXKindCount> FXKindList;
 extern std::vector<CharacterItemType> CharacterList;
+extern std::vector<CharacterItemType> ExportedCharacters;  // carried over between maps, each under its Name
 extern std::vector<CharacterMeshItemType> CharacterMeshHeadList, CharacterMeshBodyList, CharacterMeshLegsList;
 extern std::vector<CharacterTextureItemType> CharacterTextureHeadList, CharacterTextureBodyList,
     CharacterTextureLegsList;
 extern std::vector<HairMeshItemType> HairMeshList, MoustacheMeshList, BeardMeshList;
 extern std::vector<HairTextureItemType> HairTextureList, MoustacheTextureList, BeardTextureList;
-extern std::array<std::vector<CharacterArmorItemType>, ArmorSlotCount> CharacterArmorList;  // per slot
+extern std::array<std::vector<CharacterArmorItemType>, BoneSlotCount> CharacterArmorList;  // per bone slot
 extern std::vector<CharacterSwordItemType> CharacterSwordList;
 extern std::vector<CharacterBowItemType> CharacterBowList;
 extern std::vector<CharacterShieldItemType> CharacterShieldList;

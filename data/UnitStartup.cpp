@@ -14,6 +14,7 @@
 #include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "data/UnitFixedResources.h"
+#include "data/UnitQuestFile.h"
 #include "data/UnitStartupReport.h"
 #include "data/UnitStartupScene.h"
 #include "data/UnitWorldFile.h"
@@ -162,7 +163,8 @@ void LoadGameData() {
     CreateRenderTargets();
     DrawLoadingScreen(30);
 
-    // 5. Quests, sky and water. To come with the quest file: "Quest.scr".
+    // 5. Quests (optional), sky and water.
+    LoadQuestFile(ScriptFolder + "Quest.scr");
     LoadSkyAndWater();
     DrawLoadingScreen(40);
 

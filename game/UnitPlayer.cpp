@@ -19,3 +19,14 @@ int32_t CursorOver = 0;
 bool FishingActive = false;
 int32_t FishingState = 0;
 BaitPositionType BaitPosition;
+
+// The controller's own words of this reset (the hooked animal and its fishing and
+// controller words) come with the controller.
+void ResetPlayerControllerState() {
+    PlayerPose = PoseStateType{};
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    PlayerPose.Up = Vector3(0, 1, 0);
+    PlayerRunning = true;
+    FishingActive = false;
+    FishingState = 0;
+}

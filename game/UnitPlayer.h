@@ -30,6 +30,10 @@ struct BaitPositionType {
 };
 extern BaitPositionType BaitPosition;
 
+// The player's start state after the character list loads: the pose at the origin facing
+// +z, running on, no fishing.
+void ResetPlayerControllerState();
+
 // The per-frame player controller; the tick calls it every frame while ProgramMode is
 // 17, also while menus are shown.
 void UpdatePlayer(float cameraDistance);

@@ -114,3 +114,41 @@ TEST(KeyNames, FirstEqualEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Catalogues, ParamValuesRunFromHealthToTheLastSkill) {
+    CharacterItemType c;
+    struct Case {
+        int32_t Index;
+        float CharacterItemType::*Float;
+        int32_t CharacterItemType::*Int;
+    } words[] = {
+        {0, &CharacterItemType::Health, nullptr},         {3, &CharacterItemType::HealthMax, nullptr},
+        {5, &CharacterItemType::HungerMax, nullptr},      {6, nullptr, &CharacterItemType::Level},
+        {8, nullptr, &CharacterItemType::NextLevel},      {9, &CharacterItemType::ItemWeight, nullptr},
+        {10, &CharacterItemType::ItemWeightMax, nullptr},
+    };
+    for (const Case& w : words) {
+        SetParamValue(c, w.Index, 7);
+        EXPECT_EQ(w.Float ? c.*w.Float : float(c.*w.Int), 7.0f) << w.Index;
+        EXPECT_EQ(GetParamValue(c, w.Index), 7.0f) << w.Index;
+    }
+    // The arrays follow in order: Attributes, AttributesMax, WeaponSkills, WeaponSkillsMax, Skills.
+    SetParamValue(c, 11, 1), SetParamValue(c, 24, 2), SetParamValue(c, 25, 3), SetParamValue(c, 60, 4);
+    SetParamValue(c, 61, 5), SetParamValue(c, ParamValueCount - 1, 6);
+    EXPECT_EQ(c.Attributes[0], 1);
+    EXPECT_EQ(c.AttributesMax[6], 2);
+    EXPECT_EQ(c.WeaponSkills[0], 3);
+    EXPECT_EQ(c.WeaponSkillsMax[17], 4);
+    EXPECT_EQ(c.Skills[0], 5);
+    EXPECT_EQ(c.Skills[60], 6);
+    // Outside the words: 0 and nothing written; integer words saturate.
+    EXPECT_EQ(GetParamValue(c, ParamValueCount), 0.0f);
+    EXPECT_EQ(GetParamValue(c, -1), 0.0f);
+    SetParamValue(c, ParamValueCount, 9);
+    SetParamValue(c, 61, 1e20f);
+    EXPECT_EQ(c.Skills[0], INT32_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "data/UnitBinaryFile.h"
+
+#include "platform/PlatformFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+int32_t ReadFileVersion(ByteReader& reader, int32_t oldest, int32_t newest) {
+    const size_t at = reader.Position();
+    const int32_t version = reader.I32();
+    if (version < oldest || version > newest)
+        reader.FailAt(at, "version " + std::to_string(version) + " outside " + std::to_string(oldest) + ".." +
+                              std::to_string(newest));
+    return version;
+}
+
+void ReadFileMagic(ByteReader& reader, std::string_view magic) {
+    const size_t at = reader.Position();
+    if (reader.Text(magic.size()) != magic)
+        reader.FailAt(at, "not a file of this kind (no \"" + std::string(magic) + "\")");
+}
+
+void ByteFileWriter::U16(uint16_t v) {
+    U8(static_cast<uint8_t>(v));
+    U8(static_cast<uint8_t>(v >> 8));
+}
+
+void ByteFileWriter::U32(uint32_t v) {
+    U16(static_cast<uint16_t>(v));
+    U16(static_cast<uint16_t>(v >> 16));
+}
+
+void ByteFileWriter::F32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    U32(bits);
+}
+
+void ByteFileWriter::Vec3(const Vector3Type& v) {
+    F32(v.x);
+    F32(v.y);
+    F32(v.z);
+}
+
+void ByteFileWriter::Str32(std::string_view text) {
+    I32(static_cast<int32_t>(text.size()));
+    Text(text);
+}
+
+void ByteFileWriter::Str8(std::string_view text) {
+    text = text.substr(0, 255);
+    U8(static_cast<uint8_t>(text.size()));
+    Text(text);
+}
+
+void ByteFileWriter::Text(std::string_view text) { Raw(text.data(), text.size()); }
+
+void ByteFileWriter::Raw(const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+}
+
+namespace {
+
+bool Failed(std::string* reason, const std::string& what, int error) {
+    if (reason) *reason = what + ": " + std::strerror(error);
+    return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string* reason) {
+    const std::string target = ResolvePath(path);
+    const std::string temporary = target + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Failed(reason, "cannot create " + temporary, errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return Failed(reason, "cannot write " + temporary, error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Failed(reason, "cannot flush " + temporary, error);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failed(reason, "cannot close " + temporary, error);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failed(reason, "cannot replace " + target, error);
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+// The engine's own binary files (saved games, the best-score table, ground and object
+// fragments): what their readers need on top of base/ByteReader, the writer that mirrors
+// it field for field, and the one way such a file is replaced on disk.
+//
+// Files are little-endian, field by field, with nothing between fields; strings are a
+// length and their bytes. A reader checks the version before it reads a field that a
+// version lacks (VersionHas) and every count against the bytes left (ByteReader::CountI32)
+// before it sizes anything. A writer builds the whole file in memory and hands it to
+// WriteFileAtomically, so a failed save never leaves a half-written file behind: the old
+// file stays as it was.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ByteReader.h"
+#include "base/UnitMath.h"
+
+// Reads the file's version word (int32) and throws LoadError at its offset when it lies
+// outside oldest..newest.
+int32_t ReadFileVersion(ByteReader& reader, int32_t oldest, int32_t newest);
+// Reads a fixed text of magic.size() bytes and throws LoadError at its offset when it differs.
+void ReadFileMagic(ByteReader& reader, std::string_view magic);
+// A file of this version holds the fields added in version `since`.
+constexpr bool VersionHas(int32_t version, int32_t since) { return version >= since; }
+
+// Builds a file in memory; each call appends one field as ByteReader reads it back.
+class ByteFileWriter {
+  public:
+    void U8(uint8_t v) { bytes_.push_back(v); }
+    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+    void U16(uint16_t v);
+    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void U32(uint32_t v);
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v);
+    void Vec3(const Vector3Type& v);          // three F32: x, y, z
+    void Str32(std::string_view text);        // 32-bit length and the bytes
+    void Str8(std::string_view text);         // 8-bit length and the bytes; cut to 255
+    void Text(std::string_view text);         // the bytes as they stand, no length
+    void Raw(const void* data, size_t size);  // a record or array as it lies in memory
+
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    size_t Size() const { return bytes_.size(); }
+
+  private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Replaces the file at path with bytes: they go to path + ".tmp" in the same folder, are
+// flushed to the disk, and the temporary file is then renamed over path. When any step
+// fails the temporary file is removed, the old file is left untouched and the result is
+// false, with the reason in *reason when given.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string* reason = nullptr);
