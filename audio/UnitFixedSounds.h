@@ -12,7 +12,6 @@ struct FixedSoundsType {
     int32_t HelpBegin = -1, StepGrass = -1, PickUp = -1, Jump = -1, JumpLand = -1;
 };
 extern FixedSoundsType FixedSounds;
-extern bool UnderwaterSoundPlaying;
 
 void FindFixedSounds();   // every fixed sound by its exact name; the underwater loop not playing
 void ResetFixedSounds();  // all -1, not playing

@@ -42,6 +42,14 @@ float ByteReader::F32() {
     return f;
 }
 
+double ByteReader::F64() {
+    const uint64_t low = U32();
+    const uint64_t bits = low | uint64_t(U32()) << 32;
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
 Vector3Type ByteReader::Vec3() {
     const float x = F32(), y = F32();
     return Vector3(x, y, F32());

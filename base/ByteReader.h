@@ -31,6 +31,7 @@ class ByteReader {
     uint32_t U32();
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32();
+    double F64();        // a 64-bit float (the day counts of save slots and best scores)
     Vector3Type Vec3();  // three F32: x, y, z
 
     // A string stored as a 32-bit (or 8-bit) length and its bytes; a negative length or

@@ -21,6 +21,7 @@ std::vector<MapAnimalItemType> MapAnimalList;
 std::vector<CharacterInstanceType> MapCharacterList;
 std::vector<MapGrounDensityItemType> MapGroundDensityList;
 std::vector<ActiveObjectItemType> ActiveObjectList;
+std::vector<MapItemItemType> StoredItemList;
 
 // The index grids are never destroyed: the process's end frees them, and walking six
 // million handles at every exit would cost more than a whole test program's start.
@@ -103,6 +104,7 @@ void ResetWorldTables() {
     MapCharacterList.clear();
     MapGroundDensityList.clear();
     ActiveObjectList.clear();
+    StoredItemList.clear();
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
         for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();

@@ -91,6 +91,13 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     Vector3Type Position, Direction, Up;
     float HeightOffset = 0;
     float Scale = 1;
+    int32_t Animation = -1;  // animation set of the model, -1 none
+    uint8_t AnimationLoop = 0;
+    float AnimationSpeed = 1;
+    float AnimationDirection = 0;            // 1 forward, -1 backward, 0 stopped
+    int32_t ItemId = -1;                     // id of the item type the object carries, -1 none
+    int32_t Item = -1;                       // the GroundItemList row of ItemId, -1 none
+    uint8_t Imported = 0;                    // placed by a scene import; kept in world files
     float AnimationTime = 0;
     bool Visible = true;
     int32_t WayIndex = -1, WayPointIndex = -1;
@@ -117,10 +124,13 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     std::array<uint8_t, 3> ViewClass{};
 };
 
-struct MapItemItemType {  // an item lying on the map, a row of MapItemList
-    int32_t Item = -1;    // GroundItemList row
+struct MapItemItemType {         // an item lying on the map, a row of MapItemList
+    int32_t Item = -1;           // GroundItemList row
+    uint32_t CarriedValue1 = 0;  // carried unchanged through world files
+    int32_t CellX = 0, CellY = 0;
     Vector3Type Position, Direction, Up;
     float HeightOffset = 0;
+    uint32_t CarriedValue2 = 0;  // a second value carried unchanged
     float Scale = 1;
     bool Marked = false;
 };
@@ -128,6 +138,7 @@ struct MapItemItemType {  // an item lying on the map, a row of MapItemList
 struct FXParticleType {
     uint8_t Alive = 0;
     Vector3Type Position, Velocity;
+    uint8_t Spare[3] = {};  // three bytes world files keep as they lie
     float SizeFactor = 1;
     float ParticleAge = 0;
 };
@@ -162,16 +173,26 @@ struct MapSoundSourceItemType {  // an ambient emitter, a row of MapSoundSourceL
     uint8_t InUse = 0;
     int32_t CellX = 0, CellY = 0;
     uint8_t StateMark = 0;   // cleared by RebuildSoundSourceGrid
+    uint8_t Imported = 0;    // placed by a scene import; its own field, not the state mark
     uint8_t AttachKind = 0;  // non-zero: follows a map object
     int32_t AttachIndex = -1;
     int32_t Sound = -1;  // GroundSoundList row
     Vector3Type Position;
+    uint32_t SoundValue = 0;  // copied from the sound definition when placed
+    float HeightOffset = 0;   // the height over the ground when placed
 };
 
 struct MapAnimalItemType {  // a placed animal, a row of MapAnimalList
     int32_t Animal = -1;    // GroundAnimalList row
     uint8_t Visible = 1;
+    uint8_t Enabled = 0, Controlled = 0;
     int32_t CellX = 0, CellY = 0;
+    Vector3Type Home;
+    float TurnSign = 1;  // -1 or +1
+    uint8_t Turning = 0;
+    float Speed = 0;
+    uint8_t Flag = 0;
+    float Attraction = 0, CalmDownTimer = 0;
     PoseStateType Pose;
     uint8_t Highlighted = 0;
 };
@@ -201,6 +222,7 @@ extern std::vector<MapAnimalItemType> MapAnimalList;
 extern std::vector<CharacterInstanceType> MapCharacterList;
 extern std::vector<MapGrounDensityItemType> MapGroundDensityList;
 extern std::vector<ActiveObjectItemType> ActiveObjectList;
+extern std::vector<MapItemItemType> StoredItemList;  // stored items; only saved games carry them
 
 // Per-cell lists (one per cell, CellGridSize each) and per-region lists (RegionGridSize).
 // Entries are rows of the table named; some hold -1 holes left by a move: skip negatives.

@@ -1,4 +1,31 @@
-// Save-slot headers and the best-score table.
+// Save-slot headers and the best-score table. At start-up the header of every menu slot's
+// saved game is read into SaveSlots, so the menus list descriptions, pictures and dates
+// without opening the games, and "TopS.dat" is read into TopScores. Both files are
+// outside input: a short or lying file marks its slot unused or leaves the default
+// scores, is logged, and start-up goes on.
 #pragma once
 
-void SaveTopScores();  // writes "TopS.dat" in SaveFolder from TopScores
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/UnitGlobal.h"
+
+void LoadSaveSlotHeaders();  // slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder
+void LoadTopScores();        // TopScores from "TopS.dat" in SaveFolder; defaults when missing or damaged
+// Writes "TopS.dat" in SaveFolder from TopScores through a temporary file, so a failure
+// leaves the old file whole; the failure is thrown to the caller (std::runtime_error).
+void SaveTopScores();
+
+// The best-score menu's rule: the new score goes to the first row, from the best down,
+// whose score is smaller, pushing the rows below down one; its name is empty and its date
+// now. The row taken, or -1 when the score does not enter the table.
+int32_t EnterTopScore(float score);
+
+// The local date and time as a day count from 1899-12-30, the fraction the time of day.
+double CurrentDayCount();
+
+// The parsers behind the loaders (the fuzz targets call them); they throw LoadError.
+void ParseSlotHeader(const uint8_t* data, size_t size, const std::string& fileName, SaveSlotType& slot);
+void ParseTopScores(const uint8_t* data, size_t size, const std::string& fileName,
+                    TopScoreItemType (&rows)[TopScoreCount]);

@@ -15,6 +15,7 @@
 #include "core/UnitInput.h"
 #include "data/UnitFixedResources.h"
 #include "data/UnitQuestFile.h"
+#include "data/UnitSaveSlots.h"
 #include "data/UnitStartupReport.h"
 #include "data/UnitStartupScene.h"
 #include "data/UnitWorldFile.h"
@@ -187,8 +188,8 @@ void LoadGameData() {
     DrawLoadingScreen(90);
 
     // 11. Save slots, the 2D menu, best scores, the world reset and the second settings
-    //     pass (WAVEGROUP acts only on the first). To come: the slot headers and the best
-    //     scores.
+    //     pass (WAVEGROUP acts only on the first).
+    LoadSaveSlotHeaders();
     Menu2DCurrent = -1;
     Menu2DSet = 0;
     Menu2DFading = false;
@@ -197,6 +198,7 @@ void LoadGameData() {
     Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
     Menu2DShown = false;
     Menu2DBackColor = 0xFF000000u;
+    LoadTopScores();
     ResetWorld();
     LoadSystemInfo(/*Reload=*/true);
     DrawLoadingScreen(100);

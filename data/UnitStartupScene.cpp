@@ -7,6 +7,7 @@
 #include "graphics/UnitMesh.h"
 #include "render/UnitSky.h"
 #include "render/UnitWater.h"
+#include "world/UnitDayTime.h"
 
 #include <cmath>
 #include <cstdio>

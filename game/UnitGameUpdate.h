@@ -5,3 +5,5 @@
 void UpdateObjects();
 void UpdateAnimals();
 void UpdateCharacters();
+
+extern bool UnderwaterSoundPlaying;  // the ambient update's switch for the underwater sound

@@ -15,6 +15,8 @@ uint8_t UseTargetKind = 0;
 std::string UseTargetName;
 Vector3Type UseTargetPoint;
 bool PlayerRunning = false;
+float WalkImpulse = 0;
+int32_t PlayerInstance = -1;
 int32_t CursorOver = 0;
 bool FishingActive = false;
 int32_t FishingState = 0;

@@ -7,6 +7,7 @@
 
 #include "base/UnitGlobal_Map.h"
 
+extern int32_t PlayerInstance;       // the MapCharacterList row of the player's character, -1 none
 extern PoseStateType PlayerPose;     // written by the player controller
 extern Vector3Type& PlayerPosition;  // PlayerPose.Position
 extern uint8_t& PlayerAction;        // PlayerPose.Action
@@ -22,6 +23,7 @@ extern uint8_t UseTargetKind;  // 0 none
 extern std::string UseTargetName;
 extern Vector3Type UseTargetPoint;
 extern bool PlayerRunning;
+extern float WalkImpulse;  // 0..1, the mouse-driven walk of WALKSPEEDMODE 1
 extern int32_t CursorOver;
 extern bool FishingActive;
 extern int32_t FishingState;

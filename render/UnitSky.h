@@ -7,6 +7,5 @@
 constexpr int32_t MoonPhaseCount = 24;
 extern int32_t SunMesh, SunFlareMesh, MoonMesh, MoonHaloMesh, SkyPanoramaMesh, SkyFloorMesh;  // -1 none
 extern int32_t SkyBackIndex, SkyNightIndex;  // rows of SkyBackTextures, SkyNightTextures
-extern int32_t MoonPhase;                    // 0..23
 
 void ResetSky();  // models none, indices 0, moon phase 12

@@ -23,3 +23,8 @@ extern float StrategyBounds[4];  // min x, min z, max x, max z
 extern bool StrategyBoundsSet;
 
 void ResetCameraControl();  // every value above back to its start value
+
+// Places the camera for the frame; the distance is the player controller's CameraDistance.
+void UpdateCamera(bool keepHeight, float distance);
+// The free strategy camera's rectangle, from the map's always-drawn objects.
+void ComputeStrategyBounds();

@@ -17,6 +17,7 @@ float TimeRunSpeed = 0.04f;  // speed 1: a game day lasts 3750 real seconds
 float DayLightFactors[6] = {};
 uint8_t ShadowAlpha = 0;
 int32_t LightSourceObject = -1;
+int32_t MoonPhase = 0;
 FixedLightType FixedLight;
 float LightSourceColor[3] = {1, 1, 1};
 LightCameraType LightCamera;
@@ -185,6 +186,7 @@ void ResetDayTime() {
     std::fill(std::begin(DayLightFactors), std::end(DayLightFactors), 0.0f);
     ShadowAlpha = 0;
     LightSourceObject = -1;
+    MoonPhase = 0;
     FixedLight = FixedLightType{};
     std::fill(std::begin(LightSourceColor), std::end(LightSourceColor), 1.0f);
     LightCamera = LightCameraType{};

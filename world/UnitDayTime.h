@@ -22,6 +22,7 @@ extern float TimeRunSpeed;         // the game clock's speed (script TIMERUN) [0
 extern float DayLightFactors[6];   // diffuse R, G, B and ambient R, G, B of the day phase [0]
 extern uint8_t ShadowAlpha;        // strength of the shadow layer [0]
 extern int32_t LightSourceObject;  // MapObjectList row lighting the scene, -1 the sun or moon [-1]
+extern int32_t MoonPhase;          // 0..23, picks the moon texture; the world reset sets 12 [0]
 
 // The fixed light that the script commands LIGHT and LIGHT_SOURCE switch on; it lights the
 // scene while no light-source object is chosen.

@@ -10,6 +10,7 @@
 #include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -139,10 +140,13 @@ TEST_F(MenuTest, EnterSavesFromTheScriptSaveListAndClosesTheMenus) {
 }
 
 TEST_F(MenuTest, EnterSavesTheBestScoresAndClosesTheMenus) {
+    ScratchFolder saves("menu_best_scores");
+    SaveFolder = saves.Folder();
     OpenNameList(NameList::BestScore, 9);
     Type({'Z', Enter});
     EXPECT_EQ(LastKey, 0);
     EXPECT_EQ(TopScores[9].Name, "Z");
+    EXPECT_TRUE(std::filesystem::exists(saves.File("TopS.dat")));
     EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
     EXPECT_EQ(CurrentSaveName, "");
 }

@@ -22,6 +22,11 @@ class Bytes {
         std::memcpy(&bits, &v, 4);
         return U32(bits);
     }
+    Bytes& F64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        return U32(uint32_t(bits)).U32(uint32_t(bits >> 32));
+    }
     Bytes& Raw(const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
         data_.insert(data_.end(), b, b + n);

@@ -1,0 +1,177 @@
+// World files: the maps (mode 0) and saved games (mode 1) of the game, one format with
+// the magic "FMTS 001", a version and up to 32 blocks in a fixed order. The caller says
+// which mode the file is; the file does not.
+//
+// LoadWorld reads the whole file into memory and parses it into a stage, checking every
+// count and index against the bytes left and the catalogues. Only a file that parses
+// whole is committed: then the mesh engine lets go of its resources, the stage replaces
+// the world tables and the closing work rebuilds the cell lists, residency and camera.
+// A damaged file leaves the world, the save slot and the mesh engine as they were; the
+// error is logged and shown as a message line, and the game goes on.
+#include "data/UnitWorldFile.h"
+
+#include <cstring>
+
+#include "audio/UnitSound.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame_State.h"
+#include "data/UnitWorldFile_local.h"
+#include "game/UnitGameUpdate.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitMesh.h"
+#include "platform/PlatformFiles.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitShadowPass.h"
+#include "render/UnitText.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
+
+int32_t ReadWorldHeader(ByteReader& r) {
+    if (r.Remaining() >= 8) {
+        char magic[8];
+        r.RawTo(magic, 8);
+        if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
+        r.Seek(0);
+    }
+    return 0;  // an old file without the magic: its first block starts at offset 0
+}
+
+void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot) {
+    const int32_t length = r.I32();
+    if (length < 0 || length > MaxStoredTextLength) r.Fail("description length outside 0..255");
+    slot.Description.resize(size_t(length));
+    r.RawTo(slot.Description.data(), size_t(length));
+    slot.HasThumbnail = version >= 8;
+    slot.Thumbnail.clear();
+    if (slot.HasThumbnail) {
+        slot.Thumbnail.resize(size_t(ThumbnailSize) * ThumbnailSize);
+        r.RawTo(slot.Thumbnail.data(), slot.Thumbnail.size() * 4);
+    }
+    slot.Date = r.F64();
+}
+
+WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode) {
+    ByteReader r(data, size, fileName);
+    WorldStage s;
+    s.Mode = mode;
+    s.Version = ReadWorldHeader(r);
+    if (mode == 1) {
+        ReadSlotHeader(r, s.Version, s.Slot);
+        // The state blocks of a saved game (types, characters, scripts, game state) are
+        // not read yet; refusing here keeps the current world whole.
+        r.Fail("saved games cannot be read yet");
+    }
+    ReadTerrainBlocks(r, s.Version, s.Terrain);
+    ReadContentBlocks(r, s.Version, s);
+    return s;
+}
+
+namespace {
+
+// Far above the largest map (about 20 MB of terrain and whatever is placed on it); a file
+// larger than this is refused before anything is allocated for it.
+constexpr int64_t MaxWorldFileBytes = int64_t(1) << 30;
+
+// What the mesh engine and the object table hold for the world that is about to go.
+void PrepareForNewWorld(uint8_t mode) {
+    for (MapObjectItemType& o : MapObjectList) {
+        o.ShadowVolumeBuffers.clear();
+        o.ShadowVolumeSize = 0;
+    }
+    Mesh.ReleaseAllTextures();
+    Mesh.ReleaseAllMeshes(/*keep=*/false);
+    GameJustLoaded = true;  // the schedule runner of this frame stops at it
+    if (mode == 0) ActiveObjectList.clear();
+}
+
+void CommitSlotHeader(SlotHeaderStage& stage, int32_t slot) {
+    SaveSlotType* s = GetSaveSlot(slot);
+    if (s == nullptr) return;
+    s->Description = std::move(stage.Description);
+    if (stage.HasThumbnail) s->Thumbnail = std::move(stage.Thumbnail);
+    s->Date = stage.Date;
+}
+
+void ResolveObjectItems() {
+    for (MapObjectItemType& o : MapObjectList) o.Item = FindItemTypeById(o.ItemId);
+}
+
+void KeepMapModelsResident() {
+    Mesh.SetAllMeshesIdle();
+    for (const MapObjectItemType& o : MapObjectList) {
+        if (o.ObjectType < 0 || o.ObjectType >= static_cast<int32_t>(GroundObjectList.size())) continue;
+        for (int32_t model : GroundObjectList[o.ObjectType].Models) {
+            Mesh.UseMesh(model, /*build=*/false);
+            Mesh.SetMeshIdle(model, /*value=*/false);
+        }
+    }
+}
+
+void CloseLoad(uint8_t mode) {
+    ResetObjectTypeSwitches();
+    RebuildObjectGrid();
+    ResolveObjectItems();
+    FileRowsIntoCells(MapItemCells, MapItemList);
+    RebuildFXGrid();
+    FileRowsIntoCells(MapSoundSourceCells, MapSoundSourceList);
+    RebuildAttachedSoundSourceList();
+    FileRowsIntoCells(MapAnimalCells, MapAnimalList);
+    FileRowsIntoCells(MapCharacterCells, MapCharacterList);
+
+    InventoryShown = StatisticsShown = QuestPanelShown = false;  // the exchange panel keeps its switch
+    ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
+
+    Sound.StopAllSounds();
+    for (GroundSoundItemType& s : GroundSoundList) s.Playing = 0;
+    UnderwaterSoundPlaying = false;
+
+    if (mode == 0) {
+        CameraPositionMode = CameraLookMode = 0;
+        CameraTarget = CameraTargetPart = CameraLookTarget = -1;
+        MainObject = -1;
+    }
+    SunUpdateTimer = 0;
+    MessageFade = 1.0f;
+    for (MessageLineType& line : MessageList) line = MessageLineType{};
+
+    BuildQuestLog();
+    ResetRegionCache();
+    FitObjectsToGround();
+    KeepMapModelsResident();
+    for (int32_t i = 0; i < static_cast<int32_t>(MapObjectList.size()); ++i) UpdateObjectShadow(i);
+    WavePhase = 0;
+    WaterBuiltPhase = -1.0f;  // the water surface is rebuilt when next in view
+    ComputeStrategyBounds();
+    MouseButton = 0;
+    MouseClickCount = 0;
+    UpdateCamera(/*force=*/false, CameraDistance);
+}
+
+}  // namespace
+
+void CommitWorldStage(WorldStage& stage, int32_t slot) {
+    PrepareForNewWorld(stage.Mode);
+    if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
+    if (stage.Mode == 0) CommitTerrain(stage.Terrain);
+    CommitContent(stage);
+    CloseLoad(stage.Mode);
+}
+
+void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
+    if (mode != 0 && mode != 1) return;
+    if (mode == 1 && GetSaveSlot(slot) == nullptr) return;
+    if (!PlatformFileExists(path)) return;
+    try {
+        std::vector<uint8_t> bytes = LoadWholeFile(path, MaxWorldFileBytes);
+        WorldStage stage = ParseWorldFile(bytes.data(), bytes.size(), path, static_cast<uint8_t>(mode));
+        bytes = {};
+        CommitWorldStage(stage, slot);
+    } catch (const std::exception& e) {
+        // The world is as it was: say so and let the game go on.
+        WriteEngineLog(e.what());
+        AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
+    }
+}

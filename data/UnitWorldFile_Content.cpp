@@ -1,0 +1,395 @@
+// The placed-content blocks of maps and saved games: objects, map items, effects,
+// ambient sound sources, animals, character placements and the sky. Types are stored by
+// catalogue id; an id no row carries takes row 0 (a map keeps loading when a catalogue
+// loses a row), but an id in an empty catalogue has no row to fall back on and fails.
+//
+// Parsing fills the stage with the stored fields and the runtime values a new record
+// starts with. The set-up rules that depend on the committed world (cells from the new
+// map's size, vertex copies from the models, the water height, the "Work" animation,
+// effect attachment frames, the player and guide placements) run in CommitContent.
+#include <cstring>
+
+#include "core/UnitFrame_State.h"
+#include "data/UnitWorldFile_local.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+
+namespace {
+
+template <typename List, typename Id> int32_t FirstRowWithId(const List& list, int32_t id, Id idOf) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (idOf(list[i]) == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Row of a stored id: the first row that carries it, else row 0; an empty catalogue fails.
+int32_t RowOrFirst(ByteReader& r, int32_t row, size_t catalogueSize, const char* catalogue) {
+    if (row >= 0) return row;
+    if (catalogueSize == 0) r.Fail(std::string("id in the empty ") + catalogue);
+    return 0;
+}
+
+// A count of records of at least minBytes each, checked against the bytes left.
+size_t ReadCount(ByteReader& r, size_t minBytes, const char* what) {
+    return r.CountI32(minBytes, INT32_MAX, what);
+}
+
+bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
+
+void ReadObjects(ByteReader& r, int32_t version, std::vector<MapObjectItemType>& objects) {
+    const size_t minBytes = 4 * 4 + 36 + 8 + 12 + (version >= 20 ? 4 : 0) + (version >= 5 ? 13 : 0) +
+                            (version >= 3 ? 9 : 0) + (version >= 22 ? 1 : 0);
+    objects.resize(ReadCount(r, minBytes, "object"));
+    for (MapObjectItemType& o : objects) {
+        o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
+        o.ObjectType =
+            RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
+        o.DisplayType = o.ObjectType;
+        if (version >= 20) {
+            const int32_t drawn = FindObjectTypeById(r.I32());
+            if (drawn >= 0) o.DisplayType = drawn;
+        }
+        o.LineFrame = r.I32();
+        o.LinePoints.clear();
+        o.CellX = r.I32();
+        o.CellY = r.I32();
+        o.MenuObject = 0;
+        if (version >= 5) {
+            o.MenuObject = r.U8();
+            o.MenuOffset = r.Vec3();
+        }
+        o.Position = r.Vec3();
+        o.Direction = r.Vec3();
+        o.Up = r.Vec3();
+        o.HeightOffset = r.F32();
+        o.Scale = r.F32();
+        o.Animation = -1;
+        o.AnimationLoop = 0;
+        o.AnimationSpeed = 1.0f;
+        if (version >= 3) {
+            o.Animation = r.I32();
+            o.AnimationLoop = r.U8();
+            o.AnimationSpeed = r.F32();
+        }
+        o.AnimationTime = r.F32();
+        o.AnimationDirection = r.F32();
+        o.ItemId = r.I32();
+        o.Imported = version >= 22 ? r.U8() : 0;
+        o.ShadowVolumeSize = 0;
+        o.GroundOffsets.clear();
+        o.Item = -1;
+        o.Health = GroundObjectList[o.ObjectType].HealthMax;
+    }
+}
+
+void ReadItems(ByteReader& r, std::vector<MapItemItemType>& items) {
+    items.resize(ReadCount(r, 60, "map item"));
+    for (MapItemItemType& i : items) {
+        i = MapItemItemType{};
+        i.Item = RowOrFirst(r, FindItemTypeById(r.I32()), GroundItemList.size(), "item catalogue");
+        i.CarriedValue1 = r.U32();
+        i.CellX = r.I32();
+        i.CellY = r.I32();
+        i.Position = r.Vec3();
+        i.Direction = r.Vec3();
+        i.Up = r.Vec3();
+        i.HeightOffset = r.F32();
+        i.CarriedValue2 = r.U32();
+    }
+}
+
+void ReadParticle(ByteReader& r, int32_t version, FXParticleType& p) {
+    // Stored as the row lies in memory: a byte, six 32-bit values at offset 1 (not
+    // aligned), three bytes, the float at 28 (missing before version 4) and the last value.
+    uint8_t b[36];
+    if (version >= 4) {
+        r.RawTo(b, 36);
+    } else {
+        r.RawTo(b, 28);
+        r.RawTo(b + 32, 4);
+        const float one = 1.0f;
+        std::memcpy(b + 28, &one, 4);
+    }
+    p.Alive = b[0];
+    std::memcpy(&p.Position, b + 1, 12);
+    std::memcpy(&p.Velocity, b + 13, 12);
+    std::memcpy(p.Spare, b + 25, 3);
+    std::memcpy(&p.SizeFactor, b + 28, 4);
+    std::memcpy(&p.ParticleAge, b + 32, 4);
+}
+
+void ReadEffects(ByteReader& r, int32_t version, std::vector<MapFXItemType>& effects) {
+    const size_t minBytes = 92 - (version >= 27 ? 0 : 1);
+    effects.resize(ReadCount(r, minBytes, "effect"));
+    for (MapFXItemType& e : effects) {
+        e = MapFXItemType{};
+        e.InUse = r.U8();
+        const int32_t kind = FindFXKindById(r.I32());
+        e.Kind = static_cast<uint8_t>(kind >= 0 ? kind : 0);
+        e.StartValue = r.U32();
+        e.CellX = r.I32();
+        e.CellY = r.I32();
+        e.Position = r.Vec3();
+        e.Direction = r.Vec3();
+        e.Up = r.Vec3();
+        e.Lift = r.F32();
+        e.Size = r.F32();
+        e.Imported = version >= 27 ? r.U8() : 0;
+        e.Particles.resize(ReadCount(r, version >= 4 ? 36 : 32, "particle"));
+        for (FXParticleType& p : e.Particles) ReadParticle(r, version, p);
+        const uint32_t running = r.U32();
+        std::memcpy(&e.Age, &running, 4);
+        e.Delay = r.F32();
+        e.AttachKind = r.U8();
+        e.AttachIndex = r.I32();
+        e.Mode = r.U8();
+        for (int32_t& word : e.Extra) word = r.I32();
+    }
+}
+
+void ReadSounds(ByteReader& r, int32_t version, std::vector<MapSoundSourceItemType>& sounds) {
+    sounds.resize(ReadCount(r, 38 + (version >= 28 ? 1 : 0), "sound source"));
+    for (MapSoundSourceItemType& s : sounds) {
+        s = MapSoundSourceItemType{};
+        s.InUse = r.U8();
+        s.Sound = RowOrFirst(r, FindSoundTypeById(r.I32()), GroundSoundList.size(), "sound catalogue");
+        s.SoundValue = r.U32();
+        s.CellX = r.I32();
+        s.CellY = r.I32();
+        s.Position = r.Vec3();
+        s.HeightOffset = r.F32();
+        s.Imported = version >= 28 ? r.U8() : 0;
+        s.AttachKind = r.U8();
+        s.AttachIndex = r.I32();
+    }
+}
+
+void ReadAnimals(ByteReader& r, uint8_t mode, std::vector<MapAnimalItemType>& animals) {
+    animals.resize(ReadCount(r, 81, "animal"));
+    for (MapAnimalItemType& a : animals) {
+        a = MapAnimalItemType{};
+        a.Animal = RowOrFirst(r, FindAnimalTypeById(r.I32()), GroundAnimalList.size(), "animal catalogue");
+        a.Visible = r.U8();
+        a.Enabled = r.U8();
+        a.Controlled = r.U8();
+        a.CellX = r.I32();
+        a.CellY = r.I32();
+        a.Pose.Position = r.Vec3();
+        a.Pose.Forward = r.Vec3();
+        a.Pose.Up = r.Vec3();
+        a.Home = r.Vec3();
+        a.TurnSign = r.F32();
+        a.Turning = r.U8();
+        a.Speed = r.F32();
+        a.Flag = r.U8();
+        a.Attraction = r.F32();
+        a.CalmDownTimer = r.F32();
+        a.Pose.Action = 0;
+        a.Pose.AnimationTime = 0;
+        if (mode == 0) a.Pose.Position = a.Home;  // a map puts every animal at home
+        a.Pose.PreviousPosition = a.Pose.Position;
+    }
+}
+
+void ReadCharacters(ByteReader& r, WorldStage& s) {
+    s.Characters.resize(ReadCount(r, 48, "character placement"));
+    s.CharacterFoundById.assign(s.Characters.size(), 0);
+    for (size_t i = 0; i < s.Characters.size(); ++i) {
+        CharacterInstanceType& c = s.Characters[i];
+        c = CharacterInstanceType{};
+        c.Character = FindCharacterById(r.I32());
+        s.CharacterFoundById[i] = c.Character >= 0;
+        c.Character = RowOrFirst(r, c.Character, CharacterList.size(), "character list");
+        c.CellX = r.I32();
+        c.CellY = r.I32();
+        c.Pose.Position = c.Pose.PreviousPosition = r.Vec3();
+        c.Pose.Forward = r.Vec3();
+        c.Pose.Up = r.Vec3();
+        c.Pose.Action = 0;
+        c.Pose.AnimationTime = 0;
+    }
+}
+
+void ReadSky(ByteReader& r, MapObjectItemType& sky) {
+    const int32_t row = FindSkyById(r.I32());
+    // No sky catalogue: no sky is drawn, rather than a row that does not exist.
+    sky.ObjectType = row >= 0 ? row : (GroundSkyList.empty() ? -1 : 0);
+    sky.DisplayType = sky.ObjectType;
+    sky.Direction = r.Vec3();
+    sky.Up = r.Vec3();
+    sky.HeightOffset = r.F32();
+    sky.Scale = r.F32();
+}
+
+// The positions of every vertex of one part of a model.
+std::vector<Vector3Type> PartVertexPositions(int32_t model, int32_t part) {
+    std::vector<Vector3Type> points;
+    const int32_t count = Mesh.GetPartVertexCount(model, part);
+    for (int32_t v = 0; v < count; ++v) points.push_back(Mesh.GetVertexPosition(model, part, v));
+    return points;
+}
+
+void SetUpObject(MapObjectItemType& o) {
+    if (!ValidRow(o.DisplayType, GroundObjectList.size())) return;
+    const ObjectItemType& drawn = GroundObjectList[o.DisplayType];
+    const float x = o.Position.x, z = o.Position.z;
+    if (drawn.DistanceMode == 0) {
+        o.CellX = GetCellX(x, z);
+        o.CellY = GetCellY(x, z);
+        o.RegionX = GetRegionX(x, z);
+        o.RegionY = GetRegionY(x, z);
+    } else if (drawn.DistanceMode == 1) {
+        const float cx = float((o.CellX - MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2;
+        const float cz = float((MapHeight / 2 - o.CellY) * CellSizeZ) - float(CellSizeZ) / 2;
+        o.RegionX = GetRegionX(cx, cz);
+        o.RegionY = GetRegionY(cx, cz);
+    }
+    const int32_t firstModel = drawn.Models.empty() ? -1 : drawn.Models[0];
+    if (drawn.Kind == 4) {
+        o.LinePoints = PartVertexPositions(firstModel, o.LineFrame);
+    } else if (drawn.Kind == 5) {
+        const int32_t step = drawn.LinePart.empty() ? 1 : drawn.LinePart[0];
+        o.LinePoints = PartVertexPositions(firstModel, o.LineFrame * step);
+    } else if (drawn.Kind == 6) {
+        o.Position.y = WaterLevel;
+        o.HeightOffset = 0;
+    }
+    if (drawn.Work && drawn.WorkAnimation >= 0) {
+        o.Animation = Mesh.FindAnimation(firstModel, "Work");
+        o.AnimationLoop = 1;
+        o.AnimationSpeed = 1.0f;
+        o.AnimationDirection = 1.0f;
+        o.AnimationTime = 0;
+    }
+}
+
+// The effect's place and axes in the frame of the object it follows. An object index
+// outside the list, or an object frame that cannot be inverted, leaves it unattached.
+void AttachEffect(MapFXItemType& e) {
+    if (e.AttachKind != 3) return;
+    if (!ValidRow(e.AttachIndex, MapObjectList.size())) {
+        e.AttachKind = 0;
+        return;
+    }
+    const MapObjectItemType& o = MapObjectList[e.AttachIndex];
+    MatrixType look, inverse;
+    if (MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, look) != MathOk ||
+        MatrixInvertAffine(look, inverse) != MathOk) {
+        e.AttachKind = 0;
+        return;
+    }
+    const Vector3Type d = VectorSubtract(Vector3(e.Position.x, e.Position.y + e.Lift, e.Position.z),
+                                         Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z));
+    e.LocalOffset = VectorTransformCoord(d, inverse);
+    e.LocalDirection = VectorTransformCoord(e.Direction, inverse);
+    e.LocalUp = VectorTransformCoord(e.Up, inverse);
+}
+
+void PlacePlayerAndGuide(const std::vector<uint8_t>& foundById) {
+    for (size_t i = 0; i < MapCharacterList.size(); ++i) {
+        const CharacterInstanceType& c = MapCharacterList[i];
+        if (c.Character != PlayerCharacter) continue;
+        if (foundById[i]) PlayerInstance = static_cast<int32_t>(i);
+        PlayerPose.PreviousPosition = c.Pose.PreviousPosition;
+        PlayerPose.Position = c.Pose.Position;
+        PlayerPose.Forward = c.Pose.Forward;
+        PlayerPose.Up = c.Pose.Up;
+        Camera.SetCameraDirection(c.Pose.Forward.x, c.Pose.Forward.y, c.Pose.Forward.z, 0, 1, 0);
+    }
+    HelpCharacter = FindHelpCharacter();
+    HelpInstance = HelpCharacter >= 0 ? FindFirstPlacement(HelpCharacter) : -1;
+    if (HelpCharacter >= 0 && HelpInstance < 0) {
+        MapCharacterList.emplace_back();
+        HelpInstance = static_cast<int32_t>(MapCharacterList.size()) - 1;
+        PlaceGuideAtOrigin(MapCharacterList[HelpInstance], HelpCharacter);
+    }
+}
+
+}  // namespace
+
+int32_t FindObjectTypeById(int32_t id) {
+    return FirstRowWithId(GroundObjectList, id, [](const ObjectItemType& t) { return t.TypeNumber; });
+}
+int32_t FindItemTypeById(int32_t id) {
+    return FirstRowWithId(GroundItemList, id, [](const ItemItemType& t) { return t.Id; });
+}
+int32_t FindFXKindById(int32_t id) {
+    return FirstRowWithId(FXKindList, id, [](const FXKindType& t) { return t.Id; });
+}
+int32_t FindSoundTypeById(int32_t id) {
+    return FirstRowWithId(GroundSoundList, id, [](const GroundSoundItemType& t) { return t.Id; });
+}
+int32_t FindAnimalTypeById(int32_t id) {
+    return FirstRowWithId(GroundAnimalList, id, [](const AnimalItemType& t) { return t.Id; });
+}
+int32_t FindCharacterById(int32_t id) {
+    return FirstRowWithId(CharacterList, id, [](const CharacterItemType& t) { return t.CharacterId; });
+}
+int32_t FindSkyById(int32_t id) {
+    return FirstRowWithId(GroundSkyList, id, [](const SkyItemType& t) { return t.Id; });
+}
+
+void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
+    ReadObjects(r, version, s.Objects);
+    ReadItems(r, s.Items);
+    // Block 18 (stored items) of a saved game comes here; saved games are not read yet.
+    ReadEffects(r, version, s.Effects);
+    ReadSounds(r, version, s.Sounds);
+    ReadAnimals(r, s.Mode, s.Animals);
+    ReadCharacters(r, s);
+    ReadSky(r, s.Sky);
+}
+
+void CommitContent(WorldStage& s) {
+    MapObjectList = std::move(s.Objects);
+    for (MapObjectItemType& o : MapObjectList) SetUpObject(o);
+
+    MapItemList = std::move(s.Items);
+    StoredItemList.clear();  // in both modes; a saved game's block 18 refills it
+    for (MapItemItemType& i : MapItemList) {
+        i.CellX = GetCellX(i.Position.x, i.Position.z);
+        i.CellY = GetCellY(i.Position.x, i.Position.z);
+    }
+
+    MapFXList = std::move(s.Effects);
+    for (MapFXItemType& e : MapFXList) {
+        const float x = e.Position.x, z = e.Position.z;
+        e.CellX = GetCellX(x, z);
+        e.CellY = GetCellY(x, z);
+        e.RegionX = GetRegionX(x, z);
+        e.RegionY = GetRegionY(x, z);
+        AttachEffect(e);
+    }
+
+    MapSoundSourceList = std::move(s.Sounds);
+    for (MapSoundSourceItemType& snd : MapSoundSourceList) {
+        snd.CellX = GetCellX(snd.Position.x, snd.Position.z);
+        snd.CellY = GetCellY(snd.Position.x, snd.Position.z);
+    }
+
+    MapAnimalList = std::move(s.Animals);
+    for (MapAnimalItemType& a : MapAnimalList) {
+        a.CellX = GetCellX(a.Pose.Position.x, a.Pose.Position.z);
+        a.CellY = GetCellY(a.Pose.Position.x, a.Pose.Position.z);
+    }
+
+    MapCharacterList = std::move(s.Characters);
+    for (CharacterInstanceType& c : MapCharacterList) {
+        c.CellX = GetCellX(c.Pose.Position.x, c.Pose.Position.z);
+        c.CellY = GetCellY(c.Pose.Position.x, c.Pose.Position.z);
+    }
+    PlacePlayerAndGuide(s.CharacterFoundById);
+
+    // The sky is one record: what block 23 does not set keeps its value.
+    SkyObject.ObjectType = s.Sky.ObjectType;
+    SkyObject.DisplayType = s.Sky.DisplayType;
+    SkyObject.LineFrame = -1;
+    SkyObject.LinePoints.clear();
+    SkyObject.CellX = SkyObject.CellY = SkyObject.RegionX = SkyObject.RegionY = 0;
+    SkyObject.Position = Vector3(0, 0, 0);
+    SkyObject.Direction = s.Sky.Direction;
+    SkyObject.Up = s.Sky.Up;
+    SkyObject.HeightOffset = s.Sky.HeightOffset;
+    SkyObject.Scale = s.Sky.Scale;
+}

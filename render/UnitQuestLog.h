@@ -1,0 +1,4 @@
+// The quest log panel. Only what the loaders call is declared so far.
+#pragma once
+
+void BuildQuestLog();  // the log's text from QuestList, QUESTMODE and the quest-panel flag
