@@ -24,6 +24,7 @@ float ViewDistance = 448.0f;
 float ViewDistanceRatio = 1.0f;
 float LightCameraDistance = 0.0f;
 int32_t ViewRegionRadiusX = 4, ViewRegionRadiusZ = 4;
+bool SkyStormGiven = false;
 
 int32_t CollectVarIndex(CollectVarType& var) {
     if (var.Name.empty()) return var.VarIndex = -1;
@@ -357,6 +358,7 @@ void ResetBeforeRead() {
         if (row.ResetEachRead) WriteDefault(row);
     SystemSettings.TIMERSTEPON = false;
     SystemSettings.SKYSTORM = static_cast<int32_t>(SkyDayTextures.size()) - 1;
+    SkyStormGiven = false;
 }
 
 void ReadChannel(bool reload) {
@@ -371,6 +373,7 @@ void ApplySettingsLine(const std::string& line, bool reload) {
     SetTokenLine(record);
     const std::string key = NextToken(true);
     if (const SettingRowType* row = FindRow(key)) ApplyRow(*row, reload);
+    if (key == "SKYSTORM") SkyStormGiven = true;
 }
 
 void LoadSystemInfoBytes(const uint8_t* data, size_t size, bool reload) {

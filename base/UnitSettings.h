@@ -147,6 +147,9 @@ extern float ViewDistance;           // the distance of the frame's view tests; 
 extern float ViewDistanceRatio;      // VIEWDISTMAX / 448; 1
 extern float LightCameraDistance;    // 24 x ViewDistanceRatio, 0 until VIEWDISTMAX is given
 extern int32_t ViewRegionRadiusX, ViewRegionRadiusZ;  // Round(4 x ViewDistanceRatio); 4, 4
+// The last read gave SKYSTORM. Without it the key's default is the last SkyDayTextures
+// row as the list stood at the read; start-up derives it again once the list is filled.
+extern bool SkyStormGiven;
 
 void ResetSystemSettings();  // every settings value back to its default
 

@@ -7,6 +7,7 @@
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
 #include "data/UnitStartup.h"
+#include "data/UnitStartupReport.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -93,6 +94,9 @@ static int RunGame() {
     Mesh.CreateSwapFile();
     try {
         LoadGameData();
+        const std::string& report = PlatformOptions().StartupReportFile;
+        if (!report.empty() && !WriteStartupReport(report))
+            WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run

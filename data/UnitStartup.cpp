@@ -1,70 +1,230 @@
 // The start-up loader: the one routine that turns a fresh device into a running game.
-// It runs in twelve phases, in this order; the phases whose services are not built yet
-// are marked "to come" and keep their place in the order, so each lands where it belongs.
-// A loading screen with the progress bar (0 to 100 in steps of 10) is to come after each
-// phase. Nothing here catches: a missing mandatory file ends start-up with its message.
+// It runs in twelve phases, in this order; a loading screen with the progress bar (0 to
+// 100 in steps of 10) follows each phase. Nothing here catches: a missing mandatory file
+// ends start-up with its LoadError. DeviceReady and WorldLoaded are set only at the very
+// end, so a frame callback during the logo waits finds the game not yet running.
 #include "data/UnitStartup.h"
 
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
 #include "core/UnitFrame_State.h"
+#include "core/UnitInput.h"
+#include "data/UnitFixedResources.h"
+#include "data/UnitQuestFile.h"
 #include "data/UnitSaveSlots.h"
+#include "data/UnitStartupReport.h"
+#include "data/UnitStartupScene.h"
+#include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "platform/PlatformFramework.h"
+#include "platform/PlatformTime.h"
+#include "render/UnitFont.h"
+#include "render/UnitInterface.h"
+#include "render/UnitLoadingScreen.h"
+#include "render/UnitMeshSlots.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitWeather.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptLoader.h"
+#include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
-void LoadGameData() {
-    // 1. Preamble: the values the settings reader sets no default for, then the first
-    //    settings pass. To come: cursor, random seed and clock, engine log, screen size and
-    //    centre, shadow level, the sound banks, the key names, the glyph file, viewport and
-    //    fog colour, the logo screens, the cameras and the gamma ramp.
-    SystemSettings.KEYWEAPONUSE = 32;
+#include <chrono>
+
+SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
+
+static uint32_t ClockSeed() {
+    return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ PlatformTicks();
+}
+
+// 1. Everything before the first loading screen.
+static void Preamble() {
+    PlatformShowCursor(false);  // the game draws its own
     SystemSettings.SKYBEGIN = 0;
+    SeedFrameRandom(ClockSeed());
+    LastFrameTime = PlatformTicks();
+    ClearEngineLog();
+
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    TextureInfoType backBuffer;
+    if (D3DDevice && D3DDevice->GetTextureInfo(D3DDevice->GetBackBuffer(), backBuffer) &&
+        backBuffer.width > 0) {
+        ScreenWidth = backBuffer.width;
+        ScreenHeight = backBuffer.height;
+    }
+    CursorHomeX = ScreenWidth / 2;
+    CursorHomeY = ScreenHeight / 2;
+    ShadowLevel = 8;
+
+    Sound.InitSound(StartupSoundOutput);
+    Sound.LoadSoundBank(AmbientBank, SoundFolder + "Ambient.snd");
+    Sound.LoadSoundBank(FXBank, SoundFolder + "FX.snd");
+
+    BuildKeyNameTable();
+    LoadFontGlyphs(TextureSystemFolder + "Font.dat");
+    if (D3DDevice) {
+        D3DDevice->SetViewport(ViewportType{0, 0, ScreenWidth, ScreenHeight, 0.0f, 1.0f});
+        D3DDevice->SetRenderState(RenderStateId::Ambient, 0x00FFFFFFu);
+    }
+    const uint32_t fog = SystemSettingsType{}.FOGCOLOR;  // the default; the frame recomputes it
+    FogColorBytes[0] = uint8_t(fog >> 16);
+    FogColorBytes[1] = uint8_t(fog >> 8);
+    FogColorBytes[2] = uint8_t(fog);
+    SystemSettings.KEYWEAPONUSE = 32;  // space, unless the settings name another key
     LoadSystemInfo(/*Reload=*/false);
 
-    // 2. To come: the texture system and the interface textures.
+    LoadStartupPictures();
+    Camera.InitCameras(2, /*apply=*/true, 0.8f * SystemSettings.VIEWDISTMAX * 4.0f);
+    Camera.ApplyGammaRamp();
+    ShowLogoScreens();
+}
 
-    // 3. Lights, fog, camera, weather, interface pictures, fixed models, the clock, slot
-    //    pools. Only the music volume and the clock so far (the second settings pass may
-    //    change the volume): noon, with the light following it whatever TIMEFLOW says.
-    MusicVolume = 100;
-    SetTimeOfDay(/*force=*/true, 12);
+// 3. Lights, fog, camera, weather, interface, fixed models, clock and slot pools.
+static void SceneSetup() {
+    const SystemSettingsType& s = SystemSettings;
+    Light.InitLights();
+    Light.EnableLighting();
+    Light.SetLightLevels(0xFFFFFFFFu, /*flat=*/false, s.LIGHTFACTOR[0], s.LIGHTFACTOR[1], /*force=*/false);
+    Camera.SetFogColor(FogColorBytes[0], FogColorBytes[1], FogColorBytes[2]);
+    Camera.SetFogRange(0.6f * s.VIEWDISTMAX, 0.85f * s.VIEWDISTMAX, s.FOGDENSITYMIN);
+    Camera.SetCameraIndex(0);
+    Camera.SetCameraNear(0.01f);
+    Camera.SetCameraFov(1.0472f, float(ScreenHeight) / float(ScreenWidth));
+    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Weather.InitWeather();
+    Weather.ResetWeather();
+    Weather.SetWeatherKind(0);
+    LoadInterfaceResources();
+    CameraDistance = s.CAMERAWALKHEIGHT;  // the raw value: the second settings pass scales it
+    SetTimeOfDay(/*force=*/true, 12.0f);
     UpdateSceneLight();
+    ObjectHealthDisplay = ObjectHealthDisplayType{};
+    MusicVolume = 100;  // the second settings pass may change it
+    ShadowAlpha = s.SHADOWALPHA;
+    SunUpdateTimer = 0;
+    ClearRegionCacheAndSlots();
+    TakeFixedBatchSlots();
+}
 
-    // 4. To come: the render targets.
+// 10. Conversation, player, guide, camera and scene state.
+static void PlayState() {
+    TalkState = TalkDataType{};
+    MainObject = -1;
+    MovedObject = -1;
+    TradePartner = -1;
+    InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+    ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
+    ResetPlayerState();            // load, save and best-score switches on, map panel hidden, money 0
+    SystemSettings.GPSKEY = true;  // the second settings pass may change it
+    UseTargetKind = 0;
+    UseTargetName.clear();
+    InventoryScroll = InventorySelected = ExchangeScroll = ExchangeSelected = 0;
+    FatigueEnabled = HungerEnabled = true;
 
-    // 5. Quests, sky and water. Only the first sky and the sky switches so far; to come:
-    //    the quest file, the sky textures and models, the moon phases, the water settings.
-    SkyFrom = SystemSettings.SKYBEGIN;
-    SkySwitches.LayerDrift = SkySwitches.CloudLayer = true;
-    SkySwitches.PanoramaHeight = -0.25f;
+    LoadHelpDirMesh();
+    HelpCharacter = HelpInstance = -1;
+    HelpSuppressed = HelpCalled = false;
+    HelpHeight = 12.0f;
+    HelpTarget = Vector3Type{0, 0, 0};
+    HelpGuiding = false;
+
+    CameraPositionMode = CameraLookMode = 0;
+    CameraTarget = CameraTargetPart = CameraTargetPoint = CameraLookTarget = -1;
+    ViewMode = SavedViewMode = 0;
+
+    ShadowGroupAny = MirrorEnabled = SunEnabled = SunFlareEnabled = GroundEnabled = true;
+    CameraCollisionEnabled = true;
+}
+
+void LoadGameData() {
+    BeginStartupReport();
+    Preamble();
+    DrawLoadingScreen(0);
+
+    // 2. The texture system and the interface textures.
+    LoadTextureSystem();
+    DrawLoadingScreen(10);
+
+    SceneSetup();
+    DrawLoadingScreen(20);
+
+    // 4. The render targets and the wobble quad.
+    CreateRenderTargets();
+    DrawLoadingScreen(30);
+
+    // 5. Quests (optional), sky and water.
+    LoadQuestFile(ScriptFolder + "Quest.scr");
+    LoadSkyAndWater();
+    DrawLoadingScreen(40);
 
     // 6. To come: the ground, object, item, effect, sound and sky catalogues.
+    DrawLoadingScreen(50);
     // 7. To come: the character part catalogues and the animal catalogue.
+    DrawLoadingScreen(60);
     // 8. To come: model fitting and the character list.
-    // 9. To come: the first script pass.
-    // 10. Fixed sounds, conversation, player, guide and camera state, view rings, dialogue
-    //     panels. Only the view rings and the map panel's key switch so far (the second
-    //     settings pass may change it).
-    BuildViewRings();
-    SystemSettings.GPSKEY = true;
+    DrawLoadingScreen(70);
 
-    // 11. Save slots, 2D menu, best scores, the world reset and the second settings pass
-    //     (WAVEGROUP acts only on the first). To come: the 2D menu.
+    // 9. The first script pass: the common scripts.
+    LoadScripts("");
+    DrawLoadingScreen(80);
+
+    // 10. Fixed sounds, play state, view rings, the font and the dialogue panels.
+    FindFixedSounds();
+    PlayState();
+    BuildViewRings();
+    LoadFontTextureAndPanels();
+    DrawLoadingScreen(90);
+
+    // 11. Save slots, the 2D menu, best scores, the world reset and the second settings
+    //     pass (WAVEGROUP acts only on the first).
     LoadSaveSlotHeaders();
+    Menu2DCurrent = -1;
+    Menu2DSet = 0;
+    Menu2DFading = false;
+    Menu2DFadeTime = 0;
+    Menu2DFadeDuration = 1.0f;
+    Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
+    Menu2DShown = false;
+    Menu2DBackColor = 0xFF000000u;
     LoadTopScores();
     ResetWorld();
     LoadSystemInfo(/*Reload=*/true);
+    DrawLoadingScreen(100);
 
-    // 12. Start of the game. To come: releasing the start-up pictures, clearing the input,
-    //     the first map "Game.map", both script passes, "EVENT_NEW", the view distance and
-    //     the random re-seed.
+    // 12. Start of the game.
+    ReleaseStartupPictures();
     ProgramMode = ProgramModeRunning;
+    GameInProgress = false;
+    ClearInputState();
+    const std::string mapPath = MapFolder + "Game.map";
+    LoadWorld(mapPath, /*mode=*/0, /*slot=*/-1);
+    LoadScripts("");
+    LoadScripts("Game");  // the map's own folder over the common scripts
     HelpSuppressed = !SystemSettings.HELPENABLED;
+    RunGlobalEvent(GlobalEventNew);
     GameInProgress = true;
-    GameEnded = QuitRequested = false;
+    GameEnded = false;
+    QuitRequested = false;  // a failed first map never ends the program
+    ViewDistanceFactor = 1.0f;
+    ViewDistance = SystemSettings.VIEWDISTMAX;
+    NearObjectSkipDistance = 40.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};
     MessageFade = 1;
+    ShownSchedule = -1;
     FrameCounter = 0;
     DeviceReady = WorldLoaded = true;  // from the next frame on, GameFrame updates and draws
+    SeedFrameRandom(ClockSeed());
+    EndStartupReport();
 }

@@ -2,6 +2,13 @@
 // and the first map, reads the settings twice and sets the program running.
 #pragma once
 
-// Called once by program start after the swap file exists. A missing mandatory data file
-// throws (start-up ends with its message).
+#include "platform/PlatformSound.h"
+
+// Called once by program start after the device and the swap file exist. A missing or
+// short mandatory file ("SystemInfo.dat", "Font.dat", a catalogue) or a damaged model
+// throws LoadError naming the file: start-up ends there, and program start shows the
+// message. A missing or damaged first map does not end it (the world stays reset).
 void LoadGameData();
+
+// How start-up opens the sound output: the device (the program), or device-less (tests).
+extern SoundOutputMode StartupSoundOutput;

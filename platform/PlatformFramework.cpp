@@ -145,6 +145,12 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
                 return false;
             }
             options.DialogScreenshotFile = argv[++i];
+        } else if (arg == "--startup-report") {
+            if (i + 1 >= argc) {
+                error = "--startup-report needs a file name";
+                return false;
+            }
+            options.StartupReportFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -165,6 +171,7 @@ std::string PlatformHelpText() {
            "  --constant-frame-time MS     the clock advances by exactly MS per frame\n"
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
+           "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

@@ -93,6 +93,7 @@ struct PlatformOptionsType {
     int32_t ScreenshotFrame = 0;
     std::string ScreenshotFile;
     std::string DialogScreenshotFile;  // the start dialog as last drawn
+    std::string StartupReportFile;     // the program writes its start-up report there
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.

@@ -1,3 +1,5 @@
 #include "render/UnitWater.h"
 
 bool WaterInView = false;
+TextureId CausticTextures[CausticFrameCount] = {};
+int32_t WaterTexture = 0;

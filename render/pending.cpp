@@ -4,16 +4,26 @@
 #include "render/UnitLoadingScreen.h"
 #include "base/UnitGlobal.h"
 #include "render/UnitQuestLog.h"
-#include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void RenderFrame() {}                // placeholder: frame pipeline
-void AgeRegionCache() {}             // placeholder: region cache
-void ResetRegionCache() {}           // placeholder: region cache
+void RenderFrame() {}                          // placeholder: frame pipeline
+void AgeRegionCache() {}                       // placeholder: region cache
+void ResetRegionCache() {}                     // placeholder: region cache
+void BuildWaterMesh(float) {}                  // placeholder: water surface
+void LoadWaterSettings(const std::string&) {}  // placeholder: water settings keep their defaults
+void TWeather::InitWeather() {}                // placeholder: weather
+void TWeather::ResetWeather() {}               // placeholder: weather
+void TWeather::SetWeatherKind(uint8_t) {}      // placeholder: weather
+void TWeather::UpdateWeather() {}              // placeholder: weather
+
+// Placeholders: the start-up screens draw nothing yet; their observer still sees them.
+void DrawLogoScreen(int32_t n) { NotifyLoadingScreenObserver(n, -1); }
+void DrawLoadingScreen(float percent) { NotifyLoadingScreenObserver(0, percent); }
 void BuildQuestLog() {}              // placeholder: quest log
 void UpdateObjectShadow(int32_t) {}  // placeholder: stencil shadow pass
 
@@ -23,7 +33,3 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageList[MessageLineCount - 1] = MessageLineType{text.substr(0, 255), colour};
     MessageFade = 1.0f;
 }
-void BuildWaterMesh(float) {}              // placeholder: water surface
-void TWeather::SetWeatherKind(uint8_t) {}  // placeholder: weather
-void TWeather::UpdateWeather() {}          // placeholder: weather
-void DrawLoadingScreen(float) {}           // placeholder: start-up screens

@@ -1,4 +1,5 @@
 // The built program, run as a person would run it, in a private home folder.
+#include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,11 @@ class ProgramTest : public ::testing::Test {
         home = fs::temp_directory_path() / ("qm_program_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(home);
-        fs::create_directories(home / "prog" / "Data");
-        // A program folder of its own, so the data beside the program is the test's.
+        fs::create_directories(home / "prog");
+        // A program folder of its own with a copy of the bundled sample world, so the data
+        // beside the program is the test's.
         fs::copy_file(fs::path(QM_BINARY_DIR) / "quillmoor", home / "prog" / "quillmoor");
-        ASSERT_TRUE(WriteScrambledFile((home / "prog" / "Data" / "SystemInfo.dat").string(),
-                                       {"CAMERAWALKHEIGHT 2.0"}));
+        fs::copy(fs::path(QM_BINARY_DIR) / "Data", home / "prog" / "Data", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(home); }
     // Exit code of the program with these switches; never touches the real user folder.
@@ -61,8 +62,33 @@ TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
+    fs::remove(home / "prog" / "Data" / "Texture" / "Med" / "System" / "Font.dat");
+    EXPECT_EQ(Run("--start --quit-after-frame 5"), 1);
+    std::string output;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
+    output.assign(bytes.begin(), bytes.end());
+    EXPECT_NE(output.find("Font.dat"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
+TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
+    const fs::path report = home / "startup.txt";
+    ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +
+                  report.string() + "'"),
+              0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* step : {"logo 1", "logo 2", "progress 0 ", "progress 50", "progress 100", "world loaded",
+                             "GroundObjectList", "texture rows"})
+        EXPECT_NE(text.find(step), std::string::npos) << step;
+}
+
 TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_EQ(Run("--help"), 0);
+    EXPECT_EQ(Run("--startup-report"), 2);
     EXPECT_EQ(Run("--no-such-switch"), 2);
     EXPECT_EQ(Run("--width"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran

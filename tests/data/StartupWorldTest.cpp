@@ -29,14 +29,7 @@ class StartupWorldTest : public WorldTest {
     }
 };
 
-TEST_F(StartupWorldTest, StartUpBuildsTheRingsAndSetsNoon) {
-    LoadGameData();
-    EXPECT_EQ(ViewRings[0].size(), 169u);
-    EXPECT_EQ(ViewRings[4].size(), 9u);
-    EXPECT_FLOAT_EQ(TimeOfDay, 0.5f);
-    EXPECT_FLOAT_EQ(LightTime, 0.5f);
-    for (const float f : DayLightFactors) EXPECT_FLOAT_EQ(f, 1);
-}
+// Start-up's own rings and noon are checked with the whole start-up in StartupTest.cpp.
 
 TEST_F(StartupWorldTest, AResetSetsNoonButKeepsTheLightOfTheEarlierDay) {
     SetTimeOfDay(/*force=*/true, 3);

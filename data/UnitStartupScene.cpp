@@ -1,0 +1,91 @@
+#include "data/UnitStartupScene.h"
+
+#include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
+#include "data/UnitFixedResources.h"
+#include "graphics/UnitMesh.h"
+#include "render/UnitSky.h"
+#include "render/UnitWater.h"
+#include "world/UnitDayTime.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::vector<int32_t> FindNumberedSkyTextures(const std::string& prefix) {
+    std::vector<int32_t> rows;
+    for (int32_t n = 0; n < 100; ++n) {
+        char number[4];
+        std::snprintf(number, sizeof number, "%02d", int(n));
+        const int32_t row = Mesh.FindTexture("System", prefix + number);
+        if (row <= 0) break;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void SetSkyWindDirection(float randomX, float randomZ) {
+    constexpr float Least = 0.01f;  // neither component is ever 0
+    float x = (randomX - 0.5f) * 2.0f, z = (randomZ - 0.5f) * 2.0f;
+    if (std::fabs(x) < Least) x = Least;
+    if (std::fabs(z) < Least) z = Least;
+    const float length = std::sqrt(x * x + z * z);
+    SkyWindDirection[0] = x / length;
+    SkyWindDirection[1] = z / length;
+}
+
+// A sky model: lighting off on every part, part 1 scaled into its vertices when asked.
+static int32_t LoadSkyModel(const char* fileName, float sx, float sy, float sz, bool scale, bool zWriteOff) {
+    const int32_t row = LoadFixedModel(fileName, /*newCopy=*/false);
+    if (row < 0) return row;
+    if (scale) Mesh.ScaleMesh(row, 1, sx, sy, sz, /*mode=*/1, /*writeSwap=*/false);
+    if (zWriteOff) Mesh.SetPartZWrite(row, -1, false);
+    Mesh.SetPartLighting(row, -1, false);
+    return row;
+}
+
+void LoadSkyAndWater() {
+    SkyBackTextures = FindNumberedSkyTextures("SkyBack");
+    SkyBackIndex = 0;
+    SkyDayTextures = FindNumberedSkyTextures("SkyDay");
+    // The settings' own default for SKYSTORM (the last day sky) needs this list.
+    if (!SkyStormGiven) SystemSettings.SKYSTORM = int32_t(SkyDayTextures.size()) - 1;
+
+    SkyFrom = SystemSettings.SKYBEGIN;
+    SkyFromWeather = 0;
+    SkyTo = FrameRandomInt(int32_t(SkyDayTextures.size()));
+    SkyChangeTimer = FrameRandom() * 720.0f + 240.0f;
+    SkyBlend = 0;
+    SkyBlendRate = FrameRandom() * 0.02f + 0.01f;
+    SkyToWeather = 0;
+    SkyLightFactor[0] = SkyLightFactor[1] = SkyLightFactor[2] = 1.0f;
+
+    SkyNightTextures = FindNumberedSkyTextures("SkyNight");
+    SkyNightIndex = 0;
+    // The panorama height scale keeps its value from the first settings pass.
+    SkySwitches.LayerDrift = SkySwitches.CloudLayer = true;
+    SkySwitches.PanoramaHeight = -0.25f;
+    const float randomX = FrameRandom();
+    SetSkyWindDirection(randomX, FrameRandom());
+
+    SunMesh = LoadSkyModel("SkySun.fmx", 5, 5, 5, /*scale=*/true, /*zWriteOff=*/false);
+    SunFlareMesh = LoadSkyModel("SkySunFlare.fmx", 1, 1, 1, /*scale=*/false, /*zWriteOff=*/false);
+    MoonMesh = LoadSkyModel("SkyMoon.fmx", 8, 8, 8, /*scale=*/true, /*zWriteOff=*/false);
+    MoonHaloMesh = SunFlareMesh;
+    MoonPhaseTextures.assign(MoonPhaseCount, 0);
+    for (int32_t n = 0; n < MoonPhaseCount; ++n) {
+        char name[12];
+        std::snprintf(name, sizeof name, "SkyMoon%02d", int(n));
+        MoonPhaseTextures[n] = Mesh.FindTexture("System", name);
+    }
+    MoonPhase = 12;
+    WaterTexture = Mesh.FindTexture("System", "Water");
+    LoadWaterSettings(ScriptFolder + "Water.wsh");
+
+    const float heightScale = SkySwitches.PanoramaHeightScale;
+    SkyPanoramaMesh = LoadSkyModel("SkyPanorama.fmx", 1, heightScale, 1, /*scale=*/heightScale > 0,
+                                   /*zWriteOff=*/true);
+    SkyFloorMesh = LoadSkyModel("SkyFloor.fmx", 1.5f, 1, 1.5f, /*scale=*/true, /*zWriteOff=*/true);
+    FxFrame = 0;
+    FxFrameClock = 0;
+}

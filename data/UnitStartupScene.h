@@ -1,0 +1,22 @@
+// The start-up steps that prepare what the renderer draws with from the first frame: the
+// sky's texture lists, first blend, wind, models and moon phases, and the water's texture
+// and settings. (The region cache, the batch slots and the render targets are the
+// renderer's own start-up routines.)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Texture rows of prefix + "00", "01", ... in the "System" folder, up to the first gap.
+std::vector<int32_t> FindNumberedSkyTextures(const std::string& prefix);
+
+// The wind of the sky layers from two random numbers 0 <= r < 1: each component
+// (r - 0.5) x 2, at least 0.01 in size (0.01 when smaller), then the pair normalised.
+void SetSkyWindDirection(float randomX, float randomZ);
+
+// The sky lists, the first sky, the sky switches, the wind, the sun, flare and moon
+// models, the 24 moon phases, the water texture, "Water.wsh", the panorama and floor
+// models and the effect frame clock. SKYSTORM, when the settings did not give it,
+// becomes the last row of the filled day-sky list.
+void LoadSkyAndWater();

@@ -1,0 +1,50 @@
+#include "render/UnitInterface.h"
+
+#include <algorithm>
+
+int32_t BlackTexture = 0, WhiteTexture = 0, WaveTexture = 0, CameraTexture = 0;
+int32_t ZoomTextures[ZoomOverlayCount] = {};
+int32_t MaskTextures[MaskOverlayCount] = {};
+int32_t IconTextures[IconCount] = {};
+MenuTexturesType MenuTextures;
+int32_t CursorTexture = 0, SavedCursorTexture = 0;
+TextureId EndPicture = 0, CollectPicture = 0, CollectBackPicture = 0;
+int32_t DialogPanels[2] = {-1, -1};
+int32_t PlaneMesh = -1, PlaneMultiMesh = -1, HelpDirMesh = -1;
+int32_t ShadowLevel = 0;
+bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnabled = true,
+     CameraCollisionEnabled = true;
+float MovieBarValue = 0;
+ObjectHealthDisplayType ObjectHealthDisplay;
+float NearObjectSkipDistance = 40.0f;
+uint8_t FogColorBytes[3] = {0, 0, 0};
+uint8_t ViewMode = 0, SavedViewMode = 0;
+float ViewDistanceFactor = 1.0f;
+int32_t Menu2DCurrent = -1;
+int32_t Menu2DOffsets[2] = {0, 0};
+bool Menu2DShown = false;
+uint32_t Menu2DBackColor = 0xFF000000u;
+
+void ResetInterface() {
+    FogColorBytes[0] = FogColorBytes[1] = FogColorBytes[2] = 0;
+    ViewMode = SavedViewMode = 0;
+    ViewDistanceFactor = 1.0f;
+    Menu2DCurrent = -1;
+    Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
+    Menu2DShown = false;
+    Menu2DBackColor = 0xFF000000u;
+    BlackTexture = WhiteTexture = WaveTexture = CameraTexture = 0;
+    std::fill(std::begin(ZoomTextures), std::end(ZoomTextures), 0);
+    std::fill(std::begin(MaskTextures), std::end(MaskTextures), 0);
+    std::fill(std::begin(IconTextures), std::end(IconTextures), 0);
+    MenuTextures = MenuTexturesType{};
+    CursorTexture = SavedCursorTexture = 0;
+    EndPicture = CollectPicture = CollectBackPicture = 0;
+    DialogPanels[0] = DialogPanels[1] = -1;
+    PlaneMesh = PlaneMultiMesh = HelpDirMesh = -1;
+    ShadowLevel = 0;
+    MirrorEnabled = SunEnabled = SunFlareEnabled = GroundEnabled = CameraCollisionEnabled = true;
+    MovieBarValue = 0;
+    ObjectHealthDisplay = ObjectHealthDisplayType{};
+    NearObjectSkipDistance = 40.0f;
+}

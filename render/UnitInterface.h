@@ -1,0 +1,72 @@
+// The renderer's interface resources and switches that start-up fills: the built-in
+// texture lookups, the icons, the panel and menu textures, the cursors, the dialogue
+// panels, the pictures made straight from files, and the scene switches. Texture rows
+// are rows of the mesh engine's registry (0 "NONE" when the texture is missing);
+// pictures are device textures (0 none).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/DrawDevice.h"
+
+// Built-in lookups.
+constexpr int32_t ZoomOverlayCount = 4, MaskOverlayCount = 4;
+extern int32_t BlackTexture, WhiteTexture, WaveTexture, CameraTexture;
+extern int32_t ZoomTextures[ZoomOverlayCount];  // "Zoom00".."Zoom03"
+extern int32_t MaskTextures[MaskOverlayCount];  // "Mask00".."Mask03"
+
+// Icons, drawn by their positions: health, fatigue, hunger; the four panel icons; the
+// seven attributes; the eighteen weapon skills.
+constexpr int32_t IconCount = 3 + 4 + 7 + 18;
+extern int32_t IconTextures[IconCount];
+
+// Panel and menu textures of the "Menu" folder, each in its own slot.
+struct MenuTexturesType {
+    int32_t InventoryUp = 0, InventoryDown = 0, InventoryUse = 0, Time = 0, TimeA = 0, TimeB = 0,
+            Statistic = 0, Line = 0, Quest = 0, Menu = 0, Title = 0, Bar = 0, FatigueA = 0, FatigueB = 0,
+            HungerA = 0, HungerB = 0, HealthA = 0, HealthB = 0;
+    int32_t FatigueI = 0, HungerI = 0, HealthI = 0, Walk = 0, Run = 0;  // found in any folder
+    int32_t DialogUp = 0, DialogDown = 0;
+};
+extern MenuTexturesType MenuTextures;
+extern int32_t CursorTexture, SavedCursorTexture;  // the current cursor and the one CURSOR restores
+
+// Pictures made straight from files.
+extern TextureId EndPicture, CollectPicture, CollectBackPicture;
+
+// The two dialogue panels (mesh-engine panel handles, -1 none): top and bottom, 256 high.
+constexpr int32_t DialogPanelHeight = 256;
+extern int32_t DialogPanels[2];
+
+// Fixed models (rows of the model library, -1 none).
+extern int32_t PlaneMesh, PlaneMultiMesh, HelpDirMesh;
+
+// The stencil shadow level: the shadow passes run only while it is at least 1; 8 from start-up.
+extern int32_t ShadowLevel;
+
+// Scene switches of the script commands.
+extern bool MirrorEnabled, SunEnabled, SunFlareEnabled, GroundEnabled, CameraCollisionEnabled;
+extern float MovieBarValue;       // MOVIE_BAR, 0 none
+struct ObjectHealthDisplayType {  // OBJECT_SHOW_HEALTH_OWNER
+    uint8_t Kind = 0;
+    int32_t Object = -1;
+    float Value = 0;
+};
+extern ObjectHealthDisplayType ObjectHealthDisplay;
+extern float NearObjectSkipDistance;  // placed objects of kinds 13 and 14 nearer than this skip a pass
+
+// The fog colour's red, green and blue bytes (recomputed every frame from FOGCOLOR).
+extern uint8_t FogColorBytes[3];
+
+// View state of the frame: 0 normal, 1 wobble view, 2 camera view, 3 zoom view, and the
+// copy the CAMERA command keeps; the factor VIEW_DIST scales the view distance by.
+extern uint8_t ViewMode, SavedViewMode;
+extern float ViewDistanceFactor;
+
+// The 2D menu drawn over everything.
+extern int32_t Menu2DCurrent;     // the entry under the cursor, -1 none
+extern int32_t Menu2DOffsets[2];  // MENU2D_OFFSET
+extern bool Menu2DShown;
+extern uint32_t Menu2DBackColor;
+
+void ResetInterface();  // every row, picture and handle back to none, switches to start values

@@ -1,0 +1,31 @@
+// The batch-slot pools of the region cache: which of the mesh engine's one-texture and
+// two-texture triangle batches are taken. Regions take one-texture slots for their ground
+// layers; a few fixed holders take theirs once at start-up and keep them.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/UnitMesh.h"
+
+constexpr int32_t RegionCacheAgeLimit = 400;  // use counters stay within -400..400
+
+extern bool MeshSlotTable[BatchCount];            // one-texture batch n is in use
+extern bool MultiMeshSlotTable[MultiBatchCount];  // two-texture batch n is in use
+
+// The fixed holders, -1 until start-up takes them.
+extern int32_t WaterBatchSlot;       // the water surface
+extern int32_t WaterMultiBatchSlot;  // the water's caustic layer (two-texture)
+extern int32_t Text3DBatchSlot;      // labels standing in the scene
+
+// The lowest free slot; the caller marks it used when it keeps the batch. No eviction
+// yet: -1 when every one-texture slot is taken.
+int32_t AllocMeshSlot();
+// The lowest free two-texture slot, 0 when every one is taken (slot 0 is then shared).
+int32_t AllocMultiMeshSlot();
+
+// The start-up state of the cache and pools: every region record not in view, not built,
+// without water, shade -1, no entries, use counter -400; every slot free; no fixed holder.
+void ClearRegionCacheAndSlots();
+// Takes the fixed slots of the water (both pools) and the 3D text, marks them used and
+// builds the water surface at phase 0.
+void TakeFixedBatchSlots();

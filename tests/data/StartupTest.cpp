@@ -1,0 +1,219 @@
+// The whole start-up on a small data folder, headless: the recording device, device-less
+// sound, a constant clock.
+#include "base/UnitLoadError.h"
+#include "data/UnitStartupReport.h"
+#include "script/UnitEvents.h"
+#include "world/UnitGrid.h"
+
+#include "../support/StartupTestSupport.h"
+
+namespace {
+
+std::vector<std::string> StepLabels() {
+    std::vector<std::string> labels;
+    for (const StartupStepType& step : StartupSteps) labels.push_back(step.Label);
+    return labels;
+}
+
+TEST_F(StartupTest, StartsTheGameWithTheLogosAndElevenProgressStepsInOrder) {
+    WriteMandatory();
+    LoadGameData();
+    EXPECT_TRUE(DeviceReady);
+    EXPECT_TRUE(WorldLoaded);
+    EXPECT_EQ(ProgramMode, ProgramModeRunning);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_TRUE(GameInProgress);
+    std::vector<std::string> expected = {"logo 1", "logo 2"};
+    for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
+    expected.push_back("world loaded");
+    EXPECT_EQ(StepLabels(), expected);
+    for (size_t i = 1; i < StartupSteps.size(); ++i)
+        EXPECT_GE(StartupSteps[i].Milliseconds, StartupSteps[i - 1].Milliseconds);
+    const std::string report = StartupReportText();
+    EXPECT_NE(report.find("progress 100"), std::string::npos);
+    EXPECT_NE(report.find("GroundObjectList"), std::string::npos);
+}
+
+TEST_F(StartupTest, ScreenSizeCentreAndDialoguePanelsFollowTheBackBuffer) {
+    WriteMandatory();
+    WritePicture("Texture/Med/Menu/DialogUp.bmp");
+    LoadGameData();
+    EXPECT_EQ(ScreenWidth, 800);
+    EXPECT_EQ(ScreenHeight, 600);
+    EXPECT_EQ(CursorHomeX, 400);
+    EXPECT_EQ(CursorHomeY, 300);
+    ASSERT_GE(DialogPanels[1], 0);
+    const PanelItemType& top = Mesh.PanelList[size_t(DialogPanels[0])];
+    const PanelItemType& bottom = Mesh.PanelList[size_t(DialogPanels[1])];
+    EXPECT_EQ(top.Top, 0);
+    EXPECT_EQ(top.Bottom, 255);
+    EXPECT_EQ(bottom.Top, 344);
+    EXPECT_EQ(bottom.Bottom, 599);
+    EXPECT_EQ(bottom.Right, 799);
+    EXPECT_EQ(bottom.TextureRow, top.TextureRow);  // DialogDown is missing: DialogUp serves both
+    const ViewportType viewport = Device->GetViewport();
+    EXPECT_EQ(viewport.width, 800);
+    EXPECT_EQ(viewport.height, 600);
+}
+
+TEST_F(StartupTest, StateTheFirstFrameStartsFrom) {
+    WriteMandatory();
+    LoadGameData();
+    EXPECT_EQ(ShadowLevel, 8);
+    EXPECT_EQ(FontGlyphs['A'].left, BuildPixelFont().Glyphs['A'].left - 1);
+    EXPECT_EQ(KeyNameTable[97], "NUMPAD1");
+    EXPECT_EQ(SystemSettings.KEYWEAPONUSE, 32);
+    EXPECT_EQ(MusicVolume, 100);
+    EXPECT_EQ(WaterBatchSlot, 0);
+    EXPECT_EQ(Text3DBatchSlot, 1);
+    EXPECT_NE(SceneTexture, 0);
+    EXPECT_EQ(TalkState.Partner, -1);
+    EXPECT_EQ(MainObject, -1);
+    EXPECT_EQ(HelpHeight, 12.0f);
+    EXPECT_TRUE(LoadEnabled && SaveEnabled && TopsEnabled);
+    EXPECT_EQ(GpsPanel.Distance, 100000.0f);
+    EXPECT_TRUE(MirrorEnabled && SunEnabled && SunFlareEnabled && GroundEnabled && CameraCollisionEnabled);
+    EXPECT_EQ(Menu2DBackColor, 0xFF000000u);
+    EXPECT_EQ(ViewDistance, SystemSettings.VIEWDISTMAX);
+    EXPECT_EQ(FrameCounter, 0);
+    EXPECT_EQ(Camera.CameraList.size(), 2u);
+    EXPECT_NEAR(Camera.GetCameraFar(), 1433.6f, 0.01f);
+    EXPECT_EQ(LoadingPicture, 0);  // released at the start of the game
+}
+
+TEST_F(StartupTest, CameraDistanceIsTheScaledSettingOnlyWhenTheFileGivesIt) {
+    WriteMandatory({"CAMERAWALKHEIGHT,5.0"});
+    LoadGameData();
+    EXPECT_FLOAT_EQ(CameraDistance, 1.0f);
+    Restart();
+    WriteMandatory({"HELPENABLED,1"});
+    LoadGameData();
+    EXPECT_FLOAT_EQ(CameraDistance, 2.0f);
+}
+
+TEST_F(StartupTest, StartUpBuildsTheRingsAndSetsNoon) {
+    WriteMandatory({"TIMEFLOW,0"});
+    LoadGameData();
+    EXPECT_EQ(ViewRings[0].size(), 169u);
+    EXPECT_EQ(ViewRings[4].size(), 9u);
+    EXPECT_FLOAT_EQ(TimeOfDay, 0.5f);
+    EXPECT_FLOAT_EQ(LightTime, 0.5f);
+    for (const float f : DayLightFactors) EXPECT_FLOAT_EQ(f, 1);
+}
+
+std::vector<RaisedEventType> Raised;
+bool InProgressAtNew = true;
+uint8_t ModeAtNew = 0;
+
+TEST_F(StartupTest, RaisesEventNewOnceWithTheGameNotYetInProgress) {
+    WriteMandatory();
+    Raised.clear();
+    SetEventObserver([](const RaisedEventType& event) {
+        Raised.push_back(event);
+        InProgressAtNew = GameInProgress;
+        ModeAtNew = ProgramMode;
+    });
+    LoadGameData();
+    SetEventObserver(nullptr);
+    ASSERT_EQ(Raised.size(), 1u);
+    EXPECT_EQ(Raised[0].OwnerKind, 0);
+    EXPECT_EQ(Raised[0].Event, GlobalEventNew);
+    EXPECT_FALSE(InProgressAtNew);
+    EXPECT_EQ(ModeAtNew, ProgramModeRunning);
+    EXPECT_TRUE(GameInProgress);
+}
+
+TEST_F(StartupTest, AMissingOrDamagedFirstMapStillStartsTheGame) {
+    for (bool damaged : {false, true}) {
+        Restart();
+        WriteMandatory();
+        if (damaged) WriteFile("Map/Game.map", Bytes().Text("FMTS 001").I32(28).U8(1));
+        LoadGameData();
+        EXPECT_FALSE(QuitRequested) << damaged;
+        EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
+    }
+}
+
+TEST_F(StartupTest, HelpIsSuppressedWhenTheSettingsSwitchItOff) {
+    WriteMandatory({"HELPENABLED,0"});
+    LoadGameData();
+    EXPECT_TRUE(HelpSuppressed);
+}
+
+TEST_F(StartupTest, AMissingOrShortMandatoryFileEndsStartUpWithALoadErrorNamingIt) {
+    const struct {
+        const char* Case;
+        bool Settings, Font;
+        size_t FontBytes;
+        const char* Named;
+    } cases[] = {
+        {"no settings", false, true, 4096, "SystemInfo.dat"},
+        {"no glyph file", true, false, 0, "Font.dat"},
+        {"short glyph file", true, true, 4095, "Font.dat"},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        std::filesystem::remove_all(Data());
+        std::filesystem::create_directories(Data());
+        if (c.Settings) WriteSettings({"GRAVITY,9"});
+        if (c.Font) {
+            std::vector<uint8_t> font = BuildFontFile(BuildPixelFont().Glyphs);
+            font.resize(c.FontBytes);
+            WriteFile("Texture/Med/System/Font.dat", font);
+        }
+        try {
+            LoadGameData();
+            ADD_FAILURE() << c.Case << ": start-up went on";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << c.Case << ": " << e.what();
+        }
+        EXPECT_FALSE(DeviceReady || WorldLoaded) << c.Case;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled sample world, as the build made it.
+class SampleWorldStartupTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        std::filesystem::remove_all(Data());
+        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
+                              std::filesystem::copy_options::recursive);
+        ResetPathCache();
+    }
+};
+
+TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
+    LoadGameData();
+    EXPECT_TRUE(DeviceReady && WorldLoaded);
+    EXPECT_EQ(ProgramMode, ProgramModeRunning);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_GT(FontTexture, 0);
+    EXPECT_GT(FontGlyphs['A'].right, FontGlyphs['A'].left);
+    EXPECT_GE(SkyDayTextures.size(), 1u);
+    EXPECT_EQ(SystemSettings.SKYSTORM, int32_t(SkyDayTextures.size()) - 1);
+    EXPECT_GT(WaterTexture, 0);
+    EXPECT_GT(EnvironmentTexture, 0);
+    for (int32_t phase : MoonPhaseTextures) EXPECT_GT(phase, 0);
+    EXPECT_GE(PlaneMesh, 0);
+    ASSERT_GE(PlaneMultiMesh, 0);
+    EXPECT_GE(Mesh.GetPartCount(PlaneMultiMesh), 3);
+    EXPECT_NE(Mesh.ModelLibrary[size_t(PlaneMultiMesh)].Parts.Parts[2].BlendMode,
+              0);  // the template is a blend part
+    EXPECT_GE(SunFlareMesh, 0);
+    EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
+    EXPECT_GE(SkyFloorMesh, 0);
+    EXPECT_GE(HelpDirMesh, 0);
+    EXPECT_GE(FixedSounds.UnderWater, 0);
+    EXPECT_GE(FixedSounds.PickUp, 0);
+    for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
+    EXPECT_GT(CursorTexture, 0);
+    EXPECT_GT(MenuTextures.DialogUp, 0);
+    EXPECT_EQ(StartupSteps.size(), 14u);
+}
+
+}  // namespace

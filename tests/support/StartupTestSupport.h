@@ -1,0 +1,122 @@
+// A start-up fixture: an empty data folder of the test's own, the recording device in
+// D3DDevice, device-less sound and a constant clock (the logo waits cost no wall time),
+// and every unit that start-up fills put back to its program-start state before and after.
+#pragma once
+
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitInput.h"
+#include "core/UnitProgram.h"
+#include "data/UnitStartup.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "DeviceTestSupport.h"
+#include "platform/DrawDevice.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformTime.h"
+#include "render/UnitFont.h"
+#include "render/UnitInterface.h"
+#include "render/UnitLoadingScreen.h"
+#include "render/UnitWater.h"
+#include "core/UnitFrame_State.h"
+#include "game/UnitPlayer.h"
+#include "render/UnitMeshSlots.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitSky.h"
+#include "script/UnitEvents.h"
+#include "world/UnitDayTime.h"
+#include "tools/writers/BmpWriter.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/FontWriter.h"
+#include "tools/writers/RecordWriter.h"
+#include "world/UnitCameraControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+class StartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Root = std::filesystem::temp_directory_path() /
+               ("qm_startup_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "Data");
+        ResetAll();
+        SetupFoldersFrom(Root.string(), "");
+        Mesh.CreateSwapFile();  // program start makes it before start-up
+        Device = MakeRecordingDevice(DeviceWidth(), DeviceHeight());
+        StartupSoundOutput = SoundOutputMode::DeviceLess;
+        SetPlatformConstantFrameTime(33);
+    }
+    void TearDown() override {
+        Mesh.DeleteSwapFile();
+        ResetAll();
+        ReleaseRenderTargets();
+        Device.reset();
+        SetPlatformConstantFrameTime(0);
+        StartupSoundOutput = SoundOutputMode::Device;
+        std::filesystem::remove_all(Root);
+    }
+    virtual int32_t DeviceWidth() const { return 800; }
+    virtual int32_t DeviceHeight() const { return 600; }
+
+    static void ResetAll() {
+        ResetMesh();
+        ResetSound();
+        ResetGlobalState();
+        ResetFrame();
+        ResetInput();
+        ResetLight();
+        ResetCamera();
+        ResetCameraControl();
+        ResetFont();
+        ResetInterface();
+        ResetSky();
+        ResetFixedSounds();
+        ResetPlayerState();
+        ResetEvents();
+        ResetDayTime();
+        ClearRegionCacheAndSlots();
+        ResetPathCache();
+    }
+
+    // Program-start state again, on the same data folder (a second start-up in one test).
+    void Restart() {
+        Mesh.DeleteSwapFile();
+        ResetAll();
+        SetupFoldersFrom(Root.string(), "");
+        Mesh.CreateSwapFile();
+    }
+    std::filesystem::path Data() const { return Root / "Data"; }
+    void WriteFile(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const {
+        std::filesystem::create_directories((Data() / relative).parent_path());
+        ASSERT_TRUE(WriteFileBytes((Data() / relative).string(), bytes));
+        ResetPathCache();
+    }
+    void WriteSettings(const std::vector<std::string>& lines) const {
+        WriteFile("SystemInfo.dat", ScrambleRecords(lines));
+    }
+    // A small picture of the given size (the registry and the device decode it).
+    void WritePicture(const std::filesystem::path& relative, int32_t width = 4, int32_t height = 4) const {
+        WriteFile(relative,
+                  BuildBmp24(width, height, std::vector<uint32_t>(size_t(width * height), 0xFF808080u)));
+    }
+    // The two mandatory files: settings and the glyph file.
+    void WriteMandatory(const std::vector<std::string>& settings = {"CAMERAWALKHEIGHT,2.0"}) const {
+        WriteSettings(settings);
+        WriteFile("Texture/Med/System/Font.dat", BuildFontFile(BuildPixelFont().Glyphs));
+    }
+
+    std::filesystem::path Root;
+    InstalledDevice Device;
+};
