@@ -14,6 +14,13 @@
 
 SoundMixerType Mixer;
 
+// The mixer is a global: when the program ends with the device still open, the device's thread
+// would go on mixing from voices that the exit handlers are freeing. Closing the device waits for
+// its callback to return.
+SoundMixerType::~SoundMixerType() {
+    if (Device) SDL_CloseAudioDevice(Device);
+}
+
 namespace {
 
 constexpr int32_t DeviceBufferFrames = 512;

@@ -45,6 +45,7 @@ struct SoundMusicType {
 };
 
 struct SoundMixerType {
+    ~SoundMixerType();  // stops the device's thread before the tables it mixes from go
     std::mutex Lock;
     bool Open = false;
     SoundOutputMode Mode = SoundOutputMode::DeviceLess;
