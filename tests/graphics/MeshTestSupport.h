@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ScratchFolder.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,11 +34,7 @@ class MeshTest : public ::testing::Test {
         ResetRecords();
         ResetUtils();
         Device = MakeRecordingDevice();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        Dir = std::filesystem::temp_directory_path() / ("qm_mesh_" + std::to_string(getpid()) + "_" + name);
+        Dir = PerTestFolder("qm_mesh");
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir / "Textures");
         std::filesystem::create_directories(Dir / "Models");

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ScratchFolder.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -52,11 +54,7 @@ class CatalogueTest : public ::testing::Test {
         ResetSound();
         ResetPathCache();
         Device = MakeRecordingDevice();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        Dir = std::filesystem::temp_directory_path() / ("qm_data_" + std::to_string(getpid()) + "_" + name);
+        Dir = PerTestFolder("qm_data");
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir / "Data" / "Mesh");
         std::filesystem::create_directories(Dir / "Textures");

@@ -4,8 +4,20 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
+
+// A folder under the system's temporary folder named after the process and the running test
+// ("/" of parameterised names made "_"), so parallel test processes never share one.
+inline std::filesystem::path PerTestFolder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()) + "_" + name);
+}
 
 class ScratchFolder {
   public:
