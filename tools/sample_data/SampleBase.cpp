@@ -1,0 +1,78 @@
+// The sample world's fixed files.
+#include "tools/sample_data/SampleData.h"
+#include "tools/writers/FontWriter.h"
+#include "tools/writers/MeshWriter.h"
+#include "tools/writers/WaveWriter.h"
+
+#include <cstdio>
+
+// The fixed files every start-up needs: font, start-up and menu pictures, system textures,
+// system models and the two sound banks with the sounds the engine plays by name.
+void AddBaseFiles(const fs::path& data, SampleFileList& files) {
+    const fs::path textures = data / "Texture" / "Med", system = textures / "System", menu = data / "Menu",
+                   meshes = data / "Mesh" / "System";
+    const PixelFontType font = BuildPixelFont();
+    files.insert(files.end(),
+                 {
+                     {system / "Font.dat", BuildFontFile(font.Glyphs)},
+                     {system / "Font.bmp", AlphaBmp(FontTextureSize, FontTextureSize, font.Picture)},
+                     {menu / "Loading.bmp", Picture(256, 128, 0xFF203040u, 0xFF101820u)},
+                     {menu / "LoadingA.bmp", Picture(256, 16, 0xFF404040u, 0xFF404040u)},
+                     {menu / "LoadingB.bmp", Picture(256, 16, 0xFF40A040u, 0xFF208020u)},
+                     {menu / "Logo01.bmp", Picture(256, 128, 0xFF602020u, 0xFF200808u)},
+                     {menu / "Logo02.bmp", Picture(256, 128, 0xFF206020u, 0xFF082008u)},
+                     {system / "SkyDay00.bmp", Picture(64, 64, 0xFF6090E0u, 0xFFC0D8F0u)},
+                     {system / "SkyDay01.bmp", Picture(64, 64, 0xFF7080A0u, 0xFFA0A8B0u)},
+                     {system / "SkyBack00.bmp", Picture(64, 64, 0xFF5070A0u, 0xFF90A0C0u)},
+                     {system / "SkyNight00.bmp", Picture(64, 64, 0xFF000010u, 0xFF101030u)},
+                     {system / "Water.bmp", Picture(64, 64, 0xFF204060u, 0xFF306080u)},
+                     {system / "Env01.bmp", Picture(256, 128, 0xFF8090A0u, 0xFF405060u)},
+                     {system / "Black.bmp", Picture(8, 8, 0xFF000000u, 0xFF000000u)},
+                     {system / "White.bmp", Picture(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
+                     {textures / "Ground" / "Grass01.bmp", Picture(64, 64, 0xFF306020u, 0xFF407030u)},
+                     {textures / "Ground" / "Sand01.bmp", Picture(64, 64, 0xFFC0B080u, 0xFFA09060u)},
+                     {textures / "Menu" / "Cursor.bmp", Picture(32, 32, 0xFFFFFFFFu, 0xFFA0A0A0u)},
+                     {textures / "Menu" / "InventoryUp.bmp", Picture(64, 64, 0xFF503020u, 0xFF302010u)},
+                     {textures / "Menu" / "DialogUp.bmp", Picture(64, 64, 0xFF202020u, 0xFF404040u)},
+                     {textures / "Menu" / "Icon_Health.bmp", Picture(32, 32, 0xFFC02020u, 0xFF801010u)},
+                 });
+    for (int n = 0; n < 24; ++n) {
+        char name[24];
+        std::snprintf(name, sizeof name, "SkyMoon%02d.bmp", n);
+        files.push_back({system / name, Picture(32, 32, 0xFFE0E0C0u - uint32_t(n) * 0x040404u, 0xFF202020u)});
+    }
+    const struct {
+        const char* File;
+        const char* Part;
+        float Size;
+    } models[] = {{"Plane", "Plane", 1},
+                  {"SkySun", "Sun", 1},
+                  {"SkySunFlare", "Flare", 2},
+                  {"SkyMoon", "Moon", 1},
+                  {"SkyPanorama", "Panorama", 100},
+                  {"SkyFloor", "Floor", 100},
+                  {"HelpDir", "Arrow", 0.5f}};
+    for (const auto& m : models) {
+        files.push_back({meshes / (std::string(m.File) + ".fmx"), BuildModelFile(QuadModel(m.Part, m.File))});
+        files.push_back({meshes / (std::string(m.File) + ".fmp"), BuildPartGeometry("White", Quad(m.Size))});
+    }
+    // The two-texture template: part 2 is the blend part over part 1.
+    ModelFileType multi = QuadModel("Plane", "PlaneMulti");
+    multi.Parts.push_back(multi.Parts[1]);
+    multi.Parts[2].Name = "Plane-B";
+    files.push_back({meshes / "PlaneMulti.fmx", BuildModelFile(multi)});
+    files.push_back({meshes / "PlaneMulti.fmp", BuildPartGeometry("White", Quad(1))});
+
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> ambient = {{"UnderWater", Tone(0)},
+                                                                         {"Wind01", Tone(1)}};
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> fx = {
+        {"WaterHit", Tone(2)}, {"HelpBegin", Tone(3)}, {"StepGrass", Tone(4)},
+        {"PickUp", Tone(5)},   {"Jump", Tone(6)},      {"JumpLand", Tone(7)}};
+    for (int n = 1; n <= 10; ++n) {
+        char name[8];
+        std::snprintf(name, sizeof name, "Ding%02d", n);
+        fx.push_back({name, Tone(8 + n)});
+    }
+    files.push_back({data / "Sound" / "Ambient.snd", BuildSoundFile(ambient)});
+    files.push_back({data / "Sound" / "FX.snd", BuildSoundFile(fx)});
+}

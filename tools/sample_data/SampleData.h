@@ -1,0 +1,32 @@
+// Shared pieces of the sample-data maker: the list of files being made and small makers of
+// pictures, models and tones of our own. Each concern of the sample world adds its files
+// from a unit of its own (SampleBase.cpp, ...), called in order by SampleMain.cpp.
+#pragma once
+#include "tools/writers/MeshWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// The files to make: a path under the output folder and its bytes.
+using SampleFileList = std::vector<std::pair<fs::path, std::vector<uint8_t>>>;
+
+// Writes one made file, creating its folder; false (and a message) when it cannot.
+bool MakeSampleFile(const fs::path& path, const std::vector<uint8_t>& bytes);
+// A 32-bit BMP with its alpha kept, rows top-down.
+std::vector<uint8_t> AlphaBmp(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
+// A picture of our own: a gradient of two colours with a lighter frame.
+std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uint32_t to);
+std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint32_t to);
+// A one-part model: a square of two triangles facing up, its geometry in NAME.fmp beside it.
+ModelFileType QuadModel(const std::string& part, const std::string& geometry);
+std::vector<PartFileVertexType> Quad(float size);
+// A short tone of our own: a ramp wave at a rate and length given by the sound's place.
+std::vector<uint8_t> Tone(int n);
+
+// The makers, in the order they run; each appends its files to the list.
+void AddBaseFiles(const fs::path& data, SampleFileList& files);
