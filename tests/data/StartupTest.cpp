@@ -211,7 +211,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GE(FixedSounds.UnderWater, 0);
     EXPECT_GE(FixedSounds.PickUp, 0);
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
-    EXPECT_GT(CursorTexture, 0);
+    EXPECT_GT(CursorPicture, 0);
     EXPECT_GT(MenuTextures.DialogUp, 0);
     EXPECT_EQ(StartupSteps.size(), 14u);
 }
