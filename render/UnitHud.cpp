@@ -262,7 +262,7 @@ bool GpsTargetPoint(Vector3Type& point) {
 
 }  // namespace
 
-void DrawGpsArrow() {
+void DrawGuideArrow() {
     if (OverlaysHidden() || !GpsPanel.Shown) return;
     Vector3Type target;
     if (!GpsTargetPoint(target)) return;
@@ -368,7 +368,7 @@ void DrawScheduleCounter() {
 
 // ---- Script menu lists --------------------------------------------------------------------------
 
-void DrawScriptMenuLists() {
+void DrawScriptMenus() {
     if (!ScriptMenuShown) return;
     const bool naming = Naming();
     auto rowHovered = [](const ListPosType& pos, int32_t y) {
@@ -473,9 +473,12 @@ void DrawMenu2DTexts() {
     }
 }
 
-void DrawMenu2DPictures() {
+void ClearMenu2D() {
     if (Menu2DShown && D3DDevice)
         D3DDevice->Clear(ClearFlag::Target | ClearFlag::ZBuffer, Menu2DBackColor, 1.0f, 0);
+}
+
+void DrawMenu2DPictures() {
     const int32_t current = Menu2DSet & 1, other = 1 - current;
     if (Menu2DFading) {
         const float f = FadeShare();
@@ -501,7 +504,7 @@ void DrawCursor() {
     Sprite(CursorOver && !CursorLocked ? CursorOverPicture : CursorPicture, float(MouseX), float(MouseY));
 }
 
-void DrawMovieBarsStep() {
+void DrawFrameMovieBars() {
     if (ProgramMode != ProgramModeRunning || MovieBarsShown != 1) return;
     Mesh.DrawMovieBars(Mesh.FindTexture("", "Movie"));
 }

@@ -53,12 +53,13 @@ uint32_t FadeColour(uint32_t colour, float a);
 // The frame's steps, in frame order.
 void DrawHud();
 void DrawMainMenu();
-void DrawGpsArrow();
+void DrawGuideArrow();
 void DrawScheduleCounter();
-void DrawScriptMenuLists();
+void DrawScriptMenus();
 void DrawMenu2DTexts();     // the current set's texts (and the other set's while fading), batch 1
-void DrawMenu2DPictures();  // the screen clear of a shown 2D menu and the sets' pictures
+void ClearMenu2D();         // a shown 2D menu clears the world and text layer 0 away
+void DrawMenu2DPictures();  // the sets' pictures
 void DrawCursor();
-void DrawMovieBarsStep();
+void DrawFrameMovieBars();
 
 void ResetHud();  // target bar off, no arrow model, no thumbnail, 2D sets empty

@@ -80,7 +80,7 @@ void DrawQuestPanel() {
     Mesh.DrawSprite(MenuTextures.Quest, nullptr, float(PanelLeft()), float(PanelTop()), 0xFFFFFFFFu);
 }
 
-void DrawQuestLog() {
+void DrawQuestText() {
     if (LogHidden()) return;
     const uint8_t mode = SystemSettings.QUESTMODE;
     int32_t x = 0, y = 0, lineHeight = OverlayLineHeight;

@@ -27,5 +27,5 @@ void BuildQuestLog();  // the log's text from QuestList, QUESTMODE and the quest
 // scroll thumb (after the built-in menu). Neither draws while a menu, pane, sheet or
 // conversation is up or the movie bars are on.
 void DrawQuestPanel();
-void DrawQuestLog();
+void DrawQuestText();
 void ResetQuestLog();  // no lines

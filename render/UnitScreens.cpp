@@ -116,7 +116,7 @@ void PlayOptionVoice(const TalkItemType& option) {
 
 }  // namespace
 
-void DrawConversation() {
+void DrawTalkScreen() {
     if (!ConversationRuns()) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     if (TalkState.VoiceState == 1) Mesh.DrawPanel(DialogPanels[0]);
@@ -359,7 +359,7 @@ void DrawPartnerPane() {
 
 }  // namespace
 
-void DrawInventory() {
+void DrawInventoryScreen() {
     if (!InventoryShown && !ExchangeShown) return;
     const int32_t w = std::max(ScreenWidth, 1), h = ScreenHeight;
     // The pictures are seen through camera 0 turned to the item grid; the eye comes back after.

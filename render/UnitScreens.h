@@ -7,11 +7,11 @@
 #include <cstdint>
 
 // Conversation panels and texts; a right click on an option plays its voice.
-void DrawConversation();
+void DrawTalkScreen();
 // UseTargetName over UseTargetPoint, kept inside the screen.
 void DrawUseLabel();
 // The inventory pane (and the partner's beside it while exchanging).
-void DrawInventory();
+void DrawInventoryScreen();
 // The character sheet's rows of needs, levels, attributes, weapon skills and skills.
 void DrawCharacterSheet();
 

@@ -198,13 +198,13 @@ uint32_t AlphaToWhite(float a) {
     return (uint32_t(std::trunc(clamped * 255.0f)) << 24) | 0x00FFFFFFu;
 }
 
-void BeginTextFrame() {
+void StartFrameText() {
     Mesh.ClearGlyphs();
     Mesh.SetFontTexture(FontTexture);
     WriteTextCount = 0;
 }
 
-void DrawMessageArea() {
+void DrawMessages() {
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const int32_t fade = RoundFloat(32.0f * MessageFade);
     for (int32_t i = 0; i < MessageLineCount; ++i) {
@@ -223,18 +223,18 @@ void DrawMessageArea() {
 
 static bool QueueChanged() { return WriteTextCount != WriteTextLastCount || WriteTextChanged; }
 
-void DrawTextLayer0() { Mesh.DrawGlyphs(QueueChanged(), /*batch=*/0); }
+void DrawTextLayer(int32_t layer) {
+    if (layer != 0 && layer != 1) return;
+    Mesh.DrawGlyphs(QueueChanged(), layer);
+    if (layer == 0) return;
+    WriteTextLastCount = WriteTextCount;
+    WriteTextChanged = false;
+}
 
 void DrawInputCaret() {
     if (InputVariable < 0 || FastCycle <= 0.5f) return;
     WriteText(Caret.X, Caret.Y, "_", /*align=*/0, Caret.Colour, Caret.Scale, /*styleA=*/0, /*width=*/512,
               /*styleB=*/0, /*batch=*/1, /*caret=*/false);
-}
-
-void DrawTextLayer1() {
-    Mesh.DrawGlyphs(QueueChanged(), /*batch=*/1);
-    WriteTextLastCount = WriteTextCount;
-    WriteTextChanged = false;
 }
 
 void ResetTextQueue() {

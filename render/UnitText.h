@@ -72,10 +72,11 @@ void ClearMessages();                  // every line empty (a world is loaded)
 uint32_t AlphaToWhite(float a);
 
 // The per-frame text steps of the frame pipeline, in frame order.
-void BeginTextFrame();   // glyphs cleared, the font set, the queue restarted
-void DrawMessageArea();  // the message lines and the centre strip
-void DrawTextLayer0();   // glyph batch 0, uploaded only when the queue changed
-void DrawInputCaret();   // "_" after the text being typed, blinking with FastCycle
-void DrawTextLayer1();   // glyph batch 1, then this frame's queue becomes last frame's
+void StartFrameText();  // glyphs cleared, the font set, the queue restarted
+void DrawMessages();    // the message lines and the centre strip
+// Glyph batch 0 or 1, uploaded only when the queue changed; after layer 1 this frame's
+// queue becomes last frame's.
+void DrawTextLayer(int32_t layer);
+void DrawInputCaret();  // "_" after the text being typed, blinking with FastCycle
 
 void ResetTextQueue();  // empty queue, counters 0, caret record at its defaults

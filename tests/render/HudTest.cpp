@@ -187,7 +187,7 @@ TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
     GetSaveSlot(0)->Used = true;
     SelectedSaveSlot = 1;
     GetSaveSlot(1)->Description = "NE";
-    DrawScriptMenuLists();
+    DrawScriptMenus();
     const std::vector<QueuedText> texts = Texts();
     ASSERT_EQ(texts.size(), 11u);  // ten rows and the used slot's date
     EXPECT_EQ(texts[0].Text, "ONE");
@@ -206,7 +206,7 @@ TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
     TopScores[0].Name = "ANNA";
     TopScores[0].Score = 1234.4f;
     FreshFrame();
-    DrawScriptMenuLists();
+    DrawScriptMenus();
     ASSERT_TRUE(FindText(Texts(), "1234"));
     EXPECT_EQ(FindText(Texts(), "1234")->Align, 2);
     EXPECT_EQ(Texts().size(), 11u);
@@ -267,10 +267,11 @@ TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
 
     WriteText(10, 10, "world text", 0, 0xFFFFFFFFu, 1, 0, 512, 0, /*batch=*/0, false);
     DrawMenu2DTexts();
-    DrawTextLayer0();
+    DrawTextLayer(0);
+    ClearMenu2D();
     DrawMenu2DPictures();
     DrawInputCaret();
-    DrawTextLayer1();
+    DrawTextLayer(1);
     DrawCursor();
 
     EXPECT_EQ(Menu2DItems[0][0].Text, "NEW");

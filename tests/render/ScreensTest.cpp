@@ -64,7 +64,7 @@ TEST_F(ScreensTest, ATwoLineOptionMovesLaterOptionsAndDoublesItsHoverRows) {
         SCOPED_TRACE(c.MouseY);
         MouseY = c.MouseY;
         FreshFrame();
-        DrawConversation();
+        DrawTalkScreen();
         const std::vector<QueuedText> texts = Texts();
         ASSERT_EQ(texts.size(), 3u);  // the option without its voice code shows nothing
         const int32_t ys[3] = {top, top + 24, top + 72};
@@ -80,11 +80,11 @@ TEST_F(ScreensTest, ATwoLineOptionMovesLaterOptionsAndDoublesItsHoverRows) {
     // A right click over an option is taken (its voice is asked for) and the mark cleared.
     MouseY = top + 30;
     KeyDownTable[KeyMouseRight] = true;
-    DrawConversation();
+    DrawTalkScreen();
     EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
     MouseY = 10;  // elsewhere the mark stays
     KeyDownTable[KeyMouseRight] = true;
-    DrawConversation();
+    DrawTalkScreen();
     EXPECT_TRUE(KeyDownTable[KeyMouseRight]);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {
     TalkState.Options = {{"Hello there"
                           "A00001",
                           0, 1}};
-    DrawConversation();
+    DrawTalkScreen();
     std::vector<QueuedText> texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Text, "Hello there");
@@ -104,7 +104,7 @@ TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {
     TalkState.Question.Text = "Who are you?"
                               "B00004";
     FreshFrame();
-    DrawConversation();
+    DrawTalkScreen();
     texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Text, "Who are you?");
@@ -195,7 +195,7 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
         SCOPED_TRACE(info);
         SystemSettings.INVENTORYINFO = info;
         FreshFrame();
-        DrawInventory();
+        DrawInventoryScreen();
         const std::vector<QueuedText> texts = Texts();
         EXPECT_EQ(FindText(texts, "250") != nullptr, info);
         EXPECT_EQ(FindText(texts, "10 : 40") != nullptr, info);
@@ -231,7 +231,7 @@ TEST_F(ScreensTest, EmptyInventoryDrawsTheBackgroundsWithoutAThumb) {
     MenuTextures.InventoryDown = MenuRow("InventoryDown");
     InventoryShown = true;
     SystemSettings.INVENTORYINFO = false;
-    DrawInventory();
+    DrawInventoryScreen();
     EXPECT_EQ(SpritesOf(MenuTextures.InventoryUp).size(), 1u);
     EXPECT_EQ(SpritesOf(MenuTextures.InventoryDown).size(), 1u);
     EXPECT_EQ(Sprites().size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(ScreensTest, EmptyInventoryDrawsTheBackgroundsWithoutAThumb) {
     // With "Bar" the track is drawn grey and, with one row only, no thumb.
     MenuTextures.Bar = MenuRow("Bar");
     Device->ClearRecordLog();
-    DrawInventory();
+    DrawInventoryScreen();
     const std::vector<SpriteDraw> bars = SpritesOf(MenuTextures.Bar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].Colour, 0xFF808080u);

@@ -138,12 +138,12 @@ TEST_F(TextTest, GlyphBuffersAreUploadedOnlyWhenTheQueueChanged) {
         {"another character", text, true},
     };
     auto frame = [](const Call& c) {
-        BeginTextFrame();
+        StartFrameText();
         WriteText(400, 500, "title", 1, 0xFFFFFF00u, 1, 0, 512, 0, 0, false);
         WriteText(c.X, c.Y, c.Text, 0, c.Colour, 1, 0, c.Width, 0, c.Batch, c.Caret);
         if (c.Extra) WriteText(5, 5, "x", 0, 0xFFFFFFFFu, 1, 0, 512, 0, 0, false);
-        DrawTextLayer0();
-        DrawTextLayer1();
+        DrawTextLayer(0);
+        DrawTextLayer(1);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -203,7 +203,7 @@ TEST_F(TextTest, MessagesScrollAndTheCentreStripShowsTheNewestCodeTwo) {
     EXPECT_EQ(MessageFade, 1.0f);
     MessageFade = 0.5f;
     FreshFrame();
-    DrawMessageArea();
+    DrawMessages();
     const std::vector<QueuedText> texts = Texts();
     ASSERT_EQ(texts.size(), 4u);  // three list lines (empty rows queue nothing) and the strip
     EXPECT_EQ(texts[0].Text, "first");

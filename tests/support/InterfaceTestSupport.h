@@ -67,7 +67,7 @@ class InterfaceTest : public DrawTest {
         const std::vector<uint8_t> file = BuildFontFile(font.Glyphs);
         ParseFontGlyphs(file.data(), file.size(), "Font.dat");
         FontTexture = AddTexture("Font", /*translucent=*/true, /*dds=*/false);
-        BeginTextFrame();
+        StartFrameText();
     }
     void TearDown() override {
         ResetTextQueue();
@@ -95,7 +95,7 @@ class InterfaceTest : public DrawTest {
     // Starts a fresh frame of the text queue, so every text queued next is recorded whole.
     void FreshFrame() {
         ResetTextQueue();
-        BeginTextFrame();
+        StartFrameText();
         Device->ClearRecordLog();
     }
     std::vector<QueuedText> Texts() const {
