@@ -308,37 +308,28 @@ void DrawGuideArrow() {
 
 namespace {
 
-// A texture row's sprite drawn turned by angle about the position (the picture's own
-// point centre lands on it).
-void TurnedSprite(int32_t row, float x, float y, float centreX, float centreY, float angle) {
-    if (row <= 0 || row >= int32_t(Mesh.TextureList.size()) || !D3DDevice) return;
+// A texture row's picture drawn turned by angle about the position (the picture's own
+// point centre lands on it), through the given sprite.
+void TurnedSprite(TDrawSprite& sprite, int32_t row, float x, float y, float centreX, float centreY,
+                  float angle) {
+    if (row <= 0 || row >= int32_t(Mesh.TextureList.size())) return;
     Mesh.LoadTexture(row);
     const TextureDataType& t = Mesh.TextureList[size_t(row)];
     if (t.Frames.empty()) return;
     const TextureId image =
         TextureId(t.Frames[size_t(std::clamp(t.CurrentFrame, 0, int32_t(t.Frames.size()) - 1))]);
     if (!image) return;
-    static std::unique_ptr<TDrawSprite> own;
-    static TDrawDevice* ownDevice = nullptr;
-    TDrawSprite* sprite = SpriteObject;
-    if (!sprite) {
-        if (ownDevice != D3DDevice) {
-            own = std::make_unique<TDrawSprite>(*D3DDevice);
-            ownDevice = D3DDevice;
-        }
-        sprite = own.get();
-    }
     const float c = std::cos(angle), s = std::sin(angle);
     DrawMatrixType turn = DrawIdentityMatrix();
     turn.m[0][0] = c, turn.m[0][1] = s, turn.m[1][0] = -s, turn.m[1][1] = c;
     turn.m[3][0] = x - x * c + y * s;
     turn.m[3][1] = y - x * s - y * c;
-    const DrawMatrixType saved = sprite->GetTransform();
-    sprite->SetTransform(turn);
-    sprite->Begin();
-    sprite->Draw(image, nullptr, centreX, centreY, x, y, White);
-    sprite->End();
-    sprite->SetTransform(saved);
+    const DrawMatrixType saved = sprite.GetTransform();
+    sprite.SetTransform(turn);
+    sprite.Begin();
+    sprite.Draw(image, nullptr, centreX, centreY, x, y, White);
+    sprite.End();
+    sprite.SetTransform(saved);
 }
 
 }  // namespace
@@ -353,13 +344,21 @@ void DrawScheduleCounter() {
         Text(216, 1, NumberText(run.Countdown), 2, 0xFF9D4904u, 1.0f);
     } else if (SystemSettings.TIMESCHEDULEMODE == 1) {
         if (m.TimeB <= 0) return;
+        if (!D3DDevice) return;
+        // The program's sprite, or one of this draw's own where there is none (headless).
+        std::unique_ptr<TDrawSprite> own;
+        TDrawSprite* sprite = SpriteObject;
+        if (!sprite) {
+            own = std::make_unique<TDrawSprite>(*D3DDevice);
+            sprite = own.get();
+        }
         bool drawn = false;
         // At most one turn of ticks, however long the schedule.
         const int32_t first = TruncFloat(run.Interval),
                       last = std::min(TruncFloat(run.Countdown) - 1, first + 19);
         for (int32_t i = first; i <= last; ++i) {
             const float a = 2 * Pi * float(i) / 20;
-            TurnedSprite(m.TimeB, 184 + 60 * std::sin(a), 176 - 60 * std::cos(a), 8, 16, Pi / 2 - a);
+            TurnedSprite(*sprite, m.TimeB, 184 + 60 * std::sin(a), 176 - 60 * std::cos(a), 8, 16, Pi / 2 - a);
             drawn = true;
         }
         if (drawn) Sprite(m.TimeA, 128, 128);

@@ -1,0 +1,85 @@
+// The sample world's interface: the menu, pane and HUD pictures the screens draw, the
+// pictures made straight from files (collected things, the end picture), and quests of
+// the groups the quest log shows (current and done ones, and the short overlay of hints).
+#include "tools/sample_data/SampleWorld.h"
+#include "tools/writers/TextureWriter.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<uint8_t> DdsPicture(int32_t width, int32_t height, uint32_t from, uint32_t to) {
+    return BuildDdsFile(width, height, DdsPixelKind::A8R8G8B8, /*mipCount=*/1,
+                        DdsPlainPixels(DdsPixelKind::A8R8G8B8, Gradient(width, height, from, to)));
+}
+
+// Replaces a file another maker added (a pane drawn at its picture's size needs its size).
+void PutFile(SampleFileList& files, const fs::path& path, std::vector<uint8_t> bytes) {
+    auto same = [&](const auto& entry) { return entry.first == path; };
+    files.erase(std::remove_if(files.begin(), files.end(), same), files.end());
+    files.push_back({path, std::move(bytes)});
+}
+
+void AddInterface(SampleWorldType& world) {
+    const fs::path menuTextures = world.Data / "Texture" / "Med" / "Menu", menu = world.Data / "Menu";
+    SampleFileList& files = world.Files;
+    const struct {
+        const char* Name;
+        int32_t Width, Height;
+        uint32_t From, To;
+    } pictures[] = {
+        {"InventoryUp", 512, 512, 0xE0503020u, 0xE0281810u},
+        {"InventoryDown", 512, 256, 0xE0403020u, 0xE0201008u},
+        {"InventoryUse", 64, 64, 0x8040C040u, 0x40208020u},
+        {"Title", 512, 512, 0xFFC0A060u, 0xFF806030u},
+        {"Bar", 32, 512, 0xFFA0A0A0u, 0xFF606060u},
+        {"Statistic", 512, 512, 0xE0302840u, 0xE0181420u},
+        {"Line", 512, 2, 0xFFC0A060u, 0xFFC0A060u},
+        {"Quest", 512, 512, 0xE0304028u, 0xE0182014u},
+        {"Menu", 512, 512, 0xE0203048u, 0xE0101824u},
+        {"Time", 256, 32, 0xC0302010u, 0xC0604020u},
+        {"TimeA", 16, 16, 0xFFE0C040u, 0xFF806020u},
+        {"TimeB", 16, 32, 0xFFE0E0E0u, 0xFF808080u},
+        {"FatigueA", 128, 16, 0xFF40A0E0u, 0xFF2060A0u},
+        {"FatigueB", 128, 16, 0xFF203040u, 0xFF101820u},
+        {"HungerA", 128, 16, 0xFFE0C040u, 0xFFA08020u},
+        {"HungerB", 128, 16, 0xFF403820u, 0xFF201C10u},
+        {"HealthA", 128, 16, 0xFFE04040u, 0xFFA02020u},
+        {"HealthB", 128, 16, 0xFF402020u, 0xFF201010u},
+        {"FatigueI", 16, 16, 0xFF80C0FFu, 0xFF4080C0u},
+        {"HungerI", 16, 16, 0xFFFFE080u, 0xFFC0A040u},
+        {"HealthI", 16, 16, 0xFFFF8080u, 0xFFC04040u},
+        {"Walk", 128, 64, 0xC0406040u, 0xC0203020u},
+        {"Run", 128, 64, 0xC0A06020u, 0xC0603010u},
+        {"DialogDown", 64, 64, 0xE0202830u, 0xE0404858u},
+        {"Movie", 8, 8, 0xFF000000u, 0xFF000000u},
+        {"Icon_Fatigue", 64, 64, 0xFF4080C0u, 0xFF204060u},
+        {"Icon_Hunger", 64, 64, 0xFFC0A040u, 0xFF605020u},
+        {"Icon_PARAM", 64, 64, 0xFFC0C0C0u, 0xFF606060u},
+        {"Icon_STAT", 64, 64, 0xFF80C080u, 0xFF406040u},
+        {"Icon_SKILL", 64, 64, 0xFFC08080u, 0xFF604040u},
+        {"Icon_PERK", 64, 64, 0xFF8080C0u, 0xFF404060u},
+        {"Icon_AGILITY", 64, 64, 0xFF60C0C0u, 0xFF306060u},
+        {"Icon_SWORD_SHORT", 64, 64, 0xFFD0D0E0u, 0xFF606070u},
+    };
+    for (const auto& p : pictures)
+        PutFile(files, menuTextures / (std::string(p.Name) + ".bmp"),
+                AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
+    PutFile(files, menu / "Collect.dds", DdsPicture(64, 64, 0xFFFFD040u, 0xFFC08020u));
+    PutFile(files, menu / "CollectBack.dds", DdsPicture(64, 64, 0x80404040u, 0x80202020u));
+    PutFile(files, menu / "End.dds", DdsPicture(512, 512, 0xFF402020u, 0xFF100808u));
+
+    world.QuestLines.insert(world.QuestLines.end(),
+                            {"QUEST, Bridge, 1, The old bridge over the river in the east has to be mended "
+                             "before the autumn rains come down from the hills",
+                             "INFO, BridgePlanks, 1, Bring planks from the sawmill.|GOTO SAWMILL",
+                             "INFO, BridgeNails, 1, Ask the smith for nails.",
+                             "QUEST, Well, 2, The village well",
+                             "INFO, WellRope, 1, The well has a new rope.", "QUEST, Hints, 6, Hints",
+                             "INFO, HintInventory, 1, Press I for the inventory.",
+                             "INFO, HintQuests, 1, Press Q for the quest log."});
+}
+
+}  // namespace
+
+static const bool InterfaceAdded = AddSampleMaker({SampleOrderLater, "interface", AddInterface});
