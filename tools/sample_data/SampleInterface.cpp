@@ -30,7 +30,7 @@ void AddInterface(SampleWorldType& world) {
     } pictures[] = {
         {"InventoryUp", 512, 512, 0xE0503020u, 0xE0281810u},
         {"InventoryDown", 512, 256, 0xE0403020u, 0xE0201008u},
-        {"InventoryUse", 64, 64, 0x8040C040u, 0x40208020u},
+        {"InventoryUse", 16, 16, 0xFF40C040u, 0xFF208020u},
         {"Title", 512, 512, 0xFFC0A060u, 0xFF806030u},
         {"Bar", 32, 512, 0xFFA0A0A0u, 0xFF606060u},
         {"Statistic", 512, 512, 0xE0302840u, 0xE0181420u},
@@ -65,6 +65,10 @@ void AddInterface(SampleWorldType& world) {
     for (const auto& p : pictures)
         PutFile(files, menuTextures / (std::string(p.Name) + ".bmp"),
                 AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
+    // The loading screen is laid out for a 1024-wide picture and a bar of 1024 x 64.
+    PutFile(files, menu / "Loading.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF203040u, 0xFF101820u)));
+    PutFile(files, menu / "LoadingA.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF404040u, 0xFF303030u)));
+    PutFile(files, menu / "LoadingB.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF40A040u, 0xFF208020u)));
     PutFile(files, menu / "Collect.dds", DdsPicture(64, 64, 0xFFFFD040u, 0xFFC08020u));
     PutFile(files, menu / "CollectBack.dds", DdsPicture(64, 64, 0x80404040u, 0x80202020u));
     PutFile(files, menu / "End.dds", DdsPicture(512, 512, 0xFF402020u, 0xFF100808u));
