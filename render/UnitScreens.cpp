@@ -152,7 +152,7 @@ void DrawTalkScreen() {
 void DrawUseLabel() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     if (UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0) return;
-    if (AnyMenuOrPaneOpen()) return;
+    if (ConversationRuns() || PanesOpen() || QuestPanelShown || ScriptMenuShown) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     float sx = 0, sy = 0;
     Camera.WorldToScreen(sx, sy, UseTargetPoint.x, UseTargetPoint.y, UseTargetPoint.z);
