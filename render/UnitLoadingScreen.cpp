@@ -6,6 +6,13 @@ uint32_t LogoBackColors[LogoCount] = {0xFF000000u, 0xFFFFFFFFu};
 
 static LoadingScreenObserver ScreenObserver = nullptr;
 
+void ResetLoadingScreen() {
+    LoadingPicture = LoadingBarFrame = LoadingBarFill = 0;
+    LogoPictures[0] = LogoPictures[1] = 0;
+    LogoBackColors[0] = 0xFF000000u;
+    LogoBackColors[1] = 0xFFFFFFFFu;
+}
+
 void SetLoadingScreenObserver(LoadingScreenObserver observer) { ScreenObserver = observer; }
 
 void NotifyLoadingScreenObserver(int32_t logo, float percent) {

@@ -141,6 +141,7 @@ TEST_F(InterfaceGoldenTest, LoadingScreen) {
     ASSERT_NE(LoadingPicture, 0);
     DrawLoadingScreen(60);
     Check("loading_screen");
+    ReleaseStartupPictures();
 }
 
 }  // namespace

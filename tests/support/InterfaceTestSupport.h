@@ -17,6 +17,7 @@
 #include "render/UnitFont.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
+#include "render/UnitLoadingScreen.h"
 #include "render/UnitQuestLog.h"
 #include "render/UnitText.h"
 #include "tests/graphics/DrawTestSupport.h"
@@ -48,6 +49,7 @@ class InterfaceTest : public DrawTest {
         ResetWorldTables();
         ResetScriptTables();
         ResetInterface();
+        ResetLoadingScreen();
         ResetHud();
         ResetQuestLog();
         ResetTextQueue();
