@@ -452,10 +452,16 @@ void BuildRegionGround(int32_t column, int32_t row) {
 Vector3Type GroundShadeNormal(float x, float z) {
     const float s = GroundShadeStep;
     const float h0 = GetGroundHeight(x, z);
-    const Vector3Type a = Vector3(-s, GetGroundHeight(x - s, z) - h0, 0);
-    const Vector3Type b = Vector3(s, GetGroundHeight(x + s, z) - h0, 0);
-    const Vector3Type c = Vector3(0, GetGroundHeight(x, z + s) - h0, -s);
-    const Vector3Type d = Vector3(0, GetGroundHeight(x, z - s) - h0, s);
+    // A neighbour without ground (past the map's border, or a hole) counts as level with
+    // the point, so the border and the rim of a hole are shaded like flat ground.
+    auto rise = [h0](float hx, float hz) {
+        const float h = GetGroundHeight(hx, hz);
+        return h == NoGroundHeight || h0 == NoGroundHeight ? 0.0f : h - h0;
+    };
+    const Vector3Type a = Vector3(-s, rise(x - s, z), 0);
+    const Vector3Type b = Vector3(s, rise(x + s, z), 0);
+    const Vector3Type c = Vector3(0, rise(x, z + s), -s);
+    const Vector3Type d = Vector3(0, rise(x, z - s), s);
     Vector3Type n = Vector3(0, SystemSettings.SHADEGROUNDPARAM[0], 0);
     n = VectorAdd(n, VectorCross(VectorNormalize(a), d));
     n = VectorAdd(n, VectorCross(VectorNormalize(b), c));
