@@ -72,6 +72,7 @@ class TerrainTest : public ::testing::Test {
         ResetWorldForTest();
     }
 
+  public:
     static GroundCellType& Cell(int32_t c, int32_t r) { return GroundCellGrid[CellIndex(c, r)]; }
     static void SetCorner(int32_t c, int32_t r, float height) {
         GroundHeightGrid[CornerIndex(c, r)] = height;
@@ -128,5 +129,6 @@ class TerrainTest : public ::testing::Test {
         Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
     }
 
+  protected:
     InstalledDevice Device;
 };
