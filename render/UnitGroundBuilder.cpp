@@ -22,6 +22,8 @@
 
 namespace {
 
+Vector3Type ShadeNormalFromHeights(float h0, float left, float right, float north, float south);
+
 constexpr int32_t FullWeight = 4 * 255;  // four corners at 255: the second layer replaces the first
 constexpr float MinForwardLength = 0.1f;
 
@@ -156,11 +158,21 @@ class RegionBuild {
     MeshVertex CornerVertex(int32_t column, int32_t row, float raise, bool blended, float u, float v) const;
     MeshVertex PatchVertex(const CellEntryType& owner, int32_t i, int32_t j, bool blended, float cellLeft,
                            float cellBottom) const;
-    const Vector3Type& CornerNormal(int32_t column, int32_t row) const;
 
     std::vector<CellEntryType> cells_;
     int32_t cornerLeft_ = 0, cornerTop_ = 0, cornerColumns_ = 0;
-    std::vector<Vector3Type> cornerNormals_;
+    // Per corner of the region's corner grid, read once: shading normal, height, lit
+    // colour and second-layer weight.
+    struct CornerType {
+        Vector3Type Normal;
+        float Height = 0;
+        uint32_t Lit = 0;
+        uint8_t Weight = 0;
+    };
+    std::vector<CornerType> corners_;
+    const CornerType& CornerAt(int32_t column, int32_t row) const {
+        return corners_[size_t((row - cornerTop_) * cornerColumns_ + (column - cornerLeft_))];
+    }
     float regionLeft_ = 0, regionTop_ = 0;
     bool water_ = false, cornerWater_ = false;
 };
@@ -183,12 +195,36 @@ RegionBuild::RegionBuild(int32_t column, int32_t row) {
     if (c1 < c0 || r1 < r0) return;
 
     cornerLeft_ = c0, cornerTop_ = r0, cornerColumns_ = c1 - c0 + 2;
-    cornerNormals_.resize(size_t(cornerColumns_) * size_t(r1 - r0 + 2));
-    for (int32_t r = r0; r <= r1 + 1; ++r)
-        for (int32_t c = c0; c <= c1 + 1; ++c)
-            cornerNormals_[size_t((r - r0) * cornerColumns_ + (c - c0))] =
-                GroundShadeNormal(CellLeftX(c), CellTopZ(r));
+    const int32_t cornerRows = r1 - r0 + 2;
+    corners_.resize(size_t(cornerColumns_) * size_t(cornerRows));
+    for (int32_t r = 0; r < cornerRows; ++r)
+        for (int32_t c = 0; c < cornerColumns_; ++c) {
+            CornerType& k = corners_[size_t(r * cornerColumns_ + c)];
+            k.Height = CornerHeight(c0 + c, r0 + r);
+            k.Lit = DayDiffuseColor(CornerColour(c0 + c, r0 + r));
+            k.Weight = CornerWeight(c0 + c, r0 + r);
+        }
+    if (CellSizeX == int32_t(GroundShadeStep) && CellSizeZ == int32_t(GroundShadeStep)) {
+        // The shading samples of a corner fall on its neighbouring corners: the heights of
+        // the corner grid one ring wider are read once and shared.
+        const int32_t w = cornerColumns_ + 2;
+        std::vector<float> heights(size_t(w) * size_t(cornerRows + 2));
+        for (int32_t r = 0; r < cornerRows + 2; ++r)
+            for (int32_t c = 0; c < w; ++c)
+                heights[size_t(r * w + c)] = GetGroundHeight(CellLeftX(c0 - 1 + c), CellTopZ(r0 - 1 + r));
+        auto h = [&](int32_t c, int32_t r) { return heights[size_t((r + 1) * w + (c + 1))]; };
+        for (int32_t r = 0; r < cornerRows; ++r)
+            for (int32_t c = 0; c < cornerColumns_; ++c)
+                corners_[size_t(r * cornerColumns_ + c)].Normal =
+                    ShadeNormalFromHeights(h(c, r), h(c - 1, r), h(c + 1, r), h(c, r - 1), h(c, r + 1));
+    } else {
+        for (int32_t r = r0; r <= r1 + 1; ++r)
+            for (int32_t c = c0; c <= c1 + 1; ++c)
+                corners_[size_t((r - r0) * cornerColumns_ + (c - c0))].Normal =
+                    GroundShadeNormal(CellLeftX(c), CellTopZ(r));
+    }
 
+    cells_.reserve(size_t(c1 - c0 + 1) * size_t(r1 - r0 + 1));
     for (int32_t c = c0; c <= c1; ++c) {
         for (int32_t r = r0; r <= r1; ++r) {
             CellEntryType e;
@@ -217,16 +253,11 @@ RegionBuild::RegionBuild(int32_t column, int32_t row) {
     }
 }
 
-const Vector3Type& RegionBuild::CornerNormal(int32_t column, int32_t row) const {
-    return cornerNormals_[size_t((row - cornerTop_) * cornerColumns_ + (column - cornerLeft_))];
-}
-
 MeshVertex RegionBuild::CornerVertex(int32_t column, int32_t row, float raise, bool blended, float u,
                                      float v) const {
-    const uint32_t lit = DayDiffuseColor(CornerColour(column, row));
-    const uint32_t colour = blended ? WithAlpha(lit, CornerWeight(column, row)) : lit;
-    return MakeVertex(Vector3(CellLeftX(column), CornerHeight(column, row) + raise, CellTopZ(row)),
-                      CornerNormal(column, row), colour, u, v);
+    const CornerType& k = CornerAt(column, row);
+    return MakeVertex(Vector3(CellLeftX(column), k.Height + raise, CellTopZ(row)), k.Normal,
+                      blended ? WithAlpha(k.Lit, k.Weight) : k.Lit, u, v);
 }
 
 // The height value of a patch point, 0 without the patch.
@@ -449,27 +480,41 @@ void BuildRegionGround(int32_t column, int32_t row) {
     }
 }
 
-Vector3Type GroundShadeNormal(float x, float z) {
+namespace {
+
+// The shading normal from the ground height at a point and at its four neighbours a step
+// away (left, right, north, south). A neighbour without ground (past the map's border, or
+// a hole) counts as level with the point, so the border and the rim of a hole are shaded
+// like flat ground.
+Vector3Type ShadeNormalFromHeights(float h0, float left, float right, float north, float south) {
     const float s = GroundShadeStep;
-    const float h0 = GetGroundHeight(x, z);
-    // A neighbour without ground (past the map's border, or a hole) counts as level with
-    // the point, so the border and the rim of a hole are shaded like flat ground.
-    auto rise = [h0](float hx, float hz) {
-        const float h = GetGroundHeight(hx, hz);
-        return h == NoGroundHeight || h0 == NoGroundHeight ? 0.0f : h - h0;
-    };
-    const Vector3Type a = Vector3(-s, rise(x - s, z), 0);
-    const Vector3Type b = Vector3(s, rise(x + s, z), 0);
-    const Vector3Type c = Vector3(0, rise(x, z + s), -s);
-    const Vector3Type d = Vector3(0, rise(x, z - s), s);
+    auto rise = [h0](float h) { return h == NoGroundHeight || h0 == NoGroundHeight ? 0.0f : h - h0; };
+    const Vector3Type a = Vector3(-s, rise(left), 0);
+    const Vector3Type b = Vector3(s, rise(right), 0);
+    const Vector3Type c = Vector3(0, rise(north), -s);
+    const Vector3Type d = Vector3(0, rise(south), s);
     Vector3Type n = Vector3(0, SystemSettings.SHADEGROUNDPARAM[0], 0);
     n = VectorAdd(n, VectorCross(VectorNormalize(a), d));
     n = VectorAdd(n, VectorCross(VectorNormalize(b), c));
     n = VectorAdd(n, VectorCross(VectorNormalize(c), b));
     n = VectorAdd(n, VectorCross(VectorNormalize(d), a));
     n = VectorNormalize(n);
-    return VectorNormalize(
-        VectorRotateAxis(n, Vector3(1, 0, 0), -3.14159265f * SystemSettings.SHADEGROUNDPARAM[1]));
+    // The tilt about the x axis, made once for each value of the setting.
+    static float tiltFor = 0;
+    static MatrixType tilt = MatrixIdentity();
+    if (tiltFor != SystemSettings.SHADEGROUNDPARAM[1]) {
+        tiltFor = SystemSettings.SHADEGROUNDPARAM[1];
+        tilt = MatrixRotationAxis(Vector3(1, 0, 0), -3.14159265f * tiltFor);
+    }
+    return VectorNormalize(VectorTransformCoord(n, tilt));
+}
+
+}  // namespace
+
+Vector3Type GroundShadeNormal(float x, float z) {
+    const float s = GroundShadeStep;
+    return ShadeNormalFromHeights(GetGroundHeight(x, z), GetGroundHeight(x - s, z), GetGroundHeight(x + s, z),
+                                  GetGroundHeight(x, z + s), GetGroundHeight(x, z - s));
 }
 
 Vector3Type GroundDensityPoint(int32_t column, int32_t row, int32_t i, int32_t j, bool withGround) {
