@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/UnitGlobal.h"
 #include "core/UnitFrame_State.h"
 #include "platform/PlatformFramework.h"
 #include "tests/support/CameraTestSupport.h"
@@ -329,6 +330,30 @@ TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
     EXPECT_NEAR(StrategyBounds[1], 64, 1e-3);
     EXPECT_NEAR(StrategyBounds[2], 160 - 64, 1e-3);
     EXPECT_NEAR(StrategyBounds[3], 220 - 64, 1e-3);
+}
+
+// The player update moves the camera after the player and the mouse every frame; while a
+// menu or panel is shown the cursor is left where it is.
+TEST_F(CameraControlTest, ThePlayerUpdateFollowsThePlayerAndTheMouse) {
+    PutCamera(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    PlayerPosition = Vector3(10, 0, 20);
+    UpdatePlayer(/*cameraDistance=*/1);
+    const Vector3Type behind = Eye();
+    EXPECT_NEAR(behind.x, 10, 1e-5);
+    EXPECT_LT(behind.z, 20);
+    PlayerPosition = Vector3(10, 0, 30);
+    UpdatePlayer(/*cameraDistance=*/1);
+    EXPECT_NEAR(Eye().z - behind.z, 10, 1e-4);
+
+    SetMousePos(600, 300);
+    MainMenuShown = true;
+    UpdatePlayer(/*cameraDistance=*/1);
+    EXPECT_EQ(MouseX, 600);
+    ExpectNear(Direction(), Vector3(0, 0, 1));
+    MainMenuShown = false;
+    UpdatePlayer(/*cameraDistance=*/1);
+    EXPECT_EQ(MouseX, CursorHomeX);
+    EXPECT_GT(Direction().x, 0.1f);
 }
 
 }  // namespace
