@@ -177,6 +177,19 @@ uint32_t AlphaToWhite(float a) {
     return (uint32_t(alpha) << 24) | 0xFFFFFFu;
 }
 
+float FadeProgress(float d, float lod) {
+    const double f = SystemSettings.BLENDDISTFACTOR, range = double(lod) * ViewDistanceRatio;
+    if (f * range <= 0) return -1;
+    // Rounded to 5 decimals as the engine's truncation is, so a float factor such as 0.15
+    // puts the ends of the fraction where their decimal values put them.
+    return float(std::round((double(d) - (1 - f) * range) / (f * range) * 1e5) / 1e5);
+}
+
+uint32_t FadeOutColor(float d, float lod) {
+    const float progress = FadeProgress(d, lod);
+    return progress > 0 ? AlphaToWhite(1 - progress) : White;
+}
+
 uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float depth) {
     const float t = depth > 0 ? std::min(std::fabs(heightOffset) / depth, 1.0f) : 1.0f;
     uint32_t out = light & 0xFF000000u;
@@ -224,7 +237,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
                               : nullptr;
     if (!shown || !own) return std::nullopt;
     const int32_t model = At(shown->Models, level, -1);
-    const float ratio = ViewDistanceRatio, f = SystemSettings.BLENDDISTFACTOR;
+    const float ratio = ViewDistanceRatio;
     const bool main = mode == ObjectDrawMode::Main, near = mode == ObjectDrawMode::Near,
                crossFade = mode == ObjectDrawMode::CrossFade, marked = mode == ObjectDrawMode::Marked,
                alwaysVisible = mode == ObjectDrawMode::AlwaysVisible;
@@ -240,11 +253,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
     if (alwaysVisible || marked) {
         fade = o.FadeColor;
     } else if (main || near) {
-        fade = White;
-        const float lod = At(shown->LodDistances, level, 0.0f);
-        const float start = (1 - f) * lod * ratio;
-        if (distance > start && f * lod * ratio > 0)
-            fade = AlphaToWhite(1 - (distance - start) / (f * lod * ratio));
+        fade = FadeOutColor(distance, At(shown->LodDistances, level, 0.0f));
     }
     const bool depthWrite = crossFade ? false : main ? !(StackKind(kind) && fade != White) : true;
     const bool doubled = alwaysVisible || (shown->Overburn && own->Overburn);

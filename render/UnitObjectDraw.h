@@ -32,6 +32,12 @@ bool EyeUnderWater(const SceneEyeType& eye);  // strictly below WaterLevel
 
 // White with alpha trunc(a x 255), a clamped to 0..1.
 uint32_t AlphaToWhite(float a);
+// How far the distance d has gone into the last fraction (BLENDDISTFACTOR) of a level's
+// range lod x ViewDistanceRatio: 0 at the fraction's start, 1 at the range's end,
+// negative before it (and for an empty range); in double, rounded to 5 decimals.
+float FadeProgress(float d, float lod);
+// The fade-out colour of a level at d: white before the last fraction, then fading.
+uint32_t FadeOutColor(float d, float lod);
 
 // The five callers of the part loop.
 enum class ObjectDrawMode : uint8_t { AlwaysVisible, CrossFade, Main, Near, Marked };

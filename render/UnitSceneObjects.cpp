@@ -171,21 +171,13 @@ void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level,
     Mesh.SelectMaterial(0);
 }
 
-// The fade-out colour of an object at a level (white before the last fraction of its range).
-uint32_t FadeOutColor(const ObjectItemType& t, int32_t level, float d) {
-    const float f = SystemSettings.BLENDDISTFACTOR, lod = At(t.LodDistances, level, 0.0f) * ViewDistanceRatio;
-    const float start = (1 - f) * lod;
-    if (d > start && f * lod > 0) return AlphaToWhite(1 - (d - start) / (f * lod));
-    return White;
-}
-
 // Kind 9: every part double-sided, not writing depth, with its own light.
 void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
     const ObjectItemType& t = *r.Shown;
     const int32_t model = At(t.Models, level, -1);
     ++r.Own->DrawCount;
     const bool last = level == int32_t(t.LodDistances.size()) - 1;
-    const uint32_t fade = red ? White : last ? FadeOutColor(t, level, d) : White;
+    const uint32_t fade = red ? White : last ? FadeOutColor(d, At(t.LodDistances, level, 0.0f)) : White;
     int32_t lightMode = 2;
     uint32_t lightColor = DayDiffuseColor(White);
     int32_t material = 0;
@@ -327,7 +319,7 @@ void DrawRegionObjects(int32_t region) {
     if (RenderGroup[2]) {
         const SceneEyeType eye = SceneEye();
         const bool underWater = EyeUnderWater(eye);
-        const float ratio = ViewDistanceRatio, f = SystemSettings.BLENDDISTFACTOR;
+        const float ratio = ViewDistanceRatio;
         for (const int32_t object : MapObjectRegions[region]) {
             const ObjectRef r = Resolve(object);
             if (!r.Object || r.Shown->AlwaysRender) continue;
@@ -346,13 +338,13 @@ void DrawRegionObjects(int32_t region) {
                 kind != Kind::DoubleSided && kind != Kind::AlwaysOnly && !FogHidden(kind) && level >= 0 &&
                 level + 1 < int32_t(t.LodDistances.size())) {
                 const float lod = t.LodDistances[size_t(level)];
-                const float start = (1 - f) * lod * ratio;
-                if (lod < t.LodDistances[size_t(level) + 1] && d > start) {
+                const float progress = FadeProgress(d, lod);
+                if (lod < t.LodDistances[size_t(level) + 1] && progress > 0) {
                     Apply(ObjectStates);
                     PlaceObjectModel(object, level + 1);
                     if (kind != Kind::RootAtHeight && kind != Kind::Line && kind != Kind::WaterGlint)
-                        DrawObjectParts(object, level + 1, ObjectDrawMode::CrossFade,
-                                        AlphaToWhite((d - start) / (f * lod * ratio)), d, view);
+                        DrawObjectParts(object, level + 1, ObjectDrawMode::CrossFade, AlphaToWhite(progress),
+                                        d, view);
                 }
             }
 
