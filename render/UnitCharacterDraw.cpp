@@ -15,6 +15,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitRender.h"
 #include "render/UnitSceneCalls.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
@@ -395,7 +396,8 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
     DrawAttachments(c, 0, how, {PlayerAction, PlayerPose.AnimationTime, c.WeaponDrawn});
 }
 
-void DrawAnimals(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up) {
+void DrawAnimals() {
+    const Vector3Type &eye = FrameContext.Eye, &look = FrameContext.Direction, &up = FrameContext.Up;
     SetPassStates(eye);
     if (!RenderGroup[1]) return;
     const CellWindow window = WindowAround(eye, SystemSettings.MAPSEEDIST);
@@ -421,7 +423,8 @@ void DrawAnimals(const Vector3Type& eye, const Vector3Type& look, const Vector3T
     });
 }
 
-void DrawSecondCharacterPass(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up) {
+void DrawSecondCharacterPass() {
+    const Vector3Type &eye = FrameContext.Eye, &look = FrameContext.Direction, &up = FrameContext.Up;
     Apply(CullClockwise);
     if (RenderGroup[0])
         DrawCharacters(eye, look, up, /*secondPass=*/true, /*shadowPass=*/false,

@@ -33,9 +33,10 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
 // The player's own character at PlayerPose.
 void DrawMainCharacter(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up,
                        bool shadowPass, bool reflectionPass);
-// The animal pass: its render states, then the animals around the eye while RenderGroup[1].
-void DrawAnimals(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up);
+// The animal pass from the frame's eye: its render states, then the animals around the
+// eye while RenderGroup[1].
+void DrawAnimals();
 // The second character pass (alpha-skinned characters) and the float of the fishing line.
-void DrawSecondCharacterPass(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up);
+void DrawSecondCharacterPass();
 
 void ResetCharacterDraw();  // the name empty, the default random source

@@ -16,8 +16,10 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
+#include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
+#include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitTerrain.h"
 
@@ -27,7 +29,6 @@ bool ShadowVolumesOn = true;
 bool ShadowVolumeForce = false;
 float ShadowBoxMargin = 0.25f;
 bool FogEnabled = true;
-int32_t MirrorObject = -1;
 
 namespace {
 
@@ -128,7 +129,7 @@ MatrixType ProjectionToTexture(const MatrixType& view, const MatrixType& project
     bias.m[0][0] = 0.5f, bias.m[1][1] = -0.5f, bias.m[2][2] = 0;
     bias.m[3][0] = 0.5f, bias.m[3][1] = 0.5f, bias.m[3][2] = 1, bias.m[3][3] = 1;
     // Row vectors: A x B is MatrixMultiply(B, A).
-    const MatrixType toView = MatrixMultiply(view, EyeMatrix(2));
+    const MatrixType toView = MatrixMultiply(view, EyeMatrices[EyeViewInverse]);
     return MatrixMultiply(bias, MatrixMultiply(projection, toView));
 }
 
@@ -163,12 +164,7 @@ int32_t PartAt(uint8_t kind, ObjectDrawMode mode, int32_t k, int32_t count) {
 
 }  // namespace
 
-SceneEyeType SceneEye() {
-    SceneEyeType e;
-    Camera.GetCameraPosition(e.Position.x, e.Position.y, e.Position.z);
-    Camera.GetCameraDirection(e.Direction.x, e.Direction.y, e.Direction.z, e.Up.x, e.Up.y, e.Up.z);
-    return e;
-}
+SceneEyeType SceneEye() { return {FrameContext.Eye, FrameContext.Direction, FrameContext.Up}; }
 
 bool EyeUnderWater(const SceneEyeType& eye) { return eye.Position.y < WaterLevel; }
 
@@ -342,10 +338,10 @@ void DrawShadowPart(int32_t object, int32_t level, int32_t part) {
         Apply(ShadowPartModulate);
         break;
     }
-    MatrixType view, projection;
-    view = EyeMatrix(4), projection = EyeMatrix(5);
     if (D3DDevice)
-        D3DDevice->SetTransform(TransformId::Texture0, ToDraw(ProjectionToTexture(view, projection)));
+        D3DDevice->SetTransform(
+            TransformId::Texture0,
+            ToDraw(ProjectionToTexture(EyeMatrices[LightView], EyeMatrices[LightProjection])));
     if (level >= 0 && level < int32_t(t.TintMemo.size()) && t.TintMemo[size_t(level)] != ShadowAlpha) {
         t.TintMemo[size_t(level)] = ShadowAlpha;
         Mesh.SetPartColor(model, part, uint32_t(ShadowAlpha) * 0x1000000u + 0xFFFFFFu);
@@ -419,5 +415,4 @@ void ResetObjectDraw() {
     ShadowVolumeForce = false;
     ShadowBoxMargin = 0.25f;
     FogEnabled = true;
-    MirrorObject = -1;
 }

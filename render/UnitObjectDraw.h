@@ -13,21 +13,26 @@
 #include "base/UnitMath.h"
 
 // The frame values the object passes read that other units of the frame own: the
-// stencil pass's switches and volume list, the fog and mirror switches of the scripts,
-// the mirror object the reflection pass finds (-1 none).
+// stencil pass's switches and volume list and the fog switch of the scripts.
 extern std::vector<int32_t> ShadowVolumeList;          // objects whose volumes the stencil pass draws
 extern std::vector<int32_t> PreviousShadowVolumeList;  // last frame's list
 extern bool ShadowVolumesOn;                           // stencil shadows drawn; on
 extern bool ShadowVolumeForce;                         // forcible types cast plain volumes; off
 extern float ShadowBoxMargin;                          // growth of the CASTSHADOW 3 box; 0.25
 extern bool FogEnabled;                                // FOG command: on, hides kind-3 objects
-extern int32_t MirrorObject;                           // MapObjectList row, -1 none
+
+// The frame's placed-object steps: the always-visible objects, the region walk (far
+// objects and effects, the shadow-volume list) and the cell walk (near objects and effects);
+// render/UnitSceneObjects.h has their parts.
+void DrawAlwaysVisibleObjects();
+void RegionWalk();
+void CellWalk();
 
 // The eye of the frame's scene passes (the eye camera as the frame set it up).
 struct SceneEyeType {
     Vector3Type Position, Direction, Up;
 };
-SceneEyeType SceneEye();
+SceneEyeType SceneEye();                      // the frame context's eye
 bool EyeUnderWater(const SceneEyeType& eye);  // strictly below WaterLevel
 
 // White with alpha trunc(a x 255), a clamped to 0..1.

@@ -1,6 +1,6 @@
 // Services of other renderer and world units that the object, item, character and animal
 // passes call: the visibility tests, the ground colour, the walks' effect steps, the
-// camera matrices the frame keeps and the 3D text. Until their units land they are
+// reflection camera's matrices and the 3D text. Until their units land they are
 // entries of render/pending.cpp.
 #pragma once
 
@@ -27,9 +27,7 @@ void AgeRegionEffects(int32_t region);
 void DrawFarEffects(int32_t region);
 void DrawNearEffects(int32_t cell);
 
-// The frame's camera matrices: 2 the inverse eye view, 4 and 5 the light camera's view
-// and projection; and the reflection camera's view and projection.
-MatrixType EyeMatrix(int32_t index);
+// The reflection camera's view and projection, as the reflection pass kept them.
 void GetReflectionMatrices(MatrixType& view, MatrixType& projection);
 
 // A text drawn in the scene, facing along forward.

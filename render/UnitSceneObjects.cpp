@@ -15,8 +15,10 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
+#include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
@@ -506,7 +508,7 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
     bias.m[0][0] = 0.5f, bias.m[1][1] = -0.5f, bias.m[2][2] = 0;
     bias.m[3][0] = 0.5f, bias.m[3][1] = 0.5f, bias.m[3][2] = 1, bias.m[3][3] = 1;
     const MatrixType toTexture =
-        MatrixMultiply(bias, MatrixMultiply(projection, MatrixMultiply(view, EyeMatrix(2))));
+        MatrixMultiply(bias, MatrixMultiply(projection, MatrixMultiply(view, EyeMatrices[EyeViewInverse])));
     DrawMatrixType m;
     std::memcpy(m.m, toTexture.m, sizeof m.m);
     Apply(MirrorStates);

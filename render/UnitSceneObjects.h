@@ -20,10 +20,9 @@ float ObjectDistance(int32_t object, const Vector3Type& eye);
 // -1 when none does (also for a type without levels).
 int32_t ChooseObjectLod(const ObjectItemType& type, float d, bool withRatio);
 
-void DrawAlwaysVisibleObjects();  // the always-visible list, before the terrain
-void RegionWalk();                // the regions around the eye: effects and objects
+// The steps of the walks (DrawAlwaysVisibleObjects, RegionWalk and CellWalk are
+// declared with the part drawing).
 void DrawRegionObjects(int32_t region);
-void CellWalk();  // the cells around the eye: near objects and effects
 void DrawNearObjects(int32_t cell);
 void DrawWaterGlint(int32_t object, int32_t level);     // places a kind-6 object on the water toward the eye
 void DrawMirrorSurface(int32_t object, int32_t level);  // the reflection laid on a kind-11 mirror

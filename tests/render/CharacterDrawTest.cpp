@@ -327,7 +327,7 @@ TEST_F(CharacterDrawTest, AnimalsByGroundDistanceRedWhenHighlighted) {
                                  GetCellY(a.Pose.Position.x, a.Pose.Position.z))]
             .Add(0);
         MeshCallRecorder r;
-        DrawAnimals(EyeAt, Look, Up);
+        DrawAnimals();
         EXPECT_EQ(r.Calls().size(), c.Rig < 0 ? 0u : 1u) << c.Ahead;
         if (c.Rig < 0 || r.Calls().empty()) continue;
         EXPECT_EQ(r.Calls()[0].Model, MeshOf(c.Rig));
@@ -338,7 +338,7 @@ TEST_F(CharacterDrawTest, AnimalsByGroundDistanceRedWhenHighlighted) {
     }
     RenderGroup[1] = false;
     MeshCallRecorder r;
-    DrawAnimals(EyeAt, Look, Up);
+    DrawAnimals();
     EXPECT_TRUE(r.Calls().empty());
     EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::ZWriteEnable), 0u)
         << "the pass's states are set anyway";

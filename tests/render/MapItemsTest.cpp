@@ -3,7 +3,7 @@
 // the pass leaves the fog as the frame wants it.
 #include <gtest/gtest.h>
 
-#include "render/UnitMapItems.h"
+#include "render/UnitItemDraw.h"
 #include "tests/support/SceneDrawTestSupport.h"
 
 namespace {

@@ -13,7 +13,9 @@
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitRender.h"
 #include "render/UnitSceneObjects.h"
+#include "render/UnitWater.h"
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/MeshCallRecorder.h"
 #include "tests/support/WorldTestSupport.h"
@@ -30,6 +32,7 @@ class SceneDrawTest : public DrawTest {
         ResetWorldForTest();
         ResetInterface();
         ResetObjectDraw();
+        ResetRenderState();
         ResetCharacterDraw();
         ResetModel();
         ResetPlayerControllerState();
@@ -47,10 +50,14 @@ class SceneDrawTest : public DrawTest {
         DrawTest::TearDown();
     }
 
-    // The eye at a point looking along +z.
+    // The frame's eye (and the eye camera) at a point, looking along +z unless told.
     void Eye(float x, float y, float z, Vector3Type direction = Vector3(0, 0, 1)) {
         Camera.SetCameraPosition(x, y, z);
         Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
+        FrameContext.Eye = Vector3(x, y, z);
+        FrameContext.Direction = direction;
+        FrameContext.Up = Vector3(0, 1, 0);
+        FrameContext.UnderWater = y < WaterLevel;
     }
 
     // A model of `parts` textured parts (part 1 writes depth unless told).

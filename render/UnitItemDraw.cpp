@@ -1,4 +1,4 @@
-#include "render/UnitMapItems.h"
+#include "render/UnitItemDraw.h"
 
 #include <algorithm>
 #include <array>
