@@ -71,10 +71,10 @@ void DrawText3D(const Vector3Type&, const Vector3Type&, const Vector3Type&, cons
 void DrawSky(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool) {}  // placeholder: sky
 bool IsSunFlareVisible() { return false; }                                         // placeholder: lens flare
 void DrawLensFlare() {}                                                            // placeholder: lens flare
-void FindMirrorObject() {}          // placeholder: mirror search (MirrorObject stays -1)
-void DrawShadowMap() {}             // placeholder: shadow map
-void DrawShadeLayer() {}            // placeholder: shade layer
-void DrawReflection() {}            // placeholder: reflection
+void FindMirrorObject() {}         // placeholder: mirror search (MirrorObject stays -1)
+void DrawShadowMap() {}            // placeholder: shadow map
+void DrawShadeLayer() {}           // placeholder: shade layer
+void DrawReflection() {}           // placeholder: reflection
 void DrawShadowVolumes() {}        // placeholder: stencil shadow volumes
 void DrawWaterSurface() {}         // placeholder: water surface
 void TWeather::RenderWeather() {}  // placeholder: weather
