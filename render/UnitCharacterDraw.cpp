@@ -116,12 +116,15 @@ void HangOnBone(int32_t mesh, int32_t slot, const PieceDraw& how, bool partOneOn
 
 // Hair, moustache or beard: part 1 alone, with its texture, depth flag and scale.
 void DrawHair(const std::vector<HairMeshItemType>& meshes, int32_t meshRow,
-              const std::vector<HairTextureItemType>& textures, int32_t textureRow, int32_t slot,
-              int32_t level, float d, const PieceDraw& how) {
+              const std::vector<HairTextureItemType>& textures, int32_t textureRow, int32_t slot, float d,
+              const PieceDraw& how) {
     const HairMeshItemType* entry = Row(meshes, meshRow);
     if (!entry) return;
-    const int32_t lod = level >= 0 ? (level == 0 ? 0 : int32_t(entry->LodDistances.size()) - 1)
-                                   : LevelFor(entry->LodDistances, d, how.ShadowPass);
+    // Placed characters by distance; the main character its first level (the last in the shadow map).
+    const int32_t last = int32_t(entry->LodDistances.size()) - 1;
+    const int32_t lod = how.PlacedCharacter ? LevelFor(entry->LodDistances, d, how.ShadowPass)
+                        : how.ShadowPass    ? last
+                                            : 0;
     const int32_t mesh = At(entry->MeshRows, lod, -1);
     if (mesh < 0) return;
     HangOnBone(mesh, slot, how, how.PlacedCharacter);
@@ -342,10 +345,10 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
             }
             if (legsLevel < 0) continue;
             if (c.Armor[1] < 0)
-                DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, -1, d, how);
+                DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, d, how);
             DrawHair(MoustacheMeshList, c.MoustacheMesh, MoustacheTextureList, c.MoustacheTexture,
-                     MoustacheSlot, -1, d, how);
-            DrawHair(BeardMeshList, c.BeardMesh, BeardTextureList, c.BeardTexture, BeardSlot, -1, d, how);
+                     MoustacheSlot, d, how);
+            DrawHair(BeardMeshList, c.BeardMesh, BeardTextureList, c.BeardTexture, BeardSlot, d, how);
             DrawAttachments(c, d, how, {placed.Pose.Action, placed.Pose.AnimationTime, c.WeaponDrawn});
         }
     });
@@ -388,11 +391,10 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
         Model.DrawModel(rig, PlayerPose, /*lightMode=*/2, c.Scale, how.Color, /*useFrames=*/false,
                         /*interpolateSamples=*/true);
     }
-    if (c.Armor[1] < 0)
-        DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, 0, 0, how);
+    if (c.Armor[1] < 0) DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, 0, how);
     DrawHair(MoustacheMeshList, c.MoustacheMesh, MoustacheTextureList, c.MoustacheTexture, MoustacheSlot, 0,
-             0, how);
-    DrawHair(BeardMeshList, c.BeardMesh, BeardTextureList, c.BeardTexture, BeardSlot, 0, 0, how);
+             how);
+    DrawHair(BeardMeshList, c.BeardMesh, BeardTextureList, c.BeardTexture, BeardSlot, 0, how);
     DrawAttachments(c, 0, how, {PlayerAction, PlayerPose.AnimationTime, c.WeaponDrawn});
 }
 

@@ -236,6 +236,66 @@ TEST_F(CharacterDrawTest, MainCharacterConditions) {
     ViewMode = 0, CameraPositionMode = 0, ProgramMode = ProgramModeRunning, MovedObject = -1;
 }
 
+// The main character's pieces take no distance: their first level, the last in the shadow map.
+TEST_F(CharacterDrawTest, MainCharacterPiecesTakeTheirFirstOrLastLevel) {
+    AddBody(Plain);
+    PlayerCharacter = AddCharacter("Hero", 0);
+    const int32_t hairNear = ObjectModel(1), hairFar = ObjectModel(1), armourNear = ObjectModel(1),
+                  armourFar = ObjectModel(1);
+    HairMeshItemType hair;
+    hair.MeshRows = {hairNear, hairFar};
+    hair.LodDistances = {1, 2};  // nearer than the player stands: no distance is read
+    HairMeshList.push_back(hair);
+    CharacterArmorItemType boots;
+    boots.MeshRows = {armourNear, armourFar};
+    boots.LodDistances = {1, 2};
+    CharacterArmorList[13].push_back(boots);
+    CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
+    hero.HairMesh = 0;
+    hero.Armor[13] = 0;
+    PlayerPose.Position = Vector3(EyeAt.x, 0, EyeAt.z + 40);
+    for (const bool shadow : {false, true}) {
+        MeshCallRecorder r;
+        DrawMainCharacter(EyeAt, Look, Up, shadow, /*reflectionPass=*/false);
+        EXPECT_EQ(r.Of(shadow ? hairFar : hairNear).size(), 1u) << shadow;
+        EXPECT_TRUE(r.Of(shadow ? hairNear : hairFar).empty()) << shadow;
+        ASSERT_EQ(r.Of(shadow ? armourFar : armourNear).size(), 1u) << shadow;
+        const RecordedMeshCall armour = r.Of(shadow ? armourFar : armourNear)[0];
+        EXPECT_EQ(armour.Part, -1);
+        EXPECT_EQ(armour.LightMode, 2);
+        EXPECT_EQ(armour.TextureRow, shadow ? BlackTexture : -1);
+    }
+}
+
+TEST_F(CharacterDrawTest, TheFloatIsDrawnWhileTheBaitIsOut) {
+    PlayerCharacter = AddCharacter("Hero", 0);
+    const int32_t floatModel = ObjectModel(1);
+    CharacterFishingRodItemType rod;
+    rod.FloatRow = floatModel;
+    CharacterFishingRodList.push_back(rod);
+    CharacterList[size_t(PlayerCharacter)].FishingRod = 0;
+    BaitPosition.Position = Vector3(EyeAt.x, -1, EyeAt.z + 6);
+    BaitPosition.Direction = Vector3(0, 0, 1);
+    BaitPosition.Up = Vector3(0, 1, 0);
+    const struct {
+        bool Active;
+        int32_t State;
+        bool Drawn;
+    } cases[] = {{true, 2, true}, {true, 1, false}, {false, 2, false}};
+    for (const auto& c : cases) {
+        FishingActive = c.Active;
+        FishingState = c.State;
+        MeshCallRecorder r;
+        DrawSecondCharacterPass();
+        ASSERT_EQ(r.Of(floatModel).size(), c.Drawn ? 1u : 0u) << c.Active << " " << c.State;
+        if (!c.Drawn) continue;
+        EXPECT_EQ(r.Of(floatModel)[0].Part, 1);
+        EXPECT_EQ(r.Of(floatModel)[0].LightMode, 2);
+        EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::CullMode), CullModeType::CW);
+    }
+    FishingActive = false;
+}
+
 TEST_F(CharacterDrawTest, ThePlayersOwnPlacedCharacterIsLeftToTheMainCharacter) {
     const Body body = AddBody(Plain);
     PlayerCharacter = AddCharacter("Hero", 0);
