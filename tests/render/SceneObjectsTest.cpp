@@ -126,6 +126,27 @@ TEST_F(SceneObjectsTest, EachKindGoesToItsWalk) {
     }
 }
 
+// The always-visible list draws every kind it holds (ALWAYSRENDER types and kind 15),
+// without distance ratio, view test or fog; the walks leave those objects to it.
+TEST_F(SceneObjectsTest, AlwaysVisibleListDrawsEveryKindItHolds) {
+    std::vector<int32_t> models;
+    for (uint8_t kind = 0; kind <= 16; ++kind) {
+        const int32_t model = ObjectModel(3);
+        models.push_back(model);
+        const int32_t type = ObjectType(kind, {50, 100}, {model, model});
+        TypeRow(type).AlwaysRender = kind != 15;  // kind 15 is listed by its kind
+        Place(type, 0, 90, /*viewClass=*/0);
+    }
+    Files();
+    ViewDistanceRatio = 0.5f;  // not applied to this list
+    MeshCallRecorder r;
+    DrawAlwaysVisibleObjects();
+    for (size_t k = 0; k < models.size(); ++k) EXPECT_FALSE(r.Of(models[k]).empty()) << "kind " << k;
+    r.Clear();
+    RegionWalk();
+    for (size_t k = 0; k < models.size(); ++k) EXPECT_TRUE(r.Of(models[k]).empty()) << "kind " << k;
+}
+
 TEST_F(SceneObjectsTest, NearSplitKindGoesToTheRegionWalkBeyondTheNearDistance) {
     const int32_t model = ObjectModel(2);
     const int32_t type = ObjectType(12, {100}, {model});
