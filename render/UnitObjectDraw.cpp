@@ -25,7 +25,6 @@
 
 std::vector<int32_t> ShadowVolumeList;
 std::vector<int32_t> PreviousShadowVolumeList;
-bool ShadowVolumesOn = true;
 bool ShadowVolumeForce = false;
 float ShadowBoxMargin = 0.25f;
 bool FogEnabled = true;
@@ -411,7 +410,6 @@ void DrawObjectDescription(int32_t object, std::optional<uint32_t> lightColor) {
 void ResetObjectDraw() {
     ShadowVolumeList.clear();
     PreviousShadowVolumeList.clear();
-    ShadowVolumesOn = true;
     ShadowVolumeForce = false;
     ShadowBoxMargin = 0.25f;
     FogEnabled = true;

@@ -13,10 +13,10 @@
 #include "base/UnitMath.h"
 
 // The frame values the object passes read that other units of the frame own: the
-// stencil pass's switches and volume list and the fog switch of the scripts.
+// stencil pass's volume list and switches (ShadowVolumesOn is the visibility unit's) and
+// the fog switch of the scripts.
 extern std::vector<int32_t> ShadowVolumeList;          // objects whose volumes the stencil pass draws
 extern std::vector<int32_t> PreviousShadowVolumeList;  // last frame's list
-extern bool ShadowVolumesOn;                           // stencil shadows drawn; on
 extern bool ShadowVolumeForce;                         // forcible types cast plain volumes; off
 extern float ShadowBoxMargin;                          // growth of the CASTSHADOW 3 box; 0.25
 extern bool FogEnabled;                                // FOG command: on, hides kind-3 objects

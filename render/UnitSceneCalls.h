@@ -1,25 +1,15 @@
-// Services of other renderer and world units that the object, item, character and animal
-// passes call: the visibility tests, the ground colour, the walks' effect steps, the
-// reflection camera's matrices and the 3D text. Until their units land they are
-// entries of render/pending.cpp.
+// Services of other renderer units that the object, item, character and animal passes
+// call: the visibility tests and the ground colour (their own headers), and the walks'
+// effect steps, the reflection camera's matrices and the 3D text, which are entries of
+// render/pending.cpp until their units land.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "base/UnitMath.h"
-
-// Visibility (the object test is cached per object, frame and view kind).
-uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
-                              int32_t object, bool shadowView, bool underWater);
-bool IsSphereInView(int32_t model, const Vector3Type& position, float scale);
-bool IsCharacterInView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
-                       int32_t instance);
-bool IsAnimalInView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
-                    int32_t animal);
-
-// The lit ground colour under a world point (ARGB).
-uint32_t GroundColor(float x, float z);
+#include "render/UnitGroundBuilder.h"
+#include "render/UnitVisibility.h"
 
 // The walks' effect steps: ageing before a region's objects, the far effects after them,
 // the near effects after a cell's objects.

@@ -18,8 +18,6 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void AgeRegionCache() {}                       // placeholder: region cache
-void ResetRegionCache() {}                     // placeholder: region cache
 void BuildWaterMesh(float) {}                  // placeholder: water surface
 void LoadWaterSettings(const std::string&) {}  // placeholder: water settings keep their defaults
 void TWeather::InitWeather() {}                // placeholder: weather
@@ -40,23 +38,7 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageFade = 1.0f;
 }
 
-// Placeholders: visibility tests (frame pipeline issue). The object test answers the
-// frame's cached class when there is one, else in view.
-uint8_t GetMapObjectViewClass(const Vector3Type&, const Vector3Type&, const Vector3Type&, int32_t object,
-                              bool shadowView, bool underWater) {
-    if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const size_t k = underWater ? 2 : shadowView ? 1 : 0;
-    return o.ViewFrame[k] == FrameCounter ? o.ViewClass[k] : 1;
-}
-bool IsSphereInView(int32_t, const Vector3Type&, float) { return true; }  // placeholder: visibility
-bool IsCharacterInView(const Vector3Type&, const Vector3Type&, const Vector3Type&, int32_t) {
-    return true;  // placeholder: visibility
-}
-bool IsAnimalInView(const Vector3Type&, const Vector3Type&, const Vector3Type&, int32_t) {
-    return true;  // placeholder: visibility
-}
-uint32_t GroundColor(float, float) { return 0xFFFFFFFFu; }              // placeholder: ground builder
+// Placeholders: the walks' effect steps, the reflection camera and the 3D text.
 void AgeRegionEffects(int32_t) {}                                       // placeholder: effect drawing
 void DrawFarEffects(int32_t) {}                                         // placeholder: effect drawing
 void DrawNearEffects(int32_t) {}                                        // placeholder: effect drawing

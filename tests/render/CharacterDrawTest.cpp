@@ -28,6 +28,7 @@ class CharacterDrawTest : public SceneDrawTest {
         Eye(EyeAt.x, EyeAt.y, EyeAt.z);
         CharacterList.clear();
         PlayerCharacter = -1;
+        HelpInstance = -1;  // no guide among the test's characters
     }
 
     // A rig of a skinned mesh (part 1 textured) and a one-bone skeleton, built in memory.

@@ -15,6 +15,7 @@
 #include "render/UnitObjectDraw.h"
 #include "render/UnitRender.h"
 #include "render/UnitSceneObjects.h"
+#include "render/UnitVisibility.h"
 #include "render/UnitWater.h"
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/MeshCallRecorder.h"
@@ -33,6 +34,8 @@ class SceneDrawTest : public DrawTest {
         ResetInterface();
         ResetObjectDraw();
         ResetRenderState();
+        ShadowVolumesOn = true;
+        ScreenWidth = 800, ScreenHeight = 600;  // the recording device's back buffer
         ResetCharacterDraw();
         ResetModel();
         ResetPlayerControllerState();
@@ -50,14 +53,12 @@ class SceneDrawTest : public DrawTest {
         DrawTest::TearDown();
     }
 
-    // The frame's eye (and the eye camera) at a point, looking along +z unless told.
+    // The frame's eye (and the eye camera) at a point, looking along +z unless told: the
+    // frame's first step, so the eye matrices the view tests read are the camera's.
     void Eye(float x, float y, float z, Vector3Type direction = Vector3(0, 0, 1)) {
         Camera.SetCameraPosition(x, y, z);
         Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
-        FrameContext.Eye = Vector3(x, y, z);
-        FrameContext.Direction = direction;
-        FrameContext.Up = Vector3(0, 1, 0);
-        FrameContext.UnderWater = y < WaterLevel;
+        SetupFrameEye();
     }
 
     // A model of `parts` textured parts (part 1 writes depth unless told).
