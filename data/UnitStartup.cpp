@@ -222,7 +222,7 @@ void LoadGameData() {
     QuitRequested = false;  // a failed first map never ends the program
     ViewDistanceFactor = 1.0f;
     ViewDistance = SystemSettings.VIEWDISTMAX;
-    NearObjectSkipDistance = 40.0f;
+    NearObjectDistance = 40.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};
     MessageFade = 1;
     ShownSchedule = -1;
