@@ -263,6 +263,11 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
     EXPECT_GT(CursorTexture, 0);
     EXPECT_GT(MenuTextures.DialogUp, 0);
+    for (int32_t i = 0; i < IconCount; ++i) EXPECT_GT(IconTextures[i], 0) << "icon " << i;
+    EXPECT_NE(MenuTextures.Statistic, MenuTextures.InventoryUp);  // its own, not the fallback
+    EXPECT_NE(MenuTextures.DialogDown, MenuTextures.DialogUp);
+    EXPECT_GT(MenuTextures.HealthI, 0);
+    EXPECT_NE(EndPicture, 0u);
     EXPECT_EQ(StartupSteps.size(), 14u);
 }
 
