@@ -2,7 +2,14 @@
 // the quest file, catalogue rows made by code and the binary files. Every concern's unit
 // registers a maker that adds to it; the makers run in the order of their numbers, then
 // make_sample_data writes the lot. A unit of a later concern adds its own maker (and its
-// rows to the text catalogues in tools/sample/Data) without touching the others.
+// rows to the text catalogues in tools/sample/Data) without touching the others:
+//
+//   static void AddWater(SampleWorldType& world) { ... world.Files.push_back(...); ... }
+//   static const bool WaterAdded = AddSampleMaker({SampleOrderLater, "water", AddWater});
+//
+// A text catalogue "tools/sample/Data/NAME.txt" becomes "Data/NAME.dat", one record a line.
+// Only the object and armour catalogues skip lines that begin with "//"; in every other
+// catalogue such a line is a row, so those files carry no comments.
 #pragma once
 
 #include "tools/sample_data/SampleData.h"
