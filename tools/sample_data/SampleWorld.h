@@ -59,6 +59,12 @@ float SampleGroundHeight(float x, float z);
 int32_t SampleCellColumn(float x);
 int32_t SampleCellRow(float z);
 
+// Writes the world under output: every file of source at its place ("NAME.txt" as the
+// record file "NAME.dat", a catalogue of source's "Data" folder followed by its code rows),
+// the catalogues made of code rows alone, then world.Files, "Data/Script/Quest.scr" and
+// "Data/Map/Game.map". The number of files written, or -1 (with a message) on a failure.
+int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world);
+
 // Placed content on the ground at (x, z), cells and height filled in.
 WorldObjectDesc& PlaceSampleObject(SampleWorldType& world, int32_t typeId, float x, float z);
 WorldItemDesc& PlaceSampleItem(SampleWorldType& world, int32_t itemId, float x, float z);
