@@ -193,9 +193,9 @@ void ClearMessages() {
 }
 
 uint32_t AlphaToWhite(float a) {
-    // Clamped first: an alpha outside 0..1 would otherwise spill into the colour bits.
-    const float clamped = std::clamp(a, 0.0f, 1.0f);
-    return (uint32_t(std::trunc(clamped * 255.0f)) << 24) | 0x00FFFFFFu;
+    // Clamped: an alpha outside 0..1 would otherwise spill into the colour bits.
+    const int32_t alpha = std::clamp(TruncFloat(a * 255.0f), 0, 255);
+    return (uint32_t(alpha) << 24) | 0x00FFFFFFu;
 }
 
 void StartFrameText() {

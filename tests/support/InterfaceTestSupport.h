@@ -58,13 +58,7 @@ class InterfaceTest : public DrawTest {
         ProgramMode = ProgramModeRunning;
         ScreenWidth = 800;
         ScreenHeight = 600;
-        InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
-        InventoryMode = 0;
-        InventoryScroll = ExchangeScroll = StatisticsScroll = QuestLogScroll = 0;
-        InventorySelected = ExchangeSelected = InventoryShownItem = -1;
-        TradePartner = -1;
-        UseTargetKind = 0;
-        FastCycle = 1.0f;
+        ClearScreenFlags();
         const PixelFontType font = BuildPixelFont();
         const std::vector<uint8_t> file = BuildFontFile(font.Glyphs);
         ParseFontGlyphs(file.data(), file.size(), "Font.dat");
@@ -72,6 +66,8 @@ class InterfaceTest : public DrawTest {
         StartFrameText();
     }
     void TearDown() override {
+        ClearScreenFlags();
+        ResetPlayerControllerState();
         ResetTextQueue();
         ResetFont();
         ResetCatalogues();
@@ -84,6 +80,17 @@ class InterfaceTest : public DrawTest {
         DrawTest::TearDown();
     }
 
+    // The player controller's panes and selections, closed (they outlive a test otherwise).
+    static void ClearScreenFlags() {
+        InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+        InventoryMode = 0;
+        InventoryScroll = ExchangeScroll = StatisticsScroll = QuestLogScroll = 0;
+        InventorySelected = ExchangeSelected = InventoryShownItem = -1;
+        TradePartner = -1;
+        UseTargetKind = 0;
+        CursorOver = 0;
+        FastCycle = 1.0f;
+    }
     // A player character with the needs at their maximum, enabled; returns its row.
     CharacterItemType& AddPlayer() {
         CharacterList.emplace_back();

@@ -1,16 +1,61 @@
-// The sample world's interface: the menu, pane and HUD pictures the screens draw, the
-// pictures made straight from files (collected things, the end picture), and quests of
-// the groups the quest log shows (current and done ones, and the short overlay of hints).
+// The interface's pictures and textures: the menu textures of the inventory, clock, bars
+// and panels, the status textures, the 32 icons and the ".dds" pictures of the end and
+// collection screens. Each is a gradient of its own colour, so they tell apart on screen.
+// Then the panes, bars and loading pictures at the sizes the screens lay out, and quests of
+// groups 1, 2 and 6 (one with a long title) for the quest log.
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/TextureWriter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
+uint32_t Shade(size_t n) {  // a colour a name, spread over the hues
+    const uint32_t r = uint32_t(80 + (n * 53) % 150), g = uint32_t(80 + (n * 97) % 150),
+                   b = uint32_t(80 + (n * 31) % 150);
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
 std::vector<uint8_t> DdsPicture(int32_t width, int32_t height, uint32_t from, uint32_t to) {
-    return BuildDdsFile(width, height, DdsPixelKind::A8R8G8B8, /*mipCount=*/1,
+    return BuildDdsFile(width, height, DdsPixelKind::A8R8G8B8, 1,
                         DdsPlainPixels(DdsPixelKind::A8R8G8B8, Gradient(width, height, from, to)));
+}
+
+void AddInterfaceFiles(SampleWorldType& world) {
+    const fs::path textures = world.Data / "Texture" / "Med", menu = textures / "Menu";
+    const char* const menuTextures[] = {"InventoryDown", "InventoryUse", "Time",      "TimeA",   "TimeB",
+                                        "Statistic",     "Line",         "Quest",     "Menu",    "Title",
+                                        "Bar",           "FatigueA",     "FatigueB",  "HungerA", "HungerB",
+                                        "HealthA",       "HealthB",      "DialogDown"};
+    size_t n = 0;
+    for (const char* name : menuTextures) {
+        const uint32_t c = Shade(n++);
+        world.Files.push_back({menu / (std::string(name) + ".bmp"), Picture(64, 64, c, c & 0xFF7F7F7Fu)});
+    }
+    for (const char* name : {"FatigueI", "HungerI", "HealthI", "Walk", "Run"}) {
+        const uint32_t c = Shade(n++);
+        world.Files.push_back(
+            {textures / "System" / (std::string(name) + ".bmp"), Picture(32, 32, c, c & 0xFF7F7F7Fu)});
+    }
+    // Every icon the interface looks up ("Icon_Health" and "Icon_Sword" come with the base files).
+    const char* const icons[] = {"Fatigue",      "Hunger",   "PARAM",        "STAT",        "SKILL",
+                                 "PERK",         "STRENGHT", "AGILITY",      "PERSISTENCE", "CHARISMA",
+                                 "PERCEPTION",   "REFLEX",   "INTELLIGENCE", "SWORD_SHORT", "SWORD_LONG_2",
+                                 "SWORD_LONG_1", "DAGGER",   "BOW",          "CROSSBOW",    "HUMMER",
+                                 "AXE",          "SPEAR",    "FIST",         "SHIELD",      "ARMOR_LIGHT",
+                                 "ARMOR_HEAVY",  "RIFLE",    "RIFLE_HEAVY",  "LAW",         "HOWITZER",
+                                 "SNIPER"};
+    for (const char* name : icons) {
+        const uint32_t c = Shade(n++);
+        world.Files.push_back(
+            {menu / ("Icon_" + std::string(name) + ".bmp"), Picture(32, 32, c, c & 0xFF7F7F7Fu)});
+    }
+    // Menu pictures read only as ".dds".
+    const fs::path pictures = world.Data / "Menu";
+    world.Files.push_back({pictures / "End.dds", DdsPicture(256, 128, 0xFF202040u, 0xFF000000u)});
+    world.Files.push_back({pictures / "Collect.dds", DdsPicture(128, 128, 0xFF404020u, 0xFF202010u)});
+    world.Files.push_back({pictures / "CollectBack.dds", DdsPicture(128, 128, 0xFF303030u, 0xFF101010u)});
 }
 
 // Replaces a file another maker added (a pane drawn at its picture's size needs its size).
@@ -20,8 +65,11 @@ void PutFile(SampleFileList& files, const fs::path& path, std::vector<uint8_t> b
     files.push_back({path, std::move(bytes)});
 }
 
-void AddInterface(SampleWorldType& world) {
-    const fs::path menuTextures = world.Data / "Texture" / "Med" / "Menu", menu = world.Data / "Menu";
+// The sizes the screens lay their pictures out for, which replace the plain ones above,
+// the loading screen's pictures, and quests of the groups the quest log shows.
+void AddInterfaceLayout(SampleWorldType& world) {
+    const fs::path menuTextures = world.Data / "Texture" / "Med" / "Menu", menu = world.Data / "Menu",
+                   systemTextures = world.Data / "Texture" / "Med" / "System";
     SampleFileList& files = world.Files;
     const struct {
         const char* Name;
@@ -62,9 +110,13 @@ void AddInterface(SampleWorldType& world) {
         {"Icon_AGILITY", 64, 64, 0xFF60C0C0u, 0xFF306060u},
         {"Icon_SWORD_SHORT", 64, 64, 0xFFD0D0E0u, 0xFF606070u},
     };
-    for (const auto& p : pictures)
-        PutFile(files, menuTextures / (std::string(p.Name) + ".bmp"),
+    for (const auto& p : pictures) {
+        const std::string name = p.Name;
+        const bool anyFolder =  // looked up by name alone; the plain ones sit in "System"
+            name == "FatigueI" || name == "HungerI" || name == "HealthI" || name == "Walk" || name == "Run";
+        PutFile(files, (anyFolder ? systemTextures : menuTextures) / (name + ".bmp"),
                 AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
+    }
     // The loading screen is laid out for a 1024-wide picture and a bar of 1024 x 64.
     PutFile(files, menu / "Loading.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF203040u, 0xFF101820u)));
     PutFile(files, menu / "LoadingA.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF404040u, 0xFF303030u)));
@@ -86,4 +138,6 @@ void AddInterface(SampleWorldType& world) {
 
 }  // namespace
 
-static const bool InterfaceAdded = AddSampleMaker({SampleOrderLater, "interface", AddInterface});
+static const bool InterfaceAdded = AddSampleMaker({SampleOrderBase, "interface", AddInterfaceFiles});
+static const bool InterfaceLayoutAdded =
+    AddSampleMaker({SampleOrderLater, "interface layout", AddInterfaceLayout});
