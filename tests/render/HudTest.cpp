@@ -207,8 +207,9 @@ TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
     TopScores[0].Score = 1234.4f;
     FreshFrame();
     DrawScriptMenus();
-    ASSERT_TRUE(FindText(Texts(), "1234"));
-    EXPECT_EQ(FindText(Texts(), "1234")->Align, 2);
+    const std::vector<QueuedText> scores = Texts();
+    ASSERT_TRUE(FindText(scores, "1234"));
+    EXPECT_EQ(FindText(scores, "1234")->Align, 2);
     EXPECT_EQ(Texts().size(), 11u);
 }
 
@@ -275,13 +276,14 @@ TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
     DrawCursor();
 
     EXPECT_EQ(Menu2DItems[0][0].Text, "NEW");
-    const QueuedText* shown = FindText(Texts(), "NEW");
+    const std::vector<QueuedText> texts = Texts();
+    const QueuedText* shown = FindText(texts, "NEW");
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->X, 100);
     EXPECT_EQ(shown->Y, 51);
     EXPECT_EQ(shown->Batch, 1);
-    ASSERT_TRUE(FindText(Texts(), "_"));
-    EXPECT_EQ(FindText(Texts(), "_")->X, 100 + TextPixelWidth("NEW"));
+    ASSERT_TRUE(FindText(texts, "_"));
+    EXPECT_EQ(FindText(texts, "_")->X, 100 + TextPixelWidth("NEW"));
     EXPECT_FALSE(Menu2DUpload[0]);
     // In the log: glyph batch 0, the clear, the picture, glyph batch 1, the cursor.
     std::vector<std::string> order;
