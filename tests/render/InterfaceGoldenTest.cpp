@@ -11,6 +11,10 @@
 #include "render/UnitScreens.h"
 #include "render/UnitText.h"
 
+// A start-up on a GL device of its own leaves the software rasteriser's bookkeeping behind
+// when the device goes; LeakSanitizer is told to leave the driver's own blocks alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+
 namespace {
 
 class InterfaceGoldenTest : public StartupTest {
