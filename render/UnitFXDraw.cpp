@@ -94,6 +94,7 @@ void DrawQuad(int32_t effect, int32_t particle, const MapFXItemType& fx, int32_t
               const Vector3Type& at, const Vector3Type& direction, const Vector3Type& up,
               const Vector3Type& scale, uint32_t factor) {
     const int32_t model = FXKindList[fx.Kind].FXModel;
+    if (Mesh.GetPartCount(model) < 2) return;  // no model, or no quad: nothing to draw
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
     if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
     Mesh.SetPartOrientation(model, 0, direction, up);
@@ -149,6 +150,7 @@ FXParticleType& EmitParticle(MapFXItemType& fx, const Vector3Type& velocity, flo
 
 void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeType& eye) {
     const int32_t model = FXKindList[fx.Kind].FXModel;
+    if (Mesh.GetPartCount(model) < 2) return;
     const Vector3Type at = Lifted(fx);
     const int32_t frame = ((position * 4 + FxFrame) % FireFrameCycle + FireFrameCycle) % FireFrameCycle;
     const int32_t texture = FireTextures[size_t(frame)];

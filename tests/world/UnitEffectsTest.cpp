@@ -67,7 +67,8 @@ TEST_F(SpawnTest, DebrisCountFollowsTheSizeRoundedHalfToEven) {
         const int32_t row = Spawn(FXBlow03, {0, 0, 0}, c.Size);
         EXPECT_EQ(MapFXList[size_t(row)].Particles.size(), c.Particles);
     }
-    for (const uint8_t kind : {FXBlow01, FXBlow02}) EXPECT_EQ(MapFXList[size_t(Spawn(kind))].Particles.size(), 8u);
+    for (const uint8_t kind : {FXBlow01, FXBlow02})
+        EXPECT_EQ(MapFXList[size_t(Spawn(kind))].Particles.size(), 8u);
     EXPECT_EQ(MapFXList[size_t(Spawn(FXBlow04))].Particles.size(), 4u);
     EXPECT_TRUE(MapFXList[size_t(Spawn(FXFire02))].Particles.empty());
 }
@@ -82,8 +83,8 @@ TEST_F(SpawnTest, BlastParticlesDrawTheirRandomNumbersInOrder) {
     EXPECT_NEAR(p.Position.x, 10 + (0.1f - 0.5f) * 2, 1e-5);
     EXPECT_NEAR(p.Position.y, 2 + 0.25f * 2, 1e-5);
     EXPECT_NEAR(p.Position.z, 20 + (0.9f - 0.5f) * 2, 1e-5);
-    const Vector3Type v = VectorScale(VectorNormalize(Vector3(0.2f - 0.5f, 1.5f * (1 - 0.2f * 0.7f), 0.4f - 0.5f)),
-                                      0.25f * 2 * 8);
+    const Vector3Type v = VectorScale(
+        VectorNormalize(Vector3(0.2f - 0.5f, 1.5f * (1 - 0.2f * 0.7f), 0.4f - 0.5f)), 0.25f * 2 * 8);
     EXPECT_NEAR(p.Velocity.x, v.x, 1e-5);
     EXPECT_NEAR(p.Velocity.y, v.y, 1e-5);
     EXPECT_NEAR(p.Velocity.z, v.z, 1e-5);
@@ -139,8 +140,12 @@ TEST_F(SpawnTest, ObjectModelsNameTheirEffectsInPartNames) {
         int32_t Kind;  // -1: nothing spawned
         float Size, Delay;
     } parts[] = {
-        {"FIRE01|2|0.5", FXFire01, 2, 0.5f}, {"FIRE01", FXFire01, 0, 0}, {"smoke02|1.5", FXSmoke02, 1.5f, 0},
-        {"NONE|3|1", -1, 0, 0},              {"FLAME|1", -1, 0, 0},      {"HIT01|big|1", FXHit01, 0, 1},
+        {"FIRE01|2|0.5", FXFire01, 2, 0.5f},
+        {"FIRE01", FXFire01, 0, 0},
+        {"smoke02|1.5", FXSmoke02, 1.5f, 0},
+        {"NONE|3|1", -1, 0, 0},
+        {"FLAME|1", -1, 0, 0},
+        {"HIT01|big|1", FXHit01, 0, 1},
     };
     std::vector<TestPartType> model;
     for (size_t i = 0; i < std::size(parts); ++i)
