@@ -51,7 +51,7 @@ float ObjectRayDistance(int32_t object, int32_t clipSlot, const Vector3Type& ori
                         const Vector3Type& direction, float reach, Vector3Type& point) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const int32_t typeRow = o.ObjectType;
-    if (!PlaceObjectForTest(object, typeRow)) return -1;
+    if (!TestableObject(object, typeRow)) return -1;
     Vector3Type centre;
     const float r = ObjectTestRadius(object, typeRow, centre);
     if (HorizontalDistance(centre, origin) > r + reach) return -1;
@@ -212,7 +212,7 @@ bool CanTouch(const Vector3Type& from, uint8_t targetKind, int32_t targetIndex, 
         for (const int32_t object : MapObjectCells[cell]) {
             if (!IsSolidObject(object)) continue;
             const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
-            if (!PlaceObjectForTest(object, typeRow)) continue;
+            if (!TestableObject(object, typeRow)) continue;
             Vector3Type centre;
             const float r = ObjectTestRadius(object, typeRow, centre);
             if (HorizontalDistance(centre, from) - r > ViewDistance) continue;

@@ -63,7 +63,7 @@ int32_t PickMenuObject() {
                 if (o.MenuObject != 1 || !t || !t->VisibleSwitch || !t->SolidFlag || !IsSolidKind(t->Kind))
                     continue;
                 const int32_t typeRow = o.ObjectType;
-                if (!PlaceObjectForTest(object, typeRow)) continue;
+                if (!TestableObject(object, typeRow)) continue;
                 Vector3Type centre;
                 const float radius = ObjectTestRadius(object, typeRow, centre);
                 if (HorizontalDistance(centre, e) - radius > ViewDistance) continue;
@@ -97,7 +97,7 @@ int32_t PickStrategyObject() {
                 const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
                 if (!t || !t->VisibleSwitch || !t->StrategyMode || !HasStrategyHandler(*t)) continue;
                 const int32_t displayRow = o.DisplayType;
-                if (!PlaceObjectForTest(object, displayRow)) continue;
+                if (!TestableObject(object, displayRow)) continue;
                 Vector3Type centre;
                 const float radius = ObjectTestRadius(object, displayRow, centre);
                 if (HorizontalDistance(centre, e) - radius > ViewDistance) continue;

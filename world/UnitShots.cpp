@@ -229,7 +229,7 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
         for (const int32_t object : MapObjectCells[cell]) {
             if (!IsSolidObject(object)) continue;
             const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
-            if (!PlaceObjectForTest(object, typeRow)) continue;
+            if (!TestableObject(object, typeRow)) continue;
             Vector3Type centre;
             const float r = ObjectTestRadius(object, typeRow, centre);
             if (HorizontalDistance(centre, start) - r > ViewDistance) continue;

@@ -24,6 +24,12 @@ bool IsSolidObject(int32_t object) {
     return o.Visible && t && t->VisibleSwitch && t->SolidFlag && IsSolidKind(t->Kind);
 }
 
+bool TestableObject(int32_t object, int32_t typeRow) {
+    const ObjectItemType* t = ObjectTypeRow(typeRow);
+    if (!t || object < 0 || object >= int32_t(MapObjectList.size()) || t->Models.empty()) return false;
+    return t->Models[0] >= 0 && t->Models[0] < int32_t(Mesh.ModelLibrary.size());
+}
+
 CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius) {
     radius = std::max(radius, 0);
     CellSquareType s;

@@ -23,6 +23,11 @@ CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius);
 
 float HorizontalDistance(const Vector3Type& a, const Vector3Type& b);
 
+// Whether the object and the type's nearest model exist, so that the type's test radius
+// (which does not depend on where the model was placed last) can be read and the model
+// placed; the tests read the radius first and place only the objects within reach.
+bool TestableObject(int32_t object, int32_t typeRow);
+
 // The first level whose LOD distance is at least the camera's horizontal distance to the
 // point and whose model exists; -1 when none.
 int32_t CameraLevelOfDetail(const ObjectItemType& type, const Vector3Type& point);
