@@ -90,6 +90,10 @@ class WorldModelTest : public MeshTest {
     static std::vector<PartFileVertexType> Quad(float half = 0.5f) {
         std::vector<PartFileVertexType> v;
         AddFace(v, {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}, {0, 0, -1});
+        for (PartFileVertexType& p : v) {  // the whole picture across the quad, upright
+            p.U = (p.X + half) / (2 * half);
+            p.V = (half - p.Y) / (2 * half);
+        }
         return v;
     }
     // A solid object type whose only model is `model`, seen out to 1000 units.
