@@ -108,6 +108,7 @@ TEST_F(ShotTest, ShotDamageAndItsEvents) {
     CharacterList[0].WeaponSkills[13] = 50;
     CharacterList[0].Attributes[1] = 100;  // AGILITY
     const int32_t target = AddCharacter({0, 0, 8});
+    const int32_t shooter = AddCharacter({0, 0, -2});  // before the reference below: the list grows
     CharacterItemType& c = CharacterList[size_t(MapCharacterList[size_t(target)].Character)];
     // Armour carried counts whether worn or not.
     GroundItemList.resize(2);
@@ -116,7 +117,6 @@ TEST_F(ShotTest, ShotDamageAndItsEvents) {
     GroundItemList[1].Class = ItemClassArmor;
     GroundItemList[1].Param4 = 0.8f;
     c.Inventory = {{0, 1, true}, {1, 1, false}};
-    const int32_t shooter = AddCharacter({0, 0, -2});
 
     Shoot({0, 0.9f, 0}, {0, 0, 1}, 100, /*noDamage=*/true, shooter);
     EXPECT_FLOAT_EQ(c.Health, 100);
