@@ -17,8 +17,6 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void AgeRegionCache() {}                       // placeholder: region cache
-void ResetRegionCache() {}                     // placeholder: region cache
 void BuildWaterMesh(float) {}                  // placeholder: water surface
 void LoadWaterSettings(const std::string&) {}  // placeholder: water settings keep their defaults
 void TWeather::InitWeather() {}                // placeholder: weather
