@@ -155,9 +155,9 @@ int32_t FindEffectKind(const char* name) {
     return -1;
 }
 
-int32_t SpawnFX(uint8_t kind, const Vector3Type& position, const Vector3Type& direction,
+int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& direction,
                 const Vector3Type& up, float lift, float size, float delay, uint8_t mode) {
-    if (kind >= EffectKindCount) return -1;
+    if (kind < 0 || kind >= EffectKindCount) return -1;
     Vector3Type eye;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     Vector3Type at = position;
@@ -168,7 +168,7 @@ int32_t SpawnFX(uint8_t kind, const Vector3Type& position, const Vector3Type& di
     MapFXItemType& fx = MapFXList[size_t(row)];
     fx = MapFXItemType();
     fx.InUse = 1;
-    fx.Kind = kind;
+    fx.Kind = uint8_t(kind);
     fx.StartValue = FXKindList[kind].FXStartValue;
     fx.Position = at;
     fx.Direction = direction;
@@ -222,7 +222,7 @@ void CreateObjectEffects(int32_t index) {
         Mesh.GetPartWorldPosition(model, part, -1, scale, at);
         at.y += heightOffset;
         Mesh.GetPartWorldOrientation(model, part, -1, direction, up);
-        SpawnFX(uint8_t(kind), at, direction, up, /*lift=*/heightOffset, /*size=*/e.Size, /*delay=*/e.Delay,
+        SpawnFX(kind, at, direction, up, /*lift=*/heightOffset, /*size=*/e.Size, /*delay=*/e.Delay,
                 /*mode=*/0);
     }
 }

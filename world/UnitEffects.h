@@ -28,7 +28,7 @@ int32_t FindEffectKind(const char* name);
 // of the kind and enters it into the grid; returns the row, or -1 for a kind outside 0..17.
 // Shock and hit kinds are moved a tenth of the way toward the camera; the blast kinds
 // scatter their particles.
-int32_t SpawnFX(uint8_t kind, const Vector3Type& position, const Vector3Type& direction,
+int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& direction,
                 const Vector3Type& up, float lift, float size, float delay, uint8_t mode);
 
 // The effects a map object's frame model names in its part names ("KIND|size|delay",

@@ -43,7 +43,8 @@ TEST_F(SpawnTest, FreeRowsAreReusedAndAFullTableGrowsByOne) {
     EXPECT_EQ(MapFXList[1].StartValue, 77u);
     EXPECT_EQ(Spawn(FXFire01), 3);
     EXPECT_EQ(MapFXList.size(), 4u);
-    EXPECT_EQ(SpawnFX(EffectKindCount, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), 0, 1, 0, 0), -1);
+    for (const int32_t bad : {-1, int32_t(EffectKindCount), 256})
+        EXPECT_EQ(SpawnFX(bad, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), 0, 1, 0, 0), -1);
     EXPECT_EQ(MapFXList.size(), 4u);
 
     // The record as spawned, filed in its cell and region.
