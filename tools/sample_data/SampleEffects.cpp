@@ -3,7 +3,7 @@
 // in a row south of the camp; two stone walls and two hand carts whose hidden "Clip_01"
 // and "Clip_02" parts are what moves, shots and picks test; and one way, "Lane", along the
 // path with both carts standing on it. The object rows are in
-// tools/sample/Data/GroundObjectList.txt (types 3 and 4).
+// tools/sample/Data/GroundObjectList.txt (types 6 and 7).
 #include "tools/sample_data/SampleWorld.h"
 
 #include <utility>
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t WallType = 3, CartType = 4;
+constexpr int32_t WallType = 6, CartType = 7;
 
 // An upright square of the given size facing -z, standing on its lower edge or centred.
 std::vector<PartFileVertexType> UprightQuad(float size, bool centred) {
