@@ -38,10 +38,7 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageFade = 1.0f;
 }
 
-// Placeholders: the walks' effect steps, the reflection camera and the 3D text.
-void AgeRegionEffects(int32_t) {}                                       // placeholder: effect drawing
-void DrawFarEffects(int32_t) {}                                         // placeholder: effect drawing
-void DrawNearEffects(int32_t) {}                                        // placeholder: effect drawing
+// Placeholders: the reflection camera and the 3D text.
 void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {  // placeholder: reflection
     view = projection = MatrixIdentity();
 }
