@@ -22,11 +22,8 @@ void TWeather::UpdateWeather() {}              // placeholder: weather
 
 void UpdateObjectShadow(int32_t) {}  // placeholder: stencil shadow pass
 
-// Placeholders: the walks' effect steps and the reflection camera.
-void AgeRegionEffects(int32_t) {}                                       // placeholder: effect drawing
-void DrawFarEffects(int32_t) {}                                         // placeholder: effect drawing
-void DrawNearEffects(int32_t) {}                                        // placeholder: effect drawing
-void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {  // placeholder: reflection
+// Placeholder: the reflection camera.
+void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {
     view = projection = MatrixIdentity();
 }
 
