@@ -1,5 +1,359 @@
 #include "render/UnitWater.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "base/ByteReader.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Program.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
+#include "core/UnitFrame_State.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDrawDevice.h"
+#include "platform/DrawStates.h"
+#include "platform/PlatformFiles.h"
+#include "render/UnitInterface.h"
+#include "render/UnitMeshSlots.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitRenderTargets.h"
+
+WaterSettingsType WaterSettings;
 bool WaterInView = false;
+float WaveAmplitude = 0.1f;
 TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
+int32_t MirrorObject = -1;
+float MirrorDistance = 0;
+MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdentity(),
+           ReflectionViewInverse = MatrixIdentity(), ReflectionProjectionInverse = MatrixIdentity();
+
+// ---- The settings file -----------------------------------------------------------------
+
+namespace {
+
+bool ReadFlag(ByteReader& r, const char* what) {
+    const size_t at = r.Position();
+    const uint8_t v = r.U8();
+    if (v > 1) r.FailAt(at, std::string(what) + " is neither 0 nor 1");
+    return v == 1;
+}
+
+float ReadFinite(ByteReader& r, const char* what) {
+    const size_t at = r.Position();
+    const float v = r.F32();
+    if (!std::isfinite(v)) r.FailAt(at, std::string(what) + " is not a finite number");
+    return v;
+}
+
+}  // namespace
+
+WaterSettingsType ParseWaterSettings(const uint8_t* data, size_t size, const std::string& file) {
+    ByteReader r(data, size, file);
+    // The whole record must be there before any field counts: a file cut short names the
+    // offset where it ends rather than half filling the settings.
+    if (size < size_t(WaterSettingsFileSize))
+        r.FailAt(size, "the water settings end after " + std::to_string(size) + " of " +
+                           std::to_string(WaterSettingsFileSize) + " bytes");
+    WaterSettingsType s;
+    s.BaseOn = ReadFlag(r, "base on");
+    s.BaseFactor = r.U32();
+    s.CausticOn = ReadFlag(r, "caustic on");
+    s.CausticFog = ReadFlag(r, "caustic fog");
+    s.CausticFogColor = r.U32();
+    s.Density = ReadFinite(r, "density");
+    s.Speed = ReadFinite(r, "speed");
+    s.CausticLOffset = ReadFinite(r, "caustic luminance offset");
+    s.CausticLScale = ReadFinite(r, "caustic luminance scale");
+    s.CausticColorOp = r.I32();
+    s.CausticAlphaOp = r.I32();
+    s.CausticBlendOp = r.I32();
+    s.BumpOn = ReadFlag(r, "bump on");
+    s.BumpFog = ReadFlag(r, "bump fog");
+    s.BumpFogColor = r.U32();
+    s.BumpLOffset = ReadFinite(r, "bump luminance offset");
+    s.BumpLScale = ReadFinite(r, "bump luminance scale");
+    s.BumpColorOp = r.I32();
+    s.BumpAlphaOp = r.I32();
+    s.BumpBlendOp = r.I32();
+    return s;
+}
+
+void LoadWaterSettings(const std::string& path) {
+    if (!PlatformFileExists(path)) return;
+    // A settings file is 65 bytes; anything much larger is not one (bytes past the record
+    // are ignored, as they always were).
+    const std::vector<uint8_t> bytes = LoadWholeFile(path, 4096);
+    const WaterSettingsType read = ParseWaterSettings(bytes.data(), bytes.size(), path);
+    const bool densityChanged = read.Density != WaterSettings.Density;
+    WaterSettings = read;
+    if (densityChanged) ResetRegionCache();
+}
+
+// ---- The water patch -------------------------------------------------------------------
+
+namespace {
+
+// One cell's six corners: (x+ z+, x- z+, x- z-) and (x+ z+, x- z-, x+ z-) as signs, and the
+// order that flips the split diagonal on odd cells (corners 6, 1, 2, 6, 2, 3).
+constexpr float CornerSign[6][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, 1}, {-1, -1}, {1, -1}};
+constexpr int32_t OddCellOrder[6] = {5, 0, 1, 5, 1, 2};
+
+struct CellCorner {
+    float X, Z, U, V;  // relative to the region centre; texture 0 or 1
+};
+
+void CellCorners(int32_t i, int32_t j, CellCorner out[6]) {
+    const float R = float(RegionSize), S = float(RegionSize) / float(CellsPerRegion);
+    const float cx = -R / 2 + S * float(i) + S / 2, cz = R / 2 - S * float(j) - S / 2;
+    CellCorner base[6];
+    for (int32_t k = 0; k < 6; ++k)
+        base[k] = {cx + CornerSign[k][0] * S / 2, cz + CornerSign[k][1] * S / 2,
+                   CornerSign[k][0] > 0 ? 1.0f : 0.0f, CornerSign[k][1] > 0 ? 0.0f : 1.0f};
+    const bool odd = (i + j) % 2 == 1;
+    for (int32_t k = 0; k < 6; ++k) out[k] = odd ? base[OddCellOrder[k]] : base[k];
+}
+
+// The height of the wave at a corner: a and b run 0..1 and -1..0 across a region, so
+// neighbouring regions meet on the same value.
+float WaveHeight(float x, float z, float phase) {
+    const float R = float(RegionSize);
+    const float a = (x + R / 2) / R, b = (z - R / 2) / R;
+    return std::sin((a + b + phase) * 2 * std::numbers::pi_v<float>) * WaveAmplitude;
+}
+
+}  // namespace
+
+void BuildWaterMesh(float wavePhase) {
+    const float R = float(RegionSize), twoPi = 2 * std::numbers::pi_v<float>;
+    Mesh.ResetBatch(WaterBatchSlot);
+    Mesh.SetBatchTexture(WaterBatchSlot, WaterTexture);
+    for (int32_t i = 0; i < CellsPerRegion; ++i)
+        for (int32_t j = 0; j < CellsPerRegion; ++j) {
+            CellCorner c[6];
+            CellCorners(i, j, c);
+            MeshVertex v[6];
+            for (int32_t k = 0; k < 6; ++k) {
+                const float a = (c[k].X + R / 2) / R, b = (c[k].Z - R / 2) / R;
+                v[k] = MeshVertex{c[k].X,
+                                  WaterLevel + WaveHeight(c[k].X, c[k].Z, wavePhase),
+                                  c[k].Z,
+                                  0,
+                                  1,
+                                  0,
+                                  WaterVertexColor,
+                                  c[k].U + std::sin((wavePhase + b) * twoPi) * WaterUvWobble,
+                                  c[k].V + std::cos((wavePhase + a) * twoPi) * WaterUvWobble};
+            }
+            Mesh.AddBatchPart(WaterBatchSlot, PlaneMesh, 1, 0, 0, 0, WaterVertexColor, 1, 1, 1, 6, v,
+                              /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
+                              /*setCoords=*/true);
+        }
+    Mesh.CommitBatch(WaterBatchSlot);
+
+    // The caustic patch: only a blend part carries two-texture corners, so the template is
+    // the blend part of the two-texture plane.
+    const float density = WaterSettings.Density;
+    Mesh.ResetMultiBatch(WaterMultiBatchSlot);
+    for (int32_t i = 0; i < CellsPerRegion; ++i)
+        for (int32_t j = 0; j < CellsPerRegion; ++j) {
+            CellCorner c[6];
+            CellCorners(i, j, c);
+            MeshBlendVertex v[6];
+            for (int32_t k = 0; k < 6; ++k)
+                v[k] = MeshBlendVertex{c[k].X,
+                                       WaterLevel + WaveHeight(c[k].X, c[k].Z, wavePhase),
+                                       c[k].Z,
+                                       0,
+                                       1,
+                                       0,
+                                       WaterMultiVertexColor,
+                                       c[k].U * density,
+                                       c[k].V * density,
+                                       c[k].U * density,
+                                       c[k].V * density};
+            Mesh.AddMultiBatchPart(WaterMultiBatchSlot, PlaneMultiMesh, 2, 0, 0, 0, WaterMultiVertexColor, 1,
+                                   1, 1, 6, v, /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
+                                   /*setCoords1=*/true, /*setCoords2=*/true);
+        }
+    Mesh.CommitMultiBatch(WaterMultiBatchSlot);
+}
+
+void DrawRegionWater(int32_t column, int32_t row, int32_t layer) {
+    if (column < 0 || column >= RegionCountX || row < 0 || row >= RegionCountY) return;
+    const float R = float(RegionSize);
+    const Vector3Type at{-float(RegionCountX / 2) * R + R * float(column) + R / 2, 0,
+                         float(RegionCountY / 2) * R - R * float(row) - R / 2};
+    const Vector3Type forward{0, 0, 1}, up{0, 1, 0};
+    switch (layer) {
+    case 0:
+        Mesh.SetBatchTexture(WaterBatchSlot, WaterTexture);
+        Mesh.DrawBatch(WaterBatchSlot, at, forward, up, /*upload=*/false, /*textureObject=*/0);
+        break;
+    case 1:
+        Mesh.DrawMultiBatch(WaterMultiBatchSlot, at, forward, up, /*upload=*/false,
+                            CausticTextures[std::clamp(WaterFrame, 0, CausticFrameCount - 1)],
+                            ReflectionTexture);
+        break;
+    case 2:
+        Mesh.DrawBatch(WaterBatchSlot, at, forward, up, /*upload=*/false, ReflectionTexture);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The water layers ------------------------------------------------------------------
+
+namespace {
+
+using RS = RenderStateId;
+using TSS = TextureStageStateId;
+
+// The projective bias: clip space to texture space for the projected reflection and
+// shadow map.
+const MatrixType ProjectiveBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 0, 0}, {0.5f, 0.5f, 1, 1}}};
+
+const auto BaseLayerStates = JoinStates(
+    std::array{StageState(0, TSS::TexCoordIndex, 0)},
+    StageOps(0, TextureOp::Modulate2x, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor),
+    std::array{StageState(1, TSS::TexCoordIndex, 1)},
+    StageOps(1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Current),
+    std::array{RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::AlphaBlendEnable, 1),
+               RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
+               RenderState(RS::FillMode, FillModeType::Solid),
+               RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
+
+// What the caustic and bump layers share; their own operations follow.
+const auto ReflectedLayerStates = std::array{
+    StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
+    StageState(0, TSS::ColorArg1, TextureArg::Texture),
+    StageState(0, TSS::ColorArg2, TextureArg::Current),
+    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
+    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
+    StageState(1, TSS::ColorArg1, TextureArg::Texture),
+    StageState(1, TSS::ColorArg2, TextureArg::Current),
+    StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(1, TSS::AlphaArg2, TextureArg::TFactor),
+    StageState(1, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
+    StageState(1, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
+    SamplerState(1, SamplerStateId::AddressU, TextureAddress::Border),
+    SamplerState(1, SamplerStateId::AddressV, TextureAddress::Border),
+    RenderState(RS::ZFunc, CompareFunc::LessEqual),
+    RenderState(RS::ZWriteEnable, 0),
+    RenderState(RS::AlphaBlendEnable, 1),
+    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
+    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
+    RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0),
+    RenderState(RS::TextureFactor, 0xFFFFFFFFu),
+};
+
+const auto AfterLayerStates = std::array{
+    RenderState(RS::BlendOp, BlendOperation::Add),
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+};
+
+// a then b, in the device's row-vector order.
+MatrixType Then(const MatrixType& a, const MatrixType& b) { return MatrixMultiply(b, a); }
+
+void ForEachWaterRegion(const WaterFrameType& frame, int32_t layer) {
+    const CellRectType& r = frame.RegionRect;
+    for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
+        for (int32_t row = std::max(r.Top, 0); row <= std::min(r.Bottom, RegionCountY - 1); ++row) {
+            const MapRegionItemType& record = MapRegionCache[row * RegionCountX + column];
+            if (record.InView && record.HasWater) DrawRegionWater(column, row, layer);
+        }
+}
+
+void RestoreFog(const WaterFrameType& frame, float start, float end, float density) {
+    Camera.SetFogColor(uint8_t(frame.FogColor >> 16), uint8_t(frame.FogColor >> 8), uint8_t(frame.FogColor));
+    Camera.SetFogRange(start, end, density);
+}
+
+struct ReflectedLayerType {
+    bool Fog;
+    uint32_t FogColor;
+    float LScale, LOffset;
+    int32_t ColorOp, AlphaOp, BlendOp;
+};
+
+void DrawReflectedLayer(const WaterFrameType& frame, const ReflectedLayerType& layer, int32_t index) {
+    TDrawDevice& d = *D3DDevice;
+    Camera.SetCameraPosition(frame.Eye.x, frame.Eye.y, frame.Eye.z);
+    Camera.SetCameraDirection(frame.Direction.x, frame.Direction.y, frame.Direction.z, frame.Up.x, frame.Up.y,
+                              frame.Up.z);
+    Camera.SetCameraFov(std::numbers::pi_v<float> / 3,
+                        float(frame.ScreenHeight) / float(std::max(frame.ScreenWidth, 1)));
+    d.SetRenderState(RS::FogEnable, 1);
+    if (layer.Fog && frame.Eye.y >= WaterLevel) {
+        Camera.SetFogColor(uint8_t(layer.FogColor >> 16), uint8_t(layer.FogColor >> 8),
+                           uint8_t(layer.FogColor));
+        const float above = frame.Eye.y - WaterLevel;
+        Camera.SetFogRange(above + CausticFogNear, above + CausticFogFar, CausticFogDensity);
+    }
+    const MatrixType projected =
+        Then(Then(Then(frame.EyeViewInverse, ReflectionView), ReflectionProjection), ProjectiveBias);
+    d.SetTransform(TransformId::Texture1, ToDeviceMatrix(projected));
+    ApplyDeviceStates(d, ReflectedLayerStates);
+    d.SetRenderState(RS::BlendOp, uint32_t(layer.BlendOp));
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat00, 0.05f);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat01, 0);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat10, 0);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat11, 0.05f);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvLScale, layer.LScale);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvLOffset, layer.LOffset);
+    d.SetTextureStageState(1, TSS::ColorOp, uint32_t(layer.ColorOp));
+    d.SetTextureStageState(1, TSS::AlphaOp, uint32_t(layer.AlphaOp));
+    ForEachWaterRegion(frame, index);
+}
+
+}  // namespace
+
+void DrawWaterLayers(const WaterFrameType& frame) {
+    if (!WaterInView || !D3DDevice) return;
+    TDrawDevice& d = *D3DDevice;
+    float start = 0, end = 0, density = 0;
+    Camera.GetFogRange(start, end, density);
+    const WaterSettingsType& s = WaterSettings;
+    if (s.BaseOn) {
+        d.SetRenderState(RS::TextureFactor, s.BaseFactor);
+        ApplyDeviceStates(d, BaseLayerStates);
+        Mesh.SetShadingLimit(1);
+        ForEachWaterRegion(frame, 0);
+        RestoreFog(frame, start, end, density);
+    }
+    if (s.CausticOn) {
+        DrawReflectedLayer(frame,
+                           {s.CausticFog, s.CausticFogColor, s.CausticLScale, s.CausticLOffset,
+                            s.CausticColorOp, s.CausticAlphaOp, s.CausticBlendOp},
+                           1);
+        RestoreFog(frame, start, end, density);
+    }
+    if (s.BumpOn) {
+        DrawReflectedLayer(frame,
+                           {s.BumpFog, s.BumpFogColor, s.BumpLScale, s.BumpLOffset, s.BumpColorOp,
+                            s.BumpAlphaOp, s.BumpBlendOp},
+                           2);
+        RestoreFog(frame, start, end, density);
+    }
+    ApplyDeviceStates(d, AfterLayerStates);
+}
+
+void ResetWater() {
+    WaterSettings = WaterSettingsType();
+    WaterInView = false;
+    WaveAmplitude = 0.1f;
+    MirrorObject = -1;
+    MirrorDistance = 0;
+    ReflectionView = ReflectionProjection = ReflectionViewInverse = ReflectionProjectionInverse =
+        MatrixIdentity();
+}

@@ -14,12 +14,6 @@
 void RenderFrame() {}                          // placeholder: frame pipeline
 void AgeRegionCache() {}                       // placeholder: region cache
 void ResetRegionCache() {}                     // placeholder: region cache
-void BuildWaterMesh(float) {}                  // placeholder: water surface
-void LoadWaterSettings(const std::string&) {}  // placeholder: water settings keep their defaults
-void TWeather::InitWeather() {}                // placeholder: weather
-void TWeather::ResetWeather() {}               // placeholder: weather
-void TWeather::SetWeatherKind(uint8_t) {}      // placeholder: weather
-void TWeather::UpdateWeather() {}              // placeholder: weather
 
 // Placeholders: the start-up screens draw nothing yet; their observer still sees them.
 void DrawLogoScreen(int32_t n) { NotifyLoadingScreenObserver(n, -1); }
