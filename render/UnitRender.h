@@ -2,4 +2,4 @@
 // calls is declared so far.
 #pragma once
 
-void RenderFrame();                       // one frame, between scene begin and end
+void RenderFrame();  // one frame, between scene begin and end

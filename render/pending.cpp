@@ -11,9 +11,9 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void RenderFrame() {}                          // placeholder: frame pipeline
-void AgeRegionCache() {}                       // placeholder: region cache
-void ResetRegionCache() {}                     // placeholder: region cache
+void RenderFrame() {}       // placeholder: frame pipeline
+void AgeRegionCache() {}    // placeholder: region cache
+void ResetRegionCache() {}  // placeholder: region cache
 
 // Placeholders: the start-up screens draw nothing yet; their observer still sees them.
 void DrawLogoScreen(int32_t n) { NotifyLoadingScreenObserver(n, -1); }
