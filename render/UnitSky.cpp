@@ -14,6 +14,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectPlace.h"
+#include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitTerrain.h"
 
@@ -21,10 +22,7 @@ int32_t SunMesh = -1, SunFlareMesh = -1, MoonMesh = -1, MoonHaloMesh = -1, SkyPa
         SkyFloorMesh = -1;
 int32_t SkyBackIndex = 0, SkyNightIndex = 0;
 bool SkyFogEnabled = false;
-float FogDensity = 0.025f;
-float FogStartFraction = 0.6f, FogEndFraction = 0.85f;
 Vector3Type SunDirection{0, 1, 0};
-Vector3Type SunPosition, MoonPosition;
 Vector3Type FlarePosition, HaloPosition;
 
 namespace {
@@ -156,18 +154,6 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
     }
     Camera.SetFogRange(fogStart, fogEnd, fogDensity);
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-}
-
-void SetFrameFog(bool eyeUnderWater) {
-    ViewDistance = SystemSettings.VIEWDISTMAX;
-    if (!eyeUnderWater) {
-        FogDensity = SystemSettings.FOGDENSITYMIN;
-        Camera.SetFogRange(ViewDistance * FogStartFraction, ViewDistance * FogEndFraction, FogDensity);
-    } else {
-        FogDensity = UnderWaterFogDensity;
-        Camera.SetFogRange(0, ViewDistance * 0.4f / 4, FogDensity);
-    }
-    if (D3DDevice) D3DDevice->SetRenderState(RS::FogEnable, 1);
 }
 
 // ---- The flare test ---------------------------------------------------------------------
@@ -312,8 +298,9 @@ bool IsSunFlareVisible() {
     return true;
 }
 
-void DrawLensFlare(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up) {
+void DrawLensFlare() {
     if (!D3DDevice || SunFlareMesh < 0) return;
+    const Vector3Type &eye = FrameContext.Eye, &direction = FrameContext.Direction, &up = FrameContext.Up;
     D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
     FlarePosition = VectorScale(SunPosition, FlareDistance);
     const float c = VectorDot(SunDirection, VectorNormalize(direction));
@@ -332,9 +319,6 @@ void ResetSky() {
     SunMesh = SunFlareMesh = MoonMesh = MoonHaloMesh = SkyPanoramaMesh = SkyFloorMesh = -1;
     SkyBackIndex = SkyNightIndex = 0;
     SkyFogEnabled = false;
-    FogDensity = 0.025f;
-    FogStartFraction = 0.6f, FogEndFraction = 0.85f;
     SunDirection = {0, 1, 0};
-    SunPosition = MoonPosition = {0, 0, 0};
     FlarePosition = HaloPosition = {0, 0, 0};
 }

@@ -26,7 +26,6 @@ constexpr float SkyFarDistance = 1000.0f;
 constexpr uint32_t SkyHiddenColor = 0x00FFFFFFu;  // a layer hidden under water
 constexpr uint32_t MoonHaloColor = 0x80FFFFFFu;
 constexpr float FlareScale = 5.0f, FlareDistance = 0.5f, LensFlareScale = 40.0f;
-constexpr float UnderWaterFogDensity = 0.15f;
 
 // Draws the sky around the eye. With underWaterTest set, layers are hidden while the eye is
 // under the water level (the main pass; the reflection passes false). On return the camera
@@ -34,13 +33,11 @@ constexpr float UnderWaterFogDensity = 0.15f;
 // is set.
 void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
              bool underWaterTest);
-// The frame's fog after the sky: ViewDistance from the settings, the range above or under
-// water, fog on.
-void SetFrameFog(bool eyeUnderWater);
 // True when the lens flare is drawn this frame: flare on, the sun not below the horizon and
 // nothing (terrain, solid objects, other characters) on the line from the camera to the sun.
 bool IsSunFlareVisible();
-// The lens flare over the finished frame (the caller tests IsSunFlareVisible).
-void DrawLensFlare(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up);
+// The lens flare over the finished frame, from the frame's eye (the caller tests
+// IsSunFlareVisible).
+void DrawLensFlare();
 
 void ResetSky();  // models none, indices 0, fog fractions and switches back to their start values

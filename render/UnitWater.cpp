@@ -18,14 +18,23 @@
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitObjectPlace.h"
+#include "render/UnitSceneCalls.h"
+#include "render/UnitSceneObjects.h"
+#include "render/UnitSky.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
 
 WaterSettingsType WaterSettings;
 bool WaterInView = false;
 float WaveAmplitude = 0.1f;
 TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
-int32_t MirrorObject = -1;
 float MirrorDistance = 0;
 MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdentity(),
            ReflectionViewInverse = MatrixIdentity(), ReflectionProjectionInverse = MatrixIdentity();
@@ -265,8 +274,8 @@ const auto AfterLayerStates = std::array{
 // a then b, in the device's row-vector order.
 MatrixType Then(const MatrixType& a, const MatrixType& b) { return MatrixMultiply(b, a); }
 
-void ForEachWaterRegion(const WaterFrameType& frame, int32_t layer) {
-    const CellRectType& r = frame.RegionRect;
+void ForEachWaterRegion(int32_t layer) {
+    const GridRectType& r = FrameContext.WalkRegions;
     for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
         for (int32_t row = std::max(r.Top, 0); row <= std::min(r.Bottom, RegionCountY - 1); ++row) {
             const MapRegionItemType& record = MapRegionCache[row * RegionCountX + column];
@@ -274,8 +283,9 @@ void ForEachWaterRegion(const WaterFrameType& frame, int32_t layer) {
         }
 }
 
-void RestoreFog(const WaterFrameType& frame, float start, float end, float density) {
-    Camera.SetFogColor(uint8_t(frame.FogColor >> 16), uint8_t(frame.FogColor >> 8), uint8_t(frame.FogColor));
+void RestoreFog(float start, float end, float density) {
+    const uint32_t fog = FrameContext.FogColor;
+    Camera.SetFogColor(uint8_t(fog >> 16), uint8_t(fog >> 8), uint8_t(fog));
     Camera.SetFogRange(start, end, density);
 }
 
@@ -286,13 +296,17 @@ struct ReflectedLayerType {
     int32_t ColorOp, AlphaOp, BlendOp;
 };
 
-void DrawReflectedLayer(const WaterFrameType& frame, const ReflectedLayerType& layer, int32_t index) {
+void SetEyeCamera() {
+    const FrameContextType& f = FrameContext;
+    Camera.SetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
+    Camera.SetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, f.Up.x, f.Up.y, f.Up.z);
+    Camera.SetCameraFov(DefaultEyeFieldOfView, float(ScreenHeight) / float(std::max(ScreenWidth, 1)));
+}
+
+void DrawReflectedLayer(const ReflectedLayerType& layer, int32_t index) {
     TDrawDevice& d = *D3DDevice;
-    Camera.SetCameraPosition(frame.Eye.x, frame.Eye.y, frame.Eye.z);
-    Camera.SetCameraDirection(frame.Direction.x, frame.Direction.y, frame.Direction.z, frame.Up.x, frame.Up.y,
-                              frame.Up.z);
-    Camera.SetCameraFov(std::numbers::pi_v<float> / 3,
-                        float(frame.ScreenHeight) / float(std::max(frame.ScreenWidth, 1)));
+    const FrameContextType& frame = FrameContext;
+    SetEyeCamera();
     d.SetRenderState(RS::FogEnable, 1);
     if (layer.Fog && frame.Eye.y >= WaterLevel) {
         Camera.SetFogColor(uint8_t(layer.FogColor >> 16), uint8_t(layer.FogColor >> 8),
@@ -301,7 +315,7 @@ void DrawReflectedLayer(const WaterFrameType& frame, const ReflectedLayerType& l
         Camera.SetFogRange(above + CausticFogNear, above + CausticFogFar, CausticFogDensity);
     }
     const MatrixType projected =
-        Then(Then(Then(frame.EyeViewInverse, ReflectionView), ReflectionProjection), ProjectiveBias);
+        Then(Then(Then(EyeMatrices[EyeViewInverse], ReflectionView), ReflectionProjection), ProjectiveBias);
     d.SetTransform(TransformId::Texture1, ToDeviceMatrix(projected));
     ApplyDeviceStates(d, ReflectedLayerStates);
     d.SetRenderState(RS::BlendOp, uint32_t(layer.BlendOp));
@@ -313,12 +327,12 @@ void DrawReflectedLayer(const WaterFrameType& frame, const ReflectedLayerType& l
     d.SetTextureStageStateFloat(0, TSS::BumpEnvLOffset, layer.LOffset);
     d.SetTextureStageState(1, TSS::ColorOp, uint32_t(layer.ColorOp));
     d.SetTextureStageState(1, TSS::AlphaOp, uint32_t(layer.AlphaOp));
-    ForEachWaterRegion(frame, index);
+    ForEachWaterRegion(index);
 }
 
 }  // namespace
 
-void DrawWaterLayers(const WaterFrameType& frame) {
+void DrawWaterSurface() {
     if (!WaterInView || !D3DDevice) return;
     TDrawDevice& d = *D3DDevice;
     float start = 0, end = 0, density = 0;
@@ -328,24 +342,172 @@ void DrawWaterLayers(const WaterFrameType& frame) {
         d.SetRenderState(RS::TextureFactor, s.BaseFactor);
         ApplyDeviceStates(d, BaseLayerStates);
         Mesh.SetShadingLimit(1);
-        ForEachWaterRegion(frame, 0);
-        RestoreFog(frame, start, end, density);
+        ForEachWaterRegion(0);
+        RestoreFog(start, end, density);
     }
     if (s.CausticOn) {
-        DrawReflectedLayer(frame,
-                           {s.CausticFog, s.CausticFogColor, s.CausticLScale, s.CausticLOffset,
+        DrawReflectedLayer({s.CausticFog, s.CausticFogColor, s.CausticLScale, s.CausticLOffset,
                             s.CausticColorOp, s.CausticAlphaOp, s.CausticBlendOp},
                            1);
-        RestoreFog(frame, start, end, density);
+        RestoreFog(start, end, density);
     }
     if (s.BumpOn) {
-        DrawReflectedLayer(frame,
+        DrawReflectedLayer(
                            {s.BumpFog, s.BumpFogColor, s.BumpLScale, s.BumpLOffset, s.BumpColorOp,
                             s.BumpAlphaOp, s.BumpBlendOp},
                            2);
-        RestoreFog(frame, start, end, density);
+        RestoreFog(start, end, density);
     }
     ApplyDeviceStates(d, AfterLayerStates);
+}
+
+// ---- The mirror and the reflection -------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t KindMirror = 11, KindTwoSidedBlended = 9;
+
+const auto ReflectionStates = std::array{
+    StageState(0, TSS::TexCoordIndex, 0),         StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+    RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::ZWriteEnable, 1),
+    RenderState(RS::AlphaBlendEnable, 0),         RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0)};
+const auto BlendedObjectStates = std::array{
+    RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
+    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha), RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
+    RenderState(RS::AlphaTestEnable, 0)};
+
+const ObjectItemType* TypeAt(int32_t row) {
+    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+}
+
+// Walks the cells of view ring 0 around the eye's cell inside the near cell rectangle.
+template <typename Visit> void ForEachNearCell(Visit visit) {
+    const FrameContextType& f = FrameContext;
+    const GridRectType& near = f.NearCells[0];
+    for (const ViewRingOffset& offset : ViewRings[0]) {
+        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
+        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
+        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
+        visit(row * MapWidth + column);
+    }
+}
+
+bool InEyeView(int32_t object) {
+    const FrameContextType& f = FrameContext;
+    return (GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater) & 1) != 0;
+}
+
+// The reflected objects of one cell: a shown, visible object in the eye's view, at the level
+// its distance gives.
+template <typename Accept> void DrawReflectedObjects(int32_t cell, Accept accept) {
+    const IntegerListType& list = MapObjectCells[cell];
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const int32_t object = list[k];
+        if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+        if (!t || !own || !o.Visible || !own->VisibleSwitch || !accept(*t)) continue;
+        const float distance = ObjectLevelDistance(o, *t, FrameContext.Eye);
+        const int32_t level = ObjectLevel(*t, distance);
+        if (level < 0 || !InEyeView(object)) continue;
+        PlaceObjectModel(object, level);
+        DrawObjectParts(object, level, ObjectDrawMode::Near, 0xFFFFFFFFu, distance, 1);
+    }
+}
+
+}  // namespace
+
+void FindMirrorObject() {
+    MirrorObject = -1;
+    MirrorDistance = 0;
+    if (!MirrorEnabled || Menu2DShown) return;
+    float best = 0;
+    ForEachNearCell([&](int32_t cell) {
+        const IntegerListType& list = MapObjectCells[cell];
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            const int32_t object = list[k];
+            if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
+            const MapObjectItemType& o = MapObjectList[size_t(object)];
+            const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+            if (!t || !own) continue;
+            // A type without levels is never drawn: skip it, and only it.
+            if (t->LodDistances.empty()) continue;
+            const float d = ObjectLevelDistance(o, *t, FrameContext.Eye);
+            if (!o.Visible || t->Kind != KindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0) continue;
+            if (!InEyeView(object)) continue;
+            if (MirrorObject < 0 || d < best) {
+                MirrorObject = object;
+                best = d;
+            }
+        }
+    });
+    MirrorDistance = best;
+}
+
+void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {
+    view = ReflectionView;
+    projection = ReflectionProjection;
+}
+
+void DrawReflection() {
+    if (!D3DDevice || !MirrorEnabled || Menu2DShown || (MirrorObject < 0 && !WaterInView)) return;
+    TDrawDevice& d = *D3DDevice;
+    const FrameContextType& f = FrameContext;
+    const float savedFar = Camera.GetCameraFar();
+    // 1. The plane: the mirror object's height, or the water level.
+    float H = WaterLevel;
+    if (MirrorObject >= 0 && MirrorObject < int32_t(MapObjectList.size()))
+        H = MapObjectList[size_t(MirrorObject)].Position.y + MapObjectList[size_t(MirrorObject)].HeightOffset;
+    const Vector3Type eye{f.Eye.x, 2 * H - f.Eye.y, f.Eye.z};
+    const Vector3Type direction{f.Direction.x, -f.Direction.y, f.Direction.z};
+    const Vector3Type side = VectorNormalize(VectorCross(direction, Vector3(0, 1, 0)));
+    const Vector3Type up = VectorNormalize(VectorCross(side, direction));
+    // 2. The target; under water its colour is the water's, without alpha.
+    d.SetRenderTarget(ReflectionSurface);
+    d.SetDepthStencilSurface(ReflectionDepthSurface);
+    const uint32_t clear = f.Eye.y < WaterLevel ? (UnderWaterColor & 0x00FFFFFFu) : 0x00000000u;
+    d.Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, clear, 1.0f, 0);
+    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
+    // 3. The mirrored camera and its matrices.
+    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
+    ReflectionView = Camera.ViewMatrix();
+    ReflectionProjection = Camera.ProjectionMatrix();
+    MatrixInvertAffine(ReflectionView, ReflectionViewInverse);
+    MatrixInvertAffine(ReflectionProjection, ReflectionProjectionInverse);
+    // 4. States.
+    ApplyDeviceStates(d, ReflectionStates);
+    // 5. The sky, with nothing hidden.
+    if (WaterInView && WaterQuality >= 2) DrawSky(eye, direction, up, /*underWaterTest=*/false);
+    // 6. The reflecting world, unless the water asks for the sky alone.
+    if (!(WaterInView && WaterQuality < 3)) {
+        if (RenderGroup[2])
+            ForEachNearCell([](int32_t cell) {
+                DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.WaterReflection; });
+            });
+        DrawNearItems();
+        if (RenderGroup[0]) {
+            DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false, /*reflectionPass=*/true);
+            DrawMainCharacter(eye, direction, up, /*shadowPass=*/false, /*reflectionPass=*/true);
+        }
+        ApplyDeviceStates(d, BlendedObjectStates);
+        ForEachNearCell([&](int32_t cell) {
+            d.SetRenderState(RS::CullMode, CullModeType::None);  // two-sided while drawn
+            DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.Kind == KindTwoSidedBlended; });
+            d.SetRenderState(RS::CullMode, CullModeType::CW);
+        });
+    }
+    // 7. Back to the frame.
+    Camera.SetCameraFar(savedFar);
+    ViewDistance = SystemSettings.VIEWDISTMAX;
+    d.SetRenderState(RS::BlendOp, BlendOperation::Add);
+    d.SetRenderTarget(f.SceneTarget ? SceneSurface : BackBufferSurface);
+    d.SetDepthStencilSurface(f.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
+    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
+    SetEyeCamera();
+    d.SetRenderState(RS::FogEnable, 1);
 }
 
 void ResetWater() {

@@ -55,7 +55,6 @@ extern bool WaterInView;     // set by the frame's region pass: a visible region
 extern float WaveAmplitude;  // height of the wave; 0.1 at start (WATER_PARAM)
 constexpr uint32_t WaterVertexColor = 0x20FFFFFFu, WaterMultiVertexColor = 0x20808080u;
 constexpr float WaterUvWobble = 0.005f;
-constexpr uint32_t UnderWaterColor = 0xFF004080u;  // clear and fog colour under water
 
 // Rebuilds both water batches (WaterBatchSlot, WaterMultiBatchSlot) for a wave phase.
 void BuildWaterMesh(float wavePhase);
@@ -75,33 +74,13 @@ constexpr float ReflectionFieldOfView = 2.0943952f;  // 2 pi / 3
 constexpr float ReflectionAspect = 0.5f;
 constexpr float CausticFogNear = 8.0f, CausticFogFar = 32.0f, CausticFogDensity = 0.15f;
 
-// What the frame hands the water passes: the eye, its cell and the near cell rectangle
-// (MAPSEEDIST cells around the eye cell, clamped), and the visible region rectangle.
-struct CellRectType {
-    int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;  // inclusive; empty when Right < Left
-    bool Contains(int32_t column, int32_t row) const {
-        return column >= Left && column <= Right && row >= Top && row <= Bottom;
-    }
-};
-struct WaterFrameType {
-    Vector3Type Eye, Direction, Up;
-    int32_t EyeCellX = 0, EyeCellY = 0;
-    CellRectType NearCells;   // MAPSEEDIST around the eye cell
-    CellRectType RegionRect;  // the visible region rectangle
-    MatrixType EyeViewInverse = MatrixIdentity();
-    float SavedFar = 1000;  // far distance saved before the shadow-map step
-    int32_t ScreenWidth = 800, ScreenHeight = 600;
-    TextureId MainTarget = 0;  // the frame's scene target or back buffer, and its depth surface
-    DepthSurfaceId MainDepth = 0;
-    uint32_t FogColor = 0;
-};
-
+// The frame's water steps, on the frame's context (render/UnitRender.h).
 // Finds MirrorObject among the objects of the cells around the eye (view ring 0, inside the
 // near cell rectangle); only while MirrorEnabled and no 2D menu.
-void FindMirrorObject(const WaterFrameType& frame);
+void FindMirrorObject();
 // The reflection pass: the mirrored eye's sky and world into ReflectionTexture.
-void DrawReflection(const WaterFrameType& frame);
+void DrawReflection();
 // The water layers over the visible water regions (only while WaterInView).
-void DrawWaterLayers(const WaterFrameType& frame);
+void DrawWaterSurface();
 
 void ResetWater();  // settings to defaults, no mirror, amplitude 0.1, water not in view

@@ -224,23 +224,6 @@ TEST_F(SkyTest, NoSkyRowDrawsNothingButPutsTheCameraAndFogBack) {
     }
 }
 
-TEST_F(SkyTest, FrameFogAboveAndUnderWater) {
-    SystemSettings.VIEWDISTMAX = 400;
-    SystemSettings.FOGDENSITYMIN = 0.03f;
-    SetFrameFog(/*eyeUnderWater=*/false);
-    float start, end, density;
-    Camera.GetFogRange(start, end, density);
-    EXPECT_FLOAT_EQ(start, 240);
-    EXPECT_FLOAT_EQ(end, 340);
-    EXPECT_FLOAT_EQ(FogDensity, 0.03f);
-    SetFrameFog(/*eyeUnderWater=*/true);
-    Camera.GetFogRange(start, end, density);
-    EXPECT_EQ(start, 0);
-    EXPECT_FLOAT_EQ(end, 40);
-    EXPECT_FLOAT_EQ(density, 0.15f);
-    EXPECT_EQ(ViewDistance, 400);
-}
-
 // The flare test on a small flat map with the sun at noon (toward -z and up).
 class SunFlareTest : public RenderTest {
   protected:
