@@ -35,7 +35,8 @@ constexpr float ShadowMapFar = 1000.0f;
 
 // Stage 0 as the frame's passes expect it: untransformed, coordinates of set 0, wrapped.
 constexpr DeviceStateType PlainStageZero[] = {
-    StageState(0, TSS::TexCoordIndex, 0), StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
     SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
     SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap)};
 
@@ -95,8 +96,9 @@ constexpr DeviceStateType AfterProjectedGroundStates[] = {
 const auto ShadeStates = JoinStates(
     std::array{RenderState(RS::FogEnable, 0), RenderState(RS::ZFunc, CompareFunc::LessEqual),
                RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
-               RenderState(RS::SrcBlend, BlendFactor::DestColor), RenderState(RS::DestBlend, BlendFactor::SrcColor),
-               RenderState(RS::AlphaTestEnable, 0), StageState(0, TSS::TexCoordIndex, 0)},
+               RenderState(RS::SrcBlend, BlendFactor::DestColor),
+               RenderState(RS::DestBlend, BlendFactor::SrcColor), RenderState(RS::AlphaTestEnable, 0),
+               StageState(0, TSS::TexCoordIndex, 0)},
     StageOps(0, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Current),
     std::array{SamplerState(1, SamplerStateId::AddressU, TextureAddress::Border),
                SamplerState(1, SamplerStateId::AddressV, TextureAddress::Border)});
@@ -186,7 +188,8 @@ void DrawObjectCasters() {
             const int32_t object = list[k];
             const int32_t level = CasterLevel(object);
             if (level < 0) continue;
-            if (FirstShadowPart(GroundObjectList[size_t(MapObjectList[size_t(object)].DisplayType)]) >= 1) continue;
+            if (FirstShadowPart(GroundObjectList[size_t(MapObjectList[size_t(object)].DisplayType)]) >= 1)
+                continue;
             DrawCaster(object, level, /*skippedPart=*/-1);
         }
     }
@@ -235,8 +238,8 @@ void DrawShadowMap() {
     if (!D3DDevice) return;
     TDrawDevice& d = *D3DDevice;
     const float savedFar = Camera.GetCameraFar();
-    if (!(SystemSettings.SHADOWON && GroundEnabled && ShadowGroupAny && LightAboveGround() && MirrorObject < 0 &&
-          !Menu2DShown)) {
+    if (!(SystemSettings.SHADOWON && GroundEnabled && ShadowGroupAny && LightAboveGround() &&
+          MirrorObject < 0 && !Menu2DShown)) {
         LeaveStates(d, savedFar);
         return;
     }
@@ -286,14 +289,16 @@ void DrawShadowMap() {
     LeaveStates(d, savedFar);
     ShadowMapDrawn = true;
     // 9. The ground again, with the second map projected onto it from the light.
-    const MatrixType projected = Then(
-        Then(Then(EyeMatrices[EyeViewInverse], EyeMatrices[LightView]), EyeMatrices[LightProjection]), ProjectiveBias);
+    const MatrixType projected =
+        Then(Then(Then(EyeMatrices[EyeViewInverse], EyeMatrices[LightView]), EyeMatrices[LightProjection]),
+             ProjectiveBias);
     d.SetTransform(TransformId::Texture0, ToDeviceMatrix(projected));
     ApplyDeviceStates(d, ProjectedGroundStates);
     Light.DisableLighting();
     Mesh.SetShadingLimit(1);
     if (GroundEnabled)
-        ForEachRegionInView([](int32_t column, int32_t row) { DrawRegionGround(column, row, 2, ShadowMap2Texture); });
+        ForEachRegionInView(
+            [](int32_t column, int32_t row) { DrawRegionGround(column, row, 2, ShadowMap2Texture); });
     ApplyDeviceStates(d, AfterProjectedGroundStates);
 }
 

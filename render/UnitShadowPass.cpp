@@ -16,12 +16,15 @@
 
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
+// Kept here until the object pass that fills the list lands.
+std::vector<int32_t> ShadowVolumeList, PreviousShadowVolumeList;
+bool ShadowVolumesOn = true;
 
 namespace {
 
 constexpr float VolumeLength = 64.0f;
-constexpr float LightLowestSlope = -0.25f;    // the light always comes at least this steeply from above
-constexpr float LightTurn = 0.017453292f;     // one degree about the vertical
+constexpr float LightLowestSlope = -0.25f;  // the light always comes at least this steeply from above
+constexpr float LightTurn = 0.017453292f;   // one degree about the vertical
 
 bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
 
@@ -88,11 +91,13 @@ void UpdateObjectShadow(int32_t object) {
             Mesh.ResetShadowVolumes();
             if (c >= 2 && c <= 5) {
                 const int32_t kind = c == 4 ? 1 : c == 5 ? 2 : 0;
-                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, kind, VolumeLength, /*bufferIndex=*/0);
+                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, kind, VolumeLength,
+                                       /*bufferIndex=*/0);
             }
             Mesh.ResetShadowVolumes();
             if (t->CastShadowForcible && TwoVolumeKind(*t))
-                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, /*kind=*/0, VolumeLength, /*bufferIndex=*/1);
+                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, /*kind=*/0, VolumeLength,
+                                       /*bufferIndex=*/1);
         }
     }
     ShadowVolumeList.push_back(object);
@@ -124,4 +129,8 @@ void DrawShadowVolumes() {
     }
 }
 
-void DrawStencilShade() { Mesh.DrawShadowShade(); }
+void DrawStencilShade() {
+    Mesh.DrawShadowShade();
+    // The shade answers this frame's volumes only: without new volumes it is not drawn again.
+    Mesh.ShadowVolumeCount = 0;
+}

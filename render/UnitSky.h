@@ -14,12 +14,9 @@ constexpr int32_t MoonPhaseCount = 24;
 extern int32_t SunMesh, SunFlareMesh, MoonMesh, MoonHaloMesh, SkyPanoramaMesh, SkyFloorMesh;  // -1 none
 extern int32_t SkyBackIndex, SkyNightIndex;  // rows of SkyBackTextures, SkyNightTextures
 
-// The fog of the sky and of the frame.
+// The sky's fog and the sun's direction.
 extern bool SkyFogEnabled;                       // FOG's fourth value: fog on the sky, no sun or moon
-extern float FogDensity;                         // density of the frame's fog
-extern float FogStartFraction, FogEndFraction;   // of ViewDistance; 0.6 and 0.85 (FOG)
 extern Vector3Type SunDirection;                 // toward the sun, written by DrawSky
-extern Vector3Type SunPosition, MoonPosition;    // the last sun and moon positions (the frame's sun step)
 extern Vector3Type FlarePosition, HaloPosition;  // where the sky's flare and halo stood last
 
 constexpr float SkyFarDistance = 1000.0f;

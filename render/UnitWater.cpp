@@ -24,8 +24,6 @@
 #include "render/UnitItemDraw.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitObjectPlace.h"
-#include "render/UnitSceneCalls.h"
-#include "render/UnitSceneObjects.h"
 #include "render/UnitSky.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -35,6 +33,7 @@ bool WaterInView = false;
 float WaveAmplitude = 0.1f;
 TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
+int32_t MirrorObject = -1;
 float MirrorDistance = 0;
 MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdentity(),
            ReflectionViewInverse = MatrixIdentity(), ReflectionProjectionInverse = MatrixIdentity();
@@ -352,8 +351,7 @@ void DrawWaterSurface() {
         RestoreFog(start, end, density);
     }
     if (s.BumpOn) {
-        DrawReflectedLayer(
-                           {s.BumpFog, s.BumpFogColor, s.BumpLScale, s.BumpLOffset, s.BumpColorOp,
+        DrawReflectedLayer({s.BumpFog, s.BumpFogColor, s.BumpLScale, s.BumpLOffset, s.BumpColorOp,
                             s.BumpAlphaOp, s.BumpBlendOp},
                            2);
         RestoreFog(start, end, density);
@@ -367,15 +365,17 @@ namespace {
 
 constexpr uint8_t KindMirror = 11, KindTwoSidedBlended = 9;
 
-const auto ReflectionStates = std::array{
-    StageState(0, TSS::TexCoordIndex, 0),         StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),         RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
-const auto BlendedObjectStates = std::array{
-    RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha), RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0)};
+const auto ReflectionStates = std::array{StageState(0, TSS::TexCoordIndex, 0),
+                                         StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+                                         RenderState(RS::ZFunc, CompareFunc::LessEqual),
+                                         RenderState(RS::ZWriteEnable, 1),
+                                         RenderState(RS::AlphaBlendEnable, 0),
+                                         RenderState(RS::AlphaTestEnable, 0),
+                                         RenderState(RS::AlphaRef, 0)};
+const auto BlendedObjectStates =
+    std::array{RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
+               RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0)};
 
 const ObjectItemType* TypeAt(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
@@ -395,7 +395,8 @@ template <typename Visit> void ForEachNearCell(Visit visit) {
 
 bool InEyeView(int32_t object) {
     const FrameContextType& f = FrameContext;
-    return (GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater) & 1) != 0;
+    return (GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater) &
+            1) != 0;
 }
 
 // The reflected objects of one cell: a shown, visible object in the eye's view, at the level
@@ -411,8 +412,16 @@ template <typename Accept> void DrawReflectedObjects(int32_t cell, Accept accept
         const float distance = ObjectLevelDistance(o, *t, FrameContext.Eye);
         const int32_t level = ObjectLevel(*t, distance);
         if (level < 0 || !InEyeView(object)) continue;
-        PlaceObjectModel(object, level);
-        DrawObjectParts(object, level, ObjectDrawMode::Near, 0xFFFFFFFFu, distance, 1);
+        const int32_t model =
+            PlaceObjectLevel(object, *t, level, VectorSubtract(o.Position, FrameContext.Eye));
+        if (model < 0) continue;
+        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
+                            /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
+                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.DrawMesh(model, -1, t->LightingOn ? 2 : 0, DayDiffuseColor(0xFFFFFFFFu), /*pass=*/0,
+                      /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                      /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                      /*doubledLight=*/true);
     }
 }
 
@@ -434,7 +443,8 @@ void FindMirrorObject() {
             // A type without levels is never drawn: skip it, and only it.
             if (t->LodDistances.empty()) continue;
             const float d = ObjectLevelDistance(o, *t, FrameContext.Eye);
-            if (!o.Visible || t->Kind != KindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0) continue;
+            if (!o.Visible || t->Kind != KindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0)
+                continue;
             if (!InEyeView(object)) continue;
             if (MirrorObject < 0 || d < best) {
                 MirrorObject = object;
@@ -489,7 +499,8 @@ void DrawReflection() {
             });
         DrawNearItems();
         if (RenderGroup[0]) {
-            DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false, /*reflectionPass=*/true);
+            DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false,
+                           /*reflectionPass=*/true);
             DrawMainCharacter(eye, direction, up, /*shadowPass=*/false, /*reflectionPass=*/true);
         }
         ApplyDeviceStates(d, BlendedObjectStates);

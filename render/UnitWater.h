@@ -82,5 +82,7 @@ void FindMirrorObject();
 void DrawReflection();
 // The water layers over the visible water regions (only while WaterInView).
 void DrawWaterSurface();
+// The reflection camera of the frame, for the mirror object's own projected texture.
+void GetReflectionMatrices(MatrixType& view, MatrixType& projection);
 
 void ResetWater();  // settings to defaults, no mirror, amplitude 0.1, water not in view

@@ -3,23 +3,28 @@
 // a placeholder does.
 #include "render/UnitLoadingScreen.h"
 #include "base/UnitGlobal.h"
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitHud.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectPlace.h"
+#include "render/UnitObjectDraw.h"
 #include "render/UnitQuestLog.h"
+#include "render/UnitScreens.h"
+#include "render/UnitShadowMap.h"
+#include "render/UnitSky.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void RenderFrame() {}       // placeholder: frame pipeline
 void AgeRegionCache() {}    // placeholder: region cache
 void ResetRegionCache() {}  // placeholder: region cache
 
 // Placeholders: the start-up screens draw nothing yet; their observer still sees them.
 void DrawLogoScreen(int32_t n) { NotifyLoadingScreenObserver(n, -1); }
 void DrawLoadingScreen(float percent) { NotifyLoadingScreenObserver(0, percent); }
-void BuildQuestLog() {}              // placeholder: quest log
-void UpdateObjectShadow(int32_t) {}  // placeholder: stencil shadow pass
+void BuildQuestLog() {}  // placeholder: quest log
 
 // Placeholder: the message area; the lines scroll as the text unit will scroll them.
 void AddMessageLine(const std::string& text, uint8_t colour) {
@@ -27,3 +32,41 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageList[MessageLineCount - 1] = MessageLineType{text.substr(0, 255), colour};
     MessageFade = 1.0f;
 }
+
+// Placeholders: the frame's later passes. RenderFrame calls each at its place; each draws
+// nothing until its unit lands.
+void DrawAlwaysVisibleObjects() {}  // placeholder: always-visible objects
+void DrawCharacters(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool, bool) {
+}  // placeholder: characters
+void DrawMainCharacter(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool) {
+}  // placeholder: main character
+// Placeholder: object visibility; every object counts as in view.
+uint8_t GetMapObjectViewClass(const Vector3Type&, const Vector3Type&, const Vector3Type&, int32_t, bool,
+                              bool) {
+    return 1;
+}
+void RegionWalk() {}               // placeholder: far objects and effects
+void DrawNearItems() {}            // placeholder: map items
+void DrawAnimals() {}              // placeholder: animals
+void CellWalk() {}                 // placeholder: near objects and effects
+void DrawSecondCharacterPass() {}  // placeholder: second character pass and fishing float
+void DrawTalkScreen() {}           // placeholder: conversation screen
+void DrawUseLabel() {}             // placeholder: use label
+void DrawInventoryScreen() {}      // placeholder: inventory and exchange
+void DrawCharacterSheet() {}       // placeholder: character sheet
+void DrawQuestPanel() {}           // placeholder: quest panel picture
+void DrawHud() {}                  // placeholder: HUD
+void DrawMessages() {}             // placeholder: message area
+void DrawMainMenu() {}             // placeholder: built-in menu
+void DrawQuestText() {}            // placeholder: quest log lines
+void DrawGuideArrow() {}           // placeholder: GPS arrow
+void DrawScheduleCounter() {}      // placeholder: schedule counter
+void DrawScriptMenus() {}          // placeholder: script menus
+void DrawMenu2DTexts() {}          // placeholder: 2D-menu texts
+void StartFrameText() {}           // placeholder: text queue
+void DrawTextLayer(int32_t) {}     // placeholder: text layers
+void ClearMenu2D() {}              // placeholder: 2D-menu clear
+void DrawMenu2DPictures() {}       // placeholder: 2D-menu pictures
+void DrawInputCaret() {}           // placeholder: input caret
+void DrawCursor() {}               // placeholder: cursor
+void DrawFrameMovieBars() {}       // placeholder: movie bars

@@ -19,11 +19,7 @@ class ShadowTest : public RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
-        ResetWorldForTest();
-        ResetRenderState();
-        ResetObjectDraw();
-        UseMap(64, 64);
-        BuildViewRings();
+        ResetWorld();
         CreateRenderTargets();
         WriteModel("Block", {TestPartType("Body", 1), TestPartType("Shadow", 1)});
         BlockModel = Mesh.LoadMeshFile(MeshFolder + "Block.fmx", TextFileSeed, /*loadAnew=*/false);
@@ -35,10 +31,27 @@ class ShadowTest : public RenderTest {
         f.EyeCellX = GetCellX(f.Eye.x, f.Eye.z), f.EyeCellY = GetCellY(f.Eye.x, f.Eye.z);
         f.EyeRegionX = GetRegionX(f.Eye.x, f.Eye.z), f.EyeRegionY = GetRegionY(f.Eye.x, f.Eye.z);
         f.WalkRegions = GridRectAround(f.EyeRegionX, f.EyeRegionY, 6, 6, RegionCountX - 1, RegionCountY - 1);
-        f.NearCells[0] = f.NearCells[1] = GridRectAround(f.EyeCellX, f.EyeCellY, 6, 6, MapWidth - 1, MapHeight - 1);
+        f.NearCells[0] = f.NearCells[1] =
+            GridRectAround(f.EyeCellX, f.EyeCellY, 6, 6, MapWidth - 1, MapHeight - 1);
+        BackBufferSurface = Device->GetBackBuffer();
         for (int32_t c = f.WalkRegions.Left; c <= f.WalkRegions.Right; ++c)
             for (int32_t r = f.WalkRegions.Top; r <= f.WalkRegions.Bottom; ++r)
                 MapRegionCache[r * RegionCountX + c].InView = true;
+        SetUpGates();
+        Device->ClearRecordLog();
+    }
+    // Empty map tables on a 64 x 64 map; the world reset also resets the folders, which
+    // the models are read from.
+    void ResetWorld() const {
+        const std::string data = DataFolder, user = UserFolder, script = ScriptFolder;
+        ResetWorldForTest();
+        DataFolder = data, MeshFolder = data + "Mesh/", MeshSystemFolder = MeshFolder + "System/";
+        UserFolder = user, ScriptFolder = script;
+        UseMap(64, 64);
+        BuildViewRings();
+    }
+    // Every gate of the map and the shade layer open, the light high above the eye.
+    static void SetUpGates() {
         LightCamera.Position = {4, 40, -4};
         LightCamera.Direction = {0, -1, 0};
         LightCamera.Up = {0, 0, 1};
@@ -49,10 +62,8 @@ class ShadowTest : public RenderTest {
         std::fill(std::begin(RenderGroup), std::end(RenderGroup), true);
         MirrorObject = -1;
         Menu2DShown = false;
-        Device->ClearRecordLog();
     }
     void TearDown() override {
-        ResetObjectDraw();
         ResetWorldForTest();
         RenderTest::TearDown();
     }
@@ -67,6 +78,9 @@ class ShadowTest : public RenderTest {
         t.CastShadowForcible = forcible;
         GroundObjectList.push_back(t);
         const int32_t object = AddMapObject(int32_t(GroundObjectList.size()) - 1, x, z);
+        // The test quad faces down as written: turned over, its face is lit from above and
+        // its edges make a silhouette.
+        MapObjectList[size_t(object)].Up = {0, -1, 0};
         RebuildObjectGrid();
         return object;
     }
@@ -138,13 +152,13 @@ TEST_F(ShadowTest, CastersOfTheFirstMapAndShadowPartsOfTheSecond) {
         {"casts into the map", 1, -1, 2, 0},
         {"casts no shadow", 0, -1, 0, 0},
         {"casts a stencil volume", 2, -1, 0, 0},
-        {"shadow part 0", 1, 0, 2, 1},  // in the first map whole; its shadow part skipped in the second
+        {"shadow part 0", 1, 0, 2, 2},  // part 0 is the root: whole in both maps
         {"shadow part 2", 1, 2, 0, 1},  // only near the eye, without its shadow part
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ResetWorldForTest();
-        UseMap(64, 64);
+        ResetWorld();
+        SetUpGates();
         AddCaster(c.Cast, 6, -6, c.ShadowPart);
         ShadowGroup[1] = ShadowGroup[0] = false;  // no characters
         Device->ClearRecordLog();
@@ -159,7 +173,10 @@ TEST_F(ShadowTest, ShadowForceSetsTheAlphaOperation) {
     const struct {
         int32_t Force;
         uint32_t Op;
-    } cases[] = {{0, TextureOp::Modulate}, {1, TextureOp::Modulate2x}, {2, TextureOp::Modulate4x}, {3, TextureOp::Modulate}};
+    } cases[] = {{0, TextureOp::Modulate},
+                 {1, TextureOp::Modulate2x},
+                 {2, TextureOp::Modulate4x},
+                 {3, TextureOp::Modulate}};
     for (const auto& c : cases) {
         SystemSettings.SHADOWFORCE = c.Force;
         DrawShadowMap();
@@ -213,7 +230,8 @@ TEST_F(ShadowTest, CastShadowFourWithForcibleBuildsTwoVolumesTheFrameDrawsOne) {
 
     auto streamed = [&] {
         std::vector<int32_t> buffers;
-        for (const DrawRecordType& r : Records(DrawRecordKind::StreamSource)) buffers.push_back(int32_t(r.value));
+        for (const DrawRecordType& r : Records(DrawRecordKind::StreamSource))
+            buffers.push_back(int32_t(r.value));
         return buffers;
     };
     ShadowVolumeList = {object};

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/UnitSettings.h"
+#include "render/UnitRender.h"
 #include "world/UnitGrid.h"
 
 namespace {

@@ -16,6 +16,10 @@
 #include "graphics/UnitLight.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitRender.h"
+#include "render/UnitShadowMap.h"
+#include "render/UnitShadowPass.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSky.h"
 #include "render/UnitWater.h"
@@ -26,7 +30,7 @@ class RenderTest : public CatalogueTest {
   protected:
     void SetUp() override {
         CatalogueTest::SetUp();
-        ResetRenderState();
+        ResetRendererUnits();
         MeshSystemFolder = MeshFolder + "System/";
         Camera.InitCameras(1, /*apply=*/true, /*far=*/1000);
         Light.InitLights();
@@ -42,14 +46,21 @@ class RenderTest : public CatalogueTest {
         Mesh.PrepareBatchPart(PlaneMesh, 1, origin, forward, up);
         Mesh.PrepareMultiBatchPart(PlaneMultiMesh, 2, origin, forward, up);
         TakeFixedBatchSlots();
+        ShadowLevel = 8;  // as start-up sets it
         Device->ClearRecordLog();
     }
     void TearDown() override {
         ReleaseRenderTargets();
-        ResetRenderState();
+        ResetRendererUnits();
         CatalogueTest::TearDown();
     }
-    static void ResetRenderState() {
+    static void ResetRendererUnits() {
+        ResetRenderState();  // the frame's context, matrices and view state
+        ShadowVolumeList.clear();
+        PreviousShadowVolumeList.clear();
+        ShadowVolumesOn = true;
+        ShadowVolumeSecondBuffer = ShadowVolumeRelease = false;
+        ShadowMapDrawn = false;
         ResetWater();
         Weather.Reset();
         WeatherKind = 0;

@@ -1,0 +1,15 @@
+// The frame's placed-object steps: the always-visible objects, the region walk (far
+// objects and effects, the shadow-volume list) and the cell walk (near objects and effects).
+#pragma once
+void DrawAlwaysVisibleObjects();
+void RegionWalk();
+void CellWalk();
+
+#include <cstdint>
+#include <vector>
+
+// The stencil pass's volume list and switch: the object pass fills the list, the volume
+// step draws it.
+extern std::vector<int32_t> ShadowVolumeList;          // objects whose volumes the stencil pass draws
+extern std::vector<int32_t> PreviousShadowVolumeList;  // last frame's list
+extern bool ShadowVolumesOn;                           // stencil shadows drawn; on
