@@ -1,6 +1,8 @@
 // The whole start-up on a small data folder, headless: the recording device, device-less
 // sound, a constant clock.
 #include "base/UnitLoadError.h"
+
+#include <utility>
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "data/UnitStartupReport.h"
@@ -173,6 +175,52 @@ TEST_F(StartupTest, AMissingOrShortMandatoryFileEndsStartUpWithALoadErrorNamingI
     }
 }
 
+// A catalogue or a model that start-up needs and cannot read ends it with a LoadError that
+// names the file, before the game is marked running.
+TEST_F(StartupTest, AMissingOrDamagedCatalogueOrModelEndsStartUpWithALoadErrorNamingIt) {
+    // A record file whose first record claims more bytes than follow.
+    const std::vector<uint8_t> cut = Bytes().I32(1000).Text("cut short").Data();
+    std::vector<uint8_t> shortCatalogue = ScrambleRecords({"Grass,1,0,10,200,10", "Sand,2,0,10,200,10"});
+    shortCatalogue.resize(shortCatalogue.size() - 3);
+    using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+    const struct {
+        const char* Case;
+        const char* Removed;  // nullptr: none
+        Files Written;
+        const char* Named;
+    } cases[] = {
+        {"no world catalogue", "GroundSkyList.dat", {}, "GroundSkyList.dat"},
+        {"no character catalogue", "CharacterSwordList.dat", {}, "CharacterSwordList.dat"},
+        {"no character list", "CharacterList.dat", {}, "CharacterList.dat"},
+        {"short catalogue", nullptr, {{"GroundTextureList.dat", shortCatalogue}}, "GroundTextureList.dat"},
+        {"damaged object model",
+         nullptr,
+         {{"GroundObjectList.dat", ScrambleRecords({"Rock,,1,,1,0,0,0,0,0,0,1,1,0,1,Rock,50,0"})},
+          {"Mesh/Rock.fmx", cut}},
+         "Rock.fmx"},
+        {"damaged rig",
+         nullptr,
+         {{"CharacterMeshHeadList.dat", ScrambleRecords({"Head,1,1,Head,,100,1,0"})},
+          {"Mesh/Model/Head.fmx", cut}},
+         "Head.fmx"},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        std::filesystem::remove_all(Data());
+        std::filesystem::create_directories(Data());
+        WriteMandatory();
+        if (c.Removed) std::filesystem::remove(Data() / c.Removed);
+        for (const auto& [name, bytes] : c.Written) WriteFile(name, bytes);
+        try {
+            LoadGameData();
+            ADD_FAILURE() << c.Case << ": start-up went on";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << c.Case << ": " << e.what();
+        }
+        EXPECT_FALSE(DeviceReady || WorldLoaded) << c.Case;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -300,6 +348,47 @@ TEST_F(SampleWorldStartupTest, LoadsEveryCatalogueRigAndTheFirstMap) {
     ASSERT_GE(HelpCharacter, 0);
     EXPECT_EQ(CharacterList[size_t(HelpCharacter)].Name, "HELP");
     EXPECT_GE(HelpInstance, 0);
+}
+
+TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnce) {
+    Raised.clear();
+    SetEventObserver([](const RaisedEventType& event) {
+        Raised.push_back(event);
+        InProgressAtNew = GameInProgress;
+        ModeAtNew = ProgramMode;
+    });
+    LoadGameData();
+    SetEventObserver(nullptr);
+    std::vector<std::string> expected = {"logo 1", "logo 2"};
+    for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
+    expected.push_back("world loaded");
+    EXPECT_EQ(StepLabels(), expected);
+    ASSERT_EQ(Raised.size(), 1u);
+    EXPECT_EQ(Raised[0].Event, GlobalEventNew);
+    EXPECT_FALSE(InProgressAtNew);
+    EXPECT_EQ(ModeAtNew, ProgramModeRunning);
+    EXPECT_TRUE(GameInProgress);
+    EXPECT_FALSE(QuitRequested);
+    const std::string report = StartupReportText();
+    for (const char* phase : {"world catalogues", "character catalogues", "fitting, character list"})
+        EXPECT_NE(report.find(phase), std::string::npos) << phase;
+}
+
+TEST_F(SampleWorldStartupTest, AMissingOrDamagedFirstMapLeavesTheResetWorld) {
+    std::vector<uint8_t> map;
+    ASSERT_TRUE(ReadFileBytes((Data() / "Map" / "Game.map").string(), map));
+    for (bool damaged : {false, true}) {
+        Restart();
+        std::filesystem::remove(Data() / "Map" / "Game.map");
+        if (damaged)
+            WriteFile("Map/Game.map", std::vector<uint8_t>(map.begin(), map.begin() + map.size() / 2));
+        LoadGameData();
+        EXPECT_FALSE(QuitRequested) << damaged;
+        EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
+        EXPECT_NE(MapWidth, 64) << damaged;
+        EXPECT_TRUE(MapObjectList.empty() && MapItemList.empty() && MapFXList.empty()) << damaged;
+        EXPECT_GE(GroundObjectList.size(), 2u) << damaged;  // the catalogues are loaded all the same
+    }
 }
 
 }  // namespace
