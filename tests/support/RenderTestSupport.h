@@ -30,6 +30,16 @@ class RenderTest : public CatalogueTest {
   protected:
     void SetUp() override {
         CatalogueTest::SetUp();
+        if (GlSize[0] > 0) {
+            // Drawn for real: the mesh engine starts again on a GL device.
+            Mesh.DeleteSwapFile();
+            ResetMesh();
+            std::string error;
+            Device = MakeGlDevice(error);
+            if (!Device) GTEST_SKIP() << error;
+            Mesh.InitTextures((Dir / "Textures").string() + "/", GlSize[0], GlSize[1], 8);
+            Mesh.CreateSwapFile();
+        }
         ResetRendererUnits();
         MeshSystemFolder = MeshFolder + "System/";
         Camera.InitCameras(1, /*apply=*/true, /*far=*/1000);
@@ -73,6 +83,12 @@ class RenderTest : public CatalogueTest {
         ResetDayTime();
         ResetSystemSettings();
         ClearRegionCacheAndSlots();
+    }
+    // A GL device of this size for the drawing tests; 0 keeps the recording device.
+    int32_t GlSize[2] = {0, 0};
+    virtual std::unique_ptr<TDrawDevice> MakeGlDevice(std::string& error) {
+        error = "no GL device here";
+        return nullptr;
     }
     // A model in the system mesh folder, its parts hanging from the root.
     void WriteSystemModel(const std::string& name, const std::vector<TestPartType>& parts) const {
