@@ -21,6 +21,7 @@
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitVisibility.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitShadowMap.h"

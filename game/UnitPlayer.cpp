@@ -5,6 +5,7 @@ PoseStateType PlayerPose;
 Vector3Type& PlayerPosition = PlayerPose.Position;
 uint8_t& PlayerAction = PlayerPose.Action;
 int32_t MovedObject = -1;
+float SteerSpeed = 0;
 int32_t MainObject = -1;
 bool InventoryShown = false, ExchangeShown = false, StatisticsShown = false, QuestPanelShown = false;
 uint8_t InventoryMode = 0;
@@ -18,6 +19,7 @@ bool PlayerRunning = false;
 float WalkImpulse = 0;
 int32_t PlayerInstance = -1;
 int32_t CursorOver = 0;
+bool FishingRodEquipped = false;
 bool FishingActive = false;
 int32_t FishingState = 0;
 BaitPositionType BaitPosition;
@@ -29,6 +31,8 @@ void ResetPlayerControllerState() {
     PlayerPose.Forward = Vector3(0, 0, 1);
     PlayerPose.Up = Vector3(0, 1, 0);
     PlayerRunning = true;
+    SteerSpeed = 0;
+    FishingRodEquipped = false;
     FishingActive = false;
     FishingState = 0;
 }

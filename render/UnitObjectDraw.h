@@ -8,8 +8,7 @@ void CellWalk();
 #include <cstdint>
 #include <vector>
 
-// The stencil pass's volume list and switch: the object pass fills the list, the volume
-// step draws it.
+// The stencil pass's volume list: the object pass fills it, the volume step draws it (its
+// switch ShadowVolumesOn is render/UnitVisibility.h's).
 extern std::vector<int32_t> ShadowVolumeList;          // objects whose volumes the stencil pass draws
 extern std::vector<int32_t> PreviousShadowVolumeList;  // last frame's list
-extern bool ShadowVolumesOn;                           // stencil shadows drawn; on

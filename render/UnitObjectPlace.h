@@ -22,8 +22,3 @@ float ObjectLevelDistance(const MapObjectItemType& object, const ObjectItemType&
 // Returns the model row, -1 when the type has no model at that level.
 int32_t PlaceObjectLevel(int32_t object, const ObjectItemType& type, int32_t level,
                          const Vector3Type& facing);
-
-// The object's view class for a camera (bit 0: its box in view; 3 also always visible);
-// the visibility unit answers it.
-uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
-                              int32_t object, bool shadowView, bool underWater);

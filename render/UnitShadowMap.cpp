@@ -19,6 +19,7 @@
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitTerrainDraw.h"
+#include "render/UnitVisibility.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -150,7 +151,12 @@ int32_t CasterLevel(int32_t object) {
     if (o.ObjectType < 0 || o.ObjectType >= int32_t(GroundObjectList.size())) return -1;
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
     if (t.CastShadow != 1 || !GroundObjectList[size_t(o.ObjectType)].VisibleSwitch) return -1;
-    return ObjectLevel(t, ObjectLevelDistance(o, t, FrameContext.Eye));
+    const int32_t level = ObjectLevel(t, ObjectLevelDistance(o, t, FrameContext.Eye));
+    if (level < 0) return -1;
+    const LightCameraType& L = LightCamera;
+    const uint8_t view = GetMapObjectViewClass(L.Position, L.Direction, L.Up, object, /*shadowView=*/true,
+                                               FrameContext.UnderWater);
+    return (view & 1) != 0 ? level : -1;
 }
 
 int32_t FirstShadowPart(const ObjectItemType& t) { return t.ShadowPart.empty() ? -1 : t.ShadowPart[0]; }

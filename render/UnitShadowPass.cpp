@@ -12,13 +12,13 @@
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitRender.h"
+#include "render/UnitVisibility.h"
 #include "world/UnitDayTime.h"
 
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
 // Kept here until the object pass that fills the list lands.
 std::vector<int32_t> ShadowVolumeList, PreviousShadowVolumeList;
-bool ShadowVolumesOn = true;
 
 namespace {
 

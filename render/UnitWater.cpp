@@ -25,6 +25,7 @@
 #include "render/UnitObjectDraw.h"
 #include "render/UnitObjectPlace.h"
 #include "render/UnitSky.h"
+#include "render/UnitVisibility.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 

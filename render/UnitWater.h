@@ -55,6 +55,7 @@ extern bool WaterInView;     // set by the frame's region pass: a visible region
 extern float WaveAmplitude;  // height of the wave; 0.1 at start (WATER_PARAM)
 constexpr uint32_t WaterVertexColor = 0x20FFFFFFu, WaterMultiVertexColor = 0x20808080u;
 constexpr float WaterUvWobble = 0.005f;
+constexpr uint32_t UnderWaterColor = 0xFF004080u;  // clear and fog colour under water
 
 // Rebuilds both water batches (WaterBatchSlot, WaterMultiBatchSlot) for a wave phase.
 void BuildWaterMesh(float wavePhase);

@@ -6,7 +6,6 @@
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitHud.h"
 #include "render/UnitItemDraw.h"
-#include "render/UnitObjectPlace.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitQuestLog.h"
 #include "render/UnitScreens.h"
@@ -17,9 +16,6 @@
 #include "render/UnitRegionCache.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
-
-void AgeRegionCache() {}    // placeholder: region cache
-void ResetRegionCache() {}  // placeholder: region cache
 
 // Placeholders: the start-up screens draw nothing yet; their observer still sees them.
 void DrawLogoScreen(int32_t n) { NotifyLoadingScreenObserver(n, -1); }
@@ -40,11 +36,6 @@ void DrawCharacters(const Vector3Type&, const Vector3Type&, const Vector3Type&, 
 }  // placeholder: characters
 void DrawMainCharacter(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool) {
 }  // placeholder: main character
-// Placeholder: object visibility; every object counts as in view.
-uint8_t GetMapObjectViewClass(const Vector3Type&, const Vector3Type&, const Vector3Type&, int32_t, bool,
-                              bool) {
-    return 1;
-}
 void RegionWalk() {}               // placeholder: far objects and effects
 void DrawNearItems() {}            // placeholder: map items
 void DrawAnimals() {}              // placeholder: animals

@@ -298,6 +298,7 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
         t.FrontModes = {0};
         t.ShadowPart = {-1};
         t.CastShadow = cast;
+        t.AlwaysVisible = true;  // in view of every camera, the narrow light camera's too
         GroundObjectList.push_back(t);
         AddMapObject(int32_t(GroundObjectList.size()) - 1, cast == 1 ? -3.0f : 3.0f, 4);
     }
@@ -321,6 +322,7 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
     std::fill(std::begin(RenderGroup), std::end(RenderGroup), true);
 
     // The first shadow map: the first block's silhouette seen from the light, in alpha.
+    ++FrameCounter;  // a new frame: no view class cached yet
     Clear(0xFF000000u);
     DrawShadowMap();
     ASSERT_TRUE(ShadowMapDrawn);

@@ -52,7 +52,8 @@ class ShadowTest : public RenderTest {
     }
     // Every gate of the map and the shade layer open, the light high above the eye.
     static void SetUpGates() {
-        LightCamera.Position = {4, 40, -4};
+        LightCamera.Position = {6, 40, -6};  // right over the casters
+        ++FrameCounter;                      // a new frame: no view class cached yet
         LightCamera.Direction = {0, -1, 0};
         LightCamera.Up = {0, 0, 1};
         SystemSettings.SHADOWON = true;

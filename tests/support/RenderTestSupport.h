@@ -17,6 +17,7 @@
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitVisibility.h"
 #include "render/UnitRender.h"
 #include "render/UnitShadowMap.h"
 #include "render/UnitShadowPass.h"

@@ -45,6 +45,9 @@ bool AddSampleMaker(const SampleMakerType& maker);
 // Every registered maker, sorted by order (then name, so the order never depends on linking).
 std::vector<SampleMakerType> SampleMakers();
 
+// How far the basin of the sample terrain (tools/sample_data/SampleTerrain.cpp) lowers the
+// ground at a world position; 0 outside it.
+float SampleBasinDepth(float x, float z);
 // The ground height of the sample terrain at a world position (what the map's corner
 // grid holds, interpolated like the engine does within a cell).
 float SampleGroundHeight(float x, float z);
