@@ -379,6 +379,7 @@ void RenderFrame() {
     SetRender(RenderStateId::ZFunc, CompareFunc::Less);
     SetRender(RenderStateId::ZWriteEnable, 1);
     if (!Menu2DShown) {  // the world passes
+        HighlightedCharacterName.clear();
         if (RenderGroup[0]) {
             Pass(15);
             DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,

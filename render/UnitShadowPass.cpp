@@ -17,8 +17,6 @@
 
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
-// Kept here until the object pass that fills the list lands.
-std::vector<int32_t> ShadowVolumeList, PreviousShadowVolumeList;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitSceneCalls.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
@@ -29,35 +30,32 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageFade = 1.0f;
 }
 
+// Placeholders: the walks' effect steps, the reflection camera and the 3D text.
+void AgeRegionEffects(int32_t) {}  // placeholder: effect drawing
+void DrawFarEffects(int32_t) {}    // placeholder: effect drawing
+void DrawNearEffects(int32_t) {}   // placeholder: effect drawing
+void DrawText3D(const Vector3Type&, const Vector3Type&, const Vector3Type&, const std::string&, uint32_t,
+                float) {}  // placeholder: text queue
+
 // Placeholders: the frame's later passes. RenderFrame calls each at its place; each draws
 // nothing until its unit lands.
-void DrawAlwaysVisibleObjects() {}  // placeholder: always-visible objects
-void DrawCharacters(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool, bool) {
-}  // placeholder: characters
-void DrawMainCharacter(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool) {
-}  // placeholder: main character
-void RegionWalk() {}               // placeholder: far objects and effects
-void DrawNearItems() {}            // placeholder: map items
-void DrawAnimals() {}              // placeholder: animals
-void CellWalk() {}                 // placeholder: near objects and effects
-void DrawSecondCharacterPass() {}  // placeholder: second character pass and fishing float
-void DrawTalkScreen() {}           // placeholder: conversation screen
-void DrawUseLabel() {}             // placeholder: use label
-void DrawInventoryScreen() {}      // placeholder: inventory and exchange
-void DrawCharacterSheet() {}       // placeholder: character sheet
-void DrawQuestPanel() {}           // placeholder: quest panel picture
-void DrawHud() {}                  // placeholder: HUD
-void DrawMessages() {}             // placeholder: message area
-void DrawMainMenu() {}             // placeholder: built-in menu
-void DrawQuestText() {}            // placeholder: quest log lines
-void DrawGuideArrow() {}           // placeholder: GPS arrow
-void DrawScheduleCounter() {}      // placeholder: schedule counter
-void DrawScriptMenus() {}          // placeholder: script menus
-void DrawMenu2DTexts() {}          // placeholder: 2D-menu texts
-void StartFrameText() {}           // placeholder: text queue
-void DrawTextLayer(int32_t) {}     // placeholder: text layers
-void ClearMenu2D() {}              // placeholder: 2D-menu clear
-void DrawMenu2DPictures() {}       // placeholder: 2D-menu pictures
-void DrawInputCaret() {}           // placeholder: input caret
-void DrawCursor() {}               // placeholder: cursor
-void DrawFrameMovieBars() {}       // placeholder: movie bars
+void DrawTalkScreen() {}        // placeholder: conversation screen
+void DrawUseLabel() {}          // placeholder: use label
+void DrawInventoryScreen() {}   // placeholder: inventory and exchange
+void DrawCharacterSheet() {}    // placeholder: character sheet
+void DrawQuestPanel() {}        // placeholder: quest panel picture
+void DrawHud() {}               // placeholder: HUD
+void DrawMessages() {}          // placeholder: message area
+void DrawMainMenu() {}          // placeholder: built-in menu
+void DrawQuestText() {}         // placeholder: quest log lines
+void DrawGuideArrow() {}        // placeholder: GPS arrow
+void DrawScheduleCounter() {}   // placeholder: schedule counter
+void DrawScriptMenus() {}       // placeholder: script menus
+void DrawMenu2DTexts() {}       // placeholder: 2D-menu texts
+void StartFrameText() {}        // placeholder: text queue
+void DrawTextLayer(int32_t) {}  // placeholder: text layers
+void ClearMenu2D() {}           // placeholder: 2D-menu clear
+void DrawMenu2DPictures() {}    // placeholder: 2D-menu pictures
+void DrawInputCaret() {}        // placeholder: input caret
+void DrawCursor() {}            // placeholder: cursor
+void DrawFrameMovieBars() {}    // placeholder: movie bars
