@@ -171,4 +171,4 @@ void BM_SampleWorldFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SampleWorldFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SampleWorldFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
