@@ -34,13 +34,6 @@ using TSS = TextureStageStateId;
 const MatrixType ProjectiveBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 0, 0}, {0.5f, 0.5f, 1, 1}}};
 constexpr float ShadowMapFar = 1000.0f;
 
-// Stage 0 as the frame's passes expect it: untransformed, coordinates of set 0, wrapped.
-constexpr DeviceStateType PlainStageZero[] = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap)};
-
 // What the step leaves whether or not it drew.
 constexpr DeviceStateType LeftStates[] = {
     RenderState(RS::BlendOp, BlendOperation::Add),
