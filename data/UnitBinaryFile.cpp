@@ -39,6 +39,13 @@ void ByteFileWriter::F32(float v) {
     U32(bits);
 }
 
+void ByteFileWriter::F64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    U32(static_cast<uint32_t>(bits));
+    U32(static_cast<uint32_t>(bits >> 32));
+}
+
 void ByteFileWriter::Vec3(const Vector3Type& v) {
     F32(v.x);
     F32(v.y);

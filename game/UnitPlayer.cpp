@@ -21,6 +21,10 @@ int32_t CursorOver = 0;
 bool FishingActive = false;
 int32_t FishingState = 0;
 BaitPositionType BaitPosition;
+int32_t HookedAnimal = -1;
+float LineTension = 0;
+PlayerControlWordsType PlayerControlWords;
+FishingWordsType FishingWords;
 
 // The controller's own words of this reset (the hooked animal and its fishing and
 // controller words) come with the controller.
@@ -31,4 +35,8 @@ void ResetPlayerControllerState() {
     PlayerRunning = true;
     FishingActive = false;
     FishingState = 0;
+    HookedAnimal = -1;
+    LineTension = 0;
+    PlayerControlWords = PlayerControlWordsType{};
+    FishingWords = FishingWordsType{};
 }

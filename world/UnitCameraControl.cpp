@@ -16,6 +16,8 @@ Vector3Type PreviousCameraEye, PreviousCameraDirection;
 float SunUpdateTimer = 0;
 float StrategyBounds[4] = {};
 bool StrategyBoundsSet = false;
+float StrategyExtent[4] = {};
+CameraCommandWordsType CameraCommandWords;
 
 void ResetCameraControl() {
     CameraPositionMode = CameraLookMode = 0;
@@ -31,4 +33,6 @@ void ResetCameraControl() {
     SunUpdateTimer = 0;
     std::fill(std::begin(StrategyBounds), std::end(StrategyBounds), 0.0f);
     StrategyBoundsSet = false;
+    std::fill(std::begin(StrategyExtent), std::end(StrategyExtent), 0.0f);
+    CameraCommandWords = CameraCommandWordsType{};
 }
