@@ -241,7 +241,7 @@ struct CharacterItemType {
     uint8_t InReflection = 0;  // WATERREFLECTION
     uint8_t CameraMode = 1;
     std::array<int32_t, 8> IndexWords = NoEventLines<8>();  // read by the player controller, -1 none
-    uint8_t InterfaceShown = 1;  // the main character's status display is drawn
+    uint8_t InterfaceShown = 1;                             // the main character's status display is drawn
     CharacterControlWordsType Control;
     std::vector<ScriptItemType> StartItems;  // the ITEM rows of its script header
     int32_t ScriptedAction = 0;

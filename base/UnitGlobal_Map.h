@@ -94,10 +94,10 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     int32_t Animation = -1;  // animation set of the model, -1 none
     uint8_t AnimationLoop = 0;
     float AnimationSpeed = 1;
-    float AnimationDirection = 0;            // 1 forward, -1 backward, 0 stopped
-    int32_t ItemId = -1;                     // id of the item type the object carries, -1 none
-    int32_t Item = -1;                       // the GroundItemList row of ItemId, -1 none
-    uint8_t Imported = 0;                    // placed by a scene import; kept in world files
+    float AnimationDirection = 0;  // 1 forward, -1 backward, 0 stopped
+    int32_t ItemId = -1;           // id of the item type the object carries, -1 none
+    int32_t Item = -1;             // the GroundItemList row of ItemId, -1 none
+    uint8_t Imported = 0;          // placed by a scene import; kept in world files
     float AnimationTime = 0;
     bool Visible = true;
     bool Enabled = true;

@@ -32,8 +32,9 @@ uint8_t TextureIdByte(int8_t row) {
     return row >= 0 && size_t(row) < GroundTextureList.size() ? GroundTextureList[size_t(row)].Id : 0xFF;
 }
 uint8_t ShadeIdByte(int8_t row) {
-    return row >= 0 && size_t(row) < GroundShadeList.size() ? static_cast<uint8_t>(GroundShadeList[size_t(row)].Id)
-                                                            : 0xFF;
+    return row >= 0 && size_t(row) < GroundShadeList.size()
+               ? static_cast<uint8_t>(GroundShadeList[size_t(row)].Id)
+               : 0xFF;
 }
 // The first texture row carrying the id byte; none (-1) when no row does or the row does
 // not fit the cell's byte.
@@ -50,7 +51,8 @@ int8_t ShadeRowOf(uint8_t id) {
     return -1;
 }
 
-bool InBox(const MapObjectItemType& o, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+bool InBox(const MapObjectItemType& o, float minX, float minY, float minZ, float maxX, float maxY,
+           float maxZ) {
     const float y = o.Position.y + o.HeightOffset;
     return minX <= o.Position.x && o.Position.x <= maxX && minZ <= o.Position.z && o.Position.z <= maxZ &&
            minY <= y && y <= maxY;
@@ -88,7 +90,8 @@ void SaveGroundFile(const std::string& fileName, float X1, float Z1, float X2, f
     WriteOrThrow(fileName, w);
 }
 
-std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t size, const std::string& fileName) {
+std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t size,
+                                                    const std::string& fileName) {
     ByteReader r(data, size, fileName);
     ReadWorldHeader(r);
     const int32_t firstColumn = r.I32(), firstRow = r.I32(), lastColumn = r.I32(), lastRow = r.I32();
@@ -152,8 +155,8 @@ void SaveObjectsFile(const std::string& fileName, float MinX, float MinY, float 
     WriteOrThrow(fileName, w);
 }
 
-std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size, const std::string& fileName,
-                                                    bool* cutShort) {
+std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size,
+                                                    const std::string& fileName, bool* cutShort) {
     ByteReader r(data, size, fileName);
     const int32_t version = ReadWorldHeader(r);
     const int32_t count = r.I32();

@@ -33,8 +33,9 @@ struct GroundFragmentCell {
     uint8_t Alpha = 0;
     uint32_t Color = 0;
 };
-std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t size, const std::string& fileName);
+std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t size,
+                                                    const std::string& fileName);
 struct MapObjectItemType;
 // The whole records of an objects fragment; *cutShort tells whether a record was dropped.
-std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size, const std::string& fileName,
-                                                    bool* cutShort = nullptr);
+std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size,
+                                                    const std::string& fileName, bool* cutShort = nullptr);

@@ -130,9 +130,11 @@ void PlaceObject(int32_t type, const Vector3Type& p, const Vector3Type& directio
     if (t.Kind == 4) {
         const int32_t model = t.Models.empty() ? -1 : t.Models[0];
         const int32_t count = Mesh.GetPartVertexCount(model, o.LineFrame);
-        for (int32_t v = 0; v < count; ++v) o.LinePoints.push_back(Mesh.GetVertexPosition(model, o.LineFrame, v));
-        o.Position = Vector3(float(o.CellX * CellSizeX - (MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2, 0,
-                             float((MapHeight / 2) * CellSizeZ - o.CellY * CellSizeZ) - float(CellSizeZ) / 2);
+        for (int32_t v = 0; v < count; ++v)
+            o.LinePoints.push_back(Mesh.GetVertexPosition(model, o.LineFrame, v));
+        o.Position =
+            Vector3(float(o.CellX * CellSizeX - (MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2, 0,
+                    float((MapHeight / 2) * CellSizeZ - o.CellY * CellSizeZ) - float(CellSizeZ) / 2);
     } else {
         o.Position = Vector3(p.x, ground, p.z);
     }
@@ -180,7 +182,8 @@ std::vector<SceneLineType> ParseSceneFile(const uint8_t* data, size_t size, cons
 }
 
 void RemoveImportedRows() {
-    const RowMap objects = RemoveRows(MapObjectList, [](const MapObjectItemType& o) { return o.Imported != 0; });
+    const RowMap objects =
+        RemoveRows(MapObjectList, [](const MapObjectItemType& o) { return o.Imported != 0; });
     if (objects.Removed > 0) {
         for (MapFXItemType& e : MapFXList) Relink(e.AttachKind, e.AttachIndex, objects);
         for (MapSoundSourceItemType& s : MapSoundSourceList) Relink(s.AttachKind, s.AttachIndex, objects);
@@ -204,7 +207,9 @@ void RemoveImportedRows() {
             for (int32_t c = 0; c <= MapWidth; ++c) GroundHeightGrid[w * (MapWidth + 1) + c] = 0.0f;
     if (RemoveRows(MapFXList, [](const MapFXItemType& e) { return e.Imported != 0; }).Removed > 0)
         FileRowsIntoCells(MapFXCells, MapFXList);
-    if (RemoveRows(MapSoundSourceList, [](const MapSoundSourceItemType& s) { return s.Imported != 0; }).Removed > 0)
+    if (RemoveRows(MapSoundSourceList, [](const MapSoundSourceItemType& s) {
+            return s.Imported != 0;
+        }).Removed > 0)
         FileRowsIntoCells(MapSoundSourceCells, MapSoundSourceList);
 }
 

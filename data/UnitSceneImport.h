@@ -16,7 +16,7 @@ void ImportMapFile(const std::string& FileName, float Scale);
 
 // One line of a scene file: the name and the numbers of its first eight tokens.
 struct SceneLineType {
-    std::string Name;  // upper-cased
+    std::string Name;                          // upper-cased
     float Position[3] = {}, Rotation[3] = {};  // degrees about x, y, z
     bool HasSize = false;
     float Size = 1;

@@ -294,7 +294,8 @@ void PlacePlayerAndGuide(const std::vector<uint8_t>& foundById) {
 
 void SetUpPlacedObject(MapObjectItemType& o) { SetUpObject(o); }
 
-void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool withMeshType, bool withImported) {
+void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool withMeshType,
+                      bool withImported) {
     o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
     o.ObjectType = RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
     o.DisplayType = o.ObjectType;

@@ -52,9 +52,7 @@ struct FieldWriter {
     void Pad(size_t n) {
         for (size_t i = 0; i < n; ++i) w.U8(0);
     }
-    void Str(std::string& s, int32_t maxLength) {
-        w.Str32(std::string_view(s).substr(0, size_t(maxLength)));
-    }
+    void Str(std::string& s, int32_t maxLength) { w.Str32(std::string_view(s).substr(0, size_t(maxLength))); }
 };
 
 struct FieldReader {
@@ -119,8 +117,9 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
         io.Str(c.Description, MaxStoredTextLength);
     }
     if (io.Has(12)) {
-        for (float* f : {&c.Scale, &c.AnimationFactor, &c.MoveFactor, &c.ScaleTarget, &c.AnimationFactorTarget,
-                         &c.MoveFactorTarget, &c.ScaleRate, &c.AnimationFactorRate, &c.MoveFactorRate})
+        for (float* f :
+             {&c.Scale, &c.AnimationFactor, &c.MoveFactor, &c.ScaleTarget, &c.AnimationFactorTarget,
+              &c.MoveFactorTarget, &c.ScaleRate, &c.AnimationFactorRate, &c.MoveFactorRate})
             io.F32(*f);
     } else {  // no easing stored: the targets are where the values stand
         c.ScaleTarget = c.Scale;
@@ -490,12 +489,18 @@ void ReadQuests(ByteReader& r, int32_t version, std::vector<QuestStage>& quests)
 bool ScheduleOwnerFits(const ScheduleRunItemType& s, const WorldStage& stage) {
     if (s.OwnerIndex < 0) return s.OwnerKind <= 4;
     switch (s.OwnerKind) {
-        case 0: return true;
-        case 1: return size_t(s.OwnerIndex) < stage.Characters.size();
-        case 2: return size_t(s.OwnerIndex) < stage.Animals.size();
-        case 3: return size_t(s.OwnerIndex) < stage.Objects.size();
-        case 4: return size_t(s.OwnerIndex) < stage.Items.size();
-        default: return false;
+    case 0:
+        return true;
+    case 1:
+        return size_t(s.OwnerIndex) < stage.Characters.size();
+    case 2:
+        return size_t(s.OwnerIndex) < stage.Animals.size();
+    case 3:
+        return size_t(s.OwnerIndex) < stage.Objects.size();
+    case 4:
+        return size_t(s.OwnerIndex) < stage.Items.size();
+    default:
+        return false;
     }
 }
 

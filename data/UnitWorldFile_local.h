@@ -155,7 +155,7 @@ void ReadTerrainBlocks(ByteReader& r, int32_t version, TerrainStage& terrain);  
 void ReadStoredCells(ByteReader& r, int32_t version, TerrainStage& terrain);        // blocks 6, 7
 void ReadCornerGrids(ByteReader& r, TerrainStage& terrain);                         // block 8
 void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& terrain);  // blocks 9, 10
-void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);  // 16 to 23 (18 in mode 1)
+void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);          // 16 to 23 (18 in mode 1)
 void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& state);  // 11 to 15
 void ReadStoredItems(ByteReader& r, std::vector<MapItemItemType>& items);              // 18
 void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage);           // 24 to 32
@@ -171,7 +171,7 @@ void SetUpPlacedObject(MapObjectItemType& o);
 // The models the placed objects use are resident, the others idle.
 void KeepMapModelsResident();
 void CommitSavedState(SavedStateStage& state);  // blocks 11 to 15, 18, 24 to 32
-void PutEquippedItemsToUse();                    // after a saved game's commit, in file order
+void PutEquippedItemsToUse();                   // after a saved game's commit, in file order
 
 // Writing a saved game (SaveWorld): the blocks in file order.
 class ByteFileWriter;

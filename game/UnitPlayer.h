@@ -46,7 +46,7 @@ struct FishingWordsType {  // the fishing state around FishingState, in file ord
     uint8_t Bytes[2] = {};
     Vector3Type Vectors[3];
     int32_t Word = 0;
-    Vector3Type FishVector;   // kept by the animal update
+    Vector3Type FishVector;  // kept by the animal update
     uint32_t FishWord = 0;
     uint32_t LastWord = 0;
 };

@@ -75,15 +75,15 @@ extern uint32_t Menu2DBackColor;
 // state, in their file order, with their start values.
 struct ViewCommandWordsType {
     uint32_t Word = 0;
-    float Angle = 1.0472f;      // the angle of the visibility tests
-    float Projection = 1.2f;    // the camera projection's value
+    float Angle = 1.0472f;    // the angle of the visibility tests
+    float Projection = 1.2f;  // the camera projection's value
     float FogStart = 0.6f, FogEnd = 0.85f;
-    uint8_t FogSwitch = 0;      // read by the sky drawing
-    uint8_t MovieBar = 0;       // the switch of MOVIE_BAR
+    uint8_t FogSwitch = 0;  // read by the sky drawing
+    uint8_t MovieBar = 0;   // the switch of MOVIE_BAR
     uint8_t Switch = 0;
     std::array<uint32_t, 6> Words{};
     uint8_t Switch2 = 0;
-    int32_t Mask = 0;           // the value of MASK
+    int32_t Mask = 0;  // the value of MASK
 };
 extern ViewCommandWordsType ViewCommandWords;
 

@@ -21,8 +21,8 @@ void ComputeStrategyBounds() {}  // placeholder: camera control
 void UseCharacterItem(int32_t, int32_t, bool, int32_t, bool) {}
 
 // Placeholder: effects; appends the effect unsimulated and returns its row.
-int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction, const Vector3Type& Up,
-                float Lift, float Size, float Delay, uint8_t Mode) {
+int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction,
+                const Vector3Type& Up, float Lift, float Size, float Delay, uint8_t Mode) {
     if (Kind < 0 || Kind >= FXKindCount) return -1;
     MapFXItemType e;
     e.InUse = 1;

@@ -448,15 +448,17 @@ std::vector<uint8_t> BuildSavedGame(const WorldSavedGameDesc& s) {
     AppendCameraBlock(out, s.Version, s.Game);
     AppendFishingBlock(out, s.Game);
     for (size_t i = 0; i < c.Objects.size(); ++i)
-        AppendObjectStateRecord(out, s.Version, i < s.ObjectStates.size() ? s.ObjectStates[i] : WorldObjectStateDesc{});
+        AppendObjectStateRecord(out, s.Version,
+                                i < s.ObjectStates.size() ? s.ObjectStates[i] : WorldObjectStateDesc{});
     AppendQuestBlock(out, s.Version, s.Quests);
     AppendScheduleBlock(out, s.Schedules);
     AppendMusicAndSwitchBlocks(out, s.Version, s.Game);
     return out;
 }
 
-std::vector<uint8_t> BuildGroundFragment(int32_t version, int32_t firstColumn, int32_t firstRow, int32_t lastColumn,
-                                         int32_t lastRow, const std::vector<GroundFragmentCellDesc>& cells) {
+std::vector<uint8_t> BuildGroundFragment(int32_t version, int32_t firstColumn, int32_t firstRow,
+                                         int32_t lastColumn, int32_t lastRow,
+                                         const std::vector<GroundFragmentCellDesc>& cells) {
     Bytes out;
     AppendWorldHeader(out, version);
     out.I32(firstColumn).I32(firstRow).I32(lastColumn).I32(lastRow);

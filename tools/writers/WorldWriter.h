@@ -204,14 +204,14 @@ struct WorldCharacterStateDesc {  // block 13
     int32_t Sword = -1, Bow = -1, Shield = -1, FishingRod = -1, Way = -1, WayPoint = -1;
     uint8_t WalkMode = 0;
     int32_t IndexWords[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // 1..3 from version 2, 4..7 from 3
-    std::string Description;                                 // from version 3
-    float Easing[9] = {1, 1, 1, 1, 1, 1, 0, 0, 0};           // from version 12
+    std::string Description;                                   // from version 3
+    float Easing[9] = {1, 1, 1, 1, 1, 1, 0, 0, 0};             // from version 12
     int32_t Visible = 1, Enabled = 1;
     uint32_t Params[122] = {};  // the parameter words as stored
     uint8_t Action = 0, ActionPhase = 0;
     int32_t Five[5] = {};
     int32_t Repeated = 0;
-    int32_t Three[3] = {};  // the version-6 group: three words, a byte, four words, the
+    int32_t Three[3] = {};    // the version-6 group: three words, a byte, four words, the
     uint8_t ControlByte = 0;  // repeated word again and a byte
     int32_t Four[4] = {};
     int32_t RepeatedAgain = 0;
@@ -251,7 +251,7 @@ struct WorldObjectStateDesc {  // block 28
     uint8_t MotionByte = 0;      // from version 26
 };
 
-struct WorldQuestDesc {  // block 29
+struct WorldQuestDesc {                // block 29
     uint8_t Group = 1, ShowInfos = 0;  // ShowInfos from version 3
     std::vector<uint8_t> Infos;
 };
@@ -284,7 +284,7 @@ struct WorldGameStateDesc {  // blocks 24 to 27, 31 and 32
     int32_t CameraObject = -1, LookTarget = -1;
     uint8_t CameraByte = 1;
     uint8_t CameraRecord[8] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    int32_t CameraPart = -1;                  // from version 7, to the six words
+    int32_t CameraPart = -1;  // from version 7, to the six words
     float CameraFactors[5] = {0, 0, 1, 1, 1};
     uint8_t CameraBytes[2] = {};
     int32_t CameraWords[2] = {};
@@ -343,16 +343,16 @@ struct WorldSavedGameDesc {
     std::vector<WorldScheduleDesc> Schedules;
 };
 
-void AppendTypeAndCharacterBlocks(Bytes& out, const WorldSavedGameDesc& save);  // 11 to 15
-void AppendStoredItemBlock(Bytes& out, const std::vector<WorldItemDesc>& rows);   // 18
-void AppendSkyChangeBlock(Bytes& out, const WorldGameStateDesc& g);               // 24
-void AppendPlayerBlock(Bytes& out, const WorldGameStateDesc& g);                  // 25
-void AppendCameraBlock(Bytes& out, int32_t version, const WorldGameStateDesc& g);  // 26
-void AppendFishingBlock(Bytes& out, const WorldGameStateDesc& g);                 // 27
+void AppendTypeAndCharacterBlocks(Bytes& out, const WorldSavedGameDesc& save);             // 11 to 15
+void AppendStoredItemBlock(Bytes& out, const std::vector<WorldItemDesc>& rows);            // 18
+void AppendSkyChangeBlock(Bytes& out, const WorldGameStateDesc& g);                        // 24
+void AppendPlayerBlock(Bytes& out, const WorldGameStateDesc& g);                           // 25
+void AppendCameraBlock(Bytes& out, int32_t version, const WorldGameStateDesc& g);          // 26
+void AppendFishingBlock(Bytes& out, const WorldGameStateDesc& g);                          // 27
 void AppendObjectStateRecord(Bytes& out, int32_t version, const WorldObjectStateDesc& o);  // one of block 28
 void AppendQuestBlock(Bytes& out, int32_t version, const std::vector<WorldQuestDesc>& quests);  // 29
 void AppendScheduleBlock(Bytes& out, const std::vector<WorldScheduleDesc>& rows);               // 30
-void AppendMusicAndSwitchBlocks(Bytes& out, int32_t version, const WorldGameStateDesc& g);  // 31, 32
+void AppendMusicAndSwitchBlocks(Bytes& out, int32_t version, const WorldGameStateDesc& g);      // 31, 32
 // A whole saved game (mode 1), a zero thumbnail from version 8.
 std::vector<uint8_t> BuildSavedGame(const WorldSavedGameDesc& save);
 
@@ -365,8 +365,9 @@ struct GroundFragmentCellDesc {  // 15 bytes
     uint32_t Color = 0xFF808080;
 };
 // A ".grd" file: the header (none for version 0), the bounds, the cells as given.
-std::vector<uint8_t> BuildGroundFragment(int32_t version, int32_t firstColumn, int32_t firstRow, int32_t lastColumn,
-                                         int32_t lastRow, const std::vector<GroundFragmentCellDesc>& cells);
+std::vector<uint8_t> BuildGroundFragment(int32_t version, int32_t firstColumn, int32_t firstRow,
+                                         int32_t lastColumn, int32_t lastRow,
+                                         const std::vector<GroundFragmentCellDesc>& cells);
 // A ".obj" file: the header (none for version 0), the count, the records without the mesh
 // type id and the imported byte (94 bytes each at version 28).
 std::vector<uint8_t> BuildObjectsFragment(int32_t version, const std::vector<WorldObjectDesc>& objects);
