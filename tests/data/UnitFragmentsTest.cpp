@@ -26,7 +26,8 @@ class FragmentTest : public ::testing::Test {
         SetUpWorldCatalogues();
         WorldMapDesc map;  // 4 x 4 cells of 8 units: x and z from -16 to 16
         map.Cells.resize(16);
-        for (size_t i = 0; i < 16; ++i) map.Cells[i] = {uint8_t(10 + i % 4), uint8_t(i), 0xFF, 0, 44, uint8_t(i)};
+        for (size_t i = 0; i < 16; ++i)
+            map.Cells[i] = {uint8_t(10 + i % 4), uint8_t(i), 0xFF, 0, 44, uint8_t(i)};
         for (int32_t i = 0; i < 25; ++i) map.Heights.push_back(float(i));
         LoadWorld(Write("base.map", BuildWorldMap(map)), 0, -1);
         ASSERT_EQ(MapWidth, 4);
@@ -124,8 +125,10 @@ TEST_F(FragmentTest, WriterBuiltGroundFragments) {
         {"version 28", BuildGroundFragment(28, 2, 3, 2, 3, {cell}), 2, 3, false},
         {"no header", BuildGroundFragment(0, 2, 3, 2, 3, {cell}), 2, 3, false},
         {"outside the map: skipped", BuildGroundFragment(28, 4, -1, 4, -1, {cell}), -1, -1, false},
-        {"bounds promising more cells than follow", BuildGroundFragment(28, 0, 0, 3, 3, {cell}), -1, -1, true},
-        {"huge bounds", BuildGroundFragment(28, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}), -1, -1, true},
+        {"bounds promising more cells than follow", BuildGroundFragment(28, 0, 0, 3, 3, {cell}), -1, -1,
+         true},
+        {"huge bounds", BuildGroundFragment(28, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}), -1, -1,
+         true},
         {"cut inside the bounds", BuildGroundFragment(28, 0, 0, 0, 0, {}), -1, -1, true},
     };
     for (const auto& c : cases) {
@@ -234,11 +237,14 @@ TEST_F(FragmentTest, WriterBuiltObjectFragments) {
         {"version 4: no orbit", BuildObjectsFragment(4, {known}), {1}, 5},
         {"a record cut short is dropped", std::vector<uint8_t>(two.begin(), two.end() - 1), {1}, 5},
         {"a count above the records", Bytes().Append(two).I32(0).Data(), {1, 0}, 5},
-        {"a lying count", [&] {
+        {"a lying count",
+         [&] {
              std::vector<uint8_t> f = two;
              f[12] = 0xFF, f[13] = 0xFF, f[14] = 0xFF, f[15] = 0x7F;
              return f;
-         }(), {1, 0}, 5},
+         }(),
+         {1, 0},
+         5},
         {"a count of 0", BuildObjectsFragment(28, {}), {}, 0},
         {"a negative count", Bytes().Text("FMTS 001").I32(28).I32(-4).Data(), {}, 0},
     };
