@@ -44,6 +44,7 @@ class ByteFileWriter {
     void Text(std::string_view text);         // the bytes as they stand, no length
     void Raw(const void* data, size_t size);  // a record or array as it lies in memory
 
+    void Reserve(size_t size) { bytes_.reserve(size); }  // room for a file of about this size
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
 

@@ -170,7 +170,9 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     SaveSlotType* s = GetSaveSlot(slot);
     if (mode != 1 || s == nullptr) return false;
+    static size_t lastSize = 0;  // a saved game is about as large as the one before
     ByteFileWriter w;
+    w.Reserve(lastSize + lastSize / 8 + 300000);
     w.Raw(WorldFileMagic, sizeof WorldFileMagic);
     w.I32(WorldFileVersion);
     const std::string_view description = std::string_view(s->Description).substr(0, MaxStoredTextLength);
@@ -184,6 +186,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     WriteContentBlocks(w);
     WriteGameStateBlocks(w);
 
+    lastSize = w.Size();
     std::string reason;
     if (!WriteFileAtomically(path, w.Bytes(), &reason)) {
         // The old file is whole and the slot unchanged: say so and let the game go on.
