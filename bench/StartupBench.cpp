@@ -9,11 +9,14 @@
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
 #include "core/UnitProgram.h"
+#include "data/UnitCatalogueModels.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
+#include "render/UnitFXDraw.h"
 #include "render/UnitRenderTargets.h"
 
 #include <filesystem>
@@ -36,6 +39,9 @@ static void BM_LoadGameDataSampleWorld(benchmark::State& state) {
         Mesh.DeleteSwapFile();
         ReleaseRenderTargets();
         ResetMesh();
+        ResetModel();
+        ResetCatalogueModels();
+        ResetFXTextures();
         ResetSound();
         ResetGlobalState();
         ResetFrame();
@@ -56,6 +62,8 @@ static void BM_LoadGameDataSampleWorld(benchmark::State& state) {
     Mesh.DeleteSwapFile();
     ReleaseRenderTargets();
     ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
     ResetSound();
     SetPlatformConstantFrameTime(0);
     StartupSoundOutput = SoundOutputMode::Device;

@@ -13,6 +13,8 @@
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
+#include "data/UnitCatalogues.h"
+#include "data/UnitCharacterCatalogues.h"
 #include "data/UnitFixedResources.h"
 #include "data/UnitQuestFile.h"
 #include "data/UnitSaveSlots.h"
@@ -164,16 +166,17 @@ void LoadGameData() {
     CreateRenderTargets();
     DrawLoadingScreen(30);
 
-    // 5. Quests (optional), sky and water.
+    // 5. Quests (optional), sky and water. Its progress step 40 is the first thing the
+    //    catalogue phase draws, as each catalogue phase draws the step of the phase before.
     LoadQuestFile(ScriptFolder + "Quest.scr");
     LoadSkyAndWater();
-    DrawLoadingScreen(40);
 
-    // 6. To come: the ground, object, item, effect, sound and sky catalogues.
-    DrawLoadingScreen(50);
-    // 7. To come: the character part catalogues and the animal catalogue.
-    DrawLoadingScreen(60);
-    // 8. To come: model fitting and the character list.
+    // 6. The ground, object, item, effect, sound and sky catalogues (progress 40 first).
+    LoadWorldCatalogues();
+    // 7. The character part catalogues and the animal catalogue (progress 50 first).
+    LoadCharacterCatalogues();
+    // 8. Model fitting and the character list (progress 60 first).
+    FinishCharacterCatalogues();
     DrawLoadingScreen(70);
 
     // 9. The first script pass: the common scripts.

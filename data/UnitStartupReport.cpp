@@ -3,6 +3,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
 #include "render/UnitLoadingScreen.h"
 
 #include <chrono>
@@ -14,11 +15,30 @@ std::vector<StartupStepType> StartupSteps;
 
 static std::chrono::steady_clock::time_point ReportStart;
 
+// What start-up has loaded when it shows each progress step (each catalogue phase shows
+// the step of the phase before it when it begins).
+static const char* PhaseBefore(int32_t percent) {
+    static const char* const phases[] = {"logos",
+                                         "texture system",
+                                         "lights, camera, fixed models",
+                                         "render targets",
+                                         "quests, sky and water",
+                                         "world catalogues",
+                                         "character catalogues",
+                                         "fitting, character list",
+                                         "common scripts",
+                                         "sounds, play state, font",
+                                         "slots, reset, settings"};
+    return percent >= 0 && percent <= 100 && percent % 10 == 0 ? phases[percent / 10] : "";
+}
+
 static void ObserveScreen(int32_t logo, float percent) {
-    if (logo > 0)
-        MarkStartupStep("logo " + std::to_string(logo));
-    else
-        MarkStartupStep("progress " + std::to_string(int32_t(std::lround(percent))));
+    if (logo > 0) {
+        MarkStartupStep("logo " + std::to_string(logo), logo == 1 ? "sound, font, settings, pictures" : "");
+    } else {
+        const int32_t step = int32_t(std::lround(percent));
+        MarkStartupStep("progress " + std::to_string(step), PhaseBefore(step));
+    }
 }
 
 void BeginStartupReport() {
@@ -27,23 +47,24 @@ void BeginStartupReport() {
     SetLoadingScreenObserver(ObserveScreen);
 }
 
-void MarkStartupStep(const std::string& label) {
+void MarkStartupStep(const std::string& label, const std::string& phase) {
     const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - ReportStart;
-    StartupSteps.push_back(StartupStepType{label, since.count()});
+    StartupSteps.push_back(StartupStepType{label, since.count(), phase});
 }
 
 void EndStartupReport() {
-    MarkStartupStep("world loaded");
+    MarkStartupStep("world loaded", "first map, scripts, EVENT_NEW");
     SetLoadingScreenObserver(nullptr);
 }
 
 std::string StartupReportText() {
-    std::string text = "Start-up report\n\nstep                 at (ms)   since the step before (ms)\n";
+    std::string text =
+        "Start-up report\n\nstep                  at (ms)    phase (ms)  loaded in the phase\n";
     char line[160];
     double before = 0;
     for (const StartupStepType& step : StartupSteps) {
-        std::snprintf(line, sizeof line, "%-18s %10.1f %12.1f\n", step.Label.c_str(), step.Milliseconds,
-                      step.Milliseconds - before);
+        std::snprintf(line, sizeof line, "%-18s %10.1f %12.1f  %s\n", step.Label.c_str(), step.Milliseconds,
+                      step.Milliseconds - before, step.Phase.c_str());
         text += line;
         before = step.Milliseconds;
     }
@@ -62,7 +83,11 @@ std::string StartupReportText() {
         {"CharacterMeshHeadList", CharacterMeshHeadList.size()},
         {"CharacterMeshBodyList", CharacterMeshBodyList.size()},
         {"CharacterMeshLegsList", CharacterMeshLegsList.size()},
+        {"CharacterTextureHeadList", CharacterTextureHeadList.size()},
         {"HairMeshList", HairMeshList.size()},
+        {"HairTextureList", HairTextureList.size()},
+        {"CharacterSwordList", CharacterSwordList.size()},
+        {"rigs", Model.ModelInfo.size()},
         {"CharacterList", CharacterList.size()},
         {"QuestList", QuestList.size()},
         {"SkyDayTextures", SkyDayTextures.size()},
@@ -79,6 +104,7 @@ std::string StartupReportText() {
         {"MapFXList", MapFXList.size()},
         {"MapSoundSourceList", MapSoundSourceList.size()},
         {"MapAnimalList", MapAnimalList.size()},
+        {"MapCharacterList", MapCharacterList.size()},
     };
     for (const auto& table : tables) {
         std::snprintf(line, sizeof line, "%-26s %8zu\n", table.Name, table.Rows);

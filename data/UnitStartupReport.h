@@ -10,11 +10,12 @@
 struct StartupStepType {
     std::string Label;  // "logo 1", "progress 30", "world loaded"
     double Milliseconds = 0;
+    std::string Phase;  // what was loaded since the step before ("world catalogues"); may be empty
 };
 extern std::vector<StartupStepType> StartupSteps;  // in the order they happened
 
 void BeginStartupReport();  // clears the steps, starts the clock, watches the start-up screens
-void MarkStartupStep(const std::string& label);
+void MarkStartupStep(const std::string& label, const std::string& phase = "");
 void EndStartupReport();  // the "world loaded" step; stops watching
 std::string StartupReportText();
 bool WriteStartupReport(const std::string& path);  // false when the file cannot be written

@@ -3,3 +3,4 @@
 bool WaterInView = false;
 TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
+int32_t MirrorObject = -1;

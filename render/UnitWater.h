@@ -14,3 +14,9 @@ void LoadWaterSettings(const std::string& path);
 constexpr int32_t CausticFrameCount = 32;
 extern TextureId CausticTextures[CausticFrameCount];  // "CausA00".."CausA31", made straight from files
 extern int32_t WaterTexture;                          // texture row of "Water"
+
+// The frame's water steps.
+extern int32_t MirrorObject;  // the mirror object of the frame (MapObjectList row), -1 none
+void FindMirrorObject();      // the mirror-object search; sets MirrorObject
+void DrawReflection();        // the reflection into ReflectionTexture
+void DrawWaterSurface();      // the water layers of the regions in view

@@ -14,5 +14,6 @@ class TWeather {  // one instance; no virtuals, no copies
     void ResetWeather();                // no rain, no snow
     void SetWeatherKind(uint8_t kind);  // stores the kind; particles are not touched
     void UpdateWeather();               // moves the particles once per frame
+    void RenderWeather();               // draws the particles once per frame
 };
 extern TWeather Weather;

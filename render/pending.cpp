@@ -3,15 +3,20 @@
 // a placeholder does.
 #include "render/UnitLoadingScreen.h"
 #include "base/UnitGlobal.h"
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitHud.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
 #include "render/UnitQuestLog.h"
+#include "render/UnitScreens.h"
+#include "render/UnitShadowMap.h"
+#include "render/UnitSky.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void RenderFrame() {}                          // placeholder: frame pipeline
 void AgeRegionCache() {}                       // placeholder: region cache
 void ResetRegionCache() {}                     // placeholder: region cache
 void BuildWaterMesh(float) {}                  // placeholder: water surface
@@ -33,3 +38,47 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageList[MessageLineCount - 1] = MessageLineType{text.substr(0, 255), colour};
     MessageFade = 1.0f;
 }
+
+// Placeholders: the frame's later passes. RenderFrame calls each at its place; each draws
+// nothing until its unit lands.
+void DrawSky(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool) {}  // placeholder: sky
+bool IsSunFlareVisible() { return false; }                                         // placeholder: lens flare
+void DrawLensFlare() {}                                                            // placeholder: lens flare
+void DrawAlwaysVisibleObjects() {}  // placeholder: always-visible objects
+void FindMirrorObject() {}          // placeholder: mirror search (MirrorObject stays -1)
+void DrawShadowMap() {}             // placeholder: shadow map
+void DrawShadeLayer() {}            // placeholder: shade layer
+void DrawReflection() {}            // placeholder: reflection
+void DrawCharacters(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool, bool) {
+}  // placeholder: characters
+void DrawMainCharacter(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool) {
+}  // placeholder: main character
+void RegionWalk() {}               // placeholder: far objects and effects
+void DrawShadowVolumes() {}        // placeholder: stencil shadow volumes
+void DrawNearItems() {}            // placeholder: map items
+void DrawAnimals() {}              // placeholder: animals
+void DrawWaterSurface() {}         // placeholder: water surface
+void TWeather::RenderWeather() {}  // placeholder: weather
+void CellWalk() {}                 // placeholder: near objects and effects
+void DrawSecondCharacterPass() {}  // placeholder: second character pass and fishing float
+void DrawTalkScreen() {}           // placeholder: conversation screen
+void DrawUseLabel() {}             // placeholder: use label
+void DrawInventoryScreen() {}      // placeholder: inventory and exchange
+void DrawCharacterSheet() {}       // placeholder: character sheet
+void DrawQuestPanel() {}           // placeholder: quest panel picture
+void DrawHud() {}                  // placeholder: HUD
+void DrawMessages() {}             // placeholder: message area
+void DrawMainMenu() {}             // placeholder: built-in menu
+void DrawQuestText() {}            // placeholder: quest log lines
+void DrawGuideArrow() {}           // placeholder: GPS arrow
+void DrawScheduleCounter() {}      // placeholder: schedule counter
+void DrawScriptMenus() {}          // placeholder: script menus
+void DrawStencilShade() {}         // placeholder: stencil shade
+void DrawMenu2DTexts() {}          // placeholder: 2D-menu texts
+void StartFrameText() {}           // placeholder: text queue
+void DrawTextLayer(int32_t) {}     // placeholder: text layers
+void ClearMenu2D() {}              // placeholder: 2D-menu clear
+void DrawMenu2DPictures() {}       // placeholder: 2D-menu pictures
+void DrawInputCaret() {}           // placeholder: input caret
+void DrawCursor() {}               // placeholder: cursor
+void DrawFrameMovieBars() {}       // placeholder: movie bars

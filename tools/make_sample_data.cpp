@@ -3,9 +3,11 @@
 //   make_sample_data SOURCE_FOLDER OUTPUT_FOLDER
 // Every "NAME.txt" under SOURCE_FOLDER becomes the scrambled record file "NAME.dat" at the
 // same place under OUTPUT_FOLDER (one record per line); other files are copied as they are.
-// The binary files of the sample world are then made by the writers (nothing binary is
-// kept in the project), one unit of tools/sample_data/ for each concern.
-#include "tools/sample_data/SampleData.h"
+// The binary files of the sample world are made by the writers (nothing binary is kept
+// in the project): every unit of tools/sample_data/ registers a maker that adds its files,
+// map content, quests or code-made catalogue rows to the description (SampleWorld.h);
+// the makers run first, in their order, then everything is written.
+#include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sample_data: %s is not a folder\n", source.c_str());
         return 1;
     }
+    SampleWorldType world;
+    world.Data = output / "Data";
+    for (const SampleMakerType& maker : SampleMakers()) maker.Make(world);
+
     int written = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
         if (!entry.is_regular_file()) continue;
@@ -36,7 +42,16 @@ int main(int argc, char** argv) {
         bool ok;
         if (entry.path().extension() == ".txt") {
             target.replace_extension(".dat");
-            ok = WriteScrambledFile(target.string(), SplitTextLines(bytes));
+            std::vector<std::string> lines = SplitTextLines(bytes);
+            // A catalogue's rows made by code follow its text rows.
+            if (target.parent_path() == world.Data) {
+                const auto extra = world.CatalogueRows.find(target.filename().string());
+                if (extra != world.CatalogueRows.end()) {
+                    lines.insert(lines.end(), extra->second.begin(), extra->second.end());
+                    world.CatalogueRows.erase(extra);
+                }
+            }
+            ok = WriteScrambledFile(target.string(), lines);
         } else {
             ok = WriteFileBytes(target.string(), bytes);
         }
@@ -46,10 +61,12 @@ int main(int argc, char** argv) {
         }
         ++written;
     }
-    const fs::path data = output / "Data";
-    SampleFileList files;
-    for (void (*add)(const fs::path&, SampleFileList&) : {AddBaseFiles}) add(data, files);
-    for (const auto& [path, bytes] : files) {
+    // Catalogues made from code rows alone, the quest file and the first map.
+    for (const auto& [name, lines] : world.CatalogueRows)
+        world.Files.push_back({world.Data / name, ScrambleRecords(lines)});
+    world.Files.push_back({world.Data / "Script" / "Quest.scr", ScrambleRecords(world.QuestLines)});
+    world.Files.push_back({world.Data / "Map" / "Game.map", BuildWorldMap(world.Map)});
+    for (const auto& [path, bytes] : world.Files) {
         if (!MakeSampleFile(path, bytes)) return 1;
         ++written;
     }

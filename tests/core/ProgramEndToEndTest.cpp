@@ -73,6 +73,29 @@ TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
+    const struct {
+        const char* File;
+        bool Damaged;  // cut to a few bytes, else removed
+    } cases[] = {{"GroundObjectList.dat", false}, {"CharacterList.dat", false}, {"Mesh/Rock01.fmx", true}};
+    const std::vector<uint8_t> cut = {0xE8, 0x03, 0, 0, 'c', 'u', 't'};  // a record of 1000 bytes, 3 there
+    for (const auto& c : cases) {
+        fs::remove_all(home / "prog" / "Data");
+        fs::copy(fs::path(QM_BINARY_DIR) / "Data", home / "prog" / "Data", fs::copy_options::recursive);
+        const fs::path file = home / "prog" / "Data" / c.File;
+        if (c.Damaged)
+            ASSERT_TRUE(WriteFileBytes(file.string(), cut)) << c.File;
+        else
+            fs::remove(file);
+        EXPECT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33"), 1) << c.File;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
+        const std::string output(bytes.begin(), bytes.end());
+        EXPECT_NE(output.find(fs::path(c.File).filename().string()), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat")) << c.File;
+    }
+}
+
 TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
     const fs::path report = home / "startup.txt";
     ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +
@@ -82,7 +105,8 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
     const std::string text(bytes.begin(), bytes.end());
     for (const char* step : {"logo 1", "logo 2", "progress 0 ", "progress 50", "progress 100", "world loaded",
-                             "GroundObjectList", "texture rows"})
+                             "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
+                             "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
 }
 

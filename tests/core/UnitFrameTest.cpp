@@ -1,6 +1,7 @@
 // The frame driver and the game tick, driven by an injected millisecond clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
@@ -754,11 +755,16 @@ std::vector<ExpectedState> LoggedStates(const TDrawDevice& device) {
     return states;
 }
 
-// `first`: states set before the fixed ones (the tick's scene light switches lighting on).
-void ExpectFrameStates(const TDrawDevice& device, size_t first = 0) {
+// `first`: states set before the fixed ones (the tick's scene light switches lighting on);
+// `drawingFollows`: the frame's passes set their own states after the fixed ones.
+void ExpectFrameStates(const TDrawDevice& device, size_t first = 0, bool drawingFollows = false) {
     std::vector<ExpectedState> logged = LoggedStates(device);
     ASSERT_GE(logged.size(), first);
     logged.erase(logged.begin(), logged.begin() + std::ptrdiff_t(first));
+    if (drawingFollows) {
+        ASSERT_GE(logged.size(), std::size(FrameStates));
+        logged.resize(std::size(FrameStates));
+    }
     ASSERT_EQ(logged.size(), std::size(FrameStates));
     for (size_t i = 0; i < logged.size(); ++i) {
         EXPECT_EQ(logged[i].kind, FrameStates[i].kind) << "state " << i;
@@ -805,7 +811,16 @@ TEST_F(FrameTest, EveryFrameSetsTheFixedStatesBeforeDrawing) {
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged[0].state, int32_t(RenderStateId::Lighting));  // the tick's UpdateSceneLight
     EXPECT_EQ(logged[0].value, 1u);
-    ExpectFrameStates(*device, /*first=*/1);
+    ExpectFrameStates(*device, /*first=*/1, /*drawingFollows=*/true);
+    // Nothing is cleared or drawn before the fixed states are in place.
+    const std::vector<DrawRecordType>& log = device->RecordLog();
+    const auto firstFixed = std::find_if(log.begin(), log.end(), [](const DrawRecordType& r) {
+        return r.kind == DrawRecordKind::SamplerState;
+    });
+    for (auto r = log.begin(); r != firstFixed; ++r) {
+        EXPECT_NE(r->kind, DrawRecordKind::Clear);
+        EXPECT_NE(r->kind, DrawRecordKind::Draw);
+    }
 
     device->ClearRecordLog();
     FrameAfter(0);  // a skipped frame touches nothing

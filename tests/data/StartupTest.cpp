@@ -1,6 +1,10 @@
 // The whole start-up on a small data folder, headless: the recording device, device-less
 // sound, a constant clock.
 #include "base/UnitLoadError.h"
+
+#include <utility>
+#include "graphics/UnitModel.h"
+#include "game/UnitPlayer.h"
 #include "data/UnitStartupReport.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGrid.h"
@@ -171,6 +175,52 @@ TEST_F(StartupTest, AMissingOrShortMandatoryFileEndsStartUpWithALoadErrorNamingI
     }
 }
 
+// A catalogue or a model that start-up needs and cannot read ends it with a LoadError that
+// names the file, before the game is marked running.
+TEST_F(StartupTest, AMissingOrDamagedCatalogueOrModelEndsStartUpWithALoadErrorNamingIt) {
+    // A record file whose first record claims more bytes than follow.
+    const std::vector<uint8_t> cut = Bytes().I32(1000).Text("cut short").Data();
+    std::vector<uint8_t> shortCatalogue = ScrambleRecords({"Grass,1,0,10,200,10", "Sand,2,0,10,200,10"});
+    shortCatalogue.resize(shortCatalogue.size() - 3);
+    using Files = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+    const struct {
+        const char* Case;
+        const char* Removed;  // nullptr: none
+        Files Written;
+        const char* Named;
+    } cases[] = {
+        {"no world catalogue", "GroundSkyList.dat", {}, "GroundSkyList.dat"},
+        {"no character catalogue", "CharacterSwordList.dat", {}, "CharacterSwordList.dat"},
+        {"no character list", "CharacterList.dat", {}, "CharacterList.dat"},
+        {"short catalogue", nullptr, {{"GroundTextureList.dat", shortCatalogue}}, "GroundTextureList.dat"},
+        {"damaged object model",
+         nullptr,
+         {{"GroundObjectList.dat", ScrambleRecords({"Rock,,1,,1,0,0,0,0,0,0,1,1,0,1,Rock,50,0"})},
+          {"Mesh/Rock.fmx", cut}},
+         "Rock.fmx"},
+        {"damaged rig",
+         nullptr,
+         {{"CharacterMeshHeadList.dat", ScrambleRecords({"Head,1,1,Head,,100,1,0"})},
+          {"Mesh/Model/Head.fmx", cut}},
+         "Head.fmx"},
+    };
+    for (const auto& c : cases) {
+        Restart();
+        std::filesystem::remove_all(Data());
+        std::filesystem::create_directories(Data());
+        WriteMandatory();
+        if (c.Removed) std::filesystem::remove(Data() / c.Removed);
+        for (const auto& [name, bytes] : c.Written) WriteFile(name, bytes);
+        try {
+            LoadGameData();
+            ADD_FAILURE() << c.Case << ": start-up went on";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Named), std::string::npos) << c.Case << ": " << e.what();
+        }
+        EXPECT_FALSE(DeviceReady || WorldLoaded) << c.Case;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -214,6 +264,131 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GT(CursorTexture, 0);
     EXPECT_GT(MenuTextures.DialogUp, 0);
     EXPECT_EQ(StartupSteps.size(), 14u);
+}
+
+// Every list the engine falls back to row 0 of is filled, and the first map holds what the
+// sample world puts on it.
+TEST_F(SampleWorldStartupTest, LoadsEveryCatalogueRigAndTheFirstMap) {
+    LoadGameData();
+    const struct {
+        const char* List;
+        size_t Size, AtLeast;
+    } lists[] = {
+        {"ground textures", GroundTextureList.size(), 2},
+        {"shades", GroundShadeList.size(), 1},
+        {"skies", GroundSkyList.size(), 1},
+        {"objects", GroundObjectList.size(), 2},
+        {"items", GroundItemList.size(), 2},
+        {"sounds", GroundSoundList.size(), 1},
+        {"animals", GroundAnimalList.size(), 1},
+        {"head meshes", CharacterMeshHeadList.size(), 1},
+        {"body meshes", CharacterMeshBodyList.size(), 1},
+        {"legs meshes", CharacterMeshLegsList.size(), 1},
+        {"head textures", CharacterTextureHeadList.size(), 1},
+        {"body textures", CharacterTextureBodyList.size(), 1},
+        {"legs textures", CharacterTextureLegsList.size(), 1},
+        {"hair meshes", HairMeshList.size(), 1},
+        {"hair textures", HairTextureList.size(), 1},
+        {"swords", CharacterSwordList.size(), 1},
+        {"characters", CharacterList.size(), 2},
+        {"quests", QuestList.size(), 2},
+    };
+    for (const auto& l : lists) EXPECT_GE(l.Size, l.AtLeast) << l.List;
+    // The ground and shade ids are stored in a byte of each cell.
+    EXPECT_LT(GroundTextureList.size(), 128u);
+    EXPECT_LT(GroundShadeList.size(), 128u);
+
+    // Models behind the rows: none missing.
+    for (const ObjectItemType& type : GroundObjectList) EXPECT_GE(type.Models.at(0), 0) << type.Name;
+    for (const ItemItemType& item : GroundItemList) EXPECT_GE(item.ItemModels.at(0), 0) << item.Name;
+    EXPECT_GE(GroundSkyList[0].DomeModel, 0);
+    EXPECT_GE(FXKindList[1].FXModel, 0);  // "Fire01"
+    EXPECT_GE(GroundSoundList[0].Sound, 0);
+    EXPECT_GT(GroundTextureList[0].TextureRow, 0);
+    int32_t weapons = 0;
+    for (const ItemItemType& item : GroundItemList) weapons += item.Class == ItemClassWeapon;
+    EXPECT_EQ(weapons, 1);
+    EXPECT_GE(CharacterSwordList[0].Item, 0);  // the sword list is linked to the weapon item
+
+    // The rigs share one skeleton that names the bone slots and has the stand and walk motions.
+    for (const auto* list : {&CharacterMeshHeadList, &CharacterMeshBodyList, &CharacterMeshLegsList})
+        EXPECT_GE(list->at(0).ModelRows.at(0), 0);
+    const int32_t rig = CharacterMeshBodyList[0].ModelRows[0];
+    ASSERT_GE(rig, 0);
+    EXPECT_TRUE(Model.HasModelAnimation(rig, 0));  // "Stand"
+    EXPECT_TRUE(Model.HasModelAnimation(rig, 4));  // "WalkF"
+    for (int32_t slot : {1, 2, 6, 10, 11, 15, 19, 20})
+        EXPECT_GE(Model.BoneSlotParts[size_t(slot)], 0) << BoneNames[size_t(slot)][0];
+    EXPECT_GE(Model.ShadowModel, 0);
+    EXPECT_GE(HairMeshList[0].MeshRows.at(0), 0);
+    EXPECT_GE(GroundAnimalList[0].ModelRows.at(0), 0);
+
+    // The first map.
+    EXPECT_EQ(MapWidth, 64);
+    EXPECT_EQ(MapHeight, 64);
+    EXPECT_GE(GroundCellGrid[0].Layer1, 0);
+    bool grass = false, sand = false;
+    for (int32_t cell = 0; cell < MapWidth * MapHeight; ++cell) {
+        grass |= GroundCellGrid[cell].Layer1 == 0;
+        sand |= GroundCellGrid[cell].Layer1 == 1;
+    }
+    EXPECT_TRUE(grass && sand);
+    float low = GroundHeightGrid[0], high = low;
+    for (int32_t corner = 0; corner < 65 * 65; ++corner) {
+        low = std::min(low, GroundHeightGrid[corner]);
+        high = std::max(high, GroundHeightGrid[corner]);
+    }
+    EXPECT_GT(high - low, 1.0f);
+    EXPECT_GE(MapObjectList.size(), 2u);
+    EXPECT_GE(MapItemList.size(), 2u);
+    EXPECT_GE(MapFXList.size(), 1u);
+    EXPECT_GE(MapSoundSourceList.size(), 1u);
+    ASSERT_GE(PlayerInstance, 0);
+    EXPECT_EQ(MapCharacterList[size_t(PlayerInstance)].Character, PlayerCharacter);
+    ASSERT_GE(HelpCharacter, 0);
+    EXPECT_EQ(CharacterList[size_t(HelpCharacter)].Name, "HELP");
+    EXPECT_GE(HelpInstance, 0);
+}
+
+TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnce) {
+    Raised.clear();
+    SetEventObserver([](const RaisedEventType& event) {
+        Raised.push_back(event);
+        InProgressAtNew = GameInProgress;
+        ModeAtNew = ProgramMode;
+    });
+    LoadGameData();
+    SetEventObserver(nullptr);
+    std::vector<std::string> expected = {"logo 1", "logo 2"};
+    for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
+    expected.push_back("world loaded");
+    EXPECT_EQ(StepLabels(), expected);
+    ASSERT_EQ(Raised.size(), 1u);
+    EXPECT_EQ(Raised[0].Event, GlobalEventNew);
+    EXPECT_FALSE(InProgressAtNew);
+    EXPECT_EQ(ModeAtNew, ProgramModeRunning);
+    EXPECT_TRUE(GameInProgress);
+    EXPECT_FALSE(QuitRequested);
+    const std::string report = StartupReportText();
+    for (const char* phase : {"world catalogues", "character catalogues", "fitting, character list"})
+        EXPECT_NE(report.find(phase), std::string::npos) << phase;
+}
+
+TEST_F(SampleWorldStartupTest, AMissingOrDamagedFirstMapLeavesTheResetWorld) {
+    std::vector<uint8_t> map;
+    ASSERT_TRUE(ReadFileBytes((Data() / "Map" / "Game.map").string(), map));
+    for (bool damaged : {false, true}) {
+        Restart();
+        std::filesystem::remove(Data() / "Map" / "Game.map");
+        if (damaged)
+            WriteFile("Map/Game.map", std::vector<uint8_t>(map.begin(), map.begin() + map.size() / 2));
+        LoadGameData();
+        EXPECT_FALSE(QuitRequested) << damaged;
+        EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
+        EXPECT_NE(MapWidth, 64) << damaged;
+        EXPECT_TRUE(MapObjectList.empty() && MapItemList.empty() && MapFXList.empty()) << damaged;
+        EXPECT_GE(GroundObjectList.size(), 2u) << damaged;  // the catalogues are loaded all the same
+    }
 }
 
 }  // namespace

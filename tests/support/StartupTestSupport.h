@@ -9,16 +9,20 @@
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "core/UnitProgram.h"
+#include "data/UnitCatalogueModels.h"
+#include "data/UnitCharacterCatalogues.h"
 #include "data/UnitStartup.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
+#include "graphics/UnitModel.h"
 #include "DeviceTestSupport.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
+#include "render/UnitFXDraw.h"
 #include "render/UnitFont.h"
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
@@ -72,6 +76,9 @@ class StartupTest : public ::testing::Test {
 
     static void ResetAll() {
         ResetMesh();
+        ResetModel();
+        ResetCatalogueModels();
+        ResetFXTextures();
         ResetSound();
         ResetGlobalState();
         ResetFrame();
@@ -111,10 +118,22 @@ class StartupTest : public ::testing::Test {
         WriteFile(relative,
                   BuildBmp24(width, height, std::vector<uint32_t>(size_t(width * height), 0xFF808080u)));
     }
-    // The two mandatory files: settings and the glyph file.
+    // Every catalogue start-up reads: the world catalogues, the character catalogues and
+    // the character list.
+    static std::vector<std::string> CatalogueFiles() {
+        std::vector<std::string> files = {
+            "GroundTextureList.dat", "GroundShadeList.dat", "GroundBlendList.dat", "GroundColorList.dat",
+            "GroundObjectList.dat",  "GroundItemList.dat",  "GroundSoundList.dat", "GroundSkyList.dat"};
+        for (const CharacterCatalogueType& catalogue : CharacterCatalogues)
+            files.push_back(catalogue.FileName);
+        files.push_back("CharacterList.dat");
+        return files;
+    }
+    // The mandatory files: settings, the glyph file and every catalogue (empty).
     void WriteMandatory(const std::vector<std::string>& settings = {"CAMERAWALKHEIGHT,2.0"}) const {
         WriteSettings(settings);
         WriteFile("Texture/Med/System/Font.dat", BuildFontFile(BuildPixelFont().Glyphs));
+        for (const std::string& name : CatalogueFiles()) WriteFile(name, ScrambleRecords({}));
     }
 
     std::filesystem::path Root;

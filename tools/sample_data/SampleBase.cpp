@@ -1,5 +1,5 @@
 // The sample world's fixed files.
-#include "tools/sample_data/SampleData.h"
+#include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/WaveWriter.h"
@@ -8,7 +8,9 @@
 
 // The fixed files every start-up needs: font, start-up and menu pictures, system textures,
 // system models and the two sound banks with the sounds the engine plays by name.
-void AddBaseFiles(const fs::path& data, SampleFileList& files) {
+static void AddBaseFiles(SampleWorldType& world) {
+    const fs::path& data = world.Data;
+    SampleFileList& files = world.Files;
     const fs::path textures = data / "Texture" / "Med", system = textures / "System", menu = data / "Menu",
                    meshes = data / "Mesh" / "System";
     const PixelFontType font = BuildPixelFont();
@@ -31,11 +33,21 @@ void AddBaseFiles(const fs::path& data, SampleFileList& files) {
                      {system / "White.bmp", Picture(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
                      {textures / "Ground" / "Grass01.bmp", Picture(64, 64, 0xFF306020u, 0xFF407030u)},
                      {textures / "Ground" / "Sand01.bmp", Picture(64, 64, 0xFFC0B080u, 0xFFA09060u)},
+                     {textures / "Shade" / "Shade01.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {textures / "FX" / "FireB00.bmp", Picture(32, 32, 0xFFFFC040u, 0xFFC04000u)},
+                     {textures / "FX" / "Smoke00.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
                      {textures / "Menu" / "Cursor.bmp", Picture(32, 32, 0xFFFFFFFFu, 0xFFA0A0A0u)},
                      {textures / "Menu" / "InventoryUp.bmp", Picture(64, 64, 0xFF503020u, 0xFF302010u)},
                      {textures / "Menu" / "DialogUp.bmp", Picture(64, 64, 0xFF202020u, 0xFF404040u)},
                      {textures / "Menu" / "Icon_Health.bmp", Picture(32, 32, 0xFFC02020u, 0xFF801010u)},
+                     {textures / "Menu" / "Icon_Sword.bmp", Picture(32, 32, 0xFFD0D0E0u, 0xFF606070u)},
                  });
+    for (int n = 0; n < 4; ++n) {  // the first fire frames; the drawing skips missing ones
+        char name[16];
+        std::snprintf(name, sizeof name, "Fire%02d.bmp", n);
+        files.push_back(
+            {textures / "FX" / name, Picture(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
+    }
     for (int n = 0; n < 24; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "SkyMoon%02d.bmp", n);
@@ -66,8 +78,8 @@ void AddBaseFiles(const fs::path& data, SampleFileList& files) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> ambient = {{"UnderWater", Tone(0)},
                                                                          {"Wind01", Tone(1)}};
     std::vector<std::pair<std::string, std::vector<uint8_t>>> fx = {
-        {"WaterHit", Tone(2)}, {"HelpBegin", Tone(3)}, {"StepGrass", Tone(4)},
-        {"PickUp", Tone(5)},   {"Jump", Tone(6)},      {"JumpLand", Tone(7)}};
+        {"WaterHit", Tone(2)}, {"HelpBegin", Tone(3)}, {"StepGrass", Tone(4)}, {"PickUp", Tone(5)},
+        {"Jump", Tone(6)},     {"JumpLand", Tone(7)},  {"Sword", Tone(19)}};
     for (int n = 1; n <= 10; ++n) {
         char name[8];
         std::snprintf(name, sizeof name, "Ding%02d", n);
@@ -76,3 +88,5 @@ void AddBaseFiles(const fs::path& data, SampleFileList& files) {
     files.push_back({data / "Sound" / "Ambient.snd", BuildSoundFile(ambient)});
     files.push_back({data / "Sound" / "FX.snd", BuildSoundFile(fx)});
 }
+
+static const bool BaseAdded = AddSampleMaker({SampleOrderBase, "base", AddBaseFiles});

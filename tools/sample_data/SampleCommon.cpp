@@ -5,6 +5,7 @@
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaveWriter.h"
 
+#include <cmath>
 #include <cstdio>
 // Writes one made file, creating its folder; false (and a message) when it cannot.
 bool MakeSampleFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -67,4 +68,83 @@ std::vector<PartFileVertexType> Quad(float size) {
 // A short tone of our own: a ramp wave at a rate and length given by the sound's place.
 std::vector<uint8_t> Tone(int n) {
     return BuildWaveImage(1, 22050, 16, RampSamples(2205 + n * 100, 1, 0, int16_t(300 + n * 40)));
+}
+
+std::vector<PartFileVertexType> Box(float width, float height, float depth, float bottom) {
+    const float x = width / 2, z = depth / 2, y0 = bottom, y1 = bottom + height;
+    struct Face {
+        float Corners[4][3];
+        float Normal[3];
+    };
+    const Face faces[] = {
+        {{{-x, y0, z}, {x, y0, z}, {x, y1, z}, {-x, y1, z}}, {0, 0, 1}},
+        {{{x, y0, -z}, {-x, y0, -z}, {-x, y1, -z}, {x, y1, -z}}, {0, 0, -1}},
+        {{{x, y0, z}, {x, y0, -z}, {x, y1, -z}, {x, y1, z}}, {1, 0, 0}},
+        {{{-x, y0, -z}, {-x, y0, z}, {-x, y1, z}, {-x, y1, -z}}, {-1, 0, 0}},
+        {{{-x, y1, z}, {x, y1, z}, {x, y1, -z}, {-x, y1, -z}}, {0, 1, 0}},
+        {{{-x, y0, -z}, {x, y0, -z}, {x, y0, z}, {-x, y0, z}}, {0, -1, 0}},
+    };
+    const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    std::vector<PartFileVertexType> v;
+    for (const Face& f : faces)
+        for (int k : {0, 1, 2, 0, 2, 3})
+            v.push_back({f.Corners[k][0], f.Corners[k][1], f.Corners[k][2], f.Normal[0], f.Normal[1],
+                         f.Normal[2], uv[k][0], uv[k][1]});
+    return v;
+}
+
+std::vector<PartFileVertexType> Dome(float radius, int32_t rings, int32_t segments) {
+    constexpr float Pi = 3.14159265f;
+    auto point = [&](int32_t ring, int32_t segment) {
+        const float up = float(ring) / float(rings) * Pi / 2,
+                    around = float(segment) / float(segments) * 2 * Pi;
+        const float r = std::cos(up), y = std::sin(up);
+        const float px = r * std::cos(around), pz = r * std::sin(around);
+        // Normals point inward: the dome is seen from inside.
+        return PartFileVertexType{radius * px, radius * y, radius * pz,      -px,
+                                  -y,          -pz,        0.5f + 0.5f * px, 0.5f + 0.5f * pz};
+    };
+    std::vector<PartFileVertexType> v;
+    for (int32_t ring = 0; ring < rings; ++ring)
+        for (int32_t s = 0; s < segments; ++s) {
+            const PartFileVertexType a = point(ring, s), b = point(ring, s + 1), c = point(ring + 1, s + 1),
+                                     d = point(ring + 1, s);
+            v.insert(v.end(), {a, c, b, a, d, c});
+        }
+    return v;
+}
+
+std::vector<PartFileVertexType> CrossedQuads(float width, float height) {
+    const float h = width / 2;
+    std::vector<PartFileVertexType> v;
+    for (int turn = 0; turn < 2; ++turn) {
+        auto at = [&](float a, float y, float u, float t) {
+            return turn == 0 ? PartFileVertexType{a, y, 0, 0, 0, 1, u, t}
+                             : PartFileVertexType{0, y, a, 1, 0, 0, u, t};
+        };
+        const PartFileVertexType q[4] = {at(-h, 0, 0, 1), at(h, 0, 1, 1), at(h, height, 1, 0),
+                                         at(-h, height, 0, 0)};
+        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) v.push_back(q[k]);
+    }
+    return v;
+}
+
+ModelFileType SampleModel(SampleFileList& files, const fs::path& folder, const std::string& name,
+                          const std::vector<SamplePartType>& parts) {
+    ModelFileType model;
+    model.Parts.push_back(ModelFilePartType{});
+    model.Parts[0].Name = "Root";
+    for (const SamplePartType& part : parts) {
+        ModelFilePartType p;
+        p.Name = part.Name;
+        p.FileName = name + "_" + part.Name;
+        model.Parts.push_back(p);
+        files.push_back({folder / (p.FileName + ".fmp"), BuildPartGeometry(part.Texture, part.Vertices)});
+    }
+    return model;
+}
+
+void AddModelFile(SampleFileList& files, const fs::path& folder, const std::string& name,
+                  const ModelFileType& model) {
+    files.push_back({folder / (name + ".fmx"), BuildModelFile(model)});
 }

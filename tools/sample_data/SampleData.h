@@ -1,6 +1,6 @@
 // Shared pieces of the sample-data maker: the list of files being made and small makers of
 // pictures, models and tones of our own. Each concern of the sample world adds its files
-// from a unit of its own (SampleBase.cpp, ...), called in order by SampleMain.cpp.
+// from a unit of its own (SampleBase.cpp, ...) through a maker registered in SampleWorld.h.
 #pragma once
 #include "tools/writers/MeshWriter.h"
 
@@ -28,5 +28,22 @@ std::vector<PartFileVertexType> Quad(float size);
 // A short tone of our own: a ramp wave at a rate and length given by the sound's place.
 std::vector<uint8_t> Tone(int n);
 
-// The makers, in the order they run; each appends its files to the list.
-void AddBaseFiles(const fs::path& data, SampleFileList& files);
+// Simple shapes of our own, normals outward, texture coordinates spread over each face.
+std::vector<PartFileVertexType> Box(float width, float height, float depth, float bottom = 0);
+std::vector<PartFileVertexType> Dome(float radius, int32_t rings,
+                                     int32_t segments);  // open at the bottom, seen from inside
+std::vector<PartFileVertexType> CrossedQuads(float width, float height);  // two upright squares, both faces
+
+// One part of a made model: its name, its texture and its triangles.
+struct SamplePartType {
+    std::string Name;
+    std::string Texture;
+    std::vector<PartFileVertexType> Vertices;
+};
+// A model of the given parts hanging from the root, each part's geometry in
+// "NAME_PART.fmp" in the folder (added to files); the caller may add animations or bones
+// and then writes it with AddModelFile.
+ModelFileType SampleModel(SampleFileList& files, const fs::path& folder, const std::string& name,
+                          const std::vector<SamplePartType>& parts);
+void AddModelFile(SampleFileList& files, const fs::path& folder, const std::string& name,
+                  const ModelFileType& model);

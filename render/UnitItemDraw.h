@@ -1,0 +1,3 @@
+// The frame's step for items lying on the map.
+#pragma once
+void DrawNearItems();

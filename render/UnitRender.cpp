@@ -1,0 +1,386 @@
+// RenderFrame and the passes of the frame that are more than a call: the eye and light
+// cameras, the main target and its clear, the fog, the lights, the wobble post effect, the
+// overlays and the depth clear. Every other pass is a function of its own unit.
+#include "render/UnitRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "platform/DrawStates.h"
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitFont.h"
+#include "render/UnitHud.h"
+#include "render/UnitInterface.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitScreens.h"
+#include "render/UnitShadowMap.h"
+#include "render/UnitShadowPass.h"
+#include "render/UnitSky.h"
+#include "render/UnitTerrainDraw.h"
+#include "render/UnitText.h"
+#include "render/UnitWater.h"
+#include "render/UnitWeather.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
+
+FrameContextType FrameContext;
+MatrixType EyeMatrices[EyeMatrixCount];
+Vector3Type SunPosition, MoonPosition;
+
+float EyeFieldOfView = DefaultEyeFieldOfView;
+int32_t ZoomLevel = 0;
+int32_t MaskIndex = -1;
+float FogStartFraction = DefaultFogStartFraction;
+float FogEndFraction = DefaultFogEndFraction;
+float FogDensity = 0.025f;
+int32_t RegionWalkRadius = DefaultRegionWalkRadius;
+float LightSourceFieldOfView = DefaultLightFieldOfView;
+
+TextureId BackBufferSurface = 0;
+DepthSurfaceId BackBufferDepthSurface = 0;
+
+void ResetRenderState() {
+    FrameContext = FrameContextType{};
+    for (MatrixType& m : EyeMatrices) m = MatrixIdentity();
+    SunPosition = MoonPosition = Vector3Type{};
+    EyeFieldOfView = DefaultEyeFieldOfView;
+    ZoomLevel = 0;
+    MaskIndex = -1;
+    FogStartFraction = DefaultFogStartFraction;
+    FogEndFraction = DefaultFogEndFraction;
+    FogDensity = 0.025f;
+    RegionWalkRadius = DefaultRegionWalkRadius;
+    LightSourceFieldOfView = DefaultLightFieldOfView;
+    BackBufferSurface = 0;
+    BackBufferDepthSurface = 0;
+}
+
+void ResetRenderStates() { SetFixedDeviceStates(D3DDevice); }
+
+GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY) {
+    GridRectType r;
+    r.Left = std::clamp(x - rx, 0, std::max(maxX, 0));
+    r.Right = std::clamp(x + rx, 0, std::max(maxX, 0));
+    r.Top = std::clamp(y - ry, 0, std::max(maxY, 0));
+    r.Bottom = std::clamp(y + ry, 0, std::max(maxY, 0));
+    return r;
+}
+
+namespace {
+
+// normalize(normalize(d x (0,1,0)) x d): the up vector square to a direction.
+Vector3Type UpFor(const Vector3Type& direction) {
+    return VectorNormalize(VectorCross(VectorNormalize(VectorCross(direction, Vector3(0, 1, 0))), direction));
+}
+
+float ScreenAspect() { return ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f; }
+
+MatrixType AffineInverse(const MatrixType& m) {
+    MatrixType out = MatrixIdentity();
+    MatrixInvertAffine(m, out);
+    return out;
+}
+
+// The camera's view and projection as the device gets them, with their inverses.
+void StoreCameraMatrices(int32_t first) {
+    EyeMatrices[first] = Camera.ViewMatrix();
+    EyeMatrices[first + 1] = Camera.ProjectionMatrix();
+    EyeMatrices[first + 2] = AffineInverse(EyeMatrices[first]);
+    EyeMatrices[first + 3] = AffineInverse(EyeMatrices[first + 1]);
+}
+
+void SetCameraPose(const Vector3Type& position, const Vector3Type& direction, const Vector3Type& up) {
+    Camera.SetCameraPosition(position.x, position.y, position.z);
+    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+}
+
+void SetRender(RenderStateId state, uint32_t value) {
+    if (D3DDevice) D3DDevice->SetRenderState(state, value);
+}
+
+uint32_t FrameFogColor() {
+    return FrameContext.UnderWater ? UnderWaterColor : DayDiffuseColor(SystemSettings.FOGCOLOR);
+}
+
+bool LightSourceObjectValid() {
+    return LightSourceObject >= 0 && LightSourceObject < int32_t(MapObjectList.size());
+}
+
+}  // namespace
+
+void SetupFrameEye() {
+    FrameContextType& f = FrameContext;
+    f.Step = TimeScale / float(NominalFrameRate);
+    Camera.GetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
+    Vector3Type up;
+    Camera.GetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, up.x, up.y, up.z);
+    f.Up = UpFor(f.Direction);
+    SetCameraPose(f.Eye, f.Direction, f.Up);
+    Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
+    StoreCameraMatrices(EyeView);
+    f.UnderWater = f.Eye.y < WaterLevel;
+    MirrorObject = -1;
+
+    Mesh.SelectMaterial(0);
+    Mesh.ClearGlyphs();
+    Mesh.SetFontTexture(FontTexture);
+    StartFrameText();
+    for (ObjectItemType& type : GroundObjectList) type.DrawCount = type.DrawCount2 = type.DrawCount3 = 0;
+}
+
+void UpdateLightCamera() {
+    const FrameContextType& f = FrameContext;
+    SunUpdateTimer -= f.Step;
+    const bool due = !(SunUpdateTimer > 0 && ProgramMode == ProgramModeRunning && SystemSettings.TIMEFLOW &&
+                       !ScriptMenuShown);
+    if (due) {
+        SunUpdateTimer = SunUpdatePeriod;
+        GetSunPosition(SunPosition);
+        GetMoonPosition(MoonPosition);
+        Vector3Type light = MoonPosition.y > SunPosition.y ? MoonPosition : SunPosition;
+        if (light.y < LightVectorMinHeight) light.y = LightVectorMinHeight;
+
+        const uint8_t mode = CameraPositionMode;
+        Vector3Type anchor;
+        if (ProgramMode == ProgramModeRunning && (mode == 0 || (mode >= 2 && mode <= 5)))
+            anchor = PlayerPose.Position;
+        else
+            anchor = Vector3(f.Eye.x, GetGroundHeight(f.Eye.x, f.Eye.z), f.Eye.z);
+        LightCamera.Position = VectorAdd(anchor, light);
+        LightCamera.Direction = VectorNormalize(VectorNegate(light));
+
+        if (LightSourceObjectValid()) {
+            const MapObjectItemType& o = MapObjectList[size_t(LightSourceObject)];
+            LightCamera.Position = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+            LightCamera.Direction = VectorNormalize(VectorSubtract(f.Eye, LightCamera.Position));
+        } else if (mode == 1 || mode >= 6) {
+            const Vector3Type flat = VectorNormalize(Vector3(f.Direction.x, 0, f.Direction.z));
+            LightCamera.Position = VectorAdd(LightCamera.Position,
+                                             VectorScale(flat, 24.0f * SystemSettings.VIEWDISTMAX / 448.0f));
+        }
+        LightCamera.Up = UpFor(LightCamera.Direction);
+    }
+
+    SetCameraPose(LightCamera.Position, LightCamera.Direction, LightCamera.Up);
+    Camera.SetCameraFov(LightSourceObjectValid() ? LightSourceFieldOfView : DefaultLightFieldOfView,
+                        LightCameraAspect);
+    StoreCameraMatrices(LightView);
+    SetCameraPose(f.Eye, f.Direction, f.Up);
+    Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
+}
+
+void SetupFrameTarget() {
+    FrameContextType& f = FrameContext;
+    f.SceneTarget = SceneTexture != 0 && !Menu2DShown && (f.UnderWater || ViewMode == 1);
+    if (D3DDevice) {
+        // The back buffer is taken by name, not as whatever target is bound, so a frame cut
+        // short while drawing into the scene texture does not leave the next one there.
+        BackBufferSurface = D3DDevice->GetBackBuffer();
+        BackBufferDepthSurface = D3DDevice->GetBackBufferDepthSurface();
+        D3DDevice->SetRenderTarget(f.SceneTarget ? SceneSurface : BackBufferSurface);
+        D3DDevice->SetDepthStencilSurface(f.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
+    }
+    f.FogColor = FrameFogColor();
+    if (D3DDevice) D3DDevice->Clear(ClearFlag::Target | ClearFlag::ZBuffer, f.FogColor, 1.0f, 0);
+    SetRender(RenderStateId::CullMode, CullModeType::CW);
+    FogColorBytes[0] = uint8_t(f.FogColor >> 16);
+    FogColorBytes[1] = uint8_t(f.FogColor >> 8);
+    FogColorBytes[2] = uint8_t(f.FogColor);
+    Camera.SetFogColor(FogColorBytes[0], FogColorBytes[1], FogColorBytes[2]);
+
+    const float cw = float(std::max(CellSizeX, 1)), cd = float(std::max(CellSizeZ, 1));
+    f.EyeCellX = TruncFloat((f.Eye.x + float(MapWidth / 2) * cw) / cw);
+    f.EyeCellY = -TruncFloat((f.Eye.z - float(MapHeight / 2) * cd) / cd);
+    f.EyeRegionX = GetRegionX(f.Eye.x, f.Eye.z);
+    f.EyeRegionY = GetRegionY(f.Eye.x, f.Eye.z);
+    const int32_t seeDist = SystemSettings.MAPSEEDIST;
+    for (GridRectType& r : f.NearCells)
+        r = GridRectAround(f.EyeCellX, f.EyeCellY, seeDist, seeDist, MapWidth - 1, MapHeight - 1);
+    f.Cells8 = GridRectAround(f.EyeCellX, f.EyeCellY, 8, 8, MapWidth - 1, MapHeight - 1);
+    f.ViewCells = GridRectAround(f.EyeCellX, f.EyeCellY, ViewRegionRadiusX, ViewRegionRadiusZ, MapWidth - 1,
+                                 MapHeight - 1);
+    f.WalkRegions = GridRectAround(f.EyeRegionX, f.EyeRegionY, RegionWalkRadius, RegionWalkRadius,
+                                   RegionCountX - 1, RegionCountY - 1);
+    for (GridRectType& r : f.NearRegions)
+        r = GridRectAround(f.EyeRegionX, f.EyeRegionY, 1, 1, RegionCountX - 1, RegionCountY - 1);
+}
+
+void ApplyFrameFog() {
+    ViewDistance = SystemSettings.VIEWDISTMAX;
+    float start = 0, end = UnderWaterFogEndFraction * ViewDistance, density = UnderWaterFogDensity;
+    if (!FrameContext.UnderWater) {
+        start = FogStartFraction * ViewDistance;
+        end = FogEndFraction * ViewDistance;
+        density = SystemSettings.FOGDENSITYMIN;
+    }
+    FogDensity = density;
+    Camera.SetFogRange(start, end, density);
+    SetRender(RenderStateId::FogEnable, 1);
+}
+
+void SetFrameLights() {
+    Mesh.SelectMaterial(0);
+    Light.EnableLighting();
+    Light.SetLightLevels(DayDiffuseColor(0xFFFFFFFFu), /*flat=*/false, SystemSettings.LIGHTFACTOR[0],
+                         SystemSettings.LIGHTFACTOR[1], /*force=*/false);
+}
+
+namespace {
+
+using TSS = TextureStageStateId;
+
+// The wobble quad: the scene texture as it is, opaque, over the whole screen.
+constexpr auto WobbleStates = JoinStates(
+    std::array{RenderState(RenderStateId::ZFunc, CompareFunc::Always),
+               RenderState(RenderStateId::ZWriteEnable, 0), RenderState(RenderStateId::AlphaBlendEnable, 0),
+               RenderState(RenderStateId::AlphaTestEnable, 0), StageState(0, TSS::TexCoordIndex, 0)},
+    StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::SelectArg1, TextureArg::Diffuse),
+    std::array{RenderState(RenderStateId::CullMode, CullModeType::None)});
+
+constexpr std::array WobbleEndStates{RenderState(RenderStateId::CullMode, CullModeType::CW),
+                                     RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+                                     RenderState(RenderStateId::ZWriteEnable, 1)};
+
+DrawMatrixType ToDrawMatrix(const MatrixType& m) {
+    DrawMatrixType d;
+    std::memcpy(d.m, m.m, sizeof d.m);
+    return d;
+}
+
+}  // namespace
+
+void DrawWobble() {
+    const FrameContextType& f = FrameContext;
+    if (D3DDevice) {
+        D3DDevice->SetRenderTarget(BackBufferSurface);
+        D3DDevice->SetDepthStencilSurface(BackBufferDepthSurface);
+        D3DDevice->Clear(ClearFlag::Target | ClearFlag::ZBuffer, FrameFogColor(), 1.0f, 0);
+    }
+    SetCameraPose(Vector3(0, 0, WobbleCameraZ), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    MatrixType look = MatrixIdentity();
+    MatrixLookAt(Vector3(0, 0, 0), Vector3(0, 0, -1), Vector3(0, -1, 0), look);
+    const MatrixType world = MatrixMultiply(AffineInverse(look), MatrixScaling(1, 1, 1));
+
+    const float a = ScreenAspect();
+    const float turn = 2.0f * 3.14159265f * SlowCycle;
+    const float s = WobbleAmplitude * std::sin(turn), c = WobbleAmplitude * std::cos(turn);
+    const float xy[WobbleQuadVertices][2] = {{-1 + s, -a + s}, {-1 + c, a + c}, {1 - c, a - c},
+                                             {1 - c, a - c},   {1 - s, -a - s}, {-1 + s, -a + s}};
+    for (int32_t i = 0; i < WobbleQuadVertices; ++i) {
+        WobbleQuadTemplate[i].X = xy[i][0];
+        WobbleQuadTemplate[i].Y = xy[i][1];
+    }
+
+    const float savedScale = ProjectionScaleX;
+    ProjectionScaleX = 1.0f;
+    Camera.SetCameraFov(DefaultEyeFieldOfView, a);
+    Light.DisableLighting();
+    if (D3DDevice) {
+        D3DDevice->SetTransform(TransformId::World, ToDrawMatrix(world));
+        if (uint8_t* bytes = D3DDevice->LockVertexBuffer(WobbleQuad)) {
+            std::memcpy(bytes, WobbleQuadTemplate, sizeof WobbleQuadTemplate);
+            D3DDevice->UnlockVertexBuffer(WobbleQuad);
+        }
+        ApplyDeviceStates(*D3DDevice, WobbleStates);
+        D3DDevice->SetTexture(0, SceneTexture);
+        D3DDevice->SetTexture(1, 0);
+        D3DDevice->SetVertexFormat(FormatMeshVertex);
+        D3DDevice->SetStreamSource(WobbleQuad, int32_t(sizeof(MeshVertex)));
+        D3DDevice->DrawPrimitive(0, 2);
+        ApplyDeviceStates(*D3DDevice, WobbleEndStates);
+    }
+    ProjectionScaleX = savedScale;
+    SetCameraPose(f.Eye, f.Direction, f.Up);
+    Camera.SetCameraFov(EyeFieldOfView, a);
+}
+
+void DrawViewOverlays() {
+    int32_t view = 0;
+    if (ViewMode == 1) view = WaveTexture;
+    if (ViewMode == 2) view = CameraTexture;
+    if (ViewMode == 3 && ZoomLevel >= 1 && ZoomLevel <= 3) view = ZoomTextures[ZoomLevel];
+    if (view > 0) Mesh.DrawOverlayQuad(view, 0);
+    if (MaskIndex >= 0 && MaskIndex < MaskOverlayCount && MaskTextures[MaskIndex] > 0)
+        Mesh.DrawOverlayQuad(MaskTextures[MaskIndex], 0);
+}
+
+void RenderFrame() {
+    const FrameContextType& f = FrameContext;
+
+    SetupFrameEye();                                                               // 1
+    UpdateLightCamera();                                                           // 2
+    SetupFrameTarget();                                                            // 3
+    if (!Menu2DShown) DrawSky(f.Eye, f.Direction, f.Up, /*underWaterTest=*/true);  // 4
+    ApplyFrameFog();
+    if (!Menu2DShown && AlwaysVisibleObjectList.Count() > 0) DrawAlwaysVisibleObjects();  // 5
+    SetFrameLights();                                                                     // 6
+    UpdateRegionsInView();                                                                // 7
+    DrawGroundPasses();
+    if (MirrorEnabled && !Menu2DShown) FindMirrorObject();  // 8
+    const bool lightUp = LightCamera.Position.y > 0;
+    if (SystemSettings.SHADOWON && GroundEnabled && ShadowGroupAny && lightUp && MirrorObject < 0 &&
+        !Menu2DShown)
+        DrawShadowMap();                                                                        // 9
+    if (ShadowGroupAny && lightUp && !Menu2DShown && GroundEnabled) DrawShadeLayer();           // 10
+    SetRender(RenderStateId::FogEnable, 1);                                                     // 11
+    if (MirrorEnabled && !Menu2DShown && (MirrorObject >= 0 || WaterInView)) DrawReflection();  // 12
+    if (f.UnderWater && GroundEnabled && !Menu2DShown) DrawCausticPass();                       // 13
+    SetRender(RenderStateId::ZFunc, CompareFunc::Less);                                         // 14
+    SetRender(RenderStateId::ZWriteEnable, 1);
+    if (!Menu2DShown) {
+        if (RenderGroup[0]) {  // 15
+            DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,
+                           /*reflectionPass=*/false);
+            DrawMainCharacter(f.Eye, f.Direction, f.Up, /*shadowPass=*/false, /*reflectionPass=*/false);
+        }
+        RegionWalk();                         // 16
+        DrawShadowVolumes();                  // 17: gated by the volume switches inside
+        DrawNearItems();                      // 18
+        if (RenderGroup[1]) DrawAnimals();    // 19
+        if (WaterInView) DrawWaterSurface();  // 20
+        Weather.RenderWeather();              // 21
+        CellWalk();                           // 22
+        DrawSecondCharacterPass();            // 23
+        if (f.SceneTarget) DrawWobble();      // 24
+    }
+    if (!Menu2DShown && IsSunFlareVisible()) DrawLensFlare();         // 25
+    if (!Menu2DShown) DrawViewOverlays();                             // 26
+    if (D3DDevice) D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);  // 27
+
+    DrawTalkScreen();  // 28
+    DrawUseLabel();
+    DrawInventoryScreen();
+    DrawCharacterSheet();
+    DrawQuestPanel();
+    DrawHud();  // 29
+    DrawMessages();
+    DrawMainMenu();
+    DrawQuestText();
+    DrawGuideArrow();
+    DrawScheduleCounter();
+    DrawScriptMenus();
+    DrawStencilShade();  // 30
+    DrawMenu2DTexts();   // 31
+    DrawTextLayer(0);
+    ClearMenu2D();
+    DrawMenu2DPictures();
+    DrawInputCaret();
+    DrawTextLayer(1);
+    DrawCursor();
+    DrawFrameMovieBars();
+}

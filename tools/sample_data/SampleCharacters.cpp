@@ -1,0 +1,167 @@
+// The character models: head, body and legs rigs on one skeleton ("Skeleton01", which
+// names the bone slots and carries the stand and walk motions), a hair mesh, the shadow
+// blob every character casts and one animal. Their rows are the character catalogues in
+// tools/sample/Data (CharacterMesh...List.txt, GroundAnimalList.txt, CharacterList.txt).
+#include "tools/sample_data/SampleWorld.h"
+
+#include <cmath>
+
+namespace {
+
+// The bones of the shared skeleton: name, parent bone and place relative to it.
+struct SampleBoneType {
+    const char* Name;
+    int32_t Parent;
+    Vector3Type Position;
+};
+// Index 0 is the root; the others are the engine's bone slot names.
+const SampleBoneType SkeletonBones[] = {
+    {"Root", 0, {0, 0, 0}},
+    {"Main", 0, {0, 0.9f, 0}},
+    {"BodyH", 1, {0, 0.4f, 0}},
+    {"Head", 2, {0, 0.45f, 0}},
+    {"Hair", 3, {0, 0.2f, 0}},
+    {"ShoulderL", 2, {0.22f, 0.25f, 0}},
+    {"ArmLa", 5, {0.05f, 0, 0}},
+    {"ArmLb", 6, {0, -0.3f, 0}},
+    {"HandL", 7, {0, -0.28f, 0}},
+    {"ShoulderR", 2, {-0.22f, 0.25f, 0}},
+    {"ArmRa", 9, {-0.05f, 0, 0}},
+    {"ArmRb", 10, {0, -0.3f, 0}},
+    {"HandR", 11, {0, -0.28f, 0}},
+    {"LegLa", 1, {0.1f, -0.05f, 0}},
+    {"LegLb", 13, {0, -0.42f, 0}},
+    {"FootLa", 14, {0, -0.4f, 0}},
+    {"LegRa", 1, {-0.1f, -0.05f, 0}},
+    {"LegRb", 16, {0, -0.42f, 0}},
+    {"FootRa", 17, {0, -0.4f, 0}},
+    {"SwordShort", 12, {0, -0.05f, 0.05f}},
+    {"Shield", 8, {0.05f, -0.05f, 0}},
+};
+constexpr int32_t BoneCount = int32_t(std::size(SkeletonBones));
+
+int32_t BoneIndex(const std::string& name) {
+    for (int32_t i = 0; i < BoneCount; ++i)
+        if (name == SkeletonBones[i].Name) return i;
+    return 0;
+}
+
+// The skeleton records, with each bone's vertices of part 1 given by name.
+std::vector<ModelFilePartType>
+Bones(const std::vector<std::pair<std::string, std::vector<int32_t>>>& vertices) {
+    std::vector<ModelFilePartType> bones;
+    for (const SampleBoneType& b : SkeletonBones) {
+        ModelFilePartType p;
+        p.Name = b.Name;
+        p.Parent = b.Parent;
+        p.Position = b.Position;
+        bones.push_back(p);
+    }
+    for (const auto& [name, list] : vertices) bones[size_t(BoneIndex(name))].BoneVertices = list;
+    return bones;
+}
+
+// Vertices first..first + count - 1.
+std::vector<int32_t> Run(int32_t first, int32_t count) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < count; ++i) v.push_back(first + i);
+    return v;
+}
+
+std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z) {
+    for (PartFileVertexType& p : v) p.X += x, p.Y += y, p.Z += z;
+    return v;
+}
+std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces) {
+    std::vector<PartFileVertexType> v;
+    for (const auto& piece : pieces) v.insert(v.end(), piece.begin(), piece.end());
+    return v;
+}
+
+ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
+    ModelFileKeyType k;
+    k.Time = time;
+    k.Position = position;
+    k.Direction = Vector3Type{0, std::sin(swing), std::cos(swing)};
+    k.Up = Vector3Type{0, std::cos(swing), -std::sin(swing)};
+    return k;
+}
+
+// "Stand": still; "WalkF": the legs and arms swing in turn over one second.
+std::vector<ModelFileSetType> Motions() {
+    auto track = [](const char* bone, std::vector<ModelFileKeyType> keys) {
+        return ModelFileTrackType{bone, BoneIndex(bone), std::move(keys)};
+    };
+    const Vector3Type main = SkeletonBones[BoneIndex("Main")].Position;
+    ModelFileSetType stand;
+    stand.Name = "Stand";
+    stand.Length = 1;
+    stand.Tracks = {track("Main", {Key(0, main), Key(1, main)})};
+    ModelFileSetType walk;
+    walk.Name = "WalkF";
+    walk.Length = 1;
+    const float s = 0.45f;
+    auto swing = [&](const char* bone, float sign) {
+        const Vector3Type at = SkeletonBones[BoneIndex(bone)].Position;
+        return track(bone, {Key(0, at, sign * s), Key(0.5f, at, -sign * s), Key(1, at, sign * s)});
+    };
+    walk.Tracks = {track("Main", {Key(0, main), Key(0.25f, {main.x, main.y + 0.04f, main.z}), Key(0.5f, main),
+                                  Key(0.75f, {main.x, main.y + 0.04f, main.z}), Key(1, main)}),
+                   swing("LegLa", 1), swing("LegRa", -1), swing("ArmLa", -1), swing("ArmRa", 1)};
+    return {stand, walk};
+}
+
+void AddRig(SampleWorldType& world, const fs::path& folder, const std::string& name,
+            const std::string& texture, const std::vector<PartFileVertexType>& geometry,
+            const std::vector<std::pair<std::string, std::vector<int32_t>>>& bones, bool motions) {
+    ModelFileType rig = SampleModel(world.Files, folder, name, {{"Mesh", texture, geometry}});
+    rig.AnimationSection = true;
+    rig.Bones = Bones(bones);
+    if (motions) rig.Motions = Motions();
+    AddModelFile(world.Files, folder, name, rig);
+}
+
+void AddCharacterModels(SampleWorldType& world) {
+    const fs::path model = world.Data / "Mesh" / "Model", textures = world.Data / "Texture" / "Med" / "Model";
+    const struct {
+        const char* Name;
+        uint32_t From, To;
+    } pictures[] = {{"Skin01", 0xFFE0B090u, 0xFFC09070u},    {"Face01", 0xFFE0B090u, 0xFFB08060u},
+                    {"Shirt01", 0xFF4060A0u, 0xFF203060u},   {"Trousers01", 0xFF504030u, 0xFF302010u},
+                    {"HairBrown", 0xFF603010u, 0xFF301808u}, {"Fur01", 0xFFA08060u, 0xFF605040u}};
+    for (const auto& p : pictures)
+        world.Files.push_back({textures / (std::string(p.Name) + ".bmp"), Picture(64, 64, p.From, p.To)});
+
+    const auto head = Box(0.24f, 0.28f, 0.26f, 1.72f);
+    const auto torso = Box(0.4f, 0.6f, 0.24f, 1.05f);
+    const auto armL = Moved(Box(0.1f, 0.6f, 0.1f, 0.95f), 0.27f, 0, 0);
+    const auto armR = Moved(Box(0.1f, 0.6f, 0.1f, 0.95f), -0.27f, 0, 0);
+    const auto legL = Moved(Box(0.14f, 0.9f, 0.16f), 0.1f, 0, 0);
+    const auto legR = Moved(Box(0.14f, 0.9f, 0.16f), -0.1f, 0, 0);
+    const int32_t box = int32_t(head.size());  // 36 vertices a box
+
+    AddRig(world, model, "Head01", "Skin01", head, {{"Head", Run(0, box)}}, /*motions=*/false);
+    const auto body = Joined({torso, armL, armR});
+    const std::vector<std::pair<std::string, std::vector<int32_t>>> bodyBones = {
+        {"BodyH", Run(0, box)}, {"ArmLa", Run(box, box)}, {"ArmRa", Run(2 * box, box)}};
+    AddRig(world, model, "Body01", "Shirt01", body, bodyBones, /*motions=*/false);
+    AddRig(world, model, "Legs01", "Trousers01", Joined({legL, legR}),
+           {{"LegLa", Run(0, box)}, {"LegRa", Run(box, box)}}, /*motions=*/false);
+    // The skeleton every character rig shares: the body's mesh, the bones and the motions.
+    AddRig(world, model, "Skeleton01", "Shirt01", body, bodyBones, /*motions=*/true);
+
+    // A hair mesh modelled in place on the head; fitting moves it onto the "Hair" bone.
+    AddModelFile(
+        world.Files, model, "Hair01",
+        SampleModel(world.Files, model, "Hair01", {{"Hair", "HairBrown", Box(0.26f, 0.08f, 0.28f, 1.96f)}}));
+    // The shadow blob under every character.
+    AddModelFile(world.Files, model, "Shadow",
+                 SampleModel(world.Files, model, "Shadow", {{"Blob", "Black", Quad(1)}}));
+    // An animal: its own skeleton and motions in one file.
+    AddRig(world, model, "Hare01", "Fur01", Moved(Box(0.3f, 0.25f, 0.5f), 0, 0, 0), {{"Main", Run(0, box)}},
+           /*motions=*/true);
+}
+
+}  // namespace
+
+static const bool CharactersAdded = AddSampleMaker({SampleOrderCharacters, "characters", AddCharacterModels});

@@ -1,0 +1,60 @@
+// The sample world as the maker builds it up before anything is written: the first map,
+// the quest file, catalogue rows made by code and the binary files. Every concern's unit
+// registers a maker that adds to it; the makers run in the order of their numbers, then
+// make_sample_data writes the lot. A unit of a later concern adds its own maker (and its
+// rows to the text catalogues in tools/sample/Data) without touching the others.
+#pragma once
+
+#include "tools/sample_data/SampleData.h"
+#include "tools/writers/WorldWriter.h"
+
+#include <map>
+
+// The sample map: 64 x 64 cells of 8 units, centred on the origin.
+constexpr int32_t SampleMapCells = 64;
+constexpr int32_t SampleCellSize = 8;
+
+struct SampleWorldType {
+    fs::path Data;                        // the output's "Data" folder
+    SampleFileList Files;                 // binary files, by full path
+    WorldMapDesc Map;                     // written as "Map/Game.map"
+    std::vector<std::string> QuestLines;  // written as "Script/Quest.scr"
+    // Rows that follow the text catalogue's own, by catalogue file ("GroundObjectList.dat");
+    // a catalogue without a text file is made from these rows alone.
+    std::map<std::string, std::vector<std::string>> CatalogueRows;
+};
+
+// Maker order: the fixed files first, the terrain before anything placed on it.
+enum SampleMakerOrder : int32_t {
+    SampleOrderBase = 10,
+    SampleOrderTerrain = 20,
+    SampleOrderCatalogueModels = 30,
+    SampleOrderCharacters = 40,
+    SampleOrderPlacement = 50,  // objects, items, effects and sounds on the map
+    SampleOrderStory = 60,      // quests
+    SampleOrderLater = 100,     // concerns added after these
+};
+
+struct SampleMakerType {
+    int32_t Order;
+    const char* Name;
+    void (*Make)(SampleWorldType& world);
+};
+// Registers a maker (from a unit's static initialiser); returns true for that use.
+bool AddSampleMaker(const SampleMakerType& maker);
+// Every registered maker, sorted by order (then name, so the order never depends on linking).
+std::vector<SampleMakerType> SampleMakers();
+
+// The ground height of the sample terrain at a world position (what the map's corner
+// grid holds, interpolated like the engine does within a cell).
+float SampleGroundHeight(float x, float z);
+// The cell column and row of a world position on the sample map.
+int32_t SampleCellColumn(float x);
+int32_t SampleCellRow(float z);
+
+// Placed content on the ground at (x, z), cells and height filled in.
+WorldObjectDesc& PlaceSampleObject(SampleWorldType& world, int32_t typeId, float x, float z);
+WorldItemDesc& PlaceSampleItem(SampleWorldType& world, int32_t itemId, float x, float z);
+WorldEffectDesc& PlaceSampleEffect(SampleWorldType& world, int32_t kindId, float x, float z);
+WorldSoundDesc& PlaceSampleSound(SampleWorldType& world, int32_t soundId, float x, float z);
+WorldCharacterDesc& PlaceSampleCharacter(SampleWorldType& world, int32_t characterId, float x, float z);
