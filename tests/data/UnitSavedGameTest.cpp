@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 #include "base/UnitGlobal.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
@@ -298,7 +300,9 @@ TEST_F(SavedGameTest, WriterBuiltGameLoadsAndSavesBackTheSameBytes) {
 }
 
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
-    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave()), 3));
+    WorldSavedGameDesc desc = FittingSave();
+    desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
+    ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
     // Slot header.
     EXPECT_EQ(GetSaveSlot(3)->Description, "Przed bram\xB9");
     EXPECT_EQ(GetSaveSlot(3)->Date, 46000.5);
@@ -627,6 +631,18 @@ TEST_F(SavedGameTest, FailedSaveKeepsTheOldFileAndSlot) {
     EXPECT_EQ(slot.Date, 7);
     EXPECT_FALSE(MessageList[MessageLineCount - 1].Text.empty());
     EXPECT_FALSE(SaveWorld(Folder.File("no/such/folder.sav"), 1, 1));
+    // A read-only folder (permissions do not bind the superuser, so only checked without them).
+    const std::filesystem::path locked = Folder.File("locked");
+    std::filesystem::create_directories(locked);
+    ASSERT_TRUE(WriteFileBytes((locked / "Save02.sav").string(), {4, 5}));
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(SaveWorld((locked / "Save02.sav").string(), 1, 1));
+        EXPECT_EQ(Read((locked / "Save02.sav").string()), (std::vector<uint8_t>{4, 5}));
+        EXPECT_FALSE(slot.Used);
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     // Slots outside -1..9 and other modes write nothing.
     for (auto [mode, s] : {std::pair{1, 10}, std::pair{1, -2}, std::pair{0, 1}})
         EXPECT_FALSE(SaveWorld(Folder.File("x.sav"), mode, s));
