@@ -101,6 +101,7 @@ std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t 
     if (columns > 0 && rows > int64_t(r.Remaining() / GroundCellBytes) / columns)
         r.Fail("ground fragment bounds promise more cells than the file holds");
     std::vector<GroundFragmentCell> cells;
+    if (columns == 0 || rows == 0) return cells;  // an empty rectangle, however wide
     cells.reserve(size_t(columns * rows));
     for (int64_t c = 0; c < columns; ++c)
         for (int64_t w = 0; w < rows; ++w) {

@@ -127,6 +127,7 @@ TEST_F(FragmentTest, WriterBuiltGroundFragments) {
         {"outside the map: skipped", BuildGroundFragment(28, 4, -1, 4, -1, {cell}), -1, -1, false},
         {"bounds promising more cells than follow", BuildGroundFragment(28, 0, 0, 3, 3, {cell}), -1, -1,
          true},
+        {"columns without rows", BuildGroundFragment(28, INT32_MIN, 1, INT32_MAX, 0, {}), -1, -1, false},
         {"huge bounds", BuildGroundFragment(28, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}), -1, -1,
          true},
         {"cut inside the bounds", BuildGroundFragment(28, 0, 0, 0, 0, {}), -1, -1, true},
