@@ -1,6 +1,7 @@
 // The start-up loader: the one routine that turns a fresh device into a running game.
 // It runs in twelve phases, in this order; a loading screen with the progress bar (0 to
-// 100 in steps of 10) follows each phase. Nothing here catches: a missing mandatory file
+// 100 in steps of 10) follows each phase (the three catalogue phases show the step of the
+// phase before them as they begin, so start-up itself shows only the others). Nothing here catches: a missing mandatory file
 // ends start-up with its LoadError. DeviceReady and WorldLoaded are set only at the very
 // end, so a frame callback during the logo waits finds the game not yet running.
 #include "data/UnitStartup.h"
@@ -222,7 +223,7 @@ void LoadGameData() {
     QuitRequested = false;  // a failed first map never ends the program
     ViewDistanceFactor = 1.0f;
     ViewDistance = SystemSettings.VIEWDISTMAX;
-    NearObjectSkipDistance = 40.0f;
+    NearObjectDistance = 40.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};
     MessageFade = 1;
     ShownSchedule = -1;

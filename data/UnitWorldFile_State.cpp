@@ -19,7 +19,7 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "graphics/UnitCamera.h"
-#include "world/UnitWorldServices.h"
+#include "world/UnitInventoryUse.h"
 
 namespace {
 

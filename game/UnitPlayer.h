@@ -13,6 +13,7 @@ extern Vector3Type& PlayerPosition;  // PlayerPose.Position
 extern uint8_t& PlayerAction;        // PlayerPose.Action
 
 extern int32_t MovedObject;  // map object moved along with the player, -1 none
+extern float SteerSpeed;     // the steered object's speed; the mouse steering turns it less when fast
 extern int32_t MainObject;   // the object the player is in, -1 none
 extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;
 extern uint8_t InventoryMode;
@@ -25,6 +26,7 @@ extern Vector3Type UseTargetPoint;
 extern bool PlayerRunning;
 extern float WalkImpulse;  // 0..1, the mouse-driven walk of WALKSPEEDMODE 1
 extern int32_t CursorOver;
+extern bool FishingRodEquipped;  // the player's fishing rod is in hand
 extern bool FishingActive;
 extern int32_t FishingState;
 struct BaitPositionType {

@@ -459,6 +459,9 @@ class TMesh {
                               uint32_t colour, float scaleX, float scaleY, float scaleZ,
                               int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
                               bool setNormal, bool setColor, bool setCoords1, bool setCoords2);
+    // Appends whole triangles given corner by corner (three vertices each, kept as they
+    // are); stops at the batch's capacity. Returns the triangles stored.
+    int32_t AddBatchTriangles(int32_t batch, const MeshVertex* corners, int32_t triangleCount);
     void CommitBatch(int32_t batch);
     void CommitMultiBatch(int32_t batch);
     void DrawBatch(int32_t batch, const Vector3Type& position, const Vector3Type& direction,

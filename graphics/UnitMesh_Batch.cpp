@@ -161,6 +161,17 @@ int32_t TMesh::AddBatchPart(int32_t batch, int32_t model, int32_t part, float x,
     return added;
 }
 
+int32_t TMesh::AddBatchTriangles(int32_t batch, const MeshVertex* corners, int32_t triangleCount) {
+    if (batch < 0 || batch >= int32_t(BatchList.size()) || !corners || triangleCount <= 0) return 0;
+    MeshParticleItemType& b = BatchList[size_t(batch)];
+    const int32_t added = std::min(triangleCount, BatchTriangles - b.TriangleCount);
+    if (added <= 0) return 0;
+    if (b.Vertices.size() < size_t(BatchTriangles) * 3) b.Vertices.resize(size_t(BatchTriangles) * 3);
+    std::copy(corners, corners + size_t(added) * 3, b.Vertices.begin() + ptrdiff_t(b.TriangleCount) * 3);
+    b.TriangleCount += added;
+    return added;
+}
+
 int32_t TMesh::AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
                                  uint32_t colour, float scaleX, float scaleY, float scaleZ,
                                  int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,

@@ -9,11 +9,14 @@
 #include "base/UnitGlobal.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshCalls.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "graphics/UnitMesh_local.h"
 #include "platform/DrawDevice.h"
 #include "platform/DrawStates.h"
+
+MeshCallObserverType MeshCallObserver = nullptr;
 
 namespace {
 
@@ -110,6 +113,14 @@ void TMesh::SelectMaterial(int32_t index) {
 void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, int32_t pass,
                      bool setTransforms, bool recolour, bool switchedOn, int32_t pose, int32_t textureRow,
                      int32_t textureObject, int32_t skippedPart, uint32_t fadeColor, bool doubledLight) {
+    if (MeshCallObserver) {
+        MeshCallType c;
+        c.Model = model, c.Part = part, c.LightMode = lightMode, c.LightColor = lightColor, c.Pass = pass;
+        c.SetTransforms = setTransforms, c.Recolour = recolour, c.SwitchedOn = switchedOn, c.Pose = pose;
+        c.TextureRow = textureRow, c.TextureObject = textureObject, c.SkippedPart = skippedPart;
+        c.FadeColor = fadeColor, c.DoubledLight = doubledLight;
+        NotifyMeshCall(c);
+    }
     if (!ValidModel(model) || part >= GetPartCount(model)) return;
     if (textureRow >= 0) LoadTexture(textureRow);
     UseMesh(model, true);
@@ -238,6 +249,12 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
 
 void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
                             bool useFactor, uint32_t factorColor) {
+    if (MeshCallObserver) {
+        MeshCallType c;
+        c.Kind = MeshCallKind::Blended, c.Model = model, c.Part = part, c.TextureObject = textureObject;
+        c.KeepVertexColor = keepVertexColor, c.UseFactor = useFactor, c.FactorColor = factorColor;
+        NotifyMeshCall(c);
+    }
     if (!ValidModel(model) || part >= GetPartCount(model)) return;
     UseMesh(model, true);
     if (!D3DDevice) return;
@@ -299,6 +316,11 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
 }
 
 void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject) {
+    if (MeshCallObserver) {
+        MeshCallType c;
+        c.Kind = MeshCallKind::Textured, c.Model = model, c.Part = part, c.TextureObject = textureObject;
+        NotifyMeshCall(c);
+    }
     if (!ValidPart(model, part) || part < 1) return;
     UseMesh(model, true);
     if (!D3DDevice) return;

@@ -552,10 +552,26 @@ int PlatformMainLoop() {
 }
 
 // Cursor --------------------------------------------------------------------------------
+//
+// Drivers without a pointer (offscreen, dummy, as tests and CI run) have no cursor to read
+// back: reading one there gives a fixed point whatever the last warp said, so a mouse look
+// that returns the cursor to the window centre would find it away from the centre every
+// frame and turn the camera for ever. There a warp sets a virtual cursor and a read returns
+// it; so does a read before the window exists.
+
+namespace {
+int32_t VirtualCursorX = 0, VirtualCursorY = 0;
+
+bool DriverHasPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+}  // namespace
 
 void PlatformGetCursorPos(int32_t& x, int32_t& y) {
-    x = y = 0;
-    if (!Window.IsOpen()) return;
+    x = VirtualCursorX;
+    y = VirtualCursorY;
+    if (!Window.IsOpen() || !DriverHasPointer()) return;
     int cx = 0, cy = 0;
     if (SDL_GetMouseFocus() == SdlWindow()) {
         SDL_GetMouseState(&cx, &cy);
@@ -571,6 +587,8 @@ void PlatformGetCursorPos(int32_t& x, int32_t& y) {
 }
 
 void PlatformSetCursorPos(int32_t x, int32_t y) {
+    VirtualCursorX = x;
+    VirtualCursorY = y;
     if (!Window.IsOpen()) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(SdlWindow(), &width, &height);

@@ -130,7 +130,8 @@ bool PlatformBeginScene();
 void PlatformEndScene();
 void PlatformClear(uint32_t argb);  // the whole back buffer
 
-// Cursor, in client pixels of the back buffer.
+// Cursor, in client pixels of the back buffer. Under a driver without a pointer (and
+// before the window exists) a read gives back the last position set.
 void PlatformGetCursorPos(int32_t& x, int32_t& y);
 void PlatformSetCursorPos(int32_t x, int32_t y);
 void PlatformShowCursor(bool show);

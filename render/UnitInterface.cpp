@@ -16,7 +16,7 @@ bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnab
      CameraCollisionEnabled = true;
 float MovieBarValue = 0;
 ObjectHealthDisplayType ObjectHealthDisplay;
-float NearObjectSkipDistance = 40.0f;
+float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
 uint8_t ViewMode = 0, SavedViewMode = 0;
 float ViewDistanceFactor = 1.0f;
@@ -50,5 +50,5 @@ void ResetInterface() {
     MirrorEnabled = SunEnabled = SunFlareEnabled = GroundEnabled = CameraCollisionEnabled = true;
     MovieBarValue = 0;
     ObjectHealthDisplay = ObjectHealthDisplayType{};
-    NearObjectSkipDistance = 40.0f;
+    NearObjectDistance = 40.0f;
 }

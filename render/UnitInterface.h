@@ -55,7 +55,7 @@ struct ObjectHealthDisplayType {  // OBJECT_SHOW_HEALTH_OWNER
     float Value = 0;
 };
 extern ObjectHealthDisplayType ObjectHealthDisplay;
-extern float NearObjectSkipDistance;  // placed objects of kinds 13 and 14 nearer than this skip a pass
+extern float NearObjectDistance;  // 40; times ViewDistanceRatio it splits kinds 7, 12 to 14 between walks
 
 // The fog colour's red, green and blue bytes (recomputed every frame from FOGCOLOR).
 extern uint8_t FogColorBytes[3];

@@ -11,10 +11,12 @@ int32_t WaterBatchSlot = -1;
 int32_t WaterMultiBatchSlot = -1;
 int32_t Text3DBatchSlot = -1;
 
-int32_t AllocMeshSlot() {
-    for (int32_t slot = 0; slot < BatchCount; ++slot)
-        if (!MeshSlotTable[slot]) return slot;
-    return -1;
+int32_t AllocMeshSlot(int32_t keepRecord) {
+    for (;;) {
+        for (int32_t slot = 0; slot < BatchCount; ++slot)
+            if (!MeshSlotTable[slot]) return slot;
+        if (!EvictRegionCache(keepRecord)) return -1;
+    }
 }
 
 int32_t AllocMultiMeshSlot() {

@@ -17,9 +17,10 @@ extern int32_t WaterBatchSlot;       // the water surface
 extern int32_t WaterMultiBatchSlot;  // the water's caustic layer (two-texture)
 extern int32_t Text3DBatchSlot;      // labels standing in the scene
 
-// The lowest free slot; the caller marks it used when it keeps the batch. No eviction
-// yet: -1 when every one-texture slot is taken.
-int32_t AllocMeshSlot();
+// The lowest free slot; the caller marks it used when it keeps the batch. When every slot
+// is taken, regions give theirs back one after another (never keepRecord, the region being
+// built) until one is free; -1 when no region holds a slot.
+int32_t AllocMeshSlot(int32_t keepRecord = -1);
 // The lowest free two-texture slot, 0 when every one is taken (slot 0 is then shared).
 int32_t AllocMultiMeshSlot();
 

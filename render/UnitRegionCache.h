@@ -1,7 +1,7 @@
 // The terrain region cache: one record per region with its built batches, whether it was
 // in view and its shade layer. The world loader writes the shades; the region pass
-// builds, draws and ages the records. Only what the frame driver and the world loader
-// use is declared so far.
+// builds, draws and ages the records. When the one-texture batch slots run out, the least
+// used region gives its slots back (eviction) and is built again when it is next in view.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,12 @@ struct MapRegionItemType {  // one cache record
 constexpr int32_t RegionCacheSize = 128 * 128 + 1;
 extern MapRegionItemType MapRegionCache[RegionCacheSize];
 
+// The record of region (column, row), -1 outside the region grid.
+int32_t RegionRecord(int32_t column, int32_t row);
+// Frees the batches of one record: Built off, its slots back to the pool, no entries.
+void FreeRegionBatches(int32_t record);
+// Frees the batches of the record least in use (out of view first, then any), never of
+// keepRecord (the region being built). False when no record holds an entry.
+bool EvictRegionCache(int32_t keepRecord = -1);
 void AgeRegionCache();    // per-frame ageing of every region record
 void ResetRegionCache();  // drops every region's batches (a world was loaded, ground changed)

@@ -319,63 +319,126 @@ void DrawViewOverlays() {
         Mesh.DrawOverlayQuad(MaskTextures[MaskIndex], 0);
 }
 
+namespace {
+
+FramePassObserver PassObserver = nullptr;
+
+void Pass(int32_t number) {
+    if (PassObserver) PassObserver(number);
+}
+
+}  // namespace
+
+void SetFramePassObserver(FramePassObserver observer) { PassObserver = observer; }
+
 void RenderFrame() {
     const FrameContextType& f = FrameContext;
-
-    SetupFrameEye();                                                               // 1
-    UpdateLightCamera();                                                           // 2
-    SetupFrameTarget();                                                            // 3
-    if (!Menu2DShown) DrawSky(f.Eye, f.Direction, f.Up, /*underWaterTest=*/true);  // 4
+    Pass(1);
+    SetupFrameEye();
+    Pass(2);
+    UpdateLightCamera();
+    Pass(3);
+    SetupFrameTarget();
+    Pass(4);
+    if (!Menu2DShown) DrawSky(f.Eye, f.Direction, f.Up, /*underWaterTest=*/true);
     ApplyFrameFog();
-    if (!Menu2DShown && AlwaysVisibleObjectList.Count() > 0) DrawAlwaysVisibleObjects();  // 5
-    SetFrameLights();                                                                     // 6
-    UpdateRegionsInView();                                                                // 7
+    if (!Menu2DShown && AlwaysVisibleObjectList.Count() > 0) {
+        Pass(5);
+        DrawAlwaysVisibleObjects();
+    }
+    Pass(6);
+    SetFrameLights();
+    Pass(7);
+    UpdateRegionsInView();
     DrawGroundPasses();
-    if (MirrorEnabled && !Menu2DShown) FindMirrorObject();  // 8
+    if (MirrorEnabled && !Menu2DShown) {
+        Pass(8);
+        FindMirrorObject();
+    }
     const bool lightUp = LightCamera.Position.y > 0;
     if (SystemSettings.SHADOWON && GroundEnabled && ShadowGroupAny && lightUp && MirrorObject < 0 &&
-        !Menu2DShown)
-        DrawShadowMap();                                                                        // 9
-    if (ShadowGroupAny && lightUp && !Menu2DShown && GroundEnabled) DrawShadeLayer();           // 10
-    SetRender(RenderStateId::FogEnable, 1);                                                     // 11
-    if (MirrorEnabled && !Menu2DShown && (MirrorObject >= 0 || WaterInView)) DrawReflection();  // 12
-    if (f.UnderWater && GroundEnabled && !Menu2DShown) DrawCausticPass();                       // 13
-    SetRender(RenderStateId::ZFunc, CompareFunc::Less);                                         // 14
+        !Menu2DShown) {
+        Pass(9);
+        DrawShadowMap();
+    }
+    if (ShadowGroupAny && lightUp && !Menu2DShown && GroundEnabled) {
+        Pass(10);
+        DrawShadeLayer();
+    }
+    Pass(11);
+    SetRender(RenderStateId::FogEnable, 1);
+    if (MirrorEnabled && !Menu2DShown && (MirrorObject >= 0 || WaterInView)) {
+        Pass(12);
+        DrawReflection();
+    }
+    if (f.UnderWater && GroundEnabled && !Menu2DShown) {
+        Pass(13);
+        DrawCausticPass();
+    }
+    Pass(14);
+    SetRender(RenderStateId::ZFunc, CompareFunc::Less);
     SetRender(RenderStateId::ZWriteEnable, 1);
-    if (!Menu2DShown) {
-        if (RenderGroup[0]) {  // 15
+    if (!Menu2DShown) {  // the world passes
+        HighlightedCharacterName.clear();
+        if (RenderGroup[0]) {
+            Pass(15);
             DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,
                            /*reflectionPass=*/false);
             DrawMainCharacter(f.Eye, f.Direction, f.Up, /*shadowPass=*/false, /*reflectionPass=*/false);
         }
-        RegionWalk();                         // 16
-        DrawShadowVolumes();                  // 17: gated by the volume switches inside
-        DrawNearItems();                      // 18
-        if (RenderGroup[1]) DrawAnimals();    // 19
-        if (WaterInView) DrawWaterSurface();  // 20
-        Weather.RenderWeather();              // 21
-        CellWalk();                           // 22
-        DrawSecondCharacterPass();            // 23
-        if (f.SceneTarget) DrawWobble();      // 24
+        Pass(16);
+        RegionWalk();
+        Pass(17);
+        DrawShadowVolumes();  // the volume switches are tested inside
+        Pass(18);
+        DrawNearItems();
+        if (RenderGroup[1]) {
+            Pass(19);
+            DrawAnimals();
+        }
+        if (WaterInView) {
+            Pass(20);
+            DrawWaterSurface();
+        }
+        Pass(21);
+        Weather.RenderWeather();
+        Pass(22);
+        CellWalk();
+        Pass(23);
+        DrawSecondCharacterPass();
+        if (f.SceneTarget) {
+            Pass(24);
+            DrawWobble();
+        }
     }
-    if (!Menu2DShown && IsSunFlareVisible()) DrawLensFlare();         // 25
-    if (!Menu2DShown) DrawViewOverlays();                             // 26
-    if (D3DDevice) D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);  // 27
-
-    DrawTalkScreen();  // 28
+    if (!Menu2DShown && IsSunFlareVisible()) {
+        Pass(25);
+        DrawLensFlare();
+    }
+    if (!Menu2DShown) {
+        Pass(26);
+        DrawViewOverlays();
+    }
+    Pass(27);
+    if (D3DDevice) D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+    Pass(28);
+    DrawTalkScreen();
     DrawUseLabel();
     DrawInventoryScreen();
     DrawCharacterSheet();
     DrawQuestPanel();
-    DrawHud();  // 29
+    Pass(29);
+    DrawHud();
     DrawMessages();
     DrawMainMenu();
     DrawQuestText();
     DrawGuideArrow();
     DrawScheduleCounter();
     DrawScriptMenus();
-    DrawStencilShade();  // 30
-    DrawMenu2DTexts();   // 31
+    Pass(30);
+    DrawStencilShade();
+    Pass(31);
+    DrawMenu2DTexts();
     DrawTextLayer(0);
     ClearMenu2D();
     DrawMenu2DPictures();

@@ -13,13 +13,13 @@
 
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
+#include "render/UnitWater.h"  // UnderWaterColor
 
 constexpr float DefaultEyeFieldOfView = 1.0471976f;    // pi/3
 constexpr float DefaultLightFieldOfView = 0.1308997f;  // pi/24
 constexpr float LightCameraAspect = 512.0f / 1024.0f;
 constexpr float SunUpdatePeriod = 0.5f;     // seconds between sun, moon and light camera updates
 constexpr float LightVectorMinHeight = 20;  // the light vector is never lower
-constexpr uint32_t UnderWaterColor = 0xFF004080u;
 constexpr float DefaultFogStartFraction = 0.6f, DefaultFogEndFraction = 0.85f;
 constexpr float UnderWaterFogEndFraction = 0.1f, UnderWaterFogDensity = 0.15f;
 constexpr float WobbleCameraZ = -1.2f;
@@ -79,7 +79,11 @@ extern float LightSourceFieldOfView;  // field of view of the light-source objec
 extern TextureId BackBufferSurface;
 extern DepthSurfaceId BackBufferDepthSurface;
 
-void RenderFrame();        // one frame, between scene begin and end
+void RenderFrame();  // one frame, between scene begin and end
+// Sees the number (1..31) of every pass the frame runs, as it starts; tests follow the
+// order and the gates with it. nullptr: none.
+using FramePassObserver = void (*)(int32_t pass);
+void SetFramePassObserver(FramePassObserver observer);
 void ResetRenderStates();  // the frame driver's fixed device states, put back after SAVE and MENU
 void ResetRenderState();   // frame context, matrices and the script-set view state to start values
 

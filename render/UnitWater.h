@@ -6,6 +6,8 @@
 
 #include "platform/DrawDevice.h"
 
+constexpr uint32_t UnderWaterColor = 0xFF004080u;  // clear and fog colour under water
+
 extern bool WaterInView;               // set by the frame's region pass: a visible region holds water
 void BuildWaterMesh(float wavePhase);  // rebuilds both water batches for a wave phase
 // Reads a ".wsh" water settings file when it exists; otherwise the settings keep their defaults.

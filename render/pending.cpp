@@ -14,11 +14,10 @@
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitSceneCalls.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 
-void AgeRegionCache() {}                       // placeholder: region cache
-void ResetRegionCache() {}                     // placeholder: region cache
 void BuildWaterMesh(float) {}                  // placeholder: water surface
 void LoadWaterSettings(const std::string&) {}  // placeholder: water settings keep their defaults
 void TWeather::InitWeather() {}                // placeholder: weather
@@ -39,28 +38,28 @@ void AddMessageLine(const std::string& text, uint8_t colour) {
     MessageFade = 1.0f;
 }
 
+// Placeholders: the walks' effect steps, the reflection camera and the 3D text.
+void AgeRegionEffects(int32_t) {}                                       // placeholder: effect drawing
+void DrawFarEffects(int32_t) {}                                         // placeholder: effect drawing
+void DrawNearEffects(int32_t) {}                                        // placeholder: effect drawing
+void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {  // placeholder: reflection
+    view = projection = MatrixIdentity();
+}
+void DrawText3D(const Vector3Type&, const Vector3Type&, const Vector3Type&, const std::string&, uint32_t,
+                float) {}  // placeholder: text queue
+
 // Placeholders: the frame's later passes. RenderFrame calls each at its place; each draws
 // nothing until its unit lands.
 void DrawSky(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool) {}  // placeholder: sky
 bool IsSunFlareVisible() { return false; }                                         // placeholder: lens flare
 void DrawLensFlare() {}                                                            // placeholder: lens flare
-void DrawAlwaysVisibleObjects() {}  // placeholder: always-visible objects
-void FindMirrorObject() {}          // placeholder: mirror search (MirrorObject stays -1)
-void DrawShadowMap() {}             // placeholder: shadow map
-void DrawShadeLayer() {}            // placeholder: shade layer
-void DrawReflection() {}            // placeholder: reflection
-void DrawCharacters(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool, bool) {
-}  // placeholder: characters
-void DrawMainCharacter(const Vector3Type&, const Vector3Type&, const Vector3Type&, bool, bool) {
-}  // placeholder: main character
-void RegionWalk() {}               // placeholder: far objects and effects
+void FindMirrorObject() {}         // placeholder: mirror search (MirrorObject stays -1)
+void DrawShadowMap() {}            // placeholder: shadow map
+void DrawShadeLayer() {}           // placeholder: shade layer
+void DrawReflection() {}           // placeholder: reflection
 void DrawShadowVolumes() {}        // placeholder: stencil shadow volumes
-void DrawNearItems() {}            // placeholder: map items
-void DrawAnimals() {}              // placeholder: animals
 void DrawWaterSurface() {}         // placeholder: water surface
 void TWeather::RenderWeather() {}  // placeholder: weather
-void CellWalk() {}                 // placeholder: near objects and effects
-void DrawSecondCharacterPass() {}  // placeholder: second character pass and fishing float
 void DrawTalkScreen() {}           // placeholder: conversation screen
 void DrawUseLabel() {}             // placeholder: use label
 void DrawInventoryScreen() {}      // placeholder: inventory and exchange

@@ -8,8 +8,6 @@
 // map content, quests or code-made catalogue rows to the description (SampleWorld.h);
 // the makers run first, in their order, then everything is written.
 #include "tools/sample_data/SampleWorld.h"
-#include "tools/writers/ByteWriter.h"
-#include "tools/writers/RecordWriter.h"
 
 #include <cstdio>
 
@@ -28,48 +26,8 @@ int main(int argc, char** argv) {
     world.Data = output / "Data";
     for (const SampleMakerType& maker : SampleMakers()) maker.Make(world);
 
-    int written = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path relative = fs::relative(entry.path(), source);
-        fs::path target = output / relative;
-        fs::create_directories(target.parent_path(), ec);
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(entry.path().string(), bytes)) {
-            std::fprintf(stderr, "make_sample_data: cannot read %s\n", entry.path().c_str());
-            return 1;
-        }
-        bool ok;
-        if (entry.path().extension() == ".txt") {
-            target.replace_extension(".dat");
-            std::vector<std::string> lines = SplitTextLines(bytes);
-            // A catalogue's rows made by code follow its text rows.
-            if (target.parent_path() == world.Data) {
-                const auto extra = world.CatalogueRows.find(target.filename().string());
-                if (extra != world.CatalogueRows.end()) {
-                    lines.insert(lines.end(), extra->second.begin(), extra->second.end());
-                    world.CatalogueRows.erase(extra);
-                }
-            }
-            ok = WriteScrambledFile(target.string(), lines);
-        } else {
-            ok = WriteFileBytes(target.string(), bytes);
-        }
-        if (!ok) {
-            std::fprintf(stderr, "make_sample_data: cannot write %s\n", target.c_str());
-            return 1;
-        }
-        ++written;
-    }
-    // Catalogues made from code rows alone, the quest file and the first map.
-    for (const auto& [name, lines] : world.CatalogueRows)
-        world.Files.push_back({world.Data / name, ScrambleRecords(lines)});
-    world.Files.push_back({world.Data / "Script" / "Quest.scr", ScrambleRecords(world.QuestLines)});
-    world.Files.push_back({world.Data / "Map" / "Game.map", BuildWorldMap(world.Map)});
-    for (const auto& [path, bytes] : world.Files) {
-        if (!MakeSampleFile(path, bytes)) return 1;
-        ++written;
-    }
+    const int written = WriteSampleWorld(source, output, world);
+    if (written < 0) return 1;
     std::printf("make_sample_data: %d files in %s\n", written, output.c_str());
     return 0;
 }

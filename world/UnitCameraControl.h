@@ -1,6 +1,10 @@
-// Camera control: the modes, targets and limits that steer the camera each frame and
-// that saved games keep. The state is here now; the control routines come with the
-// camera-control unit.
+// Camera control: the modes, targets and limits that steer the one game camera each frame
+// (saved games keep them), the mouse look, the placement of the camera by its position
+// and look modes, the free strategy camera and its rectangle, and the camera shake.
+//
+// The player controller calls UpdateMouseLook and then UpdateCamera every frame; the world
+// loader calls ComputeStrategyBounds and UpdateCamera after a map load. The switch of the
+// script command CAMERA_COLLISION is the interface's CameraCollisionEnabled.
 #pragma once
 
 #include <array>
@@ -22,7 +26,8 @@ extern Vector3Type PreviousCameraEye, PreviousCameraDirection;
 extern float SunUpdateTimer;
 extern float StrategyBounds[4];  // min x, min z, max x, max z
 extern bool StrategyBoundsSet;
-extern float StrategyExtent[4];  // the imported ground object's extent: min x, min z, max x, max z
+extern float StrategyExtent[4];  // min x, min z, max x, max z of the always-drawn objects; (0, 0, 0, 0)
+extern float SteerYawSpeed;      // the mouse's turn of the steered object, radians a frame, within +-0.02
 
 // The CAMERA command's words that saved games keep beside the named camera state, in their
 // file order; the values given are those of the command's reset.
@@ -47,9 +52,18 @@ struct CameraCommandWordsType {
 };
 extern CameraCommandWordsType CameraCommandWords;
 
-void ResetCameraControl();  // every value above back to its start value
+// The clip slot the camera's rays test: -1, the whole model's pickable parts.
+constexpr int32_t CameraCollisionPart = -1;
 
+void ResetCameraControl();  // every value above back to its start value; the shake's seed 1
+
+// Turns the camera (or steers the steered object) by the cursor's offset from the window
+// centre, then returns the cursor to (CursorHomeX, CursorHomeY).
+void UpdateMouseLook();
 // Places the camera for the frame; the distance is the player controller's CameraDistance.
+// With keepHeight the strategy camera keeps its height and the change goes into the distance.
 void UpdateCamera(bool keepHeight, float distance);
 // The free strategy camera's rectangle, from the map's always-drawn objects.
 void ComputeStrategyBounds();
+// The shake draws its random numbers from its own sequence; tests and replays seed it.
+void SeedCameraShake(uint32_t seed);

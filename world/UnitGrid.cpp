@@ -247,6 +247,15 @@ void RebuildAttachedSoundSourceList() {
         if (MapSoundSourceList[size_t(row)].AttachKind != 0) AttachedSoundSourceList.Add(row);
 }
 
+void RebuildCharacterGrid() {
+    for (int32_t i = 0; i < CellGridSize; ++i) MapCharacterCells[i].Clear();
+    for (int32_t row = 0; row < int32_t(MapCharacterList.size()); ++row) {
+        const CharacterInstanceType& c = MapCharacterList[size_t(row)];
+        const int32_t cell = CellIndex(c.CellX, c.CellY);
+        if (cell >= 0) MapCharacterCells[cell].Add(row);
+    }
+}
+
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
     if (!ObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
     const int32_t newCell = CellIndex(newColumn, newRow);

@@ -1,28 +1,13 @@
 // Placeholders for the world services that the frame driver already calls. Each entry
 // does the least (or nothing) and is deleted when the real unit lands; nothing may
 // depend on what a placeholder does.
-#include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
-#include "graphics/UnitCamera.h"
 #include "base/UnitGlobal.h"
-#include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 #include "world/UnitWorldServices.h"
 
-// Placeholder: camera control; the camera stands above the player, looking along its forward.
-void UpdateCamera(bool, float) {
-    const PoseStateType& p = PlayerPose;
-    Camera.SetCameraPosition(p.Position.x, p.Position.y + SystemSettings.CAMERAWALKHEIGHT, p.Position.z);
-    Camera.SetCameraDirection(p.Forward.x, p.Forward.y, p.Forward.z, 0, 1, 0);
-}
-void ComputeStrategyBounds() {}  // placeholder: camera control
-
-// Placeholder: inventory use; changes nothing.
-void UseCharacterItem(int32_t, int32_t, bool, int32_t, bool) {}
-
 // Placeholder: effects; appends the effect unsimulated and returns its row.
-int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction,
-                const Vector3Type& Up, float Lift, float Size, float Delay, uint8_t Mode) {
+int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction, const Vector3Type& Up,
+                float Lift, float Size, float Delay, uint8_t Mode) {
     if (Kind < 0 || Kind >= FXKindCount) return -1;
     MapFXItemType e;
     e.InUse = 1;

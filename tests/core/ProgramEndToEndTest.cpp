@@ -1,9 +1,11 @@
 // The built program, run as a person would run it, in a private home folder.
+#include "tests/support/GlTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +118,39 @@ TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_EQ(Run("--no-such-switch"), 2);
     EXPECT_EQ(Run("--width"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
+}
+
+// The start camera stands above the player looking along its forward over the sample
+// terrain: the lower quarter of the screen is ground (grass and the sandy path: never the
+// bluish clear colour, and much of it green), while the top row is not ground.
+TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
+    for (int frame : {2, 4}) {
+        const fs::path shot = home / ("frame" + std::to_string(frame) + ".png");
+        ASSERT_EQ(
+            Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 5 "
+                "--screenshot-at-frame " +
+                std::to_string(frame) + " '" + shot.string() + "'"),
+            0);
+        int w = 0, h = 0, n = 0;
+        unsigned char* rgb = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+        ASSERT_NE(rgb, nullptr) << shot;
+        auto pixel = [&](int x, int y) { return rgb + (size_t(y) * size_t(w) + size_t(x)) * 3; };
+        int ground = 0, grass = 0, total = 0;
+        for (int y = h * 3 / 4; y < h; ++y)
+            for (int x = 0; x < w; ++x, ++total) {
+                const unsigned char* p = pixel(x, y);
+                ground +=
+                    p[2] < std::max(p[0], p[1]) || (p[0] == p[1] && p[1] == p[2]);  // grey: the cell frames
+                grass += p[1] > p[0] && p[1] > p[2];
+            }
+        EXPECT_GT(ground, total * 95 / 100) << "frame " << frame;
+        EXPECT_GT(grass, total / 4) << "frame " << frame;
+        for (int x : {w / 4, w / 2, 3 * w / 4}) {
+            const unsigned char* top = pixel(x, 2);
+            EXPECT_GE(top[2], top[1]) << "frame " << frame << " at " << x;
+        }
+        stbi_image_free(rgb);
+    }
 }
 
 }  // namespace

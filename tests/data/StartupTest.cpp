@@ -64,7 +64,7 @@ TEST_F(StartupTest, StateTheFirstFrameStartsFrom) {
     WriteMandatory();
     LoadGameData();
     EXPECT_EQ(ShadowLevel, 8);
-    EXPECT_EQ(FontGlyphs['A'].left, BuildPixelFont().Glyphs['A'].left - 1);
+    EXPECT_EQ(FontGlyphs[size_t('A')].left, BuildPixelFont().Glyphs[size_t('A')].left - 1);
     EXPECT_EQ(KeyNameTable[97], "NUMPAD1");
     EXPECT_EQ(SystemSettings.KEYWEAPONUSE, 32);
     EXPECT_EQ(MusicVolume, 100);
@@ -243,7 +243,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_EQ(ProgramMode, ProgramModeRunning);
     EXPECT_FALSE(QuitRequested);
     EXPECT_GT(FontTexture, 0);
-    EXPECT_GT(FontGlyphs['A'].right, FontGlyphs['A'].left);
+    EXPECT_GT(FontGlyphs[size_t('A')].right, FontGlyphs[size_t('A')].left);
     EXPECT_GE(SkyDayTextures.size(), 1u);
     EXPECT_EQ(SystemSettings.SKYSTORM, int32_t(SkyDayTextures.size()) - 1);
     EXPECT_GT(WaterTexture, 0);
@@ -263,6 +263,11 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
     EXPECT_GT(CursorTexture, 0);
     EXPECT_GT(MenuTextures.DialogUp, 0);
+    for (int32_t i = 0; i < IconCount; ++i) EXPECT_GT(IconTextures[i], 0) << "icon " << i;
+    EXPECT_NE(MenuTextures.Statistic, MenuTextures.InventoryUp);  // its own, not the fallback
+    EXPECT_NE(MenuTextures.DialogDown, MenuTextures.DialogUp);
+    EXPECT_GT(MenuTextures.HealthI, 0);
+    EXPECT_NE(EndPicture, 0u);
     EXPECT_EQ(StartupSteps.size(), 14u);
 }
 

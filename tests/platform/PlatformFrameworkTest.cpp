@@ -339,3 +339,24 @@ TEST_F(MainLoopTest, ScreenSaverOffWhileRunningAndOnAfterwards) {
 }
 
 }  // namespace
+
+// The offscreen driver has no pointer: a read gives back the last warp, so a cursor
+// returned to the centre is found at the centre, frame after frame.
+TEST_F(MainLoopTest, WithoutAPointerTheCursorReadsBackWhereItWasPut) {
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    int32_t x = -1, y = -1;
+    PlatformSetCursorPos(17, 9);  // before the window: kept all the same
+    PlatformGetCursorPos(x, y);
+    EXPECT_EQ(x, 17);
+    EXPECT_EQ(y, 9);
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 320, 200));
+    for (const auto& [px, py] : {std::pair{160, 100}, std::pair{0, 199}, std::pair{319, 0}}) {
+        PlatformSetCursorPos(px, py);
+        for (int read = 0; read < 2; ++read) {
+            PlatformGetCursorPos(x, y);
+            EXPECT_EQ(x, px);
+            EXPECT_EQ(y, py);
+        }
+    }
+}

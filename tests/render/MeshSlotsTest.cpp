@@ -74,7 +74,8 @@ TEST_F(StartupTest, RenderTargetsAndTheWobbleQuad) {
     MeshVertex vertices[6];
     std::memcpy(vertices, bytes, sizeof vertices);
     Device->UnlockVertexBuffer(WobbleQuad);
-    const float expected[6][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, -1, 1, 0}, {-1, -1, 0, 0}};
+    const float expected[6][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1},
+                                  {1, 1, 1, 1},   {1, -1, 1, 0}, {-1, -1, 0, 0}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(vertices[i].X, expected[i][0]);
         EXPECT_EQ(vertices[i].Y, expected[i][1]);

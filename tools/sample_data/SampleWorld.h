@@ -2,7 +2,14 @@
 // the quest file, catalogue rows made by code and the binary files. Every concern's unit
 // registers a maker that adds to it; the makers run in the order of their numbers, then
 // make_sample_data writes the lot. A unit of a later concern adds its own maker (and its
-// rows to the text catalogues in tools/sample/Data) without touching the others.
+// rows to the text catalogues in tools/sample/Data) without touching the others:
+//
+//   static void AddWater(SampleWorldType& world) { ... world.Files.push_back(...); ... }
+//   static const bool WaterAdded = AddSampleMaker({SampleOrderLater, "water", AddWater});
+//
+// A text catalogue "tools/sample/Data/NAME.txt" becomes "Data/NAME.dat", one record a line.
+// Only the object and armour catalogues skip lines that begin with "//"; in every other
+// catalogue such a line is a row, so those files carry no comments.
 #pragma once
 
 #include "tools/sample_data/SampleData.h"
@@ -45,12 +52,21 @@ bool AddSampleMaker(const SampleMakerType& maker);
 // Every registered maker, sorted by order (then name, so the order never depends on linking).
 std::vector<SampleMakerType> SampleMakers();
 
+// How far the basin of the sample terrain (tools/sample_data/SampleTerrain.cpp) lowers the
+// ground at a world position; 0 outside it.
+float SampleBasinDepth(float x, float z);
 // The ground height of the sample terrain at a world position (what the map's corner
 // grid holds, interpolated like the engine does within a cell).
 float SampleGroundHeight(float x, float z);
 // The cell column and row of a world position on the sample map.
 int32_t SampleCellColumn(float x);
 int32_t SampleCellRow(float z);
+
+// Writes the world under output: every file of source at its place ("NAME.txt" as the
+// record file "NAME.dat", a catalogue of source's "Data" folder followed by its code rows),
+// the catalogues made of code rows alone, then world.Files, "Data/Script/Quest.scr" and
+// "Data/Map/Game.map". The number of files written, or -1 (with a message) on a failure.
+int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world);
 
 // Placed content on the ground at (x, z), cells and height filled in.
 WorldObjectDesc& PlaceSampleObject(SampleWorldType& world, int32_t typeId, float x, float z);

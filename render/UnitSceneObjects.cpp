@@ -1,0 +1,518 @@
+// The object passes of the frame. A type whose display type has no level of detail is
+// left out on its own; the objects after it in the same list are still drawn.
+#include "render/UnitSceneObjects.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "platform/DrawStates.h"
+#include "render/UnitInterface.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitSceneCalls.h"
+#include "render/UnitWater.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+using RS = RenderStateId;
+using TSS = TextureStageStateId;
+
+constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
+namespace Kind {
+constexpr uint8_t RootAtHeight = 1, Fogged = 3, Line = 4, WaterGlint = 6, FadeIn = 7, DoubleSided = 9,
+                  Mirror = 11, NearSplit = 12, StackA = 13, StackB = 14, AlwaysOnly = 15, Glow = 16;
+}
+
+// The five states every object pass sets before placing an object.
+constexpr std::array<DeviceStateType, 5> ObjectStates = {
+    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0)};
+// The special kinds near the eye do not write depth.
+constexpr std::array<DeviceStateType, 6> SpecialStates = {
+    RenderState(RS::ZWriteEnable, 0),
+    RenderState(RS::AlphaBlendEnable, 1),
+    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
+    RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0)};
+
+constexpr std::array<DeviceStateType, 21> GlowStates = {StageState(0, TSS::TexCoordIndex, 0),
+                                                        StageState(0, TSS::ColorArg1, TextureArg::Texture),
+                                                        StageState(0, TSS::ColorOp, TextureOp::Modulate2x),
+                                                        StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+                                                        StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+                                                        StageState(0, TSS::AlphaOp, TextureOp::Modulate),
+                                                        StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
+                                                        StageState(1, TSS::TexCoordIndex, 1),
+                                                        StageState(1, TSS::ColorArg1, TextureArg::Texture),
+                                                        StageState(1, TSS::ColorOp, TextureOp::Modulate2x),
+                                                        StageState(1, TSS::ColorArg2, TextureArg::Diffuse),
+                                                        StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+                                                        StageState(1, TSS::AlphaOp, TextureOp::Modulate),
+                                                        StageState(1, TSS::AlphaArg2, TextureArg::Diffuse),
+                                                        RenderState(RS::ZFunc, CompareFunc::LessEqual),
+                                                        RenderState(RS::ZWriteEnable, 1),
+                                                        RenderState(RS::AlphaBlendEnable, 0),
+                                                        RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+                                                        RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
+                                                        RenderState(RS::AlphaTestEnable, 0),
+                                                        RenderState(RS::AlphaRef, 0)};
+constexpr std::array<DeviceStateType, 1> GlowBlend = {RenderState(RS::AlphaBlendEnable, 1)};
+
+constexpr std::array<DeviceStateType, 18> MirrorStates = {
+    RenderState(RS::FogEnable, 1),
+    RenderState(RS::BlendOp, BlendOperation::Add),
+    StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
+    StageState(0, TSS::ColorArg1, TextureArg::Texture),
+    StageState(0, TSS::ColorOp, TextureOp::Modulate),
+    StageState(0, TSS::ColorArg2, TextureArg::Current),
+    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
+    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
+    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
+    RenderState(RS::ZFunc, CompareFunc::LessEqual),
+    RenderState(RS::ZWriteEnable, 0),
+    RenderState(RS::AlphaBlendEnable, 1),
+    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
+    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
+    RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0)};
+constexpr std::array<DeviceStateType, 11> MirrorRestore = {
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
+    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
+    RenderState(RS::ZFunc, CompareFunc::LessEqual),
+    RenderState(RS::ZWriteEnable, 1),
+    RenderState(RS::AlphaBlendEnable, 0),
+    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
+    RenderState(RS::DestBlend, BlendFactor::SrcColor),
+    RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0)};
+
+constexpr std::array<DeviceStateType, 1> CullNone = {RenderState(RS::CullMode, CullModeType::None)};
+constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
+
+void Apply(std::span<const DeviceStateType> block) {
+    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
+}
+
+template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
+    return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
+}
+
+// The object of a list entry with both its types; null rows when the entry is no object.
+struct ObjectRef {
+    MapObjectItemType* Object = nullptr;
+    ObjectItemType* Shown = nullptr;  // display type: model, kind, levels
+    ObjectItemType* Own = nullptr;    // own type: switches, counts, texts
+};
+ObjectRef Resolve(int32_t object) {
+    ObjectRef r;
+    if (object < 0 || object >= int32_t(MapObjectList.size())) return r;
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    auto type = [](int32_t row) {
+        return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+    };
+    r.Shown = type(o.DisplayType);
+    r.Own = type(o.ObjectType);
+    if (r.Shown && r.Own) r.Object = &o;
+    return r;
+}
+
+bool Visible(const ObjectRef& r) { return r.Object->Visible && r.Own->VisibleSwitch; }
+bool FogHidden(uint8_t kind) { return kind == Kind::Fogged && FogEnabled; }
+bool StackKind(uint8_t kind) { return kind == Kind::StackA || kind == Kind::StackB; }
+bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(At(t.Models, 0, -1), 1); }
+float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
+
+// A plain draw of a model or a part (pass 0, transforms set, switched on, no texture
+// override, no fade, doubled light) with its light and, for red, the vertices recoloured.
+void PlainDraw(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, bool recolour = false) {
+    Mesh.DrawMesh(model, part, lightMode, lightColor, /*pass=*/0, /*setTransforms=*/true, recolour,
+                  /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
+                  /*skippedPart=*/-1,
+                  /*fadeColor=*/White, /*doubledLight=*/true);
+}
+
+// Kind 4: the line part takes its points, then is drawn unlit.
+void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
+    const int32_t model = At(r.Shown->Models, level, -1);
+    const int32_t part = At(r.Shown->LinePart, level, 0) * r.Object->LineFrame;
+    const std::vector<Vector3Type>& points = r.Object->LinePoints;
+    if (!points.empty()) Mesh.SetPartVertexPositions(model, part, points.data(), int32_t(points.size()));
+    PlainDraw(model, part, /*lightMode=*/0, red ? Red : White, /*recolour=*/red);
+}
+
+// Kind 7: part 1 fades in between 0.2 and 0.3 of the first level's distance.
+void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level, bool doubled) {
+    const int32_t model = At(r.Shown->Models, level, -1);
+    const float first = At(r.Shown->LodDistances, 0, 0.0f);
+    const float rr = first > 0 ? VectorLength(VectorSubtract(eye, r.Object->Position)) / first : 0;
+    const float a = std::clamp(rr < 0.2f ? 0.0f : rr <= 0.3f ? (rr - 0.2f) * 10 : 1.0f, 0.0f, 1.0f);
+    if (a <= 0) return;
+    const uint32_t light =
+        (DayDiffuseColor(White) & 0xFFFFFFu) | (uint32_t(std::clamp(TruncFloat(a * 255), 0, 255)) << 24);
+    Mesh.SelectMaterial(1);
+    Mesh.DrawMesh(model, /*part=*/1, /*lightMode=*/2, light, /*pass=*/0, /*setTransforms=*/true,
+                  /*recolour=*/false, r.Shown->LightingOn, /*pose=*/-1, /*textureRow=*/-1,
+                  /*textureObject=*/0,
+                  /*skippedPart=*/-1, AlphaToWhite(a), doubled);
+    Mesh.SelectMaterial(0);
+}
+
+// Kind 9: every part double-sided, not writing depth, with its own light.
+void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
+    const ObjectItemType& t = *r.Shown;
+    const int32_t model = At(t.Models, level, -1);
+    ++r.Own->DrawCount;
+    const bool last = level == int32_t(t.LodDistances.size()) - 1;
+    const uint32_t fade = red ? White : last ? FadeOutColor(d, At(t.LodDistances, level, 0.0f)) : White;
+    int32_t lightMode = 2;
+    uint32_t lightColor = DayDiffuseColor(White);
+    int32_t material = 0;
+    const int32_t count = Mesh.GetPartCount(model);
+    for (int32_t p = 1; p < count; ++p) {
+        Mesh.ApplyAnimation(model, /*poseParts=*/true, r.Object->AnimationTime, /*markMoved=*/true,
+                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
+                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Apply(CullNone);
+        switch (Mesh.GetPartLightMode(model, p)) {
+        case 0:
+            lightMode = 2, lightColor = DayDiffuseColor(White), material = 0;
+            break;
+        case 1:
+            lightMode = 2, lightColor = DayAmbientColor(White), material = 0;
+            break;
+        case 2:
+            lightMode = 0, lightColor = White, material = 0;
+            break;
+        case 3:
+            lightMode = 1, lightColor = White, material = 1;
+            break;
+        default:
+            break;
+        }
+        const bool whole = !t.PartByPart && t.PartLightModes != 4;
+        Mesh.SelectMaterial(material);
+        Mesh.DrawMesh(model, whole ? -1 : p, red ? 0 : lightMode, red ? Red : lightColor, /*pass=*/0,
+                      /*setTransforms=*/true, /*recolour=*/red, /*switchedOn=*/true, /*pose=*/-1,
+                      /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, fade,
+                      /*doubledLight=*/true);
+        Apply(CullClockwise);
+        Mesh.SelectMaterial(0);
+        if (whole) break;
+    }
+}
+
+// Kind 16 in the always-visible list: part 1 opaque and lit white, the glow parts blended.
+void DrawGlowObject(const ObjectRef& r, int32_t level) {
+    const int32_t model = At(r.Shown->Models, level, -1);
+    Apply(GlowStates);
+    PlainDraw(model, /*part=*/1, /*lightMode=*/2, White);
+    Apply(GlowBlend);
+    for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p)
+        Mesh.DrawMeshBlended(model, p, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
+                             0);
+    Camera.SetCameraFar(GlowFarPlane);
+}
+
+// The marked treatment shared by the walks: kinds 1 and 4 red and whole, the rest by parts.
+std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int32_t level, float d,
+                                         uint8_t viewClass, bool fadeInKindBlended) {
+    const uint8_t kind = r.Shown->Kind;
+    const int32_t model = At(r.Shown->Models, level, -1);
+    if (kind == Kind::RootAtHeight)
+        PlainDraw(model, -1, /*lightMode=*/2, Red, /*recolour=*/true);
+    else if (kind == Kind::Line)
+        DrawLineObject(r, level, /*red=*/true);
+    else if (kind == Kind::FadeIn && fadeInKindBlended)
+        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
+                             /*useFactor=*/true, Red);
+    else
+        return DrawObjectParts(object, level, ObjectDrawMode::Marked, r.Object->FadeColor, d, viewClass);
+    return std::nullopt;
+}
+
+struct CellRect {
+    int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;
+    bool Contains(int32_t c, int32_t r) const { return c >= Left && c <= Right && r >= Top && r <= Bottom; }
+};
+CellRect AroundCell(int32_t column, int32_t row, int32_t radius, int32_t width, int32_t height) {
+    return {std::max(column - radius, 0), std::max(row - radius, 0), std::min(column + radius, width - 1),
+            std::min(row + radius, height - 1)};
+}
+
+}  // namespace
+
+float ObjectDistance(int32_t object, const Vector3Type& eye) {
+    const ObjectRef r = Resolve(object);
+    if (!r.Object) return 0;
+    const MapObjectItemType& o = *r.Object;
+    float x = o.Position.x, z = o.Position.z;
+    if (r.Shown->DistanceMode == 1) {
+        x = float(o.CellX * CellSizeX - (MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2;
+        z = float((MapHeight / 2) * CellSizeZ - o.CellY * CellSizeZ) - float(CellSizeZ) / 2;
+    }
+    return std::hypot(x - eye.x, z - eye.z);
+}
+
+int32_t ChooseObjectLod(const ObjectItemType& type, float d, bool withRatio) {
+    const float ratio = withRatio ? ViewDistanceRatio : 1.0f;
+    for (size_t i = 0; i < type.LodDistances.size(); ++i)
+        if (type.LodDistances[i] * ratio >= d) return int32_t(i);
+    return -1;
+}
+
+void DrawAlwaysVisibleObjects() {
+    if (Menu2DShown) return;
+    const Vector3Type eye = SceneEye().Position;
+    Apply(ObjectStates);
+    for (const int32_t object : AlwaysVisibleObjectList) {
+        const ObjectRef r = Resolve(object);
+        if (!r.Object || !Visible(r)) continue;
+        if (r.Shown->Kind != Kind::AlwaysOnly && !r.Shown->AlwaysRender) continue;
+        const float d = ObjectDistance(object, eye);
+        const int32_t level = ChooseObjectLod(*r.Shown, d, /*withRatio=*/false);
+        if (level < 0) continue;
+        PlaceObjectModel(object, level, /*inWalk=*/false);
+        if (r.Object->Marked)
+            DrawObjectParts(object, level, ObjectDrawMode::Marked, r.Object->FadeColor, d, 3);
+        else if (r.Shown->Kind == Kind::Glow)
+            DrawGlowObject(r, level);
+        else
+            DrawObjectParts(object, level, ObjectDrawMode::AlwaysVisible, r.Object->FadeColor, d, 3);
+    }
+}
+
+void RegionWalk() {
+    PreviousShadowVolumeList.swap(ShadowVolumeList);
+    ShadowVolumeList.clear();
+    if (Menu2DShown) return;
+    const Vector3Type eye = SceneEye().Position;
+    const int32_t column = GetRegionX(eye.x, eye.z), row = GetRegionY(eye.x, eye.z);
+    const CellRect rect = AroundCell(column, row, ViewRingRadius[3], RegionCountX, RegionCountY);
+    for (const ViewRingOffset& at : ViewRings[3]) {
+        const int32_t c = column + at.ColumnOffset, r = row + at.RowOffset;
+        if (!rect.Contains(c, r)) continue;
+        const int32_t region = RegionIndex(c, r);
+        if (region < 0) continue;
+        if (RenderGroup[4]) AgeRegionEffects(region);
+        if (!MapRegionCache[region].InView && !SystemSettings.OBJECTREGIONALWAYSVISIBLE) continue;
+        DrawRegionObjects(region);
+        if (RenderGroup[4]) DrawFarEffects(region);
+    }
+}
+
+void DrawRegionObjects(int32_t region) {
+    if (region < 0 || region >= RegionGridSize) return;
+    if (RenderGroup[2]) {
+        const SceneEyeType eye = SceneEye();
+        const bool underWater = EyeUnderWater(eye);
+        const float ratio = ViewDistanceRatio;
+        for (const int32_t object : MapObjectRegions[region]) {
+            const ObjectRef r = Resolve(object);
+            if (!r.Object || r.Shown->AlwaysRender) continue;
+            const ObjectItemType& t = *r.Shown;
+            if (t.LodDistances.empty()) continue;  // a type without levels: this object only
+            const uint8_t kind = t.Kind;
+            const float d = ObjectDistance(object, eye.Position);
+            const uint8_t view = GetMapObjectViewClass(eye.Position, eye.Direction, eye.Up, object,
+                                                       /*shadowView=*/false, underWater);
+            const bool visible = Visible(r), writes = PartOneWritesDepth(t), menu = r.Object->MenuObject != 0;
+            const int32_t level = ChooseObjectLod(t, d, /*withRatio=*/true);
+
+            // The next coarser level fading in over the last fraction of this level's range.
+            if (d <= t.LodDistances.back() * ratio && !menu && (writes || StackKind(kind)) &&
+                (view == 1 || view == 3) && visible && kind != Kind::WaterGlint && kind != Kind::FadeIn &&
+                kind != Kind::DoubleSided && kind != Kind::AlwaysOnly && !FogHidden(kind) && level >= 0 &&
+                level + 1 < int32_t(t.LodDistances.size())) {
+                const float lod = t.LodDistances[size_t(level)];
+                const float progress = FadeProgress(d, lod);
+                if (lod < t.LodDistances[size_t(level) + 1] && progress > 0) {
+                    Apply(ObjectStates);
+                    PlaceObjectModel(object, level + 1);
+                    if (kind != Kind::RootAtHeight && kind != Kind::Line && kind != Kind::WaterGlint)
+                        DrawObjectParts(object, level + 1, ObjectDrawMode::CrossFade, AlphaToWhite(progress),
+                                        d, view);
+                }
+            }
+
+            // The main pass.
+            if (kind == Kind::NearSplit && d < NearLimit()) continue;
+            if (menu || !(writes || kind == Kind::NearSplit || StackKind(kind)) || view == 0 || !visible)
+                continue;
+            if (kind == Kind::WaterGlint || kind == Kind::DoubleSided || kind == Kind::AlwaysOnly ||
+                FogHidden(kind) || level < 0)
+                continue;
+            Apply(ObjectStates);
+            PlaceObjectModel(object, level);
+            const int32_t model = At(t.Models, level, -1);
+            std::optional<uint32_t> drawn;
+            if (r.Object->Marked) {
+                if (view == 2) continue;
+                drawn = DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/true);
+            } else if (kind == Kind::RootAtHeight) {
+                if (view != 2) PlainDraw(model, -1, /*lightMode=*/2, White);
+            } else if (kind == Kind::Line) {
+                if (view != 2) DrawLineObject(r, level, /*red=*/false);
+            } else if (kind == Kind::FadeIn) {
+                if (view != 2) DrawFadeInObject(r, eye.Position, level, t.Overburn && r.Own->Overburn);
+            } else if (kind != Kind::Glow) {
+                drawn = DrawObjectParts(object, level, ObjectDrawMode::Main, White, d, view);
+                QueueShadowVolume(object, level, d);
+            }
+            DrawObjectDescription(object, drawn);
+        }
+    }
+    Light.DisableLighting();
+}
+
+void CellWalk() {
+    if (Menu2DShown) return;
+    const Vector3Type eye = SceneEye().Position;
+    const int32_t column = GetCellX(eye.x, eye.z), row = GetCellY(eye.x, eye.z);
+    const CellRect rect = AroundCell(column, row, SystemSettings.MAPSEEDIST, MapWidth, MapHeight);
+    for (const ViewRingOffset& at : ViewRings[0]) {
+        const int32_t c = column + at.ColumnOffset, r = row + at.RowOffset;
+        if (!rect.Contains(c, r)) continue;
+        const int32_t cell = CellIndex(c, r);
+        if (cell < 0) continue;
+        if (RenderGroup[2]) DrawNearObjects(cell);
+        DrawNearEffects(cell);
+    }
+}
+
+void DrawNearObjects(int32_t cell) {
+    if (cell < 0 || cell >= CellGridSize) return;
+    const SceneEyeType eye = SceneEye();
+    const bool underWater = EyeUnderWater(eye);
+    const IntegerListType& list = MapObjectCells[cell];
+    auto viewOf = [&](int32_t object) {
+        return GetMapObjectViewClass(eye.Position, eye.Direction, eye.Up, object, /*shadowView=*/false,
+                                     underWater);
+    };
+
+    // Loop 1: translucent and menu objects.
+    for (const int32_t object : list) {
+        const ObjectRef r = Resolve(object);
+        if (!r.Object) continue;
+        const ObjectItemType& t = *r.Shown;
+        if (t.LodDistances.empty()) continue;
+        const uint8_t kind = t.Kind;
+        const bool menu = r.Object->MenuObject != 0;
+        if (!menu && PartOneWritesDepth(t)) continue;
+        if (!r.Own->VisibleSwitch || !(r.Object->Visible || menu)) continue;
+        if (kind == Kind::WaterGlint || kind == Kind::FadeIn || kind == Kind::DoubleSided ||
+            kind == Kind::AlwaysOnly || t.AlwaysRender || FogHidden(kind))
+            continue;
+        const float d = ObjectDistance(object, eye.Position);
+        if ((kind == Kind::NearSplit || StackKind(kind)) && d > NearLimit()) continue;
+        const int32_t level = ChooseObjectLod(t, d, /*withRatio=*/true);
+        if (level < 0) continue;
+        const uint8_t view = viewOf(object);
+        if (view != 1 && view != 3) continue;
+        Apply(ObjectStates);
+        PlaceObjectModel(object, level);
+        const int32_t model = At(t.Models, level, -1);
+        if (r.Object->Marked)
+            DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/false);
+        else if (kind == Kind::RootAtHeight)
+            PlainDraw(model, -1, /*lightMode=*/2, White);
+        else if (kind == Kind::Line)
+            DrawLineObject(r, level, /*red=*/false);
+        else
+            DrawObjectParts(object, level, ObjectDrawMode::Near, White, d, view);
+    }
+
+    // Loop 2: water glints, fade-in objects, double-sided objects and mirrors. Deleted
+    // objects (Visible off) are left out here as in every other pass.
+    for (const int32_t object : list) {
+        const ObjectRef r = Resolve(object);
+        if (!r.Object) continue;
+        const ObjectItemType& t = *r.Shown;
+        const uint8_t kind = t.Kind;
+        if (kind != Kind::WaterGlint && kind != Kind::FadeIn && kind != Kind::DoubleSided &&
+            kind != Kind::Mirror)
+            continue;
+        if (t.LodDistances.empty() || !Visible(r)) continue;
+        const float d = ObjectDistance(object, eye.Position);
+        const int32_t level = ChooseObjectLod(t, d, /*withRatio=*/true);
+        if (level < 0) continue;
+        const uint8_t view = viewOf(object);
+        if (view != 1 && view != 3) continue;
+        if (kind == Kind::WaterGlint)
+            DrawWaterGlint(object, level);
+        else
+            PlaceObjectModel(object, level);
+        Apply(SpecialStates);
+        const int32_t model = At(t.Models, level, -1);
+        const bool marked = r.Object->Marked;
+        if (kind == Kind::WaterGlint || (kind == Kind::FadeIn && marked)) {
+            Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
+                                 /*useFactor=*/marked, marked ? Red : 0);
+        } else if (kind == Kind::FadeIn) {
+            if (d <= NearLimit()) DrawFadeInObject(r, eye.Position, level, /*doubled=*/true);
+        } else if (kind == Kind::DoubleSided) {
+            DrawDoubleSided(r, level, d, marked);
+        } else {
+            DrawMirrorSurface(object, level);
+        }
+    }
+    Light.DisableLighting();
+}
+
+void DrawWaterGlint(int32_t object, int32_t level) {
+    const ObjectRef r = Resolve(object);
+    if (!r.Object) return;
+    const int32_t model = At(r.Shown->Models, level, -1);
+    const MapObjectItemType& o = *r.Object;
+    const Vector3Type eye = SceneEye().Position;
+    const float g = std::hypot(o.Position.x - eye.x, o.Position.z - eye.z);
+    const float s = 0.06f * g + 0.1f;
+    Vector3Type v = VectorSubtract(o.Position, eye);
+    v.y = 0;
+    v = VectorNormalize(v);
+    Vector3Type root = VectorAdd(o.Position, VectorScale(v, 5 * s));
+    root.y = WaterLevel;
+    root = VectorAdd(root, VectorScale(VectorSubtract(eye, o.Position), 0.01f));
+    Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
+    Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
+    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+}
+
+void DrawMirrorSurface(int32_t object, int32_t level) {
+    const ObjectRef r = Resolve(object);
+    if (!r.Object || object != MirrorObject || !MirrorEnabled || ReflectionTexture == 0) return;
+    const int32_t model = At(r.Shown->Models, level, -1);
+    const SceneEyeType eye = SceneEye();
+    Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
+    Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
+                              eye.Up.z);
+    Camera.SetCameraFov(Camera.FieldOfView, Camera.Aspect);
+    MatrixType view, projection;
+    GetReflectionMatrices(view, projection);
+    MatrixType bias = MatrixIdentity();
+    bias.m[0][0] = 0.5f, bias.m[1][1] = -0.5f, bias.m[2][2] = 0;
+    bias.m[3][0] = 0.5f, bias.m[3][1] = 0.5f, bias.m[3][2] = 1, bias.m[3][3] = 1;
+    const MatrixType toTexture =
+        MatrixMultiply(bias, MatrixMultiply(projection, MatrixMultiply(view, EyeMatrices[EyeViewInverse])));
+    DrawMatrixType m;
+    std::memcpy(m.m, toTexture.m, sizeof m.m);
+    Apply(MirrorStates);
+    if (D3DDevice) D3DDevice->SetTransform(TransformId::Texture0, m);
+    Mesh.DrawPartTextured(model, /*part=*/1, ReflectionTexture);
+    Apply(MirrorRestore);
+}

@@ -1,0 +1,28 @@
+// The placed objects of the frame: which pass draws which object, at which level of
+// detail and with which treatment by kind. The always-visible objects come right after
+// the sky; the region walk (regions around the eye, farthest first) draws the opaque and
+// distant objects with their cross-fades; the cell walk (cells around the eye, farthest
+// first) draws the translucent, menu and special-kind objects near the eye. The part
+// drawing itself is render/UnitObjectDraw.h.
+#pragma once
+
+#include <cstdint>
+
+#include "base/UnitGlobal.h"
+#include "render/UnitObjectDraw.h"
+
+constexpr float GlowFarPlane = 1080.0f;  // far plane of the eye camera after a glow object
+
+// The ground distance (x and z) from the eye to the object, or to the centre of its cell
+// for types of DistanceMode 1.
+float ObjectDistance(int32_t object, const Vector3Type& eye);
+// The first level whose distance (times ViewDistanceRatio when withRatio) reaches d;
+// -1 when none does (also for a type without levels).
+int32_t ChooseObjectLod(const ObjectItemType& type, float d, bool withRatio);
+
+// The steps of the walks (DrawAlwaysVisibleObjects, RegionWalk and CellWalk are
+// declared with the part drawing).
+void DrawRegionObjects(int32_t region);
+void DrawNearObjects(int32_t cell);
+void DrawWaterGlint(int32_t object, int32_t level);     // places a kind-6 object on the water toward the eye
+void DrawMirrorSurface(int32_t object, int32_t level);  // the reflection laid on a kind-11 mirror

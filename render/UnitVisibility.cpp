@@ -1,0 +1,243 @@
+// The visibility tests of the renderer's passes.
+#include "render/UnitVisibility.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame_State.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "render/UnitInterface.h"
+#include "render/UnitRender.h"
+#include "world/UnitDayTime.h"
+
+bool ShadowVolumesOn = true;
+
+namespace {
+
+constexpr int32_t BoxPoints = 9;  // eight corners and the centre
+
+struct TestBoxType {
+    Vector3Type Points[BoxPoints];
+    Vector3Type Centre;
+    float Radius = 0;
+};
+
+float Flat(const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The box test: near the centre, or a point within distance and cone that lands on the
+// screen, or points on both sides of it.
+bool BoxInView(const Vector3Type& eye, const Vector3Type& direction, const TestBoxType& box, bool fourTimes,
+               float screenScale) {
+    if (Flat(eye, box.Centre) <= box.Radius) return true;
+    const Vector3Type d = VectorNormalize(direction);
+    const float coneCosine = std::cos(EyeFieldOfView);
+    bool left = false, right = false, above = false, below = false;
+    for (const Vector3Type& point : box.Points) {
+        const Vector3Type v = VectorSubtract(point, eye);
+        float distance = VectorLength(v);
+        if (fourTimes) distance *= 4;
+        if (distance > ViewDistance) continue;
+        if (VectorDot(VectorNormalize(v), d) < coneCosine) continue;
+        Vector3Type c = VectorTransformCoord(v, EyeMatrices[EyeViewInverse]);
+        c.z *= ProjectionScaleX;
+        const Vector3Type q = VectorTransformCoord(c, EyeMatrices[EyeProjection]);
+        if (q.z == 0) continue;
+        const float sx = q.x / q.z * screenScale, sy = q.y / q.z * screenScale;
+        const int32_t x = TruncFloat((sx + 1) * 0.5f * float(ScreenWidth));
+        const int32_t y = ScreenHeight - TruncFloat((sy + 1) * 0.5f * float(ScreenHeight));
+        left = left || x < 0;
+        right = right || x >= ScreenWidth;
+        above = above || y < 0;
+        below = below || y >= ScreenHeight;
+        if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) return true;
+        if ((left && right) || (above && below)) return true;
+    }
+    return false;
+}
+
+const ObjectItemType* TypeOf(int32_t row) {
+    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+}
+
+// The object's box: the bounds of the nearest model of its own type, scaled and turned,
+// around its position or its cell's centre; with `lengthen` stretched along z by its
+// stencil shadow; with `shadowView` laid onto its shadow on the ground.
+TestBoxType ObjectBox(const MapObjectItemType& o, bool lengthen, bool shadowView) {
+    const ObjectItemType* type = TypeOf(o.ObjectType);
+    float b[6] = {};
+    if (type && !type->Models.empty()) Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
+    const uint8_t mode = type ? type->DistanceMode : 0;
+    TestBoxType box;
+    if (mode == 1) {
+        const float hx = (b[1] - b[0]) / 2, hy = (b[3] - b[2]) / 2, hz = (b[5] - b[4]) / 2;
+        b[0] = -hx, b[1] = hx, b[2] = -hy, b[3] = hy, b[4] = -hz, b[5] = hz;
+        box.Centre =
+            Vector3(-float(MapWidth / 2 * CellSizeX) + float(o.CellX * CellSizeX) + CellSizeX / 2.0f,
+                    o.Position.y + o.HeightOffset,
+                    float(MapHeight / 2 * CellSizeZ) - float(o.CellY * CellSizeZ) - CellSizeZ / 2.0f);
+    } else {
+        box.Centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    }
+    MatrixType turn = MatrixIdentity();
+    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
+    Vector3Type corners[8];
+    for (int32_t i = 0; i < 8; ++i) {
+        const Vector3Type c = Vector3(b[i & 1], b[2 + ((i >> 1) & 1)], b[4 + ((i >> 2) & 1)]);
+        corners[i] = VectorTransformCoord(VectorScale(c, o.Scale), turn);
+    }
+    // The light's elevation, kept above a small minimum: a light looking level or up (a
+    // light-source object below the eye) would otherwise give an endless or inverted box.
+    const float elevation =
+        std::max(std::asin(std::clamp(-LightCamera.Direction.y, -1.0f, 1.0f)), MinLightElevation);
+    const float cotangent = 1.0f / std::tan(elevation);
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    if (lengthen && display && display->CastShadow >= 2 && display->CastShadow <= 5) {
+        float zMin = corners[0].z, zMax = corners[0].z;
+        for (const Vector3Type& c : corners) zMin = std::min(zMin, c.z), zMax = std::max(zMax, c.z);
+        const float k = cotangent * (b[3] - b[2]) * o.Scale;
+        for (Vector3Type& c : corners) c.z += zMax > zMin ? k * (c.z - zMin) / (zMax - zMin) : 0.0f;
+    }
+    Vector3Type centre = Vector3(0, 0, 0);
+    auto radiusOf = [&]() {
+        float r = 0;
+        for (const Vector3Type& c : corners) r = std::max(r, std::hypot(c.x - centre.x, c.z - centre.z));
+        return r;
+    };
+    box.Radius = radiusOf();
+    if (shadowView) {
+        float yMin = corners[0].y;
+        for (const Vector3Type& c : corners) yMin = std::min(yMin, c.y);
+        const Vector3Type& l = LightCamera.Direction;
+        auto lay = [&](Vector3Type& p) {
+            p.x += l.x * cotangent * (p.y - yMin);
+            p.z += l.z * cotangent * (p.y - yMin);
+        };
+        for (Vector3Type& c : corners) lay(c);
+        lay(centre);
+        box.Radius = radiusOf();
+    }
+    for (int32_t i = 0; i < 8; ++i) box.Points[i] = VectorAdd(corners[i], box.Centre);
+    box.Points[8] = VectorAdd(centre, box.Centre);
+    box.Centre = box.Points[8];
+    return box;
+}
+
+int32_t ViewKind(bool shadowView, bool underWater) { return underWater ? 2 : shadowView ? 1 : 0; }
+
+}  // namespace
+
+uint8_t TestMapObjectView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
+                          int32_t object, bool shadowView, bool underWater) {
+    if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
+    if (!ShadowVolumesOn || ShadowLevel < 1) return 0;  // no stencil shadows: no shadow box
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    if (!display || display->CastShadow < 2 || display->CastShadow > 5) return 0;
+    return BoxInView(eye, direction, ObjectBox(o, /*lengthen=*/true, shadowView), underWater, 1.0f) ? 2 : 0;
+}
+
+uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
+                              int32_t object, bool shadowView, bool underWater) {
+    if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    if (display && display->AlwaysVisible) return 3;
+    const int32_t k = ViewKind(shadowView, underWater);
+    if (o.ViewFrame[size_t(k)] == FrameCounter) return o.ViewClass[size_t(k)];
+    const uint8_t v = TestMapObjectView(eye, direction, up, object, shadowView, underWater);
+    o.ViewFrame[size_t(k)] = FrameCounter;
+    o.ViewClass[size_t(k)] = v;
+    if (BoxInView(eye, direction, ObjectBox(o, /*lengthen=*/false, shadowView), underWater, 1.0f))
+        o.ViewClass[size_t(k)] = v == 2 ? 3 : 1;
+    return o.ViewClass[size_t(k)];
+}
+
+namespace {
+
+// The sphere test's quantities: radius, distance, and the cone test of the sphere's point
+// nearest the view ray.
+struct SphereTestType {
+    bool Beyond = false, Inside = false, InCone = false;
+};
+
+SphereTestType SphereTest(int32_t model, const Vector3Type& position, float scale) {
+    float b[6] = {};
+    Mesh.GetMeshBounds(model, /*transformed=*/false, b);
+    const float extent = std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[4]), std::fabs(b[5])});
+    const float radius = 1.5f * scale * extent + 1;
+    Vector3Type p, d, up;
+    Camera.GetCameraPosition(p.x, p.y, p.z);
+    Camera.GetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+    d = VectorNormalize(d);
+    SphereTestType t;
+    const float distance = VectorLength(VectorSubtract(position, p));
+    t.Beyond = distance - radius > ViewDistance;
+    t.Inside = distance < radius;
+    const Vector3Type q = VectorAdd(p, VectorScale(d, VectorDot(d, VectorSubtract(position, p))));
+    const Vector3Type toRay = VectorSubtract(q, position);
+    const float reach = std::min(radius, VectorLength(toRay));
+    const Vector3Type s =
+        VectorLength(toRay) > 0 ? VectorAdd(position, VectorScale(VectorNormalize(toRay), reach)) : position;
+    t.InCone = VectorDot(VectorNormalize(VectorSubtract(s, p)), d) >= std::cos(EyeFieldOfView);
+    return t;
+}
+
+}  // namespace
+
+bool IsSphereInView(int32_t model, const Vector3Type& position, float scale) {
+    const SphereTestType t = SphereTest(model, position, scale);
+    if (t.Beyond) return false;
+    if (t.Inside) return true;
+    return t.InCone;
+}
+
+bool IsEffectInView(int32_t model, const Vector3Type& position, float scale) {
+    (void)SphereTest(model, position, scale);
+    return true;
+}
+
+bool IsAnimalInView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
+                    int32_t animal) {
+    if (animal < 0 || animal >= int32_t(MapAnimalList.size())) return false;
+    const Vector3Type& a = MapAnimalList[size_t(animal)].Pose.Position;
+    const float m = Flat(eye, a);
+    if (m < AnimalRadius) return true;
+    if (m - AnimalRadius > ViewDistance) return false;
+    const Vector3Type axis = VectorNormalize(direction);
+    const Vector3Type toAnimal = VectorNormalize(VectorSubtract(a, eye));
+    const float o = VectorDot(axis, toAnimal);
+    const Vector3Type gap = VectorSubtract(axis, toAnimal);
+    if (VectorLength(gap) < 0.1f) return true;
+    const Vector3Type b = VectorAdd(a, VectorScale(VectorNormalize(gap), AnimalRadius));
+    const float t = VectorDot(axis, VectorNormalize(VectorSubtract(b, eye)));
+    return !(o < AnimalConeCosine && t < AnimalConeCosine);
+}
+
+bool IsCharacterInView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
+                       int32_t instance) {
+    if (instance < 0 || instance >= int32_t(MapCharacterList.size())) return false;
+    const CharacterInstanceType& placed = MapCharacterList[size_t(instance)];
+    float scale = 1;
+    if (placed.Character >= 0 && placed.Character < int32_t(CharacterList.size())) {
+        const CharacterItemType& c = CharacterList[size_t(placed.Character)];
+        if (ProgramMode == ProgramModeRunning) {
+            if (c.AliveState <= 0) return false;
+            if (instance == HelpInstance && PlayerCharacter != 0) return false;
+        }
+        scale = c.Scale;
+    }
+    TestBoxType box;
+    const Vector3Type& at = placed.Pose.Position;
+    for (int32_t i = 0; i < 8; ++i) {
+        const Vector3Type c = Vector3(i & 1 ? 1.0f : -1.0f, i & 2 ? 2.0f : 0.0f, i & 4 ? 1.0f : -1.0f);
+        box.Points[i] = VectorAdd(VectorScale(c, scale), at);
+        box.Radius = std::max(box.Radius, std::hypot(c.x * scale, c.z * scale));
+    }
+    box.Points[8] = VectorAdd(Vector3(0, scale, 0), at);
+    box.Centre = at;
+    return BoxInView(eye, direction, box, /*fourTimes=*/false, CharacterScreenScale);
+}

@@ -1,0 +1,136 @@
+// Items on the map: drawn from the three cells around the eye's cell only (by the cell
+// they are filed in, not by their distance), at their own level, unlit, red when marked;
+// the pass leaves the fog as the frame wants it.
+#include <gtest/gtest.h>
+
+#include "render/UnitItemDraw.h"
+#include "tests/support/SceneDrawTestSupport.h"
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
+constexpr int32_t EyeCell = 16;
+
+class MapItemsTest : public SceneDrawTest {
+  protected:
+    int32_t NearModel = -1, FarModel = -1, Type = -1;
+    void SetUp() override {
+        SceneDrawTest::SetUp();
+        NearModel = ObjectModel(1);
+        FarModel = ObjectModel(1);
+        ItemItemType t;
+        t.ItemShown = true;
+        t.ItemModels = {NearModel, FarModel};
+        t.ItemLodDistances = {10, 20};
+        t.ItemFrontModes = {0, 0};
+        GroundItemList.push_back(t);
+        Type = 0;
+        Eye(CellCentreX(EyeCell), 1, CellCentreZ(EyeCell));
+    }
+    // An item at a distance ahead of the eye, filed in the list of a cell.
+    int32_t Item(float ahead, int32_t column, int32_t row) {
+        MapItemItemType i;
+        i.Item = Type;
+        i.Position = Vector3(CellCentreX(EyeCell), 0, CellCentreZ(EyeCell) + ahead);
+        i.Direction = Vector3(0, 0, 1);
+        i.Up = Vector3(0, 1, 0);
+        MapItemList.push_back(i);
+        const int32_t index = int32_t(MapItemList.size()) - 1;
+        MapItemCells[CellIndex(column, row)].Add(index);
+        return index;
+    }
+};
+
+TEST_F(MapItemsTest, OnlyTheCellsAroundTheEyesCellAreWalked) {
+    const struct {
+        int32_t Column, Row, SeeDist;
+        bool Drawn;
+    } cases[] = {
+        {EyeCell + 3, EyeCell + 3, 6, true},  // three cells away diagonally
+        {EyeCell - 3, EyeCell + 3, 6, true},
+        {EyeCell + 4, EyeCell, 6, false},  // four cells away, however near the item lies
+        {EyeCell, EyeCell - 4, 6, false},
+        {EyeCell + 3, EyeCell, 2, false},  // the window of MAPSEEDIST 2
+        {EyeCell + 2, EyeCell - 2, 2, true},
+    };
+    for (const auto& c : cases) {
+        MapItemList.clear();
+        for (int32_t i = 0; i < CellGridSize && i < MapCells * MapCells; ++i) MapItemCells[i].Clear();
+        SystemSettings.MAPSEEDIST = c.SeeDist;
+        Item(/*ahead=*/2, c.Column, c.Row);
+        MeshCallRecorder r;
+        DrawNearItems();
+        EXPECT_EQ(r.Of(NearModel).size(), c.Drawn ? 1u : 0u)
+            << c.Column << "," << c.Row << " see " << c.SeeDist;
+    }
+}
+
+TEST_F(MapItemsTest, LevelByGroundDistanceWithoutTheRatio) {
+    ViewDistanceRatio = 2;  // items take their distances as they stand
+    const struct {
+        float Ahead;
+        int32_t Model;  // -1: not drawn
+    } cases[] = {{10, 0}, {10.01f, 1}, {20, 1}, {20.01f, -1}};
+    for (const auto& c : cases) {
+        MapItemList.clear();
+        MapItemCells[CellIndex(EyeCell, EyeCell)].Clear();
+        Item(c.Ahead, EyeCell, EyeCell);
+        MeshCallRecorder r;
+        DrawNearItems();
+        const int32_t model = c.Model == 0 ? NearModel : FarModel;
+        EXPECT_EQ(r.Calls().size(), c.Model < 0 ? 0u : 1u) << c.Ahead;
+        if (c.Model >= 0) {
+            EXPECT_EQ(r.Of(model).size(), 1u) << c.Ahead;
+        }
+    }
+}
+
+TEST_F(MapItemsTest, ItemsAreUnlitAndMarkedOnesRed) {
+    const int32_t plain = Item(2, EyeCell, EyeCell);
+    const int32_t marked = Item(3, EyeCell, EyeCell);
+    MapItemList[size_t(marked)].Marked = true;
+    (void)plain;
+    MeshCallRecorder r;
+    DrawNearItems();
+    ASSERT_EQ(r.Calls().size(), 2u);
+    for (const RecordedMeshCall& c : r.Calls()) {
+        EXPECT_EQ(c.Part, -1);
+        EXPECT_EQ(c.LightMode, 0);
+    }
+    EXPECT_EQ(r.Calls()[0].LightColor, White);
+    EXPECT_FALSE(r.Calls()[0].Recolour);
+    EXPECT_EQ(r.Calls()[1].LightColor, Red);
+    EXPECT_TRUE(r.Calls()[1].Recolour);
+}
+
+TEST_F(MapItemsTest, HiddenTypesAndTypesWithoutLevelsDrawNothing) {
+    Item(2, EyeCell, EyeCell);
+    GroundItemList[0].ItemShown = false;
+    MeshCallRecorder r;
+    DrawNearItems();
+    GroundItemList[0].ItemShown = true;
+    GroundItemList[0].ItemModels.clear();
+    GroundItemList[0].ItemLodDistances.clear();
+    DrawNearItems();
+    EXPECT_TRUE(r.Calls().empty());
+}
+
+TEST_F(MapItemsTest, ClosingStatesSwitchTheFogAsTheFrameWantsIt) {
+    const struct {
+        bool Fog;
+        float EyeHeight;
+        uint32_t FogAfter;
+    } cases[] = {{false, 1, 0}, {true, 1, 1}, {false, WaterLevel - 0.5f, 1}, {false, WaterLevel, 0}};
+    for (const auto& c : cases) {
+        FogEnabled = c.Fog;
+        Eye(CellCentreX(EyeCell), c.EyeHeight, CellCentreZ(EyeCell));
+        DrawNearItems();
+        EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::FogEnable), c.FogAfter)
+            << c.Fog << " " << c.EyeHeight;
+        EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::ZWriteEnable), 0u);
+        EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::AlphaBlendEnable), 1u);
+        EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::ZFunc), CompareFunc::LessEqual);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// A golden image of the sample world's objects, characters and animals on a real GL
+// context (offscreen llvmpipe under ctest): the world as start-up loads it, seen from a
+// fixed eye by the camp, drawn by the object, item, character and animal passes alone (the
+// sky, terrain and water are other passes), so the picture changes only with these.
+// In view: boulders near, in their cross-fade band and far, the fitted mounds, the
+// statue, the knight with his mail legs in the second pass, the hare and the apple.
+#include <gtest/gtest.h>
+
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitRender.h"
+#include "tests/support/GlTestSupport.h"
+#include "tests/support/StartupTestSupport.h"
+#include "world/UnitTerrain.h"
+
+namespace {
+
+constexpr int32_t Width = 400, Height = 300;
+
+class SceneGoldenTest : public StartupTest {
+  protected:
+    int32_t DeviceWidth() const override { return Width; }
+    int32_t DeviceHeight() const override { return Height; }
+    void SetUp() override {
+        StartupTest::SetUp();
+        std::filesystem::remove_all(Data());
+        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
+                              std::filesystem::copy_options::recursive);
+        ResetPathCache();
+        std::string error;
+        std::unique_ptr<TDrawDevice> gl = CreateTestGlDevice("Scene golden", Width, Height, error);
+        if (!gl) GTEST_SKIP() << error;
+        Device = std::move(gl);
+    }
+};
+
+TEST_F(SceneGoldenTest, SampleWorldObjectsCharactersAndAnimals) {
+    LoadGameData();
+    ASSERT_TRUE(WorldLoaded);
+    TDrawDevice& d = *D3DDevice;
+    const float ground = GetGroundHeight(0, 0);
+    Camera.SetCameraPosition(0, ground + 2.2f, 0);
+    Camera.SetCameraDirection(0, -0.12f, 1, 0, 1, 0);
+    FrameCounter = 1;
+    SystemSettings.OBJECTREGIONALWAYSVISIBLE = true;  // the region test is the terrain pass's
+
+    d.BeginScene();
+    SetupFrameEye();
+    SetupFrameTarget();
+    ApplyFrameFog();
+    const FrameContextType& f = FrameContext;
+    DrawAlwaysVisibleObjects();
+    SetFrameLights();
+    d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    d.SetRenderState(RenderStateId::ZWriteEnable, 1);
+    HighlightedCharacterName.clear();
+    DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,
+                   /*reflectionPass=*/false);
+    RegionWalk();
+    DrawNearItems();
+    DrawAnimals();
+    CellWalk();
+    DrawSecondCharacterPass();
+    d.EndScene();
+
+    std::vector<uint32_t> pixels;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(d.ReadTargetPixels(d.GetBackBuffer(), pixels, w, h));
+    ASSERT_EQ(w, Width);
+    ASSERT_EQ(h, Height);
+    // Something besides the clear colour was drawn.
+    int32_t drawn = 0;
+    for (const uint32_t p : pixels) drawn += (p & 0xFFFFFF) != (f.FogColor & 0xFFFFFF);
+    EXPECT_GT(drawn, Width * Height / 50);
+    ExpectMatchesGoldenImage("render", "sample_scene_objects", pixels, w, h);
+}
+
+}  // namespace

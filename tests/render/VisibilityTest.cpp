@@ -1,0 +1,216 @@
+// The visibility tests: placed objects (with the per-frame cache and the shadow box),
+// models at a point, animals and characters, from an eye at (0, 2, 0) looking north.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/UnitFrame_State.h"
+#include "render/UnitVisibility.h"
+#include "tests/support/TerrainTestSupport.h"
+
+namespace {
+
+const Vector3Type Eye{0, 2, 0}, North{0, 0, 1}, Up{0, 1, 0};
+
+class VisibilityTest : public TerrainTest {
+  protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        ScreenWidth = 800, ScreenHeight = 600;
+        ViewDistance = 448;
+        ShadowLevel = 8;
+        ShadowVolumesOn = true;
+        LightCamera.Direction = VectorNormalize(Vector3(0, -0.2f, 1));  // a low sun ahead
+        LookFrom(Eye, North);
+        SetupFrameEye();
+        FrameCounter = 10;
+    }
+    void TearDown() override {
+        ProgramMode = 0;
+        HelpInstance = -1;
+        PlayerCharacter = 0;
+        TerrainTest::TearDown();
+    }
+    // A model whose root carries the given bounds (min x, max x, min y, max y, min z, max z).
+    static int32_t BoxModel(std::initializer_list<float> bounds) {
+        MeshDataType m;
+        m.Name = "box";
+        m.Parts.Parts.resize(1);
+        std::copy(bounds.begin(), bounds.end(), m.Bounds);
+        Mesh.ModelLibrary.push_back(m);
+        return int32_t(Mesh.ModelLibrary.size()) - 1;
+    }
+    static int32_t Object(int32_t model, Vector3Type at, uint8_t castShadow = 0, float heightOffset = 0) {
+        const int32_t type = AddObjectType(100, 0, model);
+        GroundObjectList[size_t(type)].CastShadow = castShadow;
+        const int32_t o = AddMapObject(type, at.x, at.z, at.y);
+        MapObjectList[size_t(o)].HeightOffset = heightOffset;
+        return o;
+    }
+    static uint8_t ClassOf(int32_t object, bool underWater = false, const Vector3Type& direction = North) {
+        ++FrameCounter;  // a new frame: nothing cached
+        return GetMapObjectViewClass(Eye, direction, Up, object, /*shadowView=*/false, underWater);
+    }
+};
+
+TEST_F(VisibilityTest, ObjectBoxEdges) {
+    const int32_t small = BoxModel({-1, 1, 0, 2, -1, 1});
+    const int32_t wide = BoxModel({-90, 90, 0, 2, -1, 1});
+    const int32_t narrow = BoxModel({-10, 10, 0, 2, -1, 1});
+    const struct {
+        const char* what;
+        int32_t model;
+        Vector3Type at;
+        float heightOffset;
+        Vector3Type direction;
+        bool underWater;
+        uint8_t expected;
+    } cases[] = {
+        {"ahead", small, {0, 0, 20}, 0, North, false, 1},
+        {"behind: fails the cone before projecting", small, {0, 0, -20}, 0, North, false, 0},
+        {"eye inside the radius, looking away", small, {0.5f, 0, 0.5f}, 0, Vector3(0, 0, -1), false, 1},
+        {"past the view distance", small, {0, 0, 460}, 0, North, false, 0},
+        {"0.3 of the view distance above water", small, {0, 0, 134.4f}, 0, North, false, 1},
+        {"0.3 of the view distance under water: counts four times", small, {0, 0, 134.4f}, 0, North, true, 0},
+        {"high above the view, straddling it left and right", wide, {0, 0, 100}, 80, North, false, 1},
+        {"high above the view, narrow", narrow, {0, 0, 100}, 80, North, false, 0},
+        {"a type without a model: the centre alone", -1, {0, 0, 30}, 0, North, false, 1},
+    };
+    for (const auto& k : cases) {
+        const int32_t o = Object(k.model, k.at, 0, k.heightOffset);
+        EXPECT_EQ(ClassOf(o, k.underWater, k.direction), k.expected) << k.what;
+    }
+}
+
+TEST_F(VisibilityTest, ShadowLengthenedBoxAndTheLightsElevation) {
+    const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
+    // Just behind the eye: its own box is not in view, the box stretched by its shadow is.
+    const int32_t caster = Object(model, {0, 0, -5}, /*castShadow=*/3);
+    EXPECT_EQ(ClassOf(caster), 2);
+    EXPECT_EQ(TestMapObjectView(Eye, North, Up, caster, false, false), 2);
+    const int32_t plain = Object(model, {0, 0, -5}, /*castShadow=*/1);
+    EXPECT_EQ(ClassOf(plain), 0);
+    ShadowVolumesOn = false;
+    EXPECT_EQ(ClassOf(caster), 0);
+    ShadowVolumesOn = true;
+    // In view itself and by its shadow: 3.
+    EXPECT_EQ(ClassOf(Object(model, {0, 0, 20}, 4)), 3);
+
+    // A light looking up or level stretches by the smallest elevation: forward, finite.
+    LightCamera.Direction = VectorNormalize(Vector3(0, 0.2f, 1));
+    EXPECT_EQ(ClassOf(caster), 2);
+    LightCamera.Direction = Vector3(0, 0, 1);
+    const int32_t aside = Object(model, {100, 0, -100}, 3);
+    EXPECT_EQ(ClassOf(aside), 0);  // an endless box would take the eye inside its radius
+}
+
+TEST_F(VisibilityTest, ClassIsCachedPerFrameAndViewKind) {
+    const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
+    const int32_t o = Object(model, {0, 0, 20});
+    EXPECT_EQ(ClassOf(o), 1);
+    MapObjectList[size_t(o)].Position = Vector3(0, 0, -20);                // moved behind the eye
+    EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, o, false, false), 1);  // the same frame: cached
+    EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, o, /*shadowView=*/true, false), 0);  // its own kind
+    ++FrameCounter;
+    EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, o, false, false), 0);
+    EXPECT_EQ(MapObjectList[size_t(o)].ViewFrame[0], FrameCounter);
+
+    GroundObjectList[size_t(MapObjectList[size_t(o)].DisplayType)].AlwaysVisible = true;
+    ++FrameCounter;
+    EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, o, false, false), 3);
+    EXPECT_NE(MapObjectList[size_t(o)].ViewFrame[0], FrameCounter);  // nothing cached
+    EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, 99, false, false), 0);
+}
+
+TEST_F(VisibilityTest, DistanceModeOneCentresOnTheCell) {
+    const int32_t model = BoxModel({4, 6, 0, 2, 4, 6});  // off the origin: mode 1 centres it
+    const int32_t o = Object(model, {0, 0, 0});
+    GroundObjectList[size_t(MapObjectList[size_t(o)].ObjectType)].DistanceMode = 1;
+    MapObjectList[size_t(o)].CellX = 8, MapObjectList[size_t(o)].CellY = 5;  // centre (4, 20)
+    EXPECT_EQ(ClassOf(o), 1);
+    MapObjectList[size_t(o)].CellY = 10;  // centre (4, -20): behind
+    EXPECT_EQ(ClassOf(o), 0);
+}
+
+TEST_F(VisibilityTest, ModelsAtAPoint) {
+    const int32_t model = BoxModel({-2, 2, 0, 1, -2, 2});  // R = 1.5 x 2 + 1 = 4
+    const struct {
+        const char* what;
+        Vector3Type at;
+        float scale;
+        bool visible;
+    } cases[] = {{"ahead", {0, 0, 50}, 1, true},
+                 {"behind", {0, 0, -50}, 1, false},
+                 {"behind, eye inside the sphere", {0, 2, -3.5f}, 1, true},
+                 {"too far by more than the radius", {0, 0, 453}, 1, false},
+                 {"far but within the radius", {0, 0, 450}, 1, true},
+                 {"centre outside the cone, sphere reaching into it", {30, 2, 10}, 4, true},
+                 {"centre outside the cone, small", {30, 2, 10}, 1, false}};
+    for (const auto& k : cases) EXPECT_EQ(IsSphereInView(model, k.at, k.scale), k.visible) << k.what;
+    EXPECT_TRUE(IsEffectInView(model, Vector3(0, 0, -50), 1));  // effects are never culled
+}
+
+TEST_F(VisibilityTest, Animals) {
+    const struct {
+        const char* what;
+        Vector3Type at;
+        bool visible;
+    } cases[] = {{"closer than 3 units, behind", {0, 0, -2.9f}, true},
+                 {"behind", {0, 0, -10}, false},
+                 {"ahead", {1, 0, 40}, true},
+                 {"past the view distance", {0, 0, 452}, false},
+                 {"aside, its sphere reaching the cone", {7, 2, 7}, true},
+                 {"far aside", {30, 2, 5}, false}};
+    for (const auto& k : cases) {
+        MapAnimalItemType a;
+        a.Pose.Position = k.at;
+        MapAnimalList = {a};
+        EXPECT_EQ(IsAnimalInView(Eye, North, Up, 0), k.visible) << k.what;
+    }
+    EXPECT_FALSE(IsAnimalInView(Eye, North, Up, 1));
+}
+
+TEST_F(VisibilityTest, CharactersAndTheirScreenBand) {
+    CharacterItemType c;
+    CharacterList = {c, c};
+    CharacterInstanceType placed;
+    placed.Character = 0;
+    placed.Pose.Position = Vector3(0, 0, 20);
+    MapCharacterList = {placed, placed};
+    MapCharacterList[1].Character = 1;
+    EXPECT_TRUE(IsCharacterInView(Eye, North, Up, 0));
+
+    // While the game runs: the dead and the guide (while the player has a character) are hidden.
+    ProgramMode = ProgramModeRunning;
+    CharacterList[0].AliveState = 0;
+    EXPECT_FALSE(IsCharacterInView(Eye, North, Up, 0));
+    ProgramMode = 0;
+    EXPECT_TRUE(IsCharacterInView(Eye, North, Up, 0));
+    ProgramMode = ProgramModeRunning;
+    HelpInstance = 1, PlayerCharacter = 1;
+    EXPECT_FALSE(IsCharacterInView(Eye, North, Up, 1));
+    PlayerCharacter = 0;
+    EXPECT_TRUE(IsCharacterInView(Eye, North, Up, 1));
+    ProgramMode = 0;
+
+    // Under water distances do not count four times for characters.
+    MapCharacterList[1].Pose.Position = Vector3(0, 0, 200);
+    EXPECT_TRUE(IsCharacterInView(Eye, North, Up, 1));
+
+    // Across the screen's width, a character counts as seen on a narrower screen than an
+    // object of its box: the outer band is off screen for it, never the other way round.
+    const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
+    int32_t objectOnly = 0, characterOnly = 0;
+    for (float x = 0; x < 120; x += 0.5f) {
+        MapCharacterList[0].Pose.Position = Vector3(x, 0, 100);
+        CharacterList[0].AliveState = 1;
+        const int32_t o = Object(model, Vector3(x, 0, 100));
+        const bool object = ClassOf(o) != 0, character = IsCharacterInView(Eye, North, Up, 0);
+        objectOnly += object && !character;
+        characterOnly += character && !object;
+    }
+    EXPECT_GT(objectOnly, 0);
+    EXPECT_EQ(characterOnly, 0);
+}
+
+}  // namespace

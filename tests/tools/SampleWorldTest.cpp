@@ -1,0 +1,100 @@
+// The sample-data maker's description: makers in order, code rows after a text catalogue's
+// rows, the quest file and the map written, and placements on the cells the engine finds.
+#include "tools/sample_data/SampleWorld.h"
+
+#include "base/UnitGlobal.h"
+#include "data/UnitCatalogueReader.h"
+#include "platform/PlatformFiles.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/writers/ByteWriter.h"
+#include "world/UnitGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Lines(const fs::path& file, CatalogueComments comments = CatalogueComments::Kept) {
+    return ReadCatalogueLines(file.string(), comments);
+}
+
+class SampleWorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Dir = PerTestFolder("qm_sample");
+        fs::remove_all(Dir);
+        fs::create_directories(Dir / "src" / "Data" / "Sub");
+        Write(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nCloudy,2\n");
+        Write(Dir / "src" / "Data" / "Sub" / "GroundSkyList.txt", "Other,9\n");
+        Write(Dir / "src" / "Data" / "Notes.bin", "as it is");
+        World.Data = Dir / "out" / "Data";
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+    static void Write(const fs::path& file, const std::string& text) {
+        ASSERT_TRUE(WriteFileBytes(file.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    }
+    fs::path Dir;
+    SampleWorldType World;
+};
+
+TEST_F(SampleWorldTest, CodeRowsFollowTheTextRowsOfTheirCatalogueOnly) {
+    World.CatalogueRows["GroundSkyList.dat"] = {"Storm,3"};
+    World.CatalogueRows["GroundSoundList.dat"] = {"Wind,1,Wind01,1,5,60,0,0,0,1"};
+    World.QuestLines = {"QUEST, A, 1, First", "QUEST, B, 1, Second"};
+    World.Files.push_back({World.Data / "Mesh" / "Made.bin", {1, 2, 3}});
+    // text files 3, code-only catalogue 1, made file 1, quest file and map 2
+    ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 7);
+    const fs::path data = Dir / "out" / "Data";
+    EXPECT_EQ(Lines(data / "GroundSkyList.dat"),
+              (std::vector<std::string>{"Clear,1", "Cloudy,2", "Storm,3"}));
+    EXPECT_EQ(Lines(data / "Sub" / "GroundSkyList.dat"), std::vector<std::string>{"Other,9"});
+    EXPECT_EQ(Lines(data / "GroundSoundList.dat").size(), 1u);
+    EXPECT_EQ(Lines(data / "Script" / "Quest.scr").size(), 2u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes((data / "Notes.bin").string(), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "as it is");
+    ASSERT_TRUE(ReadFileBytes((data / "Mesh" / "Made.bin").string(), bytes));
+    EXPECT_EQ(bytes.size(), 3u);
+    EXPECT_TRUE(fs::is_regular_file(data / "Map" / "Game.map"));
+    // The description is not used up: writing again gives the same catalogue.
+    ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 7);
+    EXPECT_EQ(Lines(data / "GroundSkyList.dat").size(), 3u);
+}
+
+TEST_F(SampleWorldTest, AMissingSourceFolderFails) {
+    EXPECT_EQ(WriteSampleWorld(Dir / "none", Dir / "out", World), -1);
+}
+
+TEST(SampleWorldPlacement, CellsAreTheOnesTheEngineFindsForThePosition) {
+    ResetWorldTables();
+    MapWidth = MapHeight = SampleMapCells;
+    CellSizeX = CellSizeZ = SampleCellSize;
+    const float positions[][2] = {
+        {0, 0},         {0.5f, -0.5f}, {-0.5f, 0.5f}, {-255.9f, 255.9f}, {255.9f, -255.9f},
+        {7.99f, 8.01f}, {-8, -8},      {100, -37}};
+    SampleWorldType world;
+    for (const auto& p : positions) {
+        const WorldObjectDesc& o = PlaceSampleObject(world, 1, p[0], p[1]);
+        EXPECT_EQ(o.CellColumn, GetCellX(p[0], p[1])) << p[0] << ", " << p[1];
+        EXPECT_EQ(o.CellRow, GetCellY(p[0], p[1])) << p[0] << ", " << p[1];
+        EXPECT_EQ(o.Position.y, SampleGroundHeight(p[0], p[1]));
+    }
+    EXPECT_EQ(world.Map.Content.Objects.size(), std::size(positions));
+    ResetWorldTables();
+}
+
+TEST(SampleWorldMakers, RunInOrderThenByName) {
+    const size_t before = SampleMakers().size();
+    AddSampleMaker({SampleOrderLater, "b", [](SampleWorldType&) {}});
+    AddSampleMaker({SampleOrderBase, "z", [](SampleWorldType&) {}});
+    AddSampleMaker({SampleOrderLater, "a", [](SampleWorldType&) {}});
+    const std::vector<SampleMakerType> makers = SampleMakers();
+    ASSERT_EQ(makers.size(), before + 3);
+    for (size_t i = 1; i < makers.size(); ++i) {
+        EXPECT_LE(makers[i - 1].Order, makers[i].Order);
+        if (makers[i - 1].Order == makers[i].Order) {
+            EXPECT_LT(std::string(makers[i - 1].Name), makers[i].Name);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Writing the sample world: the text files of the source folder, then the description.
+#include "tools/sample_data/SampleWorld.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/RecordWriter.h"
+
+#include <cstdio>
+
+int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world) {
+    std::map<std::string, std::vector<std::string>> codeRows = world.CatalogueRows;
+    int written = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, ec)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), source);
+        fs::path target = output / relative;
+        fs::create_directories(target.parent_path(), ec);
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(entry.path().string(), bytes)) {
+            std::fprintf(stderr, "make_sample_data: cannot read %s\n", entry.path().c_str());
+            return -1;
+        }
+        bool ok;
+        if (entry.path().extension() == ".txt") {
+            target.replace_extension(".dat");
+            std::vector<std::string> lines = SplitTextLines(bytes);
+            // A catalogue's rows made by code follow its text rows.
+            if (relative.parent_path() == "Data") {
+                const auto extra = codeRows.find(target.filename().string());
+                if (extra != codeRows.end()) {
+                    lines.insert(lines.end(), extra->second.begin(), extra->second.end());
+                    codeRows.erase(extra);
+                }
+            }
+            ok = WriteScrambledFile(target.string(), lines);
+        } else {
+            ok = WriteFileBytes(target.string(), bytes);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "make_sample_data: cannot write %s\n", target.c_str());
+            return -1;
+        }
+        ++written;
+    }
+    if (ec) {
+        std::fprintf(stderr, "make_sample_data: cannot read the folder %s\n", source.c_str());
+        return -1;
+    }
+    // Catalogues made from code rows alone, the quest file and the first map.
+    SampleFileList files = world.Files;
+    for (const auto& [name, lines] : codeRows)
+        files.push_back({output / "Data" / name, ScrambleRecords(lines)});
+    files.push_back({output / "Data" / "Script" / "Quest.scr", ScrambleRecords(world.QuestLines)});
+    files.push_back({output / "Data" / "Map" / "Game.map", BuildWorldMap(world.Map)});
+    for (const auto& [path, bytes] : files) {
+        if (!MakeSampleFile(path, bytes)) return -1;
+        ++written;
+    }
+    return written;
+}

@@ -1,0 +1,284 @@
+// Inventory item use. The item's handler runs inside this call and may change any table
+// (even add characters, which moves CharacterList), so nothing read before the event is
+// trusted after it: the character, the row and its item are looked up again.
+#include "world/UnitInventoryUse.h"
+
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "script/UnitEvents.h"
+
+namespace {
+
+const ItemItemType* ItemOf(const InventoryItemType& row) {
+    return row.Item >= 0 && row.Item < int32_t(GroundItemList.size()) ? &GroundItemList[size_t(row.Item)]
+                                                                      : nullptr;
+}
+
+bool IsSword(const ItemItemType& i) {
+    return i.Class == ItemClassWeapon && i.WeaponClass < FirstBowWeaponClass;
+}
+bool IsTwoHandedSword(const ItemItemType& i) { return i.Class == ItemClassWeapon && i.WeaponClass == 1; }
+bool IsBow(const ItemItemType& i) {
+    return i.Class == ItemClassWeapon && i.WeaponClass >= FirstBowWeaponClass &&
+           i.WeaponClass <= LastWeaponClass;
+}
+bool IsShield(const ItemItemType& i) { return i.Class == ItemClassShield; }
+bool IsRod(const ItemItemType& i) { return i.Class == ItemClassFishingRod; }
+
+// The equipment field that holds an item's part; nullptr for items held in none.
+int32_t* FieldOf(CharacterItemType& c, const ItemItemType& item) {
+    switch (item.Class) {
+    case ItemClassWeapon:
+        if (IsSword(item)) return &c.Sword;
+        return IsBow(item) ? &c.Bow : nullptr;
+    case ItemClassArmor:
+        return item.ArmorSlot >= 1 && item.ArmorSlot < BoneSlotCount ? &c.Armor[item.ArmorSlot] : nullptr;
+    case ItemClassShield:
+        return &c.Shield;
+    case ItemClassFishingRod:
+        return &c.FishingRod;
+    default:
+        return nullptr;
+    }
+}
+
+struct UseType {
+    CharacterItemType& C;
+    InventoryItemType& Row;
+    const ItemItemType& Item;
+    int32_t Instance;  // the first MapCharacterList row of the character, -1 not placed
+    bool Player;
+};
+
+// The rod leaves the hand: the player's fishing ends with it.
+void RodOutOfHand(const UseType& u) {
+    if (!u.Player) return;
+    FishingRodEquipped = false;
+    FishingActive = false;
+    FishingState = 0;
+}
+
+// Clears the mark of every row the rule names, and with it the field holding such an item.
+template <typename Rule> void UnmarkRows(const UseType& u, Rule rule) {
+    for (InventoryItemType& row : u.C.Inventory) {
+        const ItemItemType* item = ItemOf(row);
+        if (!item || !rule(*item)) continue;
+        row.InUse = false;
+        int32_t* field = FieldOf(u.C, *item);
+        if (!field || *field < 0 || *field != item->PartRow) continue;
+        *field = -1;
+        if (field == &u.C.FishingRod) RodOutOfHand(u);
+    }
+}
+
+// The instance takes the action; its time restarts on a change. The player's pose follows.
+void Pose(const UseType& u, uint8_t action) {
+    if (u.Instance < 0) return;
+    PoseStateType& p = MapCharacterList[size_t(u.Instance)].Pose;
+    if (p.Action != action) p.AnimationTime = 0;
+    p.Action = action;
+    if (u.Player) {
+        PlayerPose.Action = p.Action;
+        PlayerPose.AnimationTime = p.AnimationTime;
+    }
+}
+
+void FillWeaponState(const UseType& u) {
+    CharacterItemType& c = u.C;
+    const ItemItemType& i = u.Item;
+    c.WeaponDamage = i.Param5;
+    c.ShotTimer = 0;
+    c.ShotCountdown = 0;
+    c.ShotInterval = i.FireRate > 0 ? 60.0f / i.FireRate : NoFireRateInterval;
+    c.ShotCountdownStart = i.ShotCountdownStart;
+    if (IsBow(i)) {
+        c.BowAnimation = i.FireInAnimation >= 0 ? i.FireInAnimation : i.FireLoopAnimation;
+        c.BowAnimationTime = 0;
+    }
+    c.AmmoSpent = 0;
+    c.FirstShot = true;
+    c.WeaponIcon = i.WeaponIcon;
+    c.AmmoItem = i.AmmoItem;
+    c.WeaponSound1 = i.WeaponSound1;
+    c.WeaponSound2 = i.WeaponSound2;
+    c.WeaponSound3 = i.WeaponSound3;
+    c.Enabled = i.HolderEnabled;
+}
+
+void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
+    CharacterItemType& c = u.C;
+    const ItemItemType& i = u.Item;
+    if (u.Player && c.WeaponDrawn) return;  // the player's drawn weapon stays as it is
+    if (i.WeaponClass > LastWeaponClass) return;
+    const bool sword = IsSword(i);
+    int32_t& field = sword ? c.Sword : c.Bow;
+    if (field == i.PartRow) {
+        if (mode == UseTakeOnly) return;
+        UnmarkRows(u, sword ? IsSword : IsBow);
+        field = -1;
+        u.Row.InUse = false;
+        c.WeaponDrawn = false;
+        c.Enabled = true;
+        Pose(u, StandAction);
+        return;
+    }
+    if (mode == UsePutAwayOnly) return;
+    if (i.WeaponClass == 1) {  // two hands: no shield, no bow, no rod
+        UnmarkRows(u,
+                   [](const ItemItemType& x) { return IsSword(x) || IsShield(x) || IsRod(x) || IsBow(x); });
+        c.Shield = -1;
+        c.Bow = -1;
+    } else if (sword) {
+        UnmarkRows(u, [](const ItemItemType& x) { return IsSword(x) || IsRod(x); });
+    } else {
+        UnmarkRows(u, IsBow);
+    }
+    field = i.PartRow;
+    u.Row.InUse = true;
+    c.WeaponDrawn = !holster;
+    c.HeldWeaponClass = i.WeaponClass;
+    Pose(u, holster ? StandAction : uint8_t(FirstWeaponStandAction + i.WeaponClass));
+    FillWeaponState(u);
+}
+
+void UseArmor(const UseType& u, uint8_t mode) {
+    const ItemItemType& i = u.Item;
+    if (i.ArmorSlot < 1 || i.ArmorSlot >= BoneSlotCount) return;
+    const uint8_t slot = i.ArmorSlot;
+    auto sameSlot = [slot](const ItemItemType& x) {
+        return x.Class == ItemClassArmor && x.ArmorSlot == slot;
+    };
+    int32_t& field = u.C.Armor[slot];
+    if (field == i.PartRow) {
+        if (mode == UseTakeOnly) return;
+        UnmarkRows(u, sameSlot);
+        field = -1;
+        u.Row.InUse = false;
+        return;
+    }
+    if (mode == UsePutAwayOnly) return;
+    UnmarkRows(u, sameSlot);
+    field = i.PartRow;
+    u.Row.InUse = true;
+}
+
+void UseShield(const UseType& u, uint8_t mode) {
+    CharacterItemType& c = u.C;
+    if (c.Shield == u.Item.PartRow) {
+        if (mode == UseTakeOnly) return;
+        UnmarkRows(u, IsShield);
+        c.Shield = -1;
+        u.Row.InUse = false;
+        return;
+    }
+    if (mode == UsePutAwayOnly) return;
+    UnmarkRows(
+        u, [](const ItemItemType& x) { return IsShield(x) || IsTwoHandedSword(x) || IsRod(x) || IsBow(x); });
+    c.Shield = u.Item.PartRow;
+    c.Bow = -1;
+    u.Row.InUse = true;
+}
+
+void UseRod(const UseType& u, uint8_t mode) {
+    CharacterItemType& c = u.C;
+    bool inHand = false;
+    if (c.FishingRod == u.Item.PartRow) {
+        if (mode == UseTakeOnly) return;
+        UnmarkRows(u, IsRod);
+        c.FishingRod = -1;
+        u.Row.InUse = false;
+    } else {
+        if (mode == UsePutAwayOnly) return;
+        UnmarkRows(u,
+                   [](const ItemItemType& x) { return IsSword(x) || IsShield(x) || IsRod(x) || IsBow(x); });
+        c.FishingRod = u.Item.PartRow;
+        c.Sword = c.Shield = c.Bow = -1;
+        u.Row.InUse = true;
+        inHand = true;
+    }
+    if (u.Player) {
+        FishingRodEquipped = inHand;
+        FishingActive = false;
+        FishingState = 0;
+    }
+}
+
+// Outfit parts have no toggle: using a row again leaves it in use.
+void UseOutfit(const UseType& u) {
+    const uint8_t part = u.Item.OutfitPart;
+    for (InventoryItemType& row : u.C.Inventory) {
+        const ItemItemType* item = ItemOf(row);
+        if (item && item->Class == ItemClassClothing && item->OutfitPart == part) row.InUse = false;
+    }
+    u.Row.InUse = true;
+    const int32_t mesh = int32_t(u.Item.Param1), texture = int32_t(u.Item.Param2);
+    CharacterItemType& c = u.C;
+    switch (part) {
+    case 0:
+        c.HeadMesh = mesh, c.HeadTexture = texture;
+        break;
+    case 1:
+        c.BodyMesh = mesh, c.BodyTexture = texture;
+        break;
+    case 2:
+        c.LegsMesh = mesh, c.LegsTexture = texture;
+        break;
+    default:
+        break;  // only the marks change
+    }
+}
+
+int32_t FirstInstance(int32_t character) {
+    for (size_t i = 0; i < MapCharacterList.size(); ++i)
+        if (MapCharacterList[i].Character == character) return int32_t(i);
+    return -1;
+}
+
+bool RowExists(int32_t character, int32_t invRow) {
+    return character >= 0 && character < int32_t(CharacterList.size()) && invRow >= 0 &&
+           invRow < int32_t(CharacterList[size_t(character)].Inventory.size());
+}
+
+}  // namespace
+
+void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mode, bool holster) {
+    UseAllowed = true;
+    if (!RowExists(character, invRow)) return;
+    {
+        const InventoryItemType& row = CharacterList[size_t(character)].Inventory[size_t(invRow)];
+        if (!ItemOf(row)) return;
+        RunItemEvent(row.Item, row.InUse ? ItemEventUseBack : ItemEventUse, /*ownerIndex=*/-1);
+    }
+    if (!UseAllowed && !force) return;
+    if (!RowExists(character, invRow)) return;  // the handler may have changed the tables
+    CharacterItemType& c = CharacterList[size_t(character)];
+    InventoryItemType& row = c.Inventory[size_t(invRow)];
+    const ItemItemType* item = ItemOf(row);
+    if (!item) return;
+    const UseType u{c, row, *item, FirstInstance(character), character == PlayerCharacter};
+    switch (item->Class) {
+    case ItemClassWeapon:
+        UseWeapon(u, mode, holster);
+        break;
+    case ItemClassArmor:
+        UseArmor(u, mode);
+        break;
+    case ItemClassShield:
+        UseShield(u, mode);
+        break;
+    case ItemClassFishingRod:
+        UseRod(u, mode);
+        break;
+    case ItemClassShownLarge:
+        if (u.Player) {
+            InventoryShownItem = invRow;
+            InventoryMode = 1;
+        }
+        break;
+    case ItemClassClothing:
+        UseOutfit(u);
+        break;
+    default:
+        break;  // only the item's event
+    }
+}

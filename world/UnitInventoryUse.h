@@ -1,0 +1,30 @@
+// Inventory item use: the one operation that uses a row of a character's inventory. The
+// item's script has its say first ("EVENT_USE", or "EVENT_USEBACK" for a row in use, whose
+// handler may answer with CANUSE through UseAllowed); then, by the item's class, a weapon,
+// armour piece, shield or fishing rod is taken or put away, an outfit part is put on, or
+// the item is shown large in the inventory screen.
+//
+// Equipment fields and the rows' in-use marks are kept in step: a field set to -1 or
+// replaced clears the marks of its rows, and a rule that clears a row's mark clears the
+// field holding that item. Saved games re-equip the marked rows on load, so the equipment
+// comes back as it was.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t UseToggle = 0;       // takes an item not in use, puts away one in use
+constexpr uint8_t UseTakeOnly = 1;     // an item in use stays
+constexpr uint8_t UsePutAwayOnly = 2;  // an item not in use is not taken
+
+constexpr uint8_t ItemClassShownLarge = 9;  // the inventory screen shows the item large
+
+constexpr uint8_t StandAction = 0;              // the plain stand
+constexpr uint8_t FirstWeaponStandAction = 98;  // "StandSwordShort"; weapon class w stands with 98 + w
+constexpr uint8_t LastWeaponClass = 9;
+// Shots a minute below or at 0 give no interval; such a weapon fires once a minute.
+constexpr float NoFireRateInterval = 60.0f;
+
+// character: a CharacterList row; invRow: a row of its Inventory (out of range: nothing at
+// all, not even the event). force uses the item even when its handler answers CANUSE 0;
+// holster takes a weapon without drawing it.
+void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mode, bool holster);
