@@ -6,8 +6,8 @@
 #include "world/UnitWorldServices.h"
 
 // Placeholder: effects; appends the effect unsimulated and returns its row.
-int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction, const Vector3Type& Up,
-                float Lift, float Size, float Delay, uint8_t Mode) {
+int32_t SpawnFX(int32_t Kind, const Vector3Type& Position, const Vector3Type& Direction,
+                const Vector3Type& Up, float Lift, float Size, float Delay, uint8_t Mode) {
     if (Kind < 0 || Kind >= FXKindCount) return -1;
     MapFXItemType e;
     e.InUse = 1;
