@@ -106,8 +106,21 @@ class LayerWriter {
 
     void Add(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
         if (failed_) return;
-        const MeshVertex corners[3] = {a, b, c};
-        if (slot_ >= 0 && Mesh.AddBatchTriangles(slot_, corners, 1) == 1) return;
+        if (!batch_ || batch_->TriangleCount >= BatchTriangles) TakeSlot();
+        if (failed_) return;
+        // Written in place: the batch's vertex memory is sized whole when the slot is taken.
+        MeshVertex* out = &batch_->Vertices[size_t(batch_->TriangleCount) * 3];
+        out[0] = a, out[1] = b, out[2] = c;
+        ++batch_->TriangleCount;
+    }
+    void Finish() {
+        if (slot_ >= 0) Mesh.CommitBatch(slot_);
+        slot_ = -1;
+        batch_ = nullptr;
+    }
+
+  private:
+    void TakeSlot() {
         Finish();
         slot_ = AllocMeshSlot(record_);
         if (slot_ < 0 || slot_ >= int32_t(Mesh.BatchList.size())) {
@@ -119,16 +132,15 @@ class LayerWriter {
         Mesh.ResetBatch(slot_);
         Mesh.SetBatchTexture(slot_, textureRow_);
         MapRegionCache[record_].Entries.push_back(RegionBatchEntry{pass_, texture_, slot_});
-        if (Mesh.AddBatchTriangles(slot_, corners, 1) != 1) failed_ = true;
-    }
-    void Finish() {
-        if (slot_ >= 0) Mesh.CommitBatch(slot_);
-        slot_ = -1;
+        batch_ = &Mesh.BatchList[size_t(slot_)];
+        if (batch_->Vertices.size() < size_t(BatchTriangles) * 3)
+            batch_->Vertices.resize(size_t(BatchTriangles) * 3);
     }
 
   private:
     int32_t record_, pass_, texture_, textureRow_;
     int32_t slot_ = -1;
+    MeshParticleItemType* batch_ = nullptr;
     bool failed_ = false;
 };
 

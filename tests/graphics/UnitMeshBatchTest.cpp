@@ -37,6 +37,24 @@ TEST_F(BatchTest, AppendsStopAtCapacity) {
     EXPECT_EQ(Mesh.BatchList[0].TriangleCount, 0);
 }
 
+TEST_F(BatchTest, WholeTrianglesAreKeptAsGivenUpToCapacity) {
+    std::vector<MeshVertex> corners(size_t(9) * 3);
+    for (size_t i = 0; i < corners.size(); ++i) corners[i].X = float(i), corners[i].Diffuse = 0x12345678u;
+    Mesh.ResetBatch(3);
+    EXPECT_EQ(Mesh.AddBatchTriangles(3, corners.data(), 2), 2);
+    EXPECT_EQ(Mesh.BatchList[3].Vertices[5].X, 5.0f);
+    EXPECT_EQ(Mesh.BatchList[3].Vertices[5].Diffuse, 0x12345678u);
+    Mesh.BatchList[3].TriangleCount = BatchTriangles - 4;
+    EXPECT_EQ(Mesh.AddBatchTriangles(3, corners.data(), 9), 4);  // the rest does not fit
+    EXPECT_EQ(Mesh.BatchList[3].TriangleCount, BatchTriangles);
+    EXPECT_EQ(Mesh.BatchList[3].Vertices[size_t(BatchTriangles) * 3 - 1].X, 11.0f);
+    EXPECT_EQ(Mesh.AddBatchTriangles(3, corners.data(), 1), 0);
+    EXPECT_EQ(Mesh.AddBatchTriangles(-1, corners.data(), 1), 0);
+    EXPECT_EQ(Mesh.AddBatchTriangles(4, nullptr, 1), 0);
+    EXPECT_EQ(Mesh.AddBatchTriangles(4, corners.data(), -2), 0);
+    EXPECT_EQ(Mesh.BatchList[4].TriangleCount, 0);
+}
+
 TEST_F(BatchTest, CornersAreMovedScaledAndRecolouredUnlessOverridden) {
     Part(Model, 2).BatchTemplate[0].Diffuse = 0xFF0000FFu;
     MeshVertex overrides[3];

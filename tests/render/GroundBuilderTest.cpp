@@ -265,6 +265,27 @@ TEST_F(GroundBuilderTest, WaterFlagAndTheSwitchedOffGround) {
     EXPECT_TRUE(Region(FirstRegion, FirstRegion).HasWater);
 }
 
+TEST_F(GroundBuilderTest, RegionsTakeTheCellsOfTheirPlaceInTheRegionGrid) {
+    // A 24 x 24 map spans x -96..96: its edge regions hold 4 cells a side, the middle 8.
+    UseMap(24, 24);
+    for (int32_t r = 0; r < 24; ++r)
+        for (int32_t c = 0; c < 24; ++c) ResetGroundCell(Cell(c, r));
+    const struct {
+        int32_t column, row;
+        size_t triangles;
+    } regions[] = {
+        {62, 62, 4 * 4 * 2}, {63, 62, 8 * 4 * 2}, {63, 63, 8 * 8 * 2}, {65, 65, 4 * 4 * 2}, {61, 63, 0}};
+    for (const auto& k : regions) {
+        BuildRegionGround(k.column, k.row);
+        EXPECT_EQ(Triangles(k.column, k.row, 0).size(), k.triangles * 3) << k.column << "," << k.row;
+        EXPECT_TRUE(Region(k.column, k.row).Built);
+    }
+    // The first region's first cell is the map's cell (0, 0).
+    const std::vector<MeshVertex> v = Triangles(62, 62, 0);
+    EXPECT_EQ(std::min_element(v.begin(), v.end(), [](auto& a, auto& b) { return a.X < b.X; })->X, -96.0f);
+    EXPECT_EQ(std::max_element(v.begin(), v.end(), [](auto& a, auto& b) { return a.Z < b.Z; })->Z, 96.0f);
+}
+
 TEST_F(GroundBuilderTest, SurfaceLayerCoversTheRegionInItsOwnCoordinates) {
     Cell(0, 0).Layer1 = -1;
     BuildRegionGround(FirstRegion, FirstRegion);
