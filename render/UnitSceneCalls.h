@@ -1,7 +1,7 @@
 // Services of other renderer units that the object, item, character and animal passes
 // call: the visibility tests and the ground colour (their own headers), and the walks'
-// effect steps, the reflection camera's matrices and the 3D text, which are entries of
-// render/pending.cpp until their units land.
+// effect steps and the reflection camera's matrices, which are entries of
+// render/pending.cpp until their units land, and the 3D text (render/UnitText.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "base/UnitMath.h"
 #include "render/UnitGroundBuilder.h"
+#include "render/UnitText.h"
 #include "render/UnitVisibility.h"
 
 // The walks' effect steps: ageing before a region's objects, the far effects after them,
@@ -19,7 +20,3 @@ void DrawNearEffects(int32_t cell);
 
 // The reflection camera's view and projection, as the reflection pass kept them.
 void GetReflectionMatrices(MatrixType& view, MatrixType& projection);
-
-// A text drawn in the scene, facing along forward.
-void DrawText3D(const Vector3Type& position, const Vector3Type& forward, const Vector3Type& up,
-                const std::string& text, uint32_t colour, float size);
