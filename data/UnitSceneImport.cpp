@@ -20,7 +20,7 @@
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitWorldServices.h"
+#include "world/UnitEffects.h"
 
 namespace {
 
