@@ -140,7 +140,7 @@ void CloseLoad(uint8_t mode) {
     ComputeStrategyBounds();
     MouseButton = 0;
     MouseClickCount = 0;
-    UpdateCamera(/*force=*/false, CameraDistance);
+    UpdateCamera(/*keepHeight=*/false, CameraDistance);
 }
 
 }  // namespace
