@@ -120,9 +120,10 @@ TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
 }
 
-// The start camera stands above the player looking along its forward over the sample
-// terrain: the lower quarter of the screen is ground (grass and the sandy path: never the
-// bluish clear colour, and much of it green), while the top row is not ground.
+// The start camera stands behind and above the player looking along its forward over the
+// sample terrain: beside the player in the middle third, the lower quarter of the screen is
+// ground (grass and the sandy path: never the bluish clear colour, and much of it green),
+// while the top row is not ground.
 TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
     for (int frame : {2, 4}) {
         const fs::path shot = home / ("frame" + std::to_string(frame) + ".png");
@@ -137,7 +138,9 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
         auto pixel = [&](int x, int y) { return rgb + (size_t(y) * size_t(w) + size_t(x)) * 3; };
         int ground = 0, grass = 0, total = 0;
         for (int y = h * 3 / 4; y < h; ++y)
-            for (int x = 0; x < w; ++x, ++total) {
+            for (int x = 0; x < w; ++x) {
+                if (x >= w / 3 && x < w * 2 / 3) continue;  // the player
+                ++total;
                 const unsigned char* p = pixel(x, y);
                 ground +=
                     p[2] < std::max(p[0], p[1]) || (p[0] == p[1] && p[1] == p[2]);  // grey: the cell frames
@@ -171,18 +174,20 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     stbi_image_free(rgb);
     ASSERT_EQ(width, 320);
     ASSERT_EQ(height, 200);
-    // Hand-worked pixels: the camera stands close behind the player, whose dark legs stand
-    // either side of the grey path; grass lies to the left, sand to the right.
+    // Hand-worked pixels: the camera stands a few units behind and above the player, whose
+    // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
+    // above.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
-    for (const int x : {125, 190}) {
-        SCOPED_TRACE(x);
-        for (const int shift : {16, 8, 0}) EXPECT_LT(channel(x, 150, shift), 64);
+    for (const int y : {170, 180}) {
+        SCOPED_TRACE(y);
+        EXPECT_LT(channel(160, y, 16), 64);
+        EXPECT_GT(channel(160, y, 0), channel(160, y, 16) + 20);  // blue coat
     }
-    EXPECT_EQ(channel(160, 190, 16), channel(160, 190, 0));                               // grey
     EXPECT_GT(channel(20, 150, 8), std::max(channel(20, 150, 16), channel(20, 150, 0)));  // green
     EXPECT_GT(channel(300, 150, 16), channel(300, 150, 0) + 20);                          // sand
+    EXPECT_GT(channel(160, 40, 0), 200);                                                  // sky
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 
