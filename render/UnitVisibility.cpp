@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <vector>
 #include <cmath>
 
 #include "base/UnitGlobal.h"
@@ -127,6 +128,28 @@ const ObjectItemType* TypeOf(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
 }
 
+// Each placed object's turn (the look-at of its direction and up), kept across frames:
+// placed objects seldom turn, and the look-at's roots and divisions are the dearest part
+// of the test. Keyed on the bits it was made from, so a turned object is never missed.
+struct ObjectTurnType {
+    bool Known = false;
+    Vector3Type Direction, Up;
+    MatrixType Turn;
+};
+std::vector<ObjectTurnType> ObjectTurns;
+
+const MatrixType& TurnOf(int32_t object, const MapObjectItemType& o) {
+    if (ObjectTurns.size() < MapObjectList.size()) ObjectTurns.resize(MapObjectList.size());
+    ObjectTurnType& t = ObjectTurns[size_t(object)];
+    if (t.Known && SameBits(t.Direction, o.Direction) && SameBits(t.Up, o.Up)) return t.Turn;
+    t.Known = true;
+    t.Direction = o.Direction;
+    t.Up = o.Up;
+    t.Turn = MatrixIdentity();  // kept when the look-at fails (no direction)
+    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, t.Turn);
+    return t.Turn;
+}
+
 // The object's model box, scaled and turned, before any stretching by its shadow: the
 // own box and the shadow-lengthened box of one test share it.
 struct ObjectShapeType {
@@ -137,7 +160,7 @@ struct ObjectShapeType {
 
 // The bounds of the nearest model of the object's own type, scaled and turned, around its
 // position or its cell's centre.
-ObjectShapeType ObjectShape(const MapObjectItemType& o) {
+ObjectShapeType ObjectShape(int32_t object, const MapObjectItemType& o) {
     ObjectShapeType s;
     float* b = s.Bounds;
     const ObjectItemType* type = TypeOf(o.ObjectType);
@@ -152,8 +175,7 @@ ObjectShapeType ObjectShape(const MapObjectItemType& o) {
     } else {
         s.Centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
     }
-    MatrixType turn = MatrixIdentity();
-    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
+    const MatrixType& turn = TurnOf(object, o);
     for (int32_t i = 0; i < 8; ++i) {
         const Vector3Type c = Vector3(b[i & 1], b[2 + ((i >> 1) & 1)], b[4 + ((i >> 2) & 1)]);
         s.Corners[i] = Transform(Scale(c, o.Scale), turn);
@@ -218,7 +240,7 @@ uint8_t TestMapObjectView(const Vector3Type& eye, const Vector3Type& direction, 
                           int32_t object, bool shadowView, bool underWater) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    return ShadowBoxClass(eye, TermsFor(direction), o, ObjectShape(o), shadowView, underWater);
+    return ShadowBoxClass(eye, TermsFor(direction), o, ObjectShape(object, o), shadowView, underWater);
 }
 
 uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
@@ -230,7 +252,7 @@ uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& directi
     const int32_t k = ViewKind(shadowView, underWater);
     if (o.ViewFrame[size_t(k)] == FrameCounter) return o.ViewClass[size_t(k)];
     const FrameTermsType& terms = TermsFor(direction);
-    const ObjectShapeType shape = ObjectShape(o);
+    const ObjectShapeType shape = ObjectShape(object, o);
     const uint8_t v = ShadowBoxClass(eye, terms, o, shape, shadowView, underWater);
     o.ViewFrame[size_t(k)] = FrameCounter;
     o.ViewClass[size_t(k)] = v;
