@@ -158,7 +158,7 @@ void LoadTextureSystem() {
     const int32_t environment = Mesh.FindTexture("", "Env01");
     EnvironmentTexture = environment > 0 ? environment : -1;
     if (EnvironmentTexture > 0) Mesh.AddRenderFrame(EnvironmentTexture);
-    MovieBarValue = 0;
+    MovieBarsShown = 0;
 
     static const char* const iconNames[IconCount] = {
         "Health",   "Fatigue",      "Hunger",      "PARAM",        "STAT",         "SKILL",
@@ -209,7 +209,7 @@ void LoadInterfaceResources() {
     t.HealthI = Mesh.FindTexture("", "HealthI");
     t.Walk = Mesh.FindTexture("", "Walk");
     t.Run = Mesh.FindTexture("", "Run");
-    CursorTexture = SavedCursorTexture = menu("Cursor");
+    CursorPicture = CursorOverPicture = menu("Cursor");
     CollectPicture = MenuPicture("Collect", /*bmpToo=*/false);
     CollectBackPicture = MenuPicture("CollectBack", /*bmpToo=*/false);
 

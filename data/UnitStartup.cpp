@@ -31,6 +31,9 @@
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformTime.h"
 #include "render/UnitFont.h"
+#include "render/UnitHud.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitText.h"
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitMeshSlots.h"
@@ -75,6 +78,9 @@ static void Preamble() {
     Sound.LoadSoundBank(FXBank, SoundFolder + "FX.snd");
 
     BuildKeyNameTable();
+    ResetTextQueue();  // the text queue and its counters start empty
+    ResetQuestLog();
+    ResetHud();
     LoadFontGlyphs(TextureSystemFolder + "Font.dat");
     if (D3DDevice) {
         D3DDevice->SetViewport(ViewportType{0, 0, ScreenWidth, ScreenHeight, 0.0f, 1.0f});

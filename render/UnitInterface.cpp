@@ -7,14 +7,15 @@ int32_t ZoomTextures[ZoomOverlayCount] = {};
 int32_t MaskTextures[MaskOverlayCount] = {};
 int32_t IconTextures[IconCount] = {};
 MenuTexturesType MenuTextures;
-int32_t CursorTexture = 0, SavedCursorTexture = 0;
+int32_t CursorPicture = 0, CursorOverPicture = 0;
+bool CursorLocked = false;
 TextureId EndPicture = 0, CollectPicture = 0, CollectBackPicture = 0;
 int32_t DialogPanels[2] = {-1, -1};
 int32_t PlaneMesh = -1, PlaneMultiMesh = -1, HelpDirMesh = -1;
 int32_t ShadowLevel = 0;
 bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnabled = true,
      CameraCollisionEnabled = true;
-float MovieBarValue = 0;
+uint8_t MovieBarsShown = 0;
 ObjectHealthDisplayType ObjectHealthDisplay;
 float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
@@ -38,13 +39,14 @@ void ResetInterface() {
     std::fill(std::begin(MaskTextures), std::end(MaskTextures), 0);
     std::fill(std::begin(IconTextures), std::end(IconTextures), 0);
     MenuTextures = MenuTexturesType{};
-    CursorTexture = SavedCursorTexture = 0;
+    CursorPicture = CursorOverPicture = 0;
+    CursorLocked = false;
     EndPicture = CollectPicture = CollectBackPicture = 0;
     DialogPanels[0] = DialogPanels[1] = -1;
     PlaneMesh = PlaneMultiMesh = HelpDirMesh = -1;
     ShadowLevel = 0;
     MirrorEnabled = SunEnabled = SunFlareEnabled = GroundEnabled = CameraCollisionEnabled = true;
-    MovieBarValue = 0;
+    MovieBarsShown = 0;
     ObjectHealthDisplay = ObjectHealthDisplayType{};
     NearObjectDistance = 40.0f;
 }

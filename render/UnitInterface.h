@@ -29,7 +29,10 @@ struct MenuTexturesType {
     int32_t DialogUp = 0, DialogDown = 0;
 };
 extern MenuTexturesType MenuTextures;
-extern int32_t CursorTexture, SavedCursorTexture;  // the current cursor and the one CURSOR restores
+// The mouse cursor's pictures: the plain one and the one shown while CursorOver is set and
+// CursorLocked is not; both "Cursor" from start-up, the script can replace them.
+extern int32_t CursorPicture, CursorOverPicture;
+extern bool CursorLocked;  // the script keeps the plain cursor
 
 // Pictures made straight from files.
 extern TextureId EndPicture, CollectPicture, CollectBackPicture;
@@ -46,7 +49,7 @@ extern int32_t ShadowLevel;
 
 // Scene switches of the script commands.
 extern bool MirrorEnabled, SunEnabled, SunFlareEnabled, GroundEnabled, CameraCollisionEnabled;
-extern float MovieBarValue;       // MOVIE_BAR, 0 none
+extern uint8_t MovieBarsShown;    // MOVIE_BAR, 1 = the letterbox bars are drawn
 struct ObjectHealthDisplayType {  // OBJECT_SHOW_HEALTH_OWNER
     uint8_t Kind = 0;
     int32_t Object = -1;

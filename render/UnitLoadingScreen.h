@@ -22,3 +22,6 @@ void DrawLoadingScreen(float percent);
 using LoadingScreenObserver = void (*)(int32_t logo, float percent);
 void SetLoadingScreenObserver(LoadingScreenObserver observer);  // nullptr: none
 void NotifyLoadingScreenObserver(int32_t logo, float percent);  // called by both screens
+
+// Forgets the pictures (start-up releases them on the device) and the logo colours' changes.
+void ResetLoadingScreen();

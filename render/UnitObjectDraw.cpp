@@ -167,11 +167,6 @@ SceneEyeType SceneEye() { return {FrameContext.Eye, FrameContext.Direction, Fram
 
 bool EyeUnderWater(const SceneEyeType& eye) { return eye.Position.y < WaterLevel; }
 
-uint32_t AlphaToWhite(float a) {
-    const int32_t alpha = std::clamp(TruncFloat(a * 255.0f), 0, 255);
-    return (uint32_t(alpha) << 24) | 0xFFFFFFu;
-}
-
 float FadeProgress(float d, float lod) {
     const double f = SystemSettings.BLENDDISTFACTOR, range = double(lod) * ViewDistanceRatio;
     if (f * range <= 0) return -1;

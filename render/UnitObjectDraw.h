@@ -6,6 +6,8 @@
 // decide which objects come here, at which level and in which mode.
 #pragma once
 
+#include "render/UnitText.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,8 +37,7 @@ struct SceneEyeType {
 SceneEyeType SceneEye();                      // the frame context's eye
 bool EyeUnderWater(const SceneEyeType& eye);  // strictly below WaterLevel
 
-// White with alpha trunc(a x 255), a clamped to 0..1.
-uint32_t AlphaToWhite(float a);
+// AlphaToWhite, the fade colour of the object passes, is the text unit's (render/UnitText.h).
 // How far the distance d has gone into the last fraction (BLENDDISTFACTOR) of a level's
 // range lod x ViewDistanceRatio: 0 at the fraction's start, 1 at the range's end,
 // negative before it (and for an empty range); in double, rounded to 5 decimals.

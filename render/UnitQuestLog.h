@@ -1,6 +1,31 @@
-// The quest log panel. Only what the loaders call is declared so far.
+// The quest log: the quests of QuestList turned into display lines by the quest mode
+// (QUESTMODE 1: the panel's log of groups 1 to 5 while the quest panel is open, else a
+// short overlay of group 6; 2: an overlay of group 1), and their drawing with the scroll
+// thumb. The player update runs the command of a clicked line from the same lines.
 #pragma once
 
-void BuildQuestLog();   // the log's text from QuestList, QUESTMODE and the quest-panel flag
-void DrawQuestPanel();  // the quest-panel picture, after the character sheet
-void DrawQuestText();   // the log's lines, after the built-in menu
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct QuestTextLineType {  // one display line
+    std::string Text;
+    uint32_t Colour = 0;
+    uint8_t Group = 0;   // 1..6
+    int32_t Quest = -1;  // QuestList row, -1 on a group title
+    int32_t Info = -1;   // row of the quest's information entries, -1 on title and quest lines
+};
+extern std::vector<QuestTextLineType> QuestLogText;
+
+constexpr int32_t QuestLogVisibleLines = 23;
+constexpr uint32_t QuestGroupColour = 0xFFFFFF44u, QuestTitleColour = 0xFF44FF44u,
+                   QuestCommandColour = 0xFFFF4444u, QuestInfoColour = 0xFFFFFFFFu;
+
+void BuildQuestLog();  // the log's text from QuestList, QUESTMODE and the quest-panel flag
+
+// The frame's steps: the panel picture (after the character sheet) and the lines with the
+// scroll thumb (after the built-in menu). Neither draws while a menu, pane, sheet or
+// conversation is up or the movie bars are on.
+void DrawQuestPanel();
+void DrawQuestText();
+void ResetQuestLog();  // no lines

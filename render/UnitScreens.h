@@ -1,6 +1,27 @@
-// The interaction screens of the frame, each drawn by its own state.
+// The interaction screens drawn over the scene: the conversation, the label of the thing
+// the player could use, the inventory and exchange panes with their 3D item pictures and
+// text lines, and the character sheet. Each is a step of the frame pipeline; they read
+// the player controller's state (game/UnitPlayer.h), the player's character and TalkState.
 #pragma once
-void DrawTalkScreen();       // the conversation
-void DrawUseLabel();         // the description label of what the player can use
-void DrawInventoryScreen();  // inventory and exchange
-void DrawCharacterSheet();   // the statistics
+
+#include <cstdint>
+
+// Conversation panels and texts; a right click on an option plays its voice.
+void DrawTalkScreen();
+// UseTargetName over UseTargetPoint, kept inside the screen.
+void DrawUseLabel();
+// The inventory pane (and the partner's beside it while exchanging).
+void DrawInventoryScreen();
+// The character sheet's rows of needs, levels, attributes, weapon skills and skills.
+void DrawCharacterSheet();
+
+// One item's 3D picture, as the panes draw it: the first model of the item type scaled to
+// scale / its largest extent, part 0 at (x, y, z) turned by the pose (the partner's pane
+// knows poses 1 and 2 only). Centred on its bounds unless large. The scale used, 0 when
+// nothing was drawn.
+float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool partnerPane, bool centred);
+// The preview's scale factor of an item type (classes 2, 8 and 11 are shown larger).
+float PreviewFactor(int32_t item, bool partnerPane);
+
+// The camera the item pictures are seen through: camera 0 at the origin looking along +z.
+constexpr float ItemCameraFov = 3.14159265f / 16.0f;

@@ -153,4 +153,37 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
     }
 }
 
+// The game on the sample world after 30 frames of 33 ms, seen from the camera the world
+// file sets: position mode 0, behind the player and looking along its forward.
+TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
+    const fs::path shot = home / "frame.png";
+    ASSERT_EQ(
+        Run("--start --windowed --width 320 --height 200 --constant-frame-time 33 --quit-after-frame 30 "
+            "--screenshot-at-frame 30 '" +
+            shot.string() + "'"),
+        0);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* rgb = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(rgb, nullptr);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    stbi_image_free(rgb);
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 200);
+    // Hand-worked pixels: the camera stands close behind the player, whose dark legs stand
+    // either side of the grey path; grass lies to the left, sand to the right.
+    auto channel = [&](int x, int y, int shift) {
+        return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
+    };
+    for (const int x : {125, 190}) {
+        SCOPED_TRACE(x);
+        for (const int shift : {16, 8, 0}) EXPECT_LT(channel(x, 150, shift), 64);
+    }
+    EXPECT_EQ(channel(160, 190, 16), channel(160, 190, 0));                               // grey
+    EXPECT_GT(channel(20, 150, 8), std::max(channel(20, 150, 16), channel(20, 150, 0)));  // green
+    EXPECT_GT(channel(300, 150, 16), channel(300, 150, 0) + 20);                          // sand
+    ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
+}
+
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GE(FixedSounds.UnderWater, 0);
     EXPECT_GE(FixedSounds.PickUp, 0);
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);
-    EXPECT_GT(CursorTexture, 0);
+    EXPECT_GT(CursorPicture, 0);
     EXPECT_GT(MenuTextures.DialogUp, 0);
     for (int32_t i = 0; i < IconCount; ++i) EXPECT_GT(IconTextures[i], 0) << "icon " << i;
     EXPECT_NE(MenuTextures.Statistic, MenuTextures.InventoryUp);  // its own, not the fallback

@@ -1,9 +1,12 @@
 // The interface's pictures and textures: the menu textures of the inventory, clock, bars
 // and panels, the status textures, the 32 icons and the ".dds" pictures of the end and
 // collection screens. Each is a gradient of its own colour, so they tell apart on screen.
+// Then the panes, bars and loading pictures at the sizes the screens lay out, and quests of
+// groups 1, 2 and 6 (one with a long title) for the quest log.
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/TextureWriter.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -55,6 +58,86 @@ void AddInterfaceFiles(SampleWorldType& world) {
     world.Files.push_back({pictures / "CollectBack.dds", DdsPicture(128, 128, 0xFF303030u, 0xFF101010u)});
 }
 
+// Replaces a file another maker added (a pane drawn at its picture's size needs its size).
+void PutFile(SampleFileList& files, const fs::path& path, std::vector<uint8_t> bytes) {
+    auto same = [&](const auto& entry) { return entry.first == path; };
+    files.erase(std::remove_if(files.begin(), files.end(), same), files.end());
+    files.push_back({path, std::move(bytes)});
+}
+
+// The sizes the screens lay their pictures out for, which replace the plain ones above,
+// the loading screen's pictures, and quests of the groups the quest log shows.
+void AddInterfaceLayout(SampleWorldType& world) {
+    const fs::path menuTextures = world.Data / "Texture" / "Med" / "Menu", menu = world.Data / "Menu",
+                   systemTextures = world.Data / "Texture" / "Med" / "System";
+    SampleFileList& files = world.Files;
+    const struct {
+        const char* Name;
+        int32_t Width, Height;
+        uint32_t From, To;
+    } pictures[] = {
+        {"InventoryUp", 512, 512, 0xE0503020u, 0xE0281810u},
+        {"InventoryDown", 512, 256, 0xE0403020u, 0xE0201008u},
+        {"InventoryUse", 16, 16, 0xFF40C040u, 0xFF208020u},
+        {"Title", 512, 512, 0xFFC0A060u, 0xFF806030u},
+        {"Bar", 32, 512, 0xFFA0A0A0u, 0xFF606060u},
+        {"Statistic", 512, 512, 0xE0302840u, 0xE0181420u},
+        {"Line", 512, 2, 0xFFC0A060u, 0xFFC0A060u},
+        {"Quest", 512, 512, 0xE0304028u, 0xE0182014u},
+        {"Menu", 512, 512, 0xE0203048u, 0xE0101824u},
+        {"Time", 256, 32, 0xC0302010u, 0xC0604020u},
+        {"TimeA", 16, 16, 0xFFE0C040u, 0xFF806020u},
+        {"TimeB", 16, 32, 0xFFE0E0E0u, 0xFF808080u},
+        {"FatigueA", 128, 16, 0xFF40A0E0u, 0xFF2060A0u},
+        {"FatigueB", 128, 16, 0xFF203040u, 0xFF101820u},
+        {"HungerA", 128, 16, 0xFFE0C040u, 0xFFA08020u},
+        {"HungerB", 128, 16, 0xFF403820u, 0xFF201C10u},
+        {"HealthA", 128, 16, 0xFFE04040u, 0xFFA02020u},
+        {"HealthB", 128, 16, 0xFF402020u, 0xFF201010u},
+        {"FatigueI", 16, 16, 0xFF80C0FFu, 0xFF4080C0u},
+        {"HungerI", 16, 16, 0xFFFFE080u, 0xFFC0A040u},
+        {"HealthI", 16, 16, 0xFFFF8080u, 0xFFC04040u},
+        {"Walk", 128, 64, 0xC0406040u, 0xC0203020u},
+        {"Run", 128, 64, 0xC0A06020u, 0xC0603010u},
+        {"DialogDown", 64, 64, 0xE0202830u, 0xE0404858u},
+        {"Movie", 8, 8, 0xFF000000u, 0xFF000000u},
+        {"Icon_Fatigue", 64, 64, 0xFF4080C0u, 0xFF204060u},
+        {"Icon_Hunger", 64, 64, 0xFFC0A040u, 0xFF605020u},
+        {"Icon_PARAM", 64, 64, 0xFFC0C0C0u, 0xFF606060u},
+        {"Icon_STAT", 64, 64, 0xFF80C080u, 0xFF406040u},
+        {"Icon_SKILL", 64, 64, 0xFFC08080u, 0xFF604040u},
+        {"Icon_PERK", 64, 64, 0xFF8080C0u, 0xFF404060u},
+        {"Icon_AGILITY", 64, 64, 0xFF60C0C0u, 0xFF306060u},
+        {"Icon_SWORD_SHORT", 64, 64, 0xFFD0D0E0u, 0xFF606070u},
+    };
+    for (const auto& p : pictures) {
+        const std::string name = p.Name;
+        const bool anyFolder =  // looked up by name alone; the plain ones sit in "System"
+            name == "FatigueI" || name == "HungerI" || name == "HealthI" || name == "Walk" || name == "Run";
+        PutFile(files, (anyFolder ? systemTextures : menuTextures) / (name + ".bmp"),
+                AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
+    }
+    // The loading screen is laid out for a 1024-wide picture and a bar of 1024 x 64.
+    PutFile(files, menu / "Loading.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF203040u, 0xFF101820u)));
+    PutFile(files, menu / "LoadingA.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF404040u, 0xFF303030u)));
+    PutFile(files, menu / "LoadingB.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF40A040u, 0xFF208020u)));
+    PutFile(files, menu / "Collect.dds", DdsPicture(64, 64, 0xFFFFD040u, 0xFFC08020u));
+    PutFile(files, menu / "CollectBack.dds", DdsPicture(64, 64, 0x80404040u, 0x80202020u));
+    PutFile(files, menu / "End.dds", DdsPicture(512, 512, 0xFF402020u, 0xFF100808u));
+
+    world.QuestLines.insert(world.QuestLines.end(),
+                            {"QUEST, Bridge, 1, The old bridge over the river in the east has to be mended "
+                             "before the autumn rains come down from the hills",
+                             "INFO, BridgePlanks, 1, Bring planks from the sawmill.|GOTO SAWMILL",
+                             "INFO, BridgeNails, 1, Ask the smith for nails.",
+                             "QUEST, Well, 2, The village well",
+                             "INFO, WellRope, 1, The well has a new rope.", "QUEST, Hints, 6, Hints",
+                             "INFO, HintInventory, 1, Press I for the inventory.",
+                             "INFO, HintQuests, 1, Press Q for the quest log."});
+}
+
 }  // namespace
 
 static const bool InterfaceAdded = AddSampleMaker({SampleOrderBase, "interface", AddInterfaceFiles});
+static const bool InterfaceLayoutAdded =
+    AddSampleMaker({SampleOrderLater, "interface layout", AddInterfaceLayout});

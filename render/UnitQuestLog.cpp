@@ -1,0 +1,128 @@
+#include "render/UnitQuestLog.h"
+
+#include <algorithm>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitMesh.h"
+#include "render/UnitCaptions.h"
+#include "render/UnitInterface.h"
+#include "render/UnitScreens_local.h"
+#include "render/UnitText.h"
+
+std::vector<QuestTextLineType> QuestLogText;
+
+namespace {
+
+// Layout inside the quest panel: the text origin from its corner, the scroll track, the
+// indents of quest and information lines.
+constexpr int32_t OriginX = 32, OriginY = 20;
+constexpr int32_t TrackLeft = 465, TrackRight = 482, TrackTop = 22;
+constexpr int32_t QuestIndent = 16, InfoIndent = 32;
+constexpr int32_t QuestWrapWidth = TrackRight - 2 * OriginX - QuestIndent;  // 402
+constexpr int32_t InfoWrapWidth = TrackRight - 2 * OriginX - InfoIndent;    // 386
+constexpr float OverlayScale = 0.75f;
+constexpr int32_t OverlayLineHeight = 16;
+
+void AddLines(std::string_view text, int32_t width, float scale, uint32_t colour, uint8_t group,
+              int32_t quest, int32_t info) {
+    for (std::string& line : WrapText(text, width, scale))
+        QuestLogText.push_back(QuestTextLineType{std::move(line), colour, group, quest, info});
+}
+
+// A quest's title lines, then its listed information lines (Number 1) when asked.
+void AddQuest(int32_t q, float scale, bool withInfos) {
+    const GroundQuestType& quest = QuestList[size_t(q)];
+    AddLines(quest.Title, QuestWrapWidth, scale, QuestTitleColour, quest.Group, q, -1);
+    if (!withInfos) return;
+    for (size_t i = 0; i < quest.Infos.size(); ++i) {
+        const QuestInfoItemType& info = quest.Infos[i];
+        if (info.Number != 1) continue;
+        AddLines(info.Text, InfoWrapWidth, scale, info.Command.empty() ? QuestInfoColour : QuestCommandColour,
+                 quest.Group, q, int32_t(i));
+    }
+}
+
+int32_t PanelLeft() { return ScreenWidth / 2 - 256; }
+int32_t PanelTop() { return ScreenHeight / 2 - 256; }
+
+bool LogHidden() {
+    return MainMenuShown || InventoryShown || ExchangeShown || StatisticsShown || ScriptMenuShown ||
+           ConversationRuns() || MovieBarsShown == 1;
+}
+
+}  // namespace
+
+void BuildQuestLog() {
+    QuestLogText.clear();
+    const uint8_t mode = SystemSettings.QUESTMODE;
+    if (mode == 1) {
+        const uint8_t first = QuestPanelShown ? 1 : 6, last = QuestPanelShown ? 5 : 6;
+        for (uint8_t g = first; g <= last; ++g) {
+            if (g != 6)
+                QuestLogText.push_back(
+                    QuestTextLineType{Captions().QuestGroups[g - 1], QuestGroupColour, g, -1, -1});
+            for (size_t q = 0; q < QuestList.size(); ++q)
+                if (QuestList[q].Group == g)
+                    AddQuest(int32_t(q), /*scale=*/1.0f, /*withInfos=*/QuestList[q].ListInfos != 0 || g == 6);
+        }
+    } else if (mode == 2) {
+        // The overlay draws at 0.75, so its lines are wrapped at the scale they are drawn at.
+        for (size_t q = 0; q < QuestList.size(); ++q)
+            if (QuestList[q].Group == 1) AddQuest(int32_t(q), OverlayScale, /*withInfos=*/true);
+    }
+}
+
+void DrawQuestPanel() {
+    if (!QuestPanelShown || LogHidden()) return;
+    Mesh.DrawSprite(MenuTextures.Quest, nullptr, float(PanelLeft()), float(PanelTop()), 0xFFFFFFFFu);
+}
+
+void DrawQuestText() {
+    if (LogHidden()) return;
+    const uint8_t mode = SystemSettings.QUESTMODE;
+    int32_t x = 0, y = 0, lineHeight = OverlayLineHeight;
+    float scale = OverlayScale;
+    if (mode == 1 && QuestPanelShown) {
+        x = PanelLeft() + OriginX;
+        y = PanelTop() + OriginY;
+        scale = 1.0f;
+        lineHeight = TextLineHeight;
+    }
+    const int32_t lastLine = int32_t(QuestLogText.size()) - 1;
+    const int32_t last = std::min(QuestLogScroll + QuestLogVisibleLines - 1, lastLine);
+    const int32_t first = std::max(0, std::min(QuestLogScroll, last - (QuestLogVisibleLines - 1)));
+    for (int32_t i = first; i <= last; ++i) {
+        const QuestTextLineType& line = QuestLogText[size_t(i)];
+        int32_t at = x;
+        if (line.Quest >= 0 && line.Info < 0) at = x + QuestIndent;
+        if (line.Info >= 0) {
+            at = x + InfoIndent;
+            const bool firstOfEntry = i == 0 || QuestLogText[size_t(i - 1)].Quest != line.Quest ||
+                                      QuestLogText[size_t(i - 1)].Info != line.Info;
+            if (!line.Text.empty() && firstOfEntry)
+                WriteText(x + QuestIndent, y, "-", /*align=*/0, line.Colour, scale, /*styleA=*/0,
+                          /*width=*/512,
+                          /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+        }
+        WriteText(at, y, line.Text, /*align=*/0, line.Colour, scale, /*styleA=*/0, /*width=*/512,
+                  /*styleB=*/0,
+                  /*batch=*/0, /*caret=*/false);
+        y += lineHeight;
+    }
+    // The thumb shows which share of the log is in view; a log that fits has none.
+    const int32_t s = QuestLogScroll;
+    const int32_t thumbLast = std::min(s + QuestLogVisibleLines - 1, lastLine);
+    const int32_t count = int32_t(QuestLogText.size());
+    if (count <= thumbLast - s + 1 || MenuTextures.Quest <= 0) return;
+    ApplyOverlayStates();
+    const int32_t top = TrackTop + RoundFloat(float(s) / float(count) * float(TrackRight));
+    const int32_t bottom = TrackTop + RoundFloat(float(thumbLast) / float(count) * float(TrackRight));
+    const ScreenRectType source = Rect(TrackLeft, top, TrackRight, bottom);
+    Mesh.DrawSprite(MenuTextures.Quest, &source, float(PanelLeft() + TrackLeft), float(PanelTop() + top),
+                    0xFFFFFFFFu);
+}
+
+void ResetQuestLog() { QuestLogText.clear(); }

@@ -1,0 +1,494 @@
+#include "render/UnitScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "render/UnitCaptions.h"
+#include "render/UnitInterface.h"
+#include "render/UnitScreens_local.h"
+#include "render/UnitText.h"
+
+// ---- Shared by the screens ------------------------------------------------------------------
+
+void ApplyOverlayStates() {
+    if (D3DDevice) ApplyDeviceStates(*D3DDevice, OverlayStates);
+}
+
+void SetDepthWrites(bool on) {
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, on ? 1 : 0);
+}
+
+bool ConversationRuns() { return TalkState.Partner != -1; }
+bool PanesOpen() { return InventoryShown || ExchangeShown || StatisticsShown; }
+bool AnyMenuOrPaneOpen() {
+    return MainMenuShown || PanesOpen() || QuestPanelShown || ScriptMenuShown || ConversationRuns();
+}
+
+std::string NumberText(double value, int32_t decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", int(std::clamp(decimals, 0, 6)), value);
+    return text;
+}
+
+std::string DateTimeText(double date) {
+    // Days since 1899-12-30 to a civil date (days from 1970-01-01 are 25569 less).
+    const double whole = std::floor(date);
+    int64_t z = int64_t(whole) - 25569 + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const int64_t seconds = std::clamp<int64_t>(int64_t(std::llround((date - whole) * 86400.0)), 0, 86399);
+    char text[160];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", (long long)year,
+                  (long long)month, (long long)day, (long long)(seconds / 3600),
+                  (long long)(seconds % 3600 / 60), (long long)(seconds % 60));
+    return text;
+}
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFFFFu, Yellow = 0xFFFFFF00u, Grey = 0xFF808080u, HalfWhite = 0x80FFFFFFu;
+
+const CharacterItemType* CharacterAt(int32_t row) {
+    return row >= 0 && row < int32_t(CharacterList.size()) ? &CharacterList[size_t(row)] : nullptr;
+}
+const ItemItemType* ItemAt(int32_t row) {
+    return row >= 0 && row < int32_t(GroundItemList.size()) ? &GroundItemList[size_t(row)] : nullptr;
+}
+
+void Sprite(int32_t row, float x, float y, uint32_t colour = White, const ScreenRectType* source = nullptr) {
+    if (row > 0) Mesh.DrawSprite(row, source, x, y, colour);
+}
+void SpritePart(int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom, float x, float y,
+                uint32_t colour) {
+    const ScreenRectType source = Rect(left, top, right, bottom);
+    Sprite(row, x, y, colour, &source);
+}
+void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
+          int32_t width = 512, uint8_t styleA = 0) {
+    WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+}
+
+// ---- Conversation -----------------------------------------------------------------------------
+
+constexpr int32_t VoiceCodeLength = 6, VoiceNumberLength = 4;
+
+std::string_view Spoken(const std::string& text) {
+    if (text.size() < size_t(VoiceCodeLength)) return {};
+    return std::string_view(text).substr(0, text.size() - VoiceCodeLength);
+}
+
+void PlayOptionVoice(const TalkItemType& option) {
+    if (option.Text.size() < size_t(VoiceNumberLength)) return;
+    const CharacterInstanceType* partner =
+        TalkState.Partner >= 0 && TalkState.Partner < int32_t(MapCharacterList.size())
+            ? &MapCharacterList[size_t(TalkState.Partner)]
+            : nullptr;
+    const CharacterItemType* character = partner ? CharacterAt(partner->Character) : nullptr;
+    if (!character) return;
+    const std::string voice =
+        character->ScriptName + "_" + option.Text.substr(option.Text.size() - VoiceNumberLength);
+    if (!SystemSettings.WAVEGROUP.empty()) {
+        if (Sound.IsWavePlaying() && UpperCase(Sound.GetWaveName()) == UpperCase(voice)) return;
+        Sound.PlayWave(Sound.FindWave(voice, /*exact=*/true), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
+                       /*loop=*/false, /*fallback=*/false);
+    } else {
+        const std::string path = SoundFolder + voice + ".wav";
+        if (Sound.IsWavePlaying() && Sound.GetWaveName() == path) return;
+        Sound.PlayWaveFile(path, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                           /*fallback=*/false);
+    }
+}
+
+}  // namespace
+
+void DrawTalkScreen() {
+    if (!ConversationRuns()) return;
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    if (TalkState.VoiceState == 1) Mesh.DrawPanel(DialogPanels[0]);
+    if (TalkState.VoiceState == 2) Mesh.DrawPanel(DialogPanels[1]);
+    const int32_t width = w - 56;  // options are measured at this width too
+    const int32_t bottom = h - DialogPanelHeight + 24;
+    if (TalkState.Mode == 1) {
+        if (!TalkState.Options.empty())
+            Text(24, bottom, Spoken(TalkState.Options[0].Text), 0, Yellow, 1.0f, width, /*styleA=*/1);
+        return;
+    }
+    if (TalkState.Mode != 2) return;
+    if (TalkState.VoiceState == 1) {
+        Text(24, 24, Spoken(TalkState.Question.Text), 0, White, 1.0f, width, /*styleA=*/1);
+        return;
+    }
+    if (TalkState.VoiceState != 2) return;
+    int32_t extra = 0;  // rows taken by earlier options beyond their first
+    for (size_t i = 0; i < TalkState.Options.size(); ++i) {
+        const TalkItemType& option = TalkState.Options[i];
+        const int32_t lines = std::max(1, option.LineCount);
+        const int32_t y0 = bottom + 24 * (int32_t(i) + extra), y1 = y0 + 24 * lines;
+        const bool hovered = MouseY >= y0 && MouseY < y1;
+        Text(24, y0, Spoken(option.Text), 0, hovered ? Yellow : White, 1.0f, width, /*styleA=*/1);
+        if (hovered && KeyDownTable[KeyMouseRight]) {
+            KeyDownTable[KeyMouseRight] = false;
+            PlayOptionVoice(option);
+        }
+        extra += lines - 1;
+    }
+}
+
+void DrawUseLabel() {
+    const CharacterItemType* player = CharacterAt(PlayerCharacter);
+    if (UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0) return;
+    if (ConversationRuns() || PanesOpen() || QuestPanelShown || ScriptMenuShown) return;
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    float sx = 0, sy = 0;
+    Camera.WorldToScreen(sx, sy, UseTargetPoint.x, UseTargetPoint.y, UseTargetPoint.z);
+    const int32_t x = std::clamp(TruncFloat((sx + 1) * 0.5f * float(w)), 0, std::max(0, w - 1));
+    const int32_t y = std::clamp(h - TruncFloat((sy + 1) * 0.5f * float(h)) - 32, 0, std::max(0, h - 1));
+    Text(x, y, UseTargetName, /*align=*/1, SystemSettings.DESCCOLOR, 1.0f);
+}
+
+// ---- Inventory and exchange -------------------------------------------------------------------
+
+namespace {
+
+struct PoseRow {
+    Vector3Type Direction, Up;
+};
+PoseRow PictureOrientation(int32_t pose, bool partnerPane) {
+    if (partnerPane && (pose == 3 || pose == 4)) pose = 0;
+    switch (pose) {
+    case 1:
+        return {Vector3(-1, 0, 0), Vector3(0, 1, 0)};
+    case 2:
+        return {Vector3(-1, 0, 0), Vector3(0, 0, -1)};
+    case 3:
+        return {Vector3(0, 1, 0), Vector3(0, 0, -1)};
+    case 4:
+        return {Vector3(0, 0, 1), Vector3(0, 1, 0)};
+    default:
+        return {Vector3(0, 0, -1), Vector3(0, 1, 0)};
+    }
+}
+
+}  // namespace
+
+float PreviewFactor(int32_t item, bool partnerPane) {
+    const ItemItemType* type = ItemAt(item);
+    if (!type) return 1;
+    const uint8_t weapon = type->WeaponClass;
+    if (type->Class == ItemClassWeapon && (weapon < 3 || (!partnerPane && weapon >= 5 && weapon <= 9)))
+        return 2;
+    if (type->Class == ItemClassFishingRod) return 2;
+    if (!partnerPane && type->Class == 11) return 1.5f;
+    return 1;
+}
+
+float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool partnerPane, bool centred) {
+    const ItemItemType* type = ItemAt(item);
+    if (!type || type->ItemModels.empty()) return 0;
+    const int32_t model = type->ItemModels[0];
+    if (model < 0 || model >= int32_t(Mesh.ModelLibrary.size()) || Mesh.GetPartCount(model) < 1) return 0;
+    float b[6];
+    Mesh.GetMeshBounds(model, /*transformed=*/false, b);
+    float extent = std::max({b[1] - b[0], b[3] - b[2], b[5] - b[4]});
+    if (!(extent > 0)) extent = 1;  // a model without size would scale by infinity
+    const float s = scale / extent;
+    if (centred) {
+        x += (b[1] + b[0]) / 2 * s;
+        y -= (b[3] + b[2]) / 2 * s;
+    }
+    const PoseRow pose = PictureOrientation(type->InventoryPose, partnerPane);
+    Mesh.SetPartPosition(model, 0, x, y, z);
+    Mesh.SetPartOrientation(model, 0, pose.Direction, pose.Up);
+    if (Mesh.GetPartCount(model) > 1) {
+        Mesh.SetPartPosition(model, 1, 0, 0, 0);
+        Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    }
+    Mesh.ScaleMesh(model, /*part=*/-1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    SetDepthWrites(true);
+    Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
+                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                  /*textureRow=*/-1,
+                  /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
+    SetDepthWrites(false);
+    return s;
+}
+
+namespace {
+
+// The text lines of an item: the name, then (when asked) value, weight and the class's lines.
+void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
+    const ItemItemType* type = ItemAt(item);
+    if (!type) return;
+    const int32_t x = ScreenWidth / 2;
+    if (partnerPane)
+        Text(x, y, type->Name, 0, White, 1.0f);
+    else
+        Text(x, y, type->Name, 1, Yellow, 1.0f);
+    if (!details) return;
+    static const std::string value = Utf8ToCp1250("Wartość: "), strength = Utf8ToCp1250("Wymagana siła: "),
+                             agility = Utf8ToCp1250("Wymagana zręczność: "),
+                             rod = Utf8ToCp1250("Klasa wędki: "), damage = Utf8ToCp1250("Obrażenia: "),
+                             food = Utf8ToCp1250("Wartość odżywcza: ");
+    std::vector<std::string> lines = {value + NumberText(type->Value),
+                                      "Waga: " + NumberText(type->Weight, 2)};
+    switch (type->Class) {
+    case ItemClassFood:
+        lines.push_back(food + NumberText(type->Param1));
+        break;
+    case ItemClassWeapon:
+        lines.push_back(strength + NumberText(type->Param1));
+        lines.push_back(agility + NumberText(type->Param2));
+        lines.push_back((partnerPane ? damage : std::string("Klasa broni: ")) + NumberText(type->Param5));
+        break;
+    case ItemClassArmor:
+        lines.push_back(strength + NumberText(type->Param1));
+        lines.push_back("Klasa pancerza: " + NumberText(type->Param4));
+        break;
+    case ItemClassShield:
+        lines.push_back(strength + NumberText(type->Param1));
+        lines.push_back("Klasa tarczy: " + NumberText(type->Param3));
+        break;
+    case ItemClassFishingRod:
+        lines.push_back(agility + NumberText(type->Param1));
+        lines.push_back(rod + NumberText(type->Param3));
+        break;
+    default:
+        break;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) Text(x, y + 32 * int32_t(i + 1), lines[i], 0, Grey, 1.0f);
+}
+
+constexpr int32_t Columns = 5, VisibleSlots = 25, CellPitch = 82, GridOrigin = 39;
+
+float MoneyShown() {
+    const int32_t var = CollectVarIndex(SystemSettings.COLLECTMONEY);
+    if (var >= 0 && var < int32_t(GlobalVars.size())) return GlobalVars[size_t(var)].Value;
+    return float(Money);
+}
+
+void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const MenuTexturesType& m = MenuTextures;
+    Sprite(m.InventoryUp, 0, 0);
+    const int32_t lastSlot = int32_t(inventory.size()) - 1;
+    const int32_t first = InventoryScroll;
+    const int32_t last = std::min(first + VisibleSlots - 1, lastSlot);
+    const int32_t rf = first / Columns, rl = std::max(last / Columns, rf);
+    const int32_t rt = std::max(lastSlot, 0) / Columns;
+    if (m.Bar > 0) {
+        SpritePart(m.Bar, 0, 28, 31, 485, 455, 28, Grey);
+        if (rt >= 1) {
+            const int32_t top = 28 + RoundFloat(float(rf) / float(rt) * 457);
+            const int32_t bottom = 28 + RoundFloat(float(rl) / float(rt) * 457);
+            SpritePart(m.Bar, 0, top, 31, bottom, 455, float(top), White);
+        }
+    } else if ((rl - rf) * Columns < rt) {
+        const int32_t top = 34 + RoundFloat(float(rf) / float(rt) * 427);
+        const int32_t bottom = 34 + RoundFloat(float(rl) / float(rt) * 427);
+        SpritePart(m.InventoryUp, 455, top, 486, bottom, 455, float(top), Grey);
+    }
+    const CharacterItemType* player = CharacterAt(PlayerCharacter);
+    if (SystemSettings.INVENTORYINFO && player) {
+        const float f = player->ItemWeightMax > 0
+                            ? std::clamp(player->ItemWeight / player->ItemWeightMax, 0.0f, 1.0f)
+                            : 0.0f;
+        SpritePart(m.InventoryUp, 23, 474, 23 + RoundFloat(f * 427), 489, 23, 474, 0xFF0000FFu);
+        Text(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
+             0.8f);
+        Text(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
+    }
+    if (ExchangeShown) Sprite(m.InventoryUp, float(w - 512), 0);
+    Sprite(m.InventoryDown, 0, float(h - 257));
+    for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
+        const InventoryItemType& entry = inventory[size_t(slot)];
+        const ItemItemType* type = ItemAt(entry.Item);
+        const int32_t k = slot - first, c = k % Columns, r = k / Columns;
+        const int32_t cellX = GridOrigin + CellPitch * c, cellY = GridOrigin + CellPitch * r;
+        if (type)
+            DrawItemPicture(entry.Item, 0.12f * type->InventoryScale, -1.1f + 0.82f * float(c) / 4,
+                            0.78f - 0.825f * float(r) / 4, 10, /*partnerPane=*/false, /*centred=*/true);
+        if (entry.InUse) Sprite(m.InventoryUse, float(cellX + 4), float(cellY + 3));
+        Text(cellX + 72, cellY + 59, std::to_string(entry.Count), 2, White, 0.6f);
+        if (slot != InventorySelected) continue;
+        SpritePart(m.Title, cellX, cellY, cellX + 79, cellY + 77, float(cellX), float(cellY), HalfWhite);
+        if (type)
+            DrawItemPicture(entry.Item, 0.4f * type->InventoryScale * PreviewFactor(entry.Item, false), 0,
+                            -0.65f, 10, /*partnerPane=*/false, /*centred=*/true);
+        ItemTextLines(entry.Item, h - 232, /*partnerPane=*/false, SystemSettings.INVENTORYINFO);
+    }
+}
+
+void DrawPartnerPane() {
+    const CharacterItemType* partner = CharacterAt(TradePartner);
+    if (!partner) return;
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const std::vector<InventoryItemType>& goods = partner->Inventory;
+    const int32_t first = std::max(ExchangeScroll, 0);
+    const int32_t last = std::min(first + VisibleSlots - 1, int32_t(goods.size()) - 1);
+    for (int32_t slot = first; slot <= last; ++slot) {
+        const InventoryItemType& entry = goods[size_t(slot)];
+        const int32_t k = slot - first, c = k % Columns, r = k / Columns;
+        DrawItemPicture(entry.Item, 0.12f, 0.224f + 0.525f * float(c) / 4, 0.547f - 0.525f * float(r) / 4, 10,
+                        /*partnerPane=*/true, /*centred=*/true);
+        if (slot == ExchangeSelected) {
+            const int32_t cellX = GridOrigin + CellPitch * c, cellY = GridOrigin + CellPitch * r;
+            SpritePart(MenuTextures.Title, cellX, cellY, cellX + 79, cellY + 77, float(w / 2 + cellX),
+                       float(cellY), HalfWhite);
+            DrawItemPicture(entry.Item, 0.4f * PreviewFactor(entry.Item, true), 0, -0.65f, 10,
+                            /*partnerPane=*/true, /*centred=*/true);
+            ItemTextLines(entry.Item, h - 240, /*partnerPane=*/true, /*details=*/true);
+        }
+        Text(w / 2 + 39 + 64 * c + 61, 39 + 64 * r + 48, std::to_string(entry.Count), 2, White, 0.6f);
+    }
+}
+
+}  // namespace
+
+void DrawInventoryScreen() {
+    if (!InventoryShown && !ExchangeShown) return;
+    const int32_t w = std::max(ScreenWidth, 1), h = ScreenHeight;
+    // The pictures are seen through camera 0 turned to the item grid; the eye comes back after.
+    const bool hasEye = !Camera.CameraList.empty();
+    const CameraItemType eye = hasEye ? Camera.CameraList[0] : CameraItemType{};
+    const float eyeFov = Camera.FieldOfView;
+    ProjectionScaleX = 1.0f;
+    Camera.SetCameraIndex(0);
+    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraFov(ItemCameraFov, float(h) / float(w));
+    SetDepthWrites(false);
+    if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::AlphaRef, 0);
+    const CharacterItemType* player = CharacterAt(PlayerCharacter);
+    static const std::vector<InventoryItemType> none;
+    const std::vector<InventoryItemType>& inventory = player ? player->Inventory : none;
+    if (InventoryMode == 0) {
+        DrawOwnPane(inventory);
+        if (ExchangeShown) DrawPartnerPane();
+    } else if (InventoryMode == 1 && InventoryShownItem >= 0 &&
+               InventoryShownItem < int32_t(inventory.size())) {
+        DrawItemPicture(inventory[size_t(InventoryShownItem)].Item, 1.2f, 0, 0, 4, /*partnerPane=*/false,
+                        /*centred=*/false);
+    }
+    ProjectionScaleX = DefaultProjectionScaleX;
+    if (hasEye) {
+        Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
+        Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
+                                  eye.Up.z);
+    }
+    Camera.SetCameraFov(eyeFov, float(h) / float(w));
+}
+
+// ---- Character sheet -----------------------------------------------------------------------------
+
+namespace {
+
+// Walks the sheet's rows: each row takes the next index, and only rows in the scrolled
+// window of seven are drawn, each 64 pixels below the last drawn.
+struct SheetCursor {
+    int32_t Scroll = 0, Index = 0, Y = 28;
+    bool Next() {  // true when the row at the current index is drawn (then at Y)
+        const bool shown = Index >= Scroll && Index <= Scroll + 6;
+        ++Index;
+        return shown;
+    }
+};
+
+void SheetHeader(SheetCursor& at, const char* caption, int32_t page) {
+    if (!at.Next()) return;
+    const int32_t y = at.Y;
+    SpritePart(MenuTextures.Title, 30, y + 1, 451, y + 62, 30, float(y + 1), HalfWhite);
+    Sprite(IconTextures[IconFirstPage + page], 64, float(y));
+    Sprite(MenuTextures.Line, 0, float(y + 62));
+    Text(256, y + 16, caption, 1, White, 1.0f);
+    at.Y += 64;
+}
+
+void SheetIconRow(SheetCursor& at, int32_t icon, std::string_view caption, const std::string& value) {
+    if (!at.Next()) return;
+    const int32_t y = at.Y;
+    Sprite(icon, 208, float(y));
+    Sprite(MenuTextures.Line, 0, float(y + 62));
+    Text(64, y + 16, caption, 0, White, 0.8f);
+    Text(410, y + 16, value, 2, White, 0.8f);
+    at.Y += 64;
+}
+
+void SheetPlainRow(SheetCursor& at, std::string_view caption, const std::string& value) {
+    if (!at.Next()) return;
+    Text(64, at.Y, caption, 0, White, 0.8f);
+    Text(410, at.Y, value, 2, White, 0.8f);
+    at.Y += 64;
+}
+
+std::string CurrentAndMax(float value, float maximum) {
+    return NumberText(value) + " (" + NumberText(maximum) + ")";
+}
+
+}  // namespace
+
+void DrawCharacterSheet() {
+    if (!StatisticsShown) return;
+    ApplyOverlayStates();
+    const MenuTexturesType& m = MenuTextures;
+    Sprite(m.Statistic, 0, 0);
+    const CharacterItemType* player = CharacterAt(PlayerCharacter);
+    SheetCursor at;
+    at.Scroll = StatisticsScroll;
+    if (player) {
+        const CharacterItemType& p = *player;
+        const CaptionTablesType& c = Captions();
+        SheetHeader(at, "Parameters", 0);
+        SheetIconRow(at, IconTextures[IconFatigue], "Fatigue", NumberText(p.Fatigue));
+        SheetIconRow(at, IconTextures[IconHunger], "Thirst", NumberText(p.Hunger));
+        SheetIconRow(at, IconTextures[IconHealth], "Health", NumberText(p.Health));
+        static const std::string experience = Utf8ToCp1250("Punkty doświadczenia"),
+                                 next = Utf8ToCp1250("Następny poziom"),
+                                 weight = Utf8ToCp1250("Waga przedmiotów");
+        if (p.NextLevel >= 1) SheetPlainRow(at, "Poziom", std::to_string(p.Level));
+        if (p.Experience >= 1) SheetPlainRow(at, experience, std::to_string(p.Experience));
+        if (p.NextLevel >= 1) SheetPlainRow(at, next, std::to_string(p.NextLevel));
+        if (p.ItemWeightMax > 0)
+            SheetPlainRow(at, weight, NumberText(p.ItemWeight) + " : " + NumberText(p.ItemWeightMax));
+        SheetHeader(at, "Statistics", 1);
+        for (int32_t i = 0; i < AttributeCount; ++i)
+            if (p.Attributes[size_t(i)] > 0)
+                SheetIconRow(at, IconTextures[IconFirstAttribute + i], c.Attributes[i],
+                             CurrentAndMax(p.Attributes[size_t(i)], p.AttributesMax[size_t(i)]));
+        SheetHeader(at, "Skills", 2);
+        for (int32_t i = 0; i < WeaponSkillCount; ++i)
+            if (p.WeaponSkills[size_t(i)] > 0)
+                SheetIconRow(at, IconTextures[IconFirstWeaponSkill + i], c.WeaponSkills[i],
+                             CurrentAndMax(p.WeaponSkills[size_t(i)], p.WeaponSkillsMax[size_t(i)]));
+        SheetHeader(at, "Perks", 3);
+        for (int32_t i = 0; i < SkillCount; ++i) {
+            const int32_t level = p.Skills[size_t(i)];
+            if (level < 1) continue;
+            SheetPlainRow(at, c.Skills[i], c.SkillLevels[std::min(level, 3)]);
+        }
+    }
+    const int32_t s = StatisticsScroll;
+    const int32_t t = std::max(at.Index, s + 7);
+    const int32_t top = 28 + RoundFloat(float(s) / float(t - 1) * 457);
+    const int32_t bottom = 28 + RoundFloat(float(s + 6) / float(t - 1) * 457);
+    if (m.Bar > 0) {
+        SpritePart(m.Bar, 0, 28, 31, 485, 455, 28, Grey);
+        SpritePart(m.Bar, 0, top, 31, bottom, 455, float(top), White);
+    } else {
+        SpritePart(m.Statistic, 455, top, 486, bottom, 455, float(top), Grey);
+    }
+}

@@ -1,0 +1,359 @@
+// The HUD, the built-in menu, the script-menu lists, the 2D menus, the cursor and the
+// schedule counter.
+#include "tests/support/InterfaceTestSupport.h"
+
+#include "render/UnitCaptions.h"
+
+namespace {
+
+using HudTest = InterfaceTest;
+
+TEST_F(HudTest, ALowNeedBlinksWithTheCycle) {
+    CharacterItemType& player = AddPlayer();
+    MenuTextures.FatigueI = MenuRow("FatigueI");
+    MenuTextures.FatigueA = MenuRow("FatigueA");
+    MenuTextures.FatigueB = MenuRow("FatigueB");
+    player.FatigueMax = 200;
+    const struct {
+        float Fatigue, Cycle;
+        bool Icon;
+    } cases[] = {{58, 0.75f, true}, {58, 0.25f, false}, {60, 0.25f, true}, {200, 0.25f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fatigue);
+        SCOPED_TRACE(c.Cycle);
+        player.Fatigue = c.Fatigue;
+        FastCycle = c.Cycle;
+        FreshFrame();
+        DrawHud();
+        const std::vector<SpriteDraw> icons = SpritesOf(MenuTextures.FatigueI);
+        EXPECT_EQ(icons.size(), c.Icon ? 1u : 0u);
+        if (c.Icon) {
+            EXPECT_EQ(icons[0].X, 800 - 168);
+            EXPECT_EQ(icons[0].Y, 600 - 80);
+        }
+        const std::vector<SpriteDraw> full = SpritesOf(MenuTextures.FatigueA);
+        ASSERT_EQ(full.size(), 1u);
+        EXPECT_EQ(full[0].X, 800 - 144);
+    }
+    InventoryShown = true;  // panes hide the HUD
+    FreshFrame();
+    DrawHud();
+    EXPECT_TRUE(Sprites().empty());
+}
+
+TEST_F(HudTest, CollectedThingsCountWholeUnitsOfTheVariable) {
+    AddPlayer();
+    CollectPicture = Device->CreateTexture(64, 64, 1, FormatA8R8G8B8);
+    CollectBackPicture = Device->CreateTexture(64, 64, 1, FormatA8R8G8B8);
+    GlobalVars.push_back(ScriptDialogVarType{"COINS", 0, 1.5f, ""});
+    ScriptGeneration++;
+    SystemSettings.COLLECTDATA.Name = "COINS";
+    SystemSettings.COLLECTDATA.Values[0] = 3;
+    SystemSettings.COLLECTDATA.Values[1] = 10;
+    SystemSettings.COLLECTDATA.Values[2] = 20;
+    DrawHud();
+    std::vector<int32_t> images;
+    std::vector<float> xs;
+    for (const SpriteDraw& s : Sprites())
+        if (s.Image == CollectPicture || s.Image == CollectBackPicture)
+            images.push_back(s.Image), xs.push_back(s.X);
+    EXPECT_EQ(images, (std::vector<int32_t>{CollectPicture, CollectBackPicture, CollectBackPicture}));
+    EXPECT_EQ(xs, (std::vector<float>{10, 74, 138}));
+    SystemSettings.COLLECTDATA.Name = "MISSING";  // no variable: every place empty
+    Device->ClearRecordLog();
+    DrawHud();
+    images.clear();
+    for (const SpriteDraw& s : Sprites())
+        if (s.Image == CollectPicture) images.push_back(s.Image);
+    EXPECT_TRUE(images.empty());
+}
+
+TEST_F(HudTest, WeaponAmmunitionAndTargetBar) {
+    CharacterItemType& player = AddPlayer();
+    player.WeaponIcon = MenuRow("BowIcon");
+    player.Bow = 0;
+    player.AmmoItem = 4;
+    player.Inventory = {{2, 9, false}, {4, 17, false}, {4, 3, false}};
+    DrawHud();
+    std::vector<SpriteDraw> icon = SpritesOf(player.WeaponIcon);
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon[0].Colour, 0xFF808080u);
+    std::vector<QueuedText> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "17");  // the first slot of that item
+    EXPECT_EQ(texts[0].Colour, 0xFF702F04u);
+    EXPECT_EQ(texts[0].Align, 2);
+    player.WeaponDrawn = true;
+    player.Inventory.clear();
+    FreshFrame();
+    DrawHud();
+    icon = SpritesOf(player.WeaponIcon);
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon[0].Colour, 0xFFFFFFFFu);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].Text, "0");
+    EXPECT_EQ(Texts()[0].Colour, 0xFFE15E07u);
+
+    // The fill covers the lost share: a quarter of the health left.
+    CharacterList.emplace_back();
+    CharacterList.back().Health = 25;
+    CharacterList.back().HealthMax = 100;
+    TargetBarKind = 1;
+    TargetBarIndex = int32_t(CharacterList.size()) - 1;
+    TargetBarBack = Device->CreateTexture(128, 128, 1, FormatA8R8G8B8);
+    TargetBarFill = Device->CreateTexture(128, 128, 1, FormatA8R8G8B8);
+    for (uint8_t style : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(style));
+        TargetBarStyle = style;
+        FreshFrame();
+        DrawHud();
+        std::vector<SpriteDraw> fill;
+        for (const SpriteDraw& s : Sprites())
+            if (s.Image == TargetBarFill) fill.push_back(s);
+        ASSERT_EQ(fill.size(), 1u);
+        EXPECT_EQ(fill[0].X, style == 0 ? 0 : 32);
+        EXPECT_EQ(fill[0].Y, 600 - 128);
+        EXPECT_EQ(fill[0].Width, style == 0 ? 128 : 96);
+        EXPECT_EQ(fill[0].Height, style == 0 ? 96 : 128);
+    }
+}
+
+TEST_F(HudTest, SaveRowIsDimmedAndNotHoveredBeforeAGame) {
+    MainMenuShown = true;
+    MainMenuPage = 0;
+    const int32_t saveRow = 300 - 64 + 32;
+    MouseY = saveRow + 5;
+    for (bool inProgress : {false, true}) {
+        SCOPED_TRACE(inProgress);
+        GameInProgress = inProgress;
+        FreshFrame();
+        DrawMainMenu();
+        const std::vector<QueuedText> texts = Texts();
+        ASSERT_EQ(texts.size(), 4u);  // rows 1, 2, 3 and 5; row 4 is empty
+        const QueuedText* save = FindText(texts, "Zapis gry");
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->Y, saveRow);
+        EXPECT_EQ(save->Colour, inProgress ? 0xFFFF0000u : 0x40FFFFFFu);
+        EXPECT_EQ(FindText(texts, "Nowa gra")->Colour, 0xFFFFFFFFu);
+        EXPECT_EQ(FindText(texts, Utf8ToCp1250("Wyjście"))->Y, 300 - 64 + 128);
+    }
+}
+
+TEST_F(HudTest, SlotPagesShowDescriptionsAndCopyTheHoveredThumbnailOnce) {
+    MainMenuShown = true;
+    MainMenuPage = 3;
+    GetSaveSlot(2)->Description = "FARM";
+    GetSaveSlot(2)->Used = true;
+    GetSaveSlot(2)->Date = 45000.5;  // 2023-03-15 12:00
+    GetSaveSlot(2)->Thumbnail.assign(256 * 256, 0xFF00FF00u);
+    MouseY = 300 - 128 + 64 + 3;
+    DrawMainMenu();
+    std::vector<QueuedText> texts = Texts();
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts[0].Text, "Odczyt gry");
+    EXPECT_EQ(texts[1].Text, "Brak");
+    EXPECT_EQ(texts[1].Colour, 0x40FFFFFFu);
+    EXPECT_EQ(texts[3].Text, "FARM 2023-03-15 12:00:00");
+    EXPECT_EQ(texts[3].Colour, 0xFFFF0000u);
+    EXPECT_EQ(LastThumbnailSlot, 2);
+    MouseY = 300 - 128 + 32 + 3;  // an unused slot is not hovered
+    FreshFrame();
+    DrawMainMenu();
+    EXPECT_EQ(Texts()[2].Colour, 0x40FFFFFFu);
+    EXPECT_EQ(LastThumbnailSlot, 2);
+
+    MainMenuPage = 2;  // naming slot 5: its row in red with the typing mark
+    SelectedSaveSlot = 5;
+    GetSaveSlot(5)->Description = "AB";
+    FreshFrame();
+    DrawMainMenu();
+    EXPECT_EQ(Texts()[6].Text, "AB_");
+    EXPECT_EQ(Texts()[6].Colour, 0xFFFF0000u);
+    EXPECT_EQ(LastThumbnailSlot, 5);  // a slot without a picture is taken, nothing is copied
+    SelectedSaveSlot = -1;
+
+    GameEnded = true;  // the end picture alone
+    EndPicture = Device->CreateTexture(512, 512, 1, FormatA8R8G8B8);
+    FreshFrame();
+    DrawMainMenu();
+    EXPECT_EQ(WriteTextCount, 0);
+    ASSERT_EQ(Sprites().size(), 1u);
+    EXPECT_EQ(Sprites()[0].X, 400 - 256);
+}
+
+TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
+    ScriptMenuShown = ScriptMenuSaveList = true;
+    GetSaveSlot(0)->Description = "ONE";
+    GetSaveSlot(0)->Used = true;
+    SelectedSaveSlot = 1;
+    GetSaveSlot(1)->Description = "NE";
+    DrawScriptMenus();
+    const std::vector<QueuedText> texts = Texts();
+    ASSERT_EQ(texts.size(), 11u);  // ten rows and the used slot's date
+    EXPECT_EQ(texts[0].Text, "ONE");
+    EXPECT_EQ(texts[0].Colour, 0x40FFFFFFu);
+    const QueuedText* named = FindText(texts, "NE_");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Colour, 0xFFFFFFFFu);
+    EXPECT_EQ(named->X, 560);
+    EXPECT_EQ(named->Y, 230 + 48);
+    EXPECT_EQ(named->Scale, 0.5f);
+    EXPECT_EQ(FindText(texts, "........")->Colour, 0x40FFFFFFu);
+    SelectedSaveSlot = -1;
+
+    ScriptMenuSaveList = false;
+    ScriptMenuTopsList = true;
+    TopScores[0].Name = "ANNA";
+    TopScores[0].Score = 1234.4f;
+    FreshFrame();
+    DrawScriptMenus();
+    const std::vector<QueuedText> scores = Texts();
+    ASSERT_TRUE(FindText(scores, "1234"));
+    EXPECT_EQ(FindText(scores, "1234")->Align, 2);
+    EXPECT_EQ(Texts().size(), 11u);
+}
+
+TEST_F(HudTest, TimeFormatShowsHoursMinutesSecondsOfTheWholeSeconds) {
+    GlobalVars.push_back(ScriptDialogVarType{"TIME", 0, 3725.9f, ""});
+    GlobalVars.push_back(ScriptDialogVarType{"NAME", 1, 0, "Ola"});
+    GlobalVars.push_back(ScriptDialogVarType{"ODD", 7, 0, "x"});
+    const struct {
+        int32_t Variable, Format;
+        float Number;
+        const char* Shown;
+    } cases[] = {{0, 1, 3725.9f, "01:02:05"},
+                 {0, 1, 0, "00:00:00"},
+                 {0, 1, 360000, "100:00:00"},
+                 {0, 0, 3725.9f, "3726"},
+                 {1, 1, 5, "Ola"},
+                 {2, 0, 5, ""},
+                 {-1, 0, 5, ""},
+                 {9, 0, 5, ""}};
+    for (const auto& c : cases) {
+        ShowMenuItemType item;
+        item.Variable = c.Variable;
+        item.Format = c.Format;
+        item.Number = c.Number;
+        item.Text = "Ola";
+        EXPECT_EQ(Menu2DItemText(item), c.Shown) << c.Variable << " " << c.Format << " " << c.Number;
+    }
+    const struct {
+        float A;
+        uint32_t Colour;
+    } fades[] = {{1, 0x80FF0000u}, {0, 0x00FF0000u}, {0.5f, 0x40FF0000u}, {2, 0x80FF0000u}};
+    for (const auto& f : fades) EXPECT_EQ(FadeColour(0x80FF0000u, f.A), f.Colour) << f.A;
+}
+
+// A shown 2D menu clears what was drawn before it (the world and text layer 0); its own
+// texts (layer 1), the caret and the cursor come after the clear.
+TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
+    GlobalVars.push_back(ScriptDialogVarType{"NAME", 1, 0, "OLD"});
+    GlobalVars[0].Text = "NEW";
+    ShowMenuItemType text;
+    text.Variable = 0;
+    text.Live = true;
+    text.Caret = true;
+    text.TextX = 100.4f, text.TextY = 50.6f;
+    Menu2DItems[0] = {text};
+    const int32_t picture = MenuRow("Back2D");
+    Mesh.AddScreenQuad(0, picture, 0, 0, 63, 63, 0, 0, 0xFFFFFFFFu, 1, 1);
+    Menu2DUpload[0] = true;
+    Menu2DShown = true;
+    Menu2DBackColor = 0xFF102030u;
+    InputVariable = 0;
+    FastCycle = 0.75f;
+    ScriptMenuShown = true;  // shows the cursor
+    CursorPicture = MenuRow("Cursor");
+    MouseX = 200, MouseY = 300;
+
+    WriteText(10, 10, "world text", 0, 0xFFFFFFFFu, 1, 0, 512, 0, /*batch=*/0, false);
+    DrawMenu2DTexts();
+    DrawTextLayer(0);
+    ClearMenu2D();
+    DrawMenu2DPictures();
+    DrawInputCaret();
+    DrawTextLayer(1);
+    DrawCursor();
+
+    EXPECT_EQ(Menu2DItems[0][0].Text, "NEW");
+    const std::vector<QueuedText> texts = Texts();
+    const QueuedText* shown = FindText(texts, "NEW");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->X, 100);
+    EXPECT_EQ(shown->Y, 51);
+    EXPECT_EQ(shown->Batch, 1);
+    ASSERT_TRUE(FindText(texts, "_"));
+    EXPECT_EQ(FindText(texts, "_")->X, 100 + TextPixelWidth("NEW"));
+    EXPECT_FALSE(Menu2DUpload[0]);
+    // In the log: glyph batch 0, the clear, the picture, glyph batch 1, the cursor.
+    std::vector<std::string> order;
+    const int32_t font = Image(FontTexture), back = Image(picture), cursor = Image(CursorPicture);
+    size_t drawIndex = 0;
+    const std::vector<DrawSnapshot> draws = Snapshots(Log());
+    for (const DrawRecordType& r : Log()) {
+        if (r.kind == DrawRecordKind::Clear)
+            order.push_back(r.value == 0xFF102030u ? "clear" : "other clear");
+        if (r.kind != DrawRecordKind::Draw) continue;
+        const int32_t bound = draws[drawIndex++].Texture[0];
+        order.push_back(bound == font     ? "glyphs"
+                        : bound == back   ? "picture"
+                        : bound == cursor ? "cursor"
+                                          : "?");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"glyphs", "clear", "picture", "glyphs", "cursor"}));
+    InputVariable = -1;
+}
+
+TEST_F(HudTest, CursorShowsTheOverPictureUnlessLocked) {
+    CursorPicture = MenuRow("Cursor");
+    CursorOverPicture = MenuRow("CursorOver");
+    DrawCursor();  // nothing open: no cursor
+    EXPECT_TRUE(Sprites().empty());
+    StatisticsShown = true;
+    const struct {
+        int32_t Over;
+        bool Locked;
+        bool OverPicture;
+    } cases[] = {{0, false, false}, {1, false, true}, {1, true, false}};
+    for (const auto& c : cases) {
+        CursorOver = c.Over;
+        CursorLocked = c.Locked;
+        Device->ClearRecordLog();
+        DrawCursor();
+        ASSERT_EQ(Sprites().size(), 1u);
+        EXPECT_EQ(Sprites()[0].Image, Image(c.OverPicture ? CursorOverPicture : CursorPicture));
+    }
+    CursorOver = 0;
+}
+
+TEST_F(HudTest, ScheduleCounterWritesTheCountdown) {
+    MenuTextures.Time = MenuRow("Time");
+    ActiveSchedules.push_back(ScheduleRunItemType{1, 0, -1, 0, 42.6f, 5.0f, 0, 0});
+    ShownSchedule = 0;
+    DrawScheduleCounter();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].Text, "43");
+    EXPECT_EQ(Texts()[0].X, 216);
+    EXPECT_EQ(Texts()[0].Colour, 0xFF9D4904u);
+    EXPECT_EQ(SpritesOf(MenuTextures.Time).size(), 1u);
+
+    SystemSettings.TIMESCHEDULEMODE = 1;  // clock: a tick a whole second from the interval up
+    MenuTextures.TimeA = MenuRow("TimeA");
+    MenuTextures.TimeB = MenuRow("TimeB");
+    ActiveSchedules[0].Countdown = 9.5f;
+    FreshFrame();
+    DrawScheduleCounter();
+    EXPECT_EQ(SpritesOf(MenuTextures.TimeB).size(), 4u);  // 5, 6, 7, 8
+    EXPECT_EQ(SpritesOf(MenuTextures.TimeA).size(), 1u);
+    ActiveSchedules[0].Countdown = 5.0f;  // none left: no hand either
+    FreshFrame();
+    DrawScheduleCounter();
+    EXPECT_TRUE(Sprites().empty());
+    MainMenuShown = true;
+    ActiveSchedules[0].Countdown = 9.5f;
+    FreshFrame();
+    DrawScheduleCounter();
+    EXPECT_TRUE(Sprites().empty());
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The interaction screens: conversation, use label, inventory and exchange, character sheet.
+#include "tests/support/InterfaceTestSupport.h"
+
+#include "render/UnitCaptions.h"
+#include "render/UnitScreens.h"
+
+namespace {
+
+class ScreensTest : public InterfaceTest {
+  protected:
+    void SetUp() override {
+        InterfaceTest::SetUp();
+        Camera.InitCameras(2, /*apply=*/true, 1000);
+        Camera.SetCameraIndex(0);
+        Camera.SetCameraFov(1.0472f, 0.75f);
+        Camera.SetCameraPosition(0, 0, 0);
+        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    }
+    void StartConversation(uint8_t mode, int32_t voiceState) {
+        CharacterList.emplace_back();
+        CharacterList.back().ScriptName = "Smith";
+        MapCharacterList.emplace_back();
+        MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
+        TalkState.Partner = int32_t(MapCharacterList.size()) - 1;
+        TalkState.Mode = mode;
+        TalkState.VoiceState = voiceState;
+    }
+    // An item type whose first model has the given bounds.
+    int32_t AddItem(const char* name, uint8_t itemClass, float extent) {
+        const int32_t model = AddModel({PlainPart(-1, 2)});
+        float* b = Mesh.ModelLibrary[size_t(model)].Bounds;
+        b[0] = 1, b[1] = 1 + extent, b[2] = -extent / 2, b[3] = extent / 2, b[4] = 0, b[5] = extent / 4;
+        ItemItemType item;
+        item.Name = name;
+        item.Class = itemClass;
+        item.Value = 12;
+        item.Weight = 1.5f;
+        item.Param1 = 3;
+        item.Param5 = 7;
+        item.ItemModels = {model};
+        GroundItemList.push_back(item);
+        return int32_t(GroundItemList.size()) - 1;
+    }
+};
+
+TEST_F(ScreensTest, ATwoLineOptionMovesLaterOptionsAndDoublesItsHoverRows) {
+    StartConversation(/*mode=*/2, /*voiceState=*/2);
+    TalkState.Options = {{"Yes"
+                          "A00001",
+                          0, 1},
+                         {"A long answer"
+                          "A00002",
+                          0, 2},
+                         {"No"
+                          "A00003",
+                          0, 1},
+                         {"x", 0, 1}};
+    const int32_t top = 600 - 256 + 24;
+    const struct {
+        int32_t MouseY;
+        int32_t Yellow;  // the option drawn yellow, -1 none
+    } cases[] = {{top - 1, -1}, {top, 0}, {top + 24, 1}, {top + 71, 1}, {top + 72, 2}, {top + 120, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.MouseY);
+        MouseY = c.MouseY;
+        FreshFrame();
+        DrawTalkScreen();
+        const std::vector<QueuedText> texts = Texts();
+        ASSERT_EQ(texts.size(), 3u);  // the option without its voice code shows nothing
+        const int32_t ys[3] = {top, top + 24, top + 72};
+        const char* shown[3] = {"Yes", "A long answer", "No"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(texts[size_t(i)].Text, shown[i]);
+            EXPECT_EQ(texts[size_t(i)].X, 24);
+            EXPECT_EQ(texts[size_t(i)].Y, ys[i]);
+            EXPECT_EQ(texts[size_t(i)].Colour, i == c.Yellow ? 0xFFFFFF00u : 0xFFFFFFFFu);
+            EXPECT_EQ(WriteTextList[size_t(i)].Width, 800 - 56);
+        }
+    }
+    // A right click over an option is taken (its voice is asked for) and the mark cleared.
+    MouseY = top + 30;
+    KeyDownTable[KeyMouseRight] = true;
+    DrawTalkScreen();
+    EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+    MouseY = 10;  // elsewhere the mark stays
+    KeyDownTable[KeyMouseRight] = true;
+    DrawTalkScreen();
+    EXPECT_TRUE(KeyDownTable[KeyMouseRight]);
+}
+
+TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {
+    StartConversation(/*mode=*/1, /*voiceState=*/2);
+    TalkState.Options = {{"Hello there"
+                          "A00001",
+                          0, 1}};
+    DrawTalkScreen();
+    std::vector<QueuedText> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "Hello there");
+    EXPECT_EQ(texts[0].Y, 600 - 256 + 24);
+    EXPECT_EQ(texts[0].Colour, 0xFFFFFF00u);
+    TalkState.Mode = 2;
+    TalkState.VoiceState = 1;
+    TalkState.Question.Text = "Who are you?"
+                              "B00004";
+    FreshFrame();
+    DrawTalkScreen();
+    texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "Who are you?");
+    EXPECT_EQ(texts[0].Y, 24);
+    EXPECT_EQ(texts[0].Colour, 0xFFFFFFFFu);
+}
+
+TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
+    AddPlayer();
+    UseTargetKind = 1;
+    UseTargetName = "Door";
+    SystemSettings.DESCCOLOR = 0xFF00FFFFu;
+    const struct {
+        const char* What;
+        Vector3Type Point;
+        bool ClampedX;
+    } cases[] = {{"ahead", Vector3(0, 0, 10), false},
+                 {"far right", Vector3(1000, 0, 10), true},
+                 {"behind the camera", Vector3(0, 0, -10), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        UseTargetPoint = c.Point;
+        FreshFrame();
+        DrawUseLabel();
+        const std::vector<QueuedText> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_GE(texts[0].X, 0);
+        EXPECT_LE(texts[0].X, 799);
+        EXPECT_GE(texts[0].Y, 0);
+        EXPECT_LE(texts[0].Y, 599);
+        if (c.ClampedX) {
+            EXPECT_EQ(texts[0].X, 799);
+        }
+        EXPECT_EQ(texts[0].Colour, 0xFF00FFFFu);
+        EXPECT_EQ(texts[0].Align, 1);
+    }
+    InventoryShown = true;
+    FreshFrame();
+    DrawUseLabel();
+    EXPECT_EQ(WriteTextCount, 0);
+}
+
+TEST_F(ScreensTest, ItemPicturesScaleByTheLargestExtentAndCentreOnTheBounds) {
+    const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
+    const int32_t flat = AddItem("Leaf", ItemClassFood, 0);
+    EXPECT_FLOAT_EQ(DrawItemPicture(sword, 0.12f, -1.1f, 0.78f, 10, false, /*centred=*/true), 0.06f);
+    const int32_t model = GroundItemList[size_t(sword)].ItemModels[0];
+    float x = 0, y = 0, z = 0;
+    Mesh.GetPartPosition(model, 0, x, y, z);
+    EXPECT_FLOAT_EQ(x, -1.1f + 2 * 0.06f);  // centre x (1 + 3) / 2
+    EXPECT_FLOAT_EQ(y, 0.78f);              // centre y 0
+    EXPECT_FLOAT_EQ(z, 10);
+    EXPECT_FLOAT_EQ(Mesh.ModelLibrary[size_t(model)].Parts.Parts[1].Scale.x, 0.06f);
+    // A model without size is drawn at the plain scale, never at infinity.
+    EXPECT_FLOAT_EQ(DrawItemPicture(flat, 0.12f, 0, 0, 10, false, true), 0.12f);
+    EXPECT_EQ(DrawItemPicture(-1, 0.12f, 0, 0, 10, false, true), 0.0f);
+    EXPECT_EQ(DrawItemPicture(99, 0.12f, 0, 0, 10, false, true), 0.0f);
+
+    struct FactorCase {
+        uint8_t Class, WeaponClass;
+        float Own, Partner;
+    };
+    const FactorCase factors[] = {{2, 0, 2, 2}, {2, 3, 1, 1},     {2, 5, 2, 1}, {2, 9, 2, 1},
+                                  {8, 0, 2, 2}, {11, 0, 1.5f, 1}, {1, 0, 1, 1}};
+    for (const FactorCase& f : factors) {
+        GroundItemList[size_t(sword)].Class = f.Class;
+        GroundItemList[size_t(sword)].WeaponClass = f.WeaponClass;
+        EXPECT_EQ(PreviewFactor(sword, false), f.Own) << int(f.Class) << " " << int(f.WeaponClass);
+        EXPECT_EQ(PreviewFactor(sword, true), f.Partner) << int(f.Class) << " " << int(f.WeaponClass);
+    }
+}
+
+TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
+    CharacterItemType& player = AddPlayer();
+    const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
+    player.Inventory = {{sword, 3, true}};
+    player.ItemWeight = 10, player.ItemWeightMax = 40;
+    CharacterList.emplace_back();
+    CharacterList.back().Inventory = {{sword, 1, false}};
+    MenuTextures.InventoryUp = MenuRow("InventoryUp");
+    MenuTextures.InventoryUse = MenuRow("InventoryUse");
+    InventoryShown = ExchangeShown = true;
+    TradePartner = int32_t(CharacterList.size()) - 1;
+    InventorySelected = 0;
+    ExchangeSelected = 0;
+    Money = 250;
+    for (bool info : {true, false}) {
+        SCOPED_TRACE(info);
+        SystemSettings.INVENTORYINFO = info;
+        FreshFrame();
+        DrawInventoryScreen();
+        const std::vector<QueuedText> texts = Texts();
+        EXPECT_EQ(FindText(texts, "250") != nullptr, info);
+        EXPECT_EQ(FindText(texts, "10 : 40") != nullptr, info);
+        int32_t values = 0, damage = 0, weaponClass = 0;
+        for (const QueuedText& t : texts) {
+            values += t.Text.rfind(Utf8ToCp1250("Wartość: "), 0) == 0;
+            damage += t.Text == Utf8ToCp1250("Obrażenia: 7");
+            weaponClass += t.Text == "Klasa broni: 7";
+        }
+        EXPECT_EQ(values, info ? 2 : 1);  // the partner's always
+        EXPECT_EQ(damage, 1);
+        EXPECT_EQ(weaponClass, info ? 1 : 0);
+        const QueuedText* name = FindText(texts, "Sword");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->Align, 1);  // the own pane's name, centred in yellow
+        EXPECT_EQ(name->Y, 600 - 232);
+        EXPECT_EQ(name->Colour, 0xFFFFFF00u);
+        ASSERT_TRUE(FindText(texts, "3"));
+        EXPECT_EQ(FindText(texts, "3")->X, 39 + 72);
+        EXPECT_EQ(SpritesOf(MenuTextures.InventoryUse).size(), 1u);
+        EXPECT_EQ(SpritesOf(MenuTextures.InventoryUp).size(),
+                  info ? 3u : 2u);  // pane, partner pane, weight bar
+    }
+    // The camera comes back to the eye with the default projection scale.
+    EXPECT_EQ(ProjectionScaleX, DefaultProjectionScaleX);
+    EXPECT_FLOAT_EQ(Camera.FieldOfView, 1.0472f);
+    EXPECT_FLOAT_EQ(Camera.CameraList[0].Direction.z, 1);
+}
+
+TEST_F(ScreensTest, EmptyInventoryDrawsTheBackgroundsWithoutAThumb) {
+    AddPlayer();
+    MenuTextures.InventoryUp = MenuRow("InventoryUp");
+    MenuTextures.InventoryDown = MenuRow("InventoryDown");
+    InventoryShown = true;
+    SystemSettings.INVENTORYINFO = false;
+    DrawInventoryScreen();
+    EXPECT_EQ(SpritesOf(MenuTextures.InventoryUp).size(), 1u);
+    EXPECT_EQ(SpritesOf(MenuTextures.InventoryDown).size(), 1u);
+    EXPECT_EQ(Sprites().size(), 2u);
+    EXPECT_EQ(WriteTextCount, 0);
+    // With "Bar" the track is drawn grey and, with one row only, no thumb.
+    MenuTextures.Bar = MenuRow("Bar");
+    Device->ClearRecordLog();
+    DrawInventoryScreen();
+    const std::vector<SpriteDraw> bars = SpritesOf(MenuTextures.Bar);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].Colour, 0xFF808080u);
+}
+
+TEST_F(ScreensTest, SheetWithoutAttributesGoesFromStatisticsToSkills) {
+    CharacterItemType& player = AddPlayer();
+    player.Skills[0] = 1;
+    player.Skills[1] = 0;
+    player.Skills[2] = 3;
+    player.Skills[3] = 2;
+    player.WeaponSkills[4] = 12, player.WeaponSkillsMax[4] = 20;
+    StatisticsShown = true;
+    for (int32_t scroll : {0, 6}) {
+        SCOPED_TRACE(scroll);
+        StatisticsScroll = scroll;
+        FreshFrame();
+        DrawCharacterSheet();
+        std::vector<std::string> shown;
+        for (const QueuedText& t : Texts()) shown.push_back(t.Text);
+        const CaptionTablesType& c = Captions();
+        // Rows: Parameters, Fatigue, Thirst, Health, Statistics, Skills, Bow, Perks, three skills.
+        const std::vector<std::string> all = {"Parameters", "Fatigue",
+                                              "0",          "Thirst",
+                                              "0",          "Health",
+                                              "100",        "Statistics",
+                                              "Skills",     "Bow",
+                                              "12 (20)",    "Perks",
+                                              c.Skills[0],  c.SkillLevels[1],
+                                              c.Skills[2],  c.SkillLevels[3],
+                                              c.Skills[3],  c.SkillLevels[2]};
+        const std::vector<std::string> expected =
+            scroll == 0 ? std::vector<std::string>(all.begin(), all.begin() + 11)
+                        : std::vector<std::string>(all.begin() + 9, all.end());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(Texts()[0].Y, 28 + 16);  // the first drawn row is at the top
+    }
+    EXPECT_EQ(Captions().SkillLevels[1], "S\xB3"
+                                         "abo");
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Moves and reach against written wall models: the ground probe, the objects, animals and
+// characters in the way, the near-hit and steep-descent rules, clip parts, the thrown
+// object's stop and the line of reach.
+#include "world/UnitCollision.h"
+
+#include "base/UnitSettings.h"
+#include "tests/support/WorldModelTestSupport.h"
+
+namespace {
+
+class CollisionTest : public WorldModelTest {
+  protected:
+    void SetUp() override {
+        WorldModelTest::SetUp();
+        for (int32_t i = 0; i < MapWidth * MapHeight; ++i) ResetGroundCell(GroundCellGrid[i]);
+        GroundTextureList.resize(2);
+        GroundTextureList[1].BlocksWalkers = 1;
+        // A wall 4 wide, 3 high and 1 deep, its near face at z = 4.5.
+        Wall = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
+        WallType = SolidType(Wall);
+        WallObject = AddMapObject(WallType, 0, 5);
+        RebuildObjectGrid();
+    }
+    struct MoveResult {
+        bool Blocked = false;
+        Vector3Type NewPos;
+    };
+    MoveResult Walk(Vector3Type pos, Vector3Type step, float radius = 0.5f,
+                    uint8_t moverKind = MoverCharacter, int32_t exclude = -1, int32_t clipSlot = 0,
+                    bool ignoreGround = false) {
+        MoveResult r;
+        TestCharacterMove(pos, step, moverKind, exclude, clipSlot, radius, ignoreGround, r.Blocked, r.NewPos);
+        return r;
+    }
+    int32_t Wall = -1, WallType = -1, WallObject = -1;
+};
+
+TEST_F(CollisionTest, WalkersAgainstObjectsAndGround) {
+    const int32_t probeCell = CellIndex(GetCellX(-20, 1.1f), GetCellY(-20, 1.1f));
+    GroundCellGrid[probeCell].Layer2 = 1;  // only the second layer blocks
+    const struct {
+        const char* What;
+        Vector3Type Pos, Step;
+        bool Blocked;
+    } cases[] = {
+        {"the wall 1.4 ahead of the back point", {0, 1, 3.6f}, {0, 0, 0.1f}, true},
+        {"the wall 1.5 ahead: not nearer than radius + 1", {0, 1, 3.5f}, {0, 0, 0.1f}, false},
+        {"walking away from the wall", {0, 1, 3.6f}, {0, 0, -0.1f}, false},
+        {"inside the wall, its face 0.2 ahead", {0, 1, 4.8f}, {0, 0, 0.1f}, false},
+        {"beside the wall", {3, 1, 3.6f}, {0, 0, 0.1f}, false},
+        {"a vertical step", {0, 1, 4.4f}, {0, 1, 0}, false},
+        {"no step at all", {0, 1, 4.4f}, {0, 0, 0}, false},
+        {"onto a cell blocked by its second layer", {-20, 1, 0}, {0, 0, 0.1f}, true},
+        {"a probe off the map", {127.2f, 1, 0}, {0.1f, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const MoveResult r = Walk(c.Pos, c.Step);
+        EXPECT_EQ(r.Blocked, c.Blocked);
+        const Vector3Type expected = c.Blocked ? c.Pos : VectorAdd(c.Pos, c.Step);
+        EXPECT_FLOAT_EQ(r.NewPos.z, expected.z);
+        EXPECT_FLOAT_EQ(r.NewPos.y, expected.y);
+    }
+    // Flying movers ignore the ground; a vertical step never reads it.
+    EXPECT_FALSE(Walk({-20, 1, 0}, {0, 0, 0.1f}, 0.5f, MoverCharacter, -1, 0, /*ignoreGround=*/true).Blocked);
+    GroundCellGrid[CellIndex(GetCellX(0, 4.4f), GetCellY(0, 4.4f))].Layer1 = 1;
+    EXPECT_FALSE(Walk({0, 1, 4.4f}, {0, -1, 0}).Blocked);
+    GroundCellGrid[CellIndex(GetCellX(0, 4.4f), GetCellY(0, 4.4f))].Layer1 = 0;
+
+    // A switched-off, hidden or non-solid wall is no obstacle.
+    GroundObjectList[size_t(WallType)].SolidFlag = false;
+    EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
+    GroundObjectList[size_t(WallType)].SolidFlag = true;
+    GroundObjectList[size_t(WallType)].Kind = 3;
+    EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
+}
+
+TEST_F(CollisionTest, TheClipSlotNamesThePartTested) {
+    // A thin post with a wide hidden clip part that is not pickable.
+    const int32_t post = LoadModel("post", {{"Body", Box({-0.2f, 0, -0.2f}, {0.2f, 3, 0.2f}), {}},
+                                            {"Clip_02", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
+    Mesh.SetPartPickable(post, 2, false);
+    const int32_t type = SolidType(post);
+    GroundObjectList[size_t(type)].ClipParts = {-1, -1, 2};
+    AddMapObject(type, 20, 5);
+    RebuildObjectGrid();
+    EXPECT_TRUE(Walk({21, 1, 4}, {0, 0, 0.1f}, 0.5f, MoverCharacter, -1, /*clipSlot=*/2).Blocked);
+    EXPECT_FALSE(Walk({21, 1, 4}, {0, 0, 0.1f}, 0.5f, MoverCharacter, -1, /*clipSlot=*/1).Blocked);
+    EXPECT_TRUE(Walk({20, 1, 4}, {0, 0, 0.1f}, 0.5f, MoverCharacter, -1, /*clipSlot=*/1).Blocked);
+}
+
+TEST_F(CollisionTest, AnimalsAndCharactersAheadBlockUnlessTheStepGoesSteeplyDown) {
+    GroundAnimalList.resize(2);
+    GroundAnimalList[1].Kind = 3;  // walker
+    const auto addAnimal = [](int32_t type, Vector3Type p) {
+        MapAnimalItemType a;
+        a.Animal = type;
+        a.Pose.Position = p;
+        MapAnimalList.push_back(a);
+        const int32_t row = int32_t(MapAnimalList.size()) - 1;
+        MapAnimalCells[CellIndex(GetCellX(p.x, p.z), GetCellY(p.x, p.z))].Add(row);
+        return row;
+    };
+    const int32_t walker = addAnimal(1, {-10, 0, -10.2f});
+    addAnimal(0, {-20, 0, -10.2f});  // a fish never blocks
+    const int32_t person = AddCharacter({-30, 0, -10.2f});
+    const Vector3Type forward = {0, 0, 0.1f}, steep = {0, -1, 0.1f};
+    EXPECT_TRUE(Walk({-10, 0, -10.5f}, forward).Blocked);
+    EXPECT_FALSE(Walk({-10, 0, -10.5f}, steep).Blocked);
+    EXPECT_FALSE(Walk({-10, 0, -10.5f}, forward, 0.5f, MoverAnimal, walker).Blocked);  // itself
+    EXPECT_FALSE(Walk({-10, 0, -9.9f}, forward).Blocked);                              // behind the walker
+    EXPECT_FALSE(Walk({-20, 0, -10.5f}, forward).Blocked);
+    EXPECT_TRUE(Walk({-30, 0, -10.5f}, forward).Blocked);
+    EXPECT_FALSE(Walk({-30, 0, -10.5f}, steep).Blocked);
+    EXPECT_FALSE(Walk({-30, 0, -10.5f}, forward, 0.5f, MoverCharacter, person).Blocked);
+    // A dead character, or the player's, is walked through.
+    CharacterList[size_t(MapCharacterList[size_t(person)].Character)].Health = 0;
+    EXPECT_FALSE(Walk({-30, 0, -10.5f}, forward).Blocked);
+    CharacterList[size_t(MapCharacterList[size_t(person)].Character)].Health = 50;
+    PlayerCharacter = MapCharacterList[size_t(person)].Character;
+    EXPECT_FALSE(Walk({-30, 0, -10.5f}, forward).Blocked);
+}
+
+TEST_F(CollisionTest, AThrownObjectStopsItsRadiusShortOfTheHit) {
+    bool blocked = false;
+    Vector3Type at;
+    TestMapObjectMove({0, 1, 3}, {0, 0, 2}, 0, 0.01f, blocked, at);
+    EXPECT_TRUE(blocked);
+    EXPECT_NEAR(at.z, 4.49f, 1e-4);
+    TestMapObjectMove({0, 1, 1}, {0, 0, 2}, 0, 0.01f, blocked, at);
+    EXPECT_FALSE(blocked);
+    EXPECT_FLOAT_EQ(at.z, 3);
+    TestMapObjectMove({0, 1, 4.49f}, {0, 0, 0}, 0, 0.01f, blocked, at);  // no step: no direction
+    EXPECT_FALSE(blocked);
+    EXPECT_FLOAT_EQ(at.z, 4.49f);
+}
+
+TEST_F(CollisionTest, CanTouchSeesOnlySolidObjectsInTheWay) {
+    const int32_t crate = LoadModel("crate", {{"Body", Box({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}), {}}});
+    const int32_t crateType = SolidType(crate);
+    const int32_t behind = AddMapObject(crateType, 0, 8);
+    const int32_t before = AddMapObject(crateType, 0, 2.5f);
+    MapObjectList[size_t(before)].Visible = false;
+    RebuildObjectGrid();
+    Vector3Type point;
+    int32_t object = 0;
+    uint8_t kind = 0;
+    const Vector3Type from = {0, 0.5f, 0};
+
+    // Switched off: always reached, nothing reported.
+    EXPECT_TRUE(CanTouch(from, TargetObject, behind, point, object, kind));
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(object, -1);
+    EXPECT_FLOAT_EQ(point.z, 0);
+
+    SystemSettings.CANTOUCH = true;
+    EXPECT_FALSE(CanTouch(from, TargetObject, behind, point, object, kind));  // the wall is in the way
+    EXPECT_EQ(kind, TargetObject);
+    EXPECT_EQ(object, WallObject);
+    EXPECT_NEAR(point.z, 4.5f, 1e-3);
+    EXPECT_TRUE(CanTouch(from, TargetObject, before, point, object, kind));  // nearer than the wall
+    MapObjectList[size_t(WallObject)].Visible = false;
+    EXPECT_TRUE(CanTouch(from, TargetObject, behind, point, object, kind));  // the target is hit first
+    EXPECT_EQ(object, behind);
+    MapObjectList[size_t(behind)].Visible = false;
+    EXPECT_TRUE(CanTouch(from, TargetObject, behind, point, object, kind));  // nothing hit at all
+    EXPECT_EQ(kind, 0);
+    EXPECT_FLOAT_EQ(point.z, 0);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// Shots over terrain, walls and characters; the damage they do and the events they raise;
+// blasts with their falloff, shake and knock-back; pushes and throws, with the zero cases.
+#include "world/UnitShots.h"
+
+#include <cmath>
+
+#include "base/UnitSettings.h"
+#include "core/UnitFrame_State.h"
+#include "script/UnitScriptRun.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/WorldModelTestSupport.h"
+
+namespace {
+
+class ShotTest : public WorldModelTest {
+  protected:
+    void SetUp() override {
+        WorldModelTest::SetUp();
+        for (int32_t i = 0; i < MapWidth * MapHeight; ++i) ResetGroundCell(GroundCellGrid[i]);
+        Wall = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
+        WallType = SolidType(Wall);
+        GroundObjectList[size_t(WallType)].HealthMax = 50;
+        GroundObjectList[size_t(WallType)].TypeNumber = 7;
+    }
+    struct ShotType {
+        uint8_t Kind = 0;
+        int32_t Index = -1;
+        Vector3Type Point;
+    };
+    ShotType Shoot(Vector3Type start, Vector3Type direction, float damage = 10, bool noDamage = true,
+                   int32_t shooter = -1, uint8_t shooterKind = ShooterCharacter) {
+        ShotType s;
+        TraceShot(start, VectorNormalize(direction), shooterKind, damage, shooter, /*clipSlot=*/2, s.Kind,
+                  s.Index, s.Point, noDamage);
+        return s;
+    }
+    int32_t CountSparks() const {
+        int32_t n = 0;
+        for (const MapFXItemType& fx : MapFXList) n += fx.InUse && fx.Kind == FXHit01;
+        return n;
+    }
+    int32_t Wall = -1, WallType = -1;
+};
+
+TEST_F(ShotTest, WhatAShotHits) {
+    const int32_t wall = AddMapObject(WallType, 0, 20);
+    RebuildObjectGrid();
+    const int32_t nearSide = AddCharacter({10.29f, 0, 8});
+    AddCharacter({-0.3f, 0, 6});  // 0.3 aside of the line to the wall: missed
+    // 2 units above a line 40 long: the horizontal test alone still hits it.
+    const int32_t high = AddCharacter({-10, 2, 40});
+    const struct {
+        const char* What;
+        uint8_t AimMode;
+        Vector3Type Start, Direction;
+        uint8_t Kind;
+        int32_t Index;
+        float PointZ;
+    } cases[] = {
+        {"down into the ground", 0, {20, 5, 0}, {0, -1, 1}, ShotHitTerrain, -1, 5},
+        {"from 40 units up, far into the ground", 0, {20, 40, 0}, {0, -1, 1}, ShotHitTerrain, -1, 40},
+        {"up into the sky", 0, {20, 1, 0}, {0, 1, 1}, ShotHitNothing, -1, 0},
+        {"into the wall past a character 0.3 aside", 0, {0, 0.9f, 0}, {0, 0, 1}, ShotHitObject, wall, 19.5f},
+        {"the character 0.29 aside", 0, {10, 0.9f, 0}, {0, 0, 1}, ShotHitCharacter, nearSide, 8},
+        {"under a character 2 units up", 0, {-10, 0.9f, 0}, {0, 0, 1}, ShotHitNothing, -1, 0},
+        {"the same with AIMMODE 1", 1, {-10, 0.9f, 0}, {0, 0, 1}, ShotHitCharacter, high, 40},
+        {"AIMMODE 2 keeps the box", 2, {-10, 0.9f, 0}, {0, 0, 1}, ShotHitNothing, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SystemSettings.AIMMODE = c.AimMode;
+        const ShotType s = Shoot(c.Start, c.Direction);
+        EXPECT_EQ(s.Kind, c.Kind);
+        EXPECT_EQ(s.Index, c.Index);
+        if (c.Kind != ShotHitNothing) {
+            EXPECT_NEAR(s.Point.z, c.PointZ, 0.02f);
+        }
+    }
+    // A test shot sparks only on the terrain.
+    EXPECT_EQ(CountSparks(), 2);
+}
+
+TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
+    CharacterList.emplace_back();
+    PlayerCharacter = 0;
+    const int32_t player = AddCharacter({0, 0, 8}, PlayerCharacter);
+    const int32_t shooter = AddCharacter({0, 0, -2});
+    SystemSettings.AIMMODE = 1;
+    PlayerPosition = Vector3(0, 0, 8);
+    ShotType s = Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter);
+    EXPECT_EQ(s.Kind, ShotHitCharacter);
+    EXPECT_EQ(s.Index, player);
+    PlayerPosition = Vector3(0, 3, 8);  // above the line: AIMMODE 1 does not widen the player's box
+    EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter).Kind, ShotHitNothing);
+    PlayerPosition = Vector3(0, 0, 8);
+    EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, player).Kind, ShotHitNothing);  // the player shoots
+}
+
+TEST_F(ShotTest, ShotDamageAndItsEvents) {
+    EventRecorder events;
+    const int32_t wall = AddMapObject(WallType, 0, 20);
+    MapObjectList[size_t(wall)].Health = 50;
+    RebuildObjectGrid();
+    // The player's skill and agility scale every character's shot.
+    CharacterList.emplace_back();
+    PlayerCharacter = 0;
+    CharacterList[0].HeldWeaponClass = 5;  // RIFLE
+    CharacterList[0].WeaponSkills[13] = 50;
+    CharacterList[0].Attributes[1] = 100;  // AGILITY
+    const int32_t target = AddCharacter({0, 0, 8});
+    const int32_t shooter = AddCharacter({0, 0, -2});  // before the reference below: the list grows
+    CharacterItemType& c = CharacterList[size_t(MapCharacterList[size_t(target)].Character)];
+    // Armour carried counts whether worn or not.
+    GroundItemList.resize(2);
+    GroundItemList[0].Class = ItemClassArmor;
+    GroundItemList[0].Param4 = 0.5f;
+    GroundItemList[1].Class = ItemClassArmor;
+    GroundItemList[1].Param4 = 0.8f;
+    c.Inventory = {{0, 1, true}, {1, 1, false}};
+
+    Shoot({0, 0.9f, 0}, {0, 0, 1}, 100, /*noDamage=*/true, shooter);
+    EXPECT_FLOAT_EQ(c.Health, 100);
+    EXPECT_TRUE(events.Raised().empty());
+    // 100 x (0.5 + 0.5 x 0.5) x (0.5 + 0.5 x 1) x 0.5 x 0.8 = 30.
+    Shoot({0, 0.9f, 0}, {0, 0, 1}, 100, /*noDamage=*/false, shooter);
+    EXPECT_NEAR(c.Health, 70, 1e-3);
+    EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 1);
+    Shoot({0, 0.9f, 0}, {0, 0, 1}, 300, /*noDamage=*/false, shooter);
+    EXPECT_LE(c.Health, 0);
+    EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventDead), 1);
+    EXPECT_EQ(MapCharacterList[size_t(target)].Pose.Action, 229);
+    c.AliveState = 0;  // out of the game: the wall behind is hit now
+
+    events.Clear();
+    const struct {
+        float Damage, Armor, Health;
+        int32_t Event;
+    } objectCases[] = {{20, 0, 30, ObjectEventHit},
+                       {5, 10, 30, -1},
+                       {40, 0, 0, ObjectEventCrash},
+                       {5, 0, 0, ObjectEventHit}};
+    for (const auto& k : objectCases) {
+        SCOPED_TRACE(k.Damage);
+        events.Clear();
+        GroundObjectList[size_t(WallType)].HealthArmor = k.Armor;
+        const int32_t sparks = CountSparks();
+        const ShotType s = Shoot({0, 1, 0}, {0, 0, 1}, k.Damage, /*noDamage=*/false, shooter);
+        EXPECT_EQ(s.Kind, ShotHitObject);
+        EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, k.Health);
+        EXPECT_EQ(CountSparks(), sparks + 1);
+        ASSERT_EQ(events.Raised().size(), k.Event < 0 ? 0u : 1u);
+        if (k.Event >= 0) {
+            EXPECT_EQ(events.Raised()[0].Event, k.Event);
+            EXPECT_EQ(events.Raised()[0].TypeRow, WallType);
+            EXPECT_EQ(events.Raised()[0].OwnerIndex, wall);
+        }
+    }
+}
+
+TEST_F(ShotTest, BlastFalloffShakeAndEvents) {
+    EventRecorder events;
+    const int32_t type = AddObjectType(100);
+    GroundObjectList[size_t(type)].HealthMax = 100;
+    const int32_t owner = AddMapObject(type, 0, 0);
+    MapObjectList[size_t(owner)].Health = 0;  // already broken: no event
+    const struct {
+        float Distance, Armor, Health;
+        int32_t Event;
+    } cases[] = {{2, 0, 0, ObjectEventCrash},
+                 {6, 0, 50, ObjectEventHit},
+                 {10, 0, 100, ObjectEventHit},
+                 {10, 1, 100, -1},
+                 {11, 0, 100, -1}};
+    std::vector<int32_t> rows;
+    for (const auto& c : cases) {
+        const int32_t t = AddObjectType(100);
+        GroundObjectList[size_t(t)].HealthMax = 100;
+        GroundObjectList[size_t(t)].HealthArmor = c.Armor;
+        rows.push_back(AddMapObject(t, c.Distance, 0));
+    }
+    PlaceCamera({0, 0, -64});
+    BlastMapObjects(OwnerObject, owner, 100, 2, 10);
+    EXPECT_FLOAT_EQ(CameraShake, 0.5f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Distance);
+        EXPECT_FLOAT_EQ(MapObjectList[rows[i]].Health, cases[i].Health);
+        int32_t raised = -1;
+        for (const RaisedEventType& e : events.Raised())
+            if (e.OwnerIndex == rows[i]) raised = e.Event;
+        EXPECT_EQ(raised, cases[i].Event);
+    }
+    EXPECT_EQ(events.Raised().size(), 3u);
+    // Only a map object owner blasts.
+    BlastMapObjects(OwnerCharacter, owner, 100, 2, 10);
+    BlastMapObjects(OwnerObject, -1, 100, 2, 10);
+    EXPECT_EQ(events.Raised().size(), 3u);
+}
+
+TEST_F(ShotTest, CharactersAreKnockedBackAwayFromTheCentre) {
+    EventRecorder events;
+    const int32_t owner = AddMapObject(AddObjectType(100), 0, 0);
+    const int32_t onCentre = AddCharacter({0, 0, 0});
+    const int32_t aside = AddCharacter({6, 0, 0});
+    const int32_t upright = AddCharacter({0.05f, 0, 0});
+    MapCharacterList[size_t(upright)].Pose.Forward = Vector3(0, 1, 0);  // no horizontal facing
+    const int32_t far = AddCharacter({20, 0, 0});
+    BlastCharacters(OwnerObject, owner, 50, 2, 10);
+    const float s = 12 / std::sqrt(2.0f);
+    const CharacterItemType& a = CharacterList[size_t(MapCharacterList[size_t(onCentre)].Character)];
+    EXPECT_NEAR(a.FlightVelocity.z, -s, 1e-4);  // backward along its facing, 45 degrees up
+    EXPECT_NEAR(a.FlightVelocity.y, s, 1e-4);
+    EXPECT_EQ(a.Flying, 1);
+    EXPECT_FLOAT_EQ(a.Health, 50);
+    EXPECT_EQ(MapCharacterList[size_t(onCentre)].Pose.Action, 41);
+    const CharacterItemType& b = CharacterList[size_t(MapCharacterList[size_t(aside)].Character)];
+    EXPECT_NEAR(b.FlightVelocity.x, s, 1e-4);
+    EXPECT_FLOAT_EQ(b.Health, 75);
+    const CharacterItemType& c = CharacterList[size_t(MapCharacterList[size_t(upright)].Character)];
+    EXPECT_NEAR(c.FlightVelocity.y, 12, 1e-4);  // nothing to go by: straight up
+    EXPECT_FALSE(std::isnan(c.FlightVelocity.x));
+    EXPECT_EQ(CharacterList[size_t(MapCharacterList[size_t(far)].Character)].Flying, 0);
+    EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 3);
+}
+
+TEST_F(ShotTest, PushesAndThrowsWithTheirZeroCases) {
+    EventRecorder events;
+    const int32_t heavy = AddObjectType(100), light = AddObjectType(100);
+    GroundObjectList[size_t(light)].ThrowFactor = 2;
+    const int32_t owner = AddMapObject(light, 0, 0);
+    const int32_t pushed = AddMapObject(light, 0, 4);
+    const int32_t fixed = AddMapObject(heavy, 0, 3);
+    const int32_t flat = AddMapObject(light, 4, 0);
+    MapObjectList[size_t(flat)].Scale = 0;
+    const int32_t onCentre = AddMapObject(light, 0, 0);
+    MapObjectList[size_t(onCentre)].Direction = Vector3(1, 0, 0);
+    ActiveObjectList.push_back({0, -1});
+
+    BlastPushMapObjects(OwnerObject, owner, 10, 2, 6);  // pushed at d = 4: f = 0.5
+    EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.z, 10 * 0.5f * 2, 1e-4);
+    EXPECT_EQ(MapObjectList[size_t(pushed)].Thrown, 1);
+    EXPECT_EQ(MapObjectList[size_t(fixed)].Thrown, 0);
+    EXPECT_EQ(MapObjectList[size_t(owner)].Thrown, 0);
+    EXPECT_FLOAT_EQ(VectorLength(MapObjectList[size_t(flat)].FlightVelocity), 0);  // scale 0: no speed
+    EXPECT_NEAR(MapObjectList[size_t(onCentre)].FlightVelocity.x, 20, 1e-4);       // its own direction
+    EXPECT_EQ(events.Count(OwnerObject, ObjectEventThrowBegin), 3);
+    ASSERT_EQ(ActiveObjectList.size(), 3u);
+    EXPECT_EQ(ActiveObjectList[0].ObjectIndex, pushed);  // the free row is taken first
+    EXPECT_EQ(ActiveObjectList[0].Active, 1);
+
+    // Without an outer radius every throwable object goes along its own direction.
+    BlastPushMapObjects(OwnerCharacter, AddCharacter({50, 0, 50}), 3, 0, 0);
+    EXPECT_NEAR(MapObjectList[size_t(owner)].FlightVelocity.z, 6, 1e-4);
+    EXPECT_EQ(ActiveObjectList.size(), 4u);  // objects already entered keep their rows
+
+    // A throw along the object's axes; speed 0 stops it; an unthrowable type is left alone.
+    ThrowMapObject(OwnerObject, pushed, 5, /*upPart=*/1, /*forwardPart=*/1, /*sidePart=*/0);
+    EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.y, 10 / std::sqrt(2.0f), 1e-4);
+    ThrowMapObject(OwnerObject, pushed, 0, 1, 1, 0);
+    EXPECT_EQ(MapObjectList[size_t(pushed)].Thrown, 0);
+    ThrowMapObject(OwnerObject, fixed, 5, 1, 1, 0);
+    EXPECT_EQ(MapObjectList[size_t(fixed)].Thrown, 0);
+    ThrowMapObject(OwnerObject, pushed, 5, 0, 0, 0);  // no direction: its own
+    EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.z, 10, 1e-4);
+}
+
+TEST_F(ShotTest, ThePlayersJumpOntoAnObject) {
+    CharacterList.emplace_back();
+    PlayerCharacter = 0;
+    SystemSettings.GRAVITY = 8;
+    const int32_t type = AddObjectType(100);
+    const int32_t owner = AddMapObject(type, 0, 0);
+    const struct {
+        const char* What;
+        Vector3Type Target;
+        float Arc, Across, Up;
+    } cases[] = {
+        {"level, 8 away", {8, 0, 0}, 0.5f, 4, 8},
+        {"on the spot", {0, 0, 0}, 0.5f, 0, 0},
+        {"straight down with no arc", {0, -2, 0}, 0, 0, 0},
+        {"down a long way with no arc", {6, -2, 0}, 0, 6 / std::sqrt(0.5f), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PlayerPosition = Vector3(0, 0, 0);
+        const int32_t target = AddMapObject(type, c.Target.x, c.Target.z, c.Target.y);
+        ThrowMainCharacter(OwnerObject, owner, target, c.Arc);
+        const Vector3Type v = CharacterList[0].FlightVelocity;
+        EXPECT_NEAR(v.x, c.Across, 1e-4);
+        EXPECT_NEAR(v.y, c.Up, 1e-4);
+        EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
+        EXPECT_EQ(CharacterList[0].Flying, 1);
+        EXPECT_EQ(PlayerAction, 19);
+    }
+}
+
+}  // namespace

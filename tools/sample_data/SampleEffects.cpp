@@ -1,0 +1,101 @@
+// The sample world's effects, walls and way movers: a quad model for every effect kind
+// (textured with the "Fire", "FireB" and "Smoke" pictures) and one effect of each kind
+// in a row south of the camp; two stone walls and two hand carts whose hidden "Clip_01"
+// and "Clip_02" parts are what moves, shots and picks test; and one way, "Lane", along the
+// path with both carts standing on it. The object rows are in
+// tools/sample/Data/GroundObjectList.txt (types 6 and 7).
+#include "tools/sample_data/SampleWorld.h"
+
+#include <utility>
+
+#include "tools/writers/RecordWriter.h"
+
+namespace {
+
+constexpr int32_t WallType = 6, CartType = 7;
+
+// An upright square of the given size facing -z, standing on its lower edge or centred.
+std::vector<PartFileVertexType> UprightQuad(float size, bool centred) {
+    const float h = size / 2, y0 = centred ? -h : 0, y1 = centred ? h : size;
+    const PartFileVertexType q[4] = {{-h, y0, 0, 0, 0, -1, 0, 1},
+                                     {h, y0, 0, 0, 0, -1, 1, 1},
+                                     {h, y1, 0, 0, 0, -1, 1, 0},
+                                     {-h, y1, 0, 0, 0, -1, 0, 0}};
+    std::vector<PartFileVertexType> v;
+    for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);  // counter-clockwise seen from the front
+    return v;
+}
+
+// The shared box with each triangle turned to face outward for the ray tests (and the
+// renderer's culling), so moves, shots and picks meet the near faces.
+std::vector<PartFileVertexType> SolidBox(float width, float height, float depth, float bottom = 0) {
+    std::vector<PartFileVertexType> v = Box(width, height, depth, bottom);
+    for (size_t t = 0; t + 2 < v.size(); t += 3) std::swap(v[t + 1], v[t + 2]);
+    return v;
+}
+
+void AddEffectModels(SampleWorldType& world) {
+    const fs::path fx = world.Data / "Mesh" / "FX";
+    // The mesh names of the effect kinds (Fire01 is the catalogue models' own).
+    const struct {
+        const char* Mesh;
+        const char* Texture;
+        bool Centred;
+    } models[] = {{"Smoke01", "Smoke00", true}, {"Smuga01", "FireB00", false}, {"Shock01", "Smoke00", true},
+                  {"Blow01", "FireB00", true},  {"Blow02", "Smoke00", true},   {"Gruzy01", "Smoke00", true},
+                  {"Line01", "FireB00", true},  {"Line02", "FireB00", true},   {"Hit01", "FireB00", true},
+                  {"Hit02", "FireB00", true},   {"Shot01", "FireB00", true}};
+    for (const auto& m : models)
+        AddModelFile(world.Files, fx, m.Mesh,
+                     SampleModel(world.Files, fx, m.Mesh, {{"Quad", m.Texture, UprightQuad(1, m.Centred)}}));
+
+    const fs::path mesh = world.Data / "Mesh";
+    // A wall 4 long, 2.5 high; its clip parts a little larger, so walkers stop short of it.
+    AddModelFile(world.Files, mesh, "Wall01",
+                 SampleModel(world.Files, mesh, "Wall01",
+                             {{"Stones", "Rock01", SolidBox(4, 2.5f, 0.6f)},
+                              {"Clip_01", "Rock01", SolidBox(4.2f, 2.6f, 0.8f)},
+                              {"Clip_02", "Rock01", SolidBox(4.2f, 2.6f, 0.8f)}}));
+    // A hand cart 2 long, its length along z (the way movers measure it there).
+    AddModelFile(world.Files, mesh, "Cart01",
+                 SampleModel(world.Files, mesh, "Cart01",
+                             {{"Box", "Bark01", SolidBox(1.2f, 0.8f, 2, 0.4f)},
+                              {"Clip_01", "Bark01", SolidBox(1.3f, 1.2f, 2.1f)},
+                              {"Clip_02", "Bark01", SolidBox(1.3f, 1.2f, 2.1f)}}));
+}
+
+void AddEffectsAndMovers(SampleWorldType& world) {
+    // One effect of each kind but FIRE01 (the camp fire), 3 apart, south of the camp.
+    const struct {
+        int32_t Id;
+        float Size;
+    } kinds[] = {{102, 1},    {111, 1}, {112, 1},    {113, 1},    {121, 1},    {131, 0.1f},
+                 {132, 0.1f}, {141, 1}, {142, 0.5f}, {143, 0.5f}, {144, 0.5f}, {151, 1},
+                 {152, 1},    {161, 1}, {162, 1},    {171, 1}};
+    float x = -24;
+    for (const auto& k : kinds) {
+        WorldEffectDesc& e = PlaceSampleEffect(world, k.Id, x, -16);
+        e.Size = k.Size;
+        x += 3;
+    }
+    // Two walls west of the camp.
+    PlaceSampleObject(world, WallType, -18, 6).Direction = {1, 0, 0};
+    PlaceSampleObject(world, WallType, -18, -2).Direction = {1, 0, 0};
+
+    // The way "Lane" runs north along x = 12; both carts stand on it, facing north.
+    std::vector<std::string> way = {"// way, name, id; point, position, handle in, handle out",
+                                    "WAY, Lane, 1"};
+    for (int32_t i = 0; i < 8; ++i) {
+        const float z = -20.0f + float(i) * 6, y = SampleGroundHeight(12, z);
+        way.push_back("POINT, 12, " + std::to_string(y) + ", " + std::to_string(z) + ", 0, 0, 0, 0, 0, 0");
+    }
+    world.Files.push_back({world.Data / "Script" / "Way.scr", ScrambleRecords(way)});
+    for (const float z : {-14.0f, -6.0f}) PlaceSampleObject(world, CartType, 12, z);
+}
+
+}  // namespace
+
+static const bool EffectModelsAdded =
+    AddSampleMaker({SampleOrderCatalogueModels + 1, "effect, wall and cart models", AddEffectModels});
+static const bool EffectsAdded =
+    AddSampleMaker({SampleOrderPlacement + 1, "effects, walls and way movers", AddEffectsAndMovers});

@@ -1,0 +1,241 @@
+// Collision and reachability.
+#include "world/UnitCollision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
+#include "world/UnitWorldTests_local.h"
+
+namespace {
+
+constexpr uint8_t AnimalKindWalker = 3;
+constexpr float TouchMargin = 0.1f;
+
+bool GroundBlocks(int32_t textureRow) {
+    return textureRow >= 0 && textureRow < int32_t(GroundTextureList.size()) &&
+           GroundTextureList[size_t(textureRow)].BlocksWalkers != 0;
+}
+
+// The character's legs texture is loaded from a ".dds" file: such characters do not block.
+bool LegsTextureIsDds(const CharacterItemType& c) {
+    if (c.LegsTexture < 0 || c.LegsTexture >= int32_t(CharacterTextureLegsList.size())) return false;
+    return Mesh.GetTextureDds(CharacterTextureLegsList[size_t(c.LegsTexture)].TextureRows[0]);
+}
+
+bool IsPlayerInstance(int32_t instance) {
+    return instance >= 0 && instance < int32_t(MapCharacterList.size()) &&
+           MapCharacterList[size_t(instance)].Character == PlayerCharacter;
+}
+
+// The blocking rule of animals and characters: near the step's midpoint and ahead.
+void TakeWalker(const Vector3Type& q, const Vector3Type& pos, const Vector3Type& e, float& best,
+                bool& blocked, Vector3Type& newPos) {
+    const float c = VectorLength(VectorSubtract(q, VectorAdd(pos, VectorScale(e, 0.5f))));
+    const float j = VectorDot(VectorNormalize(VectorSubtract(q, pos)), e);
+    if (c < WalkerBlockRadius && j > 0 && c < best) {
+        newPos = pos;
+        best = c;
+        blocked = true;
+    }
+}
+
+// The nearest hit of a ray from origin along direction against the posed nearest model of
+// a solid object; -1 when it is not hit or is out of reach of origin.
+float ObjectRayDistance(int32_t object, int32_t clipSlot, const Vector3Type& origin,
+                        const Vector3Type& direction, float reach, Vector3Type& point) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const int32_t typeRow = o.ObjectType;
+    if (!TestableObject(object, typeRow)) return -1;
+    Vector3Type centre;
+    const float r = ObjectTestRadius(object, typeRow, centre);
+    if (HorizontalDistance(centre, origin) > r + reach) return -1;
+    PoseObjectForTest(object, typeRow);
+    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
+    RayHitType hit;
+    if (!NearestModelHit(t.Models[0], t, clipSlot, /*allParts=*/false, origin, direction, hit)) return -1;
+    point = Vector3(hit.X, hit.Y, hit.Z);
+    return VectorLength(VectorSubtract(point, origin));
+}
+
+template <typename Visit> void ForEachCell(const CellSquareType& s, Visit visit) {
+    for (int32_t r = s.FirstRow; r <= s.LastRow; ++r)
+        for (int32_t c = s.FirstColumn; c <= s.LastColumn; ++c) visit(r * MapWidth + c);
+}
+
+}  // namespace
+
+void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t moverKind,
+                       int32_t excludeIndex, int32_t clipSlot, float radius, bool ignoreGround, bool& blocked,
+                       Vector3Type& newPos) {
+    newPos = VectorAdd(pos, step);
+    blocked = false;
+    if (step.x == 0 && step.z == 0) return;  // vertical or no step: nothing to walk into
+    const Vector3Type e = VectorNormalize(step);
+    const Vector3Type f = Vector3(0.5f * e.x, 0, 0.5f * e.z);
+    if (f.x == 0 && f.z == 0) return;
+    const Vector3Type back = VectorSubtract(pos, f);
+
+    if (!ignoreGround) {
+        const Vector3Type probe = VectorAdd(VectorAdd(pos, f), VectorScale(VectorNormalize(f), radius));
+        const int32_t cell = CellIndex(GetCellX(probe.x, probe.z), GetCellY(probe.x, probe.z));
+        // Off the map there is no ground to walk on.
+        if (cell < 0 || GroundBlocks(GroundCellGrid[cell].Layer1) ||
+            GroundBlocks(GroundCellGrid[cell].Layer2)) {
+            newPos = pos;
+            blocked = true;
+            return;
+        }
+    }
+
+    float best = radius + 1;
+    const CellSquareType square =
+        CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
+    ForEachCell(square, [&](int32_t cell) {
+        for (const int32_t object : MapObjectCells[cell]) {
+            if (!IsSolidObject(object)) continue;
+            Vector3Type point;
+            const float v = ObjectRayDistance(object, clipSlot, back, e, radius, point);
+            if (v < 0) continue;
+            if (v < best && v >= MinBlockingDistance) {
+                newPos = pos;
+                best = v;
+                blocked = true;
+            }
+        }
+    });
+    if (e.y <= SteepDescent) return;
+
+    ForEachCell(square, [&](int32_t cell) {
+        for (const int32_t animal : MapAnimalCells[cell]) {
+            if (animal < 0 || animal >= int32_t(MapAnimalList.size())) continue;
+            if (moverKind == MoverAnimal && animal == excludeIndex) continue;
+            const MapAnimalItemType& a = MapAnimalList[size_t(animal)];
+            if (!a.Visible || a.Animal < 0 || a.Animal >= int32_t(GroundAnimalList.size())) continue;
+            if (GroundAnimalList[size_t(a.Animal)].Kind != AnimalKindWalker) continue;
+            TakeWalker(a.Pose.Position, pos, e, best, blocked, newPos);
+        }
+    });
+    ForEachCell(square, [&](int32_t cell) {
+        for (const int32_t instance : MapCharacterCells[cell]) {
+            if (instance < 0 || instance >= int32_t(MapCharacterList.size())) continue;
+            if (moverKind == MoverCharacter && instance == excludeIndex) continue;
+            if (IsPlayerInstance(instance)) continue;
+            const CharacterInstanceType& m = MapCharacterList[size_t(instance)];
+            if (m.Character < 0 || m.Character >= int32_t(CharacterList.size())) continue;
+            const CharacterItemType& c = CharacterList[size_t(m.Character)];
+            if (c.AliveState < 1 || c.Health <= 0 || LegsTextureIsDds(c)) continue;
+            TakeWalker(m.Pose.Position, pos, e, best, blocked, newPos);
+        }
+    });
+}
+
+void TestMapObjectMove(const Vector3Type& pos, const Vector3Type& step, int32_t clipSlot, float radius,
+                       bool& blocked, Vector3Type& newPos) {
+    newPos = VectorAdd(pos, step);
+    blocked = false;
+    if (VectorLength(step) == 0) return;  // no direction to test along
+    const Vector3Type d = VectorNormalize(step);
+    const Vector3Type e = VectorScale(d, radius);
+    const Vector3Type back = VectorSubtract(pos, e);
+    float length = VectorLength(VectorAdd(step, VectorScale(e, 2)));
+    Vector3Type end = VectorAdd(VectorAdd(pos, step), e);
+    const CellSquareType square =
+        CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
+    ForEachCell(square, [&](int32_t cell) {
+        for (const int32_t object : MapObjectCells[cell]) {
+            if (!IsSolidObject(object)) continue;
+            Vector3Type point;
+            const float v = ObjectRayDistance(object, clipSlot, back, d, radius, point);
+            if (v < 0) continue;
+            if (v < length) {
+                end = point;
+                length = v;
+                blocked = true;
+            }
+        }
+    });
+    newPos = VectorSubtract(end, e);
+}
+
+namespace {
+
+// The point a line of reach aims at; false for a target that does not exist.
+bool TargetPoint(uint8_t kind, int32_t index, Vector3Type& t) {
+    switch (kind) {
+    case TargetCharacter:
+        if (index < 0 || index >= int32_t(MapCharacterList.size())) return false;
+        t = IsPlayerInstance(index) ? PlayerPosition : MapCharacterList[size_t(index)].Pose.Position;
+        return true;
+    case TargetAnimal:
+        if (index < 0 || index >= int32_t(MapAnimalList.size())) return false;
+        t = MapAnimalList[size_t(index)].Pose.Position;
+        return true;
+    case TargetObject: {
+        if (index < 0 || index >= int32_t(MapObjectList.size())) return false;
+        const MapObjectItemType& o = MapObjectList[size_t(index)];
+        t = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+        return true;
+    }
+    case TargetItem: {
+        if (index < 0 || index >= int32_t(MapItemList.size())) return false;
+        const MapItemItemType& i = MapItemList[size_t(index)];
+        t = Vector3(i.Position.x, i.Position.y + i.HeightOffset, i.Position.z);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CanTouch(const Vector3Type& from, uint8_t targetKind, int32_t targetIndex, Vector3Type& hitPoint,
+              int32_t& hitObject, uint8_t& hitKind) {
+    hitKind = 0;
+    hitObject = -1;
+    hitPoint = from;
+    if (!SystemSettings.CANTOUCH) return true;
+    Vector3Type target;
+    if (!TargetPoint(targetKind, targetIndex, target)) return true;
+    const Vector3Type d = VectorNormalize(VectorSubtract(target, from));
+
+    float best = -1;
+    const CellSquareType square =
+        CellSquare(GetCellX(from.x, from.z), GetCellY(from.x, from.z), CanTouchCellRadius);
+    ForEachCell(square, [&](int32_t cell) {
+        for (const int32_t object : MapObjectCells[cell]) {
+            if (!IsSolidObject(object)) continue;
+            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+            if (!TestableObject(object, typeRow)) continue;
+            Vector3Type centre;
+            const float r = ObjectTestRadius(object, typeRow, centre);
+            if (HorizontalDistance(centre, from) - r > ViewDistance) continue;
+            const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
+            const int32_t level = CameraLevelOfDetail(t, centre);
+            if (level < 0) continue;
+            const int32_t model = PlaceLevelModel(object, typeRow, level);
+            RayHitType hit;
+            if (model < 0 || !NearestModelHit(model, t, /*clipSlot=*/-1, /*allParts=*/true, from, d, hit))
+                continue;
+            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
+            const float a = VectorLength(VectorSubtract(point, from));
+            if (best < 0 || a < best) {
+                best = a;
+                hitPoint = point;
+                hitKind = TargetObject;
+                hitObject = object;
+            }
+        }
+    });
+    // Nothing in the way: the target is reached.
+    if (best < 0) return true;
+    if (hitKind == targetKind && hitObject == targetIndex) return true;
+    return VectorLength(VectorSubtract(hitPoint, from)) >=
+           VectorLength(VectorSubtract(target, from)) - TouchMargin;
+}

@@ -1,0 +1,470 @@
+// Shots, blasts and throws.
+//
+// Candidate cells of a shot are chosen by the horizontal corridor around the shot line,
+// so a shooter high above the ground still finds the cells under its line. Divisions that
+// could meet a zero (a scale of 0, a throw with no distance and no rise, zero-length push
+// and knock-back directions) have defined results: no speed, or the object's own direction.
+#include "world/UnitShots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "core/UnitFrame_State.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+#include "world/UnitEffects.h"
+#include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
+#include "world/UnitWorldTests_local.h"
+
+namespace {
+
+constexpr uint8_t ActionBlow = 41, ActionJump = 19, ActionDead = 229;
+constexpr int32_t AgilityAttribute = 1;  // row of AGILITY in Attributes
+// WeaponSkills rows of the held ranged weapon classes 3 to 9: BOW, CROSSBOW, RIFLE,
+// RIFLE_HEAVY, LAW, HOWITZER, SNIPER.
+constexpr int32_t RangedSkillRows[7] = {4, 5, 13, 14, 15, 16, 17};
+constexpr uint8_t FirstRangedClass = 3;
+
+bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+bool InstanceRow(int32_t row) { return row >= 0 && row < int32_t(MapCharacterList.size()); }
+CharacterItemType* CharacterOf(int32_t instance) {
+    if (!InstanceRow(instance)) return nullptr;
+    const int32_t c = MapCharacterList[size_t(instance)].Character;
+    return c >= 0 && c < int32_t(CharacterList.size()) ? &CharacterList[size_t(c)] : nullptr;
+}
+bool IsPlayerInstance(int32_t instance) {
+    return InstanceRow(instance) && MapCharacterList[size_t(instance)].Character == PlayerCharacter;
+}
+// The pose the game moves: the player's for the player's character, else the instance's.
+PoseStateType& PoseOf(int32_t instance) {
+    return IsPlayerInstance(instance) ? PlayerPose : MapCharacterList[size_t(instance)].Pose;
+}
+Vector3Type Raised(const MapObjectItemType& o) {
+    return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+}
+float Falloff(float d, float inner, float outer) {
+    if (d <= inner) return 1;
+    return 1 - (d - inner) / (outer - inner);  // d > inner and d <= outer, so outer > inner
+}
+Vector3Type CameraPosition() {
+    Vector3Type eye;
+    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    return eye;
+}
+void ShakeCamera(const Vector3Type& centre) {
+    const float c = VectorLength(VectorSubtract(CameraPosition(), centre));
+    if (c < ShakeRange) CameraShake = std::max(CameraShake, 1 - c / ShakeRange);
+}
+// Speed of an object thrown with a force: a scale of 0 gives no speed.
+float ThrowSpeed(float force, float factor, float scale) {
+    return scale != 0 ? force * factor / scale : 0.0f;
+}
+// The flight direction, or the object's own direction when it has no length.
+Vector3Type FlightDirection(const Vector3Type& direction, const MapObjectItemType& o) {
+    return VectorLength(direction) > 0 ? VectorNormalize(direction) : VectorNormalize(o.Direction);
+}
+void RaiseObjectEvent(int32_t object, int32_t event) {
+    RunObjectEvent(MapObjectList[size_t(object)].ObjectType, event, object);
+}
+void RaiseCharacterEvent(int32_t instance, int32_t event) {
+    RunCharacterEvent(MapCharacterList[size_t(instance)].Character, event, instance);
+}
+
+// ---- TraceShot ---------------------------------------------------------------------------
+
+struct ShotCandidateType {
+    int32_t Instance = -1;
+    float Distance = 0;
+};
+
+// The character hit box: across the line within 0.3, and (box rule) within 0.9 of its height.
+bool InHitBox(const Vector3Type& f, const Vector3Type& start, const Vector3Type& direction, bool boxRule,
+              float& distance) {
+    distance = VectorLength(VectorSubtract(f, start));
+    const Vector3Type d = VectorAdd(start, VectorScale(direction, distance));
+    if (HorizontalDistance(f, d) >= CharacterHitHalfWidth) return false;
+    return !boxRule || std::fabs(f.y - d.y) < CharacterHitHalfHeight;
+}
+
+// One terrain triangle, corners grown away from their centroid, faces up: a ray from below
+// passes. Returns t > 0 along the ray, or -1.
+float TerrainTriangleHit(const Vector3Type corners[3], const Vector3Type& start,
+                         const Vector3Type& direction) {
+    const Vector3Type centroid =
+        VectorScale(VectorAdd(VectorAdd(corners[0], corners[1]), corners[2]), 1.0f / 3.0f);
+    Vector3Type k[3];
+    for (int i = 0; i < 3; ++i)
+        k[i] = VectorAdd(corners[i], VectorScale(VectorSubtract(corners[i], centroid), TriangleGrowth));
+    const Vector3Type e1 = VectorSubtract(k[1], k[0]), e2 = VectorSubtract(k[2], k[0]);
+    const Vector3Type p = VectorCross(direction, e2);
+    const float det = VectorDot(e1, p);
+    if (det < 0.0001f) return -1;
+    const Vector3Type s = VectorSubtract(start, k[0]);
+    const float u = VectorDot(s, p);
+    if (!(u > 0 && u <= det)) return -1;
+    const Vector3Type q = VectorCross(s, e1);
+    const float w = VectorDot(direction, q);
+    if (!(w > 0 && u + w <= det)) return -1;
+    const float t = VectorDot(e2, q) / det;
+    return t > 0 ? t : -1;
+}
+
+Vector3Type Corner(int32_t column, int32_t row) {
+    const float x = float(-(MapWidth / 2) * CellSizeX + column * CellSizeX);
+    const float z = float((MapHeight / 2) * CellSizeZ - row * CellSizeZ);
+    const int32_t i = CornerIndex(column, row);
+    return Vector3(x, i >= 0 ? GroundHeightGrid[i] : 0.0f, z);
+}
+
+// The ground texture of a cell as the shot sees it: the second layer when it covers the
+// whole cell, else the first; negative: a hole.
+int32_t ShotGroundTexture(int32_t column, int32_t row) {
+    const GroundCellType& cell = GroundCellGrid[CellIndex(column, row)];
+    if (cell.Layer2 < 0) return cell.Layer1;
+    int32_t weights = 0;
+    for (int32_t dr = 0; dr <= 1; ++dr)
+        for (int32_t dc = 0; dc <= 1; ++dc) weights += GroundAlphaGrid[CornerIndex(column + dc, row + dr)];
+    return weights == 4 * 255 ? cell.Layer2 : cell.Layer1;
+}
+
+void DamageCharacter(int32_t instance, float damage) {
+    CharacterItemType* c = CharacterOf(instance);
+    if (!c) return;
+    const bool alive = c->Health > 0;
+    float armour = 1;
+    for (const InventoryItemType& row : c->Inventory)
+        if (row.Item >= 0 && row.Item < int32_t(GroundItemList.size()) &&
+            GroundItemList[size_t(row.Item)].Class == ItemClassArmor)
+            armour *= GroundItemList[size_t(row.Item)].Param4;  // worn or only carried
+    c->Health -= armour * damage;
+    if (!alive) return;
+    if (c->Health > 0) {
+        RaiseCharacterEvent(instance, CharacterEventHit);
+        return;
+    }
+    c->ScriptedAction = 0;
+    RaiseCharacterEvent(instance, CharacterEventDead);
+    if (!InstanceRow(instance)) return;  // the handler may have emptied the table
+    PoseStateType& pose = PoseOf(instance);
+    pose.Action = ActionDead;
+    pose.AnimationTime = 0;
+}
+
+// The player's weapon skill and agility scale every character's shot.
+float SkillFactor() {
+    float k = 100, q = 100;
+    if (PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())) {
+        const CharacterItemType& p = CharacterList[size_t(PlayerCharacter)];
+        const int32_t cls = int32_t(p.HeldWeaponClass) - FirstRangedClass;
+        if (cls >= 0 && cls < 7) k = p.WeaponSkills[size_t(RangedSkillRows[cls])];
+        q = p.Attributes[AgilityAttribute];
+    }
+    const float* skill = SystemSettings.SKILLFIRE;
+    const float* stat = SystemSettings.STATFIRE;
+    return (skill[0] + (skill[1] - skill[0]) * k / 100) * (stat[0] + (stat[1] - stat[0]) * q / 100);
+}
+
+void SpawnSpark(const Vector3Type& at) {
+    Vector3Type direction, up;
+    Camera.GetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    SpawnFX(FXHit01, at, direction, up, /*lift=*/0, /*size=*/1, /*delay=*/0, /*mode=*/0);
+}
+
+Vector3Type InstancePosition(int32_t instance) {
+    return IsPlayerInstance(instance) ? PlayerPosition : MapCharacterList[size_t(instance)].Pose.Position;
+}
+
+}  // namespace
+
+void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t shooterKind, float damage,
+               int32_t shooterIndex, int32_t clipSlot, uint8_t& hitKind, int32_t& hitIndex,
+               Vector3Type& hitPoint, bool noDamage) {
+    hitKind = ShotHitNothing;
+    hitIndex = -1;
+    hitPoint = start;
+    float best = -1;
+
+    // Candidate cells, column by column, within the corridor of the line in x and z.
+    const Vector3Type flat = VectorLength(Vector3(direction.x, 0, direction.z)) > 0
+                                 ? VectorNormalize(Vector3(direction.x, 0, direction.z))
+                                 : Vector3(0, 0, 0);
+    const CellSquareType square =
+        CellSquare(GetCellX(start.x, start.z), GetCellY(start.x, start.z), ShotCellRadius);
+    static std::vector<int32_t> cells;  // columns and rows packed as cell indices; the game's one thread
+    cells.clear();
+    for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c)
+        for (int32_t r = square.FirstRow; r <= square.LastRow; ++r) {
+            const float cx = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX) + CellSizeX / 2.0f;
+            const float cz = float((MapHeight / 2) * CellSizeZ - r * CellSizeZ) - CellSizeZ / 2.0f;
+            const Vector3Type offset = Vector3(cx - start.x, 0, cz - start.z);
+            const float h = VectorLength(offset);
+            if (VectorLength(VectorSubtract(VectorScale(flat, h), offset)) <= float(ShotCorridor * CellSizeX))
+                cells.push_back(r * MapWidth + c);
+        }
+
+    // Terrain: the last passing triangle in scan order is kept.
+    for (const int32_t cell : cells) {
+        const int32_t c = cell % MapWidth, r = cell / MapWidth;
+        if (ShotGroundTexture(c, r) < 0) continue;
+        const Vector3Type tl = Corner(c, r), tr = Corner(c + 1, r), bl = Corner(c, r + 1),
+                          br = Corner(c + 1, r + 1);
+        const Vector3Type triangles[2][3] = {{tr, bl, tl}, {tr, br, bl}};
+        for (const auto& triangle : triangles) {
+            const float t = TerrainTriangleHit(triangle, start, direction);
+            if (t <= 0) continue;
+            hitPoint = VectorAdd(start, VectorScale(direction, t));
+            best = t;
+            hitKind = ShotHitTerrain;
+            hitIndex = -1;
+        }
+    }
+
+    // Solid objects.
+    for (const int32_t cell : cells)
+        for (const int32_t object : MapObjectCells[cell]) {
+            if (!IsSolidObject(object)) continue;
+            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+            if (!TestableObject(object, typeRow)) continue;
+            Vector3Type centre;
+            const float r = ObjectTestRadius(object, typeRow, centre);
+            if (HorizontalDistance(centre, start) - r > ViewDistance) continue;
+            const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
+            const int32_t level = CameraLevelOfDetail(t, centre);
+            if (level < 0) continue;
+            const int32_t model = PlaceLevelModel(object, typeRow, level);
+            RayHitType hit;
+            if (model < 0 || !NearestModelHit(model, t, clipSlot, /*allParts=*/false, start, direction, hit))
+                continue;
+            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
+            const float a = VectorLength(VectorSubtract(point, start));
+            if (best < 0 || a < best) {
+                hitPoint = point;
+                best = a;
+                hitKind = ShotHitObject;
+                hitIndex = object;
+            }
+        }
+
+    // Characters; AIMMODE 1 drops the height test, any other value keeps it.
+    const bool boxRule = SystemSettings.AIMMODE != 1;
+    ShotCandidateType candidate;
+    for (const int32_t cell : cells)
+        for (const int32_t instance : MapCharacterCells[cell]) {
+            if (instance == shooterIndex || IsPlayerInstance(instance)) continue;
+            const CharacterItemType* c = CharacterOf(instance);
+            if (!c || c->AliveState <= 0 || c->Health <= 0) continue;
+            const Vector3Type f = VectorAdd(MapCharacterList[size_t(instance)].Pose.Position,
+                                            Vector3(0, CharacterHitCentre, 0));
+            float i = 0;
+            if (!InHitBox(f, start, direction, boxRule, i)) continue;
+            if (candidate.Instance < 0 || i < candidate.Distance) candidate = {instance, i};
+        }
+    const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
+
+    // The player, unless the player shoots, with the box rule whatever AIMMODE is.
+    if (!(shooterKind == ShooterCharacter && IsPlayerInstance(shooterIndex))) {
+        float i = 0;
+        const Vector3Type f = VectorAdd(PlayerPosition, Vector3(0, CharacterHitCentre, 0));
+        if (InHitBox(f, start, direction, /*boxRule=*/true, i) &&
+            (candidate.Instance < 0 || i < candidate.Distance)) {
+            int32_t player = -1;
+            for (int32_t row = 0; row < int32_t(MapCharacterList.size()); ++row)
+                if (IsPlayerInstance(row)) player = row;
+            if (player >= 0) candidate = {player, i};
+        }
+    }
+
+    if (characterWon || best < 0) {
+        if (shooterKind == ShooterCharacter) damage *= SkillFactor();
+        if (candidate.Instance < 0) return;
+        hitKind = ShotHitCharacter;
+        hitIndex = candidate.Instance;
+        hitPoint = InstancePosition(candidate.Instance);
+        if (!noDamage) DamageCharacter(candidate.Instance, damage);
+        return;
+    }
+    if (hitKind == ShotHitObject) {
+        const int32_t object = hitIndex;
+        if (!noDamage) {
+            SpawnSpark(hitPoint);
+            MapObjectItemType& o = MapObjectList[size_t(object)];
+            const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+            if (t && o.Health >= 0 && t->HealthArmor <= damage) {
+                const float previous = o.Health;
+                o.Health = std::max(0.0f, o.Health - damage);
+                const bool crashed = t->HealthMax > 0 && o.Health == 0 && previous > 0;
+                RaiseObjectEvent(object, crashed ? ObjectEventCrash : ObjectEventHit);
+            }
+        }
+        if (candidate.Instance >= 0 && candidate.Distance < best && InstanceRow(candidate.Instance)) {
+            hitKind = ShotHitCharacter;
+            hitIndex = candidate.Instance;
+            hitPoint = InstancePosition(candidate.Instance);
+            if (!noDamage) DamageCharacter(candidate.Instance, damage);
+        }
+        return;
+    }
+    SpawnSpark(hitPoint);  // the terrain: a spark also for a test shot
+}
+
+// ---- Blasts ------------------------------------------------------------------------------
+
+void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float innerRadius,
+                     float outerRadius) {
+    if (ownerKind != OwnerObject || !ObjectRow(ownerIndex)) return;
+    const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
+    ShakeCamera(centre);
+    for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
+        MapObjectItemType& o = MapObjectList[size_t(i)];
+        const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+        if (!o.Visible || !t || !t->VisibleSwitch) continue;
+        const float d = VectorLength(VectorSubtract(Raised(o), centre));
+        if (d > outerRadius || t->HealthMax <= 0) continue;
+        const float v = damage * Falloff(d, innerRadius, outerRadius);
+        if (v < t->HealthArmor) continue;
+        const float previous = o.Health;
+        o.Health = std::max(0.0f, o.Health - v);
+        if (previous > 0) RaiseObjectEvent(i, o.Health > 0 ? ObjectEventHit : ObjectEventCrash);
+    }
+}
+
+void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float innerRadius,
+                     float outerRadius) {
+    if (ownerKind != OwnerObject || !ObjectRow(ownerIndex)) return;
+    const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
+    ShakeCamera(centre);
+    for (int32_t i = 0; i < int32_t(MapCharacterList.size()); ++i) {
+        CharacterItemType* c = CharacterOf(i);
+        if (!c || c->Health <= 0 || c->AliveState <= 0 || c->GravityFactor <= 0 || c->BlowFactor <= 0)
+            continue;
+        const bool player = IsPlayerInstance(i);
+        PoseStateType& pose = PoseOf(i);
+        const Vector3Type p = pose.Position;
+        const float d = VectorLength(VectorSubtract(p, centre));
+        if (d > outerRadius) continue;
+        if (player && !c->Enabled) {
+            RunGlobalEvent(GlobalEventFree);
+            c = CharacterOf(i);  // the handler may change the tables
+            if (!c) continue;
+        }
+        Vector3Type k = VectorSubtract(p, centre);
+        k.y = 0;
+        if (VectorLength(k) < 0.1f) k = Vector3(-pose.Forward.x, 0, -pose.Forward.z);
+        // Standing on the centre and facing straight up or down: thrown straight up.
+        k = VectorLength(k) > 0 ? VectorNormalize(k) : Vector3(0, 0, 0);
+        k.y = 1;
+        k = VectorNormalize(k);
+        c->FlightVelocity = c->FlightVelocityStart = VectorScale(k, c->BlowFactor * KnockBackSpeed);
+        c->Flying = 1;
+        pose.Action = ActionBlow;
+        pose.AnimationTime = 0;
+        if (c->Health > 0) {
+            c->Health -= c->BlowFactor * damage * Falloff(d, innerRadius, outerRadius);
+            if (c->Health > 0) {
+                RaiseCharacterEvent(i, CharacterEventHit);
+            } else {
+                c->Health = 0;
+                RaiseCharacterEvent(i, CharacterEventDead);
+            }
+        }
+    }
+}
+
+void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, float innerRadius,
+                         float outerRadius) {
+    Vector3Type centre;
+    if (ownerKind == OwnerObject && ObjectRow(ownerIndex))
+        centre = Raised(MapObjectList[size_t(ownerIndex)]);
+    else if (ownerKind == OwnerCharacter && InstanceRow(ownerIndex))
+        centre = MapCharacterList[size_t(ownerIndex)].Pose.Position;
+    else
+        return;
+    for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
+        if (ownerKind == OwnerObject && i == ownerIndex) continue;
+        MapObjectItemType& o = MapObjectList[size_t(i)];
+        const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+        if (!t || !t->VisibleSwitch || t->ThrowFactor <= 0) continue;
+        float speed = 0;
+        Vector3Type direction;
+        if (outerRadius > 0) {
+            const float d = VectorLength(VectorSubtract(Raised(o), centre));
+            if (d > outerRadius) continue;
+            speed = ThrowSpeed(force * Falloff(d, innerRadius, outerRadius), t->ThrowFactor, o.Scale);
+            direction = VectorSubtract(Raised(o), centre);
+        } else {
+            speed = ThrowSpeed(force, t->ThrowFactor, o.Scale);
+            direction = o.Direction;
+        }
+        o.FlightVelocity = VectorScale(FlightDirection(direction, o), speed);
+        o.Thrown = 1;
+        RaiseObjectEvent(i, ObjectEventThrowBegin);
+        EnterActiveObject(i);
+    }
+}
+
+// ---- Throws ------------------------------------------------------------------------------
+
+void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart, float forwardPart,
+                    float sidePart) {
+    if (ownerKind != OwnerObject || !ObjectRow(index)) return;
+    MapObjectItemType& o = MapObjectList[size_t(index)];
+    if (speed <= 0) {
+        o.Thrown = 0;
+        return;
+    }
+    const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+    if (!t || t->ThrowFactor <= 0) return;
+    const Vector3Type direction =
+        VectorAdd(VectorAdd(VectorScale(o.Up, upPart), VectorScale(o.Direction, forwardPart)),
+                  VectorScale(VectorCross(o.Up, o.Direction), sidePart));
+    o.FlightVelocity = VectorScale(FlightDirection(direction, o), ThrowSpeed(speed, t->ThrowFactor, o.Scale));
+    o.Thrown = 1;
+    RaiseObjectEvent(index, ObjectEventThrowBegin);
+    EnterActiveObject(index);
+}
+
+void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetIndex, float arcFactor) {
+    if (ownerKind != OwnerObject || ownerIndex < 0 || !ObjectRow(targetIndex)) return;
+    if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
+    const Vector3Type s = PlayerPosition;
+    const Vector3Type t = Raised(MapObjectList[size_t(targetIndex)]);
+    const float l = HorizontalDistance(s, t), u = t.y - s.y;
+    const float g = SystemSettings.GRAVITY;
+    const float apex = arcFactor * l + (u > 0 ? u : 0);
+    // A negative apex or fall height has no real root: that leg gets no speed.
+    const float rise = std::sqrt(std::max(0.0f, 2 * g * apex));
+    const float fall = std::sqrt(std::max(0.0f, 2 * g * (apex - u)));
+    const float flightTime = g > 0 ? rise / g + fall / g : 0.0f;
+    const float across = flightTime > 0 ? l / flightTime : 0.0f;
+    const Vector3Type flat = l > 0 ? VectorNormalize(Vector3(t.x - s.x, 0, t.z - s.z)) : Vector3(0, 0, 0);
+    const Vector3Type velocity = Vector3(flat.x * across, rise, flat.z * across);
+    CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
+    c.Flying = 1;
+    c.FlightVelocity = c.FlightVelocityStart = velocity;
+    PlayerAction = ActionJump;
+    PlayerPose.AnimationTime = 0;
+}
+
+void EnterActiveObject(int32_t index) {
+    if (!ObjectRow(index)) return;
+    ActiveObjectItemType* row = nullptr;
+    for (ActiveObjectItemType& a : ActiveObjectList)
+        if (a.ObjectIndex == index) {
+            row = &a;
+            break;
+        }
+    if (!row)
+        for (ActiveObjectItemType& a : ActiveObjectList)
+            if (a.Active == 0) {
+                row = &a;
+                break;
+            }
+    if (!row) row = &ActiveObjectList.emplace_back();
+    row->Active = 1;
+    row->ObjectIndex = index;
+}

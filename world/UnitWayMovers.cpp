@@ -1,0 +1,158 @@
+// Way mover collisions.
+#include "world/UnitWayMovers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "graphics/UnitMesh.h"
+#include "script/UnitEvents.h"
+
+namespace {
+
+constexpr uint8_t LinkBehind = 3;
+
+bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+
+// A mover with a way and a way point on it.
+const GroundWayType* WayOf(const MapObjectItemType& o) {
+    if (o.WayIndex < 0 || o.WayIndex >= int32_t(WayList.size())) return nullptr;
+    const GroundWayType& w = WayList[size_t(o.WayIndex)];
+    if (o.WayPointIndex < 0 || o.WayPointIndex >= int32_t(w.Points.size())) return nullptr;
+    return &w;
+}
+
+Vector3Type Centre(const MapObjectItemType& o) {
+    return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+}
+
+Vector3Type Heading(const MapObjectItemType& o, const GroundWayType& way) {
+    return VectorNormalize(VectorSubtract(way.Points[size_t(o.WayPointIndex)].Position, Centre(o)));
+}
+
+bool Reaches(int32_t from, int32_t to) {
+    // The step bound ends a chain that loops.
+    for (size_t steps = 0; ObjectRow(from) && steps <= MapObjectList.size(); ++steps) {
+        const MapObjectItemType& o = MapObjectList[size_t(from)];
+        if (o.LinkKind != LinkBehind) return false;
+        from = o.LinkIndex;
+        if (from == to) return true;
+    }
+    return false;
+}
+
+void ReportCollision(int32_t index, int32_t other) {
+    MapObjectItemType& a = MapObjectList[size_t(index)];
+    const MapObjectItemType& o = MapObjectList[size_t(other)];
+    if (a.ObjectType < 0 || a.ObjectType >= int32_t(GroundObjectList.size())) return;
+    ScriptVarType& vars = GroundObjectList[size_t(a.ObjectType)].Vars;
+    const bool otherTyped = o.ObjectType >= 0 && o.ObjectType < int32_t(GroundObjectList.size());
+    if (vars.size() > 0)
+        vars[0].Value = otherTyped ? float(GroundObjectList[size_t(o.ObjectType)].TypeNumber) : 0.0f;
+    if (vars.size() > 1) vars[1].Value = VectorDot(a.Direction, o.Direction);
+}
+
+void Raise(int32_t index, int32_t event) {
+    RunObjectEvent(MapObjectList[size_t(index)].ObjectType, event, index);
+}
+
+// Half the mover's length along its direction: the larger z extent of its display model.
+float HalfLength(const MapObjectItemType& o) {
+    if (o.DisplayType < 0 || o.DisplayType >= int32_t(GroundObjectList.size())) return 0;
+    const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
+    if (t.Models.empty()) return 0;
+    float b[6] = {};
+    Mesh.GetMeshBounds(t.Models[0], /*transformed=*/false, b);
+    return std::max(std::fabs(b[4]), std::fabs(b[5])) * o.Scale;
+}
+
+float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
+
+}  // namespace
+
+bool WayMoversLinked(int32_t a, int32_t b) { return Reaches(a, b) || Reaches(b, a); }
+
+void CheckWayCollisionAhead(int32_t index) {
+    if (!ObjectRow(index)) return;
+    {
+        const MapObjectItemType& a = MapObjectList[size_t(index)];
+        if (!a.WayCollisionCheck || a.WayTargetSpeed <= 0 || !WayOf(a)) return;
+    }
+    for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
+        const ActiveObjectItemType active = ActiveObjectList[row];
+        const int32_t other = active.ObjectIndex;
+        if (!active.Active || other == index || !ObjectRow(other)) continue;
+        const MapObjectItemType& a = MapObjectList[size_t(index)];
+        const MapObjectItemType& o = MapObjectList[size_t(other)];
+        const GroundWayType* wayA = WayOf(a);
+        const GroundWayType* wayO = WayOf(o);
+        if (!wayA || !wayO) continue;
+
+        const Vector3Type p = Centre(a);
+        const int32_t lastA = int32_t(wayA->Points.size()) - 1, lastO = int32_t(wayO->Points.size()) - 1;
+        const int32_t j = a.WayPointIndex;
+        int32_t k = j;
+        while (k < lastA && Distance(wayA->Points[size_t(k)].Position, p) < WayLookAhead) ++k;
+
+        bool meet = false;
+        for (int32_t q = j; q <= k && !meet; ++q)
+            for (int32_t m = std::max(0, o.WayPointIndex - 2); m <= o.WayPointIndex + 1 && !meet; ++m) {
+                const int32_t held = std::min(m, lastO);
+                meet = Distance(wayA->Points[size_t(q)].Position, wayO->Points[size_t(held)].Position) <
+                       WayPointMatch;
+            }
+        if (!meet || WayMoversLinked(index, other)) continue;
+
+        const Vector3Type hA = Heading(a, *wayA), hO = Heading(o, *wayO);
+        if (VectorDot(hA, hO) >= 0 && VectorDot(VectorAdd(hA, hO), VectorSubtract(p, Centre(o))) >= 0)
+            continue;  // A is ahead of O
+        MapObjectItemType& brake = MapObjectList[size_t(index)];
+        brake.WayAcceleration = brake.WayBaseAcceleration = WayBrakeAcceleration;
+        brake.WayTargetSpeed = brake.WayBaseTargetSpeed = WayBrakeSpeed;
+        ReportCollision(index, other);
+        Raise(index, ObjectEventWayCollision);
+        if (ObjectRow(index)) MapObjectList[size_t(index)].WayCollisionCheck = false;
+        return;
+    }
+}
+
+void CheckWayContact(int32_t index) {
+    if (!ObjectRow(index)) return;
+    {
+        const MapObjectItemType& a = MapObjectList[size_t(index)];
+        if (a.WayTargetSpeed <= 0 || !WayOf(a)) return;
+    }
+    for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
+        const ActiveObjectItemType active = ActiveObjectList[row];
+        const int32_t other = active.ObjectIndex;
+        if (!active.Active || other == index || !ObjectRow(other)) continue;
+        const MapObjectItemType& a = MapObjectList[size_t(index)];
+        const MapObjectItemType& o = MapObjectList[size_t(other)];
+        const GroundWayType* wayA = WayOf(a);
+        if (!wayA || !WayOf(o) || WayMoversLinked(index, other)) continue;
+
+        const Vector3Type p = Centre(a), c = Centre(o);
+        const float halfA = HalfLength(a), halfO = HalfLength(o);
+        const Vector3Type ends[2] = {VectorAdd(p, VectorScale(a.Direction, halfA)),
+                                     VectorSubtract(p, VectorScale(a.Direction, halfA))};
+        const Vector3Type otherEnds[2] = {VectorAdd(c, VectorScale(o.Direction, halfO)),
+                                          VectorSubtract(c, VectorScale(o.Direction, halfO))};
+        const float da = std::min(Distance(c, ends[0]), Distance(c, ends[1]));
+        const float db = std::min(Distance(c, otherEnds[0]), Distance(c, otherEnds[1]));
+        float e = Distance(ends[0], otherEnds[0]);
+        for (const Vector3Type& x : ends)
+            for (const Vector3Type& y : otherEnds) e = std::min(e, Distance(x, y));
+        const Vector3Type hA = Heading(a, *wayA);
+        const Vector3Type toward = VectorNormalize(VectorSubtract(c, p));
+        if (!(VectorDot(hA, toward) > 0 && da < db && e < WayContactDistance)) continue;
+
+        MapObjectItemType& stop = MapObjectList[size_t(index)];
+        stop.WayAcceleration = stop.WayBaseAcceleration = WayStopAcceleration;
+        stop.WayTargetSpeed = stop.WayBaseTargetSpeed = 0;
+        stop.WaySpeed = 0;
+        ReportCollision(index, other);
+        Raise(index, ObjectEventWayContact);
+        if (ObjectRow(index)) Raise(index, ObjectEventWayStop);
+        return;
+    }
+}
