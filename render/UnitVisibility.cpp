@@ -23,11 +23,30 @@ namespace {
 
 constexpr int32_t BoxPoints = 9;  // eight corners and the centre
 
+// The box's flat radius is the largest flat distance of its corners from its centre; the
+// offsets are kept and the radius worked out only when the eye may be within it.
 struct TestBoxType {
     Vector3Type Points[BoxPoints];
     Vector3Type Centre;
-    float Radius = 0;
+    float OffsetX[8] = {}, OffsetZ[8] = {};
 };
+
+// Whether a flat distance from the centre is within the box's radius. Far boxes are
+// settled from the squared offsets (with a margin far above the roundings), sparing the
+// roots; near ones take the exact radius.
+bool WithinRadius(float flat, const TestBoxType& box) {
+    double reach = 0;
+    bool finite = true;  // a corner off at infinity or undefined goes the exact way
+    for (int32_t i = 0; i < 8; ++i) {
+        const double q = double(box.OffsetX[i]) * box.OffsetX[i] + double(box.OffsetZ[i]) * box.OffsetZ[i];
+        finite = finite && std::isfinite(q);
+        reach = std::max(reach, q);
+    }
+    if (finite && reach < double(flat) * flat * 0.999) return false;
+    float r = 0;
+    for (int32_t i = 0; i < 8; ++i) r = std::max(r, std::hypot(box.OffsetX[i], box.OffsetZ[i]));
+    return flat <= r;
+}
 
 float Flat(const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -98,7 +117,7 @@ const FrameTermsType& TermsFor(const Vector3Type& direction) {
 // screen, or points on both sides of it.
 bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBoxType& box, bool fourTimes,
                float screenScale) {
-    if (Flat(eye, box.Centre) <= box.Radius) return true;
+    if (WithinRadius(Flat(eye, box.Centre), box)) return true;
     const Vector3Type& d = terms.Axis;
     bool left = false, right = false, above = false, below = false;
     for (const Vector3Type& point : box.Points) {
@@ -198,11 +217,6 @@ TestBoxType ObjectBox(const MapObjectItemType& o, const ObjectShapeType& shape, 
         for (Vector3Type& c : corners) c.z += zMax > zMin ? k * (c.z - zMin) / (zMax - zMin) : 0.0f;
     }
     Vector3Type centre = Vector3(0, 0, 0);
-    auto radiusOf = [&]() {
-        float r = 0;
-        for (const Vector3Type& c : corners) r = std::max(r, std::hypot(c.x - centre.x, c.z - centre.z));
-        return r;
-    };
     TestBoxType box;
     if (shadowView) {
         float yMin = corners[0].y;
@@ -215,7 +229,8 @@ TestBoxType ObjectBox(const MapObjectItemType& o, const ObjectShapeType& shape, 
         for (Vector3Type& c : corners) lay(c);
         lay(centre);
     }
-    box.Radius = radiusOf();
+    for (int32_t i = 0; i < 8; ++i)
+        box.OffsetX[i] = corners[i].x - centre.x, box.OffsetZ[i] = corners[i].z - centre.z;
     for (int32_t i = 0; i < 8; ++i) box.Points[i] = Add(corners[i], shape.Centre);
     box.Points[8] = Add(centre, shape.Centre);
     box.Centre = box.Points[8];
@@ -340,7 +355,7 @@ bool IsCharacterInView(const Vector3Type& eye, const Vector3Type& direction, con
     for (int32_t i = 0; i < 8; ++i) {
         const Vector3Type c = Vector3(i & 1 ? 1.0f : -1.0f, i & 2 ? 2.0f : 0.0f, i & 4 ? 1.0f : -1.0f);
         box.Points[i] = VectorAdd(VectorScale(c, scale), at);
-        box.Radius = std::max(box.Radius, std::hypot(c.x * scale, c.z * scale));
+        box.OffsetX[i] = c.x * scale, box.OffsetZ[i] = c.z * scale;
     }
     box.Points[8] = VectorAdd(Vector3(0, scale, 0), at);
     box.Centre = at;
