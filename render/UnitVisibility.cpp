@@ -249,6 +249,19 @@ uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, cons
     return BoxInView(eye, terms, box, underWater, 1.0f) ? 2 : 0;
 }
 
+// The tests behind an answer not cached yet: kept out of line so the cached answer, the
+// common one, stays a few loads.
+[[gnu::noinline]] uint8_t ViewClassOf(const Vector3Type& eye, const Vector3Type& direction, int32_t object,
+                                      bool shadowView, bool underWater) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const FrameTermsType& terms = TermsFor(direction);
+    const ObjectShapeType shape = ObjectShape(object, o);
+    const uint8_t v = ShadowBoxClass(eye, terms, o, shape, shadowView, underWater);
+    const TestBoxType own = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/false, shadowView);
+    if (BoxInView(eye, terms, own, underWater, 1.0f)) return v == 2 ? 3 : 1;
+    return v;
+}
+
 }  // namespace
 
 uint8_t TestMapObjectView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
@@ -266,13 +279,8 @@ uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& directi
     if (display && display->AlwaysVisible) return 3;
     const int32_t k = ViewKind(shadowView, underWater);
     if (o.ViewFrame[size_t(k)] == FrameCounter) return o.ViewClass[size_t(k)];
-    const FrameTermsType& terms = TermsFor(direction);
-    const ObjectShapeType shape = ObjectShape(object, o);
-    const uint8_t v = ShadowBoxClass(eye, terms, o, shape, shadowView, underWater);
+    o.ViewClass[size_t(k)] = ViewClassOf(eye, direction, object, shadowView, underWater);
     o.ViewFrame[size_t(k)] = FrameCounter;
-    o.ViewClass[size_t(k)] = v;
-    const TestBoxType own = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/false, shadowView);
-    if (BoxInView(eye, terms, own, underWater, 1.0f)) o.ViewClass[size_t(k)] = v == 2 ? 3 : 1;
     return o.ViewClass[size_t(k)];
 }
 
