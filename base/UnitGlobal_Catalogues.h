@@ -86,6 +86,7 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     float EventNearDist = 0, EventFarDist = 0;  // EVENTNEARDIST, EVENTFARDIST
     uint8_t DistScaleMode = 0;                  // DISTSCALEMODE
     bool Work = false;                          // WORK
+    uint8_t Light = 0;                          // LIGHT, OBJECT_LIGHT
     float GravityFactor = 1;                    // GRAVITYFACTOR
     int32_t SoundStep = -1;                     // SOUNDSTEP
     float NewHeightOffset = 0, NewScale = 1;    // taken by newly placed objects of the type
@@ -144,6 +145,30 @@ struct InventoryItemType {  // a row of a character's Inventory
     int32_t Item = -1;      // GroundItemList row
     int32_t Count = 0;
     bool InUse = false;  // equipped or shown
+    uint8_t Flag = 0;    // kept with the row in saved games
+};
+struct ScriptItemType {  // a starting item of a character's script header (its ITEM rows)
+    int32_t Item = -1;   // GroundItemList row
+    int32_t Count = 0;
+    uint8_t Flag = 0;
+    uint8_t Equipped = 0;
+};
+
+// The character controller's words that saved games keep beside the named state, in their
+// file order. The player and character updates give them their meaning.
+struct CharacterControlWordsType {
+    uint8_t Action = 0, ActionPhase = 0;
+    std::array<int32_t, 5> Words{};
+    int32_t RepeatedWord = 0;  // kept twice in the file; the second copy wins
+    std::array<int32_t, 3> Words3{};
+    uint8_t ControlByte = 0;
+    std::array<int32_t, 4> Words4{};
+    uint8_t ByteAfterInterface = 0;
+    Vector3Type ThrowVector, ResetVector;
+    std::array<uint8_t, 2> Flags{};
+    Vector3Type Vectors[2];
+    int32_t AiWord = 0, AiWordLate = 0;  // set by CHARACTER_AI beside AiTarget
+    uint8_t AiByte = 0;
 };
 
 constexpr int32_t AttributeCount = 7;
@@ -215,6 +240,10 @@ struct CharacterItemType {
     bool Enabled = true;       // false on rows read from the catalogue until the script loads
     uint8_t InReflection = 0;  // WATERREFLECTION
     uint8_t CameraMode = 1;
+    std::array<int32_t, 8> IndexWords = NoEventLines<8>();  // read by the player controller, -1 none
+    uint8_t InterfaceShown = 1;                             // the main character's status display is drawn
+    CharacterControlWordsType Control;
+    std::vector<ScriptItemType> StartItems;  // the ITEM rows of its script header
     int32_t ScriptedAction = 0;
     uint8_t AiMode = 0;
     int32_t AiTarget = -1;

@@ -94,12 +94,22 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     int32_t Animation = -1;  // animation set of the model, -1 none
     uint8_t AnimationLoop = 0;
     float AnimationSpeed = 1;
-    float AnimationDirection = 0;            // 1 forward, -1 backward, 0 stopped
-    int32_t ItemId = -1;                     // id of the item type the object carries, -1 none
-    int32_t Item = -1;                       // the GroundItemList row of ItemId, -1 none
-    uint8_t Imported = 0;                    // placed by a scene import; kept in world files
+    float AnimationDirection = 0;  // 1 forward, -1 backward, 0 stopped
+    int32_t ItemId = -1;           // id of the item type the object carries, -1 none
+    int32_t Item = -1;             // the GroundItemList row of ItemId, -1 none
+    uint8_t Imported = 0;          // placed by a scene import; kept in world files
     float AnimationTime = 0;
     bool Visible = true;
+    bool Enabled = true;
+    // The way-motion words saved games keep, in their file order (the object update gives
+    // them their meaning): two, two from version 23, two, one from 16, one, one from 25;
+    // seven more from 21 and a byte from 26.
+    std::array<int32_t, 9> MotionWords{-1, -1, -1, -1, 0, 0, 0, 0, 0};
+    std::array<int32_t, 7> LateMotionWords{};
+    uint8_t MotionByte = 0;
+    std::array<int32_t, 3> HealthWords{};  // the three words after Health, zeroed by a load
+    Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
+    int32_t LinkWord = 0;  // set by OBJECT_LINK_OBJ_NEAR_OWNER
     int32_t WayIndex = -1, WayPointIndex = -1;
     float WaySpeed = 0, WayAcceleration = 0, WayBaseAcceleration = 0, WayTargetSpeed = 0,
           WayBaseTargetSpeed = 0;

@@ -45,6 +45,7 @@ int32_t FindKeyName(const std::string& name) {
 
 int32_t PlayerCharacter = 0;
 bool FatigueEnabled = false, HungerEnabled = false;
+std::string MusicName;
 int32_t MusicLevel = 100;
 float WaterFrameRate = 16.0f;
 uint8_t Menu2DSet = 0;
@@ -63,6 +64,7 @@ void ResetTickAndMenuState() {
     PlayerCharacter = 0;
     FatigueEnabled = HungerEnabled = false;
     MusicLevel = 100;
+    MusicName.clear();
     WaterFrameRate = 16.0f;
     Menu2DSet = 0;
     Menu2DFading = false;

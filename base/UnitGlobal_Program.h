@@ -87,6 +87,7 @@ extern std::string AppFolderName;  // "AppFolder" until the start dialog names i
 
 extern int32_t PlayerCharacter;             // CharacterList row of the main character
 extern bool FatigueEnabled, HungerEnabled;  // the player's fatigue and hunger change
+extern std::string MusicName;               // the music MUSIC started, empty none
 extern int32_t MusicLevel;                  // music level of the music commands, percent; 100
 extern float WaterFrameRate;                // frames per second of the water animation; 16
 // 2D menus: the picture set shown and its cross-fade.

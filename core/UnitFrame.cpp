@@ -41,6 +41,8 @@ int32_t HelpInstance = -1, HelpCharacter = -1;
 bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
 float HelpHeight = 0, HelpBaseHeight = 0;
 Vector3Type HelpTarget;
+bool HelpTargetIsItem = false;
+int32_t HelpTargetRow = -1;
 
 namespace {
 
@@ -90,6 +92,8 @@ void ResetFrame() {
     HelpCalled = HelpGuiding = HelpSuppressed = false;
     HelpHeight = HelpBaseHeight = 0;
     HelpTarget = Vector3Type{};
+    HelpTargetIsItem = false;
+    HelpTargetRow = -1;
 }
 
 namespace {

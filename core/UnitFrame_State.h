@@ -32,3 +32,5 @@ extern int32_t HelpInstance, HelpCharacter;
 extern bool HelpCalled, HelpGuiding, HelpSuppressed;
 extern float HelpHeight, HelpBaseHeight;
 extern Vector3Type HelpTarget;
+extern bool HelpTargetIsItem;  // the guide's target is a placed item
+extern int32_t HelpTargetRow;  // the row of the guide's target, -1 none

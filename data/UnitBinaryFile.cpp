@@ -24,19 +24,27 @@ void ReadFileMagic(ByteReader& reader, std::string_view magic) {
 }
 
 void ByteFileWriter::U16(uint16_t v) {
-    U8(static_cast<uint8_t>(v));
-    U8(static_cast<uint8_t>(v >> 8));
+    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    Raw(b, 2);
 }
 
 void ByteFileWriter::U32(uint32_t v) {
-    U16(static_cast<uint16_t>(v));
-    U16(static_cast<uint16_t>(v >> 16));
+    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    Raw(b, 4);
 }
 
 void ByteFileWriter::F32(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     U32(bits);
+}
+
+void ByteFileWriter::F64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    U32(static_cast<uint32_t>(bits));
+    U32(static_cast<uint32_t>(bits >> 32));
 }
 
 void ByteFileWriter::Vec3(const Vector3Type& v) {

@@ -37,12 +37,14 @@ class ByteFileWriter {
     void U32(uint32_t v);
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void F32(float v);
+    void F64(double v);                       // a 64-bit float (day counts)
     void Vec3(const Vector3Type& v);          // three F32: x, y, z
     void Str32(std::string_view text);        // 32-bit length and the bytes
     void Str8(std::string_view text);         // 8-bit length and the bytes; cut to 255
     void Text(std::string_view text);         // the bytes as they stand, no length
     void Raw(const void* data, size_t size);  // a record or array as it lies in memory
 
+    void Reserve(size_t size) { bytes_.reserve(size); }  // room for a file of about this size
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
 

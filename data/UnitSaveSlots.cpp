@@ -35,6 +35,8 @@ std::string TopScoresPath() { return SaveFolder + "TopS.dat"; }
 
 }  // namespace
 
+std::vector<uint32_t> SaveThumbnailBuffer(size_t(ThumbnailSize) * ThumbnailSize, 0);
+
 double CurrentDayCount() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/UnitGlobal.h"
 
@@ -21,6 +22,10 @@ void SaveTopScores();
 // whose score is smaller, pushing the rows below down one; its name is empty and its date
 // now. The row taken, or -1 when the score does not enter the table.
 int32_t EnterTopScore(float score);
+
+// The picture a save copies into its slot and writes (256 x 256 pixels); nothing draws
+// into it, so saved pictures are all zero.
+extern std::vector<uint32_t> SaveThumbnailBuffer;
 
 // The local date and time as a day count from 1899-12-30, the fraction the time of day.
 double CurrentDayCount();

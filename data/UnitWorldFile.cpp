@@ -16,6 +16,8 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame_State.h"
+#include "data/UnitBinaryFile.h"
+#include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
@@ -59,10 +61,12 @@ WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& f
     s.Mode = mode;
     s.Version = ReadWorldHeader(r);
     if (mode == 1) {
+        // A saved game holds no terrain: it is read over the map loaded at the moment.
         ReadSlotHeader(r, s.Version, s.Slot);
-        // The state blocks of a saved game (types, characters, scripts, game state) are
-        // not read yet; refusing here keeps the current world whole.
-        r.Fail("saved games cannot be read yet");
+        ReadTypeAndScriptBlocks(r, s.Version, s.State);
+        ReadContentBlocks(r, s.Version, s);
+        ReadGameStateBlocks(r, s.Version, s);
+        return s;
     }
     ReadTerrainBlocks(r, s.Version, s.Terrain);
     ReadContentBlocks(r, s.Version, s);
@@ -97,17 +101,6 @@ void CommitSlotHeader(SlotHeaderStage& stage, int32_t slot) {
 
 void ResolveObjectItems() {
     for (MapObjectItemType& o : MapObjectList) o.Item = FindItemTypeById(o.ItemId);
-}
-
-void KeepMapModelsResident() {
-    Mesh.SetAllMeshesIdle();
-    for (const MapObjectItemType& o : MapObjectList) {
-        if (o.ObjectType < 0 || o.ObjectType >= static_cast<int32_t>(GroundObjectList.size())) continue;
-        for (int32_t model : GroundObjectList[o.ObjectType].Models) {
-            Mesh.UseMesh(model, /*build=*/false);
-            Mesh.SetMeshIdle(model, /*value=*/false);
-        }
-    }
 }
 
 void CloseLoad(uint8_t mode) {
@@ -152,12 +145,60 @@ void CloseLoad(uint8_t mode) {
 
 }  // namespace
 
+void KeepMapModelsResident() {
+    Mesh.SetAllMeshesIdle();
+    for (const MapObjectItemType& o : MapObjectList) {
+        if (o.ObjectType < 0 || o.ObjectType >= static_cast<int32_t>(GroundObjectList.size())) continue;
+        for (int32_t model : GroundObjectList[o.ObjectType].Models) {
+            Mesh.UseMesh(model, /*build=*/false);
+            Mesh.SetMeshIdle(model, /*value=*/false);
+        }
+    }
+}
+
 void CommitWorldStage(WorldStage& stage, int32_t slot) {
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);
     CommitContent(stage);
+    if (stage.Mode == 1) CommitSavedState(stage.State);
     CloseLoad(stage.Mode);
+    // Equipped rows are put to use on the whole new world, in file order.
+    if (stage.Mode == 1) PutEquippedItemsToUse();
+}
+
+bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
+    SaveSlotType* s = GetSaveSlot(slot);
+    if (mode != 1 || s == nullptr) return false;
+    static size_t lastSize = 0;  // a saved game is about as large as the one before
+    ByteFileWriter w;
+    w.Reserve(lastSize + lastSize / 8 + 300000);
+    w.Raw(WorldFileMagic, sizeof WorldFileMagic);
+    w.I32(WorldFileVersion);
+    const std::string_view description = std::string_view(s->Description).substr(0, MaxStoredTextLength);
+    w.Str32(description);
+    std::vector<uint32_t> thumbnail = SaveThumbnailBuffer;
+    thumbnail.resize(size_t(ThumbnailSize) * ThumbnailSize, 0);
+    w.Raw(thumbnail.data(), thumbnail.size() * 4);
+    const double date = CurrentDayCount();
+    w.F64(date);
+    WriteTypeAndScriptBlocks(w);
+    WriteContentBlocks(w);
+    WriteGameStateBlocks(w);
+
+    lastSize = w.Size();
+    std::string reason;
+    if (!WriteFileAtomically(path, w.Bytes(), &reason)) {
+        // The old file is whole and the slot unchanged: say so and let the game go on.
+        WriteEngineLog("cannot save " + path + ": " + reason);
+        AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
+        return false;
+    }
+    s->Used = true;
+    s->Description = std::string(description);
+    s->Thumbnail = std::move(thumbnail);
+    s->Date = date;
+    return true;
 }
 
 void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {

@@ -6,11 +6,15 @@
 
 constexpr int32_t WorldFileVersion = 28;  // the version every written world file carries
 
-// Reads a map (mode 0) or a saved game (mode 1) and replaces the map tables; in mode 1
-// the file's slot header goes into SaveSlots[slot]. A missing file, or a slot outside
-// -1..9 in mode 1, changes nothing. A damaged file changes nothing either: the error is
-// logged and shown as a message line, and the game goes on. Saved games are refused for
-// now (their state blocks are not read yet).
+// Reads a map (mode 0) or a saved game (mode 1) and replaces the map tables; a saved game
+// is read over the map loaded at the moment and also restores the state of the types,
+// characters, scripts, player, camera and interface. In mode 1 the file's slot header goes
+// into SaveSlots[slot]. A missing file, or a slot outside -1..9 in mode 1, changes nothing.
+// A damaged file changes nothing either (a saved game made for other catalogues or
+// scripts is one): the error is logged and shown as a message line, and the game goes on.
 void LoadWorld(const std::string& path, int32_t mode, int32_t slot);
-// Mode 1 writes a saved game for the slot and updates that slot's header and thumbnail.
-void SaveWorld(const std::string& path, int32_t mode, int32_t slot);
+// Mode 1 (the only mode written) writes a saved game for the slot, -1..9. The file is
+// replaced whole or not at all: on failure the old file stays, the slot is unchanged, the
+// error is logged and shown, and the result is false. On success the slot is in use and
+// takes the thumbnail buffer and the date of the save.
+bool SaveWorld(const std::string& path, int32_t mode, int32_t slot);

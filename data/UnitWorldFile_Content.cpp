@@ -9,7 +9,9 @@
 // effect attachment frames, the player and guide placements) run in CommitContent.
 #include <cstring>
 
+#include "base/UnitUtils.h"
 #include "core/UnitFrame_State.h"
+#include "data/UnitBinaryFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
@@ -37,50 +39,39 @@ size_t ReadCount(ByteReader& r, size_t minBytes, const char* what) {
 
 bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
 
+// The id by which files name an object type row; -1 for a row outside the catalogue.
+int32_t TypeIdOfRow(int32_t row) {
+    return ValidRow(row, GroundObjectList.size()) ? GroundObjectList[row].TypeNumber : -1;
+}
+
+// The item record after its type (bytes 4 to 59), shared by blocks 17 and 18.
+void ReadItemTail(ByteReader& r, MapItemItemType& i) {
+    i.CarriedValue1 = r.U32();
+    i.CellX = r.I32();
+    i.CellY = r.I32();
+    i.Position = r.Vec3();
+    i.Direction = r.Vec3();
+    i.Up = r.Vec3();
+    i.HeightOffset = r.F32();
+    i.CarriedValue2 = r.U32();
+}
+void WriteItemTail(ByteFileWriter& w, const MapItemItemType& i) {
+    w.U32(i.CarriedValue1);
+    w.I32(i.CellX);
+    w.I32(i.CellY);
+    w.Vec3(i.Position);
+    w.Vec3(i.Direction);
+    w.Vec3(i.Up);
+    w.F32(i.HeightOffset);
+    w.U32(i.CarriedValue2);
+}
+
 void ReadObjects(ByteReader& r, int32_t version, std::vector<MapObjectItemType>& objects) {
     const size_t minBytes = 4 * 4 + 36 + 8 + 12 + (version >= 20 ? 4 : 0) + (version >= 5 ? 13 : 0) +
                             (version >= 3 ? 9 : 0) + (version >= 22 ? 1 : 0);
     objects.resize(ReadCount(r, minBytes, "object"));
-    for (MapObjectItemType& o : objects) {
-        o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
-        o.ObjectType =
-            RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
-        o.DisplayType = o.ObjectType;
-        if (version >= 20) {
-            const int32_t drawn = FindObjectTypeById(r.I32());
-            if (drawn >= 0) o.DisplayType = drawn;
-        }
-        o.LineFrame = r.I32();
-        o.LinePoints.clear();
-        o.CellX = r.I32();
-        o.CellY = r.I32();
-        o.MenuObject = 0;
-        if (version >= 5) {
-            o.MenuObject = r.U8();
-            o.MenuOffset = r.Vec3();
-        }
-        o.Position = r.Vec3();
-        o.Direction = r.Vec3();
-        o.Up = r.Vec3();
-        o.HeightOffset = r.F32();
-        o.Scale = r.F32();
-        o.Animation = -1;
-        o.AnimationLoop = 0;
-        o.AnimationSpeed = 1.0f;
-        if (version >= 3) {
-            o.Animation = r.I32();
-            o.AnimationLoop = r.U8();
-            o.AnimationSpeed = r.F32();
-        }
-        o.AnimationTime = r.F32();
-        o.AnimationDirection = r.F32();
-        o.ItemId = r.I32();
-        o.Imported = version >= 22 ? r.U8() : 0;
-        o.ShadowVolumeSize = 0;
-        o.GroundOffsets.clear();
-        o.Item = -1;
-        o.Health = GroundObjectList[o.ObjectType].HealthMax;
-    }
+    for (MapObjectItemType& o : objects)
+        ReadObjectRecord(r, version, o, /*withMeshType=*/version >= 20, /*withImported=*/version >= 22);
 }
 
 void ReadItems(ByteReader& r, std::vector<MapItemItemType>& items) {
@@ -88,14 +79,7 @@ void ReadItems(ByteReader& r, std::vector<MapItemItemType>& items) {
     for (MapItemItemType& i : items) {
         i = MapItemItemType{};
         i.Item = RowOrFirst(r, FindItemTypeById(r.I32()), GroundItemList.size(), "item catalogue");
-        i.CarriedValue1 = r.U32();
-        i.CellX = r.I32();
-        i.CellY = r.I32();
-        i.Position = r.Vec3();
-        i.Direction = r.Vec3();
-        i.Up = r.Vec3();
-        i.HeightOffset = r.F32();
-        i.CarriedValue2 = r.U32();
+        ReadItemTail(r, i);
     }
 }
 
@@ -308,6 +292,182 @@ void PlacePlayerAndGuide(const std::vector<uint8_t>& foundById) {
 
 }  // namespace
 
+void SetUpPlacedObject(MapObjectItemType& o) { SetUpObject(o); }
+
+void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool withMeshType,
+                      bool withImported) {
+    o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
+    o.ObjectType = RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
+    o.DisplayType = o.ObjectType;
+    if (withMeshType) {
+        const int32_t drawn = FindObjectTypeById(r.I32());
+        if (drawn >= 0) o.DisplayType = drawn;
+    }
+    o.LineFrame = r.I32();
+    o.CellX = r.I32();
+    o.CellY = r.I32();
+    if (version >= 5) {
+        o.MenuObject = r.U8();
+        o.MenuOffset = r.Vec3();
+    }
+    o.Position = r.Vec3();
+    o.Direction = r.Vec3();
+    o.Up = r.Vec3();
+    o.HeightOffset = r.F32();
+    o.Scale = r.F32();
+    if (version >= 3) {
+        o.Animation = r.I32();
+        o.AnimationLoop = r.U8();
+        o.AnimationSpeed = r.F32();
+    }
+    o.AnimationTime = r.F32();
+    o.AnimationDirection = r.F32();
+    o.ItemId = r.I32();
+    o.Imported = withImported ? r.U8() : 0;
+    o.Health = GroundObjectList[o.ObjectType].HealthMax;
+}
+
+void WriteObjectRecord(ByteFileWriter& w, const MapObjectItemType& o, bool withMeshType, bool withImported) {
+    w.I32(TypeIdOfRow(o.ObjectType));
+    if (withMeshType) w.I32(TypeIdOfRow(o.DisplayType));
+    w.I32(o.LineFrame);
+    w.I32(o.CellX);
+    w.I32(o.CellY);
+    w.U8(o.MenuObject);
+    w.Vec3(o.MenuOffset);
+    w.Vec3(o.Position);
+    w.Vec3(o.Direction);
+    w.Vec3(o.Up);
+    w.F32(o.HeightOffset);
+    w.F32(o.Scale);
+    w.I32(o.Animation);
+    w.U8(o.AnimationLoop);
+    w.F32(o.AnimationSpeed);
+    w.F32(o.AnimationTime);
+    w.F32(o.AnimationDirection);
+    w.I32(o.ItemId);
+    if (withImported) w.U8(o.Imported);
+}
+
+void WriteContentBlocks(ByteFileWriter& w) {
+    w.I32(static_cast<int32_t>(MapObjectList.size()));
+    for (const MapObjectItemType& o : MapObjectList)
+        WriteObjectRecord(w, o, /*withMeshType=*/true, /*withImported=*/true);
+
+    w.I32(static_cast<int32_t>(MapItemList.size()));
+    for (const MapItemItemType& i : MapItemList) {
+        w.I32(ValidRow(i.Item, GroundItemList.size()) ? GroundItemList[i.Item].Id : -1);
+        WriteItemTail(w, i);
+    }
+    w.I32(static_cast<int32_t>(StoredItemList.size()));  // block 18: the type as its row
+    for (const MapItemItemType& i : StoredItemList) {
+        w.I32(i.Item);
+        WriteItemTail(w, i);
+        for (int k = 0; k < 4; ++k) w.U32(0);  // the reserved 16 bytes
+    }
+
+    w.I32(static_cast<int32_t>(MapFXList.size()));
+    for (const MapFXItemType& e : MapFXList) {
+        w.U8(e.InUse);
+        w.I32(e.Kind < FXKindCount ? FXKindList[e.Kind].Id : 0);
+        w.U32(e.StartValue);
+        w.I32(e.CellX);
+        w.I32(e.CellY);
+        w.Vec3(e.Position);
+        w.Vec3(e.Direction);
+        w.Vec3(e.Up);
+        w.F32(e.Lift);
+        w.F32(e.Size);
+        w.U8(e.Imported);
+        w.I32(static_cast<int32_t>(e.Particles.size()));
+        for (const FXParticleType& p : e.Particles) {
+            uint8_t b[36];
+            b[0] = p.Alive;
+            std::memcpy(b + 1, &p.Position, 12);
+            std::memcpy(b + 13, &p.Velocity, 12);
+            std::memcpy(b + 25, p.Spare, 3);
+            std::memcpy(b + 28, &p.SizeFactor, 4);
+            std::memcpy(b + 32, &p.ParticleAge, 4);
+            w.Raw(b, 36);
+        }
+        uint32_t running;
+        std::memcpy(&running, &e.Age, 4);
+        w.U32(running);
+        w.F32(e.Delay);
+        w.U8(e.AttachKind);
+        w.I32(e.AttachIndex);
+        w.U8(e.Mode);
+        for (int32_t word : e.Extra) w.I32(word);
+    }
+
+    w.I32(static_cast<int32_t>(MapSoundSourceList.size()));
+    for (const MapSoundSourceItemType& s : MapSoundSourceList) {
+        w.U8(s.InUse);
+        w.I32(ValidRow(s.Sound, GroundSoundList.size()) ? GroundSoundList[s.Sound].Id : -1);
+        w.U32(s.SoundValue);
+        w.I32(s.CellX);
+        w.I32(s.CellY);
+        w.Vec3(s.Position);
+        w.F32(s.HeightOffset);
+        w.U8(s.Imported);
+        w.U8(s.AttachKind);
+        w.I32(s.AttachIndex);
+    }
+
+    w.I32(static_cast<int32_t>(MapAnimalList.size()));
+    for (const MapAnimalItemType& a : MapAnimalList) {
+        w.I32(ValidRow(a.Animal, GroundAnimalList.size()) ? GroundAnimalList[a.Animal].Id : -1);
+        w.U8(a.Visible);
+        w.U8(a.Enabled);
+        w.U8(a.Controlled);
+        w.I32(a.CellX);
+        w.I32(a.CellY);
+        w.Vec3(a.Pose.Position);
+        w.Vec3(a.Pose.Forward);
+        w.Vec3(a.Pose.Up);
+        w.Vec3(a.Home);
+        w.F32(a.TurnSign);
+        w.U8(a.Turning);
+        w.F32(a.Speed);
+        w.U8(a.Flag);
+        w.F32(a.Attraction);
+        w.F32(a.CalmDownTimer);
+    }
+
+    w.I32(static_cast<int32_t>(MapCharacterList.size()));
+    for (const CharacterInstanceType& c : MapCharacterList) {
+        w.I32(ValidRow(c.Character, CharacterList.size()) ? CharacterList[c.Character].CharacterId : -1);
+        w.I32(c.CellX);
+        w.I32(c.CellY);
+        w.Vec3(c.Pose.Position);
+        w.Vec3(c.Pose.Forward);
+        w.Vec3(c.Pose.Up);
+    }
+
+    w.I32(ValidRow(SkyObject.ObjectType, GroundSkyList.size()) ? GroundSkyList[SkyObject.ObjectType].Id : -1);
+    w.Vec3(SkyObject.Direction);
+    w.Vec3(SkyObject.Up);
+    w.F32(SkyObject.HeightOffset);
+    w.F32(SkyObject.Scale);
+}
+
+void ReadStoredItems(ByteReader& r, std::vector<MapItemItemType>& items) {
+    // Stored by row, not by id; a row outside the loaded catalogue is dropped and logged.
+    const size_t count = ReadCount(r, 76, "stored item");
+    items.clear();
+    items.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        MapItemItemType i;
+        i.Item = r.I32();
+        ReadItemTail(r, i);
+        r.Skip(16);
+        if (ValidRow(i.Item, GroundItemList.size()))
+            items.push_back(i);
+        else
+            WriteEngineLog(r.File() + ": stored item of type row " + std::to_string(i.Item) + " dropped");
+    }
+}
+
 int32_t FindObjectTypeById(int32_t id) {
     return FirstRowWithId(GroundObjectList, id, [](const ObjectItemType& t) { return t.TypeNumber; });
 }
@@ -333,7 +493,7 @@ int32_t FindSkyById(int32_t id) {
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
     ReadObjects(r, version, s.Objects);
     ReadItems(r, s.Items);
-    // Block 18 (stored items) of a saved game comes here; saved games are not read yet.
+    if (s.Mode == 1) ReadStoredItems(r, s.State.StoredItems);
     ReadEffects(r, version, s.Effects);
     ReadSounds(r, version, s.Sounds);
     ReadAnimals(r, s.Mode, s.Animals);
@@ -347,6 +507,7 @@ void CommitContent(WorldStage& s) {
 
     MapItemList = std::move(s.Items);
     StoredItemList.clear();  // in both modes; a saved game's block 18 refills it
+    if (s.Mode == 1) StoredItemList = std::move(s.State.StoredItems);
     for (MapItemItemType& i : MapItemList) {
         i.CellX = GetCellX(i.Position.x, i.Position.z);
         i.CellY = GetCellY(i.Position.x, i.Position.z);

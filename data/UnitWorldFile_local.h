@@ -14,6 +14,11 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame_State.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitInterface.h"
+#include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 
 // The terrain of a map (blocks 6 to 10).
@@ -38,6 +43,90 @@ struct SlotHeaderStage {
     double Date = 0;
 };
 
+// One stored script variable (blocks 11 to 14): its kind and its number or text.
+struct VarStage {
+    uint8_t Kind = 0;
+    float Value = 0;
+    std::string Text;
+};
+struct TypeStateStage {  // an object or item type of blocks 11 and 12
+    uint8_t Visible = 1, Enabled = 1, Light = 0, Work = 0;
+    float HealthMax = 100, HealthArmor = 0;
+    std::vector<VarStage> Vars;
+};
+struct QuestStage {  // block 29
+    uint8_t Group = 0, ShowInfos = 0;
+    bool HasShowInfos = false;  // version 3
+    std::vector<uint8_t> InfoNumbers;
+};
+
+// The single values of blocks 24 to 27, 31 and 32: captured from the globals before a
+// save or a load (a field that an old file lacks keeps its value), read or written, and
+// applied to the globals when a load commits.
+struct GameStateValues {
+    // Block 24.
+    int32_t SkyFrom = 0, SkyTo = 0;
+    float SkyChangeTimer = 0, SkyBlend = 0, SkyBlendRate = 0;
+    float SkyLightFactor[3] = {1, 1, 1};
+    // Block 25.
+    int32_t PlayerCharacter = 0;
+    PlayerControlWordsType Control;
+    PoseStateType PlayerPose;
+    uint8_t Panels[4] = {};  // InventoryShown, ExchangeShown, StatisticsShown, QuestsShown
+    uint8_t HelpSuppressed = 0, HelpCalled = 0, HelpGuiding = 0, HelpTargetIsItem = 0;
+    float HelpBaseHeight = 0, HelpHeight = 0;
+    Vector3Type HelpTarget;
+    int32_t HelpTargetRow = -1;
+    int32_t InventoryWords[2] = {};  // InventoryScroll, InventorySelected
+    int32_t Money = 0;
+    // Block 26.
+    Vector3Type CameraPosition, CameraDirection{0, 0, 1}, CameraUp{0, 1, 0};
+    uint8_t CameraPositionMode = 0, CameraLookMode = 0;
+    int32_t CameraTarget = -1, CameraLookTarget = -1, CameraTargetPart = -1;
+    CameraCommandWordsType Camera;
+    uint8_t ViewMode = 0;
+    float ViewDistanceFactor = 1;
+    ViewCommandWordsType View;
+    uint8_t ShadowGroupAny = 1, SunFlareEnabled = 1, GroundEnabled = 1, CameraCollision = 1;
+    uint8_t ShadowGroup[5] = {1, 1, 1, 1, 1};
+    uint8_t WaterQuality = 4;
+    std::string HealthPictures[2];
+    uint8_t HealthShown = 0;
+    int32_t HealthOwner = -1, HealthValue = 0;
+    // Block 27.
+    FishingWordsType Fishing;
+    uint8_t FishingState = 0;
+    Vector3Type BaitPosition;
+    int32_t HookedAnimal = -1;
+    float LineTension = 0;
+    // Block 31.
+    std::string MusicName;
+    int32_t MusicLevel = 100;
+    // Block 32.
+    uint8_t GpsShown = 0, GpsTargetKind = 0;
+    int32_t GpsTarget = -1;
+    Vector3Type GpsPosition;
+    float GpsDistance = 0;
+    std::string GpsLabel;
+    uint8_t FatigueEnabled = 1, HungerEnabled = 1, LoadEnabled = 1, SaveEnabled = 1, TopsEnabled = 1;
+};
+GameStateValues CaptureGameState();
+void ApplyGameState(const GameStateValues& values);
+
+// The state blocks of a saved game (11 to 15, 18, 24 to 32 without the placed content).
+struct SavedStateStage {
+    std::vector<TypeStateStage> ObjectTypes, ItemTypes;
+    // Copies of the CharacterList rows with the stored state read over them; the load
+    // puts them in place whole, as nothing else changes the rows between parse and commit.
+    std::vector<CharacterItemType> Characters;
+    std::vector<VarStage> GlobalVars;
+    std::vector<std::vector<float>> Arrays;  // per loaded array: the stored values that fit it
+    std::vector<MapItemItemType> StoredItems;
+    std::vector<QuestStage> Quests;
+    std::vector<ScheduleRunItemType> Schedules;
+    GameStateValues Game;
+};
+
 // Everything a world file gives, resolved to catalogue rows but not yet set up.
 struct WorldStage {
     int32_t Version = 0;
@@ -52,6 +141,7 @@ struct WorldStage {
     std::vector<CharacterInstanceType> Characters;
     std::vector<uint8_t> CharacterFoundById;  // per placement: a row carries its stored id
     MapObjectItemType Sky;
+    SavedStateStage State;  // mode 1
 };
 
 // The world file's magic and the version every written file carries.
@@ -65,13 +155,32 @@ void ReadTerrainBlocks(ByteReader& r, int32_t version, TerrainStage& terrain);  
 void ReadStoredCells(ByteReader& r, int32_t version, TerrainStage& terrain);        // blocks 6, 7
 void ReadCornerGrids(ByteReader& r, TerrainStage& terrain);                         // block 8
 void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& terrain);  // blocks 9, 10
-void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);
+void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);          // 16 to 23 (18 in mode 1)
+void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& state);  // 11 to 15
+void ReadStoredItems(ByteReader& r, std::vector<MapItemItemType>& items);              // 18
+void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage);           // 24 to 32
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode);
 
 // Committing (cannot fail).
 void CommitWorldStage(WorldStage& stage, int32_t slot);  // prepare, commit, closing work
 void CommitTerrain(TerrainStage& terrain);
 void CommitContent(WorldStage& stage);
+// The set-up of a placed object read from a file: cells and regions by its type's rule,
+// vertex copies for kinds 4 and 5, the water height for kind 6, the "Work" animation.
+void SetUpPlacedObject(MapObjectItemType& o);
+// The models the placed objects use are resident, the others idle.
+void KeepMapModelsResident();
+void CommitSavedState(SavedStateStage& state);  // blocks 11 to 15, 18, 24 to 32
+void PutEquippedItemsToUse();                   // after a saved game's commit, in file order
+
+// Writing a saved game (SaveWorld): the blocks in file order.
+class ByteFileWriter;
+void WriteTypeAndScriptBlocks(ByteFileWriter& w);  // 11 to 15
+void WriteContentBlocks(ByteFileWriter& w);        // 16 to 23 with 18
+void WriteGameStateBlocks(ByteFileWriter& w);      // 24 to 32
+void WriteObjectRecord(ByteFileWriter& w, const MapObjectItemType& o, bool withMeshType, bool withImported);
+void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool withMeshType,
+                      bool withImported);
 
 // Catalogue lookups by id: the first row that carries it, -1 when none.
 int32_t FindObjectTypeById(int32_t id);

@@ -6,12 +6,3 @@
 #include "data/UnitFragments.h"
 #include "data/UnitSceneImport.h"
 #include "data/UnitWorldFile.h"
-
-// Placeholder: writes nothing.
-void SaveWorld(const std::string&, int32_t, int32_t) {}
-
-// Placeholder: appends nothing.
-void LoadObjectsFile(const std::string&) {}
-
-// Placeholder: imports nothing.
-void ImportMapFile(const std::string&, float) {}

@@ -23,6 +23,10 @@ bool FishingRodEquipped = false;
 bool FishingActive = false;
 int32_t FishingState = 0;
 BaitPositionType BaitPosition;
+int32_t HookedAnimal = -1;
+float LineTension = 0;
+PlayerControlWordsType PlayerControlWords;
+FishingWordsType FishingWords;
 
 // The controller's own words of this reset (the hooked animal and its fishing and
 // controller words) come with the controller.
@@ -35,4 +39,8 @@ void ResetPlayerControllerState() {
     FishingRodEquipped = false;
     FishingActive = false;
     FishingState = 0;
+    HookedAnimal = -1;
+    LineTension = 0;
+    PlayerControlWords = PlayerControlWordsType{};
+    FishingWords = FishingWordsType{};
 }

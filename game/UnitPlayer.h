@@ -33,6 +33,26 @@ struct BaitPositionType {
     Vector3Type Position, Direction, Up;
 };
 extern BaitPositionType BaitPosition;
+extern int32_t HookedAnimal;  // the MapAnimalList row on the line, -1 none
+extern float LineTension;     // above 1 the line breaks
+
+// The controller's words that saved games keep beside the named state, in their file order.
+struct PlayerControlWordsType {
+    int32_t BeforePose[2] = {};  // the two words before the pose
+    uint8_t PoseByte = 0;        // the byte after the pose
+    int32_t Word = 0;            // after the two inventory words
+    uint8_t UseTargetByte = 0;   // the byte after UseTarget
+};
+extern PlayerControlWordsType PlayerControlWords;
+struct FishingWordsType {  // the fishing state around FishingState, in file order
+    uint8_t Bytes[2] = {};
+    Vector3Type Vectors[3];
+    int32_t Word = 0;
+    Vector3Type FishVector;  // kept by the animal update
+    uint32_t FishWord = 0;
+    uint32_t LastWord = 0;
+};
+extern FishingWordsType FishingWords;
 
 // The player's start state after the character list loads: the pose at the origin facing
 // +z, running on, no fishing.

@@ -25,11 +25,15 @@ int32_t Menu2DCurrent = -1;
 int32_t Menu2DOffsets[2] = {0, 0};
 bool Menu2DShown = false;
 uint32_t Menu2DBackColor = 0xFF000000u;
+ViewCommandWordsType ViewCommandWords;
+HealthBarType HealthBar;
 
 void ResetInterface() {
     FogColorBytes[0] = FogColorBytes[1] = FogColorBytes[2] = 0;
     ViewMode = SavedViewMode = 0;
     ViewDistanceFactor = 1.0f;
+    ViewCommandWords = ViewCommandWordsType{};
+    HealthBar = HealthBarType{};  // its pictures go with the device's textures
     Menu2DCurrent = -1;
     Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
     Menu2DShown = false;

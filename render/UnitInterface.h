@@ -5,7 +5,9 @@
 // pictures are device textures (0 none).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/DrawDevice.h"
 
@@ -71,5 +73,31 @@ extern int32_t Menu2DCurrent;     // the entry under the cursor, -1 none
 extern int32_t Menu2DOffsets[2];  // MENU2D_OFFSET
 extern bool Menu2DShown;
 extern uint32_t Menu2DBackColor;
+
+// The VIEW, FOG, MOVIE_BAR and MASK words that saved games keep beside the named view
+// state, in their file order, with their start values.
+struct ViewCommandWordsType {
+    uint32_t Word = 0;
+    float Angle = 1.0472f;    // the angle of the visibility tests
+    float Projection = 1.2f;  // the camera projection's value
+    float FogStart = 0.6f, FogEnd = 0.85f;
+    uint8_t FogSwitch = 0;  // read by the sky drawing
+    uint8_t MovieBar = 0;   // the switch of MOVIE_BAR
+    uint8_t Switch = 0;
+    std::array<uint32_t, 6> Words{};
+    uint8_t Switch2 = 0;
+    int32_t Mask = 0;  // the value of MASK
+};
+extern ViewCommandWordsType ViewCommandWords;
+
+// The health bar of CHARACTER_SHOW_HEALTH: two pictures of the "Menu" folder by name.
+struct HealthBarType {
+    std::string Pictures[2];
+    TextureId Textures[2] = {0, 0};
+    uint8_t Shown = 0;
+    int32_t Owner = -1;  // the row whose health the bar shows
+    int32_t Value = 0;
+};
+extern HealthBarType HealthBar;
 
 void ResetInterface();  // every row, picture and handle back to none, switches to start values

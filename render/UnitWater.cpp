@@ -1,6 +1,533 @@
 #include "render/UnitWater.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "base/ByteReader.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Program.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
+#include "core/UnitFrame_State.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDrawDevice.h"
+#include "platform/DrawStates.h"
+#include "platform/PlatformFiles.h"
+#include "render/UnitInterface.h"
+#include "render/UnitMeshSlots.h"
+#include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitCharacterDraw.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitObjectPlace.h"
+#include "render/UnitSky.h"
+#include "render/UnitVisibility.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
+
+WaterSettingsType WaterSettings;
 bool WaterInView = false;
+float WaveAmplitude = 0.1f;
 TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
 int32_t MirrorObject = -1;
+float MirrorDistance = 0;
+MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdentity(),
+           ReflectionViewInverse = MatrixIdentity(), ReflectionProjectionInverse = MatrixIdentity();
+
+// ---- The settings file -----------------------------------------------------------------
+
+namespace {
+
+bool ReadFlag(ByteReader& r, const char* what) {
+    const size_t at = r.Position();
+    const uint8_t v = r.U8();
+    if (v > 1) r.FailAt(at, std::string(what) + " is neither 0 nor 1");
+    return v == 1;
+}
+
+float ReadFinite(ByteReader& r, const char* what) {
+    const size_t at = r.Position();
+    const float v = r.F32();
+    if (!std::isfinite(v)) r.FailAt(at, std::string(what) + " is not a finite number");
+    return v;
+}
+
+}  // namespace
+
+WaterSettingsType ParseWaterSettings(const uint8_t* data, size_t size, const std::string& file) {
+    ByteReader r(data, size, file);
+    // The whole record must be there before any field counts: a file cut short names the
+    // offset where it ends rather than half filling the settings.
+    if (size < size_t(WaterSettingsFileSize))
+        r.FailAt(size, "the water settings end after " + std::to_string(size) + " of " +
+                           std::to_string(WaterSettingsFileSize) + " bytes");
+    WaterSettingsType s;
+    s.BaseOn = ReadFlag(r, "base on");
+    s.BaseFactor = r.U32();
+    s.CausticOn = ReadFlag(r, "caustic on");
+    s.CausticFog = ReadFlag(r, "caustic fog");
+    s.CausticFogColor = r.U32();
+    s.Density = ReadFinite(r, "density");
+    s.Speed = ReadFinite(r, "speed");
+    s.CausticLOffset = ReadFinite(r, "caustic luminance offset");
+    s.CausticLScale = ReadFinite(r, "caustic luminance scale");
+    s.CausticColorOp = r.I32();
+    s.CausticAlphaOp = r.I32();
+    s.CausticBlendOp = r.I32();
+    s.BumpOn = ReadFlag(r, "bump on");
+    s.BumpFog = ReadFlag(r, "bump fog");
+    s.BumpFogColor = r.U32();
+    s.BumpLOffset = ReadFinite(r, "bump luminance offset");
+    s.BumpLScale = ReadFinite(r, "bump luminance scale");
+    s.BumpColorOp = r.I32();
+    s.BumpAlphaOp = r.I32();
+    s.BumpBlendOp = r.I32();
+    return s;
+}
+
+void LoadWaterSettings(const std::string& path) {
+    if (!PlatformFileExists(path)) return;
+    // A settings file is 65 bytes; anything much larger is not one (bytes past the record
+    // are ignored, as they always were).
+    const std::vector<uint8_t> bytes = LoadWholeFile(path, 4096);
+    const WaterSettingsType read = ParseWaterSettings(bytes.data(), bytes.size(), path);
+    const bool densityChanged = read.Density != WaterSettings.Density;
+    WaterSettings = read;
+    if (densityChanged) ResetRegionCache();
+}
+
+// ---- The water patch -------------------------------------------------------------------
+
+namespace {
+
+// One cell's six corners: (x+ z+, x- z+, x- z-) and (x+ z+, x- z-, x+ z-) as signs, and the
+// order that flips the split diagonal on odd cells (corners 6, 1, 2, 6, 2, 3).
+constexpr float CornerSign[6][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, 1}, {-1, -1}, {1, -1}};
+constexpr int32_t OddCellOrder[6] = {5, 0, 1, 5, 1, 2};
+
+struct CellCorner {
+    float X, Z, U, V;  // relative to the region centre; texture 0 or 1
+};
+
+void CellCorners(int32_t i, int32_t j, CellCorner out[6]) {
+    const float R = float(RegionSize), S = float(RegionSize) / float(CellsPerRegion);
+    const float cx = -R / 2 + S * float(i) + S / 2, cz = R / 2 - S * float(j) - S / 2;
+    CellCorner base[6];
+    for (int32_t k = 0; k < 6; ++k)
+        base[k] = {cx + CornerSign[k][0] * S / 2, cz + CornerSign[k][1] * S / 2,
+                   CornerSign[k][0] > 0 ? 1.0f : 0.0f, CornerSign[k][1] > 0 ? 0.0f : 1.0f};
+    const bool odd = (i + j) % 2 == 1;
+    for (int32_t k = 0; k < 6; ++k) out[k] = odd ? base[OddCellOrder[k]] : base[k];
+}
+
+// The height of the wave at a corner: a and b run 0..1 and -1..0 across a region, so
+// neighbouring regions meet on the same value.
+float WaveHeight(float x, float z, float phase) {
+    const float R = float(RegionSize);
+    const float a = (x + R / 2) / R, b = (z - R / 2) / R;
+    return std::sin((a + b + phase) * 2 * std::numbers::pi_v<float>) * WaveAmplitude;
+}
+
+}  // namespace
+
+void BuildWaterMesh(float wavePhase) {
+    const float R = float(RegionSize), twoPi = 2 * std::numbers::pi_v<float>;
+    Mesh.ResetBatch(WaterBatchSlot);
+    Mesh.SetBatchTexture(WaterBatchSlot, WaterTexture);
+    for (int32_t i = 0; i < CellsPerRegion; ++i)
+        for (int32_t j = 0; j < CellsPerRegion; ++j) {
+            CellCorner c[6];
+            CellCorners(i, j, c);
+            MeshVertex v[6];
+            for (int32_t k = 0; k < 6; ++k) {
+                const float a = (c[k].X + R / 2) / R, b = (c[k].Z - R / 2) / R;
+                v[k] = MeshVertex{c[k].X,
+                                  WaterLevel + WaveHeight(c[k].X, c[k].Z, wavePhase),
+                                  c[k].Z,
+                                  0,
+                                  1,
+                                  0,
+                                  WaterVertexColor,
+                                  c[k].U + std::sin((wavePhase + b) * twoPi) * WaterUvWobble,
+                                  c[k].V + std::cos((wavePhase + a) * twoPi) * WaterUvWobble};
+            }
+            Mesh.AddBatchPart(WaterBatchSlot, PlaneMesh, 1, 0, 0, 0, WaterVertexColor, 1, 1, 1, 6, v,
+                              /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
+                              /*setCoords=*/true);
+        }
+    Mesh.CommitBatch(WaterBatchSlot);
+
+    // The caustic patch: only a blend part carries two-texture corners, so the template is
+    // the blend part of the two-texture plane.
+    const float density = WaterSettings.Density;
+    Mesh.ResetMultiBatch(WaterMultiBatchSlot);
+    for (int32_t i = 0; i < CellsPerRegion; ++i)
+        for (int32_t j = 0; j < CellsPerRegion; ++j) {
+            CellCorner c[6];
+            CellCorners(i, j, c);
+            MeshBlendVertex v[6];
+            for (int32_t k = 0; k < 6; ++k)
+                v[k] = MeshBlendVertex{c[k].X,
+                                       WaterLevel + WaveHeight(c[k].X, c[k].Z, wavePhase),
+                                       c[k].Z,
+                                       0,
+                                       1,
+                                       0,
+                                       WaterMultiVertexColor,
+                                       c[k].U * density,
+                                       c[k].V * density,
+                                       c[k].U * density,
+                                       c[k].V * density};
+            Mesh.AddMultiBatchPart(WaterMultiBatchSlot, PlaneMultiMesh, 2, 0, 0, 0, WaterMultiVertexColor, 1,
+                                   1, 1, 6, v, /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
+                                   /*setCoords1=*/true, /*setCoords2=*/true);
+        }
+    Mesh.CommitMultiBatch(WaterMultiBatchSlot);
+}
+
+void DrawRegionWater(int32_t column, int32_t row, int32_t layer) {
+    if (column < 0 || column >= RegionCountX || row < 0 || row >= RegionCountY) return;
+    const float R = float(RegionSize);
+    const Vector3Type at{-float(RegionCountX / 2) * R + R * float(column) + R / 2, 0,
+                         float(RegionCountY / 2) * R - R * float(row) - R / 2};
+    const Vector3Type forward{0, 0, 1}, up{0, 1, 0};
+    switch (layer) {
+    case 0:
+        Mesh.SetBatchTexture(WaterBatchSlot, WaterTexture);
+        Mesh.DrawBatch(WaterBatchSlot, at, forward, up, /*upload=*/false, /*textureObject=*/0);
+        break;
+    case 1:
+        Mesh.DrawMultiBatch(WaterMultiBatchSlot, at, forward, up, /*upload=*/false,
+                            CausticTextures[std::clamp(WaterFrame, 0, CausticFrameCount - 1)],
+                            ReflectionTexture);
+        break;
+    case 2:
+        Mesh.DrawBatch(WaterBatchSlot, at, forward, up, /*upload=*/false, ReflectionTexture);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The water layers ------------------------------------------------------------------
+
+namespace {
+
+using RS = RenderStateId;
+using TSS = TextureStageStateId;
+
+// The projective bias: clip space to texture space for the projected reflection and
+// shadow map.
+const MatrixType ProjectiveBias = {{{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 0, 0}, {0.5f, 0.5f, 1, 1}}};
+
+const auto BaseLayerStates = JoinStates(
+    std::array{StageState(0, TSS::TexCoordIndex, 0)},
+    StageOps(0, TextureOp::Modulate2x, TextureArg::TFactor, TextureOp::Modulate, TextureArg::TFactor),
+    std::array{StageState(1, TSS::TexCoordIndex, 1)},
+    StageOps(1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, TextureArg::Current),
+    std::array{RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::AlphaBlendEnable, 1),
+               RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
+               RenderState(RS::FillMode, FillModeType::Solid),
+               RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
+
+// What the caustic and bump layers share; their own operations follow.
+const auto ReflectedLayerStates = std::array{
+    StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
+    StageState(0, TSS::ColorArg1, TextureArg::Texture),
+    StageState(0, TSS::ColorArg2, TextureArg::Current),
+    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
+    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
+    StageState(1, TSS::ColorArg1, TextureArg::Texture),
+    StageState(1, TSS::ColorArg2, TextureArg::Current),
+    StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+    StageState(1, TSS::AlphaArg2, TextureArg::TFactor),
+    StageState(1, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
+    StageState(1, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
+    SamplerState(1, SamplerStateId::AddressU, TextureAddress::Border),
+    SamplerState(1, SamplerStateId::AddressV, TextureAddress::Border),
+    RenderState(RS::ZFunc, CompareFunc::LessEqual),
+    RenderState(RS::ZWriteEnable, 0),
+    RenderState(RS::AlphaBlendEnable, 1),
+    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
+    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
+    RenderState(RS::AlphaTestEnable, 0),
+    RenderState(RS::AlphaRef, 0),
+    RenderState(RS::TextureFactor, 0xFFFFFFFFu),
+};
+
+const auto AfterLayerStates = std::array{
+    RenderState(RS::BlendOp, BlendOperation::Add),
+    StageState(0, TSS::TexCoordIndex, 0),
+    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+};
+
+// a then b, in the device's row-vector order.
+MatrixType Then(const MatrixType& a, const MatrixType& b) { return MatrixMultiply(b, a); }
+
+void ForEachWaterRegion(int32_t layer) {
+    const GridRectType& r = FrameContext.WalkRegions;
+    for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
+        for (int32_t row = std::max(r.Top, 0); row <= std::min(r.Bottom, RegionCountY - 1); ++row) {
+            const MapRegionItemType& record = MapRegionCache[row * RegionCountX + column];
+            if (record.InView && record.HasWater) DrawRegionWater(column, row, layer);
+        }
+}
+
+void RestoreFog(float start, float end, float density) {
+    const uint32_t fog = FrameContext.FogColor;
+    Camera.SetFogColor(uint8_t(fog >> 16), uint8_t(fog >> 8), uint8_t(fog));
+    Camera.SetFogRange(start, end, density);
+}
+
+struct ReflectedLayerType {
+    bool Fog;
+    uint32_t FogColor;
+    float LScale, LOffset;
+    int32_t ColorOp, AlphaOp, BlendOp;
+};
+
+void SetEyeCamera() {
+    const FrameContextType& f = FrameContext;
+    Camera.SetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
+    Camera.SetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, f.Up.x, f.Up.y, f.Up.z);
+    Camera.SetCameraFov(DefaultEyeFieldOfView, float(ScreenHeight) / float(std::max(ScreenWidth, 1)));
+}
+
+void DrawReflectedLayer(const ReflectedLayerType& layer, int32_t index) {
+    TDrawDevice& d = *D3DDevice;
+    const FrameContextType& frame = FrameContext;
+    SetEyeCamera();
+    d.SetRenderState(RS::FogEnable, 1);
+    if (layer.Fog && frame.Eye.y >= WaterLevel) {
+        Camera.SetFogColor(uint8_t(layer.FogColor >> 16), uint8_t(layer.FogColor >> 8),
+                           uint8_t(layer.FogColor));
+        const float above = frame.Eye.y - WaterLevel;
+        Camera.SetFogRange(above + CausticFogNear, above + CausticFogFar, CausticFogDensity);
+    }
+    const MatrixType projected =
+        Then(Then(Then(EyeMatrices[EyeViewInverse], ReflectionView), ReflectionProjection), ProjectiveBias);
+    d.SetTransform(TransformId::Texture1, ToDeviceMatrix(projected));
+    ApplyDeviceStates(d, ReflectedLayerStates);
+    d.SetRenderState(RS::BlendOp, uint32_t(layer.BlendOp));
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat00, 0.05f);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat01, 0);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat10, 0);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvMat11, 0.05f);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvLScale, layer.LScale);
+    d.SetTextureStageStateFloat(0, TSS::BumpEnvLOffset, layer.LOffset);
+    d.SetTextureStageState(1, TSS::ColorOp, uint32_t(layer.ColorOp));
+    d.SetTextureStageState(1, TSS::AlphaOp, uint32_t(layer.AlphaOp));
+    ForEachWaterRegion(index);
+}
+
+}  // namespace
+
+void DrawWaterSurface() {
+    if (!WaterInView || !D3DDevice) return;
+    TDrawDevice& d = *D3DDevice;
+    float start = 0, end = 0, density = 0;
+    Camera.GetFogRange(start, end, density);
+    const WaterSettingsType& s = WaterSettings;
+    if (s.BaseOn) {
+        d.SetRenderState(RS::TextureFactor, s.BaseFactor);
+        ApplyDeviceStates(d, BaseLayerStates);
+        Mesh.SetShadingLimit(1);
+        ForEachWaterRegion(0);
+        RestoreFog(start, end, density);
+    }
+    if (s.CausticOn) {
+        DrawReflectedLayer({s.CausticFog, s.CausticFogColor, s.CausticLScale, s.CausticLOffset,
+                            s.CausticColorOp, s.CausticAlphaOp, s.CausticBlendOp},
+                           1);
+        RestoreFog(start, end, density);
+    }
+    if (s.BumpOn) {
+        DrawReflectedLayer({s.BumpFog, s.BumpFogColor, s.BumpLScale, s.BumpLOffset, s.BumpColorOp,
+                            s.BumpAlphaOp, s.BumpBlendOp},
+                           2);
+        RestoreFog(start, end, density);
+    }
+    ApplyDeviceStates(d, AfterLayerStates);
+}
+
+// ---- The mirror and the reflection -------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t KindMirror = 11, KindTwoSidedBlended = 9;
+
+const auto ReflectionStates = std::array{StageState(0, TSS::TexCoordIndex, 0),
+                                         StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
+                                         RenderState(RS::ZFunc, CompareFunc::LessEqual),
+                                         RenderState(RS::ZWriteEnable, 1),
+                                         RenderState(RS::AlphaBlendEnable, 0),
+                                         RenderState(RS::AlphaTestEnable, 0),
+                                         RenderState(RS::AlphaRef, 0)};
+const auto BlendedObjectStates =
+    std::array{RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
+               RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0)};
+
+const ObjectItemType* TypeAt(int32_t row) {
+    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+}
+
+// Walks the cells of view ring 0 around the eye's cell inside the near cell rectangle.
+template <typename Visit> void ForEachNearCell(Visit visit) {
+    const FrameContextType& f = FrameContext;
+    const GridRectType& near = f.NearCells[0];
+    for (const ViewRingOffset& offset : ViewRings[0]) {
+        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
+        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
+        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
+        visit(row * MapWidth + column);
+    }
+}
+
+bool InEyeView(int32_t object) {
+    const FrameContextType& f = FrameContext;
+    return (GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater) &
+            1) != 0;
+}
+
+// The reflected objects of one cell: a shown, visible object in the eye's view, at the level
+// its distance gives.
+template <typename Accept> void DrawReflectedObjects(int32_t cell, Accept accept) {
+    const IntegerListType& list = MapObjectCells[cell];
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const int32_t object = list[k];
+        if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+        if (!t || !own || !o.Visible || !own->VisibleSwitch || !accept(*t)) continue;
+        const float distance = ObjectLevelDistance(o, *t, FrameContext.Eye);
+        const int32_t level = ObjectLevel(*t, distance);
+        if (level < 0 || !InEyeView(object)) continue;
+        const int32_t model =
+            PlaceObjectLevel(object, *t, level, VectorSubtract(o.Position, FrameContext.Eye));
+        if (model < 0) continue;
+        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
+                            /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
+                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.DrawMesh(model, -1, t->LightingOn ? 2 : 0, DayDiffuseColor(0xFFFFFFFFu), /*pass=*/0,
+                      /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
+                      /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                      /*doubledLight=*/true);
+    }
+}
+
+}  // namespace
+
+void FindMirrorObject() {
+    MirrorObject = -1;
+    MirrorDistance = 0;
+    if (!MirrorEnabled || Menu2DShown) return;
+    float best = 0;
+    ForEachNearCell([&](int32_t cell) {
+        const IntegerListType& list = MapObjectCells[cell];
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            const int32_t object = list[k];
+            if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
+            const MapObjectItemType& o = MapObjectList[size_t(object)];
+            const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+            if (!t || !own) continue;
+            // A type without levels is never drawn: skip it, and only it.
+            if (t->LodDistances.empty()) continue;
+            const float d = ObjectLevelDistance(o, *t, FrameContext.Eye);
+            if (!o.Visible || t->Kind != KindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0)
+                continue;
+            if (!InEyeView(object)) continue;
+            if (MirrorObject < 0 || d < best) {
+                MirrorObject = object;
+                best = d;
+            }
+        }
+    });
+    MirrorDistance = best;
+}
+
+void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {
+    view = ReflectionView;
+    projection = ReflectionProjection;
+}
+
+void DrawReflection() {
+    if (!D3DDevice || !MirrorEnabled || Menu2DShown || (MirrorObject < 0 && !WaterInView)) return;
+    TDrawDevice& d = *D3DDevice;
+    const FrameContextType& f = FrameContext;
+    const float savedFar = Camera.GetCameraFar();
+    // 1. The plane: the mirror object's height, or the water level.
+    float H = WaterLevel;
+    if (MirrorObject >= 0 && MirrorObject < int32_t(MapObjectList.size()))
+        H = MapObjectList[size_t(MirrorObject)].Position.y + MapObjectList[size_t(MirrorObject)].HeightOffset;
+    const Vector3Type eye{f.Eye.x, 2 * H - f.Eye.y, f.Eye.z};
+    const Vector3Type direction{f.Direction.x, -f.Direction.y, f.Direction.z};
+    const Vector3Type side = VectorNormalize(VectorCross(direction, Vector3(0, 1, 0)));
+    const Vector3Type up = VectorNormalize(VectorCross(side, direction));
+    // 2. The target; under water its colour is the water's, without alpha.
+    d.SetRenderTarget(ReflectionSurface);
+    d.SetDepthStencilSurface(ReflectionDepthSurface);
+    const uint32_t clear = f.Eye.y < WaterLevel ? (UnderWaterColor & 0x00FFFFFFu) : 0x00000000u;
+    d.Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, clear, 1.0f, 0);
+    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
+    // 3. The mirrored camera and its matrices.
+    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
+    ReflectionView = Camera.ViewMatrix();
+    ReflectionProjection = Camera.ProjectionMatrix();
+    MatrixInvertAffine(ReflectionView, ReflectionViewInverse);
+    MatrixInvertAffine(ReflectionProjection, ReflectionProjectionInverse);
+    // 4. States.
+    ApplyDeviceStates(d, ReflectionStates);
+    // 5. The sky, with nothing hidden.
+    if (WaterInView && WaterQuality >= 2) DrawSky(eye, direction, up, /*underWaterTest=*/false);
+    // 6. The reflecting world, unless the water asks for the sky alone.
+    if (!(WaterInView && WaterQuality < 3)) {
+        if (RenderGroup[2])
+            ForEachNearCell([](int32_t cell) {
+                DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.WaterReflection; });
+            });
+        DrawNearItems();
+        if (RenderGroup[0]) {
+            DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false,
+                           /*reflectionPass=*/true);
+            DrawMainCharacter(eye, direction, up, /*shadowPass=*/false, /*reflectionPass=*/true);
+        }
+        ApplyDeviceStates(d, BlendedObjectStates);
+        ForEachNearCell([&](int32_t cell) {
+            d.SetRenderState(RS::CullMode, CullModeType::None);  // two-sided while drawn
+            DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.Kind == KindTwoSidedBlended; });
+            d.SetRenderState(RS::CullMode, CullModeType::CW);
+        });
+    }
+    // 7. Back to the frame.
+    Camera.SetCameraFar(savedFar);
+    ViewDistance = SystemSettings.VIEWDISTMAX;
+    d.SetRenderState(RS::BlendOp, BlendOperation::Add);
+    d.SetRenderTarget(f.SceneTarget ? SceneSurface : BackBufferSurface);
+    d.SetDepthStencilSurface(f.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
+    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
+    SetEyeCamera();
+    d.SetRenderState(RS::FogEnable, 1);
+}
+
+void ResetWater() {
+    WaterSettings = WaterSettingsType();
+    WaterInView = false;
+    WaveAmplitude = 0.1f;
+    MirrorObject = -1;
+    MirrorDistance = 0;
+    ReflectionView = ReflectionProjection = ReflectionViewInverse = ReflectionProjectionInverse =
+        MatrixIdentity();
+}

@@ -38,6 +38,7 @@ Vector3Type PreviousCameraEye, PreviousCameraDirection;
 float SunUpdateTimer = 0;
 float StrategyBounds[4] = {};
 bool StrategyBoundsSet = false;
+CameraCommandWordsType CameraCommandWords;
 float StrategyExtent[4] = {};
 float SteerYawSpeed = 0;
 
@@ -436,6 +437,7 @@ void ResetCameraControl() {
     std::fill(std::begin(StrategyExtent), std::end(StrategyExtent), 0.0f);
     SteerYawSpeed = 0;
     SeedCameraShake(1);
+    CameraCommandWords = CameraCommandWordsType{};
 }
 
 void UpdateMouseLook() {

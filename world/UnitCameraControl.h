@@ -7,6 +7,7 @@
 // script command CAMERA_COLLISION is the interface's CameraCollisionEnabled.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/UnitMath.h"
@@ -27,6 +28,29 @@ extern float StrategyBounds[4];  // min x, min z, max x, max z
 extern bool StrategyBoundsSet;
 extern float StrategyExtent[4];  // min x, min z, max x, max z of the always-drawn objects; (0, 0, 0, 0)
 extern float SteerYawSpeed;      // the mouse's turn of the steered object, radians a frame, within +-0.02
+
+// The CAMERA command's words that saved games keep beside the named camera state, in their
+// file order; the values given are those of the command's reset.
+struct CameraRecordType {  // a flag, three bytes of padding and a row, as it lies in memory
+    uint8_t Flag = 0;
+    uint8_t Padding[3] = {};
+    int32_t Row = -1;
+};
+static_assert(sizeof(CameraRecordType) == 8);
+struct CameraCommandWordsType {
+    uint8_t Switch = 1;
+    CameraRecordType Record;
+    float Offsets[2] = {0, 0};
+    float Factors[3] = {1, 1, 1};
+    uint8_t Switches[2] = {};
+    uint32_t Words[2] = {};
+    uint8_t Switch2 = 0;
+    CameraRecordType Record2;
+    std::array<uint32_t, 6> MoreWords{};
+    int32_t SecondPart = -1;  // a second mesh part of the camera object, -1 none
+    uint32_t SecondPartWord = 0;
+};
+extern CameraCommandWordsType CameraCommandWords;
 
 // The clip slot the camera's rays test: -1, the whole model's pickable parts.
 constexpr int32_t CameraCollisionPart = -1;

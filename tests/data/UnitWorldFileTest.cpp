@@ -676,7 +676,7 @@ TEST_F(DamagedWorldFileTest, LyingCounts) {
         }
 }
 
-TEST_F(DamagedWorldFileTest, SavedGamesAreRefusedForNow) {
+TEST_F(DamagedWorldFileTest, SavedGamesCutShortAreRefused) {
     GetSaveSlot(-1)->Description = "kept";
     const std::vector<uint8_t> save = Bytes().Append(BuildSavedGameStart(28, "new", 45000)).I32(0);
     ExpectRefused(save, 1);

@@ -1,8 +1,9 @@
 // Fuzzes the world-file reader. The first byte picks the mode. Mode 0 (a map) parses the
 // rest as a map without its three corner grids (block 8: a fixed 9 MB of raw values with
 // no structure, read by one checked copy), so the fuzzer spends its bytes and time on the
-// blocks that have structure. Mode 1 (a saved game) parses the whole rest; it must fail, as saved games
-// are refused after their slot header for now. Every input gives a stage or a LoadError.
+// blocks that have structure. Mode 1 (a saved game) parses the whole rest over catalogues
+// without script state (the saved_game target covers that). Every input gives a stage or
+// a LoadError.
 #include <cstddef>
 #include <cstdint>
 
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[0] & 1;
     try {
         if (mode == 1) {
-            ParseWorldFile(data + 1, size - 1, "fuzz.sav", 1);
-            __builtin_trap();  // a saved game cannot parse yet
+            const WorldStage s = ParseWorldFile(data + 1, size - 1, "fuzz.sav", 1);
+            if (s.State.Characters.size() != CharacterList.size()) __builtin_trap();
+            return 0;
         }
         ByteReader r(data + 1, size - 1, "fuzz.map");
         WorldStage s;

@@ -232,3 +232,259 @@ std::vector<uint8_t> BuildTopScoresFile(const std::vector<TopScoreDesc>& rows) {
     }
     return out;
 }
+
+namespace {
+
+void Var(Bytes& out, const WorldVarDesc& v) {
+    out.U8(v.Kind);
+    if (v.Kind == 0)
+        out.F32(v.Value);
+    else
+        out.Str32(v.Text);
+}
+void VarList(Bytes& out, const std::vector<WorldVarDesc>& vars) {
+    out.I32(int32_t(vars.size()));
+    for (const WorldVarDesc& v : vars) Var(out, v);
+}
+void Rows12(Bytes& out, const std::vector<WorldRow12Desc>& rows) {
+    out.I32(int32_t(rows.size()));
+    for (const WorldRow12Desc& r : rows) out.I32(r.Item).I32(r.Count).U8(r.Byte8).U8(r.Byte9).U8(0).U8(0);
+}
+
+void Character(Bytes& out, int32_t version, const WorldCharacterStateDesc& c) {
+    for (int32_t a : c.Armor) out.I32(a);
+    out.I32(c.Sword).I32(c.Bow).I32(c.Shield).I32(c.FishingRod).I32(c.Way).I32(c.WayPoint).U8(c.WalkMode);
+    out.I32(c.IndexWords[0]);
+    if (version >= 2) out.I32(c.IndexWords[1]).I32(c.IndexWords[2]).I32(c.IndexWords[3]);
+    if (version >= 3) {
+        out.I32(c.IndexWords[4]).I32(c.IndexWords[5]).I32(c.IndexWords[6]).I32(c.IndexWords[7]);
+        out.Str32(c.Description);
+    }
+    if (version >= 12)
+        for (float f : c.Easing) out.F32(f);
+    out.I32(c.Visible).I32(c.Enabled);
+    for (uint32_t p : c.Params) out.U32(p);
+    out.U8(c.Action).U8(c.ActionPhase);
+    for (int32_t w : c.Five) out.I32(w);
+    out.I32(c.Repeated);
+    if (version >= 6) {
+        for (int32_t w : c.Three) out.I32(w);
+        out.U8(c.ControlByte);
+        for (int32_t w : c.Four) out.I32(w);
+        out.I32(c.RepeatedAgain).U8(c.ByteBeforeInterface);
+    }
+    out.U8(c.InterfaceShown);
+    Vec(out, c.Vectors[0]);
+    Vec(out, c.Vectors[1]);
+    out.U8(c.Flags[0]).U8(c.Flags[1]);
+    Vec(out, c.MoreVectors[0]);
+    Vec(out, c.MoreVectors[1]);
+    out.I32(c.ScriptedAction).U8(c.AiMode).I32(c.AiWords[0]).I32(c.AiWords[1]);
+    if (version >= 10) out.I32(c.AiWord10);
+    out.U8(c.AiByte);
+    for (float f : c.FaceTimers) out.F32(f);
+    out.U8(c.LinkKind).I32(c.LinkTarget);
+    for (const WorldVec& v : c.Link) Vec(out, v);
+    VarList(out, c.Vars);
+    Rows12(out, c.StartItems);
+    Rows12(out, c.Inventory);
+}
+
+}  // namespace
+
+void AppendTypeAndCharacterBlocks(Bytes& out, const WorldSavedGameDesc& s) {
+    out.I32(int32_t(s.ObjectTypes.size()));
+    for (const WorldTypeStateDesc& t : s.ObjectTypes) {
+        out.U8(t.Visible).U8(t.Enabled).U8(t.Light).F32(t.HealthMax).F32(t.HealthArmor).U8(t.Work);
+        VarList(out, t.Vars);
+    }
+    out.I32(int32_t(s.ItemTypes.size()));
+    for (const WorldTypeStateDesc& t : s.ItemTypes) {
+        out.U8(t.Visible).U8(t.Enabled);
+        VarList(out, t.Vars);
+    }
+    out.I32(int32_t(s.Characters.size()));
+    for (const WorldCharacterStateDesc& c : s.Characters) Character(out, s.Version, c);
+    VarList(out, s.GlobalVars);
+    if (s.Version >= 19) {
+        out.I32(int32_t(s.Arrays.size()));
+        for (const std::vector<float>& a : s.Arrays) {
+            out.I32(int32_t(a.size()));
+            for (float f : a) out.F32(f);
+        }
+    }
+}
+
+void AppendStoredItemBlock(Bytes& out, const std::vector<WorldItemDesc>& rows) {
+    out.I32(int32_t(rows.size()));
+    for (const WorldItemDesc& i : rows) {
+        out.I32(i.TypeId).I32(i.Value4).I32(i.CellColumn).I32(i.CellRow);
+        Vec(out, i.Position);
+        Vec(out, i.Direction);
+        Vec(out, i.Up);
+        out.F32(i.HeightOffset).I32(i.Value56);
+        for (int k = 0; k < 4; ++k) out.U32(0);
+    }
+}
+
+void AppendSkyChangeBlock(Bytes& out, const WorldGameStateDesc& g) {
+    out.I32(g.SkyFrom).I32(g.SkyTo).F32(g.SkyTimer).F32(g.SkyBlend).F32(g.SkyRate);
+    for (float f : g.SkyLight) out.F32(f);
+}
+
+void AppendPlayerBlock(Bytes& out, const WorldGameStateDesc& g) {
+    out.I32(g.PlayerCharacter).I32(g.PlayerWords[0]).I32(g.PlayerWords[1]);
+    Vec(out, g.PosePrevious);
+    Vec(out, g.PosePosition);
+    Vec(out, g.PoseForward);
+    Vec(out, g.PoseUp);
+    out.U8(g.PoseAction).U8(0).U8(0).U8(0).F32(g.PoseTime);
+    out.U8(g.PoseByte);
+    for (uint8_t p : g.Panels) out.U8(p);
+    out.U8(g.HelpSuppressed).U8(g.HelpCalled).F32(g.HelpBaseHeight).F32(g.HelpHeight);
+    Vec(out, g.HelpTarget);
+    out.U8(g.HelpGuiding).U8(g.HelpTargetIsItem).I32(g.HelpTargetRow);
+    out.I32(g.InventoryWords[0]).I32(g.InventoryWords[1]).I32(g.ControllerWord).I32(g.Money);
+}
+
+void AppendCameraBlock(Bytes& out, int32_t version, const WorldGameStateDesc& g) {
+    Vec(out, g.CameraPosition);
+    Vec(out, g.CameraDirection);
+    Vec(out, g.CameraUp);
+    out.U8(g.PositionMode).U8(g.LookMode).I32(g.CameraObject).I32(g.LookTarget).U8(g.CameraByte);
+    out.Raw(g.CameraRecord, 8);
+    if (version >= 7) {
+        out.I32(g.CameraPart);
+        for (float f : g.CameraFactors) out.F32(f);
+        out.U8(g.CameraBytes[0]).U8(g.CameraBytes[1]).I32(g.CameraWords[0]).I32(g.CameraWords[1]);
+        out.U8(g.CameraByte7).Raw(g.CameraRecord2, 8);
+        for (int32_t w : g.CameraWords6) out.I32(w);
+    }
+    if (version >= 9) out.I32(g.CameraPart2).I32(g.CameraWord9);
+    out.U8(g.ViewMode).I32(g.ViewWord).F32(g.ViewDistance).F32(g.ViewAngle).F32(g.Projection);
+    out.F32(g.FogStart).F32(g.FogEnd);
+    if (version >= 24) out.U8(g.FogByte);
+    out.U8(g.MovieBar).U8(g.ViewByte);
+    for (int32_t w : g.ViewWords) out.I32(w);
+    out.U8(g.ViewByte2).U8(g.ShadowGroupAny).U8(g.SunFlare).U8(g.Ground);
+    if (version >= 11) out.U8(g.CameraCollision);
+    if (version >= 13) out.I32(g.Mask);
+    for (uint8_t b : g.ShadowGroup) out.U8(b);
+    out.U8(g.WaterQuality).Str32(g.HealthPictures[0]).Str32(g.HealthPictures[1]);
+    out.U8(g.HealthShown).I32(g.HealthOwner).I32(g.HealthValue);
+}
+
+void AppendFishingBlock(Bytes& out, const WorldGameStateDesc& g) {
+    out.U8(g.FishingBytes[0]).U8(g.FishingBytes[1]).U8(g.FishingState);
+    Vec(out, g.Bait);
+    for (const WorldVec& v : g.FishingVectors) Vec(out, v);
+    out.I32(g.FishingWord).I32(g.HookedAnimal);
+    Vec(out, g.FishVector);
+    out.I32(g.FishWord).F32(g.LineTension).I32(g.FishingLastWord);
+}
+
+void AppendObjectStateRecord(Bytes& out, int32_t version, const WorldObjectStateDesc& o) {
+    out.U8(o.Visible).U8(o.Enabled).I32(o.Motion[0]).I32(o.Motion[1]);
+    if (version >= 23) out.I32(o.Motion[2]).I32(o.Motion[3]);
+    out.I32(o.Motion[4]).I32(o.Motion[5]);
+    if (version >= 16) out.I32(o.Motion[6]);
+    out.I32(o.Motion[7]);
+    if (version >= 25) out.I32(o.Motion[8]);
+    out.I32(o.Animation).F32(o.Health).U8(o.LinkKind).I32(o.LinkTarget);
+    for (const WorldVec& v : o.Link) Vec(out, v);
+    if (version >= 16) out.I32(o.LinkWord);
+    if (version >= 1) {
+        out.U8(o.Thrown);
+        Vec(out, o.ThrowVelocity);
+    }
+    if (version >= 21)
+        for (int32_t w : o.LateMotion) out.I32(w);
+    if (version >= 26) out.U8(o.MotionByte);
+}
+
+void AppendQuestBlock(Bytes& out, int32_t version, const std::vector<WorldQuestDesc>& quests) {
+    out.I32(int32_t(quests.size()));
+    for (const WorldQuestDesc& q : quests) {
+        out.U8(q.Group);
+        if (version >= 3) out.U8(q.ShowInfos);
+        out.I32(int32_t(q.Infos.size()));
+        for (uint8_t n : q.Infos) out.U8(n);
+    }
+}
+
+void AppendScheduleBlock(Bytes& out, const std::vector<WorldScheduleDesc>& rows) {
+    out.I32(int32_t(rows.size()));
+    for (const WorldScheduleDesc& r : rows) {
+        out.U8(r.Active).U8(r.OwnerKind).U8(0).U8(0).I32(r.OwnerIndex).I32(r.Schedule);
+        out.F32(r.Countdown).F32(r.Interval).I32(r.RepeatCount).U8(r.Counted).U8(0).U8(0).U8(0);
+    }
+}
+
+void AppendMusicAndSwitchBlocks(Bytes& out, int32_t version, const WorldGameStateDesc& g) {
+    out.Str32(g.Music).I32(g.MusicLevel);
+    out.U8(g.MapShown).U8(g.MapByte).I32(g.MapWord);
+    Vec(out, g.MapVector);
+    out.I32(g.MapWord2).Str32(g.MapText).U8(g.Fatigue).U8(g.Hunger);
+    if (version >= 7) out.U8(g.LoadEnabled).U8(g.SaveEnabled);
+    if (version >= 14) out.U8(g.TopsEnabled);
+}
+
+std::vector<uint8_t> BuildSavedGame(const WorldSavedGameDesc& s) {
+    Bytes out;
+    AppendWorldHeader(out, s.Version);
+    AppendSlotHeader(out, s.Version, s.Description, s.Date, {});
+    AppendTypeAndCharacterBlocks(out, s);
+    const WorldContentDesc& c = s.Content;
+    AppendObjectBlock(out, s.Version, c.Objects);
+    AppendItemBlock(out, c.Items);
+    AppendStoredItemBlock(out, s.StoredItems);
+    AppendEffectBlock(out, s.Version, c.Effects);
+    AppendSoundBlock(out, s.Version, c.Sounds);
+    AppendAnimalBlock(out, c.Animals);
+    AppendCharacterBlock(out, c.Characters);
+    AppendSkyBlock(out, c.Sky);
+    AppendSkyChangeBlock(out, s.Game);
+    AppendPlayerBlock(out, s.Game);
+    AppendCameraBlock(out, s.Version, s.Game);
+    AppendFishingBlock(out, s.Game);
+    for (size_t i = 0; i < c.Objects.size(); ++i)
+        AppendObjectStateRecord(out, s.Version,
+                                i < s.ObjectStates.size() ? s.ObjectStates[i] : WorldObjectStateDesc{});
+    AppendQuestBlock(out, s.Version, s.Quests);
+    AppendScheduleBlock(out, s.Schedules);
+    AppendMusicAndSwitchBlocks(out, s.Version, s.Game);
+    return out;
+}
+
+std::vector<uint8_t> BuildGroundFragment(int32_t version, int32_t firstColumn, int32_t firstRow,
+                                         int32_t lastColumn, int32_t lastRow,
+                                         const std::vector<GroundFragmentCellDesc>& cells) {
+    Bytes out;
+    AppendWorldHeader(out, version);
+    out.I32(firstColumn).I32(firstRow).I32(lastColumn).I32(lastRow);
+    for (const GroundFragmentCellDesc& c : cells) {
+        out.U8(c.Layer1Id).U8(c.Layer1Byte).U8(c.Layer2Id).U8(c.Layer2Byte).U8(c.ShadeId).U8(c.CellByte);
+        out.F32(c.Height).U8(c.Alpha).U32(c.Color);
+    }
+    return out;
+}
+
+std::vector<uint8_t> BuildObjectsFragment(int32_t version, const std::vector<WorldObjectDesc>& objects) {
+    Bytes out;
+    AppendWorldHeader(out, version);
+    out.I32(int32_t(objects.size()));
+    for (const WorldObjectDesc& o : objects) {
+        out.I32(o.TypeId).I32(o.Part).I32(o.CellColumn).I32(o.CellRow);
+        if (version >= 5) {
+            out.U8(o.OrbitMode);
+            Vec(out, o.OrbitAngles);
+        }
+        Vec(out, o.Position);
+        Vec(out, o.Direction);
+        Vec(out, o.Up);
+        out.F32(o.HeightOffset).F32(o.Scale);
+        if (version >= 3) out.I32(o.Animation).U8(o.AnimationLoop).F32(o.AnimationSpeed);
+        out.F32(o.AnimationFrame).F32(o.AnimationDirection).I32(o.ItemId);
+    }
+    return out;
+}

@@ -1,0 +1,868 @@
+// The state blocks of a saved game: the types' and characters' state (blocks 11 to 13),
+// the script state (14, 15), the stored items (18), the player, camera, presentation and
+// live object state (24 to 28), the quests and running schedules (29, 30), the music (31)
+// and the interface switches (32).
+//
+// Reading fills the stage only: rows are copied and read over, globals are captured and
+// read over, so a count that does not match, a string that is too long or a file cut
+// short leaves the world untouched. Rows whose indices point outside the loaded lists are
+// dropped and logged. Reading and writing walk one field list per record (VisitCharacter,
+// VisitGameState, VisitObjectState), so the two cannot drift apart.
+#include <algorithm>
+#include <cstring>
+
+#include "audio/UnitSound.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "data/UnitBinaryFile.h"
+#include "data/UnitFixedResources.h"
+#include "data/UnitWorldFile.h"
+#include "data/UnitWorldFile_local.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitInventoryUse.h"
+
+namespace {
+
+constexpr int32_t MaxVariableText = 1 << 24;  // far above any script text; bounded by the bytes left anyway
+
+const char* const ObjectCountMessage = "Niezgodność ilości obiektów!";
+const char* const ItemCountMessage = "Niezgodność ilości przedmoiotów!";
+const char* const CharacterCountMessage = "Niezgodność ilości postaci!";
+const char* const VariableCountMessage = "Niezgodność ilości zmiennych skryptowych!";
+const char* const StartItemCountMessage = "Niezgodność ilości przedmiotów skryptowych!";
+const char* const QuestCountMessage = "Niezgodność ilości zadań!";
+const char* const InfoCountMessage = "Niezgodność ilości informacji!";
+
+bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
+
+// The two ends of one field list: the writer stores every field (version 28), the reader
+// only those its file's version has.
+struct FieldWriter {
+    ByteFileWriter& w;
+    bool Has(int32_t) const { return true; }
+    static constexpr bool Reading = false;
+    void U8(uint8_t& v) { w.U8(v); }
+    void Bool(bool& v) { w.U8(v ? 1 : 0); }
+    void BoolI32(bool& v) { w.I32(v ? 1 : 0); }
+    void I32(int32_t& v) { w.I32(v); }
+    void U32(uint32_t& v) { w.U32(v); }
+    void F32(float& v) { w.F32(v); }
+    void Vec(Vector3Type& v) { w.Vec3(v); }
+    void Word(void* p) { w.Raw(p, 4); }
+    void Pad(size_t n) {
+        for (size_t i = 0; i < n; ++i) w.U8(0);
+    }
+    void Str(std::string& s, int32_t maxLength) { w.Str32(std::string_view(s).substr(0, size_t(maxLength))); }
+};
+
+struct FieldReader {
+    ByteReader& r;
+    int32_t version;
+    bool Has(int32_t since) const { return version >= since; }
+    static constexpr bool Reading = true;
+    void U8(uint8_t& v) { v = r.U8(); }
+    void Bool(bool& v) { v = r.U8() != 0; }
+    void BoolI32(bool& v) { v = r.I32() != 0; }
+    void I32(int32_t& v) { v = r.I32(); }
+    void U32(uint32_t& v) { v = r.U32(); }
+    void F32(float& v) { v = r.F32(); }
+    void Vec(Vector3Type& v) { v = r.Vec3(); }
+    void Word(void* p) { r.RawTo(p, 4); }
+    void Pad(size_t n) { r.Skip(n); }
+    void Str(std::string& s, int32_t maxLength) { s = r.Str32(maxLength); }
+};
+
+template <typename IO> void Record(IO& io, CameraRecordType& record) {
+    io.U8(record.Flag);
+    for (uint8_t& b : record.Padding) io.U8(b);
+    io.I32(record.Row);
+}
+
+// The address of parameter word `index` (Health .. the last of Skills): each word goes to
+// the file raw, as the data model keeps it (the levels and skills are integers).
+void* ParamWord(CharacterItemType& c, int32_t index) {
+    float* floats[] = {&c.Health, &c.Fatigue, &c.Hunger, &c.HealthMax, &c.FatigueMax, &c.HungerMax};
+    if (index < 6) return floats[index];
+    int32_t* ints[] = {&c.Level, &c.Experience, &c.NextLevel};
+    if (index < 9) return ints[index - 6];
+    if (index == 9) return &c.ItemWeight;
+    if (index == 10) return &c.ItemWeightMax;
+    index -= 11;
+    for (float* list : {c.Attributes.data(), c.AttributesMax.data()}) {
+        if (index < AttributeCount) return list + index;
+        index -= AttributeCount;
+    }
+    for (float* list : {c.WeaponSkills.data(), c.WeaponSkillsMax.data()}) {
+        if (index < WeaponSkillCount) return list + index;
+        index -= WeaponSkillCount;
+    }
+    return &c.Skills[size_t(index)];
+}
+
+// Block 13's record up to the character's variables.
+template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
+    for (int32_t& piece : c.Armor) io.I32(piece);
+    io.I32(c.Sword);
+    io.I32(c.Bow);
+    io.I32(c.Shield);
+    io.I32(c.FishingRod);
+    io.I32(c.Way);
+    io.I32(c.WayPoint);
+    io.U8(c.WalkAction);
+    io.I32(c.IndexWords[0]);
+    if (io.Has(2))
+        for (size_t k = 1; k < 4; ++k) io.I32(c.IndexWords[k]);
+    if (io.Has(3)) {
+        for (size_t k = 4; k < 8; ++k) io.I32(c.IndexWords[k]);
+        io.Str(c.Description, MaxStoredTextLength);
+    }
+    if (io.Has(12)) {
+        for (float* f :
+             {&c.Scale, &c.AnimationFactor, &c.MoveFactor, &c.ScaleTarget, &c.AnimationFactorTarget,
+              &c.MoveFactorTarget, &c.ScaleRate, &c.AnimationFactorRate, &c.MoveFactorRate})
+            io.F32(*f);
+    } else {  // no easing stored: the targets are where the values stand
+        c.ScaleTarget = c.Scale;
+        c.AnimationFactorTarget = c.AnimationFactor;
+        c.MoveFactorTarget = c.MoveFactor;
+        c.ScaleRate = c.AnimationFactorRate = c.MoveFactorRate = 0;
+    }
+    io.I32(c.Visible);
+    io.BoolI32(c.Enabled);
+    for (int32_t i = 0; i < ParamValueCount; ++i) io.Word(ParamWord(c, i));
+    CharacterControlWordsType& k = c.Control;
+    io.U8(k.Action);
+    io.U8(k.ActionPhase);
+    for (int32_t& word : k.Words) io.I32(word);
+    io.I32(k.RepeatedWord);
+    if (io.Has(6)) {
+        for (int32_t& word : k.Words3) io.I32(word);
+        io.U8(k.ControlByte);
+        for (int32_t& word : k.Words4) io.I32(word);
+        io.I32(k.RepeatedWord);
+        io.U8(k.ByteAfterInterface);
+    }
+    io.U8(c.InterfaceShown);
+    io.Vec(k.ThrowVector);
+    io.Vec(k.ResetVector);
+    io.U8(k.Flags[0]);
+    io.U8(k.Flags[1]);
+    io.Vec(k.Vectors[0]);
+    io.Vec(k.Vectors[1]);
+    io.I32(c.ScriptedAction);
+    io.U8(c.AiMode);
+    io.I32(c.AiTarget);
+    io.I32(k.AiWord);
+    if (io.Has(10)) io.I32(k.AiWordLate);
+    io.U8(k.AiByte);
+    io.F32(c.BlinkTimer);
+    io.F32(c.TalkTimer);
+    io.F32(c.MouthOpenTime);
+    io.U8(c.Attached);
+    io.I32(c.LinkParent);
+    io.Vec(c.LinkOffset);
+    io.Vec(c.LinkDirection);
+    io.Vec(c.LinkUp);
+}
+
+// Block 28: the live state of one placed object.
+template <typename IO> void VisitObjectState(IO& io, MapObjectItemType& o) {
+    io.Bool(o.Visible);
+    io.Bool(o.Enabled);
+    std::array<int32_t, 9>& m = o.MotionWords;
+    io.I32(m[0]);
+    io.I32(m[1]);
+    if (io.Has(23)) {
+        io.I32(m[2]);
+        io.I32(m[3]);
+    }
+    io.I32(m[4]);
+    io.I32(m[5]);
+    if (io.Has(16)) io.I32(m[6]);
+    io.I32(m[7]);
+    if (io.Has(25)) io.I32(m[8]);
+    io.I32(o.Animation);
+    io.F32(o.Health);
+    if (IO::Reading) o.HealthWords = {};
+    io.U8(o.LinkKind);
+    io.I32(o.LinkIndex);
+    io.Vec(o.LinkOffset);
+    io.Vec(o.LinkDirection);
+    io.Vec(o.LinkUp);
+    if (io.Has(16)) io.I32(o.LinkWord);
+    if (io.Has(1)) {
+        io.U8(o.Thrown);
+        io.Vec(o.FlightVelocity);
+    } else {
+        o.Thrown = 0;
+        o.FlightVelocity = Vector3Type{};
+    }
+    if (io.Has(21))
+        for (int32_t& word : o.LateMotionWords) io.I32(word);
+    if (io.Has(26)) io.U8(o.MotionByte);
+}
+
+template <typename IO> void VisitSkyChange(IO& io, GameStateValues& g) {  // block 24
+    io.I32(g.SkyFrom);
+    io.I32(g.SkyTo);
+    io.F32(g.SkyChangeTimer);
+    io.F32(g.SkyBlend);
+    io.F32(g.SkyBlendRate);
+    for (float& f : g.SkyLightFactor) io.F32(f);
+}
+
+template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 25
+    io.I32(g.PlayerCharacter);
+    io.I32(g.Control.BeforePose[0]);
+    io.I32(g.Control.BeforePose[1]);
+    PoseStateType& p = g.PlayerPose;  // 56 bytes as it lies in memory
+    io.Vec(p.PreviousPosition);
+    io.Vec(p.Position);
+    io.Vec(p.Forward);
+    io.Vec(p.Up);
+    io.U8(p.Action);
+    io.Pad(3);
+    io.F32(p.AnimationTime);
+    io.U8(g.Control.PoseByte);
+    for (uint8_t& panel : g.Panels) io.U8(panel);
+    io.U8(g.HelpSuppressed);
+    io.U8(g.HelpCalled);
+    io.F32(g.HelpBaseHeight);
+    io.F32(g.HelpHeight);
+    io.Vec(g.HelpTarget);
+    io.U8(g.HelpGuiding);
+    io.U8(g.HelpTargetIsItem);
+    io.I32(g.HelpTargetRow);
+    io.I32(g.InventoryWords[0]);
+    io.I32(g.InventoryWords[1]);
+    io.I32(g.Control.Word);
+    io.I32(g.Money);
+}
+
+template <typename IO> void VisitCameraAndView(IO& io, GameStateValues& g) {  // block 26
+    io.Vec(g.CameraPosition);
+    io.Vec(g.CameraDirection);
+    io.Vec(g.CameraUp);
+    io.U8(g.CameraPositionMode);
+    io.U8(g.CameraLookMode);
+    io.I32(g.CameraTarget);
+    io.I32(g.CameraLookTarget);
+    CameraCommandWordsType& c = g.Camera;
+    io.U8(c.Switch);
+    Record(io, c.Record);
+    if (io.Has(7)) {
+        io.I32(g.CameraTargetPart);
+        for (float& f : c.Offsets) io.F32(f);
+        for (float& f : c.Factors) io.F32(f);
+        io.U8(c.Switches[0]);
+        io.U8(c.Switches[1]);
+        io.U32(c.Words[0]);
+        io.U32(c.Words[1]);
+        io.U8(c.Switch2);
+        Record(io, c.Record2);
+        for (uint32_t& word : c.MoreWords) io.U32(word);
+    }
+    if (io.Has(9)) {
+        io.I32(c.SecondPart);
+        io.U32(c.SecondPartWord);
+    }
+    ViewCommandWordsType& v = g.View;
+    io.U8(g.ViewMode);
+    io.U32(v.Word);
+    io.F32(g.ViewDistanceFactor);
+    io.F32(v.Angle);
+    io.F32(v.Projection);
+    io.F32(v.FogStart);
+    io.F32(v.FogEnd);
+    if (io.Has(24)) io.U8(v.FogSwitch);
+    io.U8(v.MovieBar);
+    io.U8(v.Switch);
+    for (uint32_t& word : v.Words) io.U32(word);
+    io.U8(v.Switch2);
+    io.U8(g.ShadowGroupAny);
+    io.U8(g.SunFlareEnabled);
+    io.U8(g.GroundEnabled);
+    if (io.Has(11)) io.U8(g.CameraCollision);
+    if (io.Has(13)) io.I32(v.Mask);
+    for (uint8_t& group : g.ShadowGroup) io.U8(group);
+    io.U8(g.WaterQuality);
+    io.Str(g.HealthPictures[0], MaxStoredTextLength);
+    io.Str(g.HealthPictures[1], MaxStoredTextLength);
+    io.U8(g.HealthShown);
+    io.I32(g.HealthOwner);
+    io.I32(g.HealthValue);
+}
+
+template <typename IO> void VisitFishing(IO& io, GameStateValues& g) {  // block 27
+    FishingWordsType& f = g.Fishing;
+    io.U8(f.Bytes[0]);
+    io.U8(f.Bytes[1]);
+    io.U8(g.FishingState);
+    io.Vec(g.BaitPosition);
+    for (Vector3Type& v : f.Vectors) io.Vec(v);
+    io.I32(f.Word);
+    io.I32(g.HookedAnimal);
+    io.Vec(f.FishVector);
+    io.U32(f.FishWord);
+    io.F32(g.LineTension);
+    io.U32(f.LastWord);
+}
+
+template <typename IO> void VisitMusic(IO& io, GameStateValues& g) {  // block 31
+    io.Str(g.MusicName, MaxStoredTextLength);
+    io.I32(g.MusicLevel);
+}
+
+template <typename IO> void VisitSwitches(IO& io, GameStateValues& g) {  // block 32
+    io.U8(g.GpsShown);
+    io.U8(g.GpsTargetKind);
+    io.I32(g.GpsTarget);
+    io.Vec(g.GpsPosition);
+    io.F32(g.GpsDistance);
+    io.Str(g.GpsLabel, MaxVariableText);
+    io.U8(g.FatigueEnabled);
+    io.U8(g.HungerEnabled);
+    if (io.Has(7)) {
+        io.U8(g.LoadEnabled);
+        io.U8(g.SaveEnabled);
+    }
+    if (io.Has(14)) io.U8(g.TopsEnabled);
+}
+
+// ---- variables -------------------------------------------------------------------
+
+void WriteVar(ByteFileWriter& w, uint8_t kind, float value, const std::string& text) {
+    w.U8(kind);
+    if (kind == 0) {
+        w.F32(value);
+    } else {
+        w.Str32(text);
+    }
+}
+void WriteVarList(ByteFileWriter& w, const ScriptVarType& vars) {
+    w.I32(static_cast<int32_t>(vars.size()));
+    for (const ScriptDialogVarType& v : vars) WriteVar(w, v.Kind, v.Value, v.Text);
+}
+
+VarStage ReadVar(ByteReader& r) {
+    VarStage v;
+    v.Kind = r.U8();
+    if (v.Kind == 0)
+        v.Value = r.F32();
+    else
+        v.Text = r.Str32(MaxVariableText);
+    return v;
+}
+// A variable list whose count must equal the loaded list's.
+std::vector<VarStage> ReadVarList(ByteReader& r, size_t expected) {
+    const size_t at = r.Position();
+    if (r.I32() != static_cast<int64_t>(expected)) r.FailAt(at, VariableCountMessage);
+    std::vector<VarStage> vars(expected);
+    for (VarStage& v : vars) v = ReadVar(r);
+    return vars;
+}
+// The stored kind wins: a variable saved as a number comes back a number.
+void ApplyVar(ScriptDialogVarType& v, VarStage& stage) {
+    v.Kind = stage.Kind;
+    if (stage.Kind == 0)
+        v.Value = stage.Value;
+    else
+        v.Text = std::move(stage.Text);
+}
+void ApplyVarList(ScriptVarType& vars, std::vector<VarStage>& stage) {
+    for (size_t i = 0; i < vars.size() && i < stage.size(); ++i) ApplyVar(vars[i], stage[i]);
+}
+
+void CheckCount(ByteReader& r, size_t expected, const char* message) {
+    const size_t at = r.Position();
+    if (r.I32() != static_cast<int64_t>(expected)) r.FailAt(at, message);
+}
+
+// ---- blocks 11 to 13 -------------------------------------------------------------
+
+void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t row) {
+    FieldReader io{r, version};
+    VisitCharacter(io, c);
+    if (r.I32() != static_cast<int64_t>(c.Vars.size())) r.Fail(VariableCountMessage);
+    for (ScriptDialogVarType& v : c.Vars) {
+        VarStage stage = ReadVar(r);
+        ApplyVar(v, stage);
+    }
+
+    const std::string where = r.File() + ": character " + std::to_string(row);
+    if (r.I32() != static_cast<int64_t>(c.StartItems.size())) r.Fail(StartItemCountMessage);
+    std::vector<ScriptItemType> startItems;
+    for (size_t k = 0, n = c.StartItems.size(); k < n; ++k) {
+        ScriptItemType s;
+        s.Item = r.I32();
+        s.Count = r.I32();
+        s.Flag = r.U8();
+        s.Equipped = r.U8();
+        r.Skip(2);
+        if (ValidRow(s.Item, GroundItemList.size()))
+            startItems.push_back(s);
+        else
+            WriteEngineLog(where + ": start item of type row " + std::to_string(s.Item) + " dropped");
+    }
+    c.StartItems = std::move(startItems);
+
+    const size_t count = r.CountI32(12, INT32_MAX, "inventory row");
+    c.Inventory.clear();
+    c.Inventory.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        InventoryItemType row;
+        row.Item = r.I32();
+        row.Count = r.I32();
+        row.InUse = r.U8() != 0;
+        row.Flag = r.U8();
+        r.Skip(2);
+        if (ValidRow(row.Item, GroundItemList.size()))
+            c.Inventory.push_back(row);
+        else
+            WriteEngineLog(where + ": inventory row of type row " + std::to_string(row.Item) + " dropped");
+    }
+    if (SystemSettings.HIDEDEADCHARACTER && c.Health <= 0) c.Visible = 0;
+}
+
+void WriteCharacter(ByteFileWriter& w, CharacterItemType& c) {
+    FieldWriter io{w};
+    VisitCharacter(io, c);
+    WriteVarList(w, c.Vars);
+    w.I32(static_cast<int32_t>(c.StartItems.size()));
+    for (const ScriptItemType& s : c.StartItems) {
+        w.I32(s.Item);
+        w.I32(s.Count);
+        w.U8(s.Flag);
+        w.U8(s.Equipped);
+        w.U8(0);
+        w.U8(0);
+    }
+    w.I32(static_cast<int32_t>(c.Inventory.size()));
+    for (const InventoryItemType& row : c.Inventory) {
+        w.I32(row.Item);
+        w.I32(row.Count);
+        w.U8(row.InUse ? 1 : 0);
+        w.U8(row.Flag);
+        w.U8(0);
+        w.U8(0);
+    }
+}
+
+// Block 15: the stored values that fit the loaded arrays; surplus arrays and values are
+// skipped, so nothing is written past a loaded array.
+void ReadArrays(ByteReader& r, std::vector<std::vector<float>>& arrays) {
+    arrays.clear();
+    const int32_t count = r.I32();
+    if (count <= 0) return;
+    r.CheckCount(count, 4, INT32_MAX, "global array");
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t n = r.I32();
+        const size_t values = n > 0 ? r.CheckCount(n, 4, INT32_MAX, "array value") : 0;
+        if (size_t(i) < GlobalArrays.size()) {
+            const size_t kept = std::min(values, GlobalArrays[size_t(i)].Values.size());
+            std::vector<float> stored(kept);
+            for (float& f : stored) f = r.F32();
+            r.Skip((values - kept) * 4);
+            arrays.push_back(std::move(stored));
+        } else {
+            r.Skip(values * 4);
+        }
+    }
+}
+
+void ReadQuests(ByteReader& r, int32_t version, std::vector<QuestStage>& quests) {
+    CheckCount(r, QuestList.size(), QuestCountMessage);
+    quests.assign(QuestList.size(), QuestStage{});
+    for (size_t q = 0; q < quests.size(); ++q) {
+        QuestStage& s = quests[q];
+        s.Group = r.U8();
+        s.HasShowInfos = version >= 3;
+        if (s.HasShowInfos) s.ShowInfos = r.U8();
+        CheckCount(r, QuestList[q].Infos.size(), InfoCountMessage);
+        s.InfoNumbers.resize(QuestList[q].Infos.size());
+        for (uint8_t& n : s.InfoNumbers) n = r.U8();
+    }
+}
+
+// An owner row of a schedule must lie in the list of its kind (a negative row stands for
+// the player's character).
+bool ScheduleOwnerFits(const ScheduleRunItemType& s, const WorldStage& stage) {
+    if (s.OwnerIndex < 0) return s.OwnerKind <= 4;
+    switch (s.OwnerKind) {
+    case 0:
+        return true;
+    case 1:
+        return size_t(s.OwnerIndex) < stage.Characters.size();
+    case 2:
+        return size_t(s.OwnerIndex) < stage.Animals.size();
+    case 3:
+        return size_t(s.OwnerIndex) < stage.Objects.size();
+    case 4:
+        return size_t(s.OwnerIndex) < stage.Items.size();
+    default:
+        return false;
+    }
+}
+
+void ReadSchedules(ByteReader& r, const WorldStage& stage, std::vector<ScheduleRunItemType>& rows) {
+    const size_t count = r.CountI32(28, INT32_MAX, "running schedule");
+    rows.clear();
+    rows.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        ScheduleRunItemType s;
+        s.Active = r.U8();
+        s.OwnerKind = r.U8();
+        r.Skip(2);
+        s.OwnerIndex = r.I32();
+        s.Schedule = r.I32();
+        s.Countdown = r.F32();
+        s.Interval = r.F32();
+        s.RepeatCount = r.I32();
+        s.Counted = r.U8();
+        r.Skip(3);
+        if (ValidRow(s.Schedule, ScheduleList.size()) && ScheduleOwnerFits(s, stage))
+            rows.push_back(s);
+        else
+            WriteEngineLog(r.File() + ": running schedule " + std::to_string(s.Schedule) + " of owner " +
+                           std::to_string(s.OwnerKind) + "/" + std::to_string(s.OwnerIndex) + " dropped");
+    }
+}
+
+// A picture or music name is a plain file name in its folder: one with a path separator
+// or ".." could reach outside it and is ignored.
+void KeepPlainName(std::string& name, const std::string& file, const char* what) {
+    if (name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos) return;
+    WriteEngineLog(file + ": " + what + " \"" + name + "\" is not a plain name; ignored");
+    name.clear();
+}
+
+TextureId ReloadMenuPicture(TextureId old, const std::string& name) {
+    if (old != 0 && D3DDevice) D3DDevice->ReleaseTexture(old);
+    if (name.empty()) return 0;
+    return LoadPictureFile({MenuFolder + name + ".dds"});
+}
+
+}  // namespace
+
+GameStateValues CaptureGameState() {
+    GameStateValues g;
+    g.SkyFrom = SkyFrom;
+    g.SkyTo = SkyTo;
+    g.SkyChangeTimer = SkyChangeTimer;
+    g.SkyBlend = SkyBlend;
+    g.SkyBlendRate = SkyBlendRate;
+    std::memcpy(g.SkyLightFactor, SkyLightFactor, sizeof g.SkyLightFactor);
+
+    g.PlayerCharacter = PlayerCharacter;
+    g.Control = PlayerControlWords;
+    g.PlayerPose = PlayerPose;
+    g.Panels[0] = InventoryShown;
+    g.Panels[1] = ExchangeShown;
+    g.Panels[2] = StatisticsShown;
+    g.Panels[3] = QuestPanelShown;
+    g.HelpSuppressed = HelpSuppressed;
+    g.HelpCalled = HelpCalled;
+    g.HelpBaseHeight = HelpBaseHeight;
+    g.HelpHeight = HelpHeight;
+    g.HelpTarget = HelpTarget;
+    g.HelpGuiding = HelpGuiding;
+    g.HelpTargetIsItem = HelpTargetIsItem;
+    g.HelpTargetRow = HelpTargetRow;
+    g.InventoryWords[0] = InventoryScroll;
+    g.InventoryWords[1] = InventorySelected;
+    g.Money = Money;
+
+    Camera.GetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
+    Camera.GetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
+                              g.CameraUp.y, g.CameraUp.z);
+    g.CameraPositionMode = CameraPositionMode;
+    g.CameraLookMode = CameraLookMode;
+    g.CameraTarget = CameraTarget;
+    g.CameraLookTarget = CameraLookTarget;
+    g.CameraTargetPart = CameraTargetPart;
+    g.Camera = CameraCommandWords;
+    g.ViewMode = ViewMode;
+    g.ViewDistanceFactor = ViewDistanceFactor;
+    g.View = ViewCommandWords;
+    g.ShadowGroupAny = ShadowGroupAny;
+    g.SunFlareEnabled = SunFlareEnabled;
+    g.GroundEnabled = GroundEnabled;
+    g.CameraCollision = CameraCollisionEnabled;
+    for (int k = 0; k < 5; ++k) g.ShadowGroup[k] = ShadowGroup[k];
+    g.WaterQuality = WaterQuality;
+    g.HealthPictures[0] = HealthBar.Pictures[0];
+    g.HealthPictures[1] = HealthBar.Pictures[1];
+    g.HealthShown = HealthBar.Shown;
+    g.HealthOwner = HealthBar.Owner;
+    g.HealthValue = HealthBar.Value;
+
+    g.Fishing = FishingWords;
+    g.FishingState = static_cast<uint8_t>(FishingState);
+    g.BaitPosition = BaitPosition.Position;
+    g.HookedAnimal = HookedAnimal;
+    g.LineTension = LineTension;
+
+    g.MusicName = MusicName;
+    g.MusicLevel = MusicLevel;
+
+    g.GpsShown = GpsPanel.Shown;
+    g.GpsTargetKind = GpsPanel.TargetKind;
+    g.GpsTarget = GpsPanel.Target;
+    g.GpsPosition = GpsPanel.Position;
+    g.GpsDistance = GpsPanel.Distance;
+    g.GpsLabel = GpsPanel.Label;
+    g.FatigueEnabled = FatigueEnabled;
+    g.HungerEnabled = HungerEnabled;
+    g.LoadEnabled = LoadEnabled;
+    g.SaveEnabled = SaveEnabled;
+    g.TopsEnabled = TopsEnabled;
+    return g;
+}
+
+void ApplyGameState(const GameStateValues& g) {
+    SkyFrom = g.SkyFrom;
+    SkyTo = g.SkyTo;
+    SkyChangeTimer = g.SkyChangeTimer;
+    SkyBlend = g.SkyBlend;
+    SkyBlendRate = g.SkyBlendRate;
+    std::memcpy(SkyLightFactor, g.SkyLightFactor, sizeof g.SkyLightFactor);
+
+    if (ValidRow(g.PlayerCharacter, CharacterList.size())) PlayerCharacter = g.PlayerCharacter;
+    PlayerControlWords = g.Control;
+    PlayerPose = g.PlayerPose;
+    InventoryShown = g.Panels[0];
+    ExchangeShown = g.Panels[1];
+    StatisticsShown = g.Panels[2];
+    QuestPanelShown = g.Panels[3];
+    HelpSuppressed = g.HelpSuppressed;
+    HelpCalled = g.HelpCalled;
+    HelpBaseHeight = g.HelpBaseHeight;
+    HelpHeight = g.HelpHeight;
+    HelpTarget = g.HelpTarget;
+    HelpGuiding = g.HelpGuiding;
+    HelpTargetIsItem = g.HelpTargetIsItem;
+    HelpTargetRow = g.HelpTargetRow;
+    // The player's targets of the moment do not survive a load.
+    TradePartner = -1;
+    UseTarget = -1;
+    UseTargetKind = 0;
+    PlayerControlWords.UseTargetByte = 0;
+    UseTargetPoint = Vector3Type{};
+    InventoryScroll = g.InventoryWords[0];
+    InventorySelected = g.InventoryWords[1];
+    ExchangeScroll = 0;
+    ExchangeSelected = 0;
+    Money = g.Money;
+
+    Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
+    Camera.SetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
+                              g.CameraUp.y, g.CameraUp.z);
+    CameraPositionMode = g.CameraPositionMode;
+    CameraLookMode = g.CameraLookMode;
+    CameraTarget = g.CameraTarget;
+    CameraLookTarget = g.CameraLookTarget;
+    CameraTargetPart = g.CameraTargetPart;
+    CameraCommandWords = g.Camera;
+    ViewMode = g.ViewMode;
+    ViewDistanceFactor = g.ViewDistanceFactor;
+    ViewCommandWords = g.View;
+    ShadowGroupAny = g.ShadowGroupAny;
+    SunFlareEnabled = g.SunFlareEnabled;
+    GroundEnabled = g.GroundEnabled;
+    CameraCollisionEnabled = g.CameraCollision;
+    for (int k = 0; k < 5; ++k) ShadowGroup[k] = g.ShadowGroup[k];
+    WaterQuality = g.WaterQuality;
+    for (int k = 0; k < 2; ++k) {
+        HealthBar.Pictures[k] = g.HealthPictures[k];
+        HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], g.HealthPictures[k]);
+    }
+    HealthBar.Shown = g.HealthShown;
+    HealthBar.Owner = g.HealthOwner;
+    HealthBar.Value = g.HealthValue;
+
+    FishingWords = g.Fishing;
+    FishingState = g.FishingState;
+    BaitPosition.Position = g.BaitPosition;
+    HookedAnimal = g.HookedAnimal;
+    LineTension = g.LineTension;
+
+    MusicLevel = g.MusicLevel;
+    if (!g.MusicName.empty()) {  // an empty name leaves the music as it is
+        MusicName = g.MusicName;
+        Sound.StopMusic();
+        Sound.LoadMusic(SoundFolder + g.MusicName + ".mp3");
+        Sound.SetMusicVolume(g.MusicLevel * MusicVolume / 100);
+        Sound.PlayMusic();
+    }
+
+    GpsPanel.Shown = g.GpsShown;
+    GpsPanel.TargetKind = g.GpsTargetKind;
+    GpsPanel.Target = g.GpsTarget;
+    GpsPanel.Position = g.GpsPosition;
+    GpsPanel.Distance = g.GpsDistance;
+    GpsPanel.Label = g.GpsLabel;
+    FatigueEnabled = g.FatigueEnabled;
+    HungerEnabled = g.HungerEnabled;
+    LoadEnabled = g.LoadEnabled;
+    SaveEnabled = g.SaveEnabled;
+    TopsEnabled = g.TopsEnabled;
+}
+
+void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s) {
+    // Block 11.
+    CheckCount(r, GroundObjectList.size(), ObjectCountMessage);
+    s.ObjectTypes.assign(GroundObjectList.size(), TypeStateStage{});
+    for (size_t i = 0; i < s.ObjectTypes.size(); ++i) {
+        TypeStateStage& t = s.ObjectTypes[i];
+        t.Visible = r.U8();
+        t.Enabled = r.U8();
+        t.Light = r.U8();
+        t.HealthMax = r.F32();
+        t.HealthArmor = r.F32();
+        t.Work = r.U8();
+        t.Vars = ReadVarList(r, GroundObjectList[i].Vars.size());
+    }
+    // Block 12.
+    CheckCount(r, GroundItemList.size(), ItemCountMessage);
+    s.ItemTypes.assign(GroundItemList.size(), TypeStateStage{});
+    for (size_t i = 0; i < s.ItemTypes.size(); ++i) {
+        TypeStateStage& t = s.ItemTypes[i];
+        t.Visible = r.U8();
+        t.Enabled = r.U8();
+        t.Vars = ReadVarList(r, GroundItemList[i].Vars.size());
+    }
+    // Block 13: each row is read over a copy of itself.
+    CheckCount(r, CharacterList.size(), CharacterCountMessage);
+    s.Characters.clear();
+    s.Characters.reserve(CharacterList.size());
+    for (size_t i = 0; i < CharacterList.size(); ++i) {
+        s.Characters.push_back(CharacterList[i]);
+        ReadCharacter(r, version, s.Characters.back(), i);
+    }
+    // Block 14.
+    s.GlobalVars = ReadVarList(r, GlobalVars.size());
+    // Block 15.
+    s.Arrays.clear();
+    if (version >= 19) ReadArrays(r, s.Arrays);
+}
+
+void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage) {
+    SavedStateStage& s = stage.State;
+    GameStateValues& g = s.Game;
+    g = CaptureGameState();
+    FieldReader io{r, version};
+    VisitSkyChange(io, g);
+    VisitPlayer(io, g);
+    VisitCameraAndView(io, g);
+    for (std::string& name : g.HealthPictures) KeepPlainName(name, r.File(), "health bar picture");
+    VisitFishing(io, g);
+    for (MapObjectItemType& o : stage.Objects) VisitObjectState(io, o);  // block 28
+    ReadQuests(r, version, s.Quests);                                    // block 29
+    ReadSchedules(r, stage, s.Schedules);                                // block 30
+    VisitMusic(io, g);
+    KeepPlainName(g.MusicName, r.File(), "music");
+    VisitSwitches(io, g);
+}
+
+void CommitSavedState(SavedStateStage& s) {
+    for (size_t i = 0; i < s.ObjectTypes.size() && i < GroundObjectList.size(); ++i) {
+        ObjectItemType& t = GroundObjectList[i];
+        TypeStateStage& st = s.ObjectTypes[i];
+        t.VisibleSwitch = st.Visible != 0;
+        t.EnabledSwitch = st.Enabled != 0;
+        t.Light = st.Light;
+        t.HealthMax = st.HealthMax;
+        t.HealthArmor = st.HealthArmor;
+        t.Work = st.Work != 0;
+        ApplyVarList(t.Vars, st.Vars);
+    }
+    for (size_t i = 0; i < s.ItemTypes.size() && i < GroundItemList.size(); ++i) {
+        ItemItemType& t = GroundItemList[i];
+        t.Visible = s.ItemTypes[i].Visible != 0;
+        t.Enabled = s.ItemTypes[i].Enabled != 0;
+        ApplyVarList(t.Vars, s.ItemTypes[i].Vars);
+    }
+    for (size_t i = 0; i < s.Characters.size() && i < CharacterList.size(); ++i)
+        CharacterList[i] = std::move(s.Characters[i]);
+    ApplyVarList(GlobalVars, s.GlobalVars);
+    for (size_t i = 0; i < s.Arrays.size() && i < GlobalArrays.size(); ++i)
+        std::copy(s.Arrays[i].begin(), s.Arrays[i].end(), GlobalArrays[i].Values.begin());
+    for (size_t q = 0; q < s.Quests.size() && q < QuestList.size(); ++q) {
+        GroundQuestType& quest = QuestList[q];
+        quest.Group = s.Quests[q].Group;
+        if (s.Quests[q].HasShowInfos) quest.ListInfos = s.Quests[q].ShowInfos;
+        for (size_t k = 0; k < quest.Infos.size() && k < s.Quests[q].InfoNumbers.size(); ++k)
+            quest.Infos[k].Number = s.Quests[q].InfoNumbers[k];
+    }
+    ActiveSchedules = std::move(s.Schedules);
+    ApplyGameState(s.Game);
+}
+
+void PutEquippedItemsToUse() {
+    for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c)
+        for (int32_t row = 0; row < static_cast<int32_t>(CharacterList[c].Inventory.size()); ++row)
+            if (CharacterList[c].Inventory[row].InUse)
+                UseCharacterItem(c, row, /*Force=*/true, /*Mode=*/1, /*Holster=*/false);
+}
+
+void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
+    w.I32(static_cast<int32_t>(GroundObjectList.size()));
+    for (const ObjectItemType& t : GroundObjectList) {
+        w.U8(t.VisibleSwitch ? 1 : 0);
+        w.U8(t.EnabledSwitch ? 1 : 0);
+        w.U8(t.Light);
+        w.F32(t.HealthMax);
+        w.F32(t.HealthArmor);
+        w.U8(t.Work ? 1 : 0);
+        WriteVarList(w, t.Vars);
+    }
+    w.I32(static_cast<int32_t>(GroundItemList.size()));
+    for (const ItemItemType& t : GroundItemList) {
+        w.U8(t.Visible ? 1 : 0);
+        w.U8(t.Enabled ? 1 : 0);
+        WriteVarList(w, t.Vars);
+    }
+    w.I32(static_cast<int32_t>(CharacterList.size()));
+    for (CharacterItemType& c : CharacterList) WriteCharacter(w, c);
+    WriteVarList(w, GlobalVars);
+    w.I32(static_cast<int32_t>(GlobalArrays.size()));
+    for (const ScriptDialogArrayType& a : GlobalArrays) {
+        w.I32(static_cast<int32_t>(a.Values.size()));
+        for (float f : a.Values) w.F32(f);
+    }
+}
+
+void WriteGameStateBlocks(ByteFileWriter& w) {
+    GameStateValues g = CaptureGameState();
+    FieldWriter io{w};
+    VisitSkyChange(io, g);
+    VisitPlayer(io, g);
+    VisitCameraAndView(io, g);
+    VisitFishing(io, g);
+    for (MapObjectItemType& o : MapObjectList) VisitObjectState(io, o);
+    w.I32(static_cast<int32_t>(QuestList.size()));
+    for (const GroundQuestType& q : QuestList) {
+        w.U8(q.Group);
+        w.U8(q.ListInfos);
+        w.I32(static_cast<int32_t>(q.Infos.size()));
+        for (const QuestInfoItemType& info : q.Infos) w.U8(info.Number);
+    }
+    w.I32(static_cast<int32_t>(ActiveSchedules.size()));
+    for (const ScheduleRunItemType& s : ActiveSchedules) {
+        w.U8(s.Active);
+        w.U8(s.OwnerKind);
+        w.U8(0);
+        w.U8(0);
+        w.I32(s.OwnerIndex);
+        w.I32(s.Schedule);
+        w.F32(s.Countdown);
+        w.F32(s.Interval);
+        w.I32(s.RepeatCount);
+        w.U8(s.Counted);
+        w.U8(0);
+        w.U8(0);
+        w.U8(0);
+    }
+    VisitMusic(io, g);
+    VisitSwitches(io, g);
+}

@@ -1,0 +1,134 @@
+#include "render/UnitShadowPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Program.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitMeshDevice.h"
+#include "render/UnitInterface.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitRender.h"
+#include "render/UnitVisibility.h"
+#include "world/UnitDayTime.h"
+
+bool ShadowVolumeSecondBuffer = false;
+bool ShadowVolumeRelease = false;
+
+namespace {
+
+constexpr float VolumeLength = 64.0f;
+constexpr float LightLowestSlope = -0.25f;  // the light always comes at least this steeply from above
+constexpr float LightTurn = 0.017453292f;   // one degree about the vertical
+
+bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
+
+const ObjectItemType* DisplayTypeOf(const MapObjectItemType& o) {
+    if (o.DisplayType < 0 || o.DisplayType >= int32_t(GroundObjectList.size())) return nullptr;
+    return &GroundObjectList[size_t(o.DisplayType)];
+}
+
+// Places and turns the type's nearest model where the standing object is, facing `viewer`
+// for facing modes 1 and 2. Returns the model row, -1 when there is none.
+int32_t PlaceStandingModel(const MapObjectItemType& o, const ObjectItemType& t, const Vector3Type& viewer) {
+    if (t.Models.empty()) return -1;
+    const int32_t model = t.Models[0];
+    if (model < 0 || model >= int32_t(Mesh.ModelLibrary.size())) return -1;
+    if (t.Kind == 1)
+        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
+    else if (t.Kind != 6)
+        Mesh.SetPartPosition(model, 0, o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    const uint8_t mode = t.FrontModes.empty() ? 0 : t.FrontModes[0];
+    const Vector3Type point{o.Position.x, o.Position.y + o.HeightOffset, o.Position.z};
+    Vector3Type facing = VectorSubtract(point, viewer);
+    if (mode == 2) facing.y = 0;
+    if (mode == 1 || mode == 2)
+        Mesh.SetPartOrientation(model, 0, VectorNormalize(facing), Vector3(0, 1, 0));
+    else
+        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
+    Mesh.SetPartPosition(model, 1, 0, 0, 0);
+    Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    return model;
+}
+
+bool TwoVolumeKind(const ObjectItemType& t) { return t.CastShadow == 4 || t.CastShadow == 5; }
+
+}  // namespace
+
+Vector3Type ShadowLightDirection() {
+    Vector3Type sun;
+    GetSunPosition(sun);
+    Vector3Type L = VectorNegate(sun);
+    if (L.y > 0) {  // the sun is below the horizon: the moon lights
+        Vector3Type moon;
+        GetMoonPosition(moon);
+        L = VectorNegate(moon);
+    }
+    L = VectorNormalize(L);
+    if (L.y > LightLowestSlope) L.y = LightLowestSlope;
+    L = VectorNormalize(L);
+    return VectorNormalize(VectorRotateAxis(L, Vector3(0, 1, 0), LightTurn));
+}
+
+void UpdateObjectShadow(int32_t object) {
+    if (!ValidObject(object)) return;
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    if (o.ShadowVolumeSize > 0) return;  // it has its volume already
+    const ObjectItemType* t = DisplayTypeOf(o);
+    if (t) {
+        Vector3Type eye;
+        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        const int32_t model = PlaceStandingModel(o, *t, eye);
+        if (model >= 0) {
+            const Vector3Type L = ShadowLightDirection();
+            const int32_t c = t->CastShadow;
+            Mesh.ResetShadowVolumes();
+            if (c >= 2 && c <= 5) {
+                const int32_t kind = c == 4 ? 1 : c == 5 ? 2 : 0;
+                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, kind, VolumeLength,
+                                       /*bufferIndex=*/0);
+            }
+            Mesh.ResetShadowVolumes();
+            if (t->CastShadowForcible && TwoVolumeKind(*t))
+                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, /*kind=*/0, VolumeLength,
+                                       /*bufferIndex=*/1);
+        }
+    }
+    ShadowVolumeList.push_back(object);
+}
+
+void ReleaseObjectVolumes(int32_t object) {
+    if (!ValidObject(object)) return;
+    for (int32_t& buffer : MapObjectList[size_t(object)].ShadowVolumeBuffers) {
+        if (buffer) ReleaseMeshVertexBuffer(uint32_t(buffer));
+        buffer = 0;
+    }
+}
+
+void DrawShadowVolumes() {
+    if (!ShadowVolumesOn || ShadowLevel <= 0 || Mesh.ShadowLevel <= 0 || (ShadowColor >> 24) == 0) return;
+    if (ShadowVolumeRelease)
+        for (int32_t object : PreviousShadowVolumeList)
+            if (std::find(ShadowVolumeList.begin(), ShadowVolumeList.end(), object) == ShadowVolumeList.end())
+                ReleaseObjectVolumes(object);
+    for (int32_t object : ShadowVolumeList) {
+        if (!ValidObject(object)) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType* t = DisplayTypeOf(o);
+        if (!t) continue;
+        const int32_t model = PlaceStandingModel(o, *t, FrameContext.Eye);
+        if (model < 0) continue;
+        const bool second = ShadowVolumeSecondBuffer && t->CastShadowForcible && TwoVolumeKind(*t);
+        Mesh.DrawShadowVolume(model, 1, second ? 1 : 0, object);
+    }
+}
+
+void DrawStencilShade() {
+    Mesh.DrawShadowShade();
+    // The shade answers this frame's volumes only: without new volumes it is not drawn again.
+    Mesh.ShadowVolumeCount = 0;
+}

@@ -1,0 +1,658 @@
+// Saved games: files built by the world writer load into every table and global they
+// name and save back byte for byte; old versions give their defaults; a count that does
+// not match, a string too long or a file cut short leaves the world and the slot as they
+// were; rows pointing outside the loaded lists are dropped; a failed save leaves the old
+// file whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <unistd.h>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_State.h"
+#include "data/UnitSaveSlots.h"
+#include "data/UnitWorldFile.h"
+#include "data/UnitWorldFile_local.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitInterface.h"
+#include "tests/support/WorldFixtures.h"
+#include "tools/writers/WorldWriter.h"
+#include "world/UnitCameraControl.h"
+
+namespace {
+
+WorldVec V(float x, float y, float z) { return WorldVec{x, y, z}; }
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+// The script state the fixture's catalogues carry: variables on types and characters,
+// global variables and arrays, quests, schedules and start items.
+void SetUpScriptState() {
+    GroundObjectList[0].Vars = {{"A", 0, 1, ""}, {"B", 1, 0, "tekst"}};
+    GroundItemList[1].Vars = {{"C", 0, 2, ""}};
+    CharacterList[0].Vars = {{"D", 0, 3, ""}};
+    CharacterList[0].StartItems = {{1, 2, 0, 1}};
+    CharacterList[2].Inventory = {
+        {0, 1, false, 0}, {1, 1, false, 0}, {0, 4, false, 0}, {1, 1, false, 0}, {0, 9, false, 0}};
+    GlobalVars = {{"G1", 0, 5, ""}, {"G2", 1, 0, "abc"}};
+    GlobalArrays = {{"AR", 0, {1, 2, 3}, {"", "", ""}}, {"LI", 1, {0, 0}, {"jeden", "dwa"}}};
+    QuestList.resize(2);
+    QuestList[0].Infos.resize(2);
+    ScheduleList.resize(2);
+}
+
+// A saved game that fits the fixture: every count matches, every value differs from the
+// start values, and every cell is the one the loader computes (all at (-12, 0, 12), cell
+// (0, 0) of the 4 x 4 map), so a load followed by a save gives the same bytes.
+WorldSavedGameDesc FittingSave(int32_t version = 28) {
+    WorldSavedGameDesc s;
+    s.Version = version;
+    s.Description = "Przed bram\xB9";
+    s.Date = 46000.5;
+    s.ObjectTypes.resize(GroundObjectList.size());
+    s.ObjectTypes[0] = {1, 1, 7, 80, 5, 0, {{0, 11, ""}, {1, 0, "nowy"}}};
+    s.ItemTypes.resize(GroundItemList.size());
+    s.ItemTypes[0].Enabled = 0;
+    s.ItemTypes[1].Vars = {{1, 0, ""}};  // a text saved empty
+    s.Characters.resize(CharacterList.size());
+    WorldCharacterStateDesc& hero = s.Characters[0];
+    hero.Armor[3] = 2;
+    hero.Sword = 1;
+    hero.Way = 4;
+    hero.WalkMode = 2;
+    for (int k = 0; k < 8; ++k) hero.IndexWords[k] = 10 + k;
+    hero.Description = "Bohater";
+    for (int k = 0; k < 9; ++k) hero.Easing[k] = 0.5f + float(k);
+    hero.Visible = 0;
+    hero.Params[0] = Bits(42.5f);
+    hero.Params[6] = 7;    // Level, an integer word
+    hero.Params[121] = 3;  // the last skill
+    hero.Action = 5;
+    hero.Five[4] = 99;
+    hero.Repeated = hero.RepeatedAgain = 31;
+    hero.Three[1] = 32;
+    hero.ControlByte = 1;
+    hero.Four[3] = 33;
+    hero.ByteBeforeInterface = 2;
+    hero.InterfaceShown = 0;
+    hero.Vectors[1] = V(1, 2, 3);
+    hero.Flags[1] = 1;
+    hero.MoreVectors[0] = V(4, 5, 6);
+    hero.ScriptedAction = 8;
+    hero.AiMode = 3;
+    hero.AiWords[0] = 2;
+    hero.AiWord10 = 12;
+    hero.AiByte = 1;
+    hero.FaceTimers[2] = 0.25f;
+    hero.LinkKind = 3;
+    hero.LinkTarget = 0;
+    hero.Vars = {{0, 9, ""}};
+    hero.StartItems = {{1, 3, 1, 1}};
+    hero.Inventory = {{1, 2, 1, 7}, {0, 1, 0, 0}};
+    s.Characters[2].Inventory = {{0, 1, 0, 0}, {1, 5, 0, 2}, {0, 3, 0, 0}};
+    s.GlobalVars = {{1, 0, "zmienna"}, {0, -2.5f, ""}};
+    s.Arrays = {{7, 8, 9}, {4, 5}};
+
+    WorldObjectDesc o;
+    o.TypeId = o.MeshTypeId = TestObjectId;
+    o.Part = 2;
+    o.OrbitMode = 1;
+    o.OrbitAngles = V(0.5f, 0, 0);
+    o.Position = V(-12, 1, 12);
+    o.Animation = 4;
+    o.AnimationSpeed = 0.5f;
+    o.ItemId = TestItemIds[1];
+    o.Imported = 1;
+    s.Content.Objects = {o, o};
+    WorldItemDesc item;
+    item.TypeId = TestItemIds[0];
+    item.Position = V(-12, 0, 12);
+    item.Value56 = 5;
+    s.Content.Items = {item};
+    s.StoredItems = {item};
+    s.StoredItems[0].TypeId = 1;  // block 18 names the row
+    WorldEffectDesc e;
+    e.KindId = TestFXKindIdBase + 2;
+    e.Position = V(-12, 0, 12);
+    e.Particles.resize(1);
+    e.Particles[0].Values[2] = 77;
+    e.Imported = 1;
+    s.Content.Effects = {e};
+    WorldSoundDesc snd;
+    snd.SoundId = TestSoundIds[1];
+    snd.Position = V(-12, 0, 12);
+    s.Content.Sounds = {snd};
+    WorldAnimalDesc a;
+    a.TypeId = TestAnimalIds[0];
+    a.Position = a.Home = V(-12, 0, 12);
+    s.Content.Animals = {a};
+    WorldCharacterDesc heroAt, helpAt;
+    heroAt.CharacterId = TestHeroId;
+    heroAt.Position = V(-12, 0, 12);
+    helpAt.CharacterId = TestHelpId;
+    helpAt.Position = V(-12, 0, 12);
+    s.Content.Characters = {heroAt, helpAt};
+    s.Content.Sky.SkyId = TestSkyIds[1];
+
+    WorldGameStateDesc& g = s.Game;
+    g.SkyFrom = 1;
+    g.SkyTo = 2;
+    g.SkyBlend = 0.5f;
+    g.SkyLight[1] = 0.25f;
+    g.PlayerWords[1] = 6;
+    g.PosePosition = V(-12, 0, 12);
+    g.PoseAction = 3;
+    g.PoseTime = 1.5f;
+    g.PoseByte = 1;
+    g.Panels[1] = 1;  // the exchange panel; the others are closed by every load
+    g.HelpCalled = 1;
+    g.HelpHeight = 2;
+    g.HelpTarget = V(1, 1, 1);
+    g.HelpTargetRow = 0;
+    g.InventoryWords[0] = 3;
+    g.ControllerWord = 4;
+    g.Money = 1234;
+    g.PositionMode = 2;
+    g.LookMode = 3;
+    g.CameraObject = 1;
+    g.CameraByte = 0;
+    g.CameraPart = 5;
+    g.CameraFactors[3] = 2;
+    g.CameraWords6[5] = 66;
+    g.CameraPart2 = 2;
+    g.ViewMode = 1;
+    g.ViewDistance = 0.5f;
+    g.FogByte = 1;
+    g.MovieBar = 1;
+    g.ViewWords[2] = 22;
+    g.SunFlare = 0;
+    g.CameraCollision = 0;
+    g.Mask = 2;
+    g.ShadowGroup[3] = 0;
+    g.WaterQuality = 2;
+    g.HealthPictures[1] = "Pasek";
+    g.HealthShown = 1;
+    g.HealthOwner = 0;
+    g.HealthValue = 70;
+    g.FishingState = 3;
+    g.Bait = V(1, 0, 1);
+    g.HookedAnimal = 0;
+    g.LineTension = 0.75f;
+    g.MusicLevel = 60;
+    g.MapShown = 1;
+    g.MapText = "Tu";
+    g.Hunger = 0;
+    g.TopsEnabled = 0;
+    s.ObjectStates.resize(2);
+    s.ObjectStates[0].Enabled = 0;
+    s.ObjectStates[0].Motion[8] = 8;
+    s.ObjectStates[0].Animation = 4;
+    s.ObjectStates[0].Health = 12;
+    s.ObjectStates[0].LinkKind = 3;
+    s.ObjectStates[0].LinkTarget = 1;
+    s.ObjectStates[0].LinkWord = 5;
+    s.ObjectStates[0].Thrown = 1;
+    s.ObjectStates[0].ThrowVelocity = V(0, 2, 0);
+    s.ObjectStates[0].LateMotion[6] = 16;
+    s.ObjectStates[0].MotionByte = 1;
+    s.ObjectStates[1].Animation = 4;
+    s.Quests.resize(2);
+    s.Quests[0] = {3, 1, {1, 0}};
+    s.Schedules = {{1, 1, 0, 1, 2.5f, 10, 3, 1}, {0, 0, -1, 0, 0, 0, 0, 0}};
+    return s;
+}
+
+// Where the fields that a load does not take back as stored lie in a version-28 file:
+// the date (the save's own) and the camera vectors (the camera is updated after a load).
+struct SaveLayout {
+    size_t DateAt = 0, CameraAt = 0;
+};
+SaveLayout LayoutOf(const WorldSavedGameDesc& s) {
+    SaveLayout l;
+    l.DateAt = 12 + 4 + s.Description.size() + 65536 * 4;
+    Bytes b;
+    AppendWorldHeader(b, s.Version);
+    AppendSlotHeader(b, s.Version, s.Description, s.Date, {});
+    AppendTypeAndCharacterBlocks(b, s);
+    AppendObjectBlock(b, s.Version, s.Content.Objects);
+    AppendItemBlock(b, s.Content.Items);
+    AppendStoredItemBlock(b, s.StoredItems);
+    AppendEffectBlock(b, s.Version, s.Content.Effects);
+    AppendSoundBlock(b, s.Version, s.Content.Sounds);
+    AppendAnimalBlock(b, s.Content.Animals);
+    AppendCharacterBlock(b, s.Content.Characters);
+    AppendSkyBlock(b, s.Content.Sky);
+    AppendSkyChangeBlock(b, s.Game);
+    AppendPlayerBlock(b, s.Game);
+    l.CameraAt = b.Size();
+    return l;
+}
+std::vector<uint8_t> Masked(std::vector<uint8_t> bytes, const SaveLayout& l) {
+    if (bytes.size() < l.CameraAt + 36) return bytes;
+    std::memset(bytes.data() + l.DateAt, 0, 8);
+    std::memset(bytes.data() + l.CameraAt, 0, 36);
+    return bytes;
+}
+
+class SavedGameTest : public ::testing::Test {
+  protected:
+    ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+
+    void SetUp() override {
+        ResetGlobalState();
+        ResetFrame();
+        ResetCameraControl();
+        ResetInterface();
+        ResetPlayerControllerState();
+        ResetPlayerState();
+        SetUpWorldCatalogues();
+        SetUpScriptState();
+        LoggingEnabled = true;
+        ScriptFolder = Folder.Folder();
+        WorldMapDesc map;
+        map.Content.Characters.resize(1);
+        map.Content.Characters[0].CharacterId = TestHeroId;
+        LoadWorld(Write("base.map", BuildWorldMap(map)), 0, -1);
+        ASSERT_EQ(MapWidth, 4);
+    }
+    void TearDown() override {
+        LoggingEnabled = false;
+        ResetGlobalState();
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = Folder.File(name);
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        return path;
+    }
+    std::vector<uint8_t> Read(const std::string& path) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ReadFileBytes(path, bytes));
+        return bytes;
+    }
+    // Loads a saved game; true when it was taken (no message line was added).
+    bool LoadSave(const std::vector<uint8_t>& bytes, int32_t slot = -1) {
+        MessageList[MessageLineCount - 1] = MessageLineType{};
+        LoadWorld(Write("game.sav", bytes), 1, slot);
+        return MessageList[MessageLineCount - 1].Text.empty();
+    }
+};
+
+TEST_F(SavedGameTest, WriterBuiltGameLoadsAndSavesBackTheSameBytes) {
+    const WorldSavedGameDesc desc = FittingSave();
+    const std::vector<uint8_t> file = BuildSavedGame(desc);
+    ASSERT_TRUE(LoadSave(file, 3));
+    ASSERT_TRUE(SaveWorld(Folder.File("again.sav"), 1, 3));
+    const std::vector<uint8_t> again = Read(Folder.File("again.sav"));
+    const SaveLayout layout = LayoutOf(desc);
+    ASSERT_EQ(again.size(), file.size());
+    EXPECT_TRUE(Masked(again, layout) == Masked(file, layout));
+}
+
+TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
+    WorldSavedGameDesc desc = FittingSave();
+    desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
+    ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+    // Slot header.
+    EXPECT_EQ(GetSaveSlot(3)->Description, "Przed bram\xB9");
+    EXPECT_EQ(GetSaveSlot(3)->Date, 46000.5);
+    EXPECT_FALSE(GetSaveSlot(3)->Used);  // a load does not touch it
+    // Types: the switches come back from the script's defaults; the rest stays as read.
+    const ObjectItemType& type = GroundObjectList[0];
+    EXPECT_TRUE(type.VisibleSwitch);
+    EXPECT_EQ(type.Light, 7);
+    EXPECT_EQ(type.HealthMax, 80);
+    EXPECT_EQ(type.Vars[0].Value, 11);
+    EXPECT_EQ(type.Vars[1].Text, "nowy");
+    EXPECT_EQ(type.Vars[1].Name, "B");  // names are not stored
+    EXPECT_FALSE(GroundItemList[0].Enabled);
+    EXPECT_EQ(GroundItemList[1].Vars[0].Kind, 1);  // the stored kind wins over the script's
+    EXPECT_EQ(GroundItemList[1].Vars[0].Text, "");
+    // Characters.
+    const CharacterItemType& hero = CharacterList[0];
+    EXPECT_EQ(hero.Armor[3], 2);
+    EXPECT_EQ(hero.Description, "Bohater");
+    EXPECT_EQ(hero.IndexWords[7], 17);
+    EXPECT_EQ(hero.MoveFactorRate, 8.5f);
+    EXPECT_EQ(hero.Health, 42.5f);
+    EXPECT_EQ(hero.Level, 7);
+    EXPECT_EQ(hero.Skills[SkillCount - 1], 3);
+    EXPECT_EQ(hero.Control.RepeatedWord, 31);
+    EXPECT_EQ(hero.Control.AiWordLate, 12);
+    EXPECT_EQ(hero.InterfaceShown, 0);
+    EXPECT_EQ(hero.StartItems[0].Count, 3);
+    ASSERT_EQ(hero.Inventory.size(), 2u);
+    EXPECT_TRUE(hero.Inventory[0].InUse);
+    EXPECT_EQ(hero.Inventory[0].Flag, 7);
+    EXPECT_EQ(CharacterList[2].Inventory.size(), 3u);  // the stored row count wins
+    // Script state.
+    EXPECT_EQ(GlobalVars[0].Text, "zmienna");
+    EXPECT_EQ(GlobalVars[1].Kind, 0);
+    EXPECT_EQ(GlobalArrays[0].Values, (std::vector<float>{7, 8, 9}));
+    EXPECT_EQ(GlobalArrays[1].Texts[1], "dwa");  // a list keeps its texts
+    EXPECT_EQ(QuestList[0].Group, 3);
+    EXPECT_EQ(QuestList[0].Infos[0].Number, 1);
+    ASSERT_EQ(ActiveSchedules.size(), 2u);
+    EXPECT_EQ(ActiveSchedules[0].Countdown, 2.5f);
+    ASSERT_EQ(StoredItemList.size(), 1u);
+    EXPECT_EQ(StoredItemList[0].Item, 1);
+    // Placed objects' live state.
+    ASSERT_EQ(MapObjectList.size(), 2u);
+    EXPECT_FALSE(MapObjectList[0].Enabled);
+    EXPECT_EQ(MapObjectList[0].Health, 12);
+    EXPECT_EQ(MapObjectList[0].LinkIndex, 1);
+    EXPECT_EQ(MapObjectList[0].LateMotionWords[6], 16);
+    EXPECT_EQ(MapObjectList[0].Item, 1);
+    // Player, camera, presentation, fishing, music, switches.
+    EXPECT_EQ(SkyBlend, 0.5f);
+    EXPECT_EQ(Money, 1234);
+    EXPECT_EQ(PlayerPose.Action, 3);
+    EXPECT_TRUE(ExchangeShown);
+    EXPECT_FALSE(InventoryShown);
+    EXPECT_EQ(TradePartner, -1);
+    EXPECT_EQ(CameraPositionMode, 2);
+    EXPECT_EQ(CameraTargetPart, 5);
+    EXPECT_EQ(CameraCommandWords.SecondPart, 2);
+    EXPECT_EQ(ViewCommandWords.Mask, 2);
+    EXPECT_FALSE(CameraCollisionEnabled);
+    EXPECT_EQ(HealthBar.Pictures[1], "Pasek");
+    EXPECT_EQ(HookedAnimal, 0);
+    EXPECT_EQ(FishingState, 3);
+    EXPECT_EQ(MusicLevel, 60);
+    EXPECT_EQ(GpsPanel.Label, "Tu");
+    EXPECT_FALSE(HungerEnabled);
+    EXPECT_FALSE(TopsEnabled);
+}
+
+TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
+    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
+    ASSERT_TRUE(SaveWorld(Folder.File("a.sav"), 1, -1));
+    const std::vector<uint8_t> first = Read(Folder.File("a.sav"));
+    // Play changes everything the file holds.
+    GlobalVars[0].Text = "inna";
+    GlobalArrays[0].Values = {0, 0, 0};
+    CharacterList[0].Skills[5] = 100;
+    CharacterList[0].Inventory.clear();
+    GroundObjectList[0].HealthArmor = 99;
+    QuestList[1].Group = 6;
+    ActiveSchedules.clear();
+    MapObjectList[1].Health = 1;
+    MapObjectList.pop_back();
+    Money = 0;
+    CameraCommandWords.MoreWords[0] = 5;
+    ViewCommandWords.FogEnd = 3;
+    FishingWords.LastWord = 9;
+    GpsPanel.Label = "x";
+    ASSERT_TRUE(LoadSave(first));
+    ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));
+    const SaveLayout layout = LayoutOf(FittingSave());
+    EXPECT_TRUE(Masked(Read(Folder.File("b.sav")), layout) == Masked(first, layout));
+}
+
+TEST_F(SavedGameTest, BlockSizesAtTheCurrentVersion) {
+    WorldGameStateDesc g;
+    g.HealthPictures[0] = "abc";
+    g.HealthPictures[1] = "de";
+    const struct {
+        const char* Block;
+        std::function<void(Bytes&)> Append;
+        size_t Expected;
+    } cases[] = {
+        {"24", [&](Bytes& b) { AppendSkyChangeBlock(b, g); }, 32},
+        {"25", [&](Bytes& b) { AppendPlayerBlock(b, g); }, 117},
+        {"26", [&](Bytes& b) { AppendCameraBlock(b, 28, g); }, 214 + 3 + 2},
+        {"27", [&](Bytes& b) { AppendFishingBlock(b, g); }, 83},
+        {"28", [&](Bytes& b) { AppendObjectStateRecord(b, 28, WorldObjectStateDesc{}); }, 133},
+        {".obj record", [&](Bytes& b) { b.Append(BuildObjectsFragment(28, {WorldObjectDesc{}})); },
+         12 + 4 + 94},
+        {".grd cell", [&](Bytes& b) { b.Append(BuildGroundFragment(0, 0, 0, 0, 0, {{}})); }, 16 + 15},
+    };
+    for (const auto& c : cases) {
+        Bytes b;
+        c.Append(b);
+        EXPECT_EQ(b.Size(), c.Expected) << c.Block;
+    }
+}
+
+// Each count check fails the load with its message and leaves world and slot as they were.
+TEST_F(SavedGameTest, CountMismatchesFailWithTheirMessage) {
+    const struct {
+        const char* Message;
+        std::function<void(WorldSavedGameDesc&)> Break;
+    } cases[] = {
+        {"Niezgodność ilości obiektów!", [](WorldSavedGameDesc& s) { s.ObjectTypes.pop_back(); }},
+        {"Niezgodność ilości zmiennych skryptowych!",
+         [](WorldSavedGameDesc& s) { s.ObjectTypes[0].Vars.pop_back(); }},
+        {"Niezgodność ilości przedmoiotów!", [](WorldSavedGameDesc& s) { s.ItemTypes.emplace_back(); }},
+        {"Niezgodność ilości zmiennych skryptowych!",
+         [](WorldSavedGameDesc& s) { s.ItemTypes[1].Vars.clear(); }},
+        {"Niezgodność ilości postaci!", [](WorldSavedGameDesc& s) { s.Characters.emplace_back(); }},
+        {"Niezgodność ilości zmiennych skryptowych!",
+         [](WorldSavedGameDesc& s) { s.Characters[0].Vars.clear(); }},
+        {"Niezgodność ilości przedmiotów skryptowych!",
+         [](WorldSavedGameDesc& s) { s.Characters[0].StartItems.emplace_back(); }},
+        {"Niezgodność ilości zmiennych skryptowych!",
+         [](WorldSavedGameDesc& s) { s.GlobalVars.emplace_back(); }},
+        {"Niezgodność ilości zadań!", [](WorldSavedGameDesc& s) { s.Quests.emplace_back(); }},
+        {"Niezgodność ilości informacji!", [](WorldSavedGameDesc& s) { s.Quests[0].Infos.push_back(1); }},
+    };
+    GetSaveSlot(-1)->Description = "kept";
+    const float health = CharacterList[0].Health;
+    for (const auto& c : cases) {
+        WorldSavedGameDesc s = FittingSave();
+        c.Break(s);
+        const std::vector<uint8_t> file = BuildSavedGame(s);
+        try {
+            ParseWorldFile(file.data(), file.size(), "count.sav", 1);
+            ADD_FAILURE() << c.Message << " was not raised";
+        } catch (const LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(LoadSave(file));
+        EXPECT_FALSE(QuitRequested);
+        EXPECT_EQ(GetSaveSlot(-1)->Description, "kept");
+        EXPECT_EQ(MapObjectList.size(), 0u);
+        EXPECT_EQ(CharacterList[0].Health, health);
+        EXPECT_EQ(GlobalVars[1].Text, "abc");
+    }
+}
+
+// Each version gate: a file older than the gate leaves the field as it was, a newer one
+// reads it. The fields are set to a mark first; the file carries other values.
+TEST_F(SavedGameTest, OldVersionsLeaveTheFieldsTheyLackAlone) {
+    struct Gate {
+        const char* Field;
+        int32_t Since;
+        std::function<void()> Mark;
+        std::function<bool()> Marked;  // the field still holds the mark
+    };
+    const Gate gates[] = {
+        {"index words 1..3", 2, [] { CharacterList[0].IndexWords[1] = -7; },
+         [] { return CharacterList[0].IndexWords[1] == -7; }},
+        {"index words 4..7 and description", 3,
+         [] { CharacterList[0].IndexWords[5] = -7, CharacterList[0].Description = "mark"; },
+         [] { return CharacterList[0].IndexWords[5] == -7 && CharacterList[0].Description == "mark"; }},
+        {"quest info switch", 3, [] { QuestList[0].ListInfos = 9; },
+         [] { return QuestList[0].ListInfos == 9; }},
+        {"controller group", 6, [] { CharacterList[0].Control.Words4[3] = -7; },
+         [] { return CharacterList[0].Control.Words4[3] == -7; }},
+        {"camera words", 7, [] { CameraTargetPart = -7, CameraCommandWords.MoreWords[5] = 7; },
+         [] { return CameraTargetPart == -7 && CameraCommandWords.MoreWords[5] == 7; }},
+        {"second camera part", 9, [] { CameraCommandWords.SecondPart = -7; },
+         [] { return CameraCommandWords.SecondPart == -7; }},
+        {"AI word", 10, [] { CharacterList[0].Control.AiWordLate = -7; },
+         [] { return CharacterList[0].Control.AiWordLate == -7; }},
+        {"camera collision", 11, [] { CameraCollisionEnabled = true; },
+         [] { return CameraCollisionEnabled; }},
+        {"mask", 13, [] { ViewCommandWords.Mask = -7; }, [] { return ViewCommandWords.Mask == -7; }},
+        {"best scores switch", 14, [] { TopsEnabled = true; }, [] { return TopsEnabled; }},
+        {"global arrays", 19, [] { GlobalArrays[0].Values[0] = -7; },
+         [] { return GlobalArrays[0].Values[0] == -7; }},
+        {"fog switch", 24, [] { ViewCommandWords.FogSwitch = 7; },
+         [] { return ViewCommandWords.FogSwitch == 7; }},
+    };
+    for (int32_t version : {0, 2, 5, 6, 10, 11, 12, 18, 28}) {
+        SCOPED_TRACE(version);
+        for (const Gate& g : gates) g.Mark();
+        CharacterList[0].Scale = 2;
+        MapObjectList.clear();
+        ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave(version))));
+        for (const Gate& g : gates) EXPECT_EQ(g.Marked(), version < g.Since) << g.Field;
+        const CharacterItemType& hero = CharacterList[0];
+        if (version < 12) {  // no easing: the targets are the current values, no rates
+            EXPECT_EQ(hero.ScaleTarget, 2);
+            EXPECT_EQ(hero.MoveFactorRate, 0);
+        } else {
+            EXPECT_EQ(hero.Scale, 0.5f);
+        }
+        ASSERT_EQ(MapObjectList.size(), 2u);
+        EXPECT_EQ(MapObjectList[0].Thrown, version >= 1 ? 1 : 0);
+        EXPECT_EQ(MapObjectList[0].MotionWords[8], version >= 25 ? 8 : 0);
+        EXPECT_EQ(GetSaveSlot(-1)->Thumbnail.size(), version >= 8 ? 65536u : 0u);
+    }
+}
+
+TEST_F(SavedGameTest, RowsOutsideTheLoadedListsAreDropped) {
+    WorldSavedGameDesc s = FittingSave();
+    s.StoredItems.push_back(s.StoredItems[0]);
+    s.StoredItems[1].TypeId = 2;          // no item type row 2
+    s.Schedules.push_back({1, 0, 0, 2});  // schedule row 2
+    s.Schedules.push_back({1, 3, 2, 0});  // object row 2 of 2
+    s.Schedules.push_back({1, 9, 0, 0});  // no owner kind 9
+    s.Characters[0].Inventory.push_back({5, 1, 1, 0});
+    s.Characters[0].StartItems[0].Item = -3;
+    ASSERT_TRUE(LoadSave(BuildSavedGame(s)));
+    EXPECT_EQ(StoredItemList.size(), 1u);
+    EXPECT_EQ(ActiveSchedules.size(), 2u);
+    EXPECT_EQ(CharacterList[0].Inventory.size(), 2u);
+    EXPECT_TRUE(CharacterList[0].StartItems.empty());
+}
+
+TEST_F(SavedGameTest, SurplusArraysAndValuesAreSkipped) {
+    const struct {
+        const char* What;
+        std::vector<std::vector<float>> Stored;
+        std::vector<float> First, Second;
+    } cases[] = {
+        {"one array fewer", {{7}}, {7, 2, 3}, {0, 0}},
+        {"more values and a surplus array", {{7, 8, 9, 10, 11}, {4, 5, 6}, {1, 1}}, {7, 8, 9}, {4, 5}},
+        {"no arrays", {}, {1, 2, 3}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        GlobalArrays[0].Values = {1, 2, 3};
+        GlobalArrays[1].Values = {0, 0};
+        WorldSavedGameDesc s = FittingSave();
+        s.Arrays = c.Stored;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(s)));
+        EXPECT_EQ(GlobalArrays[0].Values, c.First);
+        EXPECT_EQ(GlobalArrays[1].Values, c.Second);
+        EXPECT_EQ(Money, 1234);  // the blocks after it read right
+    }
+}
+
+TEST_F(SavedGameTest, NamesThatLeaveTheirFolderAreIgnoredAndLongOnesFail) {
+    const struct {
+        const char* Picture;
+        const char* Music;
+        bool Loads;
+        const char* PictureAfter;
+    } cases[] = {
+        {"../../etc/passwd", "", true, ""}, {"sub/pic", "", true, ""}, {"sub\\pic", "", true, ""},
+        {"Pasek", "..\\x", true, "Pasek"},  {"", "Theme", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        MusicName.clear();
+        WorldSavedGameDesc s = FittingSave();
+        s.Game.HealthPictures[1] = c.Picture;
+        s.Game.Music = c.Music;
+        ASSERT_EQ(LoadSave(BuildSavedGame(s)), c.Loads);
+        EXPECT_EQ(HealthBar.Pictures[1], c.PictureAfter);
+        EXPECT_EQ(MusicName, std::string(c.Music) == "Theme" ? "Theme" : "");
+    }
+    for (auto edit : std::vector<std::function<void(WorldSavedGameDesc&)>>{
+             [](WorldSavedGameDesc& s) { s.Game.HealthPictures[0] = std::string(256, 'a'); },
+             [](WorldSavedGameDesc& s) { s.Game.Music = std::string(256, 'a'); },
+             [](WorldSavedGameDesc& s) { s.Characters[1].Description = std::string(256, 'a'); },
+         }) {
+        WorldSavedGameDesc s = FittingSave();
+        edit(s);
+        Money = 5;
+        EXPECT_FALSE(LoadSave(BuildSavedGame(s)));
+        EXPECT_EQ(Money, 5);
+    }
+}
+
+TEST_F(SavedGameTest, DeadCharactersComeBackHiddenWhenTheSettingAsks) {
+    for (bool hide : {false, true}) {
+        SystemSettings.HIDEDEADCHARACTER = hide;
+        WorldSavedGameDesc s = FittingSave();
+        s.Characters[2].Params[0] = Bits(0.0f);
+        s.Characters[1].Params[0] = Bits(0.5f);
+        ASSERT_TRUE(LoadSave(BuildSavedGame(s)));
+        EXPECT_EQ(CharacterList[2].Visible, hide ? 0 : 1);
+        EXPECT_EQ(CharacterList[1].Visible, 1);
+    }
+}
+
+TEST_F(SavedGameTest, EveryProperPrefixFailsAndChangesNothing) {
+    const std::vector<uint8_t> file = BuildSavedGame(FittingSave());
+    Money = 5;
+    for (size_t n = 0; n < file.size(); n = n < 300 || n > 262144 + 300 ? n + 1 : n + 4093)
+        EXPECT_THROW(ParseWorldFile(file.data(), n, "prefix.sav", 1), LoadError) << n;
+    std::vector<uint8_t> cut(file.begin(), file.end() - 1);
+    EXPECT_FALSE(LoadSave(cut));
+    EXPECT_EQ(Money, 5);
+    EXPECT_TRUE(MapObjectList.empty());
+}
+
+// A failed save leaves the old file byte for byte and the slot as it was, and says so.
+TEST_F(SavedGameTest, FailedSaveKeepsTheOldFileAndSlot) {
+    const std::string path = Folder.File("Save01.sav");
+    ASSERT_TRUE(WriteFileBytes(path, {1, 2, 3}));
+    SaveSlotType& slot = *GetSaveSlot(1);
+    slot.Used = false;
+    slot.Date = 7;
+    std::filesystem::create_directories(path + ".tmp/blocked");  // the temporary file cannot be made
+    EXPECT_FALSE(SaveWorld(path, 1, 1));
+    EXPECT_EQ(Read(path), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(slot.Used);
+    EXPECT_EQ(slot.Date, 7);
+    EXPECT_FALSE(MessageList[MessageLineCount - 1].Text.empty());
+    EXPECT_FALSE(SaveWorld(Folder.File("no/such/folder.sav"), 1, 1));
+    // A read-only folder (permissions do not bind the superuser, so only checked without them).
+    const std::filesystem::path locked = Folder.File("locked");
+    std::filesystem::create_directories(locked);
+    ASSERT_TRUE(WriteFileBytes((locked / "Save02.sav").string(), {4, 5}));
+    std::filesystem::permissions(locked,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(SaveWorld((locked / "Save02.sav").string(), 1, 1));
+        EXPECT_EQ(Read((locked / "Save02.sav").string()), (std::vector<uint8_t>{4, 5}));
+        EXPECT_FALSE(slot.Used);
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    // Slots outside -1..9 and other modes write nothing.
+    for (auto [mode, s] : {std::pair{1, 10}, std::pair{1, -2}, std::pair{0, 1}})
+        EXPECT_FALSE(SaveWorld(Folder.File("x.sav"), mode, s));
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("x.sav")));
+
+    std::filesystem::remove_all(path + ".tmp");
+    EXPECT_TRUE(SaveWorld(path, 1, 1));
+    EXPECT_TRUE(slot.Used);
+    EXPECT_GT(slot.Date, 40000);
+    EXPECT_GT(Read(path).size(), 262144u);
+}
+
+}  // namespace
