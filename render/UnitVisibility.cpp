@@ -2,6 +2,9 @@
 #include "render/UnitVisibility.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
+#include <vector>
 #include <cmath>
 
 #include "base/UnitGlobal.h"
@@ -20,31 +23,112 @@ namespace {
 
 constexpr int32_t BoxPoints = 9;  // eight corners and the centre
 
+// The box's flat radius is the largest flat distance of its corners from its centre; the
+// offsets are kept and the radius worked out only when the eye may be within it.
 struct TestBoxType {
     Vector3Type Points[BoxPoints];
     Vector3Type Centre;
-    float Radius = 0;
+    float OffsetX[8] = {}, OffsetZ[8] = {};
 };
+
+// Whether a flat distance from the centre is within the box's radius. Far boxes are
+// settled from the squared offsets (with a margin far above the roundings), sparing the
+// roots; near ones take the exact radius.
+bool WithinRadius(float flat, const TestBoxType& box) {
+    double reach = 0;
+    bool finite = true;  // a corner off at infinity or undefined goes the exact way
+    for (int32_t i = 0; i < 8; ++i) {
+        const double q = double(box.OffsetX[i]) * box.OffsetX[i] + double(box.OffsetZ[i]) * box.OffsetZ[i];
+        finite = finite && std::isfinite(q);
+        reach = std::max(reach, q);
+    }
+    if (finite && reach < double(flat) * flat * 0.999) return false;
+    float r = 0;
+    for (int32_t i = 0; i < 8; ++i) r = std::max(r, std::hypot(box.OffsetX[i], box.OffsetZ[i]));
+    return flat <= r;
+}
 
 float Flat(const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// The vector arithmetic of the per-object tests, visible to the compiler here so it stays
+// in registers: the same operations in the same order as the engine's vector routines,
+// so every answer is unchanged.
+inline Vector3Type Add(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3Type Sub(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3Type Scale(const Vector3Type& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+inline float Dot(const Vector3Type& a, const Vector3Type& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Length(const Vector3Type& v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return std::isfinite(len) ? len : 0.0f;
+}
+inline Vector3Type Divide(const Vector3Type& v, float s) {
+    if (s == 0) return {0, 0, 1};
+    return {v.x / s, v.y / s, v.z / s};
+}
+inline Vector3Type Transform(const Vector3Type& p, const MatrixType& m) {
+    return {m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+            m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+            m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+}
+
+bool SameBits(const Vector3Type& a, const Vector3Type& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+// What the box tests take from the frame rather than the object: the view axis and cone,
+// and the light's stretch of shadows. Recomputed only when their inputs change (once a
+// frame in practice), keyed on the inputs' bits so a moved light or eye is never missed.
+struct FrameTermsType {
+    bool Known = false;
+    Vector3Type Direction, LightDirection;
+    float FieldOfView = 0;
+    Vector3Type Axis;      // the view direction, unit length
+    float ConeCosine = 0;  // of the field of view
+    float Cotangent = 0;   // of the light's elevation, kept above its minimum
+};
+FrameTermsType FrameTerms;
+
+const FrameTermsType& TermsFor(const Vector3Type& direction) {
+    FrameTermsType& t = FrameTerms;
+    if (t.Known && SameBits(t.Direction, direction) && SameBits(t.LightDirection, LightCamera.Direction) &&
+        std::bit_cast<uint32_t>(t.FieldOfView) == std::bit_cast<uint32_t>(EyeFieldOfView))
+        return t;
+    t.Known = true;
+    t.Direction = direction;
+    t.LightDirection = LightCamera.Direction;
+    t.FieldOfView = EyeFieldOfView;
+    t.Axis = VectorNormalize(direction);
+    t.ConeCosine = std::cos(EyeFieldOfView);
+    // The light's elevation, kept above a small minimum: a light looking level or up (a
+    // light-source object below the eye) would otherwise give an endless or inverted box.
+    const float elevation =
+        std::max(std::asin(std::clamp(-LightCamera.Direction.y, -1.0f, 1.0f)), MinLightElevation);
+    t.Cotangent = 1.0f / std::tan(elevation);
+    return t;
+}
+
 // The box test: near the centre, or a point within distance and cone that lands on the
 // screen, or points on both sides of it.
-bool BoxInView(const Vector3Type& eye, const Vector3Type& direction, const TestBoxType& box, bool fourTimes,
+bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBoxType& box, bool fourTimes,
                float screenScale) {
-    if (Flat(eye, box.Centre) <= box.Radius) return true;
-    const Vector3Type d = VectorNormalize(direction);
-    const float coneCosine = std::cos(EyeFieldOfView);
+    if (WithinRadius(Flat(eye, box.Centre), box)) return true;
+    const Vector3Type& d = terms.Axis;
     bool left = false, right = false, above = false, below = false;
     for (const Vector3Type& point : box.Points) {
-        const Vector3Type v = VectorSubtract(point, eye);
-        float distance = VectorLength(v);
-        if (fourTimes) distance *= 4;
+        const Vector3Type v = Sub(point, eye);
+        const float length = Length(v);
+        const float distance = fourTimes ? length * 4 : length;
         if (distance > ViewDistance) continue;
-        if (VectorDot(VectorNormalize(v), d) < coneCosine) continue;
-        Vector3Type c = VectorTransformCoord(v, EyeMatrices[EyeViewInverse]);
+        if (Dot(Divide(v, length), d) < terms.ConeCosine) continue;  // v normalised
+        Vector3Type c = Transform(v, EyeMatrices[EyeViewInverse]);
         c.z *= ProjectionScaleX;
-        const Vector3Type q = VectorTransformCoord(c, EyeMatrices[EyeProjection]);
+        const Vector3Type q = Transform(c, EyeMatrices[EyeProjection]);
         if (q.z == 0) continue;
         const float sx = q.x / q.z * screenScale, sy = q.y / q.z * screenScale;
         const int32_t x = TruncFloat((sx + 1) * 0.5f * float(ScreenWidth));
@@ -63,37 +147,68 @@ const ObjectItemType* TypeOf(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
 }
 
-// The object's box: the bounds of the nearest model of its own type, scaled and turned,
-// around its position or its cell's centre; with `lengthen` stretched along z by its
-// stencil shadow; with `shadowView` laid onto its shadow on the ground.
-TestBoxType ObjectBox(const MapObjectItemType& o, bool lengthen, bool shadowView) {
+// Each placed object's turn (the look-at of its direction and up), kept across frames:
+// placed objects seldom turn, and the look-at's roots and divisions are the dearest part
+// of the test. Keyed on the bits it was made from, so a turned object is never missed.
+struct ObjectTurnType {
+    bool Known = false;
+    Vector3Type Direction, Up;
+    MatrixType Turn;
+};
+std::vector<ObjectTurnType> ObjectTurns;
+
+const MatrixType& TurnOf(int32_t object, const MapObjectItemType& o) {
+    if (ObjectTurns.size() < MapObjectList.size()) ObjectTurns.resize(MapObjectList.size());
+    ObjectTurnType& t = ObjectTurns[size_t(object)];
+    if (t.Known && SameBits(t.Direction, o.Direction) && SameBits(t.Up, o.Up)) return t.Turn;
+    t.Known = true;
+    t.Direction = o.Direction;
+    t.Up = o.Up;
+    t.Turn = MatrixIdentity();  // kept when the look-at fails (no direction)
+    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, t.Turn);
+    return t.Turn;
+}
+
+// The object's model box, scaled and turned, before any stretching by its shadow: the
+// own box and the shadow-lengthened box of one test share it.
+struct ObjectShapeType {
+    float Bounds[6] = {};
+    Vector3Type Centre;  // its position or its cell's centre
+    Vector3Type Corners[8];
+};
+
+// The bounds of the nearest model of the object's own type, scaled and turned, around its
+// position or its cell's centre.
+ObjectShapeType ObjectShape(int32_t object, const MapObjectItemType& o) {
+    ObjectShapeType s;
+    float* b = s.Bounds;
     const ObjectItemType* type = TypeOf(o.ObjectType);
-    float b[6] = {};
     if (type && !type->Models.empty()) Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
     const uint8_t mode = type ? type->DistanceMode : 0;
-    TestBoxType box;
     if (mode == 1) {
         const float hx = (b[1] - b[0]) / 2, hy = (b[3] - b[2]) / 2, hz = (b[5] - b[4]) / 2;
         b[0] = -hx, b[1] = hx, b[2] = -hy, b[3] = hy, b[4] = -hz, b[5] = hz;
-        box.Centre =
-            Vector3(-float(MapWidth / 2 * CellSizeX) + float(o.CellX * CellSizeX) + CellSizeX / 2.0f,
-                    o.Position.y + o.HeightOffset,
-                    float(MapHeight / 2 * CellSizeZ) - float(o.CellY * CellSizeZ) - CellSizeZ / 2.0f);
+        s.Centre = Vector3(-float(MapWidth / 2 * CellSizeX) + float(o.CellX * CellSizeX) + CellSizeX / 2.0f,
+                           o.Position.y + o.HeightOffset,
+                           float(MapHeight / 2 * CellSizeZ) - float(o.CellY * CellSizeZ) - CellSizeZ / 2.0f);
     } else {
-        box.Centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+        s.Centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
     }
-    MatrixType turn = MatrixIdentity();
-    MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
-    Vector3Type corners[8];
+    const MatrixType& turn = TurnOf(object, o);
     for (int32_t i = 0; i < 8; ++i) {
         const Vector3Type c = Vector3(b[i & 1], b[2 + ((i >> 1) & 1)], b[4 + ((i >> 2) & 1)]);
-        corners[i] = VectorTransformCoord(VectorScale(c, o.Scale), turn);
+        s.Corners[i] = Transform(Scale(c, o.Scale), turn);
     }
-    // The light's elevation, kept above a small minimum: a light looking level or up (a
-    // light-source object below the eye) would otherwise give an endless or inverted box.
-    const float elevation =
-        std::max(std::asin(std::clamp(-LightCamera.Direction.y, -1.0f, 1.0f)), MinLightElevation);
-    const float cotangent = 1.0f / std::tan(elevation);
+    return s;
+}
+
+// The object's test box from its shape: with `lengthen` stretched along z by its stencil
+// shadow; with `shadowView` laid onto its shadow on the ground.
+TestBoxType ObjectBox(const MapObjectItemType& o, const ObjectShapeType& shape, float cotangent,
+                      bool lengthen, bool shadowView) {
+    const float* b = shape.Bounds;
+    Vector3Type corners[8];
+    std::copy(std::begin(shape.Corners), std::end(shape.Corners), corners);
     const ObjectItemType* display = TypeOf(o.DisplayType);
     if (lengthen && display && display->CastShadow >= 2 && display->CastShadow <= 5) {
         float zMin = corners[0].z, zMax = corners[0].z;
@@ -102,12 +217,7 @@ TestBoxType ObjectBox(const MapObjectItemType& o, bool lengthen, bool shadowView
         for (Vector3Type& c : corners) c.z += zMax > zMin ? k * (c.z - zMin) / (zMax - zMin) : 0.0f;
     }
     Vector3Type centre = Vector3(0, 0, 0);
-    auto radiusOf = [&]() {
-        float r = 0;
-        for (const Vector3Type& c : corners) r = std::max(r, std::hypot(c.x - centre.x, c.z - centre.z));
-        return r;
-    };
-    box.Radius = radiusOf();
+    TestBoxType box;
     if (shadowView) {
         float yMin = corners[0].y;
         for (const Vector3Type& c : corners) yMin = std::min(yMin, c.y);
@@ -118,29 +228,50 @@ TestBoxType ObjectBox(const MapObjectItemType& o, bool lengthen, bool shadowView
         };
         for (Vector3Type& c : corners) lay(c);
         lay(centre);
-        box.Radius = radiusOf();
     }
-    for (int32_t i = 0; i < 8; ++i) box.Points[i] = VectorAdd(corners[i], box.Centre);
-    box.Points[8] = VectorAdd(centre, box.Centre);
+    for (int32_t i = 0; i < 8; ++i)
+        box.OffsetX[i] = corners[i].x - centre.x, box.OffsetZ[i] = corners[i].z - centre.z;
+    for (int32_t i = 0; i < 8; ++i) box.Points[i] = Add(corners[i], shape.Centre);
+    box.Points[8] = Add(centre, shape.Centre);
     box.Centre = box.Points[8];
     return box;
 }
 
 int32_t ViewKind(bool shadowView, bool underWater) { return underWater ? 2 : shadowView ? 1 : 0; }
 
+// 2 when the shadow-lengthened box of a stencil-shadow caster is in view, else 0.
+uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, const MapObjectItemType& o,
+                       const ObjectShapeType& shape, bool shadowView, bool underWater) {
+    if (!ShadowVolumesOn || ShadowLevel < 1) return 0;  // no stencil shadows: no shadow box
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    if (!display || display->CastShadow < 2 || display->CastShadow > 5) return 0;
+    const TestBoxType box = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/true, shadowView);
+    return BoxInView(eye, terms, box, underWater, 1.0f) ? 2 : 0;
+}
+
+// The tests behind an answer not cached yet: kept out of line so the cached answer, the
+// common one, stays a few loads.
+[[gnu::noinline]] uint8_t ViewClassOf(const Vector3Type& eye, const Vector3Type& direction, int32_t object,
+                                      bool shadowView, bool underWater) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const FrameTermsType& terms = TermsFor(direction);
+    const ObjectShapeType shape = ObjectShape(object, o);
+    const uint8_t v = ShadowBoxClass(eye, terms, o, shape, shadowView, underWater);
+    const TestBoxType own = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/false, shadowView);
+    if (BoxInView(eye, terms, own, underWater, 1.0f)) return v == 2 ? 3 : 1;
+    return v;
+}
+
 }  // namespace
 
 uint8_t TestMapObjectView(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
                           int32_t object, bool shadowView, bool underWater) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
-    if (!ShadowVolumesOn || ShadowLevel < 1) return 0;  // no stencil shadows: no shadow box
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* display = TypeOf(o.DisplayType);
-    if (!display || display->CastShadow < 2 || display->CastShadow > 5) return 0;
-    return BoxInView(eye, direction, ObjectBox(o, /*lengthen=*/true, shadowView), underWater, 1.0f) ? 2 : 0;
+    return ShadowBoxClass(eye, TermsFor(direction), o, ObjectShape(object, o), shadowView, underWater);
 }
 
-uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
+uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,
                               int32_t object, bool shadowView, bool underWater) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
     MapObjectItemType& o = MapObjectList[size_t(object)];
@@ -148,11 +279,8 @@ uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& directi
     if (display && display->AlwaysVisible) return 3;
     const int32_t k = ViewKind(shadowView, underWater);
     if (o.ViewFrame[size_t(k)] == FrameCounter) return o.ViewClass[size_t(k)];
-    const uint8_t v = TestMapObjectView(eye, direction, up, object, shadowView, underWater);
+    o.ViewClass[size_t(k)] = ViewClassOf(eye, direction, object, shadowView, underWater);
     o.ViewFrame[size_t(k)] = FrameCounter;
-    o.ViewClass[size_t(k)] = v;
-    if (BoxInView(eye, direction, ObjectBox(o, /*lengthen=*/false, shadowView), underWater, 1.0f))
-        o.ViewClass[size_t(k)] = v == 2 ? 3 : 1;
     return o.ViewClass[size_t(k)];
 }
 
@@ -235,9 +363,9 @@ bool IsCharacterInView(const Vector3Type& eye, const Vector3Type& direction, con
     for (int32_t i = 0; i < 8; ++i) {
         const Vector3Type c = Vector3(i & 1 ? 1.0f : -1.0f, i & 2 ? 2.0f : 0.0f, i & 4 ? 1.0f : -1.0f);
         box.Points[i] = VectorAdd(VectorScale(c, scale), at);
-        box.Radius = std::max(box.Radius, std::hypot(c.x * scale, c.z * scale));
+        box.OffsetX[i] = c.x * scale, box.OffsetZ[i] = c.z * scale;
     }
     box.Points[8] = VectorAdd(Vector3(0, scale, 0), at);
     box.Centre = at;
-    return BoxInView(eye, direction, box, /*fourTimes=*/false, CharacterScreenScale);
+    return BoxInView(eye, TermsFor(direction), box, /*fourTimes=*/false, CharacterScreenScale);
 }

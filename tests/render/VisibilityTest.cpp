@@ -104,6 +104,42 @@ TEST_F(VisibilityTest, ShadowLengthenedBoxAndTheLightsElevation) {
     EXPECT_EQ(ClassOf(aside), 0);  // an endless box would take the eye inside its radius
 }
 
+// What the tests keep between calls (the light's stretch, the view axis, each object's
+// turn) follows the light, the eye and the object when they change in a later frame.
+TEST_F(VisibilityTest, KeptTermsFollowTheLightTheEyeAndTheObject) {
+    const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
+    const int32_t caster = Object(model, {0, 0, -5}, /*castShadow=*/3);  // behind: seen by its shadow
+    const struct {
+        Vector3Type Light;
+        uint8_t Class;
+    } lights[] = {
+        {VectorNormalize(Vector3(0, -0.2f, 1)), 2},  // a low sun: a long shadow forward
+        {Vector3(0, -1, 0), 0},                      // the sun overhead: no shadow to speak of
+        {VectorNormalize(Vector3(0, -0.2f, 1)), 2},  // and back
+        {Vector3(0, 0, 1), 2},                       // level: the smallest elevation
+        {VectorNormalize(Vector3(0, -1, 1)), 0},     // 45 degrees: too short to reach the eye's cone
+    };
+    for (const auto& l : lights) {
+        LightCamera.Direction = l.Light;
+        EXPECT_EQ(ClassOf(caster), l.Class) << l.Light.y;
+        EXPECT_EQ(TestMapObjectView(Eye, North, Up, caster, false, false), l.Class) << l.Light.y;
+    }
+
+    const int32_t ahead = Object(model, {0, 0, 20});
+    EXPECT_EQ(ClassOf(ahead), 1);
+    EXPECT_EQ(ClassOf(ahead, false, Vector3(0, 0, -1)), 0);  // the eye turned round
+    EXPECT_EQ(ClassOf(ahead), 1);
+
+    // A long box behind the eye reaches round it while it lies flat, not once stood up.
+    const int32_t beam = Object(BoxModel({-1, 1, 0, 2, -13, 13}), {0, 0, -12});
+    MapObjectItemType& o = MapObjectList[size_t(beam)];
+    EXPECT_EQ(ClassOf(beam), 1);
+    o.Direction = Vector3(0, 1, 0), o.Up = Vector3(0, 0, 1);
+    EXPECT_EQ(ClassOf(beam), 0);
+    o.Direction = Vector3(0, 0, 1), o.Up = Vector3(0, 1, 0);
+    EXPECT_EQ(ClassOf(beam), 1);
+}
+
 TEST_F(VisibilityTest, ClassIsCachedPerFrameAndViewKind) {
     const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
     const int32_t o = Object(model, {0, 0, 20});
