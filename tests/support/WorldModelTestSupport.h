@@ -13,7 +13,8 @@
 #include "tests/support/WorldTestSupport.h"
 #include "world/UnitEffects.h"
 
-struct TestPartType {
+// One part of a placed test model: its name, geometry and position in the model.
+struct PlacedPartType {
     std::string Name;
     std::vector<PartFileVertexType> Vertices;  // empty: a part without geometry
     Vector3Type Position;
@@ -41,7 +42,7 @@ class WorldModelTest : public MeshTest {
         MeshTest::TearDown();
     }
 
-    int32_t LoadModel(const std::string& name, const std::vector<TestPartType>& parts) {
+    int32_t LoadModel(const std::string& name, const std::vector<PlacedPartType>& parts) {
         ModelFileType f;
         f.Parts = {RootRecord()};
         for (size_t i = 0; i < parts.size(); ++i) {

@@ -148,7 +148,7 @@ TEST_F(SpawnTest, ObjectModelsNameTheirEffectsInPartNames) {
         {"FLAME|1", -1, 0, 0},
         {"HIT01|big|1", FXHit01, 0, 1},
     };
-    std::vector<TestPartType> model;
+    std::vector<PlacedPartType> model;
     for (size_t i = 0; i < std::size(parts); ++i)
         model.push_back({parts[i].Name, {}, Vector3(float(i), 0, 0)});
     const int32_t frame = LoadModel("fxframe", model);

@@ -12,8 +12,11 @@ static void AddCatalogueModels(SampleWorldType& world) {
     } pictures[] = {{"Rock01", 0xFF909090u, 0xFF606060u},   {"Bark01", 0xFF604020u, 0xFF402810u},
                     {"Leaves01", 0xFF308030u, 0xFF205020u}, {"Apple01", 0xFFD02020u, 0xFF801010u},
                     {"Sword01", 0xFFD0D0E0u, 0xFF707080u},  {"SkyDome01", 0xFF6090E0u, 0xFFC0D8F0u}};
-    for (const auto& p : pictures)
-        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"), Picture(64, 64, p.From, p.To)});
+    for (const auto& p : pictures) {
+        const bool dome = std::string(p.Name) == "SkyDome01";
+        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"),
+                         Picture(64, 64, p.From, p.To, /*framed=*/!dome)});
+    }
 
     // Object types 1 and 2 (GroundObjectList): a rock and a tree.
     AddModelFile(files, mesh, "Rock01",

@@ -27,9 +27,9 @@ std::vector<uint8_t> AlphaBmp(int32_t width, int32_t height, const std::vector<u
     return BuildBmpFile(width, -height, 32, rows, {}, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u});
 }
 
-// A picture of our own: a gradient of two colours with a lighter frame, so each is told
-// apart on screen.
-std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uint32_t to) {
+// A picture of our own: a gradient of two colours, with a lighter frame where framed so
+// each is told apart on screen.
+std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uint32_t to, bool framed) {
     std::vector<uint32_t> pixels(size_t(width) * size_t(height));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
@@ -39,13 +39,13 @@ std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uin
                 const float a = float((from >> shift) & 0xFF), b = float((to >> shift) & 0xFF);
                 c |= uint32_t(a + (b - a) * t) << shift;
             }
-            const bool frame = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            const bool frame = framed && (x == 0 || y == 0 || x == width - 1 || y == height - 1);
             pixels[size_t(y) * size_t(width) + size_t(x)] = frame ? 0xFFE0E0E0u : c;
         }
     return pixels;
 }
-std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint32_t to) {
-    return BuildBmp24(width, height, Gradient(width, height, from, to));
+std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint32_t to, bool framed) {
+    return BuildBmp24(width, height, Gradient(width, height, from, to, framed));
 }
 
 // A one-part model: a square of two triangles facing up, its geometry in NAME.fmp beside it.
