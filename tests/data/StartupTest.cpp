@@ -230,10 +230,7 @@ class SampleWorldStartupTest : public StartupTest {
   protected:
     void SetUp() override {
         StartupTest::SetUp();
-        std::filesystem::remove_all(Data());
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
-                              std::filesystem::copy_options::recursive);
-        ResetPathCache();
+        UseSampleWorld();
     }
 };
 

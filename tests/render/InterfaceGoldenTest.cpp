@@ -25,10 +25,7 @@ class InterfaceGoldenTest : public StartupTest {
         std::unique_ptr<TDrawDevice> gl = CreateTestGlDevice("interface golden", 800, 600, error);
         if (!gl) GTEST_SKIP() << error;
         Device = std::move(gl);
-        std::filesystem::remove_all(Data());
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
-                              std::filesystem::copy_options::recursive);
-        ResetPathCache();
+        UseSampleWorld();
         LoadGameData();
         ASSERT_TRUE(WorldLoaded);
         ASSERT_GE(PlayerCharacter, 0);

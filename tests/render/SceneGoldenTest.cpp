@@ -24,10 +24,7 @@ class SceneGoldenTest : public StartupTest {
     int32_t DeviceHeight() const override { return Height; }
     void SetUp() override {
         StartupTest::SetUp();
-        std::filesystem::remove_all(Data());
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
-                              std::filesystem::copy_options::recursive);
-        ResetPathCache();
+        UseSampleWorld();
         std::string error;
         std::unique_ptr<TDrawDevice> gl = CreateTestGlDevice("Scene golden", Width, Height, error);
         if (!gl) GTEST_SKIP() << error;

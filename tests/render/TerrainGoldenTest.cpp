@@ -18,10 +18,7 @@ class TerrainGoldenTest : public StartupTest {
     int32_t DeviceHeight() const override { return TerrainHeight; }
     void SetUp() override {
         StartupTest::SetUp();
-        std::filesystem::remove_all(Data());
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
-                              std::filesystem::copy_options::recursive);
-        ResetPathCache();
+        UseSampleWorld();
         std::string error;
         std::unique_ptr<TDrawDevice> gl = CreateTestGlDevice("terrain", TerrainWidth, TerrainHeight, error);
         if (!gl) GTEST_SKIP() << error;

@@ -74,6 +74,14 @@ class StartupTest : public ::testing::Test {
     virtual int32_t DeviceWidth() const { return 800; }
     virtual int32_t DeviceHeight() const { return 600; }
 
+    // Replaces the test's data folder with the bundled sample world the build made.
+    void UseSampleWorld() {
+        std::filesystem::remove_all(Data());
+        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
+                              std::filesystem::copy_options::recursive);
+        ResetPathCache();
+    }
+
     static void ResetAll() {
         ResetMesh();
         ResetModel();

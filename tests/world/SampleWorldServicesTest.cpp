@@ -15,10 +15,7 @@ class SampleWorldServicesTest : public StartupTest {
   protected:
     void SetUp() override {
         StartupTest::SetUp();
-        std::filesystem::remove_all(Data());
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Data(),
-                              std::filesystem::copy_options::recursive);
-        ResetPathCache();
+        UseSampleWorld();
         LoadGameData();
     }
 };
