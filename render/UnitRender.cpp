@@ -137,9 +137,7 @@ void SetupFrameEye() {
     MirrorObject = -1;
 
     Mesh.SelectMaterial(0);
-    Mesh.ClearGlyphs();
-    Mesh.SetFontTexture(FontTexture);
-    StartFrameText();
+    StartFrameText();  // clears the glyphs and sets the font
     for (ObjectItemType& type : GroundObjectList) type.DrawCount = type.DrawCount2 = type.DrawCount3 = 0;
 }
 
