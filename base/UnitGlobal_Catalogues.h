@@ -64,8 +64,8 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     uint8_t Kind = 0;  // object kind 0..16
     float InsideCameraDistance = 0;
     std::string ScriptName;
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
     EventLineTable<ObjectEventCount> EventLine = NoEventLines<ObjectEventCount>();
     std::vector<int32_t> OverPartLine, UnderPartLine, StepPartLine;  // one per part of the first model
     std::vector<int32_t> OverOutPartLine, UnderOutPartLine, StepOutPartLine;
@@ -132,8 +132,8 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     int32_t AmmoItem = -1;
     bool HolderEnabled = false;
     std::string ScriptName;
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
     EventLineTable<ItemEventCount> EventLine = NoEventLines<ItemEventCount>();
 };
 
@@ -253,8 +253,8 @@ struct CharacterItemType {
     uint8_t Attached = 0;     // link kind: 0 nothing, 3 a placed object
     int32_t LinkParent = -1;  // MapObjectList row
     Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
     EventLineTable<CharacterEventCount> EventLine = NoEventLines<CharacterEventCount>();
 };
 
@@ -365,8 +365,8 @@ struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::vector<int32_t> ModelRows;  // TModel rows, resolved after the rigs load
     std::vector<float> LodDistances;
     int32_t Visible = 1, Enabled = 1, Controled = 1;  // the script's VISIBLE, ENABLED, CONTROLED
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
     float SpareValue = 0;  // kept with the type, read by nothing yet
     std::array<int32_t, 12> SpareWords = NoEventLines<12>();
     float SpareFactor = 1;

@@ -14,6 +14,10 @@ std::vector<GroundWayType> WayList;
 TalkDataType TalkState;
 uint32_t ScriptGeneration = 0;
 
+// Handles that do not own: the globals are static and outlive every run.
+ScriptLinesHandle GlobalScriptHandle() { return ScriptLinesHandle(ScriptLinesHandle(), &GlobalScript); }
+ScriptVarsHandle GlobalVarsHandle() { return ScriptVarsHandle(ScriptVarsHandle(), &GlobalVars); }
+
 int32_t FindGlobalVar(const std::string& name) {
     for (size_t i = 0; i < GlobalVars.size(); ++i)
         if (GlobalVars[i].Name == name) return static_cast<int32_t>(i);

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/UnitMath.h"
@@ -31,6 +33,45 @@ struct ScriptDialogArrayType {  // a named global array
     std::vector<std::string> Texts;
 };
 using ScriptArrayType = std::vector<ScriptDialogArrayType>;
+
+// A script's lines or variables, kept in a block of their own. A running script holds the
+// block's handle, so neither a table that grows under the run (a clone appended to
+// CharacterList) nor a load that replaces the table leaves the run on freed memory.
+// Copying a record copies its blocks (a clone's lines and variables are its own); moving a
+// record keeps them where they are. Object types that run one script file share one line
+// block (Share). Assigning a value writes into the block, which the runs on it see.
+template <class T> class ScriptStore {
+public:
+    ScriptStore() : Data(std::make_shared<T>()) {}
+    ScriptStore(T value) : Data(std::make_shared<T>(std::move(value))) {}
+    ScriptStore(const ScriptStore& other) : Data(std::make_shared<T>(*other.Data)) {}
+    // The record moved from keeps an empty block of its own, so it stays usable.
+    ScriptStore(ScriptStore&& other) noexcept : Data(std::exchange(other.Data, std::make_shared<T>())) {}
+    ScriptStore& operator=(const ScriptStore& other) {
+        if (this != &other) Data = std::make_shared<T>(*other.Data);
+        return *this;
+    }
+    ScriptStore& operator=(ScriptStore&& other) noexcept {
+        if (this != &other) Data = std::exchange(other.Data, std::make_shared<T>());
+        return *this;
+    }
+    ScriptStore& operator=(T value) {
+        *Data = std::move(value);
+        return *this;
+    }
+    T& operator*() const { return *Data; }
+    T* operator->() const { return Data.get(); }
+    const std::shared_ptr<T>& Handle() const { return Data; }         // what a run holds
+    void Share(const ScriptStore& other) { Data = other.Data; }       // one block, two owners
+    bool SharesWith(const ScriptStore& other) const { return Data == other.Data; }
+
+private:
+    std::shared_ptr<T> Data;
+};
+using ScriptLinesStore = ScriptStore<ScriptDataType>;
+using ScriptVarsStore = ScriptStore<ScriptVarType>;
+using ScriptLinesHandle = std::shared_ptr<ScriptDataType>;
+using ScriptVarsHandle = std::shared_ptr<ScriptVarType>;
 
 // Handler start lines: the label line + 1 per event row, -1 when the script has none.
 constexpr int32_t CharacterEventCount = 13;  // rows 1..12 used
@@ -58,14 +99,14 @@ struct ScheduleRunItemType {  // a started schedule, a row of ActiveSchedules
 struct GroundScheduleListType {  // a schedule of "Schedule.scr", a row of ScheduleList
     std::string Name;
     int32_t KeepRunning = 0;  // above 0: runs while a script menu shows
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
 };
 
 struct GroundProcedureListType {  // a procedure of "Procedure.scr"
     std::string Name;
-    ScriptDataType Script;
-    ScriptVarType Vars;
+    ScriptLinesStore Script;
+    ScriptVarsStore Vars;
 };
 
 struct WayPointType {
@@ -95,8 +136,10 @@ struct TalkDataType {      // the one conversation state
 // ---------------------------------------------------------------------------------
 
 extern std::string GlobalScriptName;
-extern ScriptDataType GlobalScript;
-extern ScriptVarType GlobalVars;
+extern ScriptDataType GlobalScript;  // never replaced, only refilled: runs hold it by GlobalScriptHandle
+extern ScriptVarType GlobalVars;     // likewise, by GlobalVarsHandle
+ScriptLinesHandle GlobalScriptHandle();  // handles on the two globals above, which live until exit
+ScriptVarsHandle GlobalVarsHandle();
 extern ScriptArrayType GlobalArrays;
 extern EventLineTable<GlobalEventCount> GlobalEventLine;
 extern std::array<int32_t, 1000> KeyPressEventLine;  // by key code, -1 none

@@ -11,6 +11,7 @@
 #include "core/UnitFrame_State.h"
 #include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitRandom.h"
 #include "core/UnitMenu.h"
 #include "base/UnitUtils.h"
 #include "game/UnitGameUpdate.h"
@@ -47,7 +48,6 @@ int32_t HelpTargetRow = -1;
 namespace {
 
 FrameClockFunction FrameClock = nullptr;
-std::mt19937 FrameRandomEngine(1);
 
 uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
 
@@ -62,14 +62,6 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
 
 void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
 float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
-
-// 24 random bits scaled into [0, 1): never 1, which the library's float distribution can give.
-float FrameRandom() { return static_cast<float>(FrameRandomEngine() >> 8) * (1.0f / 16777216.0f); }
-int32_t FrameRandomInt(int32_t range) {
-    if (range <= 0) return 0;
-    return std::uniform_int_distribution<int32_t>(0, range - 1)(FrameRandomEngine);
-}
-void SeedFrameRandom(uint32_t seed) { FrameRandomEngine.seed(seed); }
 
 void ResetFrame() {
     FrameClock = nullptr;

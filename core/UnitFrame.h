@@ -38,15 +38,10 @@ using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
 float FrameStep();                             // dt of this frame in seconds: TimeScale / 30
 
-// Uniform random numbers of the tick (sky changes, the guide's idle animations).
-float FrameRandom();                    // 0 <= r < 1
-int32_t FrameRandomInt(int32_t range);  // 0 <= r < range; 0 when range <= 0
-void SeedFrameRandom(uint32_t seed);
-
 // FxFrame2 indexes the 26 fire frame textures ("Fire00".."Fire25"); its clock returns to
 // 0 when it reaches this bound so the index stays below the texture count.
 constexpr float FxFrame2Bound = 26.0f;
 
-// Clock and schedule runner back to the real ones, random seed 1, and the frame state of
+// Clock and schedule runner back to the real ones, the frame random source seeded 1, and the frame state of
 // UnitFrame_State.h (clocks, sky, guide) back to its start values.
 void ResetFrame();

@@ -45,7 +45,7 @@ void RunScheduleScript(int32_t activeRow) {
     }
     const ScheduleRunItemType& row = ActiveSchedules[activeRow];
     GroundScheduleListType& schedule = ScheduleList[row.Schedule];
-    RunScript("Schedule_" + schedule.Name, schedule.Script, schedule.Vars, "", 0, row.OwnerKind,
+    RunScript("Schedule_" + schedule.Name, schedule.Script.Handle(), schedule.Vars.Handle(), "", 0, row.OwnerKind,
               row.OwnerIndex);
 }
 

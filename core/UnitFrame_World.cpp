@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/UnitSound.h"
+#include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_State.h"
 #include "core/UnitFrame_local.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/UnitFrame.h"
+#include "base/UnitRandom.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitCharacterCatalogues_local.h"
@@ -153,8 +153,8 @@ void StartCharacterState(CharacterItemType& c) {
     c.ScaleTarget = c.AnimationFactorTarget = c.MoveFactorTarget = 1;
     c.ScaleRate = c.AnimationFactorRate = c.MoveFactorRate = 0;
     c.GravityFactor = c.BlowFactor = 1;
-    c.Vars.clear();
-    c.Script.clear();
+    c.Vars->clear();
+    c.Script->clear();
     c.Inventory.clear();
     c.CameraMode = 1;
     c.InReflection = 0;

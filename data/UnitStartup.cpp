@@ -11,6 +11,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"

@@ -1,6 +1,7 @@
 #include "data/UnitStartupScene.h"
 
 #include "base/UnitGlobal.h"
+#include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_State.h"
 #include "data/UnitFixedResources.h"

@@ -383,8 +383,8 @@ void CheckCount(ByteReader& r, size_t expected, const char* message) {
 void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t row) {
     FieldReader io{r, version};
     VisitCharacter(io, c);
-    if (r.I32() != static_cast<int64_t>(c.Vars.size())) r.Fail(VariableCountMessage);
-    for (ScriptDialogVarType& v : c.Vars) {
+    if (r.I32() != static_cast<int64_t>(c.Vars->size())) r.Fail(VariableCountMessage);
+    for (ScriptDialogVarType& v : *c.Vars) {
         VarStage stage = ReadVar(r);
         ApplyVar(v, stage);
     }
@@ -427,7 +427,7 @@ void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t 
 void WriteCharacter(ByteFileWriter& w, CharacterItemType& c) {
     FieldWriter io{w};
     VisitCharacter(io, c);
-    WriteVarList(w, c.Vars);
+    WriteVarList(w, *c.Vars);
     w.I32(static_cast<int32_t>(c.StartItems.size()));
     for (const ScriptItemType& s : c.StartItems) {
         w.I32(s.Item);
@@ -720,7 +720,7 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s)
         t.HealthMax = r.F32();
         t.HealthArmor = r.F32();
         t.Work = r.U8();
-        t.Vars = ReadVarList(r, GroundObjectList[i].Vars.size());
+        t.Vars = ReadVarList(r, GroundObjectList[i].Vars->size());
     }
     // Block 12.
     CheckCount(r, GroundItemList.size(), ItemCountMessage);
@@ -729,7 +729,7 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s)
         TypeStateStage& t = s.ItemTypes[i];
         t.Visible = r.U8();
         t.Enabled = r.U8();
-        t.Vars = ReadVarList(r, GroundItemList[i].Vars.size());
+        t.Vars = ReadVarList(r, GroundItemList[i].Vars->size());
     }
     // Block 13: each row is read over a copy of itself.
     CheckCount(r, CharacterList.size(), CharacterCountMessage);
@@ -774,13 +774,13 @@ void CommitSavedState(SavedStateStage& s) {
         t.HealthMax = st.HealthMax;
         t.HealthArmor = st.HealthArmor;
         t.Work = st.Work != 0;
-        ApplyVarList(t.Vars, st.Vars);
+        ApplyVarList(*t.Vars, st.Vars);
     }
     for (size_t i = 0; i < s.ItemTypes.size() && i < GroundItemList.size(); ++i) {
         ItemItemType& t = GroundItemList[i];
         t.Visible = s.ItemTypes[i].Visible != 0;
         t.Enabled = s.ItemTypes[i].Enabled != 0;
-        ApplyVarList(t.Vars, s.ItemTypes[i].Vars);
+        ApplyVarList(*t.Vars, s.ItemTypes[i].Vars);
     }
     for (size_t i = 0; i < s.Characters.size() && i < CharacterList.size(); ++i)
         CharacterList[i] = std::move(s.Characters[i]);
@@ -814,13 +814,13 @@ void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
         w.F32(t.HealthMax);
         w.F32(t.HealthArmor);
         w.U8(t.Work ? 1 : 0);
-        WriteVarList(w, t.Vars);
+        WriteVarList(w, *t.Vars);
     }
     w.I32(static_cast<int32_t>(GroundItemList.size()));
     for (const ItemItemType& t : GroundItemList) {
         w.U8(t.Visible ? 1 : 0);
         w.U8(t.Enabled ? 1 : 0);
-        WriteVarList(w, t.Vars);
+        WriteVarList(w, *t.Vars);
     }
     w.I32(static_cast<int32_t>(CharacterList.size()));
     for (CharacterItemType& c : CharacterList) WriteCharacter(w, c);

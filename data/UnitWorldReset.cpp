@@ -10,6 +10,7 @@
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame_State.h"
 #include "base/UnitUtils.h"
+#include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "data/UnitWorldFile_local.h"

@@ -8,7 +8,7 @@
 #include "script/UnitTalk.h"
 
 // Placeholder: runs no line.
-void RunScript(const std::string&, const ScriptDataType&, ScriptVarType&, const std::string&, int32_t,
+void RunScript(const std::string&, const ScriptLinesHandle&, const ScriptVarsHandle&, const std::string&, int32_t,
                uint8_t, int32_t) {}
 
 // Placeholder: the conversation ends at once.

@@ -45,7 +45,7 @@ void ReportCollision(int32_t index, int32_t other) {
     MapObjectItemType& a = MapObjectList[size_t(index)];
     const MapObjectItemType& o = MapObjectList[size_t(other)];
     if (a.ObjectType < 0 || a.ObjectType >= int32_t(GroundObjectList.size())) return;
-    ScriptVarType& vars = GroundObjectList[size_t(a.ObjectType)].Vars;
+    ScriptVarType& vars = *GroundObjectList[size_t(a.ObjectType)].Vars;
     const bool otherTyped = o.ObjectType >= 0 && o.ObjectType < int32_t(GroundObjectList.size());
     if (vars.size() > 0)
         vars[0].Value = otherTyped ? float(GroundObjectList[size_t(o.ObjectType)].TypeNumber) : 0.0f;

@@ -152,3 +152,45 @@ TEST(Catalogues, ParamValuesRunFromHealthToTheLastSkill) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run holds its script's blocks by handle: a table that grows or is replaced under it must
+// leave the blocks alive and where they were, and a copied record must not write into them.
+TEST(ScriptStore, RunsKeepTheirBlocksThroughGrowthReplacementAndCopies) {
+    std::vector<ObjectItemType> table(1);
+    table[0].Script = ScriptDataType{"@EVENT_USE", "END"};
+    table[0].Vars = ScriptVarType{{"HIT", 0, 1, ""}};
+    const ScriptLinesHandle lines = table[0].Script.Handle();
+    const ScriptVarsHandle vars = table[0].Vars.Handle();
+
+    table.resize(100);  // reallocates: the rows move, their blocks stay
+    EXPECT_EQ(table[0].Script.Handle(), lines);
+    EXPECT_EQ(table[0].Vars.Handle(), vars);
+
+    ObjectItemType copy = table[0];  // a clone: blocks of its own
+    (*copy.Vars)[0].Value = 9;
+    (*copy.Script)[1] = "JUMP";
+    EXPECT_FLOAT_EQ((*vars)[0].Value, 1);
+    EXPECT_EQ((*lines)[1], "END");
+
+    table[1].Script.Share(table[0].Script);  // one script file, two types
+    EXPECT_TRUE(table[1].Script.SharesWith(table[0].Script));
+    table[0].Vars = ScriptVarType{{"HIT", 0, 5, ""}};  // assigning writes into the block the run sees
+    EXPECT_FLOAT_EQ((*vars)[0].Value, 5);
+
+    table.clear();  // a load replaces the table: the run's blocks live on
+    EXPECT_EQ((*lines)[0], "@EVENT_USE");
+    EXPECT_FLOAT_EQ((*vars)[0].Value, 5);
+
+    ObjectItemType moved = std::move(copy);  // the moved-from record stays usable
+    EXPECT_TRUE(copy.Vars->empty());
+    EXPECT_EQ(moved.Vars->size(), 1u);
+}
+
+TEST(ScriptStore, GlobalHandlesNameTheGlobalsThemselves) {
+    EXPECT_EQ(GlobalScriptHandle().get(), &GlobalScript);
+    EXPECT_EQ(GlobalVarsHandle().get(), &GlobalVars);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/UnitFrame.h"
+#include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "tests/data/CharacterTestSupport.h"
 

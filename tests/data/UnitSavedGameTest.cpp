@@ -312,12 +312,12 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_TRUE(type.VisibleSwitch);
     EXPECT_EQ(type.Light, 7);
     EXPECT_EQ(type.HealthMax, 80);
-    EXPECT_EQ(type.Vars[0].Value, 11);
-    EXPECT_EQ(type.Vars[1].Text, "nowy");
-    EXPECT_EQ(type.Vars[1].Name, "B");  // names are not stored
+    EXPECT_EQ((*type.Vars)[0].Value, 11);
+    EXPECT_EQ((*type.Vars)[1].Text, "nowy");
+    EXPECT_EQ((*type.Vars)[1].Name, "B");  // names are not stored
     EXPECT_FALSE(GroundItemList[0].Enabled);
-    EXPECT_EQ(GroundItemList[1].Vars[0].Kind, 1);  // the stored kind wins over the script's
-    EXPECT_EQ(GroundItemList[1].Vars[0].Text, "");
+    EXPECT_EQ((*GroundItemList[1].Vars)[0].Kind, 1);  // the stored kind wins over the script's
+    EXPECT_EQ((*GroundItemList[1].Vars)[0].Text, "");
     // Characters.
     const CharacterItemType& hero = CharacterList[0];
     EXPECT_EQ(hero.Armor[3], 2);

@@ -3,6 +3,7 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame_State.h"
+#include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "data/UnitWorldReset.h"
 #include "game/UnitPlayer.h"

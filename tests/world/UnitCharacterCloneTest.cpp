@@ -98,18 +98,18 @@ TEST_F(CloneTest, TheCloneHasItsOwnCopyOfEverything) {
     EXPECT_FALSE(c.FirstShot);
     EXPECT_EQ(c.ScriptedAction, ClonedScriptedAction);
     ASSERT_EQ(c.Inventory.size(), 2u);
-    ASSERT_EQ(c.Vars.size(), 2u);
-    EXPECT_EQ(c.Vars[1].Text, "Sir");
+    ASSERT_EQ(c.Vars->size(), 2u);
+    EXPECT_EQ((*c.Vars)[1].Text, "Sir");
     c.Inventory[0].Count = 99;
     c.Inventory.push_back({5, 1, false});
-    c.Script[0] = "EVENT_FAR";
-    c.Vars[0].Value = 11;
-    c.Vars[1].Text = "Lord";
+    (*c.Script)[0] = "EVENT_FAR";
+    (*c.Vars)[0].Value = 11;
+    (*c.Vars)[1].Text = "Lord";
     EXPECT_EQ(t.Inventory.size(), 2u);
     EXPECT_EQ(t.Inventory[0].Count, 2);
-    EXPECT_EQ(t.Script[0], "EVENT_NEAR");
-    EXPECT_FLOAT_EQ(t.Vars[0].Value, 5);
-    EXPECT_EQ(t.Vars[1].Text, "Sir");
+    EXPECT_EQ((*t.Script)[0], "EVENT_NEAR");
+    EXPECT_FLOAT_EQ((*t.Vars)[0].Value, 5);
+    EXPECT_EQ((*t.Vars)[1].Text, "Sir");
 }
 
 TEST_F(CloneTest, TheCloneStandsOnItsTemplateInTheSameCellList) {

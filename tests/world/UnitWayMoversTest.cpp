@@ -46,8 +46,8 @@ TEST_F(WayTest, AMoverBehindAnotherBrakesOnceAndTheOneAheadGoesOn) {
     EXPECT_FLOAT_EQ(m.WayBaseTargetSpeed, 1);
     EXPECT_FLOAT_EQ(m.WayAcceleration, 10);
     EXPECT_FALSE(m.WayCollisionCheck);
-    EXPECT_FLOAT_EQ(GroundObjectList[size_t(Type)].Vars[0].Value, 31);
-    EXPECT_FLOAT_EQ(GroundObjectList[size_t(Type)].Vars[1].Value, 1);
+    EXPECT_FLOAT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 31);
+    EXPECT_FLOAT_EQ((*GroundObjectList[size_t(Type)].Vars)[1].Value, 1);
     ASSERT_EQ(events.Raised().size(), 1u);
     EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayCollision);
     EXPECT_EQ(events.Raised()[0].OwnerIndex, a);
@@ -101,13 +101,13 @@ TEST_F(WayTest, TouchingMoversStopWithContactThenStop) {
     EXPECT_FLOAT_EQ(m.WaySpeed, 0);
     EXPECT_FLOAT_EQ(m.WayTargetSpeed, 0);
     EXPECT_FLOAT_EQ(m.WayAcceleration, 100);
-    EXPECT_FLOAT_EQ(GroundObjectList[size_t(Type)].Vars[0].Value, 31);
-    EXPECT_NEAR(GroundObjectList[size_t(Type)].Vars[1].Value, MapObjectList[size_t(o)].Direction.z, 1e-6);
+    EXPECT_FLOAT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 31);
+    EXPECT_NEAR((*GroundObjectList[size_t(Type)].Vars)[1].Value, MapObjectList[size_t(o)].Direction.z, 1e-6);
     ASSERT_EQ(events.Raised().size(), 2u);
     EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayContact);
     EXPECT_EQ(events.Raised()[1].Event, ObjectEventWayStop);
     // A type with one variable gets only the first value.
-    GroundObjectList[size_t(Type)].Vars.resize(1);
+    GroundObjectList[size_t(Type)].Vars->resize(1);
     MapObjectList[size_t(a)].WayTargetSpeed = 5;
     CheckWayContact(a);
     EXPECT_EQ(events.Raised().size(), 4u);
