@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int FrameWidth = 800, FrameHeight = 600;
+constexpr int FrameWidth = 1024, FrameHeight = 768;
 
 // The sample world started on a hidden GL window, kept for every benchmark of the run.
 struct FrameWorld {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -180,6 +181,21 @@ const PlatformOptionsType& PlatformOptions() { return Options; }
 
 // Start and end -------------------------------------------------------------------------
 
+// Drivers that draw into memory only: nobody sees what they show.
+static bool VideoDriverHasScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+// The caller chose the video driver by name (SDL reads the variable of the hint's name).
+static bool VideoDriverNamed() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return named && *named;
+}
+static const char* const NoDisplayText =
+    "Quillmoor needs a display to show its window: neither DISPLAY nor WAYLAND_DISPLAY names one.\n"
+    "To run without a display, name the offscreen drivers and the frames to run, for example:\n"
+    "  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy quillmoor --start --quit-after-frame 600\n";
+
 static void RestoreScreenSaverAtExit() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_EnableScreenSaver();
 }
@@ -202,6 +218,14 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Quillmoor: the video system did not start: %s\n", SDL_GetError());
         exitCode = 2;
+        return false;
+    }
+    if (!VideoDriverHasScreen() && !VideoDriverNamed()) {
+        // SDL falls back to a driver without a screen when there is no display: the start
+        // dialog and the window would then wait for a player who can never see them.
+        std::fputs(NoDisplayText, stderr);
+        SDL_Quit();
+        exitCode = 1;
         return false;
     }
     VideoStarted = true;
@@ -263,8 +287,7 @@ void PlatformScreenSaver(bool on) {
 
 void PlatformShowError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy")
+    if (VideoDriverHasScreen())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), SdlWindow());
 }
 
@@ -553,7 +576,7 @@ int PlatformMainLoop() {
 
 // Cursor --------------------------------------------------------------------------------
 //
-// Drivers without a pointer (offscreen, dummy, as tests and CI run) have no cursor to read
+// Drivers without a screen (offscreen, dummy, as tests and CI run) have no cursor to read
 // back: reading one there gives a fixed point whatever the last warp said, so a mouse look
 // that returns the cursor to the window centre would find it away from the centre every
 // frame and turn the camera for ever. There a warp sets a virtual cursor and a read returns
@@ -561,17 +584,12 @@ int PlatformMainLoop() {
 
 namespace {
 int32_t VirtualCursorX = 0, VirtualCursorY = 0;
-
-bool DriverHasPointer() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
-}
 }  // namespace
 
 void PlatformGetCursorPos(int32_t& x, int32_t& y) {
     x = VirtualCursorX;
     y = VirtualCursorY;
-    if (!Window.IsOpen() || !DriverHasPointer()) return;
+    if (!Window.IsOpen() || !VideoDriverHasScreen()) return;
     int cx = 0, cy = 0;
     if (SDL_GetMouseFocus() == SdlWindow()) {
         SDL_GetMouseState(&cx, &cy);

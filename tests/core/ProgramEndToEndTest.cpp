@@ -29,13 +29,22 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(home); }
     // Exit code of the program with these switches; never touches the real user folder.
     int Run(const std::string& switches) {
-        const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() +
-                                    "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
+        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
+    }
+    // The same in an environment emptied but for the home and data folders, the command
+    // path and the given variables; what the program prints goes to Output().
+    int RunIn(const std::string& variables, const std::string& switches) {
+        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() + "' " + variables + " timeout 60 '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes((home / "out.txt").string(), bytes)) return {};
+        return std::string(bytes.begin(), bytes.end());
     }
     fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
     fs::path home;
@@ -67,10 +76,7 @@ TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
 TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     fs::remove(home / "prog" / "Data" / "Texture" / "Med" / "System" / "Font.dat");
     EXPECT_EQ(Run("--start --quit-after-frame 5"), 1);
-    std::string output;
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
-    output.assign(bytes.begin(), bytes.end());
+    const std::string output = Output();
     EXPECT_NE(output.find("Font.dat"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
@@ -90,9 +96,7 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
         else
             fs::remove(file);
         EXPECT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33"), 1) << c.File;
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
-        const std::string output(bytes.begin(), bytes.end());
+        const std::string output = Output();
         EXPECT_NE(output.find(fs::path(c.File).filename().string()), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat")) << c.File;
     }
@@ -110,6 +114,20 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
                              "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
                              "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
+}
+
+// With no display and no driver named, SDL would fall back to its offscreen driver and the
+// start dialog (or the game) would wait for a player who cannot see it: the program ends
+// at once and says how to run without a display.
+TEST_F(ProgramTest, NoDisplayEndsAtOnceSayingHowToRunWithoutOne) {
+    if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "a console screen is at hand";
+    for (const char* switches : {"", "--start --quit-after-frame 5", "--windowed"}) {
+        EXPECT_EQ(RunIn("", switches), 1) << switches;
+        const std::string output = Output();
+        EXPECT_NE(output.find("needs a display"), std::string::npos) << output;
+        EXPECT_NE(output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+    }
+    EXPECT_FALSE(fs::exists(UserFolder() / "Config.dat"));  // nothing ran
 }
 
 TEST_F(ProgramTest, HelpAndBadSwitches) {
