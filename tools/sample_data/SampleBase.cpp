@@ -23,19 +23,19 @@ static void AddBaseFiles(SampleWorldType& world) {
                      {menu / "LoadingB.bmp", Picture(256, 16, 0xFF40A040u, 0xFF208020u)},
                      {menu / "Logo01.bmp", Picture(256, 128, 0xFF602020u, 0xFF200808u)},
                      {menu / "Logo02.bmp", Picture(256, 128, 0xFF206020u, 0xFF082008u)},
-                     {system / "SkyDay00.bmp", Picture(64, 64, 0xFF6090E0u, 0xFFC0D8F0u, /*framed=*/false)},
-                     {system / "SkyDay01.bmp", Picture(64, 64, 0xFF7080A0u, 0xFFA0A8B0u, /*framed=*/false)},
-                     {system / "SkyBack00.bmp", Picture(64, 64, 0xFF5070A0u, 0xFF90A0C0u, /*framed=*/false)},
-                     {system / "SkyNight00.bmp", Picture(64, 64, 0xFF000010u, 0xFF101030u, /*framed=*/false)},
-                     {system / "Water.bmp", Picture(64, 64, 0xFF204060u, 0xFF306080u, /*framed=*/false)},
-                     {system / "Env01.bmp", Picture(256, 128, 0xFF8090A0u, 0xFF405060u, /*framed=*/false)},
-                     {system / "Black.bmp", Picture(8, 8, 0xFF000000u, 0xFF000000u)},
-                     {system / "White.bmp", Picture(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
-                     {textures / "Ground" / "Grass01.bmp", Picture(64, 64, 0xFF306020u, 0xFF407030u)},
-                     {textures / "Ground" / "Sand01.bmp", Picture(64, 64, 0xFFC0B080u, 0xFFA09060u)},
-                     {textures / "Shade" / "Shade01.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
-                     {textures / "FX" / "FireB00.bmp", Picture(32, 32, 0xFFFFC040u, 0xFFC04000u)},
-                     {textures / "FX" / "Smoke00.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {system / "SkyDay00.bmp", Tile(64, 64, 0xFF6090E0u, 0xFFC0D8F0u)},
+                     {system / "SkyDay01.bmp", Tile(64, 64, 0xFF7080A0u, 0xFFA0A8B0u)},
+                     {system / "SkyBack00.bmp", Tile(64, 64, 0xFF5070A0u, 0xFF90A0C0u)},
+                     {system / "SkyNight00.bmp", Tile(64, 64, 0xFF000010u, 0xFF101030u)},
+                     {system / "Water.bmp", Tile(64, 64, 0xFF204060u, 0xFF306080u)},
+                     {system / "Env01.bmp", Tile(256, 128, 0xFF8090A0u, 0xFF405060u)},
+                     {system / "Black.bmp", Tile(8, 8, 0xFF000000u, 0xFF000000u)},
+                     {system / "White.bmp", Tile(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
+                     {textures / "Ground" / "Grass01.bmp", Tile(64, 64, 0xFF306020u, 0xFF407030u)},
+                     {textures / "Ground" / "Sand01.bmp", Tile(64, 64, 0xFFC0B080u, 0xFFA09060u)},
+                     {textures / "Shade" / "Shade01.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {textures / "FX" / "FireB00.bmp", Tile(32, 32, 0xFFFFC040u, 0xFFC04000u)},
+                     {textures / "FX" / "Smoke00.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
                      {textures / "Menu" / "Cursor.bmp", Picture(32, 32, 0xFFFFFFFFu, 0xFFA0A0A0u)},
                      {textures / "Menu" / "InventoryUp.bmp", Picture(64, 64, 0xFF503020u, 0xFF302010u)},
                      {textures / "Menu" / "DialogUp.bmp", Picture(64, 64, 0xFF202020u, 0xFF404040u)},
@@ -46,12 +46,12 @@ static void AddBaseFiles(SampleWorldType& world) {
         char name[16];
         std::snprintf(name, sizeof name, "Fire%02d.bmp", n);
         files.push_back(
-            {textures / "FX" / name, Picture(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
+            {textures / "FX" / name, Tile(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
     }
     for (int n = 0; n < 24; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "SkyMoon%02d.bmp", n);
-        files.push_back({system / name, Picture(32, 32, 0xFFE0E0C0u - uint32_t(n) * 0x040404u, 0xFF202020u)});
+        files.push_back({system / name, Tile(32, 32, 0xFFE0E0C0u - uint32_t(n) * 0x040404u, 0xFF202020u)});
     }
     const struct {
         const char* File;
