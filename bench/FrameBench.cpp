@@ -14,7 +14,7 @@
 #include "data/UnitStartup.h"
 #include "graphics/UnitMesh.h"
 #include "platform/GlBaseline.h"
-#include "platform/GlNullDispatch.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
 #include "platform/PlatformWindow.h"
@@ -136,7 +136,7 @@ void BM_SampleWorldFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 
     {
-        TGlNullDispatch counter;
+        TGlCallCounter counter(TGlCallCounter::Mode::Skip);
         w.Frame();
         state.counters["draws/frame"] = double(counter.Draws());
         state.counters["gl calls/frame"] = double(counter.Calls());

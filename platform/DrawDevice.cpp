@@ -203,6 +203,8 @@ static uint32_t RenderStateDirty(RenderStateId id) {
     case RenderStateId::FillMode:
     case RenderStateId::CullMode:
         return DirtyBit::Raster;
+    case RenderStateId::ScissorTestEnable:
+        return DirtyBit::Scissor;
     case RenderStateId::ColorWriteEnable:
         return DirtyBit::ColorMask;
     case RenderStateId::StencilEnable:
@@ -267,6 +269,7 @@ static void AddBackBuffer(DrawDeviceData& d, int width, int height) {
     d.state.target = d.backBuffer;
     d.state.depthSurface = d.backBufferDepth;
     d.state.viewport = ViewportType{0, 0, back.width, back.height, 0, 1};
+    d.state.scissor = SpriteRectType{0, 0, back.width, back.height};
 }
 
 std::unique_ptr<TDrawDevice> TDrawDevice::CreateRecording(int width, int height) {
@@ -444,6 +447,13 @@ void TDrawDevice::SetViewport(const ViewportType& viewport) {
     ++d_->groupVersion[GroupScreen];
 }
 ViewportType TDrawDevice::GetViewport() const { return d_->state.viewport; }
+
+void TDrawDevice::SetScissorRect(const SpriteRectType& rect) {
+    if (d_->recording) Log(*d_, DrawRecordKind::ScissorRect, 0, 0, 0).rect = rect;
+    d_->state.scissor = rect;
+    d_->dirty |= DirtyBit::Scissor;
+}
+SpriteRectType TDrawDevice::GetScissorRect() const { return d_->state.scissor; }
 void TDrawDevice::SetGammaRamp(const GammaRampType& ramp) {
     if (d_->recording) Log(*d_, DrawRecordKind::GammaRamp, 0, 0, 0);
     d_->state.gamma = ramp;
@@ -589,6 +599,10 @@ static TextureId NewTextureRow(DrawDeviceData& d) {
     return static_cast<TextureId>(d.textures.size() - 1);
 }
 
+static bool AllOpaque(const std::vector<uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
 static TextureId AddTexture(DrawDeviceData& d, DecodedImageType& image, int32_t imageWidth,
                             int32_t imageHeight, bool renderTarget) {
     TextureId id = NewTextureRow(d);
@@ -600,6 +614,7 @@ static TextureId AddTexture(DrawDeviceData& d, DecodedImageType& image, int32_t 
     rec.imageWidth = imageWidth;
     rec.imageHeight = imageHeight;
     rec.renderTarget = renderTarget;
+    rec.opaque = !renderTarget && AllOpaque(image.levels[0]);
     if (d.recording) {
         rec.pixels = image.levels[0];
         rec.pixelsValid = true;
@@ -677,8 +692,8 @@ void TDrawDevice::ReleaseTexture(TextureId texture) {
 bool TDrawDevice::GetTextureInfo(TextureId texture, TextureInfoType& info) const {
     if (!ValidTexture(*d_, texture)) return false;
     const auto& rec = d_->textures[texture];
-    info =
-        TextureInfoType{rec.width, rec.height, rec.levels, rec.imageWidth, rec.imageHeight, rec.renderTarget};
+    info = TextureInfoType{rec.width,       rec.height,       rec.levels, rec.imageWidth,
+                           rec.imageHeight, rec.renderTarget, rec.opaque};
     return true;
 }
 
@@ -705,6 +720,7 @@ void TDrawDevice::UnlockTexture(TextureId texture) {
     auto& rec = d_->textures[texture];
     if (!rec.locked) return;
     rec.locked = false;
+    rec.opaque = !rec.renderTarget && AllOpaque(rec.pixels);
     if (!d_->gl) return;
     DecodedImageType image;
     image.width = rec.width;
@@ -760,7 +776,8 @@ void TDrawDevice::SetRenderTarget(TextureId target) {
     d_->state.target = target;
     const auto& rec = d_->textures[target];
     d_->state.viewport = ViewportType{0, 0, rec.width, rec.height, 0, 1};
-    d_->dirty |= DirtyBit::Target | DirtyBit::Viewport;
+    d_->state.scissor = SpriteRectType{0, 0, rec.width, rec.height};
+    d_->dirty |= DirtyBit::Target | DirtyBit::Viewport | DirtyBit::Scissor;
     ++d_->groupVersion[GroupScreen];
 }
 TextureId TDrawDevice::GetRenderTarget() const { return d_->state.target; }

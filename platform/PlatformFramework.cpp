@@ -1,6 +1,7 @@
 #include "platform/PlatformFramework.h"
 
 #include "platform/DrawDevice.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformIcon_local.h"
 #include "platform/PlatformKeys.h"
 #include "platform/PlatformKeys_local.h"
@@ -10,8 +11,12 @@
 
 #include <SDL.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +157,12 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
                 return false;
             }
             options.StartupReportFile = argv[++i];
+        } else if (arg == "--frame-report") {
+            if (i + 1 >= argc) {
+                error = "--frame-report needs a file name";
+                return false;
+            }
+            options.FrameReportFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -173,6 +184,7 @@ std::string PlatformHelpText() {
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
+           "  --frame-report F             write the main loop's frame rate, draws and GL calls to F\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }
@@ -542,8 +554,64 @@ static void PumpMessages() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+// The frame report: how fast the main loop ran by the wall clock and the processor, on how
+// many processors and under what load, and what it sent to GL.
+namespace {
+struct FrameReportType {
+    std::unique_ptr<TGlCallCounter> Counter;
+    std::chrono::steady_clock::time_point Start;
+    double ProcessorStart = 0;
+};
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void StartFrameReport(FrameReportType& report) {
+    report.Counter = std::make_unique<TGlCallCounter>(TGlCallCounter::Mode::PassThrough);
+    report.ProcessorStart = ProcessorSeconds();
+    report.Start = std::chrono::steady_clock::now();
+}
+
+void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::string& path) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - report.Start).count();
+    const double processor = ProcessorSeconds() - report.ProcessorStart;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    double load[1] = {0};
+    if (getloadavg(load, 1) != 1) load[0] = -1;
+    const double perFrame = frames > 0 ? 1.0 / frames : 0;
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "Quillmoor: could not write the frame report %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(file,
+                 "Frame report (the main loop, after start-up)\n\n"
+                 "frames                  %d\n"
+                 "wall seconds            %.3f\n"
+                 "frames per second       %.2f\n"
+                 "processor seconds       %.3f (all threads, user and system)\n"
+                 "processors allowed      %d\n"
+                 "load average (1 min)    %.2f\n"
+                 "draws per frame         %.1f (the window's own copy included)\n"
+                 "GL calls per frame      %.1f (the draw path's)\n",
+                 int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, processors, load[0],
+                 double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame);
+    std::fclose(file);
+}
+}  // namespace
+
 int PlatformMainLoop() {
     if (!Window.IsOpen() || !DeviceCreated) return ExitCode ? ExitCode : 1;
+    FrameReportType report;
+    if (!Options.FrameReportFile.empty()) StartFrameReport(report);
+    const int32_t firstFrame = FrameCount;
     uint32_t lastTicks = PlatformTicks();
     const uint32_t startTicks = lastTicks;
     while (!QuitPosted) {
@@ -569,6 +637,10 @@ int PlatformMainLoop() {
         }
         Device->Present();
         if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
+    }
+    if (report.Counter) {
+        WriteFrameReport(report, FrameCount - firstFrame, Options.FrameReportFile);
+        report.Counter.reset();
     }
     SetPlatformMessagePump(nullptr);
     return ExitCode;

@@ -35,7 +35,7 @@ class ProgramTest : public ::testing::Test {
     // path and the given variables; what the program prints goes to Output().
     int RunIn(const std::string& variables, const std::string& switches) {
         const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + variables + " timeout 60 '" +
+                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
@@ -102,10 +102,12 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
     }
 }
 
-TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
-    const fs::path report = home / "startup.txt";
+// The start-up report lists every phase; the frame report counts the main loop's frames
+// and what each sent to GL.
+TEST_F(ProgramTest, StartUpAndFrameReports) {
+    const fs::path report = home / "startup.txt", frames = home / "frames.txt";
     ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +
-                  report.string() + "'"),
+                  report.string() + "' --frame-report '" + frames.string() + "'"),
               0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
@@ -114,6 +116,18 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
                              "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
                              "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
+
+    ASSERT_TRUE(ReadFileBytes(frames.string(), bytes));
+    const std::string counts(bytes.begin(), bytes.end());
+    auto value = [&](const std::string& name) {
+        const size_t at = counts.find(name);
+        return at == std::string::npos ? -1.0 : std::atof(counts.c_str() + at + name.size());
+    };
+    EXPECT_EQ(value("frames "), 5) << counts;
+    EXPECT_GT(value("frames per second "), 0) << counts;
+    EXPECT_GT(value("draws per frame "), 10) << counts;  // the world's passes, not only the window copy
+    EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
+    EXPECT_GE(value("processors allowed "), 1) << counts;
 }
 
 // With no display and no driver named, SDL would fall back to its offscreen driver and the

@@ -4,7 +4,66 @@
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/WaveWriter.h"
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+// Orders a triangle so that it faces an eye at the given point (the sky is drawn with
+// clockwise triangles culled, as the dome's are).
+void AddFacing(std::vector<PartFileVertexType>& v, PartFileVertexType a, PartFileVertexType b,
+               PartFileVertexType c, float eyeY) {
+    const float e1[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z}, e2[3] = {c.X - a.X, c.Y - a.Y, c.Z - a.Z};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
+    if (n[0] * a.X + n[1] * (a.Y - eyeY) + n[2] * a.Z < 0) std::swap(b, c);
+    v.insert(v.end(), {a, b, c});
+}
+
+// Far hills round the horizon, seen from inside: a band whose top rises and falls with a
+// few whole waves, so it closes on itself.
+std::vector<PartFileVertexType> HillRing(float radius, int32_t segments) {
+    auto point = [&](int32_t segment, bool top) {
+        const float around = float(segment % segments) / float(segments) * 2 * Pi;
+        const float height = 2.5f + 1.2f * std::sin(3 * around) + 0.8f * std::sin(7 * around + 1) +
+                             0.4f * std::sin(13 * around + 2);
+        const float x = std::cos(around), z = std::sin(around);
+        return PartFileVertexType{radius * x,
+                                  top ? height : 0.0f,
+                                  radius * z,
+                                  -x,
+                                  0,
+                                  -z,
+                                  float(segment) / float(segments) * 8,
+                                  top ? 0.0f : 1.0f};
+    };
+    std::vector<PartFileVertexType> v;
+    for (int32_t s = 0; s < segments; ++s) {
+        AddFacing(v, point(s, false), point(s + 1, true), point(s + 1, false), 0.5f);
+        AddFacing(v, point(s, false), point(s, true), point(s + 1, true), 0.5f);
+    }
+    return v;
+}
+
+// A flat ring facing up, between two radii around the eye.
+std::vector<PartFileVertexType> FloorRing(float inner, float outer, int32_t segments) {
+    auto point = [&](int32_t segment, float r) {
+        const float around = float(segment % segments) / float(segments) * 2 * Pi;
+        const float x = r * std::cos(around), z = r * std::sin(around);
+        return PartFileVertexType{x, 0, z, 0, 1, 0, x / 8, z / 8};
+    };
+    std::vector<PartFileVertexType> v;
+    for (int32_t s = 0; s < segments; ++s) {
+        AddFacing(v, point(s, inner), point(s + 1, outer), point(s + 1, inner), 1);
+        AddFacing(v, point(s, inner), point(s, outer), point(s + 1, outer), 1);
+    }
+    return v;
+}
+
+}  // namespace
 
 // The fixed files every start-up needs: font, start-up and menu pictures, system textures,
 // system models and the two sound banks with the sounds the engine plays by name.
@@ -61,13 +120,20 @@ static void AddBaseFiles(SampleWorldType& world) {
                   {"SkySun", "Sun", 1},
                   {"SkySunFlare", "Flare", 2},
                   {"SkyMoon", "Moon", 1},
-                  {"SkyPanorama", "Panorama", 100},
-                  {"SkyFloor", "Floor", 100},
                   {"HelpDir", "Arrow", 0.5f}};
     for (const auto& m : models) {
         files.push_back({meshes / (std::string(m.File) + ".fmx"), BuildModelFile(QuadModel(m.Part, m.File))});
         files.push_back({meshes / (std::string(m.File) + ".fmp"), BuildPartGeometry("White", Quad(m.Size))});
     }
+    // The horizon: a ring of far hills, and under it a floor that shows only where the
+    // terrain ends, from a little below the horizon to it (the sky draws every pixel it
+    // covers before the terrain does, so neither covers more of the screen than it must).
+    files.push_back({system / "SkyHills01.bmp", Tile(128, 32, 0xFF506850u, 0xFF384C40u)});
+    files.push_back({system / "SkyFloor01.bmp", Tile(64, 64, 0xFF385830u, 0xFF2C4828u)});
+    files.push_back({meshes / "SkyPanorama.fmx", BuildModelFile(QuadModel("Hills", "SkyPanorama"))});
+    files.push_back({meshes / "SkyPanorama.fmp", BuildPartGeometry("SkyHills01", HillRing(90, 64))});
+    files.push_back({meshes / "SkyFloor.fmx", BuildModelFile(QuadModel("Floor", "SkyFloor"))});
+    files.push_back({meshes / "SkyFloor.fmp", BuildPartGeometry("SkyFloor01", FloorRing(2, 70, 48))});
     // The two-texture template: part 2 is the blend part over part 1.
     ModelFileType multi = QuadModel("Plane", "PlaneMulti");
     multi.Parts.push_back(multi.Parts[1]);
