@@ -1,4 +1,4 @@
-// Whole frames of the bundled sample world, drawn offscreen at 800 x 600 on the GL device
+// Whole frames of the bundled sample world, drawn offscreen at 1024 x 768 on the GL device
 // (llvmpipe where there is no GPU) with every pass built so far switched on: sky, terrain,
 // shadow map, shade layer, reflection, water, objects, characters, rain and stencil shadows.
 // The rate is items_per_second (frames); "draws/frame" counts the device's draws of one frame
