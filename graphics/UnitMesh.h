@@ -540,7 +540,7 @@ class TMesh {
     // ---- end of drawing internals ----------------------------------------------------------
 
     std::vector<int32_t> TintArgs{-1, -1, -1, -1, 0, 0};
-    std::vector<uint8_t> TintTable;
+    bool TintReady = false;  // the tint values answer from InitTextures on
     std::vector<float> ScratchVertices;  // part-file vertices, 8 floats each
     std::vector<uint32_t> ScratchColors;
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts

@@ -673,6 +673,18 @@ TextureId TDrawDevice::CreateTextureFromFile(const std::string& path, std::strin
 
 TextureId TDrawDevice::CreateRenderTarget(int32_t width, int32_t height) {
     if (width < 1 || height < 1 || width > MaxTextureSize || height > MaxTextureSize) return 0;
+    if (d_->gl) {
+        // Cleared to transparent black on the device: no image of zeros is made and sent.
+        const TextureId id = NewTextureRow(*d_);
+        TextureRecordType rec;
+        rec.used = rec.renderTarget = true;
+        rec.width = rec.imageWidth = width;
+        rec.height = rec.imageHeight = height;
+        d_->textures[id] = std::move(rec);
+        GlCreateTexture(*d_, id);
+        GlClearTarget(*d_, id);
+        return id;
+    }
     DecodedImageType image;
     image.width = width;
     image.height = height;

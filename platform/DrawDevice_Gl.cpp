@@ -1163,6 +1163,19 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
     d.textures[d.state.target].pixelsValid = false;
 }
 
+void GlClearTarget(DrawDeviceData& d, TextureId id) {
+    const auto& rec = d.textures[id];
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(d, id, 0));
+    d.gl->boundFramebuffer = 0xFFFFFFFFu;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, rec.width, rec.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d.gl->applied[AppliedColorMask] = d.gl->applied[AppliedScissorEnable] = 0xFFFFFFFFu;
+    d.dirty |= DirtyBit::Target | DirtyBit::Viewport | DirtyBit::ColorMask | DirtyBit::Scissor;
+}
+
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount) {
     GlBackendType& gl = *d.gl;
     uint32_t dirty = d.dirty;

@@ -116,6 +116,7 @@ void GlReleaseBuffer(DrawDeviceData& d, VertexBufferId id);
 void GlCreateDepthSurface(DrawDeviceData& d, DepthSurfaceId id);
 void GlReleaseDepthSurface(DrawDeviceData& d, DepthSurfaceId id);
 void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+void GlClearTarget(DrawDeviceData& d, TextureId id);  // a whole target to transparent black
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels);  // top-down ARGB

@@ -4,6 +4,7 @@
 #include "platform/GlCallCounter.h"
 #include "platform/PlatformIcon_local.h"
 #include "platform/PlatformKeys.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformKeys_local.h"
 #include "platform/PlatformText.h"
 #include "platform/PlatformTime.h"
@@ -224,6 +225,7 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
         exitCode = 0;
         return false;
     }
+    PlatformPrepareMemory();
     SetPlatformConstantFrameTime(Options.ConstantFrameTime);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the program switches it off itself
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

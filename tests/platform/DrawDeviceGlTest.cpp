@@ -272,6 +272,25 @@ TEST_F(GlDeviceTest, BumpLuminanceLayer) {
     CheckGolden("bump_luminance");
 }
 
+// A new render target is transparent black until something is drawn into it.
+TEST_F(GlDeviceTest, ANewRenderTargetIsTransparentBlack) {
+    for (int size : {8, 64}) {
+        const TextureId target = d().CreateRenderTarget(size, size / 2);
+        ASSERT_NE(target, 0);
+        std::vector<uint32_t> pixels;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(d().ReadTargetPixels(target, pixels, w, h));
+        EXPECT_EQ(w, size);
+        EXPECT_EQ(h, size / 2);
+        for (uint32_t p : pixels) ASSERT_EQ(p, 0u);
+        TextureInfoType info;
+        ASSERT_TRUE(d().GetTextureInfo(target, info));
+        EXPECT_TRUE(info.renderTarget);
+        EXPECT_FALSE(info.opaque);
+        d().ReleaseTexture(target);
+    }
+}
+
 TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     PointSampling(d());
     TextureId target = d().CreateRenderTarget(32, 32);
