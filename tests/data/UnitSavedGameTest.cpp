@@ -161,7 +161,7 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     g.HelpTarget = V(1, 1, 1);
     g.HelpTargetRow = 0;
     g.InventoryWords[0] = 3;
-    g.ControllerWord = 4;
+    g.ControllerWord = 1;  // PlayerRunning, a 0 or 1 word
     g.Money = 1234;
     g.PositionMode = 2;
     g.LookMode = 3;
@@ -330,6 +330,13 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(hero.Control.RepeatedWord, 31);
     EXPECT_EQ(hero.Control.AiWordLate, 12);
     EXPECT_EQ(hero.InterfaceShown, 0);
+    // The flight and the ladder: the live state itself, so a save mid-jump or on a ladder
+    // loads so.
+    EXPECT_EQ(hero.FlightVelocity.x, 1);
+    EXPECT_EQ(hero.FlightVelocity.z, 3);
+    EXPECT_EQ(hero.Flying, 0);
+    EXPECT_EQ(hero.OnLadder, 1);
+    EXPECT_EQ(hero.LadderBottom.y, 5);
     EXPECT_EQ(hero.StartItems[0].Count, 3);
     ASSERT_EQ(hero.Inventory.size(), 2u);
     EXPECT_TRUE(hero.Inventory[0].InUse);
@@ -357,6 +364,9 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(SkyBlend, 0.5f);
     EXPECT_EQ(Money, 1234);
     EXPECT_EQ(PlayerPose.Action, 3);
+    EXPECT_EQ(PlayerControlWords.SecondWord, 6);
+    EXPECT_TRUE(BelowGround);    // the byte after the pose
+    EXPECT_TRUE(PlayerRunning);  // the controller word
     EXPECT_TRUE(ExchangeShown);
     EXPECT_FALSE(InventoryShown);
     EXPECT_EQ(TradePartner, -1);
@@ -391,7 +401,7 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     Money = 0;
     CameraCommandWords.MoreWords[0] = 5;
     ViewCommandWords.FogEnd = 3;
-    FishingWords.LastWord = 9;
+    FishingWords.ReelSoundLevel = 9;
     GpsPanel.Label = "x";
     ASSERT_TRUE(LoadSave(first));
     ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));

@@ -184,10 +184,12 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     player.ItemWeight = 10, player.ItemWeightMax = 40;
     CharacterList.emplace_back();
     CharacterList.back().Inventory = {{sword, 1, false}};
+    MapCharacterList.emplace_back();  // the partner's placement, which BARTER names
+    MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
     MenuTextures.InventoryUp = MenuRow("InventoryUp");
     MenuTextures.InventoryUse = MenuRow("InventoryUse");
     InventoryShown = ExchangeShown = true;
-    TradePartner = int32_t(CharacterList.size()) - 1;
+    TradePartner = int32_t(MapCharacterList.size()) - 1;
     InventorySelected = 0;
     ExchangeSelected = 0;
     Money = 250;
