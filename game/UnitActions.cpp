@@ -25,7 +25,8 @@ int32_t FamilyWeaponClass(int32_t code, ActionFamilyId family) {
 
 bool IsFamilyAction(int32_t code, ActionFamilyId family) {
     if (family >= ActionFamilyCount) return false;
-    return code == ActionFamilies[family].Unarmed || FamilyWeaponClass(code, family) >= 0;
+    const int32_t unarmed = ActionFamilies[family].Unarmed;
+    return (unarmed >= 0 && code == unarmed) || FamilyWeaponClass(code, family) >= 0;
 }
 
 bool IsWalkAction(int32_t code) { return ActionBetween(code, 4, 7) || ActionBetween(code, 148, 187); }

@@ -409,6 +409,65 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     EXPECT_TRUE(Masked(Read(Folder.File("b.sav")), layout) == Masked(first, layout));
 }
 
+// The player's flight, ladder, controller and fishing words are the live state itself: a
+// game saved mid-jump, on a ladder or with the line out loads so.
+TEST_F(SavedGameTest, AGameSavedMidJumpOnALadderWithTheLineOutLoadsSo) {
+    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
+    const auto setAll = [](bool on) {
+        CharacterItemType& hero = CharacterList[0];
+        const float k = on ? 1.0f : 0.0f;
+        hero.Flying = on;
+        hero.FlightVelocity = Vector3(1 * k, 4 * k, 2 * k);
+        hero.FlightVelocityStart = Vector3(1 * k, 0, 2 * k);
+        hero.OnLadder = on;
+        hero.LadderBottom = Vector3(3 * k, 0, 3 * k);
+        hero.LadderTop = Vector3(3 * k, 4 * k, 3 * k);
+        PlayerSpeedFactor = on ? 0.75f : 1.0f;
+        BelowGround = on;
+        PlayerRunning = !on;
+        FishingRodEquipped = FishingActive = on;
+        FishingState = on ? 2 : 0;
+        BaitPosition.Direction = Vector3(0, -k, 0);
+        BaitPosition.Up = Vector3(k, 0, 0);
+        FishingWords.BaitVelocity = Vector3(0, -0.5f * k, 0.25f * k);
+        FishingWords.ReelSpeed = 0.5f * k;
+        FishingWords.ReelSoundLevel = on ? 3 : 0;
+    };
+    setAll(true);
+    ASSERT_TRUE(SaveWorld(Folder.File("jump.sav"), 1, -1));
+    setAll(false);
+    ASSERT_TRUE(LoadSave(Read(Folder.File("jump.sav"))));
+    const CharacterItemType& hero = CharacterList[0];
+    EXPECT_EQ(hero.Flying, 1);
+    EXPECT_EQ(hero.FlightVelocity.y, 4);
+    EXPECT_EQ(hero.FlightVelocityStart.z, 2);
+    EXPECT_EQ(hero.OnLadder, 1);
+    EXPECT_EQ(hero.LadderBottom.x, 3);
+    EXPECT_EQ(hero.LadderTop.y, 4);
+    EXPECT_EQ(PlayerSpeedFactor, 0.75f);
+    EXPECT_TRUE(BelowGround);
+    EXPECT_FALSE(PlayerRunning);
+    EXPECT_TRUE(FishingRodEquipped);
+    EXPECT_TRUE(FishingActive);
+    EXPECT_EQ(FishingState, 2);
+    EXPECT_EQ(BaitPosition.Direction.y, -1);
+    EXPECT_EQ(BaitPosition.Up.x, 1);
+    EXPECT_EQ(FishingWords.BaitVelocity.z, 0.25f);
+    EXPECT_EQ(FishingWords.ReelSpeed, 0.5f);
+    EXPECT_EQ(FishingWords.ReelSoundLevel, 3);
+}
+
+// A speed factor word outside 0..1 (a damaged or foreign file) runs at full speed.
+TEST_F(SavedGameTest, ASpeedFactorOutOfRangeRunsAtFullSpeed) {
+    for (const uint32_t bits : {0x7FC00000u, 0x40400000u, 0xBF800000u}) {  // NaN, 3, -1
+        SCOPED_TRACE(bits);
+        WorldSavedGameDesc desc = FittingSave();
+        desc.Game.PlayerWords[0] = int32_t(bits);
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc)));
+        EXPECT_EQ(PlayerSpeedFactor, 1.0f);
+    }
+}
+
 TEST_F(SavedGameTest, BlockSizesAtTheCurrentVersion) {
     WorldGameStateDesc g;
     g.HealthPictures[0] = "abc";
