@@ -581,3 +581,64 @@ TEST_F(FishingTest, ALineOutWithNoStateCountsAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the fire button up the heavy rifle's own model winds down (its spin sound stopped,
+// the wind-down's looping) and then rests on its idle animation.
+TEST_F(PlayerInputTest, TheHeavyRifleWindsDownWhileTheButtonIsUp) {
+    ModelFileType gun;
+    gun.Parts = {RootRecord(), PartRecord("Barrel", "")};
+    gun.Animations = {{"FireIn", 10, 1, {{"Barrel", 1, {Key(0, {0, 0, 0}), Key(10, {0, 0, 0})}}}},
+                      {"FireOut", 6, 1, {{"Barrel", 1, {Key(0, {0, 0, 0}), Key(6, {0, 0, 0})}}}}};
+    WriteModel("gun.fmx", gun);
+    CharacterBowItemType bow;
+    bow.Kind = 3;  // a heavy rifle: class 6
+    bow.MeshRows = {Mesh.LoadMeshFile(ModelPath("gun.fmx"), TextFileSeed, false)};
+    bow.FireInAnimation = Mesh.FindAnimation(bow.MeshRows[0], "FireIn");
+    bow.FireOutAnimation = Mesh.FindAnimation(bow.MeshRows[0], "FireOut");
+    ASSERT_GE(bow.FireOutAnimation, 0);
+    CharacterBowList.push_back(bow);
+    Hero().Bow = 0;
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = WeaponClassHeavyRifle;
+    Hero().WeaponSound2 = 21;  // spin-down
+    Hero().WeaponSound3 = 22;  // spin
+    Hero().BowAnimation = 99;  // spinning
+    Stand(0, 104);
+    Frames(1);
+    EXPECT_EQ(Hero().BowAnimation, bow.FireOutAnimation);
+    EXPECT_EQ(Sounds->Count(FXBank, 21), 1);
+    ASSERT_FALSE(Sounds->Played().empty());
+    EXPECT_TRUE(Sounds->Played().back().Loop);
+    EXPECT_NEAR(Hero().BowAnimationTime, 1, 1e-4f);
+    Frames(5);  // the wind-down is 6 long: it ends, and the gun rests
+    EXPECT_EQ(Hero().BowAnimation, bow.FireInAnimation);
+    EXPECT_EQ(Hero().BowAnimationTime, 0);
+    Frames(1);  // at rest nothing more happens
+    EXPECT_EQ(Sounds->Count(FXBank, 21), 1);
+}
+
+// A legs entry without levels of detail has no level to read: the rig animates all the same.
+TEST_F(PlayerInputTest, ALegsEntryWithoutLevelsStillAnimates) {
+    CharacterMeshLegsList[0].LodDistances.clear();
+    CharacterMeshLegsList[0].Precomputed.clear();
+    Stand(0, ActionStand);
+    PlayerRunning = false;
+    Press(KeyUp);
+    Frames(10);
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_GT(PlayerPosition.z, 0.3f);
+}
+
+TEST_F(FishingTest, AHookedFishThatIsGoneLandsNothing) {
+    FishingActive = true;
+    FishingState = 3;
+    HookedAnimal = 5;  // no such animal: a load or a handler removed it
+    BaitPosition.Position = Vector3(0, -1, 2);
+    Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_TRUE(Hero().Inventory.empty());
+}
+
+}  // namespace
