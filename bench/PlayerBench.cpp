@@ -5,43 +5,12 @@
 // frame, single-threaded.
 #include <benchmark/benchmark.h>
 
-#include "BenchDevice.h"
-#include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
-#include "core/UnitFrame.h"
-#include "core/UnitProgram.h"
-#include "data/UnitCatalogueModels.h"
-#include "data/UnitStartup.h"
+#include "BenchSampleWorld.h"
 #include "game/UnitPlayer.h"
-#include "graphics/UnitMesh.h"
-#include "graphics/UnitModel.h"
-#include "platform/PlatformFiles.h"
-#include "platform/PlatformTime.h"
-#include "render/UnitFXDraw.h"
-#include "render/UnitRenderTargets.h"
-
-#include <filesystem>
-#include <unistd.h>
 
 static void BM_PlayerOnFootFrameSampleWorld(benchmark::State& state) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("qm_player_bench_" + std::to_string(getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", root / "Data",
-                          std::filesystem::copy_options::recursive);
-    StartupSoundOutput = SoundOutputMode::DeviceLess;
-    SetPlatformConstantFrameTime(33);
-    ResetMesh();
-    ResetModel();
-    ResetCatalogueModels();
-    ResetSound();
-    ResetGlobalState();
-    ResetFrame();
-    ResetPathCache();
-    SetupFoldersFrom(root.string(), "");
-    UseBenchRecordingDevice();
-    Mesh.CreateSwapFile();
+    const std::filesystem::path root = CopySampleWorld("player_bench");
+    ResetForSampleStart(root);
     LoadGameData();
 
     const Vector3Type start = PlayerPosition;
@@ -56,14 +25,6 @@ static void BM_PlayerOnFootFrameSampleWorld(benchmark::State& state) {
     state.counters["action"] = PlayerAction;
     state.SetItemsProcessed(state.iterations());
 
-    Mesh.DeleteSwapFile();
-    ReleaseRenderTargets();
-    ResetMesh();
-    ResetModel();
-    ResetCatalogueModels();
-    ResetSound();
-    SetPlatformConstantFrameTime(0);
-    StartupSoundOutput = SoundOutputMode::Device;
-    std::filesystem::remove_all(root);
+    EndSampleWorld(root);
 }
 BENCHMARK(BM_PlayerOnFootFrameSampleWorld)->Unit(benchmark::kMicrosecond);

@@ -52,6 +52,17 @@ bool FreeFor(bool inventory, bool statistics, bool quests) {
 
 bool PlayerStanding() { return PlayerAction <= 3 || ActionBetween(PlayerAction, 98, 137); }
 
+// A panel key's toggle: opening one of the three closes the other two and lets go of the
+// item in hand; every toggle takes the click.
+void TogglePanel(bool& panel) {
+    panel = !panel;
+    MouseButton = 0;
+    if (!panel) return;
+    for (bool* other : {&InventoryShown, &StatisticsShown, &QuestPanelShown})
+        if (other != &panel) *other = false;
+    ClearItemInHand();
+}
+
 void CloseFourPanels() {
     InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
     ClearItemInHand();
@@ -390,14 +401,7 @@ void RunPanelKeys() {
     if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !StatisticsShown && !QuestPanelShown && !ScriptMenuShown &&
         !ExchangeShown && !ConversationRunning()) {
         ReleaseKey(KeyF3);
-        if (PlayerStanding()) {
-            InventoryShown = !InventoryShown;
-            MouseButton = 0;
-            if (InventoryShown) {
-                StatisticsShown = QuestPanelShown = false;
-                ClearItemInHand();
-            }
-        }
+        if (PlayerStanding()) TogglePanel(InventoryShown);
     }
     if (ExchangeShown && MouseButton == 2) {
         ExchangeShown = false;
@@ -405,21 +409,11 @@ void RunPanelKeys() {
     }
     if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(false, true, false)) {
         ReleaseKey(KeyF4);
-        StatisticsShown = !StatisticsShown;
-        MouseButton = 0;
-        if (StatisticsShown) {
-            InventoryShown = QuestPanelShown = false;
-            ClearItemInHand();
-        }
+        TogglePanel(StatisticsShown);
     }
     if (KeyHeld(KeyF5) && s.QUESTENABLED && s.QUESTMODE == 1 && FreeFor(false, false, true)) {
         ReleaseKey(KeyF5);
-        QuestPanelShown = !QuestPanelShown;
-        MouseButton = 0;
-        if (QuestPanelShown) {
-            InventoryShown = StatisticsShown = false;
-            ClearItemInHand();
-        }
+        TogglePanel(QuestPanelShown);
         BuildQuestLog();
     }
     if (TakeKey(KeyF5)) PlayQuestNarration();

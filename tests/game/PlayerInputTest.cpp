@@ -43,11 +43,6 @@ class PlayerInputTest : public PlayerTest {
         UseRig(FullRig());
         SetGround(0);
     }
-    // Every corner of the map at height h.
-    static void SetGround(float h) {
-        for (int32_t r = 0; r <= MapHeight; ++r)
-            for (int32_t c = 0; c <= MapWidth; ++c) GroundHeightGrid[CornerIndex(c, r)] = h;
-    }
     void Stand(float height, uint8_t action) {
         SetGround(height);
         PlayerPosition = Vector3(0, height, 0);
@@ -489,11 +484,7 @@ class FishingTest : public PlayerInputTest {
     void SetUp() override {
         PlayerInputTest::SetUp();
         // Dry land up to z = 8, then a lake bed at -5 under the water at -1.
-        for (int32_t r = 0; r <= MapHeight; ++r)
-            for (int32_t c = 0; c <= MapWidth; ++c) {
-                const float z = float((MapHeight / 2 - r) * CellSizeZ);
-                GroundHeightGrid[CornerIndex(c, r)] = z > 8 ? -5.0f : 0.0f;
-            }
+        ShapeGround([](float z) { return z > 8 ? -5.0f : 0.0f; });
         FishingRodEquipped = true;
         PlayerPosition = Vector3(0, 0, 0);
         ItemItemType fish;

@@ -25,16 +25,6 @@ class PlayerMoveTest : public PlayerTest {
         UseRig(SwimmerRig());
         PlayerRunning = false;
     }
-    static void SetGround(float h) {
-        for (int32_t r = 0; r <= MapHeight; ++r)
-            for (int32_t c = 0; c <= MapWidth; ++c) GroundHeightGrid[CornerIndex(c, r)] = h;
-    }
-    // Corners at the height their z gives through f.
-    template <typename F> static void ShapeGround(F f) {
-        for (int32_t r = 0; r <= MapHeight; ++r)
-            for (int32_t c = 0; c <= MapWidth; ++c)
-                GroundHeightGrid[CornerIndex(c, r)] = f(float((MapHeight / 2 - r) * CellSizeZ));
-    }
     // A walkable slab, 4 x 4 units, whose top lies at `top`; placed and filed.
     int32_t AddSlab(float x, float z, float top, float thickness = 0.2f) {
         if (SlabType < 0) {

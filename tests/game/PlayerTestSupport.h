@@ -28,6 +28,7 @@
 #include "render/UnitQuestLog.h"
 #include "tests/graphics/RigTestSupport.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/PlayerStateTestSupport.h"
 #include "tests/support/SoundRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
 #include "world/UnitCameraControl.h"
@@ -50,15 +51,8 @@ class PlayerTest : public WorldModelTest {
   protected:
     void SetUp() override {
         WorldModelTest::SetUp();
-        ResetModel();
+        ResetControllerUnits();
         ResetCameraControl();
-        ResetPlayerControllerState();
-        ResetPlayerState();
-        ResetFixedSounds();
-        ResetQuestLog();
-        ResetHud();
-        ResetInput();
-        ClosePanels();
         SeedFrameRandom(7);
         SeedFXRandom(7);
         MeshFolder = Dir.string() + "/";
@@ -107,14 +101,7 @@ class PlayerTest : public WorldModelTest {
         Sounds = std::make_unique<SoundRecorder>();
     }
     void TearDown() override {
-        ResetModel();
-        ResetPlayerControllerState();
-        ResetPlayerState();
-        ResetFixedSounds();
-        ResetQuestLog();
-        ResetHud();
-        ResetInput();
-        ClosePanels();
+        ResetControllerUnits();
         Events.reset();
         Sounds.reset();
         WorldModelTest::TearDown();
@@ -144,16 +131,31 @@ class PlayerTest : public WorldModelTest {
         CharacterMeshLegsList[0].ModelRows = {Model.FindModel("Hero")};
     }
 
-    // The controller's panels and their cursors, as a world load leaves them.
+    // What the controller reads and writes besides the world tables, at its start values.
+    static void ResetControllerUnits() {
+        ResetModel();
+        ResetPlayerControllerState();
+        ResetPlayerState();
+        ResetFixedSounds();
+        ResetQuestLog();
+        ResetHud();
+        ResetInput();
+        ClosePanels();
+    }
+    // The controller's panels and their cursors as a world load leaves them; no vehicle.
     static void ClosePanels() {
-        InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
-        InventoryMode = 0;
-        InventoryScroll = ExchangeScroll = StatisticsScroll = QuestLogScroll = 0;
-        InventorySelected = ExchangeSelected = InventoryShownItem = -1;
-        TradePartner = -1;
+        ClosePlayerPanels();
         MovedObject = MainObject = -1;
-        UseTargetKind = 0;
-        UseTargetName.clear();
+    }
+
+    // Every corner of the map at height h; or at the height f gives for the corner's z.
+    static void SetGround(float h) {
+        ShapeGround([h](float) { return h; });
+    }
+    template <typename F> static void ShapeGround(F f) {
+        for (int32_t r = 0; r <= MapHeight; ++r)
+            for (int32_t c = 0; c <= MapWidth; ++c)
+                GroundHeightGrid[CornerIndex(c, r)] = f(float((MapHeight / 2 - r) * CellSizeZ));
     }
 
     CharacterItemType& Hero() { return CharacterList[0]; }
