@@ -385,6 +385,8 @@ TEST_F(PlayerInputTest, TheStepSoundIsTheSupportingObjectsOwn) {
 
 // ---- Weapon keys ------------------------------------------------------------------------------------
 
+constexpr int32_t KeyE = 'E';  // the use key of these tests
+
 class WeaponKeyTest : public PlayerInputTest {
   protected:
     void SetUp() override {
@@ -403,7 +405,7 @@ class WeaponKeyTest : public PlayerInputTest {
         Hero().Sword = 0;
         Hero().Bow = 0;
         Stand(0, ActionStand);
-        SystemSettings.KEYWEAPONUSE = 'E';
+        SystemSettings.KEYWEAPONUSE = KeyE;
     }
 };
 
@@ -440,15 +442,15 @@ TEST_F(WeaponKeyTest, WithoutASwordTheKeyIsTakenAndTheFrameGoesOn) {
 }
 
 TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
-    Press('E');
+    Press(KeyE);
     Frames(1);
     EXPECT_EQ(PlayerAction, 81 + 2);
     EXPECT_TRUE(Hero().WeaponDrawn);
     EXPECT_EQ(Hero().HeldWeaponClass, 5);
-    EXPECT_FALSE(KeyDownTable['E']);
+    EXPECT_FALSE(KeyDownTable[KeyE]);
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventWeaponGet), 1);
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 1);
-    Press('E');
+    Press(KeyE);
     Frames(1);
     EXPECT_EQ(PlayerAction, 88 + 5);
     EXPECT_FALSE(Hero().WeaponDrawn);
@@ -457,7 +459,7 @@ TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventHide), 1);
     // With the inventory open the use key is the panel's.
     InventoryShown = true;
-    Press('E');
+    Press(KeyE);
     Frames(1);
     EXPECT_FALSE(Hero().WeaponDrawn);
 }
