@@ -114,6 +114,16 @@ static bool ReadNumber(int argc, const char* const* argv, int& i, long minimum, 
     return true;
 }
 
+// The file name after a switch.
+static bool ReadFileName(int argc, const char* const* argv, int& i, std::string& name, std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a file name";
+        return false;
+    }
+    name = argv[++i];
+    return true;
+}
+
 bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType& options,
                           std::string& error) {
     options = PlatformOptionsType();
@@ -149,29 +159,13 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             options.ScreenshotFrame = int32_t(value);
             options.ScreenshotFile = argv[++i];
         } else if (arg == "--screenshot-dialog") {
-            if (i + 1 >= argc) {
-                error = "--screenshot-dialog needs a file name";
-                return false;
-            }
-            options.DialogScreenshotFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.DialogScreenshotFile, error)) return false;
         } else if (arg == "--startup-report") {
-            if (i + 1 >= argc) {
-                error = "--startup-report needs a file name";
-                return false;
-            }
-            options.StartupReportFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.StartupReportFile, error)) return false;
         } else if (arg == "--input-script") {
-            if (i + 1 >= argc) {
-                error = "--input-script needs a file name";
-                return false;
-            }
-            options.InputScriptFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.InputScriptFile, error)) return false;
         } else if (arg == "--state-report") {
-            if (i + 1 >= argc) {
-                error = "--state-report needs a file name";
-                return false;
-            }
-            options.StateReportFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
