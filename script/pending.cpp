@@ -3,7 +3,6 @@
 // nothing may depend on what a placeholder does beyond that.
 #include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
-#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 
@@ -26,6 +25,3 @@ void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex) {
 }
 void RunGlobalEvent(int32_t event) { NotifyEventObserver({OwnerGlobal, -1, event, -1}); }
 void KeyPressEvent(int32_t) {}
-
-// Placeholder: the script loader; no script is read yet.
-void LoadScripts(const std::string&) {}
