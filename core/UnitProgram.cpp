@@ -90,6 +90,14 @@ static int RunGame() {
     CursorHomeX = ScreenWidth / 2;
     CursorHomeY = ScreenHeight / 2;
 
+    // The swap file never outlives the run; what was made on the device (the mesh engine's
+    // buffers, images and its own sprite) goes before the device.
+    const auto release = [] {
+        Mesh.DeleteSwapFile();
+        SpriteObject = nullptr;
+        Mesh.Reset();
+        D3DDevice = nullptr;
+    };
     int exitCode = 0;
     Mesh.CreateSwapFile();
     try {
@@ -99,14 +107,10 @@ static int RunGame() {
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
     } catch (...) {
-        Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        SpriteObject = nullptr;
-        D3DDevice = nullptr;
+        release();
         throw;
     }
-    Mesh.DeleteSwapFile();
-    SpriteObject = nullptr;  // released before the device it draws with
-    D3DDevice = nullptr;
+    release();
     return exitCode;
 }
 

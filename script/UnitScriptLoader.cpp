@@ -71,7 +71,7 @@ bool AppendTypeFile(const ScriptLoadType& load, const std::string& scriptName, S
     if (!IsPlainScriptName(scriptName) || !ReadScriptFile(load, ScriptFileName(scriptName), read.File))
         return false;
     read.FirstLine = lines.size();
-    AppendTypeScriptLines(read.File.Records, lines, &read.RecordOf);
+    AppendTypeScriptLines(std::move(read.File.Records), lines, &read.RecordOf);
     return true;
 }
 
@@ -200,6 +200,26 @@ void LoadItemScripts(ScriptLoadType& load) {
         RunHeaderPass(*item.Script, target);
         CompileType(*item.Script, item.CompileMark, &read, item.ScriptName);
     }
+}
+
+// The rows a load builds on: copies of the live rows. A full load empties every line and
+// variable block, so it copies the rows without their blocks' contents; the live rows keep
+// their very blocks (which running scripts may hold) however the copy ends.
+template <class Row> std::vector<Row> AsideRows(std::vector<Row>& live, bool full) {
+    if (!full) return live;
+    struct HeldBlocksType {
+        std::vector<Row>& Live;
+        std::vector<std::pair<ScriptLinesStore, ScriptVarsStore>> Blocks;
+        ~HeldBlocksType() {
+            for (size_t i = 0; i < Blocks.size(); ++i) {
+                Live[i].Script = std::move(Blocks[i].first);
+                Live[i].Vars = std::move(Blocks[i].second);
+            }
+        }
+    } held{live, {}};
+    held.Blocks.reserve(live.size());
+    for (Row& row : live) held.Blocks.emplace_back(std::move(row.Script), std::move(row.Vars));
+    return live;
 }
 
 // ---- Commit -------------------------------------------------------------------------------
@@ -343,16 +363,22 @@ void AddScriptVar(ScriptVarType& vars, ScriptDialogVarType var, bool newNamesOnl
     vars.push_back(std::move(var));
 }
 
-void AppendTypeScriptLines(const std::vector<std::string>& records, ScriptDataType& lines,
+void AppendTypeScriptLines(std::vector<std::string> records, ScriptDataType& lines,
                            std::vector<int32_t>* recordOfLine) {
+    lines.reserve(lines.size() + records.size());
     bool stored = false;  // a line of this file is stored: "+" has something to continue
     for (size_t r = 0; r < records.size(); ++r) {
-        std::string line = Trim(records[r]);
-        if (line.empty() || line.starts_with("//")) continue;
-        if (line[0] == '+') {
-            if (stored) lines.back() += " " + line.substr(1);
+        std::string& line = records[r];
+        size_t b = 0, e = line.size();
+        while (b < e && static_cast<unsigned char>(line[b]) <= 32) ++b;
+        while (e > b && static_cast<unsigned char>(line[e - 1]) <= 32) --e;
+        if (e == b || std::string_view(line).substr(b, e - b).starts_with("//")) continue;
+        if (line[b] == '+') {
+            if (stored) lines.back().append(" ").append(line, b + 1, e - b - 1);
             continue;
         }
+        line.resize(e);  // trimmed in place
+        line.erase(0, b);
         lines.push_back(std::move(line));
         if (recordOfLine) recordOfLine->push_back(int32_t(r));
         stored = true;
@@ -367,10 +393,10 @@ void LoadScripts(const std::string& folder) {
     load.Full = sub.empty();
     load.Readable = load.Full || IsPlainScriptName(sub);
     load.Folder = load.Full ? ScriptFolder : ScriptFolder + sub + "/";
-    load.Characters = CharacterList;
-    load.Animals = GroundAnimalList;
-    load.Objects = GroundObjectList;
-    load.Items = GroundItemList;
+    load.Characters = AsideRows(CharacterList, load.Full);
+    load.Animals = AsideRows(GroundAnimalList, load.Full);
+    load.Objects = AsideRows(GroundObjectList, load.Full);
+    load.Items = AsideRows(GroundItemList, load.Full);
 
     LoadCharacterScripts(load);
     LoadAnimalScripts(load);

@@ -25,7 +25,7 @@ void LoadScripts(const std::string& folder);
 // The lines of a type's script file from its records: trimmed, empty lines and "//" comments
 // dropped, a line beginning "+" joined to the line before it with one blank (dropped when
 // the file has no line before it). recordOfLine, when given, gets each line's record index.
-void AppendTypeScriptLines(const std::vector<std::string>& records, ScriptDataType& lines,
+void AppendTypeScriptLines(std::vector<std::string> records, ScriptDataType& lines,
                            std::vector<int32_t>* recordOfLine = nullptr);
 
 // What the loaded tables hold, for the start-up report.
