@@ -39,9 +39,7 @@ std::vector<SectionRowType> ReadSectionFile(const ScriptFileType& file, const ch
     StateType state = StateType::Outside;
     for (size_t r = 0; r < file.Records.size(); ++r) {
         const std::string& record = file.Records[r];
-        if (record.starts_with("//")) continue;
-        SetTokenLine(record);
-        const std::string token = NextToken(/*upperCase=*/true);
+        const std::string token = SectionFileWord(record);
         if (token.empty()) continue;
         switch (SectionCode(words, SectionFileWordCount, token)) {
         case WordOpen: {

@@ -88,6 +88,25 @@ void EmptyScript(ScriptLinesStore& script, ScriptVarsStore& vars, ScriptCompileM
     mark = ScriptCompileMarkType{};
 }
 
+// A character's, animal's or item's own file: its lines appended, its handlers found again
+// over all its lines (events: nullptr for an animal, which has none), its header read and
+// its new lines compiled. False when the type has no file in the folder.
+template <class Row>
+bool ReadTypeScript(const ScriptLoadType& load, Row& type, HeaderTargetType target, int32_t* events,
+                    const char* const* eventNames, int32_t eventCount) {
+    TypeFileType read;
+    if (!AppendTypeFile(load, type.ScriptName, *type.Script, read)) return false;
+    if (events) {
+        std::fill(events, events + eventCount, -1);
+        FindEventLabels(*type.Script, eventNames, eventCount, events);
+    }
+    target.Vars = &*type.Vars;
+    target.NewNamesOnly = !load.Full;
+    RunHeaderPass(*type.Script, target);
+    CompileType(*type.Script, type.CompileMark, &read, type.ScriptName);
+    return true;
+}
+
 void LoadCharacterScripts(ScriptLoadType& load) {
     for (size_t row = 0; row < load.Characters.size(); ++row) {
         CharacterItemType& c = load.Characters[row];
@@ -96,18 +115,13 @@ void LoadCharacterScripts(ScriptLoadType& load) {
             c.EventLine = NoEventLines<CharacterEventCount>();
             c.StartItems.clear();
         }
-        TypeFileType read;
-        if (AppendTypeFile(load, c.ScriptName, *c.Script, read)) {
-            c.Enabled = true;  // only an "ENABLED" line of 0 keeps a scripted character off
-            c.EventLine = NoEventLines<CharacterEventCount>();
-            FindEventLabels(*c.Script, CharacterEventNames, CharacterEventCount, c.EventLine.data());
-            HeaderTargetType target;
-            target.Character = &c;
-            target.Vars = &*c.Vars;
-            target.NewNamesOnly = !load.Full;
-            RunHeaderPass(*c.Script, target);
-            CompileType(*c.Script, c.CompileMark, &read, c.ScriptName);
-        }
+        // Only an "ENABLED" line of 0 keeps a scripted character off.
+        const bool enabled = c.Enabled;
+        c.Enabled = true;
+        HeaderTargetType target;
+        target.Character = &c;
+        if (!ReadTypeScript(load, c, target, c.EventLine.data(), CharacterEventNames, CharacterEventCount))
+            c.Enabled = enabled;
         if (load.Full) continue;
         // A map load hands out the starting items once; equipped ones go into use after the commit.
         for (const ScriptItemType& item : c.StartItems) {
@@ -121,14 +135,9 @@ void LoadCharacterScripts(ScriptLoadType& load) {
 void LoadAnimalScripts(ScriptLoadType& load) {
     for (AnimalItemType& a : load.Animals) {
         if (load.Full) EmptyScript(a.Script, a.Vars, a.CompileMark);
-        TypeFileType read;
-        if (!AppendTypeFile(load, a.ScriptName, *a.Script, read)) continue;
         HeaderTargetType target;
         target.Animal = &a;
-        target.Vars = &*a.Vars;
-        target.NewNamesOnly = !load.Full;
-        RunHeaderPass(*a.Script, target);
-        CompileType(*a.Script, a.CompileMark, &read, a.ScriptName);
+        ReadTypeScript(load, a, target, /*events=*/nullptr, nullptr, 0);
     }
 }
 
@@ -175,8 +184,7 @@ void LoadObjectScripts(ScriptLoadType& load) {
             FindEventLabels(*t.Script, ObjectEventNames, ObjectEventCount, t.EventLine.data());
             FindPartLabels(*t.Script, t);
         }
-        for (int32_t k = 0; k < ScriptParameterCount; ++k)
-            AddScriptVar(*t.Vars, {"PARAMETER" + std::to_string(k), 0, 0, ""}, /*newNamesOnly=*/!load.Full);
+        AddScriptParameters(*t.Vars, /*newNamesOnly=*/!load.Full);
         target.Vars = &*t.Vars;
         RunHeaderPass(*t.Script, target);
         CompileType(*t.Script, t.CompileMark, present ? &read : nullptr, t.ScriptName);
@@ -189,16 +197,9 @@ void LoadItemScripts(ScriptLoadType& load) {
             EmptyScript(item.Script, item.Vars, item.CompileMark);
             item.EventLine = NoEventLines<ItemEventCount>();
         }
-        TypeFileType read;
-        if (!AppendTypeFile(load, item.ScriptName, *item.Script, read)) continue;
-        item.EventLine = NoEventLines<ItemEventCount>();
-        FindEventLabels(*item.Script, ItemEventNames, ItemEventCount, item.EventLine.data());
         HeaderTargetType target;
         target.Item = &item;
-        target.Vars = &*item.Vars;
-        target.NewNamesOnly = !load.Full;
-        RunHeaderPass(*item.Script, target);
-        CompileType(*item.Script, item.CompileMark, &read, item.ScriptName);
+        ReadTypeScript(load, item, target, item.EventLine.data(), ItemEventNames, ItemEventCount);
     }
 }
 
@@ -354,6 +355,17 @@ void FindPartLabels(const ScriptDataType& lines, ObjectItemType& type) {
         if (found == labels.end()) continue;
         for (int32_t* entry : found->second) *entry = int32_t(i) + 1;
     }
+}
+
+void AddScriptParameters(ScriptVarType& vars, bool newNamesOnly) {
+    for (int32_t k = 0; k < ScriptParameterCount; ++k)
+        AddScriptVar(vars, {"PARAMETER" + std::to_string(k), 0, 0, ""}, newNamesOnly);
+}
+
+std::string SectionFileWord(const std::string& record) {
+    if (record.starts_with("//")) return {};
+    SetTokenLine(record);
+    return NextToken(/*upperCase=*/true);
 }
 
 void AddScriptVar(ScriptVarType& vars, ScriptDialogVarType var, bool newNamesOnly) {

@@ -59,10 +59,7 @@ void ReadGlobalFile(ScriptLoadType& load, const ScriptFileType& file) {
     const size_t first = load.GlobalLines.size();
     int32_t section = NoSection;
     for (size_t r = 0; r < file.Records.size(); ++r) {
-        const std::string& line = load.GlobalLines.emplace_back(Trim(file.Records[r]));
-        if (line.starts_with("//")) continue;
-        SetTokenLine(line);
-        const std::string token = NextToken(/*upperCase=*/true);
+        const std::string token = SectionFileWord(load.GlobalLines.emplace_back(Trim(file.Records[r])));
         if (token.empty()) continue;
         const int32_t code = ScriptCommandCode(token);
         if (code >= CommandAttr && code <= CommandItem) {
@@ -106,8 +103,7 @@ void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys)
 
 void LoadGlobalScript(ScriptLoadType& load) {
     if (load.Full) {
-        for (int32_t k = 0; k < ScriptParameterCount; ++k)
-            load.GlobalVarList.push_back({"PARAMETER" + std::to_string(k), 0, 0, ""});
+        AddScriptParameters(load.GlobalVarList, /*newNamesOnly=*/false);
     } else {
         load.GlobalLines = GlobalScript;
         load.GlobalVarList = GlobalVars;

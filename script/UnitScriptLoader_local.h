@@ -97,6 +97,11 @@ void FindEventLabels(const ScriptDataType& lines, const char* const* names, int3
 void FindPartLabels(const ScriptDataType& lines, ObjectItemType& type);
 // Appends a variable unless newNamesOnly and the name is there already.
 void AddScriptVar(ScriptVarType& vars, ScriptDialogVarType var, bool newNamesOnly);
+// PARAMETER0 .. PARAMETER7 (numbers, 0), each as AddScriptVar adds it.
+void AddScriptParameters(ScriptVarType& vars, bool newNamesOnly);
+// The first word of a record (its first token upper-cased); empty for a "//" comment, so
+// either is passed over.
+std::string SectionFileWord(const std::string& record);
 
 // The header pass over a type's lines (its ATTR, DATA, TEXT and ITEM sections).
 struct HeaderTargetType {

@@ -32,10 +32,7 @@ float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength
 void ReadWayFile(const ScriptFileType& file, std::vector<GroundWayType>& ways, int32_t& points) {
     int32_t current = -1;  // the way this file opened last
     for (size_t r = 0; r < file.Records.size(); ++r) {
-        const std::string& record = file.Records[r];
-        if (record.starts_with("//")) continue;
-        SetTokenLine(record);
-        const std::string token = NextToken(/*upperCase=*/true);
+        const std::string token = SectionFileWord(file.Records[r]);
         if (token.empty()) continue;
         switch (WaySectionCode(token)) {
         case SectionWay: {

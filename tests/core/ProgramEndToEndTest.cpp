@@ -77,11 +77,16 @@ TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// A damaged script file (a common one, the first map's own) ends start-up the same way.
 TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
     const struct {
         const char* File;
         bool Damaged;  // cut to a few bytes, else removed
-    } cases[] = {{"GroundObjectList.dat", false}, {"CharacterList.dat", false}, {"Mesh/Rock01.fmx", true}};
+    } cases[] = {{"GroundObjectList.dat", false},
+                 {"CharacterList.dat", false},
+                 {"Mesh/Rock01.fmx", true},
+                 {"Script/Knight.scr", true},
+                 {"Script/Game/Global.scr", true}};
     const std::vector<uint8_t> cut = {0xE8, 0x03, 0, 0, 'c', 'u', 't'};  // a record of 1000 bytes, 3 there
     for (const auto& c : cases) {
         fs::remove_all(home / "prog" / "Data");
