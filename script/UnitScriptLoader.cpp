@@ -1,6 +1,6 @@
 // The script loader: the order of work, the type scripts, the label passes and the commit.
 //
-// Order: characters, animals, objects, items (each CatalogueList row in order), the global
+// Order: characters, animals, objects, items (the rows of each catalogue in order), the global
 // script, the ways, the schedules, the procedures. What a full and a map load do with each
 // table:
 //

@@ -77,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool keys = (BuildKeyNameTable(), true);
     (void)keys;
     Catalogues();
+    bool loaded = false;  // a failed load leaves the tables as the catalogues made them
     try {
         LoadScripts("");
+        loaded = true;
         if (mapLoad) LoadScripts("Map");
     } catch (const LoadError&) {
     }
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CharacterItemType& c : CharacterList) CheckLines(c.EventLine, c.Script->size());
     for (const ObjectItemType& t : GroundObjectList) {
         CheckLines(t.EventLine, t.Script->size());
-        if (t.Vars->size() < 8) __builtin_trap();  // PARAMETER0 .. 7 at least
+        if (loaded && t.Vars->size() < 8) __builtin_trap();  // PARAMETER0 .. 7 at least
     }
     for (const ItemItemType& i : GroundItemList) CheckLines(i.EventLine, i.Script->size());
     CheckLines(GlobalEventLine, GlobalScript.size());
