@@ -123,10 +123,10 @@ struct GroundProcedureListType {  // a procedure of "Procedure.scr"
 constexpr int32_t WaySampleCount = 101;  // curve points from a way point to the next, t = 0, 0.01 .. 1
 struct WayPointType {
     Vector3Type Position;
-    Vector3Type HandleIn, HandleOut;           // offsets from Position
-    float InLength = 0, OutLength = 0;         // working copies of the two handle lengths
-    float InHandleLength = 0, OutHandleLength = 0;  // the lengths of HandleIn and HandleOut
-    int32_t UserNumber = -1;                   // the point's own number from the file, -1 none
+    Vector3Type HandleIn, HandleOut;                    // offsets from Position
+    float InLength = 0, OutLength = 0;                  // working copies of the two handle lengths
+    float InHandleLength = 0, OutHandleLength = 0;      // the lengths of HandleIn and HandleOut
+    int32_t UserNumber = -1;                            // the point's own number from the file, -1 none
     std::array<Vector3Type, WaySampleCount> Samples{};  // the curve to the next point; zero on the last point
     std::array<float, WaySampleCount> Lengths{};        // curve length from this point to each sample
     uint8_t Passed = 0;                                 // the movers' at run time
@@ -170,7 +170,7 @@ extern std::vector<GroundScheduleListType> ScheduleList;
 extern std::vector<ScheduleRunItemType> ActiveSchedules;
 extern int32_t ShownSchedule;  // row drawn by the schedule counter, -1 none
 extern std::vector<GroundProcedureListType> ProcedureList;
-extern std::vector<GroundWayType> WayList;  // the ways of the files, then a reversed copy of each in that order
+extern std::vector<GroundWayType> WayList;  // the files' ways, then a reversed copy of each
 extern int32_t ForwardWayHigh;              // the last way of the files; -1 when there is none
 extern TalkDataType TalkState;
 extern uint32_t ScriptGeneration;                // raised whenever the script tables are replaced

@@ -25,7 +25,8 @@ constexpr int32_t BigScriptLines = 100000, BigScriptJumps = 10000;
 int64_t FolderBytes(const std::filesystem::path& folder) {
     int64_t bytes = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() == ".scr") bytes += int64_t(entry.file_size());
+        if (entry.is_regular_file() && entry.path().extension() == ".scr")
+            bytes += int64_t(entry.file_size());
     return bytes;
 }
 
@@ -41,7 +42,8 @@ void SampleCatalogueRows(const std::string& data) {
         line.NextText();
         c.ScriptName = line.NextText();
     }
-    for (const std::string& text : ReadCatalogueLines(data + "GroundAnimalList.dat", CatalogueComments::Kept)) {
+    for (const std::string& text :
+         ReadCatalogueLines(data + "GroundAnimalList.dat", CatalogueComments::Kept)) {
         CatalogueLineType line(text);
         AnimalItemType& a = GroundAnimalList.emplace_back();
         a.Name = line.NextText();
@@ -49,7 +51,8 @@ void SampleCatalogueRows(const std::string& data) {
         line.NextText();
         a.ScriptName = line.NextText();
     }
-    for (const std::string& text : ReadCatalogueLines(data + "GroundObjectList.dat", CatalogueComments::Skipped)) {
+    for (const std::string& text :
+         ReadCatalogueLines(data + "GroundObjectList.dat", CatalogueComments::Skipped)) {
         CatalogueLineType line(text);
         ObjectItemType& t = GroundObjectList.emplace_back();
         t.Name = line.NextText();

@@ -10,8 +10,10 @@
 #include "base/UnitUtils.h"
 #include "script/UnitScriptLoader_local.h"
 
-const char* const ScheduleSectionNames[SectionFileWordCount] = {"NONE", "SCHEDULE", "VAR", "TEXT", "SCRIPT", "END"};
-const char* const ProcedureSectionNames[SectionFileWordCount] = {"NONE", "PROCEDURE", "VAR", "TEXT", "SCRIPT", "END"};
+const char* const ScheduleSectionNames[SectionFileWordCount] = {"NONE", "SCHEDULE", "VAR",
+                                                                "TEXT", "SCRIPT",   "END"};
+const char* const ProcedureSectionNames[SectionFileWordCount] = {"NONE", "PROCEDURE", "VAR",
+                                                                 "TEXT", "SCRIPT",    "END"};
 
 int32_t ScheduleSectionCode(std::string_view word) {
     return SectionCode(ScheduleSectionNames, SectionFileWordCount, word);
@@ -34,7 +36,8 @@ struct SectionRowType {
     std::vector<int32_t> RecordOf;  // the record of each line
 };
 
-std::vector<SectionRowType> ReadSectionFile(const ScriptFileType& file, const char* const* words, bool schedules) {
+std::vector<SectionRowType> ReadSectionFile(const ScriptFileType& file, const char* const* words,
+                                            bool schedules) {
     std::vector<SectionRowType> rows;
     StateType state = StateType::Outside;
     for (size_t r = 0; r < file.Records.size(); ++r) {
@@ -85,8 +88,8 @@ std::vector<SectionRowType> ReadSectionFile(const ScriptFileType& file, const ch
 
 // The map's rows (or the common ones) after the rows already there, each compiled.
 template <class Row>
-void LoadSectionFile(ScriptLoadType& load, const std::string& fileName, const char* const* words, bool schedules,
-                     const std::vector<Row>& live, std::vector<Row>& built) {
+void LoadSectionFile(ScriptLoadType& load, const std::string& fileName, const char* const* words,
+                     bool schedules, const std::vector<Row>& live, std::vector<Row>& built) {
     if (!load.Full) built = live;
     ScriptFileType file;
     if (!ReadScriptFile(load, fileName, file)) return;
@@ -103,7 +106,8 @@ void LoadSectionFile(ScriptLoadType& load, const std::string& fileName, const ch
 }  // namespace
 
 void LoadSchedules(ScriptLoadType& load) {
-    LoadSectionFile(load, "Schedule.scr", ScheduleSectionNames, /*schedules=*/true, ScheduleList, load.Schedules);
+    LoadSectionFile(load, "Schedule.scr", ScheduleSectionNames, /*schedules=*/true, ScheduleList,
+                    load.Schedules);
 }
 
 void LoadProcedures(ScriptLoadType& load) {

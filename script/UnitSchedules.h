@@ -11,7 +11,8 @@
 #include <string_view>
 
 constexpr int32_t SectionFileWordCount = 6;
-extern const char* const ScheduleSectionNames[SectionFileWordCount];   // "NONE", "SCHEDULE", "VAR", "TEXT", "SCRIPT", "END"
+extern const char* const
+    ScheduleSectionNames[SectionFileWordCount];  // "NONE", "SCHEDULE", "VAR", "TEXT", "SCRIPT", "END"
 extern const char* const ProcedureSectionNames[SectionFileWordCount];  // "NONE", "PROCEDURE", "VAR", ...
 int32_t ScheduleSectionCode(std::string_view word);                    // 0 when no name is equal
 int32_t ProcedureSectionCode(std::string_view word);

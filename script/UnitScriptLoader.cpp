@@ -61,7 +61,7 @@ std::string ScriptFileName(const std::string& scriptName) { return scriptName + 
 // Where a type's lines of this load came from, for the errors of its compile.
 struct TypeFileType {
     ScriptFileType File;
-    size_t FirstLine = 0;            // the first line the file added
+    size_t FirstLine = 0;           // the first line the file added
     std::vector<int32_t> RecordOf;  // record index of each added line
 };
 
@@ -126,8 +126,7 @@ void LoadCharacterScripts(ScriptLoadType& load) {
         // A map load hands out the starting items once; equipped ones go into use after the commit.
         for (const ScriptItemType& item : c.StartItems) {
             c.Inventory.push_back(InventoryItemType{item.Item, item.Count, /*InUse=*/false, item.Flag});
-            if (item.Equipped)
-                load.ItemUses.push_back({int32_t(row), int32_t(c.Inventory.size()) - 1});
+            if (item.Equipped) load.ItemUses.push_back({int32_t(row), int32_t(c.Inventory.size()) - 1});
         }
     }
 }
@@ -142,8 +141,8 @@ void LoadAnimalScripts(ScriptLoadType& load) {
 }
 
 void ClearPartLines(ObjectItemType& t) {
-    for (std::vector<int32_t>* lines : {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine, &t.OverOutPartLine,
-                                        &t.UnderOutPartLine, &t.StepOutPartLine})
+    for (std::vector<int32_t>* lines : {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine,
+                                        &t.OverOutPartLine, &t.UnderOutPartLine, &t.StepOutPartLine})
         std::fill(lines->begin(), lines->end(), -1);
 }
 
@@ -168,7 +167,8 @@ void LoadObjectScripts(ScriptLoadType& load) {
             const ObjectItemType& o = load.Objects[owner->second];
             t.Script.Share(o.Script);
             t.CompileMark = o.CompileMark;
-            for (const ScriptDialogVarType& var : *o.Vars) AddScriptVar(*t.Vars, var, /*newNamesOnly=*/!load.Full);
+            for (const ScriptDialogVarType& var : *o.Vars)
+                AddScriptVar(*t.Vars, var, /*newNamesOnly=*/!load.Full);
             t.EventLine = o.EventLine;
             ClearPartLines(t);
             FindPartLabels(*t.Script, t);
@@ -288,7 +288,8 @@ bool ReadScriptFile(const ScriptLoadType& load, const std::string& name, ScriptF
         try {
             file.Records.push_back(ReadScrambledString(ScriptChannel));
         } catch (const LoadError& e) {
-            throw LoadError(file.Path, at, "line " + std::to_string(file.Records.size() + 1) + ": " + ReasonOf(e));
+            throw LoadError(file.Path, at,
+                            "line " + std::to_string(file.Records.size() + 1) + ": " + ReasonOf(e));
         }
         file.Offsets.push_back(at);
     }
@@ -301,7 +302,8 @@ void FailScriptLine(const ScriptFileType& file, size_t record, const std::string
 }
 
 void CompileLoadedLines(ScriptDataType& lines, ScriptCompileMarkType& mark, const ScriptFileType* file,
-                        size_t firstLine, const std::vector<int32_t>& recordOfLine, const std::string& scriptName) {
+                        size_t firstLine, const std::vector<int32_t>& recordOfLine,
+                        const std::string& scriptName) {
     const int32_t bad = CompileScript(lines, mark);
     if (bad < 0) return;
     static const std::string what = "more than " + std::to_string(MaxTalkNumber) + " talk and message lines";
@@ -337,9 +339,9 @@ void FindPartLabels(const ScriptDataType& lines, ObjectItemType& type) {
     struct {
         const char* Prefix;
         std::vector<int32_t>* Lines;
-    } const tables[] = {{"@EVENT_OVER.", &type.OverPartLine},     {"@EVENT_OVEROUT.", &type.OverOutPartLine},
-                        {"@EVENT_UNDER.", &type.UnderPartLine},   {"@EVENT_UNDEROUT.", &type.UnderOutPartLine},
-                        {"@EVENT_STEP.", &type.StepPartLine},     {"@EVENT_STEPOUT.", &type.StepOutPartLine}};
+    } const tables[] = {{"@EVENT_OVER.", &type.OverPartLine},   {"@EVENT_OVEROUT.", &type.OverOutPartLine},
+                        {"@EVENT_UNDER.", &type.UnderPartLine}, {"@EVENT_UNDEROUT.", &type.UnderOutPartLine},
+                        {"@EVENT_STEP.", &type.StepPartLine},   {"@EVENT_STEPOUT.", &type.StepOutPartLine}};
     // Every label this model answers to, with the table entries it sets (parts may share a name).
     std::unordered_map<std::string, std::vector<int32_t*>> labels;
     for (int32_t part = 0; part < parts; ++part) {
@@ -430,15 +432,17 @@ ScriptCountsType CountScriptTables() {
         n.Lines += int32_t(lines.size());
     };
     auto handlers = [&](const auto& table) {
-        n.Handlers += int32_t(std::count_if(table.begin(), table.end(), [](int32_t line) { return line >= 0; }));
+        n.Handlers +=
+            int32_t(std::count_if(table.begin(), table.end(), [](int32_t line) { return line >= 0; }));
     };
     for (const CharacterItemType& c : CharacterList) block(*c.Script), handlers(c.EventLine);
     for (const AnimalItemType& a : GroundAnimalList) block(*a.Script);
     for (const ObjectItemType& t : GroundObjectList) {
         block(*t.Script);
         handlers(t.EventLine);
-        for (const std::vector<int32_t>* lines : {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine,
-                                                  &t.OverOutPartLine, &t.UnderOutPartLine, &t.StepOutPartLine})
+        for (const std::vector<int32_t>* lines :
+             {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine, &t.OverOutPartLine, &t.UnderOutPartLine,
+              &t.StepOutPartLine})
             handlers(*lines);
     }
     for (const ItemItemType& i : GroundItemList) block(*i.Script), handlers(i.EventLine);
@@ -446,8 +450,8 @@ ScriptCountsType CountScriptTables() {
     handlers(GlobalEventLine);
     for (const GroundScheduleListType& s : ScheduleList) block(*s.Script);
     for (const GroundProcedureListType& p : ProcedureList) block(*p.Script);
-    n.KeyHandlers = int32_t(
-        std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(), [](int32_t line) { return line >= 0; }));
+    n.KeyHandlers = int32_t(std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(),
+                                          [](int32_t line) { return line >= 0; }));
     n.Ways = int32_t(WayList.size());
     n.Schedules = int32_t(ScheduleList.size());
     n.Procedures = int32_t(ProcedureList.size());

@@ -251,7 +251,9 @@ void RunHeaderPass(const ScriptDataType& lines, const HeaderTargetType& target) 
             ApplyAttr(word, target);
             break;
         case CommandData:
-            if (target.Vars) AddScriptVar(*target.Vars, {word, 0, LeadingTextToFloat(NextToken()), ""}, target.NewNamesOnly);
+            if (target.Vars)
+                AddScriptVar(*target.Vars, {word, 0, LeadingTextToFloat(NextToken()), ""},
+                             target.NewNamesOnly);
             break;
         case CommandText:
             if (target.Vars) AddScriptVar(*target.Vars, {word, 1, 0, NextToken()}, target.NewNamesOnly);

@@ -14,7 +14,8 @@
 // A mesh edit that an object type's header asks for ("BUFFERZ", "LIGHTMODE"). Models are
 // shared with the live world, so the edits wait for the commit.
 struct ScriptMeshEditType {
-    bool LightMode = false;  // true: SetPartLightMode(Model, Part, Value); false: SetPartZWrite(Model, -1, Value)
+    bool LightMode =
+        false;  // true: SetPartLightMode(Model, Part, Value); false: SetPartZWrite(Model, -1, Value)
     int32_t Model = -1;
     int32_t Part = -1;
     uint8_t Value = 0;
@@ -65,10 +66,10 @@ struct ScriptFileType {
     std::vector<int32_t> Offsets;
 };
 
-constexpr int32_t MaxArrayLength = 65536;      // an ARRAY or LIST of more cells is refused
-constexpr int64_t MaxArrayCells = 1 << 20;     // all the arrays of one load together
-constexpr int32_t MaxWayPoints = 32768;        // points of the files' ways together (each keeps its curve)
-constexpr int32_t ScriptParameterCount = 8;    // PARAMETER0 .. PARAMETER7
+constexpr int32_t MaxArrayLength = 65536;    // an ARRAY or LIST of more cells is refused
+constexpr int64_t MaxArrayCells = 1 << 20;   // all the arrays of one load together
+constexpr int32_t MaxWayPoints = 32768;      // points of the files' ways together (each keeps its curve)
+constexpr int32_t ScriptParameterCount = 8;  // PARAMETER0 .. PARAMETER7
 
 // The row of the first name equal to word (every byte, no case folding); 0 when none.
 int32_t SectionCode(const char* const* names, int32_t count, std::string_view word);
@@ -84,7 +85,8 @@ bool ReadScriptFile(const ScriptLoadType& load, const std::string& name, ScriptF
 // throws LoadError naming the line's file and record (recordOfLine[i - firstLine]) when the
 // line came from `file`, else the script line.
 void CompileLoadedLines(ScriptDataType& lines, ScriptCompileMarkType& mark, const ScriptFileType* file,
-                        size_t firstLine, const std::vector<int32_t>& recordOfLine, const std::string& scriptName);
+                        size_t firstLine, const std::vector<int32_t>& recordOfLine,
+                        const std::string& scriptName);
 
 // The first token of a line as the label passes take it: cut at the first comma, blanks
 // skipped, upper-cased, at most 255 characters; empty when the line does not begin with "@".

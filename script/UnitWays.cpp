@@ -143,9 +143,9 @@ void SampleCurves(GroundWayType& way) {
         for (int32_t k = 0; k < WaySampleCount; ++k) {
             const float t = float(k) / float(WaySampleCount - 1), s = 1.0f - t;
             const float a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
-            p.Samples[size_t(k)] = Vector3(a * p0.x + b * p1.x + c * p2.x + d * p3.x,
-                                           a * p0.y + b * p1.y + c * p2.y + d * p3.y,
-                                           a * p0.z + b * p1.z + c * p2.z + d * p3.z);
+            p.Samples[size_t(k)] =
+                Vector3(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y,
+                        a * p0.z + b * p1.z + c * p2.z + d * p3.z);
         }
         for (size_t k = 1; k < size_t(WaySampleCount); ++k)
             p.Lengths[k] = p.Lengths[k - 1] + Distance(p.Samples[k - 1], p.Samples[k]);
@@ -169,7 +169,8 @@ int32_t BuildWayTable(std::vector<GroundWayType>& ways) {
 void LoadWays(ScriptLoadType& load) {
     std::vector<GroundWayType> forward;
     if (!load.Full) {  // the forward ways stay; their reversed block is built again below
-        const size_t keep = size_t(std::clamp<int64_t>(int64_t(ForwardWayHigh) + 1, 0, int64_t(WayList.size())));
+        const size_t keep =
+            size_t(std::clamp<int64_t>(int64_t(ForwardWayHigh) + 1, 0, int64_t(WayList.size())));
         forward.assign(WayList.begin(), WayList.begin() + std::ptrdiff_t(keep));
     }
     int32_t points = 0;

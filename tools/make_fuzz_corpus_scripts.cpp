@@ -50,16 +50,18 @@ int main(int argc, char** argv) {
         if (!ReadFileBytes(entry.path().string(), text)) return 1;
         const bool mapFile = entry.path().parent_path() != source;
         const uint8_t pick = uint8_t(ReaderOf(entry.path()) | (mapFile ? AlsoMapLoad : 0));
-        const std::string name = (mapFile ? entry.path().parent_path().filename().string() + "_" : std::string()) +
-                                 entry.path().stem().string();
+        const std::string name =
+            (mapFile ? entry.path().parent_path().filename().string() + "_" : std::string()) +
+            entry.path().stem().string();
         ok &= WriteSeed(root / name, pick, text);
     }
     if (ec) return 1;
-    ok &= WriteSeed(root / "ways", Ways,
-                    Text("// way, name, id; point, position, handle in, handle out [, number]\n"
-                         "WAY, Lane, 1\nPOINT, 12, 1.5, -20, 0, 0, 0, 0, 0, 0\nPOINT, 12, 1.6, -14, 0, 0, 0, 0, 0, 0\n"
-                         "WAY, Ring, 2\nPOINT, 16, 1, 3, 0, 0, -5.5, 0, 0, 5.5, 1\n"
-                         "POINT, 6, 1, 13, 5.5, 0, 0, -5.5, 0, 0, 2\nWAY, Post, 3\nPOINT, 0, 2, 24, 0, 0, 0, 0, 0, 0\n"));
+    ok &= WriteSeed(
+        root / "ways", Ways,
+        Text("// way, name, id; point, position, handle in, handle out [, number]\n"
+             "WAY, Lane, 1\nPOINT, 12, 1.5, -20, 0, 0, 0, 0, 0, 0\nPOINT, 12, 1.6, -14, 0, 0, 0, 0, 0, 0\n"
+             "WAY, Ring, 2\nPOINT, 16, 1, 3, 0, 0, -5.5, 0, 0, 5.5, 1\n"
+             "POINT, 6, 1, 13, 5.5, 0, 0, -5.5, 0, 0, 2\nWAY, Post, 3\nPOINT, 0, 2, 24, 0, 0, 0, 0, 0, 0\n"));
     ok &= WriteSeed(root / "damaged", uint8_t(GlobalScript | RawBytes),
                     Bytes().Append(ScrambleRecords({"DATA", "X, 1"})).I32(9000));
     return ok ? 0 : 1;

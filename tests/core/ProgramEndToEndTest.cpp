@@ -123,12 +123,13 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 1},  {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 1}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;
-        EXPECT_EQ(std::atoi(text.c_str() + text.find_first_not_of(' ', at + 2 + std::strlen(s.Table))), s.Rows)
+        EXPECT_EQ(std::atoi(text.c_str() + text.find_first_not_of(' ', at + 2 + std::strlen(s.Table))),
+                  s.Rows)
             << s.Table;
     }
 }
@@ -207,13 +208,13 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
         EXPECT_LT(channel(320, y, 16), 64);
         EXPECT_GT(channel(320, y, 0), channel(320, y, 16) + 20);  // blue coat
     }
-    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));    // green
-    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                            // sand
-    EXPECT_GT(channel(320, 80, 0), 200);                                                    // sky
-    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                            // panel
-    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                           // blue bar
+    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
+    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
+    EXPECT_GT(channel(320, 80, 0), 200);                                                          // sky
+    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
+    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
-    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                           // red bar
+    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 

@@ -61,7 +61,8 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     // Every SAY and OUT line of the knight has its voice.
     for (const std::string& line : *k.Script) {
         if (!line.starts_with("#007#") && !line.starts_with("#008#")) continue;
-        EXPECT_TRUE(PlatformFileExists(SoundFolder + "Knight_" + line.substr(line.size() - 4) + ".wav")) << line;
+        EXPECT_TRUE(PlatformFileExists(SoundFolder + "Knight_" + line.substr(line.size() - 4) + ".wav"))
+            << line;
     }
 
     // The next map load, as the script's LOAD makes it: the starting items once more, and

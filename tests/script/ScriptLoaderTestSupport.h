@@ -75,8 +75,8 @@ class ScriptLoaderTest : public MeshTest {
         t.Name = t.ScriptName = scriptName;
         t.Models = {model};
         const size_t parts = size_t(std::max(Mesh.GetPartCount(model), 0));
-        for (std::vector<int32_t>* lines : {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine, &t.OverOutPartLine,
-                                            &t.UnderOutPartLine, &t.StepOutPartLine})
+        for (std::vector<int32_t>* lines : {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine,
+                                            &t.OverOutPartLine, &t.UnderOutPartLine, &t.StepOutPartLine})
             lines->assign(parts, -1);
         return int32_t(GroundObjectList.size()) - 1;
     }

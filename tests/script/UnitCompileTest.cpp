@@ -28,8 +28,8 @@ class CompileTest : public ::testing::Test {
 
 TEST_F(CompileTest, TheFiveLineExample) {
     EXPECT_EQ(Compiled({"SAY, Hello", "JUMP, @START", "IF, X, =, 1, SAY, Yes", "WAVE, BELL", "@START"}),
-              (ScriptDataType{"#007#SAY, Hello, 0001", "#018#JUMP, @START, 4", "#042#IF, X, =, 1, #007#SAY, Yes, 0002",
-                              "#177#WAVE, BELL, 2", "@START"}));
+              (ScriptDataType{"#007#SAY, Hello, 0001", "#018#JUMP, @START, 4",
+                              "#042#IF, X, =, 1, #007#SAY, Yes, 0002", "#177#WAVE, BELL, 2", "@START"}));
 }
 
 struct LineCase {
@@ -81,9 +81,7 @@ const LineCase LineCases[] = {
     {"a WAVE not in the list gets -1; names match exactly, whatever the case",
      {"WAVE, bell", "WAVE, BEL", "WAVE"},
      {"#177#WAVE, bell, 2", "#177#WAVE, BEL, -1", "#177#WAVE, -1"}},
-    {"an indented schedule line keeps its blanks behind the prefix",
-     {"  INC, COUNT"},
-     {"#022#  INC, COUNT"}},
+    {"an indented schedule line keeps its blanks behind the prefix", {"  INC, COUNT"}, {"#022#  INC, COUNT"}},
     {"a word that is no command gets no prefix", {"NAME, 3", "@EVENT_USE"}, {"NAME, 3", "@EVENT_USE"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, CompileLines, ::testing::ValuesIn(LineCases));
@@ -116,8 +114,8 @@ TEST_F(CompileTest, ASecondPassChangesNothingAndATailIsNumberedOnFromTheMark) {
     // only at run time (the old line stays unresolved), by their own at once.
     lines.insert(lines.end(), {"@LATER", "SAY, Two", "JUMP, @LATER"});
     ASSERT_EQ(CompileScript(lines, mark), -1);
-    EXPECT_EQ(lines, (ScriptDataType{"#007#SAY, One, 0001", "#018#JUMP, @LATER", "#177#WAVE, DRUM, 1", "@LATER",
-                                     "#007#SAY, Two, 0002", "#018#JUMP, @LATER, 3"}));
+    EXPECT_EQ(lines, (ScriptDataType{"#007#SAY, One, 0001", "#018#JUMP, @LATER", "#177#WAVE, DRUM, 1",
+                                     "@LATER", "#007#SAY, Two, 0002", "#018#JUMP, @LATER, 3"}));
     EXPECT_EQ(mark.Lines, 6);
     EXPECT_EQ(mark.NextTalk, 3);
 }
@@ -141,10 +139,14 @@ TEST_F(CompileTest, CommandCodesNameTheirWords) {
     const struct {
         int32_t Code;
         const char* Word;
-    } codes[] = {{CommandAttr, "ATTR"},  {CommandData, "DATA"},    {CommandText, "TEXT"},       {CommandArray, "ARRAY"},
-                 {CommandList, "LIST"},  {CommandItem, "ITEM"},    {CommandSay, "SAY"},         {CommandOut, "OUT"},
-                 {CommandIn, "IN"},      {CommandInIfQuest, "IN_IF_QUEST"}, {CommandJump, "JUMP"}, {CommandIf, "IF"},
-                 {CommandIfG, "IF_G"},   {CommandWave, "WAVE"},    {CommandMessage, "MESSAGE"}, {CommandDesc, "DESC"},
+    } codes[] = {{CommandAttr, "ATTR"},       {CommandData, "DATA"},
+                 {CommandText, "TEXT"},       {CommandArray, "ARRAY"},
+                 {CommandList, "LIST"},       {CommandItem, "ITEM"},
+                 {CommandSay, "SAY"},         {CommandOut, "OUT"},
+                 {CommandIn, "IN"},           {CommandInIfQuest, "IN_IF_QUEST"},
+                 {CommandJump, "JUMP"},       {CommandIf, "IF"},
+                 {CommandIfG, "IF_G"},        {CommandWave, "WAVE"},
+                 {CommandMessage, "MESSAGE"}, {CommandDesc, "DESC"},
                  {CommandLight, "LIGHT"}};
     for (const auto& c : codes) {
         EXPECT_STREQ(ScriptCommandNames[c.Code], c.Word);

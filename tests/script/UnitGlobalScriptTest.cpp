@@ -31,15 +31,16 @@ const DeclarationCase DeclarationCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Declarations, ::testing::ValuesIn(DeclarationCases));
 
 TEST_F(ScriptLoaderTest, GlobalValuesTextsAndLinesAreTheRecords) {
-    WriteScript("Global.scr", {"// first", "DATA", "X, 2.5x", "TEXT", "T,  Hello World ", "ATTR", "", "+ more"});
+    WriteScript("Global.scr",
+                {"// first", "DATA", "X, 2.5x", "TEXT", "T,  Hello World ", "ATTR", "", "+ more"});
     LoadScripts("");
     ASSERT_EQ(GlobalVars.size(), 10u);
     EXPECT_FLOAT_EQ(GlobalVars[8].Value, 2.5f);
     EXPECT_EQ(GlobalVars[9].Kind, 1);
     EXPECT_EQ(GlobalVars[9].Text, "Hello World");
     // Every record is a line, so a line's number is its record's; "+" joins nothing here.
-    EXPECT_EQ(GlobalScript, (ScriptDataType{"// first", "#002#DATA", "X, 2.5x", "#003#TEXT", "T,  Hello World",
-                                             "#001#ATTR", "", "+ more"}));
+    EXPECT_EQ(GlobalScript, (ScriptDataType{"// first", "#002#DATA", "X, 2.5x", "#003#TEXT",
+                                            "T,  Hello World", "#001#ATTR", "", "+ more"}));
 }
 
 struct ArrayCase {
@@ -67,10 +68,19 @@ TEST_P(Arrays, AreFilledFromTheFirstValueAndTheCleanFurtherOnes) {
 
 const ArrayCase ArrayCases[] = {
     {"one value for three cells", "heights, 3, 1.5", false, "HEIGHTS", {1.5f, 1.5f, 1.5f}, {"", "", ""}},
-    {"a further value that is not clean keeps the first", "A, 3, 1, 2x, 4", false, "A", {1, 1, 4}, {"", "", ""}},
+    {"a further value that is not clean keeps the first",
+     "A, 3, 1, 2x, 4",
+     false,
+     "A",
+     {1, 1, 4},
+     {"", "", ""}},
     {"the first value reads its leading part", "A, 2, 2e1z", false, "A", {20, 20}, {"", ""}},
     {"a negative count declares an empty array", "A, -2, 5", false, "A", {}, {}},
-    {"an empty further text keeps the first", "names, 3, Hero, , Knight", true, "NAMES", {0, 0, 0},
+    {"an empty further text keeps the first",
+     "names, 3, Hero, , Knight",
+     true,
+     "NAMES",
+     {0, 0, 0},
      {"Hero", "Hero", "Knight"}},
     {"texts stay as written", "L, 2, First Text", true, "L", {0, 0}, {"First Text", "First Text"}},
 };
@@ -86,15 +96,17 @@ TEST_F(ScriptLoaderTest, AnArrayOfTheLargestCountIsDeclared) {
 }
 
 TEST_F(ScriptLoaderTest, GlobalAndKeyHandlersAreFoundOverTheCommonAndTheMapLines) {
-    WriteScript("Global.scr", {"ATTR", "@EVENT_NEW", "END", "@EVENT_TIMER", "END", "@EVENT_KEYPRESS.F1", "END",
-                               "@event_keypress.space", "END", "@EVENT_KEYPRESS.NOSUCHKEY", "END"});
+    WriteScript("Global.scr", {"ATTR", "@EVENT_NEW", "END", "@EVENT_TIMER", "END", "@EVENT_KEYPRESS.F1",
+                               "END", "@event_keypress.space", "END", "@EVENT_KEYPRESS.NOSUCHKEY", "END"});
     WriteScript("Map/Global.scr", {"DATA", "MAPVAR, 1", "ATTR", "@EVENT_NEW", "END"});
     LoadScripts("");
     EXPECT_EQ(GlobalEventLine[GlobalEventNew], 2);
     EXPECT_EQ(GlobalEventLine[GlobalEventTimer], 4);
     EXPECT_EQ(KeyPressEventLine[112], 6);  // F1
     EXPECT_EQ(KeyPressEventLine[32], 8);   // SPACE
-    EXPECT_EQ(std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(), [](int32_t l) { return l >= 0; }), 2);
+    EXPECT_EQ(
+        std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(), [](int32_t l) { return l >= 0; }),
+        2);
     LoadScripts("Map");
     EXPECT_EQ(GlobalEventLine[GlobalEventNew], 15);  // the map's, after the 11 common lines
     EXPECT_EQ(GlobalEventLine[GlobalEventTimer], 4);

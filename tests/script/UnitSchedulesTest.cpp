@@ -15,10 +15,11 @@ TEST_F(ScriptLoaderTest, SectionWordsAreExactRows) {
 }
 
 TEST_F(ScriptLoaderTest, AScheduleHasItsVariablesLinesAndMenuSwitch) {
-    WriteScript("Schedule.scr", {"INC_G, BEFORE", "schedule, Tick, 1", "VAR", "count, 2.5", "TEXT", "Label, Some text",
-                                 "SCRIPT", "  INC, COUNT", "IF, COUNT, >, 9, SET, COUNT, 0", "+more", "// a comment",
-                                 "END", "INC_G, AFTER", "SCHEDULE, Idle, 0x", "SCRIPT", "+ nothing before",
-                                 "SET_G, X, 1", "END, of the section", "SCHEDULE, TICK"});
+    WriteScript("Schedule.scr",
+                {"INC_G, BEFORE", "schedule, Tick, 1", "VAR", "count, 2.5", "TEXT", "Label, Some text",
+                 "SCRIPT", "  INC, COUNT", "IF, COUNT, >, 9, SET, COUNT, 0", "+more", "// a comment", "END",
+                 "INC_G, AFTER", "SCHEDULE, Idle, 0x", "SCRIPT", "+ nothing before", "SET_G, X, 1",
+                 "END, of the section", "SCHEDULE, TICK"});
     LoadScripts("");
     ASSERT_EQ(ScheduleList.size(), 3u);
     const GroundScheduleListType& s = ScheduleList[0];
@@ -30,10 +31,11 @@ TEST_F(ScriptLoaderTest, AScheduleHasItsVariablesLinesAndMenuSwitch) {
     EXPECT_EQ((*s.Vars)[1].Name, "LABEL");
     EXPECT_EQ((*s.Vars)[1].Text, "Some text");
     // Indented lines keep their blanks; "+" joins the section's last line after one blank.
-    EXPECT_EQ(*s.Script, (ScriptDataType{"#022#  INC, COUNT", "#042#IF, COUNT, >, 9, #021#SET, COUNT, 0 more"}));
+    EXPECT_EQ(*s.Script,
+              (ScriptDataType{"#022#  INC, COUNT", "#042#IF, COUNT, >, 9, #021#SET, COUNT, 0 more"}));
     EXPECT_EQ(ScheduleList[1].KeepRunning, 0);
     EXPECT_EQ(*ScheduleList[1].Script, ScriptDataType{"#024#SET_G, X, 1"});  // the END line is not kept
-    EXPECT_EQ(ScheduleList[2].Name, "TICK");  // a second row of one name
+    EXPECT_EQ(ScheduleList[2].Name, "TICK");                                 // a second row of one name
 }
 
 TEST_F(ScriptLoaderTest, MapProceduresAreAppendedAndEveryRowIsCompiledOnce) {

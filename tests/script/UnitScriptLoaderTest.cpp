@@ -92,7 +92,8 @@ struct HeaderCase {
 
 enum class KindType { Character, Animal, Object, Item };
 
-class Header : public ScriptLoaderTest, public ::testing::WithParamInterface<std::pair<KindType, HeaderCase>> {};
+class Header : public ScriptLoaderTest,
+               public ::testing::WithParamInterface<std::pair<KindType, HeaderCase>> {};
 
 TEST_P(Header, DeclaresAndSetsWhatItsSectionsSay) {
     const auto& [kind, c] = GetParam();
@@ -158,8 +159,7 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
       {"TEXT", "title, Sir Aldric", "DATA", "TIME, 3", "LATE, 1"},
       {"TITLE"},
       [](int32_t row) { EXPECT_EQ((*CharacterList[size_t(row)].Vars)[0].Text, "Sir Aldric"); }}},
-    {KindType::Character,
-     {"ARRAY ends a type's header", {"DATA", "A, 1", "ARRAY", "B, 1"}, {"A"}, nullptr}},
+    {KindType::Character, {"ARRAY ends a type's header", {"DATA", "A, 1", "ARRAY", "B, 1"}, {"A"}, nullptr}},
     {KindType::Character,
      {"ITEM rows: count, flag, equipped; an unknown item adds nothing",
       {"ITEM", "sword, 1, 1, 1", "Pear, 3, 0, 0", "Apple, 2x, 0, 0"},
@@ -197,12 +197,14 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_FLOAT_EQ(c.ClipDist, 2.5f);
       }}},
     {KindType::Character,
-     {"a scripted character is enabled", {"SAY, x"}, {}, [](int32_t row) {
-          EXPECT_TRUE(CharacterList[size_t(row)].Enabled);
-      }}},
+     {"a scripted character is enabled",
+      {"SAY, x"},
+      {},
+      [](int32_t row) { EXPECT_TRUE(CharacterList[size_t(row)].Enabled); }}},
     {KindType::Animal,
      {"animal keywords",
-      {"ATTR", "VISIBLE, 0", "ENABLED, 3", "CONTROLED, 0", "SHADOWSCALE, 0.5", "SCALE, 9", "DATA", "SPEED, 3"},
+      {"ATTR", "VISIBLE, 0", "ENABLED, 3", "CONTROLED, 0", "SHADOWSCALE, 0.5", "SCALE, 9", "DATA",
+       "SPEED, 3"},
       {"SPEED"},
       [](int32_t row) {
           const AnimalItemType& a = GroundAnimalList[size_t(row)];
@@ -213,10 +215,7 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_FLOAT_EQ(a.Scale, 1);  // SCALE is a character's keyword
       }}},
     {KindType::Object,
-     {"an object's header stops at its first label",
-      {"DATA", "A, 1", "@EVENT_USE", "B, 2"},
-      {"A"},
-      nullptr}},
+     {"an object's header stops at its first label", {"DATA", "A, 1", "@EVENT_USE", "B, 2"}, {"A"}, nullptr}},
     {KindType::Object,
      {"LIGHT is the ATTR keyword of an object, also on a compiled line",
       {"ATTR", "LIGHT, 1", "SELECTIONDIST, 3", "DATA", "LIGHT, 2"},
@@ -256,9 +255,10 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_FALSE(GroundObjectList[size_t(row)].CastShadowForcible);
       }}},
     {KindType::Object,
-     {"CASTSHADOW: \"0.0\" is no clean integer 0", {"ATTR", "CASTSHADOW, 2, 0.0"}, {}, [](int32_t row) {
-          EXPECT_TRUE(GroundObjectList[size_t(row)].CastShadowForcible);
-      }}},
+     {"CASTSHADOW: \"0.0\" is no clean integer 0",
+      {"ATTR", "CASTSHADOW, 2, 0.0"},
+      {},
+      [](int32_t row) { EXPECT_TRUE(GroundObjectList[size_t(row)].CastShadowForcible); }}},
     {KindType::Object,
      {"LIGHTMODE marks the type even when its part is not clean; ITEM is not an object's",
       {"ATTR", "LIGHTMODE, x, 2", "ITEM", "Apple, 1, 0, 0", "DATA", "V, 1"},
@@ -266,7 +266,8 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
       [](int32_t row) { EXPECT_EQ(GroundObjectList[size_t(row)].PartLightModes, 4); }}},
     {KindType::Item,
      {"item keywords; LIGHT is a command to an item and ends its header",
-      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "LIGHT, 1", "TEXT", "T, x"}, {},
+      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "LIGHT, 1", "TEXT", "T, x"},
+      {},
       [](int32_t row) {
           EXPECT_EQ(GroundItemList[size_t(row)].Selection2D, 1);
           EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].DescHeight, 0.5f);
@@ -301,8 +302,9 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     const int32_t wall = AddObject("Wall", wallModel);
     const int32_t cart = AddObject("Cart", cartModel);
     GroundObjectList[size_t(cart)].ScriptName = "Wall";
-    WriteScript("Wall.scr", {"ATTR", "LIGHT, 1", "SELECTIONDIST, 3", "DATA", "HITS, 4", "@EVENT_HIT", "END",
-                             "@EVENT_OVER.STONES", "END", "@EVENT_STEP.box", "END", "@EVENT_OVER.CLIP", "END"});
+    WriteScript("Wall.scr",
+                {"ATTR", "LIGHT, 1", "SELECTIONDIST, 3", "DATA", "HITS, 4", "@EVENT_HIT", "END",
+                 "@EVENT_OVER.STONES", "END", "@EVENT_STEP.box", "END", "@EVENT_OVER.CLIP", "END"});
     WriteScript("Cart.scr", {"ATTR", "SELECTIONDIST, 9"});  // never read: the cart shares the wall's
     LoadScripts("");
     const ObjectItemType &w = GroundObjectList[size_t(wall)], &c = GroundObjectList[size_t(cart)];
@@ -381,8 +383,8 @@ TEST_F(ScriptLoaderTest, StartingItemsEnterTheInventoryOncePerMapLoadAndEquipped
     EXPECT_EQ(events.Raised()[0].OwnerKind, OwnerItem);
     EXPECT_EQ(events.Raised()[0].TypeRow, sword);
     EXPECT_EQ(events.Raised()[0].Event, ItemEventUse);
-    EXPECT_EQ(UsedItemHandler, 1);               // the new scripts were in place
-    EXPECT_EQ(UsedAtGeneration, before + 1);     // and the generation raised
+    EXPECT_EQ(UsedItemHandler, 1);            // the new scripts were in place
+    EXPECT_EQ(UsedAtGeneration, before + 1);  // and the generation raised
     // The next map load: the header's rows once more, StartItems as the header says.
     LoadScripts("");
     LoadScripts("Map");
@@ -425,8 +427,14 @@ struct LiveTablesType {
     bool operator==(const LiveTablesType&) const = default;
 };
 LiveTablesType Live() {
-    return {*CharacterList[0].Script, GlobalScript,     WayList.size(),     ScheduleList.size(),
-            ProcedureList.size(),    GlobalVars.size(), CharacterList[0].Inventory.size(), ScriptGeneration};
+    return {*CharacterList[0].Script,
+            GlobalScript,
+            WayList.size(),
+            ScheduleList.size(),
+            ProcedureList.size(),
+            GlobalVars.size(),
+            CharacterList[0].Inventory.size(),
+            ScriptGeneration};
 }
 
 struct DamageCase {
@@ -448,12 +456,15 @@ TEST_P(Damaged, EveryPrefixCutInsideARecordFailsWithFileAndLineAndKeepsTheTables
     LoadScripts("Map");
     const LiveTablesType live = Live();
     std::vector<size_t> recordEnds = {0};
-    for (const std::string& line : GetParam().Lines) recordEnds.push_back(recordEnds.back() + 4 + line.size());
+    for (const std::string& line : GetParam().Lines)
+        recordEnds.push_back(recordEnds.back() + 4 + line.size());
     for (size_t cut = 1; cut < good.size(); ++cut) {
         const auto end = std::find(recordEnds.begin(), recordEnds.end(), cut);
         if (end != recordEnds.end()) continue;  // a whole number of records is a good, shorter file
-        const size_t line = size_t(std::upper_bound(recordEnds.begin(), recordEnds.end(), cut) - recordEnds.begin());
-        WriteBytes(std::string("Map/") + GetParam().File, std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
+        const size_t line =
+            size_t(std::upper_bound(recordEnds.begin(), recordEnds.end(), cut) - recordEnds.begin());
+        WriteBytes(std::string("Map/") + GetParam().File,
+                   std::vector<uint8_t>(good.begin(), good.begin() + long(cut)));
         try {
             LoadScripts("Map");
             ADD_FAILURE() << "cut at " << cut << " loaded";

@@ -31,8 +31,8 @@ TEST_F(WayTest, SectionWordsAreExactRows) {
 }
 
 TEST_F(WayTest, TwoPointsWithoutHandlesMakeAStraightCurve) {
-    const GroundWayType& w = Load({"WAY, Line, 1", "POINT, 0, 0, 0, 0, 0, 0, 0, 0, 0",
-                                   "POINT, 10, 0, 0, 0, 0, 0, 0, 0, 0"});
+    const GroundWayType& w =
+        Load({"WAY, Line, 1", "POINT, 0, 0, 0, 0, 0, 0, 0, 0, 0", "POINT, 10, 0, 0, 0, 0, 0, 0, 0, 0"});
     const WayPointType &a = w.Points[0], &b = w.Points[1];
     ExpectNear(a.HandleOut, Vector3(4, 0, 0), "0.4 of the distance, toward the next point");
     ExpectNear(a.HandleIn, Vector3(-4, 0, 0), "the first point aims at the second");
@@ -57,10 +57,10 @@ TEST_F(WayTest, TwoPointsWithoutHandlesMakeAStraightCurve) {
 }
 
 TEST_F(WayTest, GivenHandlesStayAndNumbersAreRead) {
-    const GroundWayType& w = Load({"// a comment", "POINT, 9, 9, 9, 0, 0, 0, 0, 0, 0, 99",  // before any WAY
-                                   "WAY, Ring, 5", "POINT, 0, 0, 0, 0, 0, -1, 0, 0, 2, 7",
-                                   "  point, 0, 0, 10, 0, 0, 0, 0, 0, 0", "POINT, 5, 0, 10, 1, 0, 0, 0, 0, 0, 3x",
-                                   "NOTE, ignored"});
+    const GroundWayType& w =
+        Load({"// a comment", "POINT, 9, 9, 9, 0, 0, 0, 0, 0, 0, 99",  // before any WAY
+              "WAY, Ring, 5", "POINT, 0, 0, 0, 0, 0, -1, 0, 0, 2, 7", "  point, 0, 0, 10, 0, 0, 0, 0, 0, 0",
+              "POINT, 5, 0, 10, 1, 0, 0, 0, 0, 0, 3x", "NOTE, ignored"});
     ASSERT_EQ(w.Points.size(), 3u);
     EXPECT_EQ(w.Name, "Ring");
     EXPECT_EQ(w.Id, 5);
@@ -117,9 +117,9 @@ TEST_F(WayTest, AOnePointWayHasNoHandlesAndNoCurve) {
 }
 
 TEST_F(WayTest, AMapLoadKeepsTheForwardWaysAndBuildsTheReversedBlockOnce) {
-    const std::vector<std::string> common = {"WAY, A, 1", "POINT, 0, 0, 0, 0, 0, 0, 0, 0, 0",
-                                             "POINT, 4, 0, 4, 0, 0, 0, 0, 0, 0", "POINT, 0, 0, 8, 0, 0, 0, 0, 0, 0",
-                                             "POINT, 4, 0, 8, 0, 0, 0, 0, 0, 0"};
+    const std::vector<std::string> common = {
+        "WAY, A, 1", "POINT, 0, 0, 0, 0, 0, 0, 0, 0, 0", "POINT, 4, 0, 4, 0, 0, 0, 0, 0, 0",
+        "POINT, 0, 0, 8, 0, 0, 0, 0, 0, 0", "POINT, 4, 0, 8, 0, 0, 0, 0, 0, 0"};
     const std::vector<std::string> map = {"WAY, B, 2", "POINT, 0, 0, 0, 0, 0, 0, 0, 0, 0",
                                           "POINT, 0, 0, 5, 1, 0, 0, 0, 0, 1"};
     WriteScript("Map/Way.scr", map);

@@ -2,8 +2,8 @@
 // (textured with the "Fire", "FireB" and "Smoke" pictures) and one effect of each kind
 // in a row south of the camp; two stone walls and two hand carts whose hidden "Clip_01"
 // and "Clip_02" parts are what moves, shots and picks test; the ways: "Lane" along the path
-// with both carts standing on it, "Ring" around the camp fire and the one-point "Post". The object rows are in
-// tools/sample/Data/GroundObjectList.txt (types 6 and 7).
+// with both carts standing on it, "Ring" around the camp fire and the one-point "Post". The object rows are
+// in tools/sample/Data/GroundObjectList.txt (types 6 and 7).
 #include "tools/sample_data/SampleWorld.h"
 
 #include <utility>

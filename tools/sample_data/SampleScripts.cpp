@@ -41,9 +41,11 @@ void AddVoices(const std::string& scriptName, const ScriptDataType& lines, size_
     for (size_t i = from; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const int32_t code = ScriptCommandCode(UpperCase(Trim(line.substr(0, line.find(',')))));
-        if (code != CommandSay && code != CommandOut && code != CommandMessage && code != CommandDesc) continue;
+        if (code != CommandSay && code != CommandOut && code != CommandMessage && code != CommandDesc)
+            continue;
         if (line.size() < 4) continue;
-        files.push_back({data / "Sound" / (scriptName + "_" + line.substr(line.size() - 4) + ".wav"), silence});
+        files.push_back(
+            {data / "Sound" / (scriptName + "_" + line.substr(line.size() - 4) + ".wav"), silence});
     }
 }
 
