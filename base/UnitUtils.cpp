@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 
 bool LoggingEnabled = false;
 
@@ -193,6 +194,18 @@ int32_t LeadingTextToInt(std::string_view text) {
     int32_t v = 0;
     if (ParseInt(text.substr(0, n), v)) return v;
     return text[0] == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+}
+
+int64_t LeadingTextToInt64(std::string_view text) {
+    text = SkipBlanks(text);
+    const size_t n = IntPrefix(text);
+    if (n == 0) return 0;
+    std::string_view digits = text.substr(0, n);
+    if (digits[0] == '+') digits.remove_prefix(1);
+    int64_t v = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return v;
+    return text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
 }
 
 float LeadingTextToFloat(std::string_view text) {
@@ -507,6 +520,19 @@ const char* const ScriptCommandNames[ScriptCommandCount] = {
     "MOUSE_SPEED",
 };
 
+// The code of a command word, from a hash index of the names made on first use: the
+// pre-compiler asks for the code of every token of every script line it reads.
+static int32_t CommandNameCode(std::string_view word) {
+    static const std::unordered_map<std::string_view, int32_t> codes = [] {
+        std::unordered_map<std::string_view, int32_t> index;
+        for (int32_t code = ScriptCommandCount - 1; code >= 0; --code)  // the first row of a name wins
+            index[ScriptCommandNames[code]] = code;
+        return index;
+    }();
+    const auto found = codes.find(word);
+    return found == codes.end() ? 0 : found->second;
+}
+
 int32_t ScriptCommandCode(std::string_view word) {
     if (word.empty()) return 0;
     if (word[0] == '#') {
@@ -515,9 +541,7 @@ int32_t ScriptCommandCode(std::string_view word) {
         int32_t code = 0;
         return IsWholeInt(digits, &code) ? code : 0;
     }
-    for (int i = 0; i < ScriptCommandCount; ++i)
-        if (word == ScriptCommandNames[i]) return i;
-    return 0;
+    return CommandNameCode(word);
 }
 
 float DirectionAngle(float a, float b) {

@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
+#include "game/UnitStateReport.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -90,23 +91,31 @@ static int RunGame() {
     CursorHomeX = ScreenWidth / 2;
     CursorHomeY = ScreenHeight / 2;
 
+    // The swap file never outlives the run; what was made on the device (the mesh engine's
+    // buffers, images and its own sprite) goes before the device.
+    const auto release = [] {
+        Mesh.DeleteSwapFile();
+        SpriteObject = nullptr;
+        Mesh.Reset();
+        D3DDevice = nullptr;
+    };
     int exitCode = 0;
     Mesh.CreateSwapFile();
     try {
+        const std::string& stateReport = PlatformOptions().StateReportFile;
+        if (!stateReport.empty()) StartStateReport();  // the start-up's events included
         LoadGameData();
         const std::string& report = PlatformOptions().StartupReportFile;
         if (!report.empty() && !WriteStartupReport(report))
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
+        if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
+            PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {
-        Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        SpriteObject = nullptr;
-        D3DDevice = nullptr;
+        release();
         throw;
     }
-    Mesh.DeleteSwapFile();
-    SpriteObject = nullptr;  // released before the device it draws with
-    D3DDevice = nullptr;
+    release();
     return exitCode;
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,11 +84,16 @@ TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// A damaged script file (a common one, the first map's own) ends start-up the same way.
 TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
     const struct {
         const char* File;
         bool Damaged;  // cut to a few bytes, else removed
-    } cases[] = {{"GroundObjectList.dat", false}, {"CharacterList.dat", false}, {"Mesh/Rock01.fmx", true}};
+    } cases[] = {{"GroundObjectList.dat", false},
+                 {"CharacterList.dat", false},
+                 {"Mesh/Rock01.fmx", true},
+                 {"Script/Knight.scr", true},
+                 {"Script/Game/Global.scr", true}};
     const std::vector<uint8_t> cut = {0xE8, 0x03, 0, 0, 'c', 'u', 't'};  // a record of 1000 bytes, 3 there
     for (const auto& c : cases) {
         fs::remove_all(home / "prog" / "Data");
@@ -127,7 +135,78 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("frames per second "), 0) << counts;
     EXPECT_GT(value("draws per frame "), 10) << counts;  // the world's passes, not only the window copy
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
-    EXPECT_GE(value("processors allowed "), 1) << counts;
+    EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
+    // walls' and carts' one, the apple's (as item and as object), the global script, a
+    // schedule and a procedure; their handlers, the F1 key, and three ways with their reverses.
+    const struct {
+        const char* Table;
+        int Rows;
+    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 1}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
+    for (const auto& s : scripts) {
+        const size_t at = text.find(std::string("\n") + s.Table + " ");
+        ASSERT_NE(at, std::string::npos) << s.Table;
+        EXPECT_EQ(std::atoi(text.c_str() + text.find_first_not_of(' ', at + 2 + std::strlen(s.Table))),
+                  s.Rows)
+            << s.Table;
+    }
+}
+
+// The walk of the README: the mouse turns the player right, F3 opens and closes the
+// inventory, and Up held runs the player up the hill east of the camp, where the ground
+// passes HIGHLIMIT. The state report shows each step with its frame.
+TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
+    const fs::path script = home / "walk.txt", report = home / "state.txt", shot = home / "walk.png";
+    std::string text = "# turn right, the inventory open and shut, then up the hill\n";
+    for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
+    text += "20 key down F3\n21 key up F3\n30 key down F3\n31 key up F3\n40 key down Up\n300 key up Up\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
+                  "--input-script '" +
+                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
+                  shot.string() + "'"),
+              0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string r = "\n" + std::string(bytes.begin(), bytes.end());
+    auto line = [&](const std::string& start) {
+        const size_t at = r.find("\n" + start);
+        return at == std::string::npos ? std::string() : r.substr(at + 1, r.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(line("frames"), "frames 320");
+    // Turned right (toward +x) and run some thirty units that way.
+    float px = 0, py = 0, pz = 0, fx = 0, fy = 0, fz = 0;
+    ASSERT_EQ(std::sscanf(line("position").c_str(), "position %f %f %f", &px, &py, &pz), 3) << r;
+    ASSERT_EQ(std::sscanf(line("forward").c_str(), "forward %f %f %f", &fx, &fy, &fz), 3) << r;
+    EXPECT_GT(fx, 0.9f);
+    EXPECT_GT(px, 20);
+    EXPECT_GT(py, 1.2f);  // above HIGHLIMIT
+    for (const char* step : {"change 20 inventory open", "change 30 inventory closed",
+                             "change 40 action 0 Stand -> 8 RunF", "change 300 action 8 RunF -> 0 Stand",
+                             "event 0 global EVENT_NEW", "global EVENT_HIGHGROUND", "panels inventory 0"})
+        EXPECT_NE(r.find(step), std::string::npos) << step << "\n" << r;
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
+    const struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {{"1 key down Up\n2 key down 1000\n", "bad.txt:2: key \"1000\" is outside 0..999"},
+                 {"# fine\n9 key down Up\n3 key up Up\n", "bad.txt:3: frame 3 goes back"},
+                 {"1 walk north\n", "bad.txt:1: \"walk\" is no event"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const fs::path script = home / "bad.txt";
+        const std::string text = c.Text;
+        ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+        EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + script.string() + "'"), 2);
+        const std::string output = Output();
+        EXPECT_NE(output.find(c.Message), std::string::npos) << output;
+    }
+    EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + (home / "none.txt").string() + "'"), 2);
+    EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
+
 }
 
 // With no display and no driver named, SDL would fall back to its offscreen driver and the
@@ -189,11 +268,12 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 }
 
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
-// file sets: position mode 0, behind the player and looking along its forward.
+// file sets: position mode 0, behind the player and looking along its forward. The player's
+// character has a script, so its status panel and bars stand at the bottom right.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
-        Run("--start --windowed --width 320 --height 200 --constant-frame-time 33 --quit-after-frame 30 "
+        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 30 "
             "--screenshot-at-frame 30 '" +
             shot.string() + "'"),
         0);
@@ -204,22 +284,26 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
     stbi_image_free(rgb);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
     // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
-    // above.
+    // above; the status panel and the blue, yellow and red bars at the bottom right.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
-    for (const int y : {170, 180}) {
+    for (const int y : {340, 350}) {
         SCOPED_TRACE(y);
-        EXPECT_LT(channel(160, y, 16), 64);
-        EXPECT_GT(channel(160, y, 0), channel(160, y, 16) + 20);  // blue coat
+        EXPECT_LT(channel(320, y, 16), 64);
+        EXPECT_GT(channel(320, y, 0), channel(320, y, 16) + 20);  // blue coat
     }
-    EXPECT_GT(channel(20, 150, 8), std::max(channel(20, 150, 16), channel(20, 150, 0)));  // green
-    EXPECT_GT(channel(300, 150, 16), channel(300, 150, 0) + 20);                          // sand
-    EXPECT_GT(channel(160, 40, 0), 200);                                                  // sky
+    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
+    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
+    EXPECT_GT(channel(320, 80, 0), 200);                                                          // sky
+    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
+    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
+    EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
+    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 
