@@ -7,6 +7,7 @@
 #include "platform/TextureFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -566,6 +567,75 @@ VertexBufferId TDrawDevice::GetStreamSource(int32_t* stride) const {
     return d_->state.stream;
 }
 
+// Widens the drawn bounds by the vertices of a draw: pre-transformed ones are pixels
+// already, the others go through the world, view and projection transforms and the
+// viewport. A vertex at or behind the eye leaves the bounds open.
+static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t count) {
+    auto& b = d.drawnBounds;
+    if (b.unbounded) return;
+    const DeviceStateType& s = d.state;
+    const bool pre = (s.vertexFormat & 0x4) != 0;
+    const auto& t = s.transform;
+    DrawMatrixType m;
+    if (!pre) {
+        DrawMatrixType worldView;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double a = 0;
+                for (int k = 0; k < 4; ++k)
+                    a += double(t[int(TransformId::World)].m[i][k]) * t[int(TransformId::View)].m[k][j];
+                worldView.m[i][j] = float(a);
+            }
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double a = 0;
+                for (int k = 0; k < 4; ++k)
+                    a += double(worldView.m[i][k]) * t[int(TransformId::Projection)].m[k][j];
+                m.m[i][j] = float(a);
+            }
+    }
+    const ViewportType& vp = s.viewport;
+    for (int32_t v = 0; v < count; ++v) {
+        float p[3];
+        std::memcpy(p, vertices + size_t(v) * size_t(s.streamStride), sizeof p);
+        float x = p[0], y = p[1];
+        if (!pre) {
+            float c[4];
+            for (int j = 0; j < 4; ++j)
+                c[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+            if (!(c[3] > 1e-6f)) {
+                b.unbounded = true;
+                return;
+            }
+            x = float(vp.x) + (c[0] / c[3] + 1) * 0.5f * float(vp.width);
+            y = float(vp.y) + (1 - c[1] / c[3]) * 0.5f * float(vp.height);
+        }
+        if (b.right < b.left) {
+            b.left = b.right = x, b.top = b.bottom = y;
+        } else {
+            b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        }
+    }
+}
+
+void TDrawDevice::BeginDrawnBounds() { d_->drawnBounds = {true, false, 0, 0, -1, -1}; }
+
+bool TDrawDevice::EndDrawnBounds(SpriteRectType& rect) {
+    auto& b = d_->drawnBounds;
+    b.tracking = false;
+    rect = SpriteRectType{};
+    if (b.unbounded) return false;
+    if (b.right < b.left) return true;  // nothing drawn
+    const auto& target = d_->textures[d_->state.target];
+    auto clampTo = [](float v, int32_t size) { return std::clamp(int32_t(v), 0, size); };
+    rect.left = clampTo(std::floor(b.left) - 1, target.width);
+    rect.top = clampTo(std::floor(b.top) - 1, target.height);
+    rect.right = std::max(rect.left, clampTo(std::ceil(b.right) + 2, target.width));
+    rect.bottom = std::max(rect.top, clampTo(std::ceil(b.bottom) + 2, target.height));
+    return true;
+}
+
 bool TDrawDevice::DrawPrimitive(int32_t startVertex, int32_t triangleCount) {
     const auto& s = d_->state;
     int size = VertexFormatSize(s.vertexFormat);
@@ -577,6 +647,7 @@ bool TDrawDevice::DrawPrimitive(int32_t startVertex, int32_t triangleCount) {
     int64_t first = static_cast<int64_t>(startVertex) * s.streamStride;
     int64_t last = first + (static_cast<int64_t>(triangleCount) * 3 - 1) * s.streamStride + size;
     if (last > static_cast<int64_t>(rec.bytes.size())) return false;
+    if (d_->drawnBounds.tracking) AddDrawnBounds(*d_, rec.bytes.data() + first, triangleCount * 3);
     if (d_->recording) {
         DrawRecordType& r =
             Log(*d_, DrawRecordKind::Draw, 0, startVertex, static_cast<uint32_t>(triangleCount));

@@ -344,6 +344,12 @@ class TDrawDevice {
     // Draws triangleCount triangles of the triangle list starting at startVertex of the
     // stream; a draw that runs past the buffer's end draws nothing and returns false.
     bool DrawPrimitive(int32_t startVertex, int32_t triangleCount);
+    // The part of the target the draws between the two calls can have covered, in pixels
+    // (a pixel more on each side), so that later work can leave the untouched rest out.
+    // End gives false when that cannot be bounded (a vertex at or behind the eye); an empty
+    // rectangle when nothing was drawn.
+    void BeginDrawnBounds();
+    bool EndDrawnBounds(SpriteRectType& rect);
 
     // Textures. A8R8G8B8 blank textures; levels 0 means a full chain.
     TextureId CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format);

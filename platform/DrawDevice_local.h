@@ -93,6 +93,10 @@ struct DrawDeviceData {
     bool recording = true;
     std::vector<DrawRecordType> log;
     uint32_t dirty = DirtyBit::All;
+    struct DrawnBoundsType {  // BeginDrawnBounds .. EndDrawnBounds
+        bool tracking = false, unbounded = false;
+        float left = 0, top = 0, right = 0, bottom = 0;  // right < left: nothing drawn yet
+    } drawnBounds;
     std::array<uint32_t, GroupCount> groupVersion{};
     GlBackendType* gl = nullptr;
     TPlatformWindow* window = nullptr;

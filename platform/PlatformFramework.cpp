@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -588,8 +589,14 @@ namespace {
 struct FrameReportType {
     std::unique_ptr<TGlCallCounter> Counter;
     std::chrono::steady_clock::time_point Start;
-    double ProcessorStart = 0;
+    double ProcessorStart = 0, ThreadStart = 0;
 };
+
+double ThreadProcessorSeconds() {  // of the calling thread alone
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double ProcessorSeconds() {
     rusage usage{};
@@ -601,6 +608,7 @@ double ProcessorSeconds() {
 void StartFrameReport(FrameReportType& report) {
     report.Counter = std::make_unique<TGlCallCounter>(TGlCallCounter::Mode::PassThrough);
     report.ProcessorStart = ProcessorSeconds();
+    report.ThreadStart = ThreadProcessorSeconds();
     report.Start = std::chrono::steady_clock::now();
 }
 
@@ -608,6 +616,7 @@ void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - report.Start).count();
     const double processor = ProcessorSeconds() - report.ProcessorStart;
+    const double ownThread = ThreadProcessorSeconds() - report.ThreadStart;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
@@ -625,11 +634,12 @@ void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::
                  "wall seconds            %.3f\n"
                  "frames per second       %.2f\n"
                  "processor seconds       %.3f (all threads, user and system)\n"
+                 "main thread seconds     %.3f (the frame loop's own thread)\n"
                  "processors allowed      %d\n"
                  "load average (1 min)    %.2f\n"
                  "draws per frame         %.1f (the window's own copy included)\n"
                  "GL calls per frame      %.1f (the draw path's)\n",
-                 int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, processors, load[0],
+                 int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, ownThread, processors, load[0],
                  double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame);
     std::fclose(file);
 }

@@ -136,14 +136,30 @@ template <typename Visit> void ForEachRegionInView(Visit visit) {
             if (MapRegionCache[row * RegionCountX + column].InView) visit(column, row);
 }
 
-// Whether the map projected from the light can reach a region's ground. Outside the map's
-// frame the BORDER texel is transparent and the blend leaves the ground as it was, so a
-// region whose box lies wholly beyond one edge of the frame, in front of the light, is left
-// out (a little margin keeps the filtered edge texels in). A box reaching behind the light
-// is kept: the projection folds over there.
-bool RegionUnderLight(const MapRegionItemType& r, const MatrixType& lightClip) {
+// A part of the light's frame, in its -1..1 view (y up): where the map can hold anything.
+struct FramePartType {
+    float Left = -1, Right = 1, Bottom = -1, Top = 1;
+};
+// The whole frame, a little widened so that the filtered edge texels are kept in.
+constexpr FramePartType WholeFrame{-1.01f, 1.01f, -1.01f, 1.01f};
+
+// The part of the frame a rectangle of map texels covers, two texels more on each side for
+// the filtering of its edge texels.
+FramePartType FramePartOf(const SpriteRectType& texels, int32_t width, int32_t height) {
+    const float w = float(width), h = float(height);
+    return {2 * float(texels.left - 2) / w - 1, 2 * float(texels.right + 2) / w - 1,
+            1 - 2 * float(texels.bottom + 2) / h, 1 - 2 * float(texels.top - 2) / h};
+}
+
+bool RectEmpty(const SpriteRectType& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Whether the map projected from the light can reach a region's ground. Outside the part of
+// the frame where the map holds anything its texels are clear (and past the frame the
+// BORDER texel is), and the blend leaves the ground as it was: a region whose box lies
+// wholly beyond one edge of that part, in front of the light, is left out. A box reaching
+// behind the light is kept: the projection folds over there.
+bool RegionUnderLight(const MapRegionItemType& r, const MatrixType& lightClip, const FramePartType& part) {
     if (r.BoxLow[0] > r.BoxHigh[0]) return false;  // no cells, no ground
-    constexpr float Reach = 1.01f;
     int32_t left = 0, right = 0, above = 0, below = 0;
     for (int32_t corner = 0; corner < 8; ++corner) {
         const float p[3] = {corner & 1 ? r.BoxHigh[0] : r.BoxLow[0], corner & 2 ? r.BoxHigh[1] : r.BoxLow[1],
@@ -153,8 +169,8 @@ bool RegionUnderLight(const MapRegionItemType& r, const MatrixType& lightClip) {
             clip[j] = p[0] * lightClip.m[0][j] + p[1] * lightClip.m[1][j] + p[2] * lightClip.m[2][j] +
                       lightClip.m[3][j];
         if (!(clip[3] > 0)) return true;
-        left += clip[0]<-Reach * clip[3], right += clip[0]> Reach * clip[3];
-        below += clip[1]<-Reach * clip[3], above += clip[1]> Reach * clip[3];
+        left += clip[0]<part.Left * clip[3], right += clip[0]> part.Right * clip[3];
+        below += clip[1]<part.Bottom * clip[3], above += clip[1]> part.Top * clip[3];
     }
     return left < 8 && right < 8 && below < 8 && above < 8;
 }
@@ -165,20 +181,21 @@ void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]) {
 }
 
 // The part of the target in which the projected map can reach ground lying between two
-// heights: the light's frame (widened as the region test widens it) cut by those heights, a
-// solid of eight corners, cut again where it passes behind the eye and seen from the eye,
+// heights: the part of the light's frame where the map holds anything, cut by those
+// heights, a solid of eight corners, cut again where it passes behind the eye and seen from the eye,
 // with a pixel more on each side. False when that cannot be bounded: the light not above
 // the ground, or an edge of the frame that does not go down to it. (Above the ground,
 // nothing behind the light reaches it.)
-bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip, float low, float high,
-                         int32_t width, int32_t height, SpriteRectType& rect) {
-    constexpr float Reach = 1.01f, Nearest = 1e-3f;
+bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip, const FramePartType& part,
+                         float low, float high, int32_t width, int32_t height, SpriteRectType& rect) {
+    constexpr float Nearest = 1e-3f;
     const Vector3Type light = LightCamera.Position;
     if (!(light.y > high) || low > high) return false;
     auto column = [&](int32_t j) { return Vector3(lightClip.m[0][j], lightClip.m[1][j], lightClip.m[2][j]); };
     const Vector3Type cx = column(0), cy = column(1), cw = column(3);
     // The corners, round the frame at the lower height (0 to 3), then at the upper (4 to 7).
-    const float frame[4][2] = {{-Reach, -Reach}, {Reach, -Reach}, {Reach, Reach}, {-Reach, Reach}};
+    const float frame[4][2] = {
+        {part.Left, part.Bottom}, {part.Right, part.Bottom}, {part.Right, part.Top}, {part.Left, part.Top}};
     float corner[8][4];
     for (int32_t k = 0; k < 4; ++k) {
         // The edge is where the planes x = sx w and y = sy w meet, on the side where w grows.
@@ -311,14 +328,15 @@ uint32_t ShadowForceOp(int32_t force) {
 }
 
 // The ground of the regions the map can reach, the map laid over it from the light, drawn
-// only inside the part of the target where the map can reach that ground.
-void DrawProjectedGround(TDrawDevice& d) {
+// only inside the part of the target where the part of the map that holds anything can
+// reach that ground.
+void DrawProjectedGround(TDrawDevice& d, const FramePartType& part) {
     const MatrixType lightClip = Then(EyeMatrices[LightView], EyeMatrices[LightProjection]);
     std::vector<std::pair<int32_t, int32_t>> reached;
     float low = 0, high = 0;
     ForEachRegionInView([&](int32_t column, int32_t row) {
         const MapRegionItemType& r = MapRegionCache[row * RegionCountX + column];
-        if (!RegionUnderLight(r, lightClip)) return;
+        if (!RegionUnderLight(r, lightClip, part)) return;
         low = reached.empty() ? r.BoxLow[1] : std::min(low, r.BoxLow[1]);
         high = reached.empty() ? r.BoxHigh[1] : std::max(high, r.BoxHigh[1]);
         reached.emplace_back(column, row);
@@ -327,8 +345,8 @@ void DrawProjectedGround(TDrawDevice& d) {
     const ViewportType viewport = d.GetViewport();
     SpriteRectType reach;
     const bool bounded =
-        ShadowReachOnScreen(lightClip, Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]), low, high,
-                            viewport.width, viewport.height, reach);
+        ShadowReachOnScreen(lightClip, Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]), part, low,
+                            high, viewport.width, viewport.height, reach);
     if (bounded) {
         if (reach.right <= reach.left || reach.bottom <= reach.top) return;
         d.SetScissorRect(reach);
@@ -376,6 +394,7 @@ void DrawShadowMap() {
     ApplyDeviceStates(d, CasterStates);
     Light.EnableLighting();
     d.SetRenderState(RS::BlendOp, BlendOperation::Max);  // overlapping silhouettes keep the darkest
+    d.BeginDrawnBounds();  // what the casters cover: the rest of the map stays clear
     // 4. Map objects around the eye's region.
     if (ShadowGroup[3] && RenderGroup[2]) DrawObjectCasters();
     // 6. Characters.
@@ -384,14 +403,45 @@ void DrawShadowMap() {
                        /*reflectionPass=*/false);
     if (ShadowGroup[0] && RenderGroup[0])
         DrawMainCharacter(L.Position, L.Direction, L.Up, /*shadowPass=*/true, /*reflectionPass=*/false);
+    SpriteRectType first;
+    const bool firstBounded = d.EndDrawnBounds(first);
+    const bool firstClear = firstBounded && RectEmpty(first);
     // 7. The second map: a copy of the first plus the near objects' shadow parts.
     d.SetRenderTarget(ShadowMap2Surface);
     d.SetDepthStencilSurface(ShadowMapDepthSurface);
     d.Clear(ClearFlag::Target, 0x00000000u, 1.0f, 0);
-    Mesh.DrawShadowMapQuad(-1, ShadowMapTexture);
+    // A texel of the copy takes the first map's texel and its left and upper neighbours, the
+    // neighbours wrapping round to the last column and row: clear texels give clear ones. So
+    // the copy is drawn only over what the casters covered and a texel more to the right and
+    // below, unless they reached the last column or row, and not at all over a clear map.
+    const int32_t width = d.GetViewport().width, height = d.GetViewport().height;
+    const bool copyCut = firstBounded && first.right < width && first.bottom < height;
+    SpriteRectType second = firstClear ? SpriteRectType{}
+                            : copyCut
+                                ? SpriteRectType{first.left, first.top, first.right + 1, first.bottom + 1}
+                                : SpriteRectType{0, 0, width, height};
+    if (!firstClear) {
+        if (copyCut) {
+            d.SetScissorRect(second);
+            d.SetRenderState(RS::ScissorTestEnable, 1);
+        }
+        Mesh.DrawShadowMapQuad(-1, ShadowMapTexture);
+        d.SetRenderState(RS::ScissorTestEnable, 0);
+    }
     ApplyDeviceStates(d, CasterStates);
     d.SetRenderState(RS::BlendOp, BlendOperation::Max);
+    d.BeginDrawnBounds();
     DrawShadowPartCasters();
+    SpriteRectType parts;
+    const bool secondBounded = d.EndDrawnBounds(parts) && (firstClear || copyCut);
+    if (secondBounded && !RectEmpty(parts))
+        second =
+            RectEmpty(second)
+                ? parts
+                : SpriteRectType{std::min(second.left, parts.left), std::min(second.top, parts.top),
+                                 std::max(second.right, parts.right), std::max(second.bottom, parts.bottom)};
+    // Where the second map holds anything: the projected ground needs no more.
+    const FramePartType part = secondBounded ? FramePartOf(second, width, height) : WholeFrame;
     // 8. Closing states.
     const std::array closing = JoinStates(
         StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, ShadowForceOp(SystemSettings.SHADOWFORCE),
@@ -409,7 +459,7 @@ void DrawShadowMap() {
     ApplyDeviceStates(d, ProjectedGroundStates);
     Light.DisableLighting();
     Mesh.SetShadingLimit(1);
-    if (GroundEnabled) DrawProjectedGround(d);
+    if (GroundEnabled && !(secondBounded && RectEmpty(second))) DrawProjectedGround(d, part);
     ApplyDeviceStates(d, AfterProjectedGroundStates);
 }
 

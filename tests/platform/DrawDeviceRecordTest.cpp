@@ -294,6 +294,45 @@ TEST_F(RecordingDevice, TexturesKnowWhetherEveryTexelIsOpaque) {
     EXPECT_FALSE(opaque(bmp));
 }
 
+// What the draws between the two calls can have covered, in the target's pixels: a pixel
+// quad as it is, a transformed triangle where the view puts it; open when a vertex lies
+// behind the eye, empty when nothing was drawn.
+TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
+    SpriteRectType rect;
+    d().BeginDrawnBounds();
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_EQ(rect.right - rect.left, 0);  // nothing drawn
+
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(100, 50, 200, 80, 0xFFFFFFFFu));
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_TRUE(rect.left <= 100 && rect.left >= 98 && rect.right >= 200 && rect.right <= 203) << rect.left;
+    EXPECT_TRUE(rect.top <= 50 && rect.top >= 48 && rect.bottom >= 80 && rect.bottom <= 83) << rect.top;
+
+    // A triangle straight ahead of an eye at the origin: round the middle of 640 x 480.
+    d().SetTransform(TransformId::World, DrawIdentityMatrix());
+    d().SetTransform(TransformId::View, LookAt(0, 0, 0, 0, 0, 1));
+    d().SetTransform(TransformId::Projection, Perspective(1.0f, 480.0f / 640.0f, 0.1f, 100));
+    const std::vector<MeshVertex> ahead = {{-0.5f, -0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                           {0, 0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                           {0.5f, -0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0}};
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatMeshVertex, ahead);
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_TRUE(rect.left < 320 && rect.right > 320 && rect.top < 240 && rect.bottom > 240);
+    EXPECT_LT(rect.right - rect.left, 100);
+    std::vector<MeshVertex> behind = ahead;
+    behind[1].z = -1;
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatMeshVertex, behind);
+    EXPECT_FALSE(d().EndDrawnBounds(rect));
+    // Draws after the end are not counted.
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 640, 480, 0xFFFFFFFFu));
+    d().BeginDrawnBounds();
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_EQ(rect.right - rect.left, 0);
+}
+
 TEST_F(RecordingDevice, SpriteSetsItsStatesAndRestoresEveryOne) {
     TextureId tex = d().CreateTexture(64, 32, 1, FormatA8R8G8B8);
     // Unusual values everywhere the sprite touches.

@@ -6,7 +6,14 @@
 #include <cstring>
 #include <set>
 
+#include "base/UnitRecords.h"
+#include "graphics/UnitMesh.h"
+#include "platform/PlatformFiles.h"
 #include "render/UnitRenderTargets.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/MeshWriter.h"
+#include "world/UnitGrid.h"
 #include "render/UnitShadowMap.h"
 #include "world/UnitGrid.h"
 
@@ -16,6 +23,13 @@ class ShadowGroundTest : public TerrainTest {
   protected:
     void SetUp() override {
         TerrainTest::SetUp();
+        // The mesh engine as the game starts it, so that the casters' models can be read.
+        Folder = PerTestFolder("qm_shadow_ground");
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder / "Textures");
+        UserFolder = Folder.string() + "/";
+        Mesh.InitTextures((Folder / "Textures").string() + "/", 800, 600, 8);
+        Mesh.CreateSwapFile();
         CreateRenderTargets();
         BuildViewRings();
         BackBufferSurface = Device->GetBackBuffer();
@@ -36,11 +50,43 @@ class ShadowGroundTest : public TerrainTest {
     }
     void TearDown() override {
         ReleaseRenderTargets();
+        Mesh.DeleteSwapFile();
         TerrainTest::TearDown();
+        std::filesystem::remove_all(Folder);
     }
+    // A caster of the map: a flat square of the given half size lying at a point, its model
+    // written by the writers and read as the game reads models.
+    void AddCaster(float x, float z, float halfSize) {
+        std::vector<PartFileVertexType> square(6);
+        const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int k = 0; k < 6; ++k)
+            square[k].X = corners[k][0] * halfSize, square[k].Z = corners[k][1] * halfSize;
+        // Each caster has a model of its own name.
+        const std::string name = "Square" + std::to_string(GroundObjectList.size());
+        ModelFileType model;
+        model.Parts.resize(2);
+        model.Parts[0].Name = "Root";
+        model.Parts[1].Name = "Square";
+        model.Parts[1].FileName = name;
+        ASSERT_TRUE(WriteFileBytes((Folder / (name + ".fmp")).string(), BuildPartGeometry("", square)));
+        ASSERT_TRUE(WriteFileBytes((Folder / (name + ".fmx")).string(), BuildModelFile(model)));
+        ResetPathCache();  // the folder is listed again, with the new files
+        const int32_t row =
+            Mesh.LoadMeshFile((Folder / (name + ".fmx")).string(), TextFileSeed, /*loadAnew=*/false);
+        ASSERT_GE(row, 0);
+        Mesh.SetPartTextures(row, 1, WhiteTexture, -1);
+        const int32_t type = AddObjectType(/*lodDistance=*/1000, /*kind=*/0, row);
+        ObjectItemType& t = GroundObjectList[size_t(type)];
+        t.CastShadow = 1, t.VisibleSwitch = true, t.ShadowPart = {-1, -1}, t.FrontModes = {0, 0};
+        t.Models = {row, row};
+        AddMapObject(type, x, z, 0.5f);
+        RebuildObjectGrid();
+    }
+    std::filesystem::path Folder;
     // The light camera high over a point, looking along a direction, its matrices kept as
     // the frame keeps them.
     static void LightFrom(const Vector3Type& position, const Vector3Type& direction) {
+        ++FrameCounter;  // a new frame: no view class of a caster is kept from the last light
         LightCamera.Position = position;
         LightCamera.Direction = VectorNormalize(direction);
         LightCamera.Up = VectorNormalize(
@@ -65,6 +111,31 @@ class ShadowGroundTest : public TerrainTest {
         std::memcpy(out.m, m.m, sizeof out.m);
         return out;
     }
+    // The draws made while a target was bound.
+    int32_t DrawsInto(TextureId target) const {
+        int32_t n = 0;
+        TextureId bound = 0;
+        for (const DrawRecordType& r : Device->RecordLog()) {
+            if (r.kind == DrawRecordKind::RenderTarget) bound = TextureId(r.value);
+            if (r.kind == DrawRecordKind::Draw && bound == target) ++n;
+        }
+        return n;
+    }
+    // Whether a scissor rectangle was switched on while a target was bound, and the last one set.
+    bool CutWhileDrawingInto(TextureId target, SpriteRectType& rect) const {
+        bool cut = false;
+        TextureId bound = 0;
+        for (const DrawRecordType& r : Device->RecordLog()) {
+            if (r.kind == DrawRecordKind::RenderTarget) bound = TextureId(r.value);
+            if (bound != target) continue;
+            if (r.kind == DrawRecordKind::ScissorRect) rect = r.rect;
+            if (r.kind == DrawRecordKind::RenderState &&
+                r.state == int32_t(RenderStateId::ScissorTestEnable) && r.value == 1)
+                cut = true;
+        }
+        return cut;
+    }
+    bool ScreenCut(SpriteRectType& rect) const { return CutWhileDrawingInto(BackBufferSurface, rect); }
     // The regions (by the first vertex of each draw) the projected pass laid the map over.
     std::set<std::pair<int32_t, int32_t>> ShadedRegions() const {
         std::set<std::pair<int32_t, int32_t>> out;
@@ -83,6 +154,7 @@ class ShadowGroundTest : public TerrainTest {
 };
 
 TEST_F(ShadowGroundTest, TheMapIsLaidOnlyOverTheRegionsItReaches) {
+    AddCaster(0, 0, 200);  // it fills the light's frame wherever the light looks at the map
     using Regions = std::set<std::pair<int32_t, int32_t>>;
     const int32_t a = FirstRegion, b = FirstRegion + 1;
     // Cells 0..7 lie at x -64..0 (region a), z 64..0 (row a); the light's narrow frame
@@ -115,6 +187,7 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyOverTheRegionsItReaches) {
 // the part of the screen where that frame meets it. When that part cannot be bounded (the
 // light not above the ground) the whole screen is open.
 TEST_F(ShadowGroundTest, TheMapIsLaidOnlyWhereTheLightsFrameMeetsTheGround) {
+    AddCaster(0, 0, 200);
     // The eye looks down at the point under the light from the south, high up.
     const Vector3Type under{-32, 0, 32};
     Camera.SetCameraPosition(-32, 30, 0);
@@ -143,14 +216,8 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyWhereTheLightsFrameMeetsTheGround) {
         LightFrom({under.x, c.LightHeight, under.z}, {0, -1, 0});
         Device->ClearRecordLog();
         DrawShadowMap();
-        bool cut = false;
         SpriteRectType rect;
-        for (const DrawRecordType& r : Device->RecordLog()) {
-            if (r.kind == DrawRecordKind::ScissorRect) rect = r.rect;
-            if (r.kind == DrawRecordKind::RenderState &&
-                r.state == int32_t(RenderStateId::ScissorTestEnable) && r.value == 1)
-                cut = true;
-        }
+        const bool cut = ScreenCut(rect);
         EXPECT_EQ(cut, c.Bounded);
         EXPECT_FALSE(ShadedRegions().empty());
         EXPECT_EQ(Device->GetRenderState(RenderStateId::ScissorTestEnable), 0u);  // off again afterwards
@@ -164,19 +231,52 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyWhereTheLightsFrameMeetsTheGround) {
     }
 }
 
-// The ground goes into neither map: with colour and depth writes off it would leave no trace.
+// The ground goes into neither map: with colour and depth writes off it would leave no
+// trace. The first map gets the caster alone.
 TEST_F(ShadowGroundTest, TheGroundIsNotDrawnIntoTheMaps) {
+    AddCaster(0, 0, 200);
     LightFrom({0, 40, 0}, {0, -1, 0});
     Device->ClearRecordLog();
     DrawShadowMap();
-    TextureId target = 0;
-    int32_t intoMaps = 0;
-    for (const DrawRecordType& r : Device->RecordLog()) {
-        if (r.kind == DrawRecordKind::RenderTarget) target = TextureId(r.value);
-        if (r.kind == DrawRecordKind::Draw && target == ShadowMapSurface) ++intoMaps;
-    }
-    EXPECT_EQ(intoMaps, 0);
+    EXPECT_EQ(DrawsInto(ShadowMapSurface), 1);
     EXPECT_FALSE(ShadedRegions().empty());
+}
+
+// Where the map holds nothing it lays nothing on the ground: the copy into the second map
+// and the ground under the light are drawn only round what the casters covered; with no
+// caster under the light, neither is drawn at all.
+TEST_F(ShadowGroundTest, TheMapIsLaidOnlyRoundWhatItsCastersCover) {
+    // The eye looks down at the point under the light from the south, high up.
+    Camera.SetCameraPosition(-32, 30, 0);
+    Camera.SetCameraDirection(0, -30, 32, 0, 1, 0);
+    Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
+    EyeMatrices[EyeView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
+    EyeMatrices[EyeProjection] = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
+    LightFrom({-32, 40, 32}, {0, -1, 0});
+    Device->ClearRecordLog();
+    DrawShadowMap();
+    EXPECT_EQ(DrawsInto(ShadowMap2Surface), 0);  // the first map is clear: nothing to copy
+    EXPECT_TRUE(ShadedRegions().empty());
+
+    SpriteRectType whole;
+    AddCaster(0, 0, 200);  // the whole frame
+    Device->ClearRecordLog();
+    DrawShadowMap();
+    ASSERT_TRUE(ScreenCut(whole));
+    AddCaster(-31, 32, 1);  // a small one under the light, alone in the frame
+    GroundObjectList[0].CastShadow = 0;
+    ++FrameCounter;
+    Device->ClearRecordLog();
+    DrawShadowMap();
+    EXPECT_EQ(DrawsInto(ShadowMap2Surface), 1);
+    SpriteRectType copy;
+    ASSERT_TRUE(CutWhileDrawingInto(ShadowMap2Surface, copy));
+    EXPECT_LT((copy.right - copy.left) * (copy.bottom - copy.top), 1024 * 512 / 8);
+    SpriteRectType small;
+    ASSERT_TRUE(ScreenCut(small));
+    EXPECT_FALSE(ShadedRegions().empty());
+    EXPECT_LT((small.right - small.left) * (small.bottom - small.top),
+              (whole.right - whole.left) * (whole.bottom - whole.top) / 2);
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ TEST_F(ShadowTest, CastersOfTheFirstMapAndShadowPartsOfTheSecond) {
         Device->ClearRecordLog();
         DrawShadowMap();
         EXPECT_EQ(DrawsInto(ShadowMapSurface), c.First);
-        // The second map always starts as a copy of the first (one quad).
-        EXPECT_EQ(DrawsInto(ShadowMap2Surface), 1 + c.Second);
+        // The second map starts as a copy of the first (one quad), unless the first is clear.
+        EXPECT_EQ(DrawsInto(ShadowMap2Surface), (c.First > 0 ? 1 : 0) + c.Second);
     }
 }
 
