@@ -978,21 +978,18 @@ bool GlCreate(DrawDeviceData& d, std::string& error) {
     glBindVertexArray(d.gl->vao);
     glGenSamplers(DeviceStageCount, d.gl->samplers);
     for (int i = 0; i < DeviceStageCount; ++i) glBindSampler(i, d.gl->samplers[i]);
+    // The window's two programs: the back buffer through the gamma ramp, and a plain copy.
     d.gl->blitProgram = LinkProgram(BlitVertexShader, BlitFragmentShader);
-    if (!d.gl->blitProgram) {
-        error = "the window blit program failed to build";
-        return false;
-    }
-    glUseProgram(d.gl->blitProgram);
-    glUniform1i(glGetUniformLocation(d.gl->blitProgram, "uScene"), 0);
-    glUniform1i(glGetUniformLocation(d.gl->blitProgram, "uGamma"), 1);
     d.gl->copyProgram = LinkProgram(BlitVertexShader, CopyFragmentShader);
-    if (!d.gl->copyProgram) {
-        error = "the window copy program failed to build";
+    if (!d.gl->blitProgram || !d.gl->copyProgram) {
+        error = "the window's copy programs failed to build";
         return false;
     }
-    glUseProgram(d.gl->copyProgram);
-    glUniform1i(glGetUniformLocation(d.gl->copyProgram, "uScene"), 0);
+    for (GLuint program : {d.gl->blitProgram, d.gl->copyProgram}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
+        glUniform1i(glGetUniformLocation(program, "uGamma"), 1);  // -1, and nothing set, in the copy
+    }
     glGenTextures(1, &d.gl->gammaTexture);
     glBindTexture(GL_TEXTURE_2D, d.gl->gammaTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 256, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);

@@ -111,16 +111,7 @@ class ShadowGroundTest : public TerrainTest {
         std::memcpy(out.m, m.m, sizeof out.m);
         return out;
     }
-    // The draws made while a target was bound.
-    int32_t DrawsInto(TextureId target) const {
-        int32_t n = 0;
-        TextureId bound = 0;
-        for (const DrawRecordType& r : Device->RecordLog()) {
-            if (r.kind == DrawRecordKind::RenderTarget) bound = TextureId(r.value);
-            if (r.kind == DrawRecordKind::Draw && bound == target) ++n;
-        }
-        return n;
-    }
+    int32_t DrawsInto(TextureId target) const { return DrawsIntoTarget(*Device, target); }
     // Whether a scissor rectangle was switched on while a target was bound, and the last one set.
     bool CutWhileDrawingInto(TextureId target, SpriteRectType& rect) const {
         bool cut = false;

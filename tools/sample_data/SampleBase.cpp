@@ -23,10 +23,21 @@ void AddFacing(std::vector<PartFileVertexType>& v, PartFileVertexType a, PartFil
     v.insert(v.end(), {a, b, c});
 }
 
+// A band of quads round the eye between two rings of points, point(segment, outer), each
+// triangle turned to face an eye at the given height.
+template <typename Point> std::vector<PartFileVertexType> Band(int32_t segments, float eyeY, Point point) {
+    std::vector<PartFileVertexType> v;
+    for (int32_t s = 0; s < segments; ++s) {
+        AddFacing(v, point(s, false), point(s + 1, true), point(s + 1, false), eyeY);
+        AddFacing(v, point(s, false), point(s, true), point(s + 1, true), eyeY);
+    }
+    return v;
+}
+
 // Far hills round the horizon, seen from inside: a band whose top rises and falls with a
 // few whole waves, so it closes on itself.
 std::vector<PartFileVertexType> HillRing(float radius, int32_t segments) {
-    auto point = [&](int32_t segment, bool top) {
+    return Band(segments, /*eyeY=*/0.5f, [&](int32_t segment, bool top) {
         const float around = float(segment % segments) / float(segments) * 2 * Pi;
         const float height = 2.5f + 1.2f * std::sin(3 * around) + 0.8f * std::sin(7 * around + 1) +
                              0.4f * std::sin(13 * around + 2);
@@ -39,28 +50,16 @@ std::vector<PartFileVertexType> HillRing(float radius, int32_t segments) {
                                   -z,
                                   float(segment) / float(segments) * 8,
                                   top ? 0.0f : 1.0f};
-    };
-    std::vector<PartFileVertexType> v;
-    for (int32_t s = 0; s < segments; ++s) {
-        AddFacing(v, point(s, false), point(s + 1, true), point(s + 1, false), 0.5f);
-        AddFacing(v, point(s, false), point(s, true), point(s + 1, true), 0.5f);
-    }
-    return v;
+    });
 }
 
 // A flat ring facing up, between two radii around the eye.
 std::vector<PartFileVertexType> FloorRing(float inner, float outer, int32_t segments) {
-    auto point = [&](int32_t segment, float r) {
-        const float around = float(segment % segments) / float(segments) * 2 * Pi;
+    return Band(segments, /*eyeY=*/1, [&](int32_t segment, bool far) {
+        const float around = float(segment % segments) / float(segments) * 2 * Pi, r = far ? outer : inner;
         const float x = r * std::cos(around), z = r * std::sin(around);
         return PartFileVertexType{x, 0, z, 0, 1, 0, x / 8, z / 8};
-    };
-    std::vector<PartFileVertexType> v;
-    for (int32_t s = 0; s < segments; ++s) {
-        AddFacing(v, point(s, inner), point(s + 1, outer), point(s + 1, inner), 1);
-        AddFacing(v, point(s, inner), point(s, outer), point(s + 1, outer), 1);
-    }
-    return v;
+    });
 }
 
 }  // namespace
