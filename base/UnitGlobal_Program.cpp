@@ -1,5 +1,9 @@
 #include "base/UnitGlobal_Program.h"
 
+#include <cstring>
+
+#include "platform/PlatformFramework.h"
+
 SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
 TopScoreItemType TopScores[TopScoreCount];
 MessageLineType MessageList[MessageLineCount];
@@ -41,6 +45,25 @@ int32_t FindKeyName(const std::string& name) {
     for (int32_t i = 0; i < KeyCodeCount; ++i)
         if (KeyNameTable[i] == name) return i;
     return -1;
+}
+
+float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
+
+void SetMousePos(int32_t x, int32_t y) {
+    PlatformSetCursorPos(x, y);
+    MouseX = x;
+    MouseY = y;
+}
+
+void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
+
+void ClearInputState() {
+    LastKey = 0;
+    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ReturnCursorHome();
+    ClickConsumed = true;
 }
 
 int32_t PlayerCharacter = 0;

@@ -57,6 +57,7 @@ extern bool GameJustLoaded;
 
 constexpr int32_t NominalFrameRate = 30;
 extern float TimeScale;         // 30 / measured frames per second, at most 4
+float FrameStep();              // dt of this frame in seconds: TimeScale / 30
 extern uint32_t LastFrameTime;  // milliseconds of the previous frame
 extern int32_t FrameCounter;    // frames drawn; restarts at 0 after 1,000,000
 
@@ -72,6 +73,11 @@ extern int32_t MouseX, MouseY;            // cursor in client pixels
 extern int32_t CursorHomeX, CursorHomeY;  // the window centre, where the cursor returns
 extern bool ClickConsumed;                // a click was used by a menu, or input was cleared
 int32_t FindKeyName(const std::string& name);  // first KeyNameTable entry equal to name, -1 none
+// The cursor and the input state as the world, the loader and the menus set them (the input
+// callbacks that fill the table are program start's).
+void SetMousePos(int32_t x, int32_t y);  // client point of the 3D window; MouseX and MouseY follow
+void ReturnCursorHome();                 // SetMousePos(CursorHomeX, CursorHomeY)
+void ClearInputState();                  // forgets all input and returns the cursor home
 
 extern int32_t ScreenWidth, ScreenHeight;  // back-buffer size in pixels
 extern float CameraDistance;               // camera distance parameter of the player controller

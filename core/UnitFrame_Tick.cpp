@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitGuide.h"
 #include "core/UnitInput.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"

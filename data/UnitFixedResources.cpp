@@ -5,7 +5,7 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitFont.h"

@@ -2,8 +2,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "data/UnitFixedResources.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitSky.h"

@@ -15,7 +15,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"

@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"

@@ -14,7 +14,8 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"

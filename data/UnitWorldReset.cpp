@@ -8,11 +8,10 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "base/UnitUtils.h"
 #include "base/UnitRandom.h"
-#include "core/UnitFrame.h"
-#include "core/UnitInput.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"

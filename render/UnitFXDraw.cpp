@@ -13,7 +13,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawDevice.h"
@@ -54,7 +54,6 @@ EyeType Eye() {
     return e;
 }
 
-float FrameStep() { return TimeScale / 30.0f; }
 
 float GroundDistance(const Vector3Type& a, const Vector3Type& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;

@@ -7,7 +7,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"

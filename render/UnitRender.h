@@ -13,6 +13,7 @@
 
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 #include "render/UnitWater.h"  // UnderWaterColor
 
 constexpr float DefaultEyeFieldOfView = 1.0471976f;    // pi/3
@@ -84,7 +85,14 @@ void RenderFrame();  // one frame, between scene begin and end
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);
 void SetFramePassObserver(FramePassObserver observer);
-void ResetRenderStates();  // the frame driver's fixed device states, put back after SAVE and MENU
+// The fixed device states every frame starts from, in the order they are set: sampler
+// states of samplers 0 and 1, render states, and the mesh engine's shading limit (the
+// block's one Owner row, its value the limit). The frame driver sets them before each frame;
+// ResetRenderStates puts the same set back after SAVE and MENU.
+constexpr int32_t FixedDeviceStateCount = 20;
+extern const DeviceStateType FixedDeviceStates[FixedDeviceStateCount];
+void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
+void ResetRenderStates();                        // SetFixedDeviceStates(D3DDevice)
 void ResetRenderState();   // frame context, matrices and the script-set view state to start values
 
 // Steps of the frame that tests drive one by one.

@@ -1,7 +1,7 @@
 #include "render/UnitRenderTargets.h"
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "world/UnitDayTime.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"
 #include "render/UnitInterface.h"

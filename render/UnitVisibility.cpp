@@ -10,7 +10,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitGuide.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"

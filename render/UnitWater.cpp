@@ -8,7 +8,7 @@
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"

@@ -15,8 +15,8 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitInput.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
@@ -49,8 +49,6 @@ std::mt19937 ShakeRandom(1);
 const Vector3Type Vertical = {0, 1, 0};
 
 // ---- Small helpers ---------------------------------------------------------------------
-
-float FrameStep() { return TimeScale / float(NominalFrameRate); }
 
 Vector3Type Horizontal(const Vector3Type& v) { return Vector3(v.x, 0, v.z); }
 Vector3Type HorizontalNormal(const Vector3Type& v) { return VectorNormalize(Horizontal(v)); }
@@ -97,7 +95,6 @@ Vector3Type CursorRay(float screenX, float screenY) {
 }
 
 bool CursorAway() { return MouseX != CursorHomeX || MouseY != CursorHomeY; }
-void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
 bool RightButtonHeld() { return KeyDownTable[KeyMouseRight]; }
 bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }
 

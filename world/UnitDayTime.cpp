@@ -7,7 +7,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"  // the sky change's light factors and progress
+#include "world/UnitWorldClocks.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitEvents.h"

@@ -11,7 +11,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"

@@ -10,13 +10,15 @@
 
 #include "audio/UnitSound.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitInput.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
+#include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 

@@ -7,7 +7,7 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitGuide.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "tests/support/ScratchFolder.h"

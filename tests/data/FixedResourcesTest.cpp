@@ -1,7 +1,7 @@
 // The fixed resources of start-up: key names, the glyph file, pictures, menu textures,
 // the sky lists and the wind.
 #include "base/UnitLoadError.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "data/UnitFixedResources.h"
 #include "data/UnitStartupScene.h"
 #include "tools/writers/TextureWriter.h"

@@ -10,6 +10,7 @@
 #include "world/UnitGrid.h"
 
 #include "../support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "data/UnitWorldFile.h"

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "data/UnitWorldReset.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "base/UnitSettings.h"
-#include "core/UnitFrame.h"
+#include "render/UnitRender.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "render/UnitFXDraw.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"

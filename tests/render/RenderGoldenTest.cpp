@@ -17,6 +17,7 @@
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/TextureWriter.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitMeshSlots.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

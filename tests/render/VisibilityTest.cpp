@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/UnitFrame_State.h"
+#include "world/UnitGuide.h"
 #include "render/UnitVisibility.h"
 #include "tests/support/TerrainTestSupport.h"
 

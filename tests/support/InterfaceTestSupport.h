@@ -10,7 +10,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "data/UnitFixedResources.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"

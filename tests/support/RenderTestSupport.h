@@ -11,7 +11,6 @@
 
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "render/UnitInterface.h"

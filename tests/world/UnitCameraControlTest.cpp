@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
+#include "world/UnitGuide.h"
 #include "platform/PlatformFramework.h"
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"

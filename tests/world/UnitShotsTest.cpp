@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
+#include "world/UnitWorldClocks.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
