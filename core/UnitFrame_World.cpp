@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/UnitSound.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "world/UnitWorldClocks.h"
@@ -181,10 +182,11 @@ void UpdateSkyChange(float dt) {
 
 void UpdateSway() {
     for (const ObjectItemType& type : GroundObjectList) {
-        if (type.Kind != 2 && type.Kind != 12 && type.Kind != 13) continue;
+        if (type.Kind != ObjectKindSway && type.Kind != ObjectKindSwayStrong && type.Kind != ObjectKindSplitSway)
+            continue;
         for (int32_t model : type.Models) {
             if (model < 0) continue;
-            if (type.Kind == 12)
+            if (type.Kind == ObjectKindSwayStrong)
                 Mesh.SwayPartStrong(model, 1, ObjectAnimClockB);
             else
                 Mesh.SwayPart(model, 1, ObjectAnimClockA);

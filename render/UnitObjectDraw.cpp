@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
@@ -21,6 +22,7 @@
 #include "render/UnitSceneCalls.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
 
 std::vector<int32_t> ShadowVolumeList;
@@ -35,8 +37,6 @@ using RS = RenderStateId;
 using TSS = TextureStageStateId;
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
-constexpr uint8_t KindRootAtHeight = 1, KindFitted = 5, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
-                  KindStackB = 14;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
 constexpr std::array<DeviceStateType, 7> PartStates(bool depthWrite, bool blend) {
@@ -114,7 +114,6 @@ template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
 bool Listed(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
-bool StackKind(uint8_t kind) { return kind == KindStackA || kind == KindStackB; }
 
 DrawMatrixType ToDraw(const MatrixType& m) {
     DrawMatrixType d;
@@ -156,7 +155,7 @@ PartLight LightOfPart(uint8_t partMode, PartLight previous) {
 
 // Which part k of the loop draws: stacked kinds go from the last part to part 1.
 int32_t PartAt(uint8_t kind, ObjectDrawMode mode, int32_t k, int32_t count) {
-    const bool reversed = StackKind(kind) && (mode == ObjectDrawMode::CrossFade ||
+    const bool reversed = IsSplitKind(kind) && (mode == ObjectDrawMode::CrossFade ||
                                               mode == ObjectDrawMode::Main || mode == ObjectDrawMode::Near);
     return reversed ? count - k : k;
 }
@@ -193,28 +192,10 @@ uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float dept
 void PlaceObjectModel(int32_t object, int32_t level, bool inWalk) {
     if (!ValidObject(object)) return;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeOf(o.DisplayType);
-    if (!t) return;
-    const int32_t model = At(t->Models, level, -1);
-    if (model < 0) return;
-    const Vector3Type root = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    if (inWalk && t->Kind == KindRootAtHeight)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
-    else if (!(inWalk && t->Kind == KindWaterGlint))
-        Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
-
-    const uint8_t front = At<FrontModeByte>(t->FrontModes, level, mfNone);
-    if (front == mfFull || front == mfHorizontal) {
-        Vector3Type toward = VectorSubtract(root, SceneEye().Position);
-        if (front == mfHorizontal) toward.y = 0;
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(toward), Vector3(0, 1, 0));
-    } else {
-        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
-    }
-    Mesh.SetPartPosition(model, 1, 0, 0, 0);
-    Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t->Kind == KindFitted) ApplyGroundOffsets(object, model);
+    ObjectPlacementType facingEye;
+    facingEye.Viewer = SceneEye().Position;
+    facingEye.KindRoots = inWalk;
+    PlaceObjectAtLevel(object, o.DisplayType, level, facingEye);
 }
 
 std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDrawMode mode, uint32_t colour,
@@ -245,7 +226,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
     } else if (main || near) {
         fade = FadeOutColor(distance, At(shown->LodDistances, level, 0.0f));
     }
-    const bool depthWrite = crossFade ? false : main ? !(StackKind(kind) && fade != White) : true;
+    const bool depthWrite = crossFade ? false : main ? !(IsSplitKind(kind) && fade != White) : true;
     const bool doubled = alwaysVisible || (shown->Overburn && own->Overburn);
 
     PartLight light{2, DayDiffuseColor(White), 0};
@@ -258,8 +239,8 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             continue;
         }
         if (level == 0 && (crossFade || main || near) && Listed(shown->ClipParts, p)) continue;
-        if (kind == KindMirror && p == 1 && (near || (level == 0 && (alwaysVisible || main)))) continue;
-        if (StackKind(kind)) {
+        if (kind == ObjectKindMirror && p == 1 && (near || (level == 0 && (alwaysVisible || main)))) continue;
+        if (IsSplitKind(kind)) {
             if (near && !(level == 0 && p == 1)) continue;
             if (level == 0 && p == 1 && alwaysVisible) continue;
             if (level == 0 && p == 1 && main && distance <= NearObjectDistance * ratio) continue;
@@ -280,7 +261,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             continue;
         }
 
-        light = (StackKind(kind) && p == 1 && !alwaysVisible)
+        light = (IsSplitKind(kind) && p == 1 && !alwaysVisible)
                     ? PartLight{1, White, 1}
                     : LightOfPart(Mesh.GetPartLightMode(model, p), light);
         uint32_t lightColor = light.Color;

@@ -14,7 +14,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
-#include "render/UnitObjectPlace.h"
+#include "render/UnitItemDraw.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
@@ -22,6 +22,7 @@
 #include "render/UnitVisibility.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitGrid.h"
 
 bool ShadowMapDrawn = false;
@@ -154,23 +155,40 @@ int32_t CasterLevel(int32_t object) {
 
 int32_t FirstShadowPart(const ObjectItemType& t) { return t.ShadowPart.empty() ? -1 : t.ShadowPart[0]; }
 
-// Draws the object's model from the light, part by part: white, a part's own ".dds" texture
-// (its alpha cuts the silhouette), any other part in black.
+// Draws a placed model's silhouette from the light, part by part: white, a part's own ".dds"
+// texture (its alpha cuts the silhouette), any other part in black.
+void DrawSilhouette(int32_t model, int32_t lightMode, int32_t skippedPart) {
+    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
+        if (part == skippedPart) continue;
+        const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
+        Mesh.DrawMesh(model, part, lightMode, 0xFFFFFFFFu, /*pass=*/0, /*setTransforms=*/true,
+                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, texture, /*textureObject=*/0,
+                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/false);
+    }
+}
+
+// An object's model placed as the object pass places it but turned to the light, posed, and
+// drawn as a silhouette.
 void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
-    const int32_t model = PlaceObjectLevel(object, t, level, LightCamera.Direction);
+    ObjectPlacementType facingLight;
+    facingLight.Along = LightCamera.Direction;
+    facingLight.KindRoots = facingLight.FitToGround = false;
+    const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
     Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
                         /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
                         /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
-        if (part == skippedPart) continue;
-        const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
-        Mesh.DrawMesh(model, part, t.LightingOn ? 2 : 0, 0xFFFFFFFFu, /*pass=*/0, /*setTransforms=*/true,
-                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, texture, /*textureObject=*/0,
-                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/false);
-    }
+    DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
+}
+
+// The items near the eye, placed as the item step places them (their sphere seen by the
+// light camera), unlit as that step draws them.
+void DrawItemCasters() {
+    ForEachNearItem(FrameContext.Eye, [](int32_t model, const MapItemItemType&) {
+        DrawSilhouette(model, /*lightMode=*/0, /*skippedPart=*/-1);
+    });
 }
 
 void DrawObjectCasters() {
@@ -264,6 +282,8 @@ void DrawShadowMap() {
     d.SetRenderState(RS::BlendOp, BlendOperation::Max);  // overlapping silhouettes keep the darkest
     // 4. Map objects around the eye's region.
     if (ShadowGroup[3] && RenderGroup[2]) DrawObjectCasters();
+    // 5. Map items near the eye.
+    if (ShadowGroup[4]) DrawItemCasters();
     // 6. Characters.
     if (ShadowGroup[1] && RenderGroup[0])
         DrawCharacters(L.Position, L.Direction, L.Up, /*secondPass=*/false, /*shadowPass=*/true,
