@@ -30,7 +30,21 @@ constexpr uint8_t ActionRunWeapon = 188;    // RunF, RunB, RunL, RunR with a wea
 constexpr uint8_t ActionUseFishingRod = 228;
 constexpr uint8_t ActionDead = 229;
 
-// The last code of a per-weapon family, and of the four-direction walks and runs with a weapon.
-constexpr uint8_t LastWeaponAction(uint8_t family) { return uint8_t(family + WeaponClassCount - 1); }
 constexpr uint8_t LastWalkWeaponAction = ActionWalkWeapon + 4 * WeaponClassCount - 1;  // 187
 constexpr uint8_t LastRunWeaponAction = ActionRunWeapon + 4 * WeaponClassCount - 1;    // 227
+
+// The weapon classes, in the order of each per-weapon family.
+constexpr uint8_t WeaponClassSwordShort = 0, WeaponClassSwordLongTwo = 1, WeaponClassSwordLongOne = 2,
+                  WeaponClassBow = 3, WeaponClassCrossbow = 4, WeaponClassRifle = 5, WeaponClassHeavyRifle = 6,
+                  WeaponClassLauncher = 7, WeaponClassHowitzer = 8, WeaponClassSniper = 9;
+
+// Walking (4..7, and 148..187 with a weapon) and running (8..11, 188..227).
+constexpr bool IsWalkAction(int32_t a) {
+    return (a >= ActionWalkF && a <= ActionWalkR) || (a >= ActionWalkWeapon && a <= LastWalkWeaponAction);
+}
+constexpr bool IsRunAction(int32_t a) {
+    return (a >= ActionRunF && a <= ActionRunR) || (a >= ActionRunWeapon && a <= LastRunWeaponAction);
+}
+// A family of eleven: its plain code and its ten weapon codes (a jump is 19..29).
+constexpr bool InActionFamily(int32_t a, uint8_t family) { return a >= family && a <= family + WeaponClassCount; }
+constexpr bool IsTalkAction(int32_t a) { return a >= ActionTalk && a <= ActionTalkC; }

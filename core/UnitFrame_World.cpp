@@ -5,6 +5,7 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitObjectKinds.h"
+#include "base/UnitActions.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "world/UnitWorldClocks.h"
@@ -20,8 +21,6 @@
 #include "world/UnitTerrain.h"
 
 namespace {
-
-constexpr uint8_t ActionStand = 0, ActionWalkF = 4;
 
 void AnimateGuide(int32_t rig, const CharacterItemType& c, PoseStateType& pose) {
     Model.AnimateModel(rig, pose, /*useFrames=*/false, c.AnimationSpeed * c.SpeedScale,
@@ -95,16 +94,16 @@ void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
 
 void IdleGuide(CharacterInstanceType& guide, const CharacterItemType& c, int32_t rig) {
     PoseStateType& pose = guide.Pose;
-    if (TalkState.Partner == HelpInstance || (pose.Action >= 74 && pose.Action <= 77)) return;
+    if (TalkState.Partner == HelpInstance || IsTalkAction(pose.Action)) return;
     AnimateGuide(rig, c, pose);
     if (pose.Action == ActionStand && Model.ModelAnimationEnded(rig, pose)) {
         const int32_t r = FrameRandomInt(100);
         uint8_t action = ActionStand;
-        if (r < 60) action = static_cast<uint8_t>(1 + r / 20);  // StandA, StandB, StandC
+        if (r < 60) action = static_cast<uint8_t>(ActionStandA + r / 20);  // StandA, StandB, StandC
         if (!Model.HasModelAnimation(rig, action)) action = ActionStand;
         pose.Action = action;
         pose.AnimationTime = 0;
-    } else if (pose.Action >= 1 && pose.Action <= 3 && Model.ModelAnimationEnded(rig, pose)) {
+    } else if (pose.Action >= ActionStandA && pose.Action <= ActionStandC && Model.ModelAnimationEnded(rig, pose)) {
         pose.Action = ActionStand;
         pose.AnimationTime = 0;
     }

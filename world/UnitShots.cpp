@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "world/UnitWorldClocks.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint8_t ActionBlow = 41, ActionJump = 19, ActionDead = 229;
 constexpr int32_t AgilityAttribute = 1;  // row of AGILITY in Attributes
 // WeaponSkills rows of the held ranged weapon classes 3 to 9: BOW, CROSSBOW, RIFLE,
 // RIFLE_HEAVY, LAW, HOWITZER, SNIPER.
