@@ -21,12 +21,12 @@ constexpr uint8_t ActionJump = 19, ActionJumpLand = 30, ActionBlow = 41, ActionB
                   ActionBlowDeadLand = 63;
 constexpr uint8_t ActionTalk = 74, ActionTalkA = 75, ActionTalkB = 76, ActionTalkC = 77;  // talking 74..77
 // Per weapon only.
-constexpr uint8_t ActionGetWeapon = 78;     // drawing the weapon
-constexpr uint8_t ActionPutWeapon = 88;     // putting it away
-constexpr uint8_t ActionStandWeapon = 98;   // standing with it; then StandA, StandB, StandC at 108, 118, 128
+constexpr uint8_t ActionGetWeapon = 78;    // drawing the weapon
+constexpr uint8_t ActionPutWeapon = 88;    // putting it away
+constexpr uint8_t ActionStandWeapon = 98;  // standing with it; then StandA, StandB, StandC at 108, 118, 128
 constexpr uint8_t ActionAttackWeapon = 138;
-constexpr uint8_t ActionWalkWeapon = 148;   // WalkF, WalkB, WalkL, WalkR with a weapon: 148..187
-constexpr uint8_t ActionRunWeapon = 188;    // RunF, RunB, RunL, RunR with a weapon: 188..227
+constexpr uint8_t ActionWalkWeapon = 148;  // WalkF, WalkB, WalkL, WalkR with a weapon: 148..187
+constexpr uint8_t ActionRunWeapon = 188;   // RunF, RunB, RunL, RunR with a weapon: 188..227
 constexpr uint8_t ActionUseFishingRod = 228;
 constexpr uint8_t ActionDead = 229;
 
@@ -35,8 +35,9 @@ constexpr uint8_t LastRunWeaponAction = ActionRunWeapon + 4 * WeaponClassCount -
 
 // The weapon classes, in the order of each per-weapon family.
 constexpr uint8_t WeaponClassSwordShort = 0, WeaponClassSwordLongTwo = 1, WeaponClassSwordLongOne = 2,
-                  WeaponClassBow = 3, WeaponClassCrossbow = 4, WeaponClassRifle = 5, WeaponClassHeavyRifle = 6,
-                  WeaponClassLauncher = 7, WeaponClassHowitzer = 8, WeaponClassSniper = 9;
+                  WeaponClassBow = 3, WeaponClassCrossbow = 4, WeaponClassRifle = 5,
+                  WeaponClassHeavyRifle = 6, WeaponClassLauncher = 7, WeaponClassHowitzer = 8,
+                  WeaponClassSniper = 9;
 
 // Walking (4..7, and 148..187 with a weapon) and running (8..11, 188..227).
 constexpr bool IsWalkAction(int32_t a) {
@@ -46,5 +47,7 @@ constexpr bool IsRunAction(int32_t a) {
     return (a >= ActionRunF && a <= ActionRunR) || (a >= ActionRunWeapon && a <= LastRunWeaponAction);
 }
 // A family of eleven: its plain code and its ten weapon codes (a jump is 19..29).
-constexpr bool InActionFamily(int32_t a, uint8_t family) { return a >= family && a <= family + WeaponClassCount; }
+constexpr bool InActionFamily(int32_t a, uint8_t family) {
+    return a >= family && a <= family + WeaponClassCount;
+}
 constexpr bool IsTalkAction(int32_t a) { return a >= ActionTalk && a <= ActionTalkC; }

@@ -103,7 +103,8 @@ void IdleGuide(CharacterInstanceType& guide, const CharacterItemType& c, int32_t
         if (!Model.HasModelAnimation(rig, action)) action = ActionStand;
         pose.Action = action;
         pose.AnimationTime = 0;
-    } else if (pose.Action >= ActionStandA && pose.Action <= ActionStandC && Model.ModelAnimationEnded(rig, pose)) {
+    } else if (pose.Action >= ActionStandA && pose.Action <= ActionStandC &&
+               Model.ModelAnimationEnded(rig, pose)) {
         pose.Action = ActionStand;
         pose.AnimationTime = 0;
     }
@@ -181,7 +182,8 @@ void UpdateSkyChange(float dt) {
 
 void UpdateSway() {
     for (const ObjectItemType& type : GroundObjectList) {
-        if (type.Kind != ObjectKindSway && type.Kind != ObjectKindSwayStrong && type.Kind != ObjectKindSplitSway)
+        if (type.Kind != ObjectKindSway && type.Kind != ObjectKindSwayStrong &&
+            type.Kind != ObjectKindSplitSway)
             continue;
         for (int32_t model : type.Models) {
             if (model < 0) continue;

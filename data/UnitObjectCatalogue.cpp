@@ -20,9 +20,7 @@ namespace {
 
 constexpr int32_t VehicleClipLayer = 4;
 
-bool PartOneUnpickable(uint8_t kind) {
-    return kind == ObjectKindSway || IsNearSplitKind(kind);
-}
+bool PartOneUnpickable(uint8_t kind) { return kind == ObjectKindSway || IsNearSplitKind(kind); }
 
 // Every colour of the part becomes white, with the old grey level as its alpha: the glow
 // models draw their light as transparency.

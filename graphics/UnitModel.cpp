@@ -16,14 +16,17 @@ TModel Model;
 
 namespace {
 
-const char* const Weapons[WeaponClassCount] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",      "Crossbow",
-                                 "Rifle",      "HeavyRifle",   "Launcher",     "Howitzer", "Sniper"};
+const char* const Weapons[WeaponClassCount] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",
+                                               "Crossbow",   "Rifle",        "HeavyRifle",   "Launcher",
+                                               "Howitzer",   "Sniper"};
 
 // Rule A: the last four weapons fall back to the rifle; rule B: only the last one.
 std::string RuleA(const std::string& family, int w) {
     return family + (w <= WeaponClassRifle ? Weapons[w] : "Rifle");
 }
-std::string RuleB(const std::string& family, int w) { return family + (w < WeaponClassSniper ? Weapons[w] : "Rifle"); }
+std::string RuleB(const std::string& family, int w) {
+    return family + (w < WeaponClassSniper ? Weapons[w] : "Rifle");
+}
 
 std::array<std::array<std::string, 3>, ActionCount> MakeAnimationNames() {
     std::array<std::array<std::string, 3>, ActionCount> t;
@@ -54,7 +57,8 @@ std::array<std::array<std::string, 3>, ActionCount> MakeAnimationNames() {
         for (int s = 1; s < 4; ++s)
             t[size_t(ActionStandWeapon + WeaponClassCount * s + w)] = {std::string(stands[s]) + Weapons[w],
                                                                        RuleB("Stand", w), stands[s]};
-        t[size_t(ActionAttackWeapon + w)] = {std::string("Attack") + Weapons[w], RuleB("Attack", w), "Attack"};
+        t[size_t(ActionAttackWeapon + w)] = {std::string("Attack") + Weapons[w], RuleB("Attack", w),
+                                             "Attack"};
         for (int d = 0; d < 4; ++d) {
             t[size_t(ActionWalkWeapon + WeaponClassCount * d + w)] = {std::string(moves[d]) + Weapons[w],
                                                                       RuleB(moves[d], w), moves[d]};

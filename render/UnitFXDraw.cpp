@@ -54,7 +54,6 @@ EyeType Eye() {
     return e;
 }
 
-
 float GroundDistance(const Vector3Type& a, const Vector3Type& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);

@@ -10,6 +10,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitSceneCalls.h"
 #include "world/UnitGrid.h"
 #include "world/UnitObjectPlace.h"
@@ -21,25 +22,13 @@ using RS = RenderStateId;
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 constexpr int32_t ItemRing = 2;  // the view ring of radius 3
 
-constexpr std::array<DeviceStateType, 5> ItemStates = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto ItemStates = BlendStates(/*blend=*/true);
 // What the passes after the items start from; the fog goes on again below when it is due.
-constexpr std::array<DeviceStateType, 8> ClosingStates = {
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0),
-    RenderState(RS::FogEnable, 0)};
+constexpr auto ClosingStates = JoinStates(DepthBlendStates(/*depthWrite=*/false, /*blend=*/true),
+                                          std::array{RenderState(RS::FogEnable, 0)});
 constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 // Places the item's model at the level its distance gives; -1 when it is not drawn.
 int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {

@@ -17,6 +17,7 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
@@ -39,70 +40,37 @@ using TSS = TextureStageStateId;
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
-constexpr std::array<DeviceStateType, 7> PartStates(bool depthWrite, bool blend) {
-    return {RenderState(RS::ZFunc, CompareFunc::LessEqual),
-            RenderState(RS::ZWriteEnable, depthWrite),
-            RenderState(RS::AlphaBlendEnable, blend),
-            RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-            RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-            RenderState(RS::AlphaTestEnable, 0),
-            RenderState(RS::AlphaRef, 0)};
-}
-constexpr auto OpaqueWriting = PartStates(true, false), OpaqueNotWriting = PartStates(false, false),
-               BlendedWriting = PartStates(true, true), BlendedNotWriting = PartStates(false, true);
+constexpr auto OpaqueWriting = DepthBlendStates(/*depthWrite=*/true, /*blend=*/false),
+               OpaqueNotWriting = DepthBlendStates(/*depthWrite=*/false, /*blend=*/false),
+               BlendedWriting = DepthBlendStates(/*depthWrite=*/true, /*blend=*/true),
+               BlendedNotWriting = DepthBlendStates(/*depthWrite=*/false, /*blend=*/true);
 
 // The shadow part: the shadow map projected through stage 0 (alpha by SHADOWFORCE).
 constexpr std::array<DeviceStateType, 24> ShadowPartStates(uint32_t alphaOp) {
-    return {StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-            StageState(0, TSS::ColorArg1, TextureArg::Texture),
-            StageState(0, TSS::ColorOp, TextureOp::Modulate),
-            StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-            StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(0, TSS::AlphaOp, alphaOp),
-            StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-            StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-            StageState(1, TSS::TexCoordIndex, 1),
-            StageState(1, TSS::ColorArg1, TextureArg::Texture),
-            StageState(1, TSS::ColorOp, TextureOp::Modulate),
-            StageState(1, TSS::ColorArg2, TextureArg::Current),
-            StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
-            StageState(1, TSS::AlphaArg2, TextureArg::Diffuse),
-            SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-            SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-            RenderState(RS::ZFunc, CompareFunc::LessEqual),
-            RenderState(RS::ZWriteEnable, 0),
-            RenderState(RS::AlphaBlendEnable, 1),
-            RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-            RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-            RenderState(RS::AlphaTestEnable, 0),
-            RenderState(RS::AlphaRef, 0)};
+    return JoinStates(
+        ProjectedStageStates(0),
+        std::array{StageState(0, TSS::ColorArg1, TextureArg::Texture),
+                   StageState(0, TSS::ColorOp, TextureOp::Modulate),
+                   StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+                   StageState(0, TSS::AlphaArg1, TextureArg::Texture), StageState(0, TSS::AlphaOp, alphaOp),
+                   StageState(0, TSS::AlphaArg2, TextureArg::Diffuse), StageState(1, TSS::TexCoordIndex, 1),
+                   StageState(1, TSS::ColorArg1, TextureArg::Texture),
+                   StageState(1, TSS::ColorOp, TextureOp::Modulate),
+                   StageState(1, TSS::ColorArg2, TextureArg::Current),
+                   StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+                   StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
+                   StageState(1, TSS::AlphaArg2, TextureArg::Diffuse)},
+        BlendedNotWriting);
 }
 constexpr auto ShadowPartModulate = ShadowPartStates(TextureOp::Modulate),
                ShadowPartModulate2x = ShadowPartStates(TextureOp::Modulate2x),
                ShadowPartModulate4x = ShadowPartStates(TextureOp::Modulate4x);
 
-// What a projected texture leaves to put back.
-constexpr std::array<DeviceStateType, 11> ProjectionRestore = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
-
 constexpr std::array<DeviceStateType, 2> DescriptionOn = {RenderState(RS::AlphaTestEnable, 1),
                                                           RenderState(RS::AlphaRef, 192)};
 constexpr std::array<DeviceStateType, 1> DescriptionOff = {RenderState(RS::AlphaTestEnable, 0)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
 const ObjectItemType* TypeOf(int32_t row) {
@@ -156,7 +124,7 @@ PartLight LightOfPart(uint8_t partMode, PartLight previous) {
 // Which part k of the loop draws: stacked kinds go from the last part to part 1.
 int32_t PartAt(uint8_t kind, ObjectDrawMode mode, int32_t k, int32_t count) {
     const bool reversed = IsSplitKind(kind) && (mode == ObjectDrawMode::CrossFade ||
-                                              mode == ObjectDrawMode::Main || mode == ObjectDrawMode::Near);
+                                                mode == ObjectDrawMode::Main || mode == ObjectDrawMode::Near);
     return reversed ? count - k : k;
 }
 
@@ -322,7 +290,7 @@ void DrawShadowPart(int32_t object, int32_t level, int32_t part) {
         Mesh.SetPartColor(model, part, uint32_t(ShadowAlpha) * 0x1000000u + 0xFFFFFFu);
     }
     Mesh.DrawPartTextured(model, part, t.CastShadow == 1 ? ShadowMapTexture : ShadowMap2Texture);
-    Apply(ProjectionRestore);
+    Apply(ProjectionRestoreStates);
 }
 
 void QueueShadowVolume(int32_t object, int32_t level, float distance) {

@@ -16,6 +16,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
@@ -32,80 +33,39 @@ using TSS = TextureStageStateId;
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
 // The five states every object pass sets before placing an object.
-constexpr std::array<DeviceStateType, 5> ObjectStates = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto ObjectStates = BlendStates(/*blend=*/true);
 // The special kinds near the eye do not write depth.
-constexpr std::array<DeviceStateType, 6> SpecialStates = {
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto SpecialStates = JoinStates(std::array{RenderState(RS::ZWriteEnable, 0)}, ObjectStates);
 
-constexpr std::array<DeviceStateType, 21> GlowStates = {StageState(0, TSS::TexCoordIndex, 0),
-                                                        StageState(0, TSS::ColorArg1, TextureArg::Texture),
-                                                        StageState(0, TSS::ColorOp, TextureOp::Modulate2x),
-                                                        StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-                                                        StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-                                                        StageState(0, TSS::AlphaOp, TextureOp::Modulate),
-                                                        StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-                                                        StageState(1, TSS::TexCoordIndex, 1),
-                                                        StageState(1, TSS::ColorArg1, TextureArg::Texture),
-                                                        StageState(1, TSS::ColorOp, TextureOp::Modulate2x),
-                                                        StageState(1, TSS::ColorArg2, TextureArg::Diffuse),
-                                                        StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-                                                        StageState(1, TSS::AlphaOp, TextureOp::Modulate),
-                                                        StageState(1, TSS::AlphaArg2, TextureArg::Diffuse),
-                                                        RenderState(RS::ZFunc, CompareFunc::LessEqual),
-                                                        RenderState(RS::ZWriteEnable, 1),
-                                                        RenderState(RS::AlphaBlendEnable, 0),
-                                                        RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-                                                        RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-                                                        RenderState(RS::AlphaTestEnable, 0),
-                                                        RenderState(RS::AlphaRef, 0)};
+constexpr auto GlowStates = JoinStates(
+    std::array{
+        StageState(0, TSS::TexCoordIndex, 0), StageState(0, TSS::ColorArg1, TextureArg::Texture),
+        StageState(0, TSS::ColorOp, TextureOp::Modulate2x),
+        StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+        StageState(0, TSS::AlphaArg1, TextureArg::Texture), StageState(0, TSS::AlphaOp, TextureOp::Modulate),
+        StageState(0, TSS::AlphaArg2, TextureArg::Diffuse), StageState(1, TSS::TexCoordIndex, 1),
+        StageState(1, TSS::ColorArg1, TextureArg::Texture),
+        StageState(1, TSS::ColorOp, TextureOp::Modulate2x),
+        StageState(1, TSS::ColorArg2, TextureArg::Diffuse),
+        StageState(1, TSS::AlphaArg1, TextureArg::Texture), StageState(1, TSS::AlphaOp, TextureOp::Modulate),
+        StageState(1, TSS::AlphaArg2, TextureArg::Diffuse)},
+    DepthBlendStates(/*depthWrite=*/true, /*blend=*/false));
 constexpr std::array<DeviceStateType, 1> GlowBlend = {RenderState(RS::AlphaBlendEnable, 1)};
 
-constexpr std::array<DeviceStateType, 18> MirrorStates = {
-    RenderState(RS::FogEnable, 1),
-    RenderState(RS::BlendOp, BlendOperation::Add),
-    StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorOp, TextureOp::Modulate),
-    StageState(0, TSS::ColorArg2, TextureArg::Current),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
-constexpr std::array<DeviceStateType, 11> MirrorRestore = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto MirrorStates = JoinStates(
+    std::array{RenderState(RS::FogEnable, 1), RenderState(RS::BlendOp, BlendOperation::Add)},
+    ProjectedStageStates(0),
+    std::array{StageState(0, TSS::ColorArg1, TextureArg::Texture),
+               StageState(0, TSS::ColorOp, TextureOp::Modulate),
+               StageState(0, TSS::ColorArg2, TextureArg::Current),
+               StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+               StageState(0, TSS::AlphaOp, TextureOp::SelectArg1)},
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/true, BlendFactor::SrcColor, BlendFactor::InvSrcColor));
 
 constexpr std::array<DeviceStateType, 1> CullNone = {RenderState(RS::CullMode, CullModeType::None)};
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
     return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
@@ -323,15 +283,17 @@ void DrawRegionObjects(int32_t region) {
 
             // The next coarser level fading in over the last fraction of this level's range.
             if (d <= t.LodDistances.back() * ratio && !menu && (writes || IsSplitKind(kind)) &&
-                (view == 1 || view == 3) && visible && kind != ObjectKindWaterGlint && kind != ObjectKindFadeIn &&
-                kind != ObjectKindDoubleSided && kind != ObjectKindAlwaysVisible && !FogHidden(kind) && level >= 0 &&
+                (view == 1 || view == 3) && visible && kind != ObjectKindWaterGlint &&
+                kind != ObjectKindFadeIn && kind != ObjectKindDoubleSided &&
+                kind != ObjectKindAlwaysVisible && !FogHidden(kind) && level >= 0 &&
                 level + 1 < int32_t(t.LodDistances.size())) {
                 const float lod = t.LodDistances[size_t(level)];
                 const float progress = FadeProgress(d, lod);
                 if (lod < t.LodDistances[size_t(level) + 1] && progress > 0) {
                     Apply(ObjectStates);
                     PlaceObjectModel(object, level + 1);
-                    if (kind != ObjectKindRootAtHeight && kind != ObjectKindLine && kind != ObjectKindWaterGlint)
+                    if (kind != ObjectKindRootAtHeight && kind != ObjectKindLine &&
+                        kind != ObjectKindWaterGlint)
                         DrawObjectParts(object, level + 1, ObjectDrawMode::CrossFade, AlphaToWhite(progress),
                                         d, view);
                 }
@@ -339,10 +301,11 @@ void DrawRegionObjects(int32_t region) {
 
             // The main pass.
             if (kind == ObjectKindSwayStrong && d < NearLimit()) continue;
-            if (menu || !(writes || kind == ObjectKindSwayStrong || IsSplitKind(kind)) || view == 0 || !visible)
+            if (menu || !(writes || kind == ObjectKindSwayStrong || IsSplitKind(kind)) || view == 0 ||
+                !visible)
                 continue;
-            if (kind == ObjectKindWaterGlint || kind == ObjectKindDoubleSided || kind == ObjectKindAlwaysVisible ||
-                FogHidden(kind) || level < 0)
+            if (kind == ObjectKindWaterGlint || kind == ObjectKindDoubleSided ||
+                kind == ObjectKindAlwaysVisible || FogHidden(kind) || level < 0)
                 continue;
             Apply(ObjectStates);
             PlaceObjectModel(object, level);
@@ -519,5 +482,5 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
     Apply(MirrorStates);
     if (D3DDevice) D3DDevice->SetTransform(TransformId::Texture0, m);
     Mesh.DrawPartTextured(model, /*part=*/1, ReflectionTexture);
-    Apply(MirrorRestore);
+    Apply(ProjectionRestoreStates);
 }

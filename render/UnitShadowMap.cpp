@@ -15,6 +15,7 @@
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
 #include "render/UnitItemDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
@@ -50,42 +51,24 @@ constexpr DeviceStateType LeftStates[] = {
     RenderState(RS::AlphaTestEnable, 0)};
 
 // Silhouettes: no fog, no depth writes, no blending; only the alpha channel is written.
-constexpr DeviceStateType CasterStates[] = {
-    RenderState(RS::FogEnable, 0),
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto CasterStates = JoinStates(
+    std::array{RenderState(RS::FogEnable, 0), StageState(0, TSS::TexCoordIndex, 0),
+               StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable)},
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/false, BlendFactor::InvSrcColor, BlendFactor::SrcColor));
 
-constexpr DeviceStateType ProjectedGroundStates[] = {
-    StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::FillMode, FillModeType::Solid),
-    RenderState(RS::ShadeMode, ShadeModeType::Gouraud)};
+constexpr auto ProjectedGroundStates = JoinStates(
+    ProjectedStageStates(0),
+    std::array{RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::ZWriteEnable, 0),
+               RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
+               RenderState(RS::FillMode, FillModeType::Solid),
+               RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
 
-constexpr DeviceStateType AfterProjectedGroundStates[] = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0)};
+constexpr auto AfterProjectedGroundStates = JoinStates(
+    PlainStageZeroStates,
+    std::array{RenderState(RS::ZWriteEnable, 1), RenderState(RS::AlphaBlendEnable, 0),
+               RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
+               RenderState(RS::DestBlend, BlendFactor::SrcColor), RenderState(RS::AlphaTestEnable, 0)});
 
 // The shade textures double or darken what lies below them.
 const auto ShadeStates = JoinStates(

@@ -14,6 +14,7 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitObjectPlace.h"
@@ -30,13 +31,7 @@ namespace {
 
 using RS = RenderStateId;
 
-const DeviceStateType SkyStates[] = {RenderState(RS::ZFunc, CompareFunc::LessEqual),
-                                     RenderState(RS::ZWriteEnable, 0),
-                                     RenderState(RS::AlphaBlendEnable, 1),
-                                     RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-                                     RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-                                     RenderState(RS::AlphaTestEnable, 0),
-                                     RenderState(RS::AlphaRef, 0)};
+constexpr auto SkyStates = DepthBlendStates(/*depthWrite=*/false, /*blend=*/true);
 
 int32_t ListRow(const std::vector<int32_t>& list, int32_t index) {
     return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : -1;

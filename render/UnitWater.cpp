@@ -18,6 +18,7 @@
 #include "platform/PlatformFiles.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
@@ -239,33 +240,20 @@ const auto BaseLayerStates = JoinStates(
                RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
 
 // What the caustic and bump layers share; their own operations follow.
-const auto ReflectedLayerStates = std::array{
-    StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorArg2, TextureArg::Current),
-    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    StageState(1, TSS::ColorArg1, TextureArg::Texture),
-    StageState(1, TSS::ColorArg2, TextureArg::Current),
-    StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(1, TSS::AlphaArg2, TextureArg::TFactor),
-    StageState(1, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(1, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(1, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(1, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0),
-    RenderState(RS::TextureFactor, 0xFFFFFFFFu),
-};
+const auto ReflectedLayerStates = JoinStates(
+    std::array{StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
+               StageState(0, TSS::ColorArg1, TextureArg::Texture),
+               StageState(0, TSS::ColorArg2, TextureArg::Current),
+               StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+               StageState(0, TSS::AlphaArg1, TextureArg::Texture)},
+    PlainStageZeroStates,
+    std::array{StageState(1, TSS::ColorArg1, TextureArg::Texture),
+               StageState(1, TSS::ColorArg2, TextureArg::Current),
+               StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+               StageState(1, TSS::AlphaArg2, TextureArg::TFactor)},
+    ProjectedStageStates(1),
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/true, BlendFactor::SrcColor, BlendFactor::InvSrcColor),
+    std::array{RenderState(RS::TextureFactor, 0xFFFFFFFFu)});
 
 const auto AfterLayerStates = std::array{
     RenderState(RS::BlendOp, BlendOperation::Add),
@@ -408,7 +396,8 @@ void DrawReflectedObjects(int32_t cell, bool doubleSided) {
         const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
         if (!t || !own || t->LodDistances.empty() || !o.Visible || !own->VisibleSwitch) continue;
         const float d = ObjectDistance(object, FrameContext.Eye);
-        if (doubleSided ? t->Kind != ObjectKindDoubleSided : !t->WaterReflection || !NearObjectKindShown(*t, d))
+        if (doubleSided ? t->Kind != ObjectKindDoubleSided
+                        : !t->WaterReflection || !NearObjectKindShown(*t, d))
             continue;
         const int32_t level = ChooseObjectLod(*t, d, /*withRatio=*/true);
         if (level < 0) continue;
@@ -489,7 +478,8 @@ void DrawReflection() {
     if (WaterInView && WaterQuality >= 2) DrawSky(eye, direction, up, /*underWaterTest=*/false);
     // 6. The reflecting world, unless the water asks for the sky alone.
     if (!(WaterInView && WaterQuality < 3)) {
-        if (RenderGroup[2]) ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/false); });
+        if (RenderGroup[2])
+            ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/false); });
         DrawNearItems();
         if (RenderGroup[0]) {
             DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false,

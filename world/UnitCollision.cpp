@@ -50,8 +50,9 @@ void TakeWalker(const Vector3Type& q, const Vector3Type& pos, const Vector3Type&
 SolidHitType StepHit(const Vector3Type& origin, const Vector3Type& direction, int32_t clipSlot, float reach,
                      float minDistance) {
     static std::vector<int32_t> cells;  // reused: the game's one thread
-    SquareCells(CellSquare(GetCellX(origin.x, origin.z), GetCellY(origin.x, origin.z), SystemSettings.COLLISIONDIST),
-                cells);
+    SquareCells(
+        CellSquare(GetCellX(origin.x, origin.z), GetCellY(origin.x, origin.z), SystemSettings.COLLISIONDIST),
+        cells);
     SolidRayType ray;
     ray.Origin = origin, ray.Direction = direction, ray.Reach = reach, ray.ClipSlot = clipSlot;
     ray.CameraLevel = false;

@@ -51,7 +51,8 @@ int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const
         Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
     else if (!(how.KindRoots && t.Kind == ObjectKindWaterGlint))
         Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
-    const uint8_t front = level < int32_t(t.FrontModes.size()) ? t.FrontModes[size_t(level)] : uint8_t(mfNone);
+    const uint8_t front =
+        level < int32_t(t.FrontModes.size()) ? t.FrontModes[size_t(level)] : uint8_t(mfNone);
     TurnModelRoot(model, front, how.Along ? *how.Along : VectorSubtract(root, how.Viewer), o.Direction, o.Up);
     if (how.RestPartOne) {
         Mesh.SetPartPosition(model, 1, 0, 0, 0);

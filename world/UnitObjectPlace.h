@@ -30,10 +30,10 @@ void TurnModelRoot(int32_t model, uint8_t frontMode, Vector3Type toward, const V
 struct ObjectPlacementType {
     Vector3Type Viewer;                // the facing modes turn the model to look from here at the object
     std::optional<Vector3Type> Along;  // or, when set, along this direction (the light's)
-    bool KindRoots = true;    // kind 1 stands at height HeightOffset and kind 6 keeps its root
-    bool RestPartOne = true;  // part 1 at the origin looking along +z (a posed model keeps its own)
-    bool FitToGround = true;  // a kind-5 object takes its own vertices, bent to the terrain
-    bool Pose = false;        // posed at the object's animation time first
+    bool KindRoots = true;             // kind 1 stands at height HeightOffset and kind 6 keeps its root
+    bool RestPartOne = true;           // part 1 at the origin looking along +z (a posed model keeps its own)
+    bool FitToGround = true;           // a kind-5 object takes its own vertices, bent to the terrain
+    bool Pose = false;                 // posed at the object's animation time first
 };
 // Places model `level` of object type typeRow where map object `object` stands: the root
 // at the object's position raised by its height offset, turned by the level's front mode,

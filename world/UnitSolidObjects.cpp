@@ -94,7 +94,8 @@ namespace {
 // The object's model placed and posed for the ray: the level the camera's distance to the
 // test centre chooses, or the nearest model. -1 when it has none.
 int32_t PlaceForRay(int32_t object, int32_t typeRow, const Vector3Type& centre, bool cameraLevel) {
-    if (!cameraLevel) return PoseObjectForTest(object, typeRow) ? GroundObjectList[size_t(typeRow)].Models[0] : -1;
+    if (!cameraLevel)
+        return PoseObjectForTest(object, typeRow) ? GroundObjectList[size_t(typeRow)].Models[0] : -1;
     const int32_t level = CameraLevelOfDetail(GroundObjectList[size_t(typeRow)], centre);
     return level < 0 ? -1 : PlaceLevelModel(object, typeRow, level);
 }
@@ -114,8 +115,8 @@ SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType&
             if (HorizontalDistance(centre, ray.Origin) - radius > ray.Reach) continue;
             const int32_t model = PlaceForRay(object, typeRow, centre, ray.CameraLevel);
             RayHitType hit;
-            if (model < 0 || !NearestModelHit(model, GroundObjectList[size_t(typeRow)], ray.ClipSlot, ray.AllParts,
-                                              ray.Origin, ray.Direction, hit))
+            if (model < 0 || !NearestModelHit(model, GroundObjectList[size_t(typeRow)], ray.ClipSlot,
+                                              ray.AllParts, ray.Origin, ray.Direction, hit))
                 continue;
             const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
             const float distance = VectorLength(VectorSubtract(point, ray.Origin));

@@ -103,8 +103,8 @@ float GetGroundHeight(float x, float z) {
 }
 
 bool PlaceObjectForTest(int32_t object, int32_t typeRow) {
-    return PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/true, /*pose=*/false)) >=
-           0;
+    return PlaceObjectAtLevel(object, typeRow, /*level=*/0,
+                              TestPlacement(/*restPartOne=*/true, /*pose=*/false)) >= 0;
 }
 
 // Placed with part 1 at rest, then posed at the object's animation time and placed again

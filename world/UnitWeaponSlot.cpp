@@ -17,8 +17,14 @@ struct WeaponSlotRule {
 
 // The rule of the weapon classes first..last.
 constexpr WeaponSlotRule Rule(int32_t first, int32_t last, int32_t hand, int32_t carry) {
-    return {ActionGetWeapon + first,   ActionGetWeapon + last, ActionPutWeapon + first, ActionPutWeapon + last,
-            ActionStandWeapon + first, ActionStandWeapon + last, hand,                  carry};
+    return {ActionGetWeapon + first,
+            ActionGetWeapon + last,
+            ActionPutWeapon + first,
+            ActionPutWeapon + last,
+            ActionStandWeapon + first,
+            ActionStandWeapon + last,
+            hand,
+            carry};
 }
 constexpr WeaponSlotRule SwordShort =
     Rule(WeaponClassSwordShort, WeaponClassSwordShort, SwordHandSlot, SwordCarrySlotShort);
@@ -39,7 +45,8 @@ int32_t ApplyRule(const WeaponSlotRule& r, int32_t a, float t, bool inHand) {
     if (InRange(a, r.DrawFirst, r.DrawLast)) return t >= MoveTime ? r.Hand : r.Carry;
     if (InRange(a, r.AwayFirst, r.AwayLast)) return t > MoveTime ? r.Carry : r.Hand;
     for (int32_t block = 0; block < 4; ++block)
-        if (InRange(a, r.HandFirst + WeaponClassCount * block, r.HandLast + WeaponClassCount * block)) return r.Hand;
+        if (InRange(a, r.HandFirst + WeaponClassCount * block, r.HandLast + WeaponClassCount * block))
+            return r.Hand;
     return inHand ? r.Hand : r.Carry;
 }
 

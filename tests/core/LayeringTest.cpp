@@ -16,9 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folders whose files the rules bind, and those that may include anything.
-const char* const CheckedFolders[] = {"base",   "core", "audio", "graphics", "world", "render",
-                                      "data",   "script", "game", "platform", "tools"};
-const char* const EngineFolders[] = {"core", "audio", "graphics", "world", "render", "data", "script", "game"};
+const char* const CheckedFolders[] = {"base", "core",   "audio", "graphics", "world", "render",
+                                      "data", "script", "game",  "platform", "tools"};
+const char* const EngineFolders[] = {"core",   "audio", "graphics", "world",
+                                     "render", "data",  "script",   "game"};
 const char* const SystemHeaders[] = {"SDL", "GL/", "epoxy/", "sndfile", "stb/", "stb_"};
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -99,8 +100,8 @@ TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
             const std::string file = fs::relative(entry.path(), root).generic_string();
             for (const IncludeType& include : Includes(entry.path())) {
                 const std::string why = LayerViolation(file, include.Path);
-                EXPECT_TRUE(why.empty()) << file << ":" << include.Line << " includes \"" << include.Path
-                                         << "\": " << why;
+                EXPECT_TRUE(why.empty())
+                    << file << ":" << include.Line << " includes \"" << include.Path << "\": " << why;
             }
         }
         EXPECT_FALSE(ec) << folder << ": " << ec.message();

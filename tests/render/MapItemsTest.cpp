@@ -158,8 +158,8 @@ TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapPartByPart) {
         {"a hidden type", [] { GroundItemList[0].ItemShown = false; }, EyeCell, false},
         {"four cells from the eye", [] {}, EyeCell + 4, false},
         {"beyond the last level", [] { GroundItemList[0].ItemLodDistances = {1}; }, EyeCell, false},
-        {"the light looks away", [] { LightCamera.Direction = VectorNormalize(Vector3(1, -0.2f, 0)); }, EyeCell,
-         false},
+        {"the light looks away", [] { LightCamera.Direction = VectorNormalize(Vector3(1, -0.2f, 0)); },
+         EyeCell, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -97,7 +97,8 @@ TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
 }
 
 TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
-    const int32_t k12 = AddObjectType(10, ObjectKindSwayStrong), plain = AddObjectType(10), k13 = AddObjectType(10, ObjectKindSplitSway),
+    const int32_t k12 = AddObjectType(10, ObjectKindSwayStrong), plain = AddObjectType(10),
+                  k13 = AddObjectType(10, ObjectKindSplitSway),
                   k15 = AddObjectType(10, ObjectKindAlwaysVisible), always = AddObjectType(10);
     GroundObjectList[size_t(always)].AlwaysRender = true;
     for (const int32_t t : {k12, plain, k13, plain, k15, always}) AddMapObject(t, 1, 1);
@@ -148,7 +149,8 @@ TEST_F(GridTest, AMoveOnASmallMapAgreesWithARebuild) {
 }
 
 TEST_F(GridTest, AMoveWithinARegionReSortsTheRegionByDistance) {
-    const int32_t k12 = AddObjectType(50, ObjectKindSwayStrong), plain = AddObjectType(10), far = AddObjectType(30);
+    const int32_t k12 = AddObjectType(50, ObjectKindSwayStrong), plain = AddObjectType(10),
+                  far = AddObjectType(30);
     AddMapObject(k12, 1, 1);    // cell (512, 511)
     AddMapObject(plain, 9, 1);  // cell (513, 511)
     AddMapObject(far, 17, 1);   // cell (514, 511)
