@@ -11,10 +11,12 @@
 
 #include <cstdint>
 
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 #include "platform/DrawStates.h"
 #include "render/UnitWater.h"  // UnderWaterColor
+#include "world/UnitGrid.h"
 
 constexpr float DefaultEyeFieldOfView = 1.0471976f;    // pi/3
 constexpr float DefaultLightFieldOfView = 0.1308997f;  // pi/24
@@ -103,5 +105,19 @@ void ApplyFrameFog();      // pass 4's fog range
 void SetFrameLights();     // pass 6
 void DrawWobble();         // pass 24
 void DrawViewOverlays();   // pass 26
+// Calls visit(cell index) for the cells of view ring 0 around the eye's cell that lie in the
+// frame's near cell rectangle, farthest first: the cells the mirror search, the reflection
+// and the second shadow map walk.
+template <typename Visit> void ForEachNearCell(Visit visit) {
+    const FrameContextType& f = FrameContext;
+    const GridRectType& near = f.NearCells[0];
+    for (const ViewRingOffset& offset : ViewRings[0]) {
+        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
+        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
+        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
+        visit(row * MapWidth + column);
+    }
+}
+
 // The clamped rectangle of radii (rx, ry) around (x, y) inside 0..maxX by 0..maxY.
 GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY);

@@ -197,13 +197,8 @@ void DrawObjectCasters() {
 
 // Objects with a shadow part of their own, near the eye, into the second map.
 void DrawShadowPartCasters() {
-    const FrameContextType& f = FrameContext;
-    const GridRectType& near = f.NearCells[0];
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
-        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
-        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
-        const IntegerListType& list = MapObjectCells[row * MapWidth + column];
+    ForEachNearCell([](int32_t cell) {
+        const IntegerListType& list = MapObjectCells[cell];
         for (int32_t k = 0; k < list.Count(); ++k) {
             const int32_t object = list[k];
             const int32_t level = CasterLevel(object);
@@ -213,7 +208,7 @@ void DrawShadowPartCasters() {
             const int32_t skipped = level < int32_t(t.ShadowPart.size()) ? t.ShadowPart[size_t(level)] : -1;
             DrawCaster(object, level, skipped);
         }
-    }
+    });
 }
 
 // Stage 0's alpha from the map: SHADOWFORCE 1 doubles it, 2 quadruples it (saturating).

@@ -366,18 +366,6 @@ const ObjectItemType* TypeAt(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
 }
 
-// Walks the cells of view ring 0 around the eye's cell inside the near cell rectangle.
-template <typename Visit> void ForEachNearCell(Visit visit) {
-    const FrameContextType& f = FrameContext;
-    const GridRectType& near = f.NearCells[0];
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
-        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
-        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
-        visit(row * MapWidth + column);
-    }
-}
-
 // The object's view class for the frame's eye; odd (1 or 3) when it is in view.
 uint8_t EyeViewClass(int32_t object) {
     const FrameContextType& f = FrameContext;
