@@ -1,7 +1,9 @@
 #include "base/UnitGlobal_Program.h"
 
 #include <cstring>
+#include <memory>
 
+#include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
 
 SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
@@ -108,3 +110,25 @@ std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, Texture
     TextureSkyFolder, TextureSystemFolder;
 TDrawDevice* D3DDevice;
 TDrawSprite* SpriteObject;
+
+namespace {
+std::unique_ptr<TDrawSprite> OwnedSprite;  // what SpriteObject points at
+TDrawDevice* SpriteDevice = nullptr;       // the device it was made for
+}  // namespace
+
+TDrawSprite* DeviceSprite() {
+    if (!D3DDevice) return nullptr;
+    if (!SpriteObject || SpriteDevice != D3DDevice) {
+        ReleaseSpriteObject();
+        OwnedSprite = std::make_unique<TDrawSprite>(*D3DDevice);
+        SpriteObject = OwnedSprite.get();
+        SpriteDevice = D3DDevice;
+    }
+    return SpriteObject;
+}
+
+void ReleaseSpriteObject() {
+    OwnedSprite.reset();
+    SpriteObject = nullptr;
+    SpriteDevice = nullptr;
+}

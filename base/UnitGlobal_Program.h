@@ -124,4 +124,9 @@ class TDrawSprite;
 // sets it to the framework's GL device; tests and headless tools to a recording device
 // (TDrawDevice::CreateRecording). Null: nothing is drawn or made on a device.
 extern TDrawDevice* D3DDevice;
-extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it
+// The one 2D sprite, on D3DDevice: program start makes it with the device (DeviceSprite) and
+// releases it before the device goes (ReleaseSpriteObject), as releasing the mesh engine's
+// drawing does; every sprite draw of the engine takes it through DeviceSprite.
+extern TDrawSprite* SpriteObject;
+TDrawSprite* DeviceSprite();  // SpriteObject, made first for D3DDevice when it has none; null without one
+void ReleaseSpriteObject();   // SpriteObject released (its buffer on the device it was made for)

@@ -18,7 +18,6 @@
 
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <vector>
 
 void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder) {
@@ -82,8 +81,7 @@ static int RunGame() {
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
     D3DDevice = PlatformDevice();  // the one route to the device from here on; nothing else asks the platform
-    auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
-    SpriteObject = sprite.get();
+    DeviceSprite();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
     ScreenWidth = settings.BackBufferWidth;
     ScreenHeight = settings.BackBufferHeight;
@@ -100,12 +98,12 @@ static int RunGame() {
         exitCode = PlatformMainLoop();
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        SpriteObject = nullptr;
+        ReleaseSpriteObject();
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
-    SpriteObject = nullptr;  // released before the device it draws with
+    ReleaseSpriteObject();  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;
 }
