@@ -353,15 +353,16 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
     int32_t mw = 0, mh = 0;
     ASSERT_TRUE(Device->ReadTargetPixels(ShadowMapTexture, maps[0], mw, mh));
     ASSERT_TRUE(Device->ReadTargetPixels(ShadowMap2Texture, maps[1], mw, mh));
-    int32_t covered[2] = {0, 0}, onlySecond = 0;
-    for (size_t i = 0; i < maps[0].size(); ++i) {
+    int32_t covered = 0, onlySecond = 0, onlyFirst = 0;
+    for (size_t i = 0; i < maps[0].size() && i < maps[1].size(); ++i) {
         const bool first = (maps[0][i] >> 24) > 0, second = (maps[1][i] >> 24) > 0;
-        covered[0] += first, covered[1] += second;
+        covered += first;
         onlySecond += second && !first;
-        if (first) EXPECT_TRUE(second) << "the second map keeps the first at " << i;
+        onlyFirst += first && !second;
     }
-    EXPECT_GT(covered[0], 0);
+    EXPECT_GT(covered, 0);
     EXPECT_GT(onlySecond, 0) << "the pillar is in the second map only";
+    EXPECT_EQ(onlyFirst, 0) << "the second map keeps the first";
     // Each shown as grey levels of its alpha, a quarter of its size.
     const char* const names[2] = {"shadow_map", "shadow_map_second"};
     for (int32_t k = 0; k < 2; ++k) {
