@@ -16,6 +16,7 @@
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -50,12 +51,6 @@ void RunScheduleScript(int32_t activeRow) {
 }
 
 }  // namespace
-
-int32_t LegsRig(const CharacterItemType& c) {
-    if (c.LegsMesh < 0 || c.LegsMesh >= static_cast<int32_t>(CharacterMeshLegsList.size())) return -1;
-    const auto& rows = CharacterMeshLegsList[c.LegsMesh].ModelRows;
-    return rows.empty() ? -1 : rows[0];
-}
 
 void SetScheduleScriptRunner(ScheduleScriptRunner runner) { ScheduleRunner = runner; }
 
@@ -186,9 +181,9 @@ void UpdatePlayerNeeds(float dt) {
                 c->Fatigue -= 2.0f * rate * dt * factor;
             else
                 walk();
-        } else if (InActionFamily(action, ActionJump)) {
+        } else if (IsFamilyAction(action, FamilyJump)) {
             if (c->Rise > 0 && c->NoDrain == 0) c->Fatigue -= 10.0f * rate * dt * factor;
-        } else if (InActionFamily(action, ActionJumpLand)) {
+        } else if (IsFamilyAction(action, FamilyJumpLand)) {
             c->Fatigue -= 10.0f * rate * dt * factor;
         } else {
             c->Fatigue += rate * dt;

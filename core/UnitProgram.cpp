@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
+#include "game/UnitStateReport.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -91,18 +92,27 @@ static int RunGame() {
     int exitCode = 0;
     Mesh.CreateSwapFile();
     try {
+        const std::string& stateReport = PlatformOptions().StateReportFile;
+        if (!stateReport.empty()) StartStateReport();  // the start-up's events included
         LoadGameData();
         const std::string& report = PlatformOptions().StartupReportFile;
         if (!report.empty() && !WriteStartupReport(report))
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
+        if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
+            PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
+        Mesh.Reset();
         ReleaseSpriteObject();
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
+    // The mesh engine's buffers and images, like the sprite, go before the device they were
+    // made on; left to the end of the process they would be released through a device that
+    // no longer exists.
+    Mesh.Reset();
     ReleaseSpriteObject();  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;

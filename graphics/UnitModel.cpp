@@ -123,7 +123,7 @@ const std::array<std::array<const char*, 3>, BoneSlotCount> BoneNames = {{
 
 bool ActionLoops(int32_t code) {
     if (code >= ActionWalkF && code <= ActionSwimDiveStand) return code != ActionSwimDown;
-    if (InActionFamily(code, ActionBlow)) return true;
+    if (IsFamilyAction(code, FamilyBlow)) return true;
     // The attacks of the repeating guns.
     if (code == ActionAttackWeapon + WeaponClassRifle || code == ActionAttackWeapon + WeaponClassHeavyRifle ||
         code == ActionAttackWeapon + WeaponClassSniper)
