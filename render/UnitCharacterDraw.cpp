@@ -47,9 +47,6 @@ constexpr int32_t CharacterRing = 1, AnimalRing = 0;
 constexpr auto PassStates = JoinStates(DepthBlendStates(/*depthWrite=*/false, /*blend=*/true),
                                        std::array{RenderState(RS::FogEnable, 0)});
 constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)};
-constexpr std::array<DeviceStateType, 4> EachCharacter = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0)};
 constexpr auto EachPlacedCharacter = BlendStates(/*blend=*/true);
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
