@@ -39,6 +39,9 @@ float LeadingTextToFloat(std::string_view text);
 
 int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals
 int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
+// The plain "round": to the nearest integer, halves to the even one (12.5 gives 12, 13.5
+// gives 14), whatever the rounding mode; saturates at the int32 range, NaN gives 0.
+int32_t RoundHalfEven(double x);
 int32_t FloatBits(float x);
 
 constexpr int ScriptCommandCount = 277;

@@ -43,6 +43,73 @@ TEST_F(TextTest, WrapTextBreaksBeforeTheWordThatReachesTheWidth) {
     }
 }
 
+// The layout's "round" takes halves to the even integer. Each row puts one quantity on an
+// exact half with glyphs of known widths: "a" 7, "b" and "c" 8 ("abc" 23), "d" 5.
+TEST_F(TextTest, LayoutRoundsHalvesToEven) {
+    FontGlyphs[uint8_t('a')] = FontGlyphType{0, 0, 7, 12};
+    FontGlyphs[uint8_t('b')] = FontGlyphType{10, 0, 18, 12};
+    FontGlyphs[uint8_t('c')] = FontGlyphType{20, 0, 28, 12};
+    FontGlyphs[uint8_t('d')] = FontGlyphType{30, 0, 35, 12};
+    struct WrapCase {
+        const char* What;
+        const char* Text;
+        int32_t Width;
+        float Scale;
+        std::vector<std::string> Lines;
+    };
+    const WrapCase wraps[] = {
+        {"the word: 1.5 x 23 = 34.5 gives 34, below the width 35", "abc", 35, 1.5f, {"abc"}},
+        {"34 reaches the width 34: the word moves on", "abc", 34, 1.5f, {"", "a", "bc"}},
+        {"the pen: 1.5 x 7 = 10.5 gives 10, and 10 + 8 stays below 19", "ad", 19, 1.5f, {"ad"}},
+    };
+    for (const WrapCase& c : wraps) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(WrapText(c.Text, c.Width, c.Scale), c.Lines);
+    }
+
+    struct DrawCase {
+        const char* What;
+        const char* Text;
+        int32_t X;
+        uint8_t Align;
+        float Scale;
+        std::vector<float> GlyphX;  // each glyph's left edge
+        int32_t CaretX;
+    };
+    const DrawCase draws[] = {
+        {"the pen: 0.5 x 5 = 2.5 gives 2", "dd", 100, 0, 0.5f, {100, 102}, 105},
+        {"centred: (5 div 2) x 1.25 = 2.5 gives 2", "d", 100, 1, 1.25f, {98}, 104},
+        {"right-aligned: 5 x 0.5 = 2.5 gives 2", "d", 100, 2, 0.5f, {98}, 100},
+        {"right-aligned: 7 x 1.5 = 10.5 gives 10", "a", 100, 2, 1.5f, {90}, 100},
+    };
+    for (const DrawCase& c : draws) {
+        SCOPED_TRACE(c.What);
+        FreshFrame();
+        DrawTextLine(c.X, 40, c.Text, c.Align, 0xFFFFFFFFu, c.Scale, /*batch=*/0, /*caret=*/true);
+        ASSERT_EQ(Mesh.Font.TriangleCount[0], int32_t(2 * c.GlyphX.size()));
+        for (size_t i = 0; i < c.GlyphX.size(); ++i) EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][6 * i].X, c.GlyphX[i]);
+        EXPECT_EQ(Caret.X, c.CaretX);
+    }
+
+    // Wrapped lines go down by round(20 x scale): 12.5 gives 12, 22.5 gives 22, 17.5 gives 18.
+    for (const auto& [scale, pitch] : {std::pair{0.625f, 12}, std::pair{1.125f, 22}, std::pair{0.875f, 18}}) {
+        SCOPED_TRACE(scale);
+        FreshFrame();
+        ASSERT_EQ(WriteText(0, 100, "a", 0, 0xFFFFFFFFu, scale, 0, /*width=*/1, 0, 0, false), 2);  // "", "a"
+        ASSERT_EQ(Mesh.Font.TriangleCount[0], 2);
+        EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][0].Y, float(100 + pitch));
+    }
+
+    // The message area's scroll: round(32 x 1/64) = round(0.5) gives 0.
+    ClearMessages();
+    AddMessageLine("last", 0);
+    MessageFade = 1.0f / 64;
+    FreshFrame();
+    DrawMessages();
+    ASSERT_EQ(WriteTextCount, 1);
+    EXPECT_EQ(WriteTextList[0].Y, 300 - 320 + 32 * 7);
+}
+
 TEST_F(TextTest, CharactersWithoutAGlyphDisappearFromLinesAndCaret) {
     FontGlyphs[1] = FontGlyphType{40, 40, 40, 52};  // no width
     EXPECT_EQ(WrapText("a\x01"
