@@ -351,7 +351,7 @@ void DrawRegionObjects(int32_t region) {
             }
 
             // The main pass.
-            if (kind == Kind::NearSplit && d < NearLimit()) continue;
+            if (kind == Kind::NearSplit && d <= NearLimit()) continue;  // the cell walk takes it
             if (menu || !(writes || kind == Kind::NearSplit || StackKind(kind)) || view == 0 || !visible)
                 continue;
             if (kind == Kind::WaterGlint || kind == Kind::DoubleSided || kind == Kind::AlwaysOnly ||
