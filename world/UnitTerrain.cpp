@@ -104,18 +104,21 @@ float GetGroundHeight(float x, float z) {
     const Wide bl = GroundHeightGrid[(r + 1) * stride + c], br = GroundHeightGrid[(r + 1) * stride + c + 1];
 
     // From the triangle's right-angle corner: the slope along each axis (the height
-    // difference along that edge over the cell width) times the distance along it.
+    // difference along that edge over the cell's size on that axis) times the distance
+    // along it. The diagonal runs corner to corner, so the split compares the fractions of
+    // the cell's width and depth (the same as comparing u and v when the cell is square).
+    const Wide fu = u / s, fv = v / sz;
     Wide h;
     if ((r + c) % 2 == 0) {  // diagonal from top-right to bottom-left
-        if (u + v <= s)
-            h = tl + (tr - tl) / s * u + (bl - tl) / s * v;
+        if (fu + fv <= 1)
+            h = tl + (tr - tl) / s * u + (bl - tl) / sz * v;
         else
-            h = br + (bl - br) / s * (s - u) + (tr - br) / s * (s - v);
+            h = br + (bl - br) / s * (s - u) + (tr - br) / sz * (sz - v);
     } else {  // diagonal from top-left to bottom-right
-        if (v >= u)
-            h = bl + (br - bl) / s * u + (tl - bl) / s * (s - v);
+        if (fv >= fu)
+            h = bl + (br - bl) / s * u + (tl - bl) / sz * (sz - v);
         else
-            h = tr + (tl - tr) / s * (s - u) + (br - tr) / s * v;
+            h = tr + (tl - tr) / s * (s - u) + (br - tr) / sz * v;
     }
     return float(h);
 }

@@ -48,6 +48,37 @@ TEST_F(HeightTest, EachCellSplitsAlongItsDiagonal) {
     }
 }
 
+// Cells 10 wide and 20 deep: the slopes along z are over the depth, and the diagonal runs
+// corner to corner, so a point is in the first triangle when u / 10 + v / 20 <= 1.
+TEST_F(HeightTest, CellsDeeperThanWideFollowTheirOwnDiagonal) {
+    UseMap(2, 2);
+    CellSizeX = 10, CellSizeZ = 20;  // x from -10 to 10, z from 20 down to -20
+    SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(2, 0, 0);
+    SetCorner(0, 1, 4), SetCorner(1, 1, 20), SetCorner(2, 1, 12);
+    struct Case {
+        const char* What;
+        float X, Z, Height;
+    };
+    const Case cases[] = {
+        {"even cell, top-left triangle", -8, 16, 2.4f},
+        {"even cell, bottom-right triangle", -2, 4, 14.4f},
+        {"even cell, u + v above the width but inside the first triangle", -4, 14, 6},
+        {"even cell, on the diagonal", -5, 10, 6},
+        {"odd cell, bottom-left triangle", 2, 4, 16},
+        {"odd cell, top-right triangle", 8, 16, 4},
+        {"odd cell, v above u but inside the top-right triangle", 6, 12, 8},
+        {"odd cell, on the diagonal", 5, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_NEAR(GetGroundHeight(c.X, c.Z), c.Height, 1e-4);
+    }
+    // A cell sloping from 0 at its top edge to 10 at its bottom edge: 9.5 at 19 of its 20.
+    SetCorner(0, 0, 0), SetCorner(1, 0, 0), SetCorner(0, 1, 10), SetCorner(1, 1, 10);
+    EXPECT_NEAR(GetGroundHeight(-1, 1), 9.5f, 1e-4);
+    EXPECT_NEAR(GetGroundHeight(-9, 19), 0.5f, 1e-4);
+}
+
 TEST_F(HeightTest, HolesAndPointsOffTheMapHaveNoGround) {
     UseMap(2, 2);
     for (int32_t i = 0; i < 9; ++i) GroundHeightGrid[i] = 5;
