@@ -35,7 +35,7 @@ using RS = RenderStateId;
 using TSS = TextureStageStateId;
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
-constexpr uint8_t KindRootAtHeight = 1, KindFitted = 5, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
+constexpr uint8_t KindRootAtHeight = 1, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
                   KindStackB = 14;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
@@ -214,7 +214,7 @@ void PlaceObjectModel(int32_t object, int32_t level, bool inWalk) {
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t->Kind == KindFitted) ApplyGroundOffsets(object, model);
+    ApplyGroundOffsets(object, model);
 }
 
 std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDrawMode mode, uint32_t colour,

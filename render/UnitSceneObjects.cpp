@@ -21,6 +21,7 @@
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -491,6 +492,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
 }
 
 void DrawMirrorSurface(int32_t object, int32_t level) {

@@ -7,9 +7,9 @@
 //
 // Fitted objects: the model of an object type is shared by all its objects, so the fitted
 // vertices belong to each object (GroundOffsets: for every model of its display type in
-// order, every part from 1 on, every vertex) and are written into the shared model whenever
-// that object is placed. They are always computed from the model's loaded vertices, which
-// no placement changes.
+// order, every part from 1 on, every vertex). Placing the object hands them to the mesh
+// engine as that placement's own positions; the shared model keeps its loaded vertices, from
+// which every fit is computed, and any other placement of it draws those.
 #include "world/UnitTerrain.h"
 
 #include <algorithm>
@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint8_t KindRootAtHeightOffset = 1, KindFittedToGround = 5, KindWaterGlint = 6;
 constexpr float NoCeilingHeight = 1000.0f;
+uint32_t FitGeneration = 0;  // counts the fits, so a placement of an earlier fit is never taken for this one
 
 const ObjectItemType* TypeRow(int32_t typeRow) {
     return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
@@ -66,7 +67,7 @@ void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t.Kind == KindFittedToGround) ApplyGroundOffsets(object, model);
+    ApplyGroundOffsets(object, model);
 }
 
 // The vertices a fitting covers in one model: every vertex of its parts from 1 on.
@@ -269,6 +270,7 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
 }
 
 void FitObjectsToGround() {
+    ++FitGeneration;
     for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
         MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* t = TypeRow(o.DisplayType);
@@ -300,35 +302,24 @@ void FitObjectsToGround() {
 }
 
 void ApplyGroundOffsets(int32_t object, int32_t model) {
-    if (!ObjectRow(object) || !ModelRow(model)) return;
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeRow(o.DisplayType);
-    if (!t || t->Kind != KindFittedToGround) return;
+    if (!ModelRow(model)) return;
+    const MapObjectItemType* o = ObjectRow(object) ? &MapObjectList[size_t(object)] : nullptr;
+    const ObjectItemType* t = o ? TypeRow(o->DisplayType) : nullptr;
     // Where this model's share starts, and whether the list still matches the models.
-    size_t start = 0, total = 0;
+    size_t start = 0, total = 0, own = 0;
     bool found = false;
-    for (const int32_t m : t->Models) {
-        if (!ModelRow(m)) continue;
-        if (m == model && !found) {
-            start = total;
-            found = true;
+    if (t && t->Kind == KindFittedToGround)
+        for (const int32_t m : t->Models) {
+            if (!ModelRow(m)) continue;
+            const size_t n = size_t(ModelVertexCount(m));
+            if (m == model && !found) start = total, own = n, found = true;
+            total += n;
         }
-        total += size_t(ModelVertexCount(m));
+    if (!found || o->GroundOffsets.empty() || o->GroundOffsets.size() != total) {
+        Mesh.UsePlacedPositions(model, /*key=*/-1, nullptr, 0);  // the model's own vertices
+        return;
     }
-    if (!found) return;
-    const bool fitted = !o.GroundOffsets.empty() && o.GroundOffsets.size() == total;
-    size_t at = start;
-    std::vector<Vector3Type> loaded;
-    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
-        const int32_t n = Mesh.GetPartVertexCount(model, part);
-        if (n <= 0) continue;
-        if (fitted) {
-            Mesh.SetPartVertexPositions(model, part, o.GroundOffsets.data() + at, n);
-        } else {
-            loaded.resize(size_t(n));
-            for (int32_t i = 0; i < n; ++i) loaded[size_t(i)] = Mesh.GetVertexPosition(model, part, i);
-            Mesh.SetPartVertexPositions(model, part, loaded.data(), n);
-        }
-        at += size_t(n);
-    }
+    // The key names this object's fit: another object, or a new fit, is another placement.
+    const int64_t key = (int64_t(FitGeneration) << 32) | int64_t(uint32_t(object));
+    Mesh.UsePlacedPositions(model, key, o->GroundOffsets.data() + start, own);
 }

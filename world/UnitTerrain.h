@@ -50,6 +50,7 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
 // with its models' vertices bent to the terrain, from the models' loaded vertices (so a
 // second fit gives the same result). An object over a hole or off the map is not fitted.
 void FitObjectsToGround();
-// Writes the object's fitted vertices (or, unfitted, the loaded ones) into the parts of
-// `model`, one of its display type's models. Nothing for an object not of kind 5.
+// Every placement of an object's model ends here: a fitted kind-5 object's own vertices
+// become the placement's positions of `model` (one of its display type's models); any other
+// object, or one not fitted, is drawn and tested with the model's own vertices.
 void ApplyGroundOffsets(int32_t object, int32_t model);

@@ -272,7 +272,8 @@ class FitTest : public SurfaceTest {
         MapObjectList[size_t(Second)].Direction = VectorNormalize(Vector3(1, 0, 1));
         MapObjectList[size_t(Second)].Scale = 2;
     }
-    // Every drawn vertex of the placed model lies its own model height above the ground.
+    // Every vertex the placed model is drawn and tested with lies its own model height above
+    // the ground.
     void ExpectFollowsTheGround(int32_t object) {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         ASSERT_TRUE(PlaceObjectForTest(object, Type));
@@ -280,7 +281,9 @@ class FitTest : public SurfaceTest {
         MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
         for (int32_t part = 1; part <= 2; ++part) {
             const float lift = part == 1 ? 0.1f : 0.2f;
-            for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)].Vertices) {
+            const MeshType& p = Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)];
+            ASSERT_TRUE(p.PlacedOn);
+            for (const MeshVertex& v : p.PlacedVertices) {
                 const Vector3Type w =
                     VectorTransformCoord(VectorScale(Vector3(v.X, v.Y, v.Z), o.Scale), turn);
                 const float x = o.Position.x + w.x, z = o.Position.z + w.z;
@@ -308,15 +311,47 @@ TEST_F(FitTest, EachObjectFollowsItsOwnGroundAndASecondFitChangesNothing) {
     EXPECT_FLOAT_EQ(Mesh.GetVertexPosition(Model, 1, 0).y, 0.1f);
 }
 
+// The shared model stays as loaded: each fitted object answers the surface test with its own
+// fit, whichever object was placed before it, and a type of another kind showing the same
+// model stands on the model's own flat vertices.
+TEST_F(FitTest, TheSharedModelStaysAsLoaded) {
+    const int32_t flatType = AddObjectType(10, 0, Model);
+    GroundObjectList[size_t(flatType)].SurfaceFlag = GroundObjectList[size_t(Type)].SurfaceFlag = true;
+    const int32_t flat = AddMapObject(flatType, -36, -36, 7);
+    RebuildObjectGrid();
+    FitObjectsToGround();
+    const struct {
+        const char* What;
+        int32_t Object;
+        float X, Z, Height;
+    } cases[] = {
+        {"the first object, on its x slope", First, -36.5f, 20.5f, Slope(-36.5f, 20.5f) + 0.2f},
+        {"the second object, on its z slope", Second, 20.5f, -36.5f, Slope(20.5f, -36.5f) + 0.2f * 2},
+        {"the first again, after the second", First, -35.5f, 19.5f, Slope(-35.5f, 19.5f) + 0.2f},
+        {"the flat type, after both", flat, -36.5f, -36.5f, 7 + 0.2f},
+        {"the second again, after the flat type", Second, 19.5f, -35.5f, Slope(19.5f, -35.5f) + 0.2f * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, c.Object, c.X, c.Z, 50, 100), c.Height, 1e-3);
+        for (int32_t part = 1; part <= 2; ++part) {
+            const MeshType& p = Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)];
+            for (size_t i = 0; i < p.Vertices.size(); ++i)
+                EXPECT_FLOAT_EQ(p.Vertices[i].Y, p.ModelVertices[i].Y) << "part " << part << ", vertex " << i;
+        }
+    }
+}
+
 TEST_F(FitTest, HolesAndTheMapsEdgeKeepTheUnfittedHeight) {
     GroundCellGrid[CellIndex(GetCellX(-36, 20), GetCellY(-36, 20))].Layer1 = -1;  // under the first object
     const int32_t edge = AddMapObject(Type, 63, 20, Slope(63, 20));  // half its square off the map
     RebuildObjectGrid();
     FitObjectsToGround();
     EXPECT_TRUE(MapObjectList[size_t(First)].GroundOffsets.empty());
-    // Placed after the second object, the unfitted one gets the loaded vertices back.
+    // Placed after the second object, the unfitted one is drawn with the loaded vertices.
     ExpectFollowsTheGround(Second);
     ASSERT_TRUE(PlaceObjectForTest(First, Type));
+    EXPECT_FALSE(Mesh.ModelLibrary[size_t(Model)].Parts.Parts[1].PlacedOn);
     for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[1].Vertices)
         EXPECT_FLOAT_EQ(v.Y, 0.1f);
 
