@@ -150,6 +150,51 @@ bool PoseObjectForTest(int32_t object, int32_t typeRow) {
     return true;
 }
 
+namespace {
+
+// The kept shares of the test radius, one per type row; an entry counts while its stamp is
+// the open scope's.
+struct KeptRadiusType {
+    uint32_t Stamp = 0;
+    float Share = 0;
+};
+std::vector<KeptRadiusType> KeptRadii;
+uint32_t KeptRadiusStamp = 0;
+int32_t OpenRadiusScopes = 0;
+
+// The type's share of the test radius: the largest absolute bound of its nearest model
+// (distance mode 0) or the largest half extent (mode 1).
+float RadiusShare(const ObjectItemType& t) {
+    float b[6];
+    Mesh.GetMeshBounds(NearestModel(t), /*transformed=*/false, b);
+    float r = 0;
+    if (t.DistanceMode == 1)
+        for (int axis = 0; axis < 3; ++axis) r = std::max(r, std::fabs(b[2 * axis + 1] - b[2 * axis]) / 2);
+    else
+        for (const float v : b) r = std::max(r, std::fabs(v));
+    return r;
+}
+
+float KeptRadiusShare(int32_t typeRow, const ObjectItemType& t) {
+    if (OpenRadiusScopes == 0) return RadiusShare(t);
+    if (size_t(typeRow) >= KeptRadii.size()) KeptRadii.resize(GroundObjectList.size());
+    KeptRadiusType& kept = KeptRadii[size_t(typeRow)];
+    if (kept.Stamp != KeptRadiusStamp) kept = KeptRadiusType{KeptRadiusStamp, RadiusShare(t)};
+    return kept.Share;
+}
+
+}  // namespace
+
+TestRadiusScope::TestRadiusScope() {
+    if (OpenRadiusScopes++ > 0) return;
+    if (++KeptRadiusStamp == 0) {  // after 2^32 scopes: no old entry may pass for a new one
+        KeptRadii.clear();
+        KeptRadiusStamp = 1;
+    }
+}
+
+TestRadiusScope::~TestRadiusScope() { --OpenRadiusScopes; }
+
 float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
     const ObjectItemType* t = TypeRow(typeRow);
     if (!ObjectRow(object) || !t) {
@@ -157,19 +202,13 @@ float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
         return 0;
     }
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    float b[6];
-    Mesh.GetMeshBounds(NearestModel(*t), /*transformed=*/false, b);
     centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    float r = 0;
     if (t->DistanceMode == 1) {
-        for (int axis = 0; axis < 3; ++axis) r = std::max(r, std::fabs(b[2 * axis + 1] - b[2 * axis]) / 2);
         const float w = float(CellSizeX), d = float(CellSizeZ);
         centre.x = -w * float(MapWidth / 2 - o.CellX) + w / 2;
         centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
-    } else {
-        for (const float v : b) r = std::max(r, std::fabs(v));
     }
-    return r * 1.5f * o.Scale + 1;
+    return KeptRadiusShare(typeRow, *t) * 1.5f * o.Scale + 1;
 }
 
 void TakeSurfaceHit(SurfaceSearchType& s, int32_t object, const RayHitType& hit, float y, float above) {

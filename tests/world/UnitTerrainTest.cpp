@@ -249,6 +249,22 @@ TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     EXPECT_FLOAT_EQ(c.z, -4);
     EXPECT_FALSE(PlaceObjectForTest(o, 99));
     EXPECT_FALSE(PlaceObjectForTest(5, t));
+
+    // Inside a scope the type's share is kept, whatever its model does meanwhile; the
+    // scope's end forgets it, and each object still takes its own scale.
+    GroundObjectList[size_t(t)].DistanceMode = 0;
+    {
+        const TestRadiusScope outer;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
+        Mesh.ScaleMesh(m, -1, 2, 2, 2, /*mode=*/1, /*writeSwap=*/false);  // the bounds double
+        const TestRadiusScope inner;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
+        MapObjectList[size_t(o)].Scale = 1;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f + 1);
+    }
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 6 * 1.5f + 1);
+    const TestRadiusScope next;
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 6 * 1.5f + 1);
 }
 
 // Two kind-5 objects of one type stand on ground that slopes along x under the first and
