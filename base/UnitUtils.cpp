@@ -201,7 +201,7 @@ float LeadingTextToFloat(std::string_view text) {
     return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
 }
 
-int32_t TruncFloat(float x) {
+int32_t TruncFloatEdge(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
