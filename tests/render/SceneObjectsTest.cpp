@@ -10,7 +10,16 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
-class SceneObjectsTest : public SceneDrawTest {};
+class SceneObjectsTest : public SceneDrawTest {
+  protected:
+    // One object of the type d north of the eye, the only one on the map, at a distance ratio.
+    void PlaceAlone(int32_t type, float d, float ratio) {
+        MapObjectList.clear();
+        ViewDistanceRatio = ratio;
+        Place(type, 0, d);
+        Files();
+    }
+};
 
 // The colours of the whole-model draws of one model.
 std::vector<uint32_t> FadesOf(const MeshCallRecorder& r, int32_t model) {
@@ -65,10 +74,7 @@ TEST_F(SceneObjectsTest, LevelsCrossFadeOverTheLastFractionOfTheirRange) {
         {1, 200.01f, {}, {}},
     };
     for (const auto& c : cases) {
-        MapObjectList.clear();
-        ViewDistanceRatio = c.Ratio;
-        Place(type, 0, c.D);
-        Files();
+        PlaceAlone(type, c.D, c.Ratio);
         MeshCallRecorder r;
         RegionWalk();
         EXPECT_EQ(FadesOf(r, near), c.Near) << "d " << c.D << " ratio " << c.Ratio;
@@ -174,10 +180,7 @@ TEST_F(SceneObjectsTest, EachNearSplitObjectIsDrawnByOneWalk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "d " << c.D << " ratio " << c.Ratio);
-        MapObjectList.clear();
-        ViewDistanceRatio = c.Ratio;
-        Place(type, 0, c.D);
-        Files();
+        PlaceAlone(type, c.D, c.Ratio);
         MeshCallRecorder r;
         RegionWalk();
         EXPECT_EQ(!r.Of(model).empty(), c.Region);

@@ -36,37 +36,27 @@ TEST_F(TextTest, WrapTextBreaksBeforeTheWordThatReachesTheWidth) {
         {"until the rest fits", "abc", 2 * a + 1, 1, {"", "a", "bc"}},
         {"half scale fits twice as much", "ab cd", 5 * a / 2 + 1, 0.5f, {"ab cd"}},
         {"empty text", "", 100, 1, {""}},
+        // Rounding takes halves to even; "x" is 7 wide, "y" and "z" 8 ("xyz" 23), "w" 5.
+        {"the word: 1.5 x 23 = 34.5 gives 34, below the width 35", "xyz", 35, 1.5f, {"xyz"}},
+        {"34 reaches the width 34: the word moves on", "xyz", 34, 1.5f, {"", "x", "yz"}},
+        {"the pen: 1.5 x 7 = 10.5 gives 10, and 10 + 8 stays below 19", "xw", 19, 1.5f, {"xw"}},
     };
+    FontGlyphs[uint8_t('x')] = FontGlyphType{0, 0, 7, 12};
+    FontGlyphs[uint8_t('y')] = FontGlyphType{10, 0, 18, 12};
+    FontGlyphs[uint8_t('z')] = FontGlyphType{20, 0, 28, 12};
+    FontGlyphs[uint8_t('w')] = FontGlyphType{30, 0, 35, 12};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         EXPECT_EQ(WrapText(c.Text, c.Width, c.Scale), c.Lines);
     }
 }
 
-// The layout's "round" takes halves to the even integer. Each row puts one quantity on an
-// exact half with glyphs of known widths: "a" 7, "b" and "c" 8 ("abc" 23), "d" 5.
+// The layout's "round" takes halves to the even integer (the wrapping's rows are with the
+// wrapping). Each row puts one quantity on an exact half with glyphs of known widths: "a" 7,
+// "d" 5.
 TEST_F(TextTest, LayoutRoundsHalvesToEven) {
     FontGlyphs[uint8_t('a')] = FontGlyphType{0, 0, 7, 12};
-    FontGlyphs[uint8_t('b')] = FontGlyphType{10, 0, 18, 12};
-    FontGlyphs[uint8_t('c')] = FontGlyphType{20, 0, 28, 12};
     FontGlyphs[uint8_t('d')] = FontGlyphType{30, 0, 35, 12};
-    struct WrapCase {
-        const char* What;
-        const char* Text;
-        int32_t Width;
-        float Scale;
-        std::vector<std::string> Lines;
-    };
-    const WrapCase wraps[] = {
-        {"the word: 1.5 x 23 = 34.5 gives 34, below the width 35", "abc", 35, 1.5f, {"abc"}},
-        {"34 reaches the width 34: the word moves on", "abc", 34, 1.5f, {"", "a", "bc"}},
-        {"the pen: 1.5 x 7 = 10.5 gives 10, and 10 + 8 stays below 19", "ad", 19, 1.5f, {"ad"}},
-    };
-    for (const WrapCase& c : wraps) {
-        SCOPED_TRACE(c.What);
-        EXPECT_EQ(WrapText(c.Text, c.Width, c.Scale), c.Lines);
-    }
-
     struct DrawCase {
         const char* What;
         const char* Text;

@@ -19,61 +19,47 @@ void SetCorner(int32_t column, int32_t row, float height) {
 }
 
 // A 2 x 2 map: cell (row 0, column 0) splits along top-right to bottom-left, cell (0, 1)
-// along top-left to bottom-right.
+// along top-left to bottom-right. Cells 10 wide and 20 deep slope along z over their depth
+// and split corner to corner: a point is in the first triangle when u / 10 + v / 20 <= 1.
 TEST_F(HeightTest, EachCellSplitsAlongItsDiagonal) {
     UseMap(2, 2);
     SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(2, 0, 0);
     SetCorner(0, 1, 4), SetCorner(1, 1, 20), SetCorner(2, 1, 12);
     struct Case {
         const char* What;
+        int32_t SizeX, SizeZ;
         float X, Z, Height;
     };
     const Case cases[] = {
-        {"even cell, top-left triangle", -6, 6, 3},
-        {"even cell, bottom-right triangle", -2, 2, 13},
-        {"even cell, on the diagonal", -4, 4, 6},
-        {"odd cell, bottom-left triangle", 2, 2, 15},
-        {"odd cell, top-right triangle", 6, 6, 5},
-        {"odd cell, on the diagonal", 4, 4, 10},
-        {"a corner", 0, 0, 20},
+        {"even cell, top-left triangle", 8, 8, -6, 6, 3},
+        {"even cell, bottom-right triangle", 8, 8, -2, 2, 13},
+        {"even cell, on the diagonal", 8, 8, -4, 4, 6},
+        {"odd cell, bottom-left triangle", 8, 8, 2, 2, 15},
+        {"odd cell, top-right triangle", 8, 8, 6, 6, 5},
+        {"odd cell, on the diagonal", 8, 8, 4, 4, 10},
+        {"a corner", 8, 8, 0, 0, 20},
+        {"10 x 20, even cell, top-left triangle", 10, 20, -8, 16, 2.4f},
+        {"10 x 20, even cell, bottom-right triangle", 10, 20, -2, 4, 14.4f},
+        {"10 x 20, even cell, u + v above the width but in the first triangle", 10, 20, -4, 14, 6},
+        {"10 x 20, even cell, on the diagonal", 10, 20, -5, 10, 6},
+        {"10 x 20, odd cell, bottom-left triangle", 10, 20, 2, 4, 16},
+        {"10 x 20, odd cell, top-right triangle", 10, 20, 8, 16, 4},
+        {"10 x 20, odd cell, v above u but in the top-right triangle", 10, 20, 6, 12, 8},
+        {"10 x 20, odd cell, on the diagonal", 10, 20, 5, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_FLOAT_EQ(GetGroundHeight(c.X, c.Z), c.Height);
+        CellSizeX = c.SizeX, CellSizeZ = c.SizeZ;
+        EXPECT_NEAR(GetGroundHeight(c.X, c.Z), c.Height, 1e-4);
     }
     // Both triangles give the same height all along a diagonal.
+    CellSizeX = CellSizeZ = 8;
     for (float s = 0; s <= 8; s += 0.37f) {
         EXPECT_NEAR(GetGroundHeight(-8 + s, 0 + s), 4 + s * (8 - 4) / 8, 1e-5);  // even: (0, 4) to (8, 8)
         EXPECT_NEAR(GetGroundHeight(0 + s, 8 - s), 8 + s * (12 - 8) / 8, 1e-5);  // odd: (8, 8) to (12, ...)
     }
-}
-
-// Cells 10 wide and 20 deep: the slopes along z are over the depth, and the diagonal runs
-// corner to corner, so a point is in the first triangle when u / 10 + v / 20 <= 1.
-TEST_F(HeightTest, CellsDeeperThanWideFollowTheirOwnDiagonal) {
-    UseMap(2, 2);
-    CellSizeX = 10, CellSizeZ = 20;  // x from -10 to 10, z from 20 down to -20
-    SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(2, 0, 0);
-    SetCorner(0, 1, 4), SetCorner(1, 1, 20), SetCorner(2, 1, 12);
-    struct Case {
-        const char* What;
-        float X, Z, Height;
-    };
-    const Case cases[] = {
-        {"even cell, top-left triangle", -8, 16, 2.4f},
-        {"even cell, bottom-right triangle", -2, 4, 14.4f},
-        {"even cell, u + v above the width but inside the first triangle", -4, 14, 6},
-        {"even cell, on the diagonal", -5, 10, 6},
-        {"odd cell, bottom-left triangle", 2, 4, 16},
-        {"odd cell, top-right triangle", 8, 16, 4},
-        {"odd cell, v above u but inside the top-right triangle", 6, 12, 8},
-        {"odd cell, on the diagonal", 5, 10, 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        EXPECT_NEAR(GetGroundHeight(c.X, c.Z), c.Height, 1e-4);
-    }
-    // A cell sloping from 0 at its top edge to 10 at its bottom edge: 9.5 at 19 of its 20.
+    // A 10 x 20 cell sloping from 0 at its top edge to 10 at its bottom edge: 9.5 at 19 of its 20.
+    CellSizeX = 10, CellSizeZ = 20;
     SetCorner(0, 0, 0), SetCorner(1, 0, 0), SetCorner(0, 1, 10), SetCorner(1, 1, 10);
     EXPECT_NEAR(GetGroundHeight(-1, 1), 9.5f, 1e-4);
     EXPECT_NEAR(GetGroundHeight(-9, 19), 0.5f, 1e-4);
