@@ -4,18 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Character events (rows of CharacterEventNames).
 constexpr int32_t CharacterEventHit = 10, CharacterEventDead = 11;
 // Object events (rows of ObjectEventNames).
 constexpr int32_t ObjectEventWayStop = 8, ObjectEventWayCollision = 9, ObjectEventWayContact = 10,
-                  ObjectEventHit = 15, ObjectEventCrash = 16, ObjectEventThrowBegin = 17;
+                  ObjectEventHit = 15, ObjectEventCrash = 16, ObjectEventThrowBegin = 17, ObjectEventMenuOver = 20,
+                  ObjectEventMenuClick = 21, ObjectEventStrategyOver = 22, ObjectEventStrategyClick = 23,
+                  ObjectEventStrategyDblClick = 24;
 // Item events (rows of ItemEventNames).
-constexpr int32_t ItemEventUse = 4, ItemEventUseBack = 5;
+constexpr int32_t ItemEventUse = 4, ItemEventUseBack = 5, ItemEventShow = 6, ItemEventHide = 7;
 // Global events (rows of GlobalEventNames).
-constexpr int32_t GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventFree = 5, GlobalEventMenuOff = 11,
-                  GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13, GlobalEventTopsSaved = 14,
-                  GlobalEventInputChange = 18, GlobalEventInputReturn = 19, GlobalEventInputEscape = 20;
+constexpr int32_t GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventFree = 5, GlobalEventDeepWater = 6,
+                  GlobalEventHighGround = 7, GlobalEventOverGround = 8, GlobalEventNotOverGround = 9,
+                  GlobalEventMenuOff = 11, GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13,
+                  GlobalEventTopsSaved = 14, GlobalEventWeaponGet = 15, GlobalEventWeaponPut = 16,
+                  GlobalEventStrategyNotOverObject = 17, GlobalEventInputChange = 18, GlobalEventInputReturn = 19,
+                  GlobalEventInputEscape = 20;
 
 extern const char* const CharacterEventNames[13];  // row 0 unused
 extern const char* const ObjectEventNames[31];
@@ -30,6 +36,9 @@ void RunObjectEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex);
 void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex);
 // The global script ("Global"), owner kind 0 and owner -1; only while ProgramMode is 17.
 void RunGlobalEvent(int32_t event);
+// One command line run at once for an owner ("Command", the line alone, no variables, from
+// its start): a quest entry's command.
+void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerIndex);
 // The global script's handler of a newly pressed key, only while ProgramMode is 17; when it
 // runs, the key's KeyDownTable mark is cleared first.
 void KeyPressEvent(int32_t keyCode);

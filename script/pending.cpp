@@ -1,6 +1,8 @@
 // Placeholders for the script-engine services that the engine core already calls. Each
 // entry does the least its callers rely on and is deleted when the real unit lands;
 // nothing may depend on what a placeholder does beyond that.
+#include <memory>
+
 #include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptLoader.h"
@@ -26,6 +28,12 @@ void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex) {
 }
 void RunGlobalEvent(int32_t event) { NotifyEventObserver({OwnerGlobal, -1, event, -1}); }
 void KeyPressEvent(int32_t) {}
+
+// Placeholder: runs the line through RunScript, which runs no line yet.
+void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerIndex) {
+    RunScript("Command", std::make_shared<ScriptDataType>(ScriptDataType{text}), std::make_shared<ScriptVarType>(),
+              "", 0, ownerKind, ownerIndex);
+}
 
 // Placeholder: the script loader; no script is read yet.
 void LoadScripts(const std::string&) {}

@@ -36,7 +36,12 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--constant-frame-time", "33", "--screenshot-at-frame", "3", "a.png"}, true, With([](auto& o) {
              o.ConstantFrameTime = 33, o.ScreenshotFrame = 3, o.ScreenshotFile = "a.png";
          })},
+        {{"--input-script", "walk.txt", "--state-report", "state.txt"}, true, With([](auto& o) {
+             o.InputScriptFile = "walk.txt", o.StateReportFile = "state.txt";
+         })},
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
+        {{"--input-script"}, false, {}},
+        {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
         {{"--width", "0"}, false, {}},
         {{"--width", "12x"}, false, {}},
@@ -66,6 +71,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScreenshotFrame, c.expected.ScreenshotFrame);
         EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
         EXPECT_EQ(o.Help, c.expected.Help);
+        EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
+        EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
     }
 }
 
