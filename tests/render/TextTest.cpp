@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/UnitUtils.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitMeshSlots.h"
 
@@ -140,7 +141,7 @@ TEST_F(TextTest, AlignmentMovesTheStartAndStopsAtTheLeftEdge) {
         {"left", 30, 0, 1, 30},
         {"centred", 300, 1, 1, float(300 - w / 2)},
         {"right", 300, 2, 1, float(300 - w)},
-        {"right at half scale", 300, 2, 0.5f, float(300 - (w + 1) / 2)},
+        {"right at half scale", 300, 2, 0.5f, float(300 - RoundHalfEven(w * 0.5))},
         {"right-aligned wider than its x starts at 0", 10, 2, 1, 0},
         {"centred past the edge starts at 0", 5, 1, 1, 0},
     };
@@ -235,7 +236,7 @@ TEST_F(TextTest, InputCaretBlinksAfterTheTypedText) {
     ASSERT_EQ(WriteTextCount, 2);
     const WriteTextItemType& caret = WriteTextList[1];
     EXPECT_EQ(caret.Text, "_");
-    EXPECT_EQ(caret.X, 100 + (Advance("AB") + 1) / 2);
+    EXPECT_EQ(caret.X, 100 + RoundHalfEven(Advance("AB") * 0.5));
     EXPECT_EQ(caret.Y, 200);
     EXPECT_EQ(caret.Colour, 0xFF00FF00u);
     EXPECT_EQ(caret.Scale, 0.5f);
