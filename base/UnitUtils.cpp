@@ -214,7 +214,7 @@ float LeadingTextToFloat(std::string_view text) {
     return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
 }
 
-int32_t TruncFloat(float x) {
+int32_t TruncFloatEdge(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -233,6 +233,17 @@ int32_t TruncFloat(float x) {
 }
 
 int32_t RoundFloat(float x) { return TruncFloat(x + 0.5f); }
+
+int32_t RoundHalfEven(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    // Worked out by hand so the caller's rounding mode cannot change it.
+    const double below = std::floor(x), fraction = x - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r += 1;
+    return static_cast<int32_t>(r);
+}
 
 int32_t FloatBits(float x) {
     int32_t bits;
