@@ -52,7 +52,7 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     float DescHeight = 0;
     bool DescShow = false;
     uint32_t DescColor = 0xFFFFFFFF;
-    bool LightingOn = true;
+    bool LightingOn = true;  // LIGHT, OBJECT_LIGHT: parts of the type are lit; kept in saved games
     bool DiffuseAlpha = false;
     float HealthMax = 100, HealthArmor = 0, ThrowFactor = 0;
     bool Collision = false;
@@ -64,8 +64,9 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     uint8_t Kind = 0;  // object kind 0..16
     float InsideCameraDistance = 0;
     std::string ScriptName;
-    ScriptLinesStore Script;
+    ScriptLinesStore Script;  // one block with every earlier type of the same ScriptName
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<ObjectEventCount> EventLine = NoEventLines<ObjectEventCount>();
     std::vector<int32_t> OverPartLine, UnderPartLine, StepPartLine;  // one per part of the first model
     std::vector<int32_t> OverOutPartLine, UnderOutPartLine, StepOutPartLine;
@@ -86,7 +87,6 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     float EventNearDist = 0, EventFarDist = 0;  // EVENTNEARDIST, EVENTFARDIST
     uint8_t DistScaleMode = 0;                  // DISTSCALEMODE
     bool Work = false;                          // WORK
-    uint8_t Light = 0;                          // LIGHT, OBJECT_LIGHT
     float GravityFactor = 1;                    // GRAVITYFACTOR
     int32_t SoundStep = -1;                     // SOUNDSTEP
     float NewHeightOffset = 0, NewScale = 1;    // taken by newly placed objects of the type
@@ -102,7 +102,7 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     int32_t Id = 0;  // by which files and placed objects name the type
     std::string Description;
     float Scale = 1;                       // baked into the first model at load; 1 afterwards
-    bool Visible = true, Enabled = false;  // the type's switches (ITEM_VISIBLE, ITEM_ENABLED)
+    bool Enabled = false;                  // ITEM_ENABLED
     std::vector<std::string> ModelNames;   // model file per level of detail
     std::vector<int32_t> GeometryParts;    // per level: 1 when part 1 has vertices, else 2
     float Radius = 0;                      // the largest |x| or |z| bound of the first model
@@ -110,6 +110,8 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
+    // Items of the type are drawn on the map (the catalogue's display column; ITEM_VISIBLE;
+    // kept in saved games).
     bool ItemShown = true;
     std::vector<int32_t> ItemModels;
     std::vector<float> ItemLodDistances;
@@ -134,6 +136,7 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     std::string ScriptName;
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<ItemEventCount> EventLine = NoEventLines<ItemEventCount>();
 };
 
@@ -225,6 +228,7 @@ struct CharacterItemType {
     float Scale = 1;
     float Height = 0;
     float DescHeight = 1.9f, SelectionDist = 1, EventNearDist = 0, EventFarDist = 0;
+    uint8_t DistScaleMode = 0;  // DISTSCALEMODE
     float JumpFactor[2] = {1, 1};
     // Size and speeds eased by the character update toward their targets at their rates.
     float AnimationFactor = 1, MoveFactor = 1;
@@ -259,6 +263,7 @@ struct CharacterItemType {
     Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<CharacterEventCount> EventLine = NoEventLines<CharacterEventCount>();
 };
 
@@ -369,8 +374,10 @@ struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::vector<int32_t> ModelRows;  // TModel rows, resolved after the rigs load
     std::vector<float> LodDistances;
     int32_t Visible = 1, Enabled = 1, Controled = 1;  // the script's VISIBLE, ENABLED, CONTROLED
+    float ShadowScale = 1;                            // SHADOWSCALE
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     float SpareValue = 0;  // kept with the type, read by nothing yet
     std::array<int32_t, 12> SpareWords = NoEventLines<12>();
     float SpareFactor = 1;

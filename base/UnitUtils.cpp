@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 
 bool LoggingEnabled = false;
 
@@ -195,13 +196,25 @@ int32_t LeadingTextToInt(std::string_view text) {
     return text[0] == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
+int64_t LeadingTextToInt64(std::string_view text) {
+    text = SkipBlanks(text);
+    const size_t n = IntPrefix(text);
+    if (n == 0) return 0;
+    std::string_view digits = text.substr(0, n);
+    if (digits[0] == '+') digits.remove_prefix(1);
+    int64_t v = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return v;
+    return text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+
 float LeadingTextToFloat(std::string_view text) {
     text = SkipBlanks(text);
     const size_t n = FloatPrefix(text);
     return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
 }
 
-int32_t TruncFloat(float x) {
+int32_t TruncFloatEdge(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -220,6 +233,17 @@ int32_t TruncFloat(float x) {
 }
 
 int32_t RoundFloat(float x) { return TruncFloat(x + 0.5f); }
+
+int32_t RoundHalfEven(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    // Worked out by hand so the caller's rounding mode cannot change it.
+    const double below = std::floor(x), fraction = x - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r += 1;
+    return static_cast<int32_t>(r);
+}
 
 int32_t FloatBits(float x) {
     int32_t bits;
@@ -507,6 +531,19 @@ const char* const ScriptCommandNames[ScriptCommandCount] = {
     "MOUSE_SPEED",
 };
 
+// The code of a command word, from a hash index of the names made on first use: the
+// pre-compiler asks for the code of every token of every script line it reads.
+static int32_t CommandNameCode(std::string_view word) {
+    static const std::unordered_map<std::string_view, int32_t> codes = [] {
+        std::unordered_map<std::string_view, int32_t> index;
+        for (int32_t code = ScriptCommandCount - 1; code >= 0; --code)  // the first row of a name wins
+            index[ScriptCommandNames[code]] = code;
+        return index;
+    }();
+    const auto found = codes.find(word);
+    return found == codes.end() ? 0 : found->second;
+}
+
 int32_t ScriptCommandCode(std::string_view word) {
     if (word.empty()) return 0;
     if (word[0] == '#') {
@@ -515,9 +552,7 @@ int32_t ScriptCommandCode(std::string_view word) {
         int32_t code = 0;
         return IsWholeInt(digits, &code) ? code : 0;
     }
-    for (int i = 0; i < ScriptCommandCount; ++i)
-        if (word == ScriptCommandNames[i]) return i;
-    return 0;
+    return CommandNameCode(word);
 }
 
 float DirectionAngle(float a, float b) {

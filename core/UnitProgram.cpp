@@ -89,6 +89,14 @@ static int RunGame() {
     CursorHomeX = ScreenWidth / 2;
     CursorHomeY = ScreenHeight / 2;
 
+    // The swap file never outlives the run; what was made on the device (the mesh engine's
+    // buffers and images, and the one sprite) goes before the device.
+    const auto release = [] {
+        Mesh.DeleteSwapFile();
+        Mesh.Reset();
+        ReleaseSpriteObject();
+        D3DDevice = nullptr;
+    };
     int exitCode = 0;
     Mesh.CreateSwapFile();
     try {
@@ -102,19 +110,10 @@ static int RunGame() {
         if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
             PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {
-        Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        Mesh.Reset();
-        ReleaseSpriteObject();
-        D3DDevice = nullptr;
+        release();
         throw;
     }
-    Mesh.DeleteSwapFile();
-    // The mesh engine's buffers and images, like the sprite, go before the device they were
-    // made on; left to the end of the process they would be released through a device that
-    // no longer exists.
-    Mesh.Reset();
-    ReleaseSpriteObject();  // released before the device it draws with
-    D3DDevice = nullptr;
+    release();
     return exitCode;
 }
 

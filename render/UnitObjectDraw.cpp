@@ -152,7 +152,7 @@ uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float dept
     uint32_t out = light & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float c = float((tint >> shift) & 255) * t + float((light >> shift) & 255) * (1 - t);
-        out |= uint32_t(std::clamp(RoundFloat(c), 0, 255)) << shift;
+        out |= uint32_t(std::clamp(RoundHalfEven(c), 0, 255)) << shift;
     }
     return out;
 }

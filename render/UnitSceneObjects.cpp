@@ -24,6 +24,7 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitObjectPlace.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ void DrawRegionObjects(int32_t region) {
             }
 
             // The main pass.
-            if (kind == ObjectKindSwayStrong && d < NearLimit()) continue;
+            if (kind == ObjectKindSwayStrong && d <= NearLimit()) continue;  // the cell walk takes it
             if (menu || !(writes || kind == ObjectKindSwayStrong || IsSplitKind(kind)) || view == 0 ||
                 !visible)
                 continue;
@@ -459,6 +460,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
 }
 
 void DrawMirrorSurface(int32_t object, int32_t level) {

@@ -157,7 +157,7 @@ void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
     ObjectPlacementType facingLight;
     facingLight.Along = LightCamera.Direction;
-    facingLight.KindRoots = facingLight.FitToGround = false;
+    facingLight.KindRoots = false;
     const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
     Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,

@@ -37,7 +37,6 @@ const ObjectItemType* DisplayTypeOf(const MapObjectItemType& o) {
 int32_t PlaceStandingModel(int32_t object, const Vector3Type& viewer) {
     ObjectPlacementType facingViewer;
     facingViewer.Viewer = viewer;
-    facingViewer.FitToGround = false;
     return PlaceObjectAtLevel(object, MapObjectList[size_t(object)].DisplayType, /*level=*/0, facingViewer);
 }
 

@@ -5,7 +5,6 @@
 
 #include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
-#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 
@@ -34,6 +33,3 @@ void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerInd
     RunScript("Command", std::make_shared<ScriptDataType>(ScriptDataType{text}),
               std::make_shared<ScriptVarType>(), "", 0, ownerKind, ownerIndex);
 }
-
-// Placeholder: the script loader; no script is read yet.
-void LoadScripts(const std::string&) {}

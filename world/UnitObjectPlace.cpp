@@ -59,6 +59,6 @@ int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (how.FitToGround && t.Kind == ObjectKindFitted) ApplyGroundOffsets(object, model);
+    ApplyGroundOffsets(object, model);
     return model;
 }

@@ -32,11 +32,11 @@ struct ObjectPlacementType {
     std::optional<Vector3Type> Along;  // or, when set, along this direction (the light's)
     bool KindRoots = true;             // kind 1 stands at height HeightOffset and kind 6 keeps its root
     bool RestPartOne = true;           // part 1 at the origin looking along +z (a posed model keeps its own)
-    bool FitToGround = true;           // a kind-5 object takes its own vertices, bent to the terrain
     bool Pose = false;                 // posed at the object's animation time first
 };
 // Places model `level` of object type typeRow where map object `object` stands: the root
 // at the object's position raised by its height offset, turned by the level's front mode,
-// part 1 at rest, every part scaled by the object's scale. Returns the model row; -1 (and
+// part 1 at rest, every part scaled by the object's scale, and the placement's vertices the
+// object's own fit to the ground (kind 5) or the model's own. Returns the model row; -1 (and
 // nothing placed) when the object, the type, the level or its model does not exist.
 int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const ObjectPlacementType& how);

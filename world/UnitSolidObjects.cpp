@@ -103,6 +103,7 @@ int32_t PlaceForRay(int32_t object, int32_t typeRow, const Vector3Type& centre, 
 }  // namespace
 
 SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
+    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
     SolidHitType nearest;
     for (const int32_t cell : cells) {
         if (cell < 0 || cell >= CellGridSize) continue;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -130,6 +131,22 @@ TEST(Numbers, TruncAndRoundFloatFollowFiveDecimals) {
         EXPECT_EQ(RoundFloat(c.x), c.round) << c.x;
     }
     EXPECT_EQ(FloatBits(1.0f), 0x3F800000);
+}
+
+TEST(Numbers, RoundHalfEvenTakesHalvesToTheEvenInteger) {
+    const struct {
+        double x;
+        int32_t round;
+    } cases[] = {
+        {12.5, 12}, {13.5, 14}, {0.5, 0},  {1.5, 2},   {-0.5, 0},          {-2.5, -2},         {-3.5, -4},
+        {2.49, 2},  {2.51, 3},  {-2.51, -3}, {0.0, 0}, {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {NAN, 0},
+    };
+    const int mode = std::fegetround();
+    for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(rounding);  // the caller's rounding mode changes nothing
+        for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.round) << c.x << " mode " << rounding;
+    }
+    std::fesetround(mode);
 }
 
 TEST(ScriptCommands, TableAndCodes) {
