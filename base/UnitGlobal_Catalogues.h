@@ -214,11 +214,11 @@ struct CharacterItemType {
     // A jump, hit or fall in flight; saved games keep these after InterfaceShown with the
     // ladder below: FlightVelocityStart, FlightVelocity, Flying, OnLadder, LadderBottom,
     // LadderTop.
-    uint8_t Flying = 0;                   // 1: flying without air control (thrown, hit, sliding)
-    Vector3Type FlightVelocity;           // units per second, before the GravityFactor scaling
-    Vector3Type FlightVelocityStart;      // the horizontal launch velocity, for air control
-    uint8_t OnLadder = 0;                 // climbing the ladder below
-    Vector3Type LadderBottom, LadderTop;  // the points of the ladder climbed
+    uint8_t Flying = 0;                      // 1: flying without air control (thrown, hit, sliding)
+    Vector3Type FlightVelocity;              // units per second, before the GravityFactor scaling
+    Vector3Type FlightVelocityStart;         // the horizontal launch velocity, for air control
+    uint8_t OnLadder = 0;                    // climbing the ladder below
+    Vector3Type LadderBottom, LadderTop;     // the points of the ladder climbed
     float Rise = 0;
     uint8_t NoDrain = 0;
     float DeathTimer = 0;

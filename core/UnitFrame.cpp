@@ -8,11 +8,11 @@
 #include <random>
 
 #include "audio/UnitSound.h"
-#include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
-#include "core/UnitMenu.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame_local.h"
+#include "core/UnitMenu.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitStateReport.h"

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/UnitFrame.h"
-#include "world/UnitWorldClocks.h"
-#include "core/UnitFrame_local.h"
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_local.h"
+#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
-#include "world/UnitDayTime.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

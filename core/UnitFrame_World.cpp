@@ -4,14 +4,12 @@
 #include <cmath>
 
 #include "audio/UnitSound.h"
-#include "base/UnitObjectKinds.h"
 #include "base/UnitActions.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
-#include "world/UnitWorldClocks.h"
-#include "world/UnitGuide.h"
 #include "core/UnitFrame_local.h"
-#include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
@@ -19,7 +17,9 @@
 #include "script/UnitTalk.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -16,3 +16,4 @@ void UpdateSkyChange(float dt);    // skies change, with the light and the weath
 void UpdateSway();                 // swaying object types
 
 void KillPlayer();  // death of the player character: the Dead action and its event
+

@@ -19,9 +19,9 @@
 #include "render/UnitRegionCache.h"
 #include "render/UnitShadowPass.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitEffects.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 // effect attachment frames, the player and guide placements) run in CommitContent.
 #include <cstring>
 
-#include "base/UnitUtils.h"
 #include "base/UnitObjectKinds.h"
-#include "world/UnitWorldClocks.h"
-#include "world/UnitGuide.h"
+#include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ extern uint8_t UseTargetKind;  // 0 none
 extern std::string UseTargetName;
 extern Vector3Type UseTargetPoint;
 extern float WalkImpulse;  // 0..1, the mouse-driven walk of WALKSPEEDMODE 1
-extern int32_t CursorOver;       // 1 while the cursor is over a 2D-menu entry this frame
+extern int32_t CursorOver;  // 1 while the cursor is over a 2D-menu entry this frame
 extern bool FishingRodEquipped;  // the player's fishing rod is in hand
 extern bool FishingActive;       // the line is out
 extern int32_t FishingState;     // 1 the bait flies, 2 it is in the water, 3 a fish is hooked
@@ -66,7 +66,7 @@ extern bool& PlayerRunning;       // the player runs (RunMode); Caps Lock toggle
 // Up and then BaitVelocity.
 struct FishingWordsType {
     Vector3Type BaitVelocity;
-    float ReelSpeed = 0;     // 0..1, grows while the left button is held
+    float ReelSpeed = 0;  // 0..1, grows while the left button is held
     Vector3Type FishVector;  // kept by the animal update
     uint32_t FishWord = 0;
     int32_t ReelSoundLevel = 0;  // 0..9, the last tension level whose reel sound played

@@ -63,11 +63,10 @@ bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
 
 const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
     return c.Sword >= 0 && c.Sword < int32_t(CharacterSwordList.size()) ? &CharacterSwordList[size_t(c.Sword)]
-                                                                        : nullptr;
+                                                                         : nullptr;
 }
 const CharacterBowItemType* BowOf(const CharacterItemType& c) {
-    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)]
-                                                                  : nullptr;
+    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)] : nullptr;
 }
 
 // ---- Weapon keys ----------------------------------------------------------------------------
@@ -173,8 +172,8 @@ void FishingMouseLook() {
         Camera.GetCameraPosition(e.x, e.y, e.z);
         Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
         Camera.ScreenToWorld(w.x, w.y, float(MouseX), float(MouseY), w.z);
-        Vector3Type n =
-            VectorNormalize(Vector3(w.x - e.x, d.y + (w.y - e.y - d.y) * CameraTurnSpeed * 0.1f, w.z - e.z));
+        Vector3Type n = VectorNormalize(
+            Vector3(w.x - e.x, d.y + (w.y - e.y - d.y) * CameraTurnSpeed * 0.1f, w.z - e.z));
         const float limit = SystemSettings.CAMERADIRYMAX;
         if (std::fabs(n.y) > limit) {
             const float y = n.y > 0 ? limit : -limit;
@@ -232,8 +231,7 @@ void BaitInWater(const PlayerFrameType& f) {
     Vector3Type& v = FishingWords.BaitVelocity;
     const Vector3Type toPlayer =
         VectorNormalize(VectorSubtract(VectorAdd(PlayerPosition, Vertical), BaitPosition.Position));
-    const Vector3Type pull =
-        VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
+    const Vector3Type pull = VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
     v.x -= v.x * dt;
     v.z -= v.z * dt;
     v.y = std::max(v.y - dt, -1.0f);
@@ -418,8 +416,8 @@ void OneArrow(const CharacterItemType& c, int32_t arrow) {
         ActionBetween(a, ActionGetWeapon, LastPutWeaponAction) ||
         ActionBetween(a, ActionAttackWeapon + WeaponClassLauncher, ActionAttackWeapon + WeaponClassSniper))
         return;
-    if (arrow != KeyUp &&
-        (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive || a == ActionSwimDiveStand))
+    if (arrow != KeyUp && (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive ||
+                           a == ActionSwimDiveStand))
         return;
     const float h = PlayerPosition.y;
     const SystemSettingsType& s = SystemSettings;
@@ -485,18 +483,16 @@ void SelectAction(PlayerFrameType&) {
     if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, ActionSwim, ActionSwimDiveStand) &&
         c->Attached == 0 && c->Fatigue >= 0.3f * c->FatigueMax)
         StartJump(*c);
-    if (KeyHeld(KeyMouseRight) && controlled &&
-        (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) && c->Attached == 0) {
+    if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
+        c->Attached == 0) {
         ReleaseKey(KeyMouseRight);
         if (RigHas(ActionSwimDown)) SetAction(ActionSwimDown);
     }
     const int32_t arrows = HeldArrowCount();
     const bool stepTenRuns = arrows == 0 || !controlled || c->Attached != 0;
     if (arrows == 1 && controlled && c->Attached == 0) {
-        const int32_t arrow = KeyHeld(KeyUp)     ? KeyUp
-                              : KeyHeld(KeyDown) ? KeyDown
-                              : KeyHeld(KeyLeft) ? KeyLeft
-                                                 : KeyRight;
+        const int32_t arrow =
+            KeyHeld(KeyUp) ? KeyUp : KeyHeld(KeyDown) ? KeyDown : KeyHeld(KeyLeft) ? KeyLeft : KeyRight;
         OneArrow(*c, arrow);
     } else if (stepTenRuns) {
         const int32_t now = PlayerAction;
@@ -527,8 +523,7 @@ void WindDownHeavyRifle(CharacterItemType& c) {
     }
     Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
     Mesh.SetAnimationTime(model, c.BowAnimationTime);
-    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true,
-                          /*interpolateSamples=*/true,
+    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
                           /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
     c.BowAnimationTime = Mesh.GetAnimationTime(model);
     if (std::fabs(c.BowAnimationTime - Mesh.GetAnimationLength(model, windDown)) < 0.01f) {
@@ -608,8 +603,7 @@ void Animate(const CharacterItemType& c, float& oldTime) {
 int32_t FootstepSound(const CharacterItemType& c) {
     if (c.StandObject >= 0 && c.StandObject < int32_t(MapObjectList.size())) {
         const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
-        if (type >= 0 && type < int32_t(GroundObjectList.size()) &&
-            GroundObjectList[size_t(type)].SoundStep >= 0)
+        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
             return GroundObjectList[size_t(type)].SoundStep;
     }
     return FixedSounds.StepGrass;

@@ -80,16 +80,14 @@ void RunPartEvent(PartEventKind kind, int32_t object, int32_t part) {
                                                            : "EVENT_STEP.";
     const int32_t model = type.Models.empty() ? -1 : type.Models[0];
     RunScript(type.ScriptName, type.Script.Handle(), type.Vars.Handle(),
-              prefix + UpperCase(Trim(Mesh.GetPartName(model, part))), lines[size_t(part)], OwnerObject,
-              object);
+              prefix + UpperCase(Trim(Mesh.GetPartName(model, part))), lines[size_t(part)], OwnerObject, object);
 }
 
 // The landing sound: the step sound of the object landed on, else "JumpLand".
 int32_t LandingSound(const CharacterItemType& c) {
     if (ObjectRow(c.StandObject)) {
         const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
-        if (type >= 0 && type < int32_t(GroundObjectList.size()) &&
-            GroundObjectList[size_t(type)].SoundStep >= 0)
+        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
             return GroundObjectList[size_t(type)].SoundStep;
     }
     return FixedSounds.JumpLand;
@@ -117,9 +115,9 @@ Vector3Type FallVelocity(const CharacterItemType& c) {
 
 // What the ground steps work on for one frame.
 struct ContactType {
-    Vector3Type P;              // the position after the collision step
-    Vector3Type R;              // the position the frame ends with
-    float Start = 0;            // the height the frame started from
+    Vector3Type P;       // the position after the collision step
+    Vector3Type R;       // the position the frame ends with
+    float Start = 0;     // the height the frame started from
     Vector3Type StartPosition;  // the position the frame started with
     float Ground = NoGroundHeight;
     float Floor = NoGroundHeight;  // the surface taken under the feet, before a flight changes R
@@ -264,8 +262,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     if (!jump && !hit) return;
     uint8_t code = ClassAction(c, FamilyStand);
     if (jump && RigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
-    if (hit && RigHas(ActionBlowLand))
-        code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
+    if (hit && RigHas(ActionBlowLand)) code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
     SetAction(code);
     PlayEffect(LandingSound(c), /*force=*/true);
     c.OnLadder = 0;
@@ -273,8 +270,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     if (c.Health <= 0) return;
     const bool unsupported = c.StandObject < 0;
     if (unsupported || hit) ZoneEvents(PlayerPosition);
-    if ((unsupported || hit) && s.HIGHLIMIT > 0 && k.Ground > s.HIGHLIMIT)
-        RunGlobalEvent(GlobalEventHighGround);
+    if ((unsupported || hit) && s.HIGHLIMIT > 0 && k.Ground > s.HIGHLIMIT) RunGlobalEvent(GlobalEventHighGround);
     // The support changes of this frame are raised once, with the ground events after it.
 }
 

@@ -262,8 +262,7 @@ void PickMenu3D() {
     bool handled = false;
     if (ValidObject(object)) {
         const int32_t type = MapObjectList[size_t(object)].ObjectType;
-        handled =
-            ValidObjectType(type) && GroundObjectList[size_t(type)].EventLine[ObjectEventMenuClick] >= 0;
+        handled = ValidObjectType(type) && GroundObjectList[size_t(type)].EventLine[ObjectEventMenuClick] >= 0;
         RaisePlacedObjectEvent(object, click ? ObjectEventMenuClick : ObjectEventMenuOver);
     } else if (SystemSettings.MENUMOUSEOVER) {
         return;  // over nothing the hover mode does nothing, a click included
@@ -284,8 +283,7 @@ void SetModifiers(int32_t object, bool shift, bool ctrl, bool alt) {
 
 void ClickStrategyObject(int32_t object, bool shift, bool ctrl, bool alt) {
     SetModifiers(object, shift, ctrl, alt);
-    RaisePlacedObjectEvent(object,
-                           MouseClickCount == 1 ? ObjectEventStrategyClick : ObjectEventStrategyDblClick);
+    RaisePlacedObjectEvent(object, MouseClickCount == 1 ? ObjectEventStrategyClick : ObjectEventStrategyDblClick);
 }
 
 void PickStrategy() {

@@ -13,11 +13,11 @@ struct PlayerFrameType {
     float Dt = 0;  // TimeScale / NominalFrameRate seconds
     float CameraDistance = 0;
     Vector3Type EyePosition, EyeDirection{0, 0, 1}, EyeUp{0, 1, 0};  // the camera as the frame began
-    bool ActionSteps = false;   // the on-foot gate held: the action, animation and collision steps ran
-    Vector3Type StartPosition;  // the position the frame started with
-    float WalkDistance = 1;     // the step's horizontal length (1 when the action steps did not run)
+    bool ActionSteps = false;     // the on-foot gate held: the action, animation and collision steps ran
+    Vector3Type StartPosition;    // the position the frame started with
+    float WalkDistance = 1;       // the step's horizontal length (1 when the action steps did not run)
     float GroundHeight = NoGroundHeight;  // the terrain height the contact test compares with
-    bool Slide = false;                   // a slide started this frame
+    bool Slide = false;           // a slide started this frame
 };
 
 // Shared helpers (UnitPlayer.cpp).
@@ -27,8 +27,8 @@ bool KeyHeld(int32_t code);
 void ReleaseKey(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
 bool ConversationRunning();
-bool CursorHeldByInterface();                     // a menu or panel needs the cursor: no mouse look
-void ClearItemInHand();                           // InventoryMode 0, InventoryShownItem -1
+bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look
+void ClearItemInHand();          // InventoryMode 0, InventoryShownItem -1
 void FollowWithCamera(const PlayerFrameType& f);  // UpdateCamera and the ambient sounds
 
 // Panels and menus (UnitPlayer_Panels.cpp), in frame order.
@@ -41,8 +41,8 @@ bool RunPicksAndMenus();  // true: a menu or the strategy view ends the frame
 
 // The player's character (UnitPlayer_Input.cpp), in frame order.
 void ToggleRunMode();
-bool RunWeaponKeys();                       // true: a weapon was drawn or put away; the frame ends at once
-bool RunFishing(const PlayerFrameType& f);  // true: the line is out and fishing took the frame
+bool RunWeaponKeys();                        // true: a weapon was drawn or put away; the frame ends at once
+bool RunFishing(const PlayerFrameType& f);   // true: the line is out and fishing took the frame
 bool OnFootGateHolds();
 void SelectAction(PlayerFrameType& f);   // jump, swim down, the arrows, the end of finished actions
 void AnimatePlayer(PlayerFrameType& f);  // fire-up, the rod cast, facing, animation and its follow-ups

@@ -104,9 +104,9 @@ bool StateReportRecording() { return Report.Recording; }
 void RecordStateReportFrame(int32_t frame) {
     if (!Report.Recording) return;
     if (PlayerAction != Report.LastAction)
-        Report.Lines.push_back("change " + std::to_string(frame) + " action " +
-                               std::to_string(Report.LastAction) + " " + ActionName(Report.LastAction) +
-                               " -> " + std::to_string(PlayerAction) + " " + ActionName(PlayerAction));
+        Report.Lines.push_back("change " + std::to_string(frame) + " action " + std::to_string(Report.LastAction) +
+                               " " + ActionName(Report.LastAction) + " -> " + std::to_string(PlayerAction) + " " +
+                               ActionName(PlayerAction));
     Report.LastAction = PlayerAction;
     bool panels[5];
     CurrentPanels(panels);
@@ -130,14 +130,14 @@ std::string StateReportText(int32_t frames) {
     t += "animation-time " + Number(PlayerPose.AnimationTime) + "\n";
     if (player) {
         t += "health " + Number(player->Health) + "\n";
-        t += "weapon " + std::to_string(int(player->WeaponDrawn)) + " " +
-             std::to_string(player->HeldWeaponClass) + "\n";
+        t += "weapon " + std::to_string(int(player->WeaponDrawn)) + " " + std::to_string(player->HeldWeaponClass) +
+             "\n";
         t += "standing-on " + std::to_string(player->StandObject) + "\n";
     }
     t += "running " + std::to_string(int(PlayerRunning)) + "\n";
     t += "below-ground " + std::to_string(int(BelowGround)) + "\n";
-    t += "target " + std::to_string(UseTargetKind) + " " + std::to_string(UseTarget) + " " +
-         Quoted(UseTargetName) + "\n";
+    t += "target " + std::to_string(UseTargetKind) + " " + std::to_string(UseTarget) + " " + Quoted(UseTargetName) +
+         "\n";
     bool panels[5];
     CurrentPanels(panels);
     t += "panels";
@@ -155,8 +155,7 @@ std::string StateReportText(int32_t frames) {
     }
     t += "events " + std::to_string(events) + "\n";
     for (const ScriptDialogVarType& v : GlobalVars)
-        t += "global " + v.Name + (v.Kind == 1 ? " text " + Quoted(v.Text) : " number " + Number(v.Value)) +
-             "\n";
+        t += "global " + v.Name + (v.Kind == 1 ? " text " + Quoted(v.Text) : " number " + Number(v.Value)) + "\n";
     return t;
 }
 

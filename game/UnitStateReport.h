@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <string>
 
-void StartStateReport();  // records from now on (the events through the observer)
+void StartStateReport();                     // records from now on (the events through the observer)
 bool StateReportRecording();
-void RecordStateReportFrame(int32_t frame);                      // after a frame's update: what changed in it
+void RecordStateReportFrame(int32_t frame);  // after a frame's update: what changed in it
 bool WriteStateReport(const std::string& path, int32_t frames);  // false when the file cannot be written
 std::string StateReportText(int32_t frames);                     // the report's text
 void ResetStateReport();                                         // not recording, nothing kept

@@ -27,8 +27,7 @@ std::string Trimmed(const std::string& s) {
 bool WholeNumber(const std::string& text, long lo, long hi, long& value) {
     if (text.empty() || text.size() > 12) return false;
     for (size_t i = 0; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i])) &&
-            !(i == 0 && text[i] == '-' && text.size() > 1))
+        if (!std::isdigit(static_cast<unsigned char>(text[i])) && !(i == 0 && text[i] == '-' && text.size() > 1))
             return false;
     errno = 0;
     char* end = nullptr;
@@ -38,14 +37,10 @@ bool WholeNumber(const std::string& text, long lo, long hi, long& value) {
 
 bool ReadButton(const std::string& word, InputButton& button) {
     const std::string w = Lower(word);
-    if (w == "left")
-        button = InputButton::Left;
-    else if (w == "right")
-        button = InputButton::Right;
-    else if (w == "middle")
-        button = InputButton::Middle;
-    else
-        return false;
+    if (w == "left") button = InputButton::Left;
+    else if (w == "right") button = InputButton::Right;
+    else if (w == "middle") button = InputButton::Middle;
+    else return false;
     return true;
 }
 

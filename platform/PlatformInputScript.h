@@ -34,10 +34,10 @@ struct InputEventType {
     int32_t X = 0, Y = 0;  // the cursor
 };
 
-constexpr int32_t InputScriptKeyCodes = 1000;               // codes 0..999
-constexpr int32_t InputScriptLastFrame = 1000000000;        // as the switches' numbers
-constexpr int32_t InputScriptCursorLimit = 1000000;         // |X|, |Y| at most this
-constexpr int64_t InputScriptMaxBytes = int64_t(16) << 20;  // a larger file is refused
+constexpr int32_t InputScriptKeyCodes = 1000;                  // codes 0..999
+constexpr int32_t InputScriptLastFrame = 1000000000;           // as the switches' numbers
+constexpr int32_t InputScriptCursorLimit = 1000000;            // |X|, |Y| at most this
+constexpr int64_t InputScriptMaxBytes = int64_t(16) << 20;     // a larger file is refused
 
 // Parses a script's text; false and "NAME:LINE: reason" in error when a line is refused.
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEventType>& events,
@@ -49,4 +49,4 @@ std::string FormatInputScript(const std::vector<InputEventType>& events);
 
 // The replay of the script the switch named, run by the main loop before each frame.
 void SetInputScript(std::vector<InputEventType> events);  // from the first event, no buttons held
-void ReplayInputScript(int32_t frame);                    // feeds every event of the frame
+void ReplayInputScript(int32_t frame);                     // feeds every event of the frame

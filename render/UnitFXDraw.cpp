@@ -13,13 +13,13 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "world/UnitWorldClocks.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawDevice.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 std::array<int32_t, FireTextureCount> FireTextures{};
 int32_t FireBTexture = 0;

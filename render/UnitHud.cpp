@@ -6,7 +6,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "world/UnitWorldClocks.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -16,6 +15,7 @@
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitWorldClocks.h"
 
 uint8_t TargetBarKind = 0;
 int32_t TargetBarIndex = -1;

@@ -349,8 +349,7 @@ void DrawPartnerPane() {
         const int32_t k = slot - first, c = k % Columns, r = k / Columns;
         DrawItemPicture(entry.Item, 0.12f, 0.224f + 0.525f * float(c) / 4, 0.547f - 0.525f * float(r) / 4, 10,
                         /*partnerPane=*/true, /*centred=*/true);
-        const int32_t cellX = PartnerGridLeft() + PartnerSlotPitch * c,
-                      cellY = PanelGridTop + PartnerSlotPitch * r;
+        const int32_t cellX = PartnerGridLeft() + PartnerSlotPitch * c, cellY = PanelGridTop + PartnerSlotPitch * r;
         if (slot == ExchangeSelected) {
             // The selection covers the one cell, as the own pane's does (3 and 5 pixels short of the pitch).
             const int32_t sourceX = GridOrigin + PartnerSlotPitch * c;

@@ -23,8 +23,8 @@
 #include "render/UnitVisibility.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
-#include "world/UnitObjectPlace.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
 
 bool ShadowMapDrawn = false;
 

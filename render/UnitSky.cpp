@@ -8,7 +8,6 @@
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
-#include "world/UnitWorldClocks.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -19,6 +18,7 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 int32_t SunMesh = -1, SunFlareMesh = -1, MoonMesh = -1, MoonHaloMesh = -1, SkyPanoramaMesh = -1,
         SkyFloorMesh = -1;

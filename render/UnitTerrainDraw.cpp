@@ -9,7 +9,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "world/UnitWorldClocks.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -21,6 +20,7 @@
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitWater.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 constexpr int32_t CharacterEventHit = 10, CharacterEventDead = 11;
 // Object events (rows of ObjectEventNames).
 constexpr int32_t ObjectEventWayStop = 8, ObjectEventWayCollision = 9, ObjectEventWayContact = 10,
-                  ObjectEventHit = 15, ObjectEventCrash = 16, ObjectEventThrowBegin = 17,
-                  ObjectEventMenuOver = 20, ObjectEventMenuClick = 21, ObjectEventStrategyOver = 22,
-                  ObjectEventStrategyClick = 23, ObjectEventStrategyDblClick = 24;
+                  ObjectEventHit = 15, ObjectEventCrash = 16, ObjectEventThrowBegin = 17, ObjectEventMenuOver = 20,
+                  ObjectEventMenuClick = 21, ObjectEventStrategyOver = 22, ObjectEventStrategyClick = 23,
+                  ObjectEventStrategyDblClick = 24;
 // Item events (rows of ItemEventNames).
 constexpr int32_t ItemEventUse = 4, ItemEventUseBack = 5, ItemEventShow = 6, ItemEventHide = 7;
 // Global events (rows of GlobalEventNames).
@@ -20,8 +20,8 @@ constexpr int32_t GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventFree = 5,
                   GlobalEventHighGround = 7, GlobalEventOverGround = 8, GlobalEventNotOverGround = 9,
                   GlobalEventMenuOff = 11, GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13,
                   GlobalEventTopsSaved = 14, GlobalEventWeaponGet = 15, GlobalEventWeaponPut = 16,
-                  GlobalEventStrategyNotOverObject = 17, GlobalEventInputChange = 18,
-                  GlobalEventInputReturn = 19, GlobalEventInputEscape = 20;
+                  GlobalEventStrategyNotOverObject = 17, GlobalEventInputChange = 18, GlobalEventInputReturn = 19,
+                  GlobalEventInputEscape = 20;
 
 extern const char* const CharacterEventNames[13];  // row 0 unused
 extern const char* const ObjectEventNames[31];

@@ -30,6 +30,6 @@ void KeyPressEvent(int32_t) {}
 
 // Placeholder: runs the line through RunScript, which runs no line yet.
 void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerIndex) {
-    RunScript("Command", std::make_shared<ScriptDataType>(ScriptDataType{text}),
-              std::make_shared<ScriptVarType>(), "", 0, ownerKind, ownerIndex);
+    RunScript("Command", std::make_shared<ScriptDataType>(ScriptDataType{text}), std::make_shared<ScriptVarType>(),
+              "", 0, ownerKind, ownerIndex);
 }

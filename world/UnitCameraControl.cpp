@@ -15,15 +15,15 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "world/UnitWorldClocks.h"
-#include "world/UnitGuide.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "world/UnitCameraOcclusion.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 uint8_t CameraPositionMode = 0, CameraLookMode = 0;
 int32_t CameraTarget = -1, CameraTargetPart = -1, CameraTargetPoint = -1, CameraLookTarget = -1;

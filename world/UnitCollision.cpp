@@ -9,8 +9,8 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
-#include "world/UnitTerrain.h"
 #include "world/UnitSolidObjects.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 

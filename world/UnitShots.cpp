@@ -12,15 +12,15 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "world/UnitWorldClocks.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
-#include "world/UnitTerrain.h"
 #include "world/UnitSolidObjects.h"
+#include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

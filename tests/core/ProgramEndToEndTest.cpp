@@ -144,12 +144,11 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
     for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
     text += "20 key down F3\n21 key up F3\n30 key down F3\n31 key up F3\n40 key down Up\n300 key up Up\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    ASSERT_EQ(
-        Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
-            "--input-script '" +
-            script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
-            shot.string() + "'"),
-        0);
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
+                  "--input-script '" +
+                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
+                  shot.string() + "'"),
+              0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
     const std::string r = "\n" + std::string(bytes.begin(), bytes.end());

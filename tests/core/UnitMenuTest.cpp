@@ -7,10 +7,10 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
-#include "world/UnitGuide.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "tests/support/ScratchFolder.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -81,13 +81,7 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         {"a draw is not walked away from", {KeyUp}, true, 0, 0, 78, 78},
         {"Up swims in deep water", {KeyUp}, true, -1, deep, ActionSwimStand, ActionSwim},
         {"Down swims in deep water", {KeyDown}, true, -1, deep, ActionStand, ActionSwim},
-        {"Down does not turn a floating swimmer",
-         {KeyDown},
-         true,
-         -1,
-         deep,
-         ActionSwimStand,
-         ActionSwimStand},
+        {"Down does not turn a floating swimmer", {KeyDown}, true, -1, deep, ActionSwimStand, ActionSwimStand},
         {"Up dives from the dive stand", {KeyUp}, true, -1, deep, ActionSwimDiveStand, ActionSwimDive},
         {"no arrow floats", {}, true, -1, deep, ActionSwim, ActionSwimStand},
         {"no arrow hangs in the dive", {}, true, -1, deep, ActionSwimDive, ActionSwimDiveStand},
@@ -102,8 +96,7 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
         // A jump under way is still rising.
-        Hero().FlightVelocity = Hero().FlightVelocityStart =
-            Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
+        Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
         for (int32_t key : c.Arrows) Press(key);
         Frames(1);
         EXPECT_EQ(int(PlayerAction), int(c.Expected));
@@ -196,8 +189,7 @@ TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
         Sounds->Clear();
         Press(KeyMouseRight);
         // The arrow that keeps the walk going, so the jump sees it.
-        if (c.Action != ActionStand)
-            Press(c.Launch.z < 0 ? KeyDown : c.Launch.x < 0 ? KeyLeft : c.Launch.x > 0 ? KeyRight : KeyUp);
+        if (c.Action != ActionStand) Press(c.Launch.z < 0 ? KeyDown : c.Launch.x < 0 ? KeyLeft : c.Launch.x > 0 ? KeyRight : KeyUp);
         Frames(1);
         const Vector3Type launch = Hero().FlightVelocityStart;
         EXPECT_NEAR(launch.x, c.Launch.x * s * stat, 1e-4f);
@@ -343,7 +335,9 @@ TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
 // A walk steps at the middle and at the end of each cycle, whatever the frame rate, as long
 // as a frame's step is shorter than half the cycle.
 TEST_F(PlayerInputTest, AWalkStepsTwiceACycleAtAnyTimeScale) {
-    const struct { float Length, TimeScale; } cases[] = {{30, 1}, {30, 2}, {30, 4}, {12, 1}, {12, 3}};
+    const struct {
+        float Length, TimeScale;
+    } cases[] = {{30, 1}, {30, 2}, {30, 4}, {12, 1}, {12, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "length " << c.Length << " at " << c.TimeScale);
         UseRig({Still("Stand"), {"WalkF", c.Length, {0, 0, 1.5f}}});

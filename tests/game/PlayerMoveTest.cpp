@@ -10,14 +10,8 @@
 namespace {
 
 std::vector<RigMotionType> SwimmerRig() {
-    return {Still("Stand"),
-            {"WalkF", 30, {0, 0, 1.5f}},
-            {"WalkB", 30, {0, 0, -1}},
-            {"WalkL", 30, {-1, 0, 0}},
-            Still("Jump", 20),
-            Still("JumpLand", 10),
-            {"Swim", 30, {0, 0, 1}},
-            Still("SwimStand"),
+    return {Still("Stand"),        {"WalkF", 30, {0, 0, 1.5f}}, {"WalkB", 30, {0, 0, -1}}, {"WalkL", 30, {-1, 0, 0}},
+            Still("Jump", 20),     Still("JumpLand", 10),       {"Swim", 30, {0, 0, 1}},   Still("SwimStand"),
             Still("SwimDiveStand")};
 }
 std::vector<RigMotionType> WalkerRig() {  // no swimming
@@ -79,8 +73,7 @@ TEST_F(PlayerMoveTest, WalkingOffAnObjectTheFeetFollowDownOrTheCharacterFalls) {
         EXPECT_NEAR(Hero().FlightVelocityStart.z, 0.5f * SystemSettings.JUMPSPEED, 1e-4f);
         EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
         EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
-        for (int i = 0; i < 60 && PlayerAction == ActionJump; ++i)
-            Frames(1);  // until it lands on the terrain
+        for (int i = 0; i < 60 && PlayerAction == ActionJump; ++i) Frames(1);  // until it lands on the terrain
         EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
         EXPECT_EQ(PlayerAction, ActionJumpLand);
         EXPECT_EQ(Sounds->Count(FXBank, TestJumpLand), 1);
@@ -170,26 +163,11 @@ TEST_F(PlayerMoveTest, DeepGroundUnderWater) {
         uint8_t Expected;
     } cases[] = {
         {"a swimmer walks in and floats", true, -3, -1.2f, ActionWalkF, {0, swim, 0.0475f}, ActionSwimStand},
-        {"a swimmer over ground below the deep limit is put back",
-         true,
-         -10,
-         swim,
-         ActionSwim,
-         {0, swim, 0},
+        {"a swimmer over ground below the deep limit is put back", true, -10, swim, ActionSwim, {0, swim, 0},
          ActionSwimStand},
-        {"a walker from dry land takes the jump in place",
-         false,
-         -2,
-         -0.5f,
-         ActionWalkF,
-         {0, -0.5f, 0.0475f},
+        {"a walker from dry land takes the jump in place", false, -2, -0.5f, ActionWalkF, {0, -0.5f, 0.0475f},
          ActionJump},
-        {"a walker already in the water is put back and stands",
-         false,
-         -2,
-         -1.2f,
-         ActionWalkF,
-         {0, -1.2f, 0},
+        {"a walker already in the water is put back and stands", false, -2, -1.2f, ActionWalkF, {0, -1.2f, 0},
          ActionStand},
         {"a walker on the lake bed stands, never swims", false, -2, -2, ActionStand, {0, -2, 0}, ActionStand},
     };
@@ -271,7 +249,7 @@ TEST_F(PlayerMoveTest, AJumpKeepsItsLaunchDirectionWhenTheViewTurns) {
     const Vector3Type start = PlayerPosition;
     LookAlong(Vector3(1, 0, 0));  // the view turns right
     Frames(5);
-    EXPECT_LT(PlayerPosition.x, start.x);           // still flying to the left
+    EXPECT_LT(PlayerPosition.x, start.x);            // still flying to the left
     EXPECT_NEAR(PlayerPosition.z, start.z, 1e-4f);  // not forward
 }
 
@@ -318,8 +296,8 @@ TEST_F(PlayerMoveTest, ASteepFaceThrowsTheWalkerOffWithoutAirControl) {
 TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {
     const struct {
         const char* What;
-        float Slope;   // rise per unit along +z
-        float Height;  // at z = 0
+        float Slope;      // rise per unit along +z
+        float Height;     // at z = 0
         bool Walks;
         float Expected;
     } cases[] = {
@@ -391,8 +369,7 @@ TEST_F(PlayerMoveTest, HighGroundIsRaisedOnReachingItOnFootOrByALanding) {
 
 TEST_F(PlayerMoveTest, ACharacterFixedToAnObjectFollowsItInItsFrame) {
     SetGround(0);
-    const int32_t type =
-        AddObjectType(1000, 0, LoadModel("cart", {{"Body", Box({-1, 0, -1}, {1, 1, 1}), {}}}));
+    const int32_t type = AddObjectType(1000, 0, LoadModel("cart", {{"Body", Box({-1, 0, -1}, {1, 1, 1}), {}}}));
     const int32_t cart = AddMapObject(type, 10, 20, 0);
     MapObjectList[size_t(cart)].Direction = Vector3(1, 0, 0);  // turned right
     MapObjectList[size_t(cart)].HeightOffset = 0.5f;

@@ -234,7 +234,9 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
 TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
     GiveInventory(40);  // 8 rows: 3 hidden
     InventoryShown = true;
-    const struct { int32_t Y, Scroll; } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}};
+    const struct {
+        int32_t Y, Scroll;
+    } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Y);
         Click(480, c.Y);
@@ -397,8 +399,8 @@ TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
     ASSERT_EQ(QuestLogFirstShownLine(), first);
     EXPECT_EQ(QuestLogLineAt(x, RowY(0)), first);
     EXPECT_EQ(QuestLogLineAt(x, RowY(22)), length - 1);
-    EXPECT_EQ(QuestLogLineAt(x, RowY(23)), -1);        // below the last shown line
-    EXPECT_EQ(QuestLogLineAt(x, 128 + 10), -1);        // the top margin
+    EXPECT_EQ(QuestLogLineAt(x, RowY(23)), -1);   // below the last shown line
+    EXPECT_EQ(QuestLogLineAt(x, 128 + 10), -1);   // the top margin
     EXPECT_EQ(QuestLogLineAt(256 + 20, RowY(0)), -1);  // the left margin
     // A click on a quest's title line folds its entries away.
     QuestLogScroll = 0;
@@ -519,8 +521,7 @@ class PickingTest : public PlayerPanelsTest {
         Type = SolidType(Crate);
         GroundObjectList[size_t(Type)].StrategyMode = true;
         GroundObjectList[size_t(Type)].EventLine[ObjectEventStrategyClick] = 4;
-        GroundObjectList[size_t(Type)].Vars =
-            ScriptVarType{{"PARAMETER0", 0, 0, ""}, {"PARAMETER1", 0, 0, ""}, {"PARAMETER2", 0, 0, ""}};
+        GroundObjectList[size_t(Type)].Vars = ScriptVarType{{"PARAMETER0", 0, 0, ""}, {"PARAMETER1", 0, 0, ""}, {"PARAMETER2", 0, 0, ""}};
         Object = AddMapObject(Type, 0, 5, 0.5f);
         MapObjectList[size_t(Object)].MenuObject = 1;
         RebuildObjectGrid();

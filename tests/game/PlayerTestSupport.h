@@ -1,8 +1,8 @@
 // The player controller's fixture: the world model fixture's flat 32 x 32 map of 8-unit
-// cells (x and z from -128 to 128, height 0), the player's character on a writer-built rig whose motions the
-// test chooses, one camera looking along +z, the events and sounds recorded, and the frame random source
-// seeded. A frame is UpdatePlayer with the camera distance 1 and TimeScale 1, followed by the tick's clearing
-// of the one-frame mouse marks.
+// cells (x and z from -128 to 128, height 0), the player's character on a writer-built rig whose motions the test
+// chooses, one camera looking along +z, the events and sounds recorded, and the frame
+// random source seeded. A frame is UpdatePlayer with the camera distance 1 and TimeScale 1,
+// followed by the tick's clearing of the one-frame mouse marks.
 #pragma once
 
 #include <algorithm>

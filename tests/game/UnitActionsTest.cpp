@@ -17,8 +17,7 @@ TEST(ActionFamilies, EachFamilyNamesItsCodesInTheActionTable) {
         const int32_t named = family.Unarmed >= 0 ? family.Unarmed : family.Armed;
         EXPECT_EQ(AnimationNames[size_t(named)][0], family.Name);
         // The armed codes run over the ten weapon classes, the sniper's last.
-        EXPECT_NE(AnimationNames[size_t(family.Armed + WeaponClassCount - 1)][0].find("Sniper"),
-                  std::string::npos);
+        EXPECT_NE(AnimationNames[size_t(family.Armed + WeaponClassCount - 1)][0].find("Sniper"), std::string::npos);
     }
 }
 
@@ -29,12 +28,11 @@ TEST(ActionFamilies, TheClassCodeOfAFamily) {
         uint8_t Class;
         uint8_t Code;
     } cases[] = {
-        {FamilyStand, false, 3, 0},    {FamilyStand, true, 3, 101},
-        {FamilyWalkF, true, 0, 148},   {FamilyRunR, true, 9, 227},
-        {FamilyJump, false, 5, 19},    {FamilyJump, true, 5, 25},
+        {FamilyStand, false, 3, 0},    {FamilyStand, true, 3, 101},  {FamilyWalkF, true, 0, 148},
+        {FamilyRunR, true, 9, 227},    {FamilyJump, false, 5, 19},   {FamilyJump, true, 5, 25},
         {FamilyJumpLand, true, 1, 32}, {FamilyBlowDeadLand, true, 9, 73},
-        {FamilyDraw, false, 4, 82},  // armed-only families take their class regardless
-        {FamilyWalkF, true, 10, 4},  // a class past the table stands unarmed
+        {FamilyDraw, false, 4, 82},    // armed-only families take their class regardless
+        {FamilyWalkF, true, 10, 4},    // a class past the table stands unarmed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << ActionFamilies[c.Family].Name << " " << int(c.Class));

@@ -12,15 +12,16 @@
 namespace {
 
 TEST(InputScript, EveryKindOfLine) {
-    const std::string text = "# a comment line\n"
-                             "\n"
-                             "   3 key down Up   # the arrow, by its name\n"
-                             "3 KEY UP 114\n"
-                             "4 key down Left Shift\n"
-                             "7 button down right\n"
-                             "7 Button Up LEFT\n"
-                             "9 cursor 412 -3\n"
-                             "9 key down 999\n";
+    const std::string text =
+        "# a comment line\n"
+        "\n"
+        "   3 key down Up   # the arrow, by its name\n"
+        "3 KEY UP 114\n"
+        "4 key down Left Shift\n"
+        "7 button down right\n"
+        "7 Button Up LEFT\n"
+        "9 cursor 412 -3\n"
+        "9 key down 999\n";
     std::vector<InputEventType> e;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, "walk.txt", e, error)) << error;
@@ -71,16 +72,14 @@ TEST(InputScript, ARefusedLineIsNamedByFileAndLine) {
 }
 
 TEST(InputScript, WrittenBackItReadsTheSame) {
-    const std::string text =
-        "1 key down Up\n2 button down middle\n2 cursor 0 0\n9 button up middle\n9 key up 38\n";
+    const std::string text = "1 key down Up\n2 button down middle\n2 cursor 0 0\n9 button up middle\n9 key up 38\n";
     std::vector<InputEventType> e, again;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, "a", e, error));
     const std::string written = FormatInputScript(e);
     ASSERT_TRUE(ParseInputScript(written, "b", again, error)) << error;
     EXPECT_EQ(FormatInputScript(again), written);
-    EXPECT_EQ(written,
-              "1 key down 38\n2 button down middle\n2 cursor 0 0\n9 button up middle\n9 key up 38\n");
+    EXPECT_EQ(written, "1 key down 38\n2 button down middle\n2 cursor 0 0\n9 button up middle\n9 key up 38\n");
 }
 
 TEST(InputScript, AMissingFileIsNamed) {
@@ -100,8 +99,8 @@ struct Delivered {
         Log().push_back("key " + std::to_string(key) + (down ? " down" : " up"));
     }
     static void Mouse(bool left, bool right, bool middle, bool, bool, int32_t, int32_t x, int32_t y) {
-        Log().push_back("mouse " + std::to_string(left) + std::to_string(right) + std::to_string(middle) +
-                        " at " + std::to_string(x) + "," + std::to_string(y));
+        Log().push_back("mouse " + std::to_string(left) + std::to_string(right) + std::to_string(middle) + " at " +
+                        std::to_string(x) + "," + std::to_string(y));
     }
 };
 

@@ -318,9 +318,8 @@ TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
     // The selections' top-left corners are their cells' corners.
     const std::vector<SpriteDraw> selected = SpritesOf(MenuTextures.Title);
     ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(
-        GridCellAt(int32_t(selected[0].X), int32_t(selected[0].Y), PanelGridLeft, PanelGridTop, OwnSlotPitch),
-        6);
+    EXPECT_EQ(GridCellAt(int32_t(selected[0].X), int32_t(selected[0].Y), PanelGridLeft, PanelGridTop, OwnSlotPitch),
+              6);
     EXPECT_EQ(GridCellAt(int32_t(selected[1].X), int32_t(selected[1].Y), PartnerGridLeft(), PanelGridTop,
                          PartnerSlotPitch),
               6);

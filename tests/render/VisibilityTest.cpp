@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "base/UnitObjectKinds.h"
-#include "world/UnitGuide.h"
 #include "render/UnitVisibility.h"
 #include "tests/support/TerrainTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
-#include "world/UnitWorldClocks.h"
-#include "world/UnitGuide.h"
 #include "platform/PlatformFramework.h"
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

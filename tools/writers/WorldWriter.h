@@ -217,9 +217,9 @@ struct WorldCharacterStateDesc {  // block 13
     int32_t RepeatedAgain = 0;
     uint8_t ByteBeforeInterface = 0;
     uint8_t InterfaceShown = 1;
-    WorldVec Vectors[2];      // FlightVelocityStart, FlightVelocity
-    uint8_t Flags[2] = {};    // Flying, OnLadder
-    WorldVec MoreVectors[2];  // LadderBottom, LadderTop
+    WorldVec Vectors[2];        // FlightVelocityStart, FlightVelocity
+    uint8_t Flags[2] = {};      // Flying, OnLadder
+    WorldVec MoreVectors[2];    // LadderBottom, LadderTop
     int32_t ScriptedAction = 0;
     uint8_t AiMode = 0;
     int32_t AiWords[2] = {-1, 0};
@@ -307,8 +307,8 @@ struct WorldGameStateDesc {  // blocks 24 to 27, 31 and 32
     int32_t HealthOwner = -1, HealthValue = 0;
     // 27
     uint8_t FishingBytes[2] = {}, FishingState = 0;  // FishingRodEquipped, FishingActive
-    WorldVec Bait, FishingVectors[3];                // the bait's direction, up and velocity
-    int32_t FishingWord = 0, HookedAnimal = -1;      // ReelSpeed's bits
+    WorldVec Bait, FishingVectors[3];               // the bait's direction, up and velocity
+    int32_t FishingWord = 0, HookedAnimal = -1;     // ReelSpeed's bits
     WorldVec FishVector;
     int32_t FishWord = 0;
     float LineTension = 0;
