@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ScriptCommandNames.h"
+
 // Log ("Engine.log" in the script folder). Off: nothing turns it on in the game, so no
 // file is ever touched; tests and tools may switch it on.
 extern bool LoggingEnabled;
@@ -21,8 +23,17 @@ std::string NextToken(bool upperCase = false, bool pipe = false);
 std::string RestOfLine(bool upperCase = false);
 std::string TakeRestOfLine(bool upperCase = false);
 void SplitKeyValue(std::string_view text, std::string& left, std::string& right);
+// The tokenizer's rules on a cursor of the caller's own, for a caller that splits a line
+// while other code may be using the shared line (the script executor). The field is a view
+// into the cursor's line, trimmed, as written; the shared tokenizer runs on this.
+struct TokenCursorType {
+    std::string_view Line;
+    size_t Position = 0;  // the next character to look at
+};
+std::string_view NextTokenView(TokenCursorType& cursor, bool pipe);
 
 std::string Trim(std::string_view text);  // drops codes 0..32 at both ends
+std::string_view TrimView(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string UpperCaseShortString(std::string_view text);                // cut to 255, upper-cased
 int32_t PosNoCase(std::string_view needle, std::string_view haystack);  // 1-based, -1 if absent
@@ -40,9 +51,16 @@ float LeadingTextToFloat(std::string_view text);
 int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals
 int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
 int32_t FloatBits(float x);
+int32_t RoundHalfEven(double x);  // the nearest integer, halves to even; NaN 0, clamped to int32
 
-constexpr int ScriptCommandCount = 277;
-extern const char* const ScriptCommandNames[ScriptCommandCount];
+// A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no
+// drive (":") and no "..". Names that scripts and saved games give are checked with it.
+bool IsPlainFileName(std::string_view name);
+
+// The code of a command word: a word beginning with "#" gives the number its next one to
+// three characters write when they are all decimal digits (a pre-compiled line's prefix),
+// any other word its row in ScriptCommandNames (exact, after a cut to 255 characters);
+// 0 (NONE) for anything else, and for a number outside the table.
 int32_t ScriptCommandCode(std::string_view word);
 
 float DirectionAngle(float a, float b);  // degrees, -90..270

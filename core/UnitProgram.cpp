@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
+#include "script/UnitScriptRun.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -92,6 +93,8 @@ static int RunGame() {
 
     int exitCode = 0;
     Mesh.CreateSwapFile();
+    const std::string& trace = PlatformOptions().ScriptTraceFile;
+    if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
     try {
         LoadGameData();
         const std::string& report = PlatformOptions().StartupReportFile;
@@ -100,11 +103,13 @@ static int RunGame() {
         exitCode = PlatformMainLoop();
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
+        CloseScriptTrace();
         SpriteObject = nullptr;
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
+    CloseScriptTrace();
     SpriteObject = nullptr;  // released before the device it draws with
     D3DDevice = nullptr;
     return exitCode;

@@ -14,15 +14,6 @@ namespace {
 
 constexpr int CatalogueChannel = 1;  // the text files' memory channel
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view TrimView(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 std::string CutText(std::string_view s) { return std::string(s.substr(0, MaxCatalogueText)); }
 
 int HexDigit(char c) {

@@ -151,6 +151,12 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
                 return false;
             }
             options.StartupReportFile = argv[++i];
+        } else if (arg == "--script-trace") {
+            if (i + 1 >= argc) {
+                error = "--script-trace needs a file name";
+                return false;
+            }
+            options.ScriptTraceFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -172,6 +178,7 @@ std::string PlatformHelpText() {
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
+           "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

@@ -94,6 +94,7 @@ struct PlatformOptionsType {
     std::string ScreenshotFile;
     std::string DialogScreenshotFile;  // the start dialog as last drawn
     std::string StartupReportFile;     // the program writes its start-up report there
+    std::string ScriptTraceFile;       // the program traces every script run there
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.
