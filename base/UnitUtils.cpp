@@ -3,6 +3,8 @@
 #include "base/UnitGlobal_Program.h"
 #include "platform/PlatformTime.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cfenv>
 #include <cmath>
@@ -158,10 +160,12 @@ bool ParseInt(std::string_view s, int32_t& value) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A well-formed number (FloatPrefix); one beyond the float range reads as 0.
 float ParseFloat(std::string_view s) {
-    std::string copy(s);  // strtof needs a terminated string
-    const float v = std::strtof(copy.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0f;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    float v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && std::isfinite(v) ? v : 0.0f;
 }
 
 std::string_view SkipBlanks(std::string_view s) {
@@ -268,10 +272,22 @@ int32_t ScriptCommandCode(std::string_view word) {
         }
         return !digits.empty() && code < ScriptCommandCount ? code : 0;
     }
+    // Every line of a script is looked up, labels and comments too: by halves in the words
+    // sorted once, not by a walk along the table.
+    struct NamedCode {
+        std::string_view Word;
+        int32_t Code;
+    };
+    static const std::array<NamedCode, ScriptCommandCount> sorted = [] {
+        std::array<NamedCode, ScriptCommandCount> words{};
+        for (int32_t i = 0; i < ScriptCommandCount; ++i) words[size_t(i)] = {ScriptCommandNames[i], i};
+        std::sort(words.begin(), words.end(), [](const NamedCode& a, const NamedCode& b) { return a.Word < b.Word; });
+        return words;
+    }();
     word = word.substr(0, 255);
-    for (int i = 0; i < ScriptCommandCount; ++i)
-        if (word == ScriptCommandNames[i]) return i;
-    return 0;
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), word,
+                                     [](const NamedCode& entry, std::string_view w) { return entry.Word < w; });
+    return at != sorted.end() && at->Word == word ? at->Code : 0;
 }
 
 float DirectionAngle(float a, float b) {

@@ -34,16 +34,15 @@ void SplitScriptLine(ScriptRun& run, std::string_view line) {
     TokenCursorType cursor{run.LineText, 0};
     const std::string_view word = NextTokenView(cursor, /*pipe=*/true);
     run.Word = std::string_view(run.LineUpper).substr(Offset(run, word), std::min<size_t>(word.size(), 255));
-    for (ScriptArgSlotType& slot : run.Slots) {
-        if (cursor.Position >= run.LineText.size()) {
-            slot = EmptySlot(run);
-            continue;
-        }
+    size_t n = 0;
+    for (; n < run.Slots.size() && cursor.Position < run.LineText.size(); ++n) {
+        ScriptArgSlotType& slot = run.Slots[n];
         slot.TailStart = static_cast<uint32_t>(cursor.Position);
         const std::string_view token = NextTokenView(cursor, /*pipe=*/true);
         slot.Start = Offset(run, token);
         slot.End = slot.Start + static_cast<uint32_t>(token.size());
     }
+    std::fill(run.Slots.begin() + std::ptrdiff_t(n), run.Slots.end(), EmptySlot(run));  // past the line's end
 }
 
 void RunInlineCommand(ScriptRun& run, int32_t k) {
