@@ -115,6 +115,7 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
 TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_EQ(Run("--startup-report"), 2);
+    EXPECT_EQ(Run("--script-trace"), 2);
     EXPECT_EQ(Run("--no-such-switch"), 2);
     EXPECT_EQ(Run("--width"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran

@@ -37,6 +37,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
              o.ConstantFrameTime = 33, o.ScreenshotFrame = 3, o.ScreenshotFile = "a.png";
          })},
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
+        {{"--script-trace", "runs.txt"}, true, With([](auto& o) { o.ScriptTraceFile = "runs.txt"; })},
+        {{"--script-trace"}, false, {}},
         {{"--width"}, false, {}},
         {{"--width", "0"}, false, {}},
         {{"--width", "12x"}, false, {}},
@@ -66,6 +68,7 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScreenshotFrame, c.expected.ScreenshotFrame);
         EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
         EXPECT_EQ(o.Help, c.expected.Help);
+        EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
     }
 }
 
