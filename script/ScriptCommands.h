@@ -5,10 +5,12 @@
 // ScriptCommandCode, and the executors run row `code` of this table.
 //
 // Adding a family of commands: write script/CmdNAME.cpp with its handlers (the contract is
-// at the top of script/ScriptRun.h) and its list
-//     extern const ScriptFamilyType NAMECommands = FamilyEntries;  // {ScriptCode("WORD"), CmdWord}, ...
+// at the top of script/ScriptRun.h) and its list, as script/CmdVariables.cpp does:
+//     const ScriptCommandEntry Entries[] = {{ScriptCode("SET"), CmdSet}, ...};  // in its namespace
+//     extern constinit const ScriptFamilyType VariableCommands = Entries;
 // and add the one line that names the list in GatherScriptFamilies (ScriptCommands.cpp).
-// A code that two families claim stops the program at start, naming both.
+// ScriptCode does not compile a word that is not in the language; a code that two families
+// claim stops the program at start, naming the command.
 //
 // A row without a handler does nothing when run, as code 0 (NONE) always does; the
 // general executor passes the conversation-only commands over even when they have one.
