@@ -216,6 +216,13 @@ float LeadingTextToFloat(std::string_view text) {
     return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 int32_t TruncFloat(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;

@@ -46,6 +46,7 @@ bool IsWholeFloat(std::string_view text, float* value = nullptr);
 // Leading-part conversions (settings, catalogues, models): the value of the longest
 // well-formed number at the start of the text after blanks; 0 when there is none.
 int32_t LeadingTextToInt(std::string_view text);
+int HexDigitValue(char c);  // 0..15, -1 when c is no hexadecimal digit
 float LeadingTextToFloat(std::string_view text);
 
 int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals

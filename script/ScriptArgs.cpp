@@ -10,13 +10,6 @@
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The integer at the start of a text: blanks, a sign, then hexadecimal digits after "$",
 // "x", "X", "0x" or "0X", or decimal digits. Its magnitude stops at the 64-bit end.
 struct IntegerReading {
@@ -32,7 +25,7 @@ IntegerReading ReadInteger(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
     size_t digits = i;
     int base = 10;
-    const auto hexAfter = [&](size_t at) { return at < text.size() && HexValue(text[at]) >= 0; };
+    const auto hexAfter = [&](size_t at) { return at < text.size() && HexDigitValue(text[at]) >= 0; };
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X') && hexAfter(i + 1)) {
         digits = i + 1, base = 16;
     } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
@@ -43,7 +36,7 @@ IntegerReading ReadInteger(std::string_view text) {
     size_t k = digits;
     for (; k < text.size(); ++k) {
         const int d =
-            base == 16 ? HexValue(text[k]) : (text[k] >= '0' && text[k] <= '9' ? text[k] - '0' : -1);
+            base == 16 ? HexDigitValue(text[k]) : (text[k] >= '0' && text[k] <= '9' ? text[k] - '0' : -1);
         if (d < 0) break;
         r.Magnitude =
             r.Magnitude > (Most - uint64_t(d)) / uint64_t(base) ? Most : r.Magnitude * base + uint64_t(d);

@@ -147,12 +147,13 @@ inline int32_t LineAfterLabel(const ScriptDataType& lines, std::string_view labe
 }
 
 // Named rows of the catalogues and the map, as the loaders would leave them.
-inline int32_t AddNamedCharacter(const std::string& name) {
-    CharacterItemType c;
-    c.Name = name;
-    CharacterList.push_back(c);
-    return static_cast<int32_t>(CharacterList.size()) - 1;
+template <class Row> int32_t AddNamedRow(std::vector<Row>& rows, const std::string& name) {
+    Row row;
+    row.Name = name;
+    rows.push_back(row);
+    return static_cast<int32_t>(rows.size()) - 1;
 }
+inline int32_t AddNamedCharacter(const std::string& name) { return AddNamedRow(CharacterList, name); }
 inline int32_t PlaceCharacter(int32_t character, Vector3Type position) {
     CharacterInstanceType placed;
     placed.Character = character;
@@ -168,12 +169,7 @@ inline int32_t MakePlayer(const std::string& name, Vector3Type position) {
     PlayerPose.Position = position;
     return PlayerInstance;
 }
-inline int32_t AddNamedObjectType(const std::string& name) {
-    ObjectItemType t;
-    t.Name = name;
-    GroundObjectList.push_back(t);
-    return static_cast<int32_t>(GroundObjectList.size()) - 1;
-}
+inline int32_t AddNamedObjectType(const std::string& name) { return AddNamedRow(GroundObjectList, name); }
 inline int32_t PlaceObject(int32_t type, Vector3Type position, float heightOffset = 0) {
     MapObjectItemType o;
     o.ObjectType = o.DisplayType = type;
@@ -182,12 +178,7 @@ inline int32_t PlaceObject(int32_t type, Vector3Type position, float heightOffse
     MapObjectList.push_back(o);
     return static_cast<int32_t>(MapObjectList.size()) - 1;
 }
-inline int32_t AddNamedItemType(const std::string& name) {
-    ItemItemType t;
-    t.Name = name;
-    GroundItemList.push_back(t);
-    return static_cast<int32_t>(GroundItemList.size()) - 1;
-}
+inline int32_t AddNamedItemType(const std::string& name) { return AddNamedRow(GroundItemList, name); }
 inline int32_t PlaceItem(int32_t type, Vector3Type position, float heightOffset = 0) {
     MapItemItemType i;
     i.Item = type;
