@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t first = text.find('\0');
     const size_t second = first == std::string_view::npos ? first : text.find('\0', first + 1);
     const std::string_view script = text.substr(0, first);
-    const std::string_view procedure = first == std::string_view::npos ? "" : text.substr(first + 1, second - first - 1);
+    const std::string_view procedure =
+        first == std::string_view::npos ? "" : text.substr(first + 1, second - first - 1);
     const std::string_view schedule = second == std::string_view::npos ? "" : text.substr(second + 1);
 
     GroundProcedureListType p;

@@ -152,6 +152,18 @@ TEST_F(EventEntryTest, CharacterAndItemHandlersAndRowsThatAreGone) {
     for (const ProbeHitType& hit : probe.Hits()) EXPECT_FLOAT_EQ(hit.OwnerPosition.x, 7) << hit.Script;
 }
 
+// A handler whose table grows under it (a clone appended moves every row) goes on with its
+// own lines and variables, which moved with their row.
+TEST_F(EventEntryTest, AHandlerGoesOnWhenItsTableGrows) {
+    const int32_t knight = AddNamedCharacter("Knight");
+    CharacterList[size_t(knight)].Script = ScriptLines("#276#PROBE, GROW_CHARACTERS\nINC, N\nINC, N");
+    CharacterList[size_t(knight)].Vars = MakeScriptVars({{"N"}});
+    CharacterList[size_t(knight)].EventLine[CharacterEventHit] = 0;
+    RunCharacterEvent(knight, CharacterEventHit, 0);
+    EXPECT_EQ(CharacterList.size(), 101u);
+    EXPECT_EQ((*CharacterList[size_t(knight)].Vars)[0].Value, 2);
+}
+
 // A command line runs once, as written, with a list of its own that is dropped after it.
 TEST_F(EventEntryTest, CommandLinesRunAndLeaveNoTrace) {
     SetGlobalScript("", {{"G"}, {"X"}});

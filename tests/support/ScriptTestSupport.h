@@ -239,6 +239,7 @@ class ProbeCommand {
 //   RESET_SCRIPTS     replace the script tables (ResetScriptTables), as a load does
 //   RESET_MAP         replace the map tables (ResetWorldTables), as a world load does
 //   CLEAR_SCHEDULES   empty ActiveSchedules
+//   GROW_CHARACTERS   append 100 rows to CharacterList, moving every row, as clones do
 static_assert(ScriptCode("MOUSE_SPEED") == 276, "test scripts write the probe as #276#PROBE");
 struct ProbeHitType {
     std::string Script, Label;
@@ -269,6 +270,7 @@ inline void ScriptProbe::Probe(ScriptRun& run) {
     if (action == "RESET_SCRIPTS") ResetScriptTables();
     if (action == "RESET_MAP") ResetWorldTables();
     if (action == "CLEAR_SCHEDULES") ActiveSchedules.clear();
+    if (action == "GROW_CHARACTERS") CharacterList.resize(CharacterList.size() + 100);
 }
 
 // The engine log switched on into a scratch folder for the length of a test.
