@@ -9,11 +9,15 @@
 // row says; ScriptNumber and ScriptInteger read a text in the form the caller chooses.
 // Integers are decimal or hexadecimal after "$", "x", "X", "0x" or "0X"; beyond the 32-bit
 // range they stop at its end. Numbers that leave the float range read as 0.
+//
+// Rounding: a command that rounds a number to the nearest integer rounds halves to even
+// (RoundHalfEven, base/UnitUtils.h); RoundFloat (halves up, five decimals) is the index form's.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "base/UnitUtils.h"
 #include "script/ScriptRun.h"
 
 // Text forms (views into the run's copy of the line, valid until the next line is split).
