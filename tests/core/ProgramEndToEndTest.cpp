@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,20 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
                              "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
                              "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
+}
+
+// The run trace is made at start, before the start-up loader raises its first events, and
+// holds one line per script run.
+TEST_F(ProgramTest, WritesTheScriptTraceFile) {
+    const fs::path trace = home / "runs.txt";
+    ASSERT_EQ(
+        Run("--start --quit-after-frame 3 --constant-frame-time 33 --script-trace '" + trace.string() + "'"),
+        0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.find("script="), line.find_first_not_of(' ')) << line;
 }
 
 TEST_F(ProgramTest, HelpAndBadSwitches) {
