@@ -195,8 +195,18 @@ int32_t TSound::FindSound(int32_t bank, const std::string& name, bool exact) con
     return -1;
 }
 
+namespace {
+SoundPlayObserver PlayObserver = nullptr;
+}
+
+void SetSoundPlayObserver(SoundPlayObserver observer) { PlayObserver = observer; }
+void NotifySoundPlayObserver(const SoundPlayType& play) {
+    if (PlayObserver) PlayObserver(play);
+}
+
 void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
                            bool force, int32_t position) {
+    NotifySoundPlayObserver({bank, sound, -1, {}, volume, loop});
     if (!HasSound(bank, sound)) return;
     pan = std::clamp(pan, -100, 100);
     const int32_t v = std::max(volume <= 100 ? volume - 100 : 0, -100);
@@ -324,6 +334,7 @@ void TSound::StopAmbientSounds() {
 }
 
 void ResetSound() {
+    SetSoundPlayObserver(nullptr);
     Sound.ShutdownSound();
     SoundClose();
     Sound.Ready = false;

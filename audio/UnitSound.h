@@ -127,5 +127,20 @@ class TSound {
 
 extern TSound Sound;
 
-// Shuts the sound down and puts every field back to its start value (tests).
+// Every play request of a bank sound or of the wave channel, as an observer sees it: called
+// first, whether or not the request then plays (a missing sound, no device), so tests can
+// record what the game asked to hear. Bank plays carry the bank and sound; wave plays the
+// wave-list row (-1 for a file) and the file's path.
+struct SoundPlayType {
+    int32_t Bank = -1, Sound = -1;
+    int32_t Wave = -1;
+    std::string WaveFile;
+    int32_t Volume = 100;
+    bool Loop = false;
+};
+using SoundPlayObserver = void (*)(const SoundPlayType& play);
+void SetSoundPlayObserver(SoundPlayObserver observer);  // nullptr: none
+void NotifySoundPlayObserver(const SoundPlayType& play);
+
+// Shuts the sound down and puts every field back to its start value (tests); no observer.
 void ResetSound();

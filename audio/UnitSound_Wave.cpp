@@ -97,6 +97,7 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
 }
 
 void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
+    NotifySoundPlayObserver({-1, -1, wave, {}, volume, loop});
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
@@ -114,6 +115,7 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
 
 void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
                           bool fallback) {
+    NotifySoundPlayObserver({-1, -1, -1, path, volume, loop});
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {

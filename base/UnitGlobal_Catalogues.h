@@ -164,9 +164,7 @@ struct CharacterControlWordsType {
     uint8_t ControlByte = 0;
     std::array<int32_t, 4> Words4{};
     uint8_t ByteAfterInterface = 0;
-    Vector3Type ThrowVector, ResetVector;
-    std::array<uint8_t, 2> Flags{};
-    Vector3Type Vectors[2];
+    // (The flight and ladder state after InterfaceShown is the character's own, by name.)
     int32_t AiWord = 0, AiWordLate = 0;  // set by CHARACTER_AI beside AiTarget
     uint8_t AiByte = 0;
 };
@@ -210,8 +208,14 @@ struct CharacterItemType {
     float ClipDist = 0;
     int32_t ClipLayer = 1;
     float GravityFactor = 1, BlowFactor = 1;
-    uint8_t Flying = 0;
-    Vector3Type FlightVelocity, FlightVelocityStart;
+    // A jump, hit or fall in flight; saved games keep these after InterfaceShown with the
+    // ladder below: FlightVelocityStart, FlightVelocity, Flying, OnLadder, LadderBottom,
+    // LadderTop.
+    uint8_t Flying = 0;                      // 1: flying without air control (thrown, hit, sliding)
+    Vector3Type FlightVelocity;              // units per second, before the GravityFactor scaling
+    Vector3Type FlightVelocityStart;         // the horizontal launch velocity, for air control
+    uint8_t OnLadder = 0;                    // climbing the ladder below
+    Vector3Type LadderBottom, LadderTop;     // the points of the ladder climbed
     float Rise = 0;
     uint8_t NoDrain = 0;
     float DeathTimer = 0;

@@ -6,6 +6,7 @@
 // single passes of the frame, each run again on the frame's context and waited for.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleWorld.h"
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -57,13 +58,7 @@ struct FrameWorld {
             Error = "no GL context: " + Error;
             return;
         }
-        Root = std::filesystem::temp_directory_path() / ("qm_frame_bench_" + std::to_string(getpid()));
-        std::filesystem::remove_all(Root);
-        std::filesystem::create_directories(Root);
-        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", Root / "Data",
-                              std::filesystem::copy_options::recursive);
-        StartupSoundOutput = SoundOutputMode::DeviceLess;
-        SetPlatformConstantFrameTime(33);
+        Root = CopySampleWorld("frame_bench");
         ResetMesh();
         ResetGlobalState();
         ResetFrame();

@@ -16,6 +16,7 @@
 #include "base/UnitUtils.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
+#include "game/UnitStateReport.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
@@ -166,6 +167,7 @@ void GameFrame() {
 
         ++FrameCounter;
         if (FrameCounter > 1000000) FrameCounter = 0;
+        RecordStateReportFrame(FrameCounter);
 
         try {
             RenderFrame();

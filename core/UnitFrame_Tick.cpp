@@ -15,6 +15,7 @@
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -48,12 +49,6 @@ void RunScheduleScript(int32_t activeRow) {
 }
 
 }  // namespace
-
-int32_t LegsRig(const CharacterItemType& c) {
-    if (c.LegsMesh < 0 || c.LegsMesh >= static_cast<int32_t>(CharacterMeshLegsList.size())) return -1;
-    const auto& rows = CharacterMeshLegsList[c.LegsMesh].ModelRows;
-    return rows.empty() ? -1 : rows[0];
-}
 
 void SetScheduleScriptRunner(ScheduleScriptRunner runner) { ScheduleRunner = runner; }
 

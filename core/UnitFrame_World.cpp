@@ -14,6 +14,7 @@
 #include "graphics/UnitModel.h"
 #include "render/UnitWeather.h"
 #include "script/UnitTalk.h"
+#include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 

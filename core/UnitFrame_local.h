@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-struct CharacterItemType;
-
 void UpdateFrameClocks(float dt);  // animation clocks, light flickers, the 2D-menu fade
 void UpdateGameClock(float dt);    // the time of day and the scene light
 void UpdateSchedules(float dt);    // the timers of ActiveSchedules
@@ -19,5 +17,3 @@ void UpdateSway();                 // swaying object types
 
 void KillPlayer();  // death of the player character: the Dead action and its event
 
-// The rig that plays a character's legs: the first model of its legs mesh entry; -1 none.
-int32_t LegsRig(const CharacterItemType& c);

@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
+#include "game/UnitStateReport.h"
 #include "script/UnitScriptRun.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
@@ -96,19 +97,28 @@ static int RunGame() {
     const std::string& trace = PlatformOptions().ScriptTraceFile;
     if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
     try {
+        const std::string& stateReport = PlatformOptions().StateReportFile;
+        if (!stateReport.empty()) StartStateReport();  // the start-up's events included
         LoadGameData();
         const std::string& report = PlatformOptions().StartupReportFile;
         if (!report.empty() && !WriteStartupReport(report))
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
+        if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
+            PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {
         Mesh.DeleteSwapFile();  // the swap file never outlives the run
+        Mesh.Reset();
         CloseScriptTrace();
         SpriteObject = nullptr;
         D3DDevice = nullptr;
         throw;
     }
     Mesh.DeleteSwapFile();
+    // The mesh engine's sprite, buffers and images, like the program's sprite, go before the
+    // device they were made on; left to the end of the process they would be released
+    // through a device that no longer exists.
+    Mesh.Reset();
     CloseScriptTrace();
     SpriteObject = nullptr;  // released before the device it draws with
     D3DDevice = nullptr;

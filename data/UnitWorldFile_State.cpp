@@ -143,12 +143,12 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
         io.U8(k.ByteAfterInterface);
     }
     io.U8(c.InterfaceShown);
-    io.Vec(k.ThrowVector);
-    io.Vec(k.ResetVector);
-    io.U8(k.Flags[0]);
-    io.U8(k.Flags[1]);
-    io.Vec(k.Vectors[0]);
-    io.Vec(k.Vectors[1]);
+    io.Vec(c.FlightVelocityStart);
+    io.Vec(c.FlightVelocity);
+    io.U8(c.Flying);
+    io.U8(c.OnLadder);
+    io.Vec(c.LadderBottom);
+    io.Vec(c.LadderTop);
     io.I32(c.ScriptedAction);
     io.U8(c.AiMode);
     io.I32(c.AiTarget);
@@ -213,8 +213,8 @@ template <typename IO> void VisitSkyChange(IO& io, GameStateValues& g) {  // blo
 
 template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 25
     io.I32(g.PlayerCharacter);
-    io.I32(g.Control.BeforePose[0]);
-    io.I32(g.Control.BeforePose[1]);
+    io.F32(g.Control.SpeedFactor);
+    io.I32(g.Control.SecondWord);
     PoseStateType& p = g.PlayerPose;  // 56 bytes as it lies in memory
     io.Vec(p.PreviousPosition);
     io.Vec(p.Position);
@@ -223,7 +223,7 @@ template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 
     io.U8(p.Action);
     io.Pad(3);
     io.F32(p.AnimationTime);
-    io.U8(g.Control.PoseByte);
+    io.Bool(g.Control.BelowGround);
     for (uint8_t& panel : g.Panels) io.U8(panel);
     io.U8(g.HelpSuppressed);
     io.U8(g.HelpCalled);
@@ -235,7 +235,7 @@ template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 
     io.I32(g.HelpTargetRow);
     io.I32(g.InventoryWords[0]);
     io.I32(g.InventoryWords[1]);
-    io.I32(g.Control.Word);
+    io.BoolI32(g.Control.Running);
     io.I32(g.Money);
 }
 
@@ -295,17 +295,19 @@ template <typename IO> void VisitCameraAndView(IO& io, GameStateValues& g) {  //
 
 template <typename IO> void VisitFishing(IO& io, GameStateValues& g) {  // block 27
     FishingWordsType& f = g.Fishing;
-    io.U8(f.Bytes[0]);
-    io.U8(f.Bytes[1]);
+    io.Bool(g.RodEquipped);
+    io.Bool(g.FishingActive);
     io.U8(g.FishingState);
-    io.Vec(g.BaitPosition);
-    for (Vector3Type& v : f.Vectors) io.Vec(v);
-    io.I32(f.Word);
+    io.Vec(g.Bait.Position);
+    io.Vec(g.Bait.Direction);
+    io.Vec(g.Bait.Up);
+    io.Vec(f.BaitVelocity);
+    io.F32(f.ReelSpeed);
     io.I32(g.HookedAnimal);
     io.Vec(f.FishVector);
     io.U32(f.FishWord);
     io.F32(g.LineTension);
-    io.U32(f.LastWord);
+    io.I32(f.ReelSoundLevel);
 }
 
 template <typename IO> void VisitMusic(IO& io, GameStateValues& g) {  // block 31
@@ -598,7 +600,9 @@ GameStateValues CaptureGameState() {
 
     g.Fishing = FishingWords;
     g.FishingState = static_cast<uint8_t>(FishingState);
-    g.BaitPosition = BaitPosition.Position;
+    g.RodEquipped = FishingRodEquipped;
+    g.FishingActive = FishingActive;
+    g.Bait = BaitPosition;
     g.HookedAnimal = HookedAnimal;
     g.LineTension = LineTension;
 
@@ -629,6 +633,8 @@ void ApplyGameState(const GameStateValues& g) {
 
     if (ValidRow(g.PlayerCharacter, CharacterList.size())) PlayerCharacter = g.PlayerCharacter;
     PlayerControlWords = g.Control;
+    // The speed factor lies in 0..1; a word that holds none (a damaged file) runs at full speed.
+    if (!(PlayerSpeedFactor >= 0.0f && PlayerSpeedFactor <= 1.0f)) PlayerSpeedFactor = 1.0f;
     PlayerPose = g.PlayerPose;
     InventoryShown = g.Panels[0];
     ExchangeShown = g.Panels[1];
@@ -682,7 +688,9 @@ void ApplyGameState(const GameStateValues& g) {
 
     FishingWords = g.Fishing;
     FishingState = g.FishingState;
-    BaitPosition.Position = g.BaitPosition;
+    FishingRodEquipped = g.RodEquipped;
+    FishingActive = g.FishingActive;
+    BaitPosition = g.Bait;
     HookedAnimal = g.HookedAnimal;
     LineTension = g.LineTension;
 

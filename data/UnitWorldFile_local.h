@@ -95,8 +95,9 @@ struct GameStateValues {
     int32_t HealthOwner = -1, HealthValue = 0;
     // Block 27.
     FishingWordsType Fishing;
+    bool RodEquipped = false, FishingActive = false;
     uint8_t FishingState = 0;
-    Vector3Type BaitPosition;
+    BaitPositionType Bait;
     int32_t HookedAnimal = -1;
     float LineTension = 0;
     // Block 31.

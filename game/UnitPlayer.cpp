@@ -1,4 +1,23 @@
+// The player controller's state and its frame: the order of the phases and every early
+// return. The phases live by concern in UnitPlayer_Panels.cpp (mouse walk, camera-only
+// frames, panel and menu keys, the guide, panels, picks), UnitPlayer_Input.cpp (weapon
+// keys, fishing, the action choice and animation) and UnitPlayer_Move.cpp (collision,
+// ground contact, the camera); shots, vehicles, targets and the conversation are steps of
+// their own units.
 #include "game/UnitPlayer.h"
+
+#include <cmath>
+
+#include "base/UnitGlobal.h"
+#include "core/UnitFrame_State.h"
+#include "game/UnitAmbient.h"
+#include "game/UnitConversation.h"
+#include "game/UnitPlayer_local.h"
+#include "game/UnitTargets.h"
+#include "game/UnitVehicle.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitCharacterPoint.h"
 
 // The player controller's state, at its start values.
 PoseStateType PlayerPose;
@@ -15,7 +34,6 @@ int32_t TradePartner = -1;
 uint8_t UseTargetKind = 0;
 std::string UseTargetName;
 Vector3Type UseTargetPoint;
-bool PlayerRunning = false;
 float WalkImpulse = 0;
 int32_t PlayerInstance = -1;
 int32_t CursorOver = 0;
@@ -25,7 +43,12 @@ int32_t FishingState = 0;
 BaitPositionType BaitPosition;
 int32_t HookedAnimal = -1;
 float LineTension = 0;
+int32_t StrategyHoverObject = -1;
+bool StrategyHoverShift = false, StrategyHoverCtrl = false, StrategyHoverAlt = false;
 PlayerControlWordsType PlayerControlWords;
+float& PlayerSpeedFactor = PlayerControlWords.SpeedFactor;
+bool& BelowGround = PlayerControlWords.BelowGround;
+bool& PlayerRunning = PlayerControlWords.Running;
 FishingWordsType FishingWords;
 
 // The controller's own words of this reset (the hooked animal and its fishing and
@@ -34,13 +57,129 @@ void ResetPlayerControllerState() {
     PlayerPose = PoseStateType{};
     PlayerPose.Forward = Vector3(0, 0, 1);
     PlayerPose.Up = Vector3(0, 1, 0);
+    PlayerControlWords = PlayerControlWordsType{};
     PlayerRunning = true;
     SteerSpeed = 0;
     FishingRodEquipped = false;
     FishingActive = false;
     FishingState = 0;
+    BaitPosition = BaitPositionType{};
     HookedAnimal = -1;
     LineTension = 0;
-    PlayerControlWords = PlayerControlWordsType{};
     FishingWords = FishingWordsType{};
+    StrategyHoverObject = -1;
+    StrategyHoverShift = StrategyHoverCtrl = StrategyHoverAlt = false;
+    CursorOver = 0;
+}
+
+CharacterItemType* TradePartnerRecord() {
+    if (TradePartner < 0 || TradePartner >= int32_t(MapCharacterList.size())) return nullptr;
+    const int32_t character = MapCharacterList[size_t(TradePartner)].Character;
+    if (character < 0 || character >= int32_t(CharacterList.size())) return nullptr;
+    return &CharacterList[size_t(character)];
+}
+
+bool GuideSuppressed() {
+    return HelpSuppressed || HelpInstance < 0 || HelpInstance >= int32_t(MapCharacterList.size());
+}
+
+// ---- Shared by the controller's files -------------------------------------------------------
+
+CharacterItemType* PlayerRecord() {
+    if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return nullptr;
+    return &CharacterList[size_t(PlayerCharacter)];
+}
+
+int32_t PlayerRig() {
+    const CharacterItemType* c = PlayerRecord();
+    return c ? LegsRig(*c) : -1;
+}
+
+bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }
+void ReleaseKey(int32_t code) {
+    if (code >= 0 && code < KeyCodeCount) KeyDownTable[code] = false;
+}
+
+bool TakeKey(int32_t code) {
+    if (!KeyHeld(code)) return false;
+    ReleaseKey(code);
+    return true;
+}
+
+bool ConversationRunning() { return TalkState.Partner >= 0; }
+
+bool CursorHeldByInterface() {
+    return MainMenuShown || ScriptMenuShown || InventoryShown || ExchangeShown || StatisticsShown ||
+           QuestPanelShown;
+}
+
+void ClearItemInHand() {
+    InventoryMode = 0;
+    InventoryShownItem = -1;
+}
+
+void FollowWithCamera(const PlayerFrameType& f) {
+    UpdateCamera(/*keepHeight=*/false, f.CameraDistance);
+    UpdateAmbientSounds();
+}
+
+// ---- The frame ---------------------------------------------------------------------------
+
+namespace {
+
+PlayerFrameType StartFrame(float cameraDistance) {
+    PlayerFrameType f;
+    f.Dt = TimeScale / float(NominalFrameRate);
+    f.CameraDistance = cameraDistance;
+    Camera.GetCameraPosition(f.EyePosition.x, f.EyePosition.y, f.EyePosition.z);
+    Camera.GetCameraDirection(f.EyeDirection.x, f.EyeDirection.y, f.EyeDirection.z, f.EyeUp.x, f.EyeUp.y,
+                              f.EyeUp.z);
+    return f;
+}
+
+// On foot and in vehicles: the weapon keys and fishing, the action and its animation,
+// the collision and shot steps, the vehicle or the ground, the contact events and the
+// camera, and the targets.
+void RunPlayerCharacter(PlayerFrameType& f) {
+    ToggleRunMode();
+    if (RunWeaponKeys()) return;
+    if (RunFishing(f)) return;
+    PlayerPose.PreviousPosition = PlayerPosition;
+    f.StartPosition = PlayerPosition;
+    if (OnFootGateHolds()) {
+        f.ActionSteps = true;
+        SelectAction(f);
+        AnimatePlayer(f);
+        RunCollisionStep(f);
+        UpdatePlayerShots();
+        const float dx = PlayerPosition.x - PlayerPose.PreviousPosition.x;
+        const float dz = PlayerPosition.z - PlayerPose.PreviousPosition.z;
+        f.WalkDistance = std::sqrt(dx * dx + dz * dz);
+    }
+    if (!DriveVehicles(f.GroundHeight)) RunGroundContact(f);
+    RunContactAndCamera(f);
+    UpdatePlayerTargets();
+}
+
+}  // namespace
+
+void UpdatePlayer(float cameraDistance) {
+    PlayerFrameType f = StartFrame(cameraDistance);
+    RunMouseWalk(f);
+    if (RunCameraOnlyFrame(f)) return;
+    RunPanelKeys();
+    CallGuideWhenDue();
+    if (RunOpenPanel()) return;
+    if (RunPicksAndMenus()) return;
+    if (ConversationRunning()) {
+        UpdateConversation();
+        UpdateAmbientSounds();
+        return;
+    }
+    if (!PlayerRecord()) {  // no character to steer: the camera alone, turned by the mouse
+        UpdateMouseLook();
+        FollowWithCamera(f);
+        return;
+    }
+    RunPlayerCharacter(f);
 }

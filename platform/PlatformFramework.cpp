@@ -2,6 +2,7 @@
 
 #include "platform/DrawDevice.h"
 #include "platform/PlatformIcon_local.h"
+#include "platform/PlatformInputScript.h"
 #include "platform/PlatformKeys.h"
 #include "platform/PlatformKeys_local.h"
 #include "platform/PlatformText.h"
@@ -85,6 +86,14 @@ bool PlatformCheckBlendingFormat(int32_t adapter, int32_t deviceType, int32_t ad
 
 void SetPlatformCallbacks(const PlatformCallbacksType& callbacks) { Callbacks = callbacks; }
 
+void PlatformDeliverKey(int32_t key, bool down) {
+    if (Callbacks.OnKeyboard) Callbacks.OnKeyboard(key, down, /*altDown=*/false);
+}
+
+void PlatformDeliverMouse(bool left, bool right, bool middle, int32_t x, int32_t y) {
+    if (Callbacks.OnMouse) Callbacks.OnMouse(left, right, middle, false, false, /*wheelDelta=*/0, x, y);
+}
+
 // Switches ------------------------------------------------------------------------------
 
 static bool ReadNumber(int argc, const char* const* argv, int& i, long minimum, long& value,
@@ -102,6 +111,16 @@ static bool ReadNumber(int argc, const char* const* argv, int& i, long minimum, 
         error = name + ": \"" + text + "\" is not a number of at least " + std::to_string(minimum);
         return false;
     }
+    return true;
+}
+
+// The file name after a switch.
+static bool ReadFileName(int argc, const char* const* argv, int& i, std::string& name, std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a file name";
+        return false;
+    }
+    name = argv[++i];
     return true;
 }
 
@@ -140,23 +159,15 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             options.ScreenshotFrame = int32_t(value);
             options.ScreenshotFile = argv[++i];
         } else if (arg == "--screenshot-dialog") {
-            if (i + 1 >= argc) {
-                error = "--screenshot-dialog needs a file name";
-                return false;
-            }
-            options.DialogScreenshotFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.DialogScreenshotFile, error)) return false;
         } else if (arg == "--startup-report") {
-            if (i + 1 >= argc) {
-                error = "--startup-report needs a file name";
-                return false;
-            }
-            options.StartupReportFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.StartupReportFile, error)) return false;
+        } else if (arg == "--input-script") {
+            if (!ReadFileName(argc, argv, i, options.InputScriptFile, error)) return false;
+        } else if (arg == "--state-report") {
+            if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
         } else if (arg == "--script-trace") {
-            if (i + 1 >= argc) {
-                error = "--script-trace needs a file name";
-                return false;
-            }
-            options.ScriptTraceFile = argv[++i];
+            if (!ReadFileName(argc, argv, i, options.ScriptTraceFile, error)) return false;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -178,6 +189,13 @@ std::string PlatformHelpText() {
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
+           "  --input-script F             replay the keys, buttons and cursor positions of F by frame:\n"
+           "                               one event a line, '#' comments, frames from 1 never going back:\n"
+           "                                 FRAME key down|up KEY   (a code 0..999 or a key name: Up, F3)\n"
+           "                                 FRAME button down|up left|right|middle\n"
+           "                                 FRAME cursor X Y        (back-buffer pixels)\n"
+           "  --state-report F             write the player's pose, action, target and panels, the\n"
+           "                               events raised and the global variables to F at exit\n"
            "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
@@ -203,6 +221,13 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
         exitCode = 0;
         return false;
     }
+    std::vector<InputEventType> script;
+    if (!Options.InputScriptFile.empty() && !LoadInputScript(Options.InputScriptFile, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        exitCode = 2;
+        return false;
+    }
+    SetInputScript(std::move(script));
     SetPlatformConstantFrameTime(Options.ConstantFrameTime);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // the program switches it off itself
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -230,6 +255,7 @@ void PlatformQuit() {
     }
     SetPlatformMessagePump(nullptr);
     SetPlatformConstantFrameTime(0);  // the real clock again, as before PlatformInit
+    SetInputScript({});
     Device.reset();
     Window.Destroy();
     if (VideoStarted) {
@@ -537,6 +563,7 @@ int PlatformMainLoop() {
             SDL_WaitEventTimeout(nullptr, 50);  // nothing to draw; wait for the window to come back
             continue;
         }
+        ReplayInputScript(FrameCount + 1);  // the events of the frame about to run
         PlatformAdvanceFrameClock();
         const uint32_t now = PlatformTicks();
         const double time = double(now - startTicks) / 1000.0;

@@ -82,6 +82,10 @@ struct PlatformCallbacksType {
     bool MouseMoveNotification = false;  // without it the mouse callback sees buttons and wheel only
 };
 void SetPlatformCallbacks(const PlatformCallbacksType& callbacks);
+// The keyboard and mouse callbacks called as the host's events call them, for the input
+// script's replay: a key (Alt not held), and the three buttons' state at a point.
+void PlatformDeliverKey(int32_t key, bool down);
+void PlatformDeliverMouse(bool left, bool right, bool middle, int32_t x, int32_t y);
 
 // The standard switches. Sizes and modes override what the program asks for.
 struct PlatformOptionsType {
@@ -94,6 +98,8 @@ struct PlatformOptionsType {
     std::string ScreenshotFile;
     std::string DialogScreenshotFile;  // the start dialog as last drawn
     std::string StartupReportFile;     // the program writes its start-up report there
+    std::string InputScriptFile;       // keys, buttons and cursor by frame, replayed (PlatformInputScript.h)
+    std::string StateReportFile;       // the program writes its state at exit there
     std::string ScriptTraceFile;       // the program traces every script run there
     bool Help = false;
 };

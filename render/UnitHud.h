@@ -30,6 +30,11 @@ extern int32_t LastThumbnailSlot;
 
 // One entry of a 2D menu set: a picture (Variable -1) or a text shown from a global variable.
 struct ShowMenuItemType {
+    std::string Picture;                           // the picture's name, upper case
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;  // the part of it shown, edges included
+    float X = 0, Y = 0;                            // the screen pixel of its top-left corner
+    uint32_t Color = 0xFFFFFFFFu;
+    std::string Procedure;  // the procedure a click on the entry runs, upper case; empty none
     float TextX = 0, TextY = 0;
     int32_t Variable = -1;  // GlobalVars row; -1: a picture only
     float Number = 0;

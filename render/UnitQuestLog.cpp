@@ -18,8 +18,8 @@ namespace {
 
 // Layout inside the quest panel: the text origin from its corner, the scroll track, the
 // indents of quest and information lines.
-constexpr int32_t OriginX = 32, OriginY = 20;
-constexpr int32_t TrackLeft = 465, TrackRight = 482, TrackTop = 22;
+constexpr int32_t OriginX = QuestTextLeft, OriginY = QuestTextTop;
+constexpr int32_t TrackLeft = QuestScrollLeft, TrackRight = 482, TrackTop = QuestScrollTop;
 constexpr int32_t QuestIndent = 16, InfoIndent = 32;
 constexpr int32_t QuestWrapWidth = TrackRight - 2 * OriginX - QuestIndent;  // 402
 constexpr int32_t InfoWrapWidth = TrackRight - 2 * OriginX - InfoIndent;    // 386
@@ -45,8 +45,8 @@ void AddQuest(int32_t q, float scale, bool withInfos) {
     }
 }
 
-int32_t PanelLeft() { return ScreenWidth / 2 - 256; }
-int32_t PanelTop() { return ScreenHeight / 2 - 256; }
+int32_t PanelLeft() { return QuestPanelLeft(); }
+int32_t PanelTop() { return QuestPanelTop(); }
 
 bool LogHidden() {
     return MainMenuShown || InventoryShown || ExchangeShown || StatisticsShown || ScriptMenuShown ||
@@ -54,6 +54,23 @@ bool LogHidden() {
 }
 
 }  // namespace
+
+int32_t QuestPanelLeft() { return (ScreenWidth - QuestPanelSize) / 2; }
+int32_t QuestPanelTop() { return (ScreenHeight - QuestPanelSize) / 2; }
+
+int32_t QuestLogLastShownLine() {
+    return std::min(QuestLogScroll + QuestLogVisibleLines - 1, int32_t(QuestLogText.size()) - 1);
+}
+int32_t QuestLogFirstShownLine() {
+    return std::max(0, std::min(QuestLogScroll, QuestLogLastShownLine() - (QuestLogVisibleLines - 1)));
+}
+
+int32_t QuestLogLineAt(int32_t x, int32_t y) {
+    const int32_t left = QuestPanelLeft() + OriginX, top = QuestPanelTop() + OriginY;
+    if (x < left || x >= ScreenWidth - QuestPanelLeft() - OriginX || y < top) return -1;
+    const int32_t line = QuestLogFirstShownLine() + (y - top) / TextLineHeight;
+    return line <= QuestLogLastShownLine() ? line : -1;
+}
 
 void BuildQuestLog() {
     QuestLogText.clear();
@@ -92,8 +109,8 @@ void DrawQuestText() {
         lineHeight = TextLineHeight;
     }
     const int32_t lastLine = int32_t(QuestLogText.size()) - 1;
-    const int32_t last = std::min(QuestLogScroll + QuestLogVisibleLines - 1, lastLine);
-    const int32_t first = std::max(0, std::min(QuestLogScroll, last - (QuestLogVisibleLines - 1)));
+    const int32_t last = QuestLogLastShownLine();
+    const int32_t first = QuestLogFirstShownLine();
     for (int32_t i = first; i <= last; ++i) {
         const QuestTextLineType& line = QuestLogText[size_t(i)];
         int32_t at = x;

@@ -23,6 +23,22 @@ constexpr uint32_t QuestGroupColour = 0xFFFFFF44u, QuestTitleColour = 0xFF44FF44
 
 void BuildQuestLog();  // the log's text from QuestList, QUESTMODE and the quest-panel flag
 
+// The quest panel: a 512 x 512 box centred on the screen; its text lines start at (32, 20)
+// inside it, one every TextLineHeight pixels, and its scroll bar takes clicks in the box
+// below (edges included, in the panel's own pixels).
+constexpr int32_t QuestPanelSize = 512;
+constexpr int32_t QuestTextLeft = 32, QuestTextTop = 20;
+constexpr int32_t QuestScrollLeft = 465, QuestScrollRight = 511, QuestScrollTop = 22, QuestScrollBottom = 504;
+int32_t QuestPanelLeft();  // (ScreenWidth - 512) / 2
+int32_t QuestPanelTop();   // (ScreenHeight - 512) / 2
+// The lines the panel shows, first and last (last < first when there are none): the scroll
+// puts QuestLogScroll first, but a log scrolled past its end still fills the panel.
+int32_t QuestLogFirstShownLine();
+int32_t QuestLogLastShownLine();
+// The shown line of the open panel under a screen point, -1 none (the margins, the indents'
+// left edge and the right margin hold no line).
+int32_t QuestLogLineAt(int32_t x, int32_t y);
+
 // The frame's steps: the panel picture (after the character sheet) and the lines with the
 // scroll thumb (after the built-in menu). Neither draws while a menu, pane, sheet or
 // conversation is up or the movie bars are on.

@@ -8,6 +8,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -273,7 +274,8 @@ void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
     for (size_t i = 0; i < lines.size(); ++i) Text(x, y + 32 * int32_t(i + 1), lines[i], 0, Grey, 1.0f);
 }
 
-constexpr int32_t Columns = 5, VisibleSlots = 25, CellPitch = 82, GridOrigin = 39;
+constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, CellPitch = OwnSlotPitch,
+                  GridOrigin = PanelGridLeft;
 
 float MoneyShown() {
     const int32_t var = CollectVarIndex(SystemSettings.COLLECTMONEY);
@@ -333,10 +335,12 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
     }
 }
 
+// The partner's goods: the pictures in the partner's part of the 3D grid, the selection and
+// the counts in its screen grid (game/UnitPanelLayout.h), where the controller takes clicks.
 void DrawPartnerPane() {
-    const CharacterItemType* partner = CharacterAt(TradePartner);
+    const CharacterItemType* partner = TradePartnerRecord();
     if (!partner) return;
-    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const int32_t h = ScreenHeight;
     const std::vector<InventoryItemType>& goods = partner->Inventory;
     const int32_t first = std::max(ExchangeScroll, 0);
     const int32_t last = std::min(first + VisibleSlots - 1, int32_t(goods.size()) - 1);
@@ -345,15 +349,17 @@ void DrawPartnerPane() {
         const int32_t k = slot - first, c = k % Columns, r = k / Columns;
         DrawItemPicture(entry.Item, 0.12f, 0.224f + 0.525f * float(c) / 4, 0.547f - 0.525f * float(r) / 4, 10,
                         /*partnerPane=*/true, /*centred=*/true);
+        const int32_t cellX = PartnerGridLeft() + PartnerSlotPitch * c, cellY = PanelGridTop + PartnerSlotPitch * r;
         if (slot == ExchangeSelected) {
-            const int32_t cellX = GridOrigin + CellPitch * c, cellY = GridOrigin + CellPitch * r;
-            SpritePart(MenuTextures.Title, cellX, cellY, cellX + 79, cellY + 77, float(w / 2 + cellX),
-                       float(cellY), HalfWhite);
+            // The selection covers the one cell, as the own pane's does (3 and 5 pixels short of the pitch).
+            const int32_t sourceX = GridOrigin + PartnerSlotPitch * c;
+            SpritePart(MenuTextures.Title, sourceX, cellY, sourceX + PartnerSlotPitch - 3,
+                       cellY + PartnerSlotPitch - 5, float(cellX), float(cellY), HalfWhite);
             DrawItemPicture(entry.Item, 0.4f * PreviewFactor(entry.Item, true), 0, -0.65f, 10,
                             /*partnerPane=*/true, /*centred=*/true);
             ItemTextLines(entry.Item, h - 240, /*partnerPane=*/true, /*details=*/true);
         }
-        Text(w / 2 + 39 + 64 * c + 61, 39 + 64 * r + 48, std::to_string(entry.Count), 2, White, 0.6f);
+        Text(cellX + 61, cellY + 48, std::to_string(entry.Count), 2, White, 0.6f);
     }
 }
 

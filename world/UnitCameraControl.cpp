@@ -447,8 +447,9 @@ void UpdateMouseLook() {
         return;
     }
     const int32_t steered = SteeredObject();
+    // The look waits for the guide; a world without one has nothing to wait for.
     if (CameraLookMode != 6 && away) {
-        if (!HelpSuppressed) return;
+        if (!GuideSuppressed()) return;
         if (steered >= 0)
             SteerObject(steered);
         else
@@ -456,7 +457,7 @@ void UpdateMouseLook() {
         return;
     }
     // At the centre the look only keeps the vertical limit.
-    if (CameraLookMode != 6 && HelpSuppressed && steered < 0) MouseLook();
+    if (CameraLookMode != 6 && GuideSuppressed() && steered < 0) MouseLook();
 }
 
 void UpdateCamera(bool keepHeight, float distance) {

@@ -9,15 +9,14 @@
 #include "graphics/UnitModel.h"
 #include "world/UnitWeaponSlot.h"
 
-namespace {
-
-// The legs rig of a character, -1 none.
 int32_t LegsRig(const CharacterItemType& c) {
     if (c.LegsMesh < 0 || c.LegsMesh >= int32_t(CharacterMeshLegsList.size())) return -1;
     const std::vector<int32_t>& rows = CharacterMeshLegsList[size_t(c.LegsMesh)].ModelRows;
     if (rows.empty() || rows[0] < 0 || rows[0] >= int32_t(Model.ModelInfo.size())) return -1;
     return rows[0];
 }
+
+namespace {
 
 // A bone of the rig's skeleton by index or by name.
 int32_t BodyPart(int32_t rig, const std::string& name, int32_t index) {

@@ -9,6 +9,12 @@
 
 #include "base/UnitMath.h"
 
+struct CharacterItemType;
+
+// The rig that plays a character's legs (and carries its skeleton): the first model of its
+// legs mesh entry, a TModel row; -1 when the entry or its model is missing.
+int32_t LegsRig(const CharacterItemType& c);
+
 // Where a point was found: the model it belongs to and its part there; -1, -1 when none.
 constexpr int32_t CharacterPointBody = 0, CharacterPointSword = 1, CharacterPointShield = 2,
                   CharacterPointBow = 3;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
@@ -125,6 +126,64 @@ TEST_F(ProgramTest, WritesTheScriptTraceFile) {
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(line.find("script="), line.find_first_not_of(' ')) << line;
+}
+
+// The walk of the README: the mouse turns the player right, F3 opens and closes the
+// inventory, and Up held runs the player up the hill east of the camp, where the ground
+// passes HIGHLIMIT. The state report shows each step with its frame.
+TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
+    const fs::path script = home / "walk.txt", report = home / "state.txt", shot = home / "walk.png";
+    std::string text = "# turn right, the inventory open and shut, then up the hill\n";
+    for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
+    text += "20 key down F3\n21 key up F3\n30 key down F3\n31 key up F3\n40 key down Up\n300 key up Up\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
+                  "--input-script '" +
+                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
+                  shot.string() + "'"),
+              0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string r = "\n" + std::string(bytes.begin(), bytes.end());
+    auto line = [&](const std::string& start) {
+        const size_t at = r.find("\n" + start);
+        return at == std::string::npos ? std::string() : r.substr(at + 1, r.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(line("frames"), "frames 320");
+    // Turned right (toward +x) and run some thirty units that way.
+    float px = 0, py = 0, pz = 0, fx = 0, fy = 0, fz = 0;
+    ASSERT_EQ(std::sscanf(line("position").c_str(), "position %f %f %f", &px, &py, &pz), 3) << r;
+    ASSERT_EQ(std::sscanf(line("forward").c_str(), "forward %f %f %f", &fx, &fy, &fz), 3) << r;
+    EXPECT_GT(fx, 0.9f);
+    EXPECT_GT(px, 20);
+    EXPECT_GT(py, 1.2f);  // above HIGHLIMIT
+    for (const char* step : {"change 20 inventory open", "change 30 inventory closed",
+                             "change 40 action 0 Stand -> 8 RunF", "change 300 action 8 RunF -> 0 Stand",
+                             "event 0 global EVENT_NEW", "global EVENT_HIGHGROUND", "panels inventory 0"})
+        EXPECT_NE(r.find(step), std::string::npos) << step << "\n" << r;
+    EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
+    const struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {{"1 key down Up\n2 key down 1000\n", "bad.txt:2: key \"1000\" is outside 0..999"},
+                 {"# fine\n9 key down Up\n3 key up Up\n", "bad.txt:3: frame 3 goes back"},
+                 {"1 walk north\n", "bad.txt:1: \"walk\" is no event"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const fs::path script = home / "bad.txt";
+        const std::string text = c.Text;
+        ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+        EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + script.string() + "'"), 2);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
+        const std::string output(bytes.begin(), bytes.end());
+        EXPECT_NE(output.find(c.Message), std::string::npos) << output;
+    }
+    EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + (home / "none.txt").string() + "'"), 2);
+    EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
 }
 
 TEST_F(ProgramTest, HelpAndBadSwitches) {

@@ -369,6 +369,7 @@ TEST_P(NeedsTest, OneSecond) {
     p.Hunger = c.hunger;
     p.Health = c.health;
     p.Rise = c.rise;
+    p.ScriptedAction = 1;  // a script drives the character: the player controller leaves its action alone
     PlayerCharacter = 0;
     PlayerAction = c.action;
     FatigueEnabled = c.fatigueOn;
@@ -641,6 +642,7 @@ TEST_F(FrameTest, SkyLayersDriftWithTheWind) {
 // ---------------------------------------------------------------------------------
 
 TEST_F(FrameTest, GuideRisesAndLandsWithinItsHeights) {
+    SystemSettings.HELPENABLED = false;  // the tick's guide step alone: the player controller calls no guide
     CharacterList.resize(2);
     MapCharacterList.resize(1);
     MapCharacterList[0].Character = 1;
@@ -666,6 +668,7 @@ TEST_F(FrameTest, GuideRisesAndLandsWithinItsHeights) {
 // The guide flies at 3 units a second, level with a target at its own height, and
 // turns towards a target at its side.
 TEST_F(FrameTest, GuideFliesTowardsItsTarget) {
+    SystemSettings.HELPENABLED = false;  // the tick's guide step alone: the player controller calls no guide
     CharacterList.resize(1);
     MapCharacterList.resize(1);
     MapCharacterList[0].Character = 0;

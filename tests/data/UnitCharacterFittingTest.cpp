@@ -2,7 +2,7 @@
 // rigs written with the model writer and loaded by the real TModel and mesh engine.
 #include <gtest/gtest.h>
 
-#include "core/UnitFrame_local.h"
+#include "world/UnitCharacterPoint.h"
 
 #include "tests/data/CharacterTestSupport.h"
 
@@ -122,7 +122,7 @@ TEST_F(Fitting, BothPhasesWithRealRigs) {
     EXPECT_EQ(CharacterList[0].HairMesh, 0);
     EXPECT_EQ(CharacterList[1].LegsMesh, 0);
 
-    // The frame driver's legs rig: level 0 of the legs entry; -1 for no levels or a bad row.
+    // The legs rig: level 0 of the legs entry; -1 for no levels or a bad row.
     EXPECT_EQ(LegsRig(CharacterList[0]), legsA);
     EXPECT_EQ(LegsRig(CharacterList[1]), -1);
     CharacterItemType stray = CharacterList[0];

@@ -161,7 +161,7 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     g.HelpTarget = V(1, 1, 1);
     g.HelpTargetRow = 0;
     g.InventoryWords[0] = 3;
-    g.ControllerWord = 4;
+    g.ControllerWord = 1;  // PlayerRunning, a 0 or 1 word
     g.Money = 1234;
     g.PositionMode = 2;
     g.LookMode = 3;
@@ -330,6 +330,13 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(hero.Control.RepeatedWord, 31);
     EXPECT_EQ(hero.Control.AiWordLate, 12);
     EXPECT_EQ(hero.InterfaceShown, 0);
+    // The flight and the ladder: the live state itself, so a save mid-jump or on a ladder
+    // loads so.
+    EXPECT_EQ(hero.FlightVelocity.x, 1);
+    EXPECT_EQ(hero.FlightVelocity.z, 3);
+    EXPECT_EQ(hero.Flying, 0);
+    EXPECT_EQ(hero.OnLadder, 1);
+    EXPECT_EQ(hero.LadderBottom.y, 5);
     EXPECT_EQ(hero.StartItems[0].Count, 3);
     ASSERT_EQ(hero.Inventory.size(), 2u);
     EXPECT_TRUE(hero.Inventory[0].InUse);
@@ -357,6 +364,9 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(SkyBlend, 0.5f);
     EXPECT_EQ(Money, 1234);
     EXPECT_EQ(PlayerPose.Action, 3);
+    EXPECT_EQ(PlayerControlWords.SecondWord, 6);
+    EXPECT_TRUE(BelowGround);    // the byte after the pose
+    EXPECT_TRUE(PlayerRunning);  // the controller word
     EXPECT_TRUE(ExchangeShown);
     EXPECT_FALSE(InventoryShown);
     EXPECT_EQ(TradePartner, -1);
@@ -391,12 +401,71 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     Money = 0;
     CameraCommandWords.MoreWords[0] = 5;
     ViewCommandWords.FogEnd = 3;
-    FishingWords.LastWord = 9;
+    FishingWords.ReelSoundLevel = 9;
     GpsPanel.Label = "x";
     ASSERT_TRUE(LoadSave(first));
     ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));
     const SaveLayout layout = LayoutOf(FittingSave());
     EXPECT_TRUE(Masked(Read(Folder.File("b.sav")), layout) == Masked(first, layout));
+}
+
+// The player's flight, ladder, controller and fishing words are the live state itself: a
+// game saved mid-jump, on a ladder or with the line out loads so.
+TEST_F(SavedGameTest, AGameSavedMidJumpOnALadderWithTheLineOutLoadsSo) {
+    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
+    const auto setAll = [](bool on) {
+        CharacterItemType& hero = CharacterList[0];
+        const float k = on ? 1.0f : 0.0f;
+        hero.Flying = on;
+        hero.FlightVelocity = Vector3(1 * k, 4 * k, 2 * k);
+        hero.FlightVelocityStart = Vector3(1 * k, 0, 2 * k);
+        hero.OnLadder = on;
+        hero.LadderBottom = Vector3(3 * k, 0, 3 * k);
+        hero.LadderTop = Vector3(3 * k, 4 * k, 3 * k);
+        PlayerSpeedFactor = on ? 0.75f : 1.0f;
+        BelowGround = on;
+        PlayerRunning = !on;
+        FishingRodEquipped = FishingActive = on;
+        FishingState = on ? 2 : 0;
+        BaitPosition.Direction = Vector3(0, -k, 0);
+        BaitPosition.Up = Vector3(k, 0, 0);
+        FishingWords.BaitVelocity = Vector3(0, -0.5f * k, 0.25f * k);
+        FishingWords.ReelSpeed = 0.5f * k;
+        FishingWords.ReelSoundLevel = on ? 3 : 0;
+    };
+    setAll(true);
+    ASSERT_TRUE(SaveWorld(Folder.File("jump.sav"), 1, -1));
+    setAll(false);
+    ASSERT_TRUE(LoadSave(Read(Folder.File("jump.sav"))));
+    const CharacterItemType& hero = CharacterList[0];
+    EXPECT_EQ(hero.Flying, 1);
+    EXPECT_EQ(hero.FlightVelocity.y, 4);
+    EXPECT_EQ(hero.FlightVelocityStart.z, 2);
+    EXPECT_EQ(hero.OnLadder, 1);
+    EXPECT_EQ(hero.LadderBottom.x, 3);
+    EXPECT_EQ(hero.LadderTop.y, 4);
+    EXPECT_EQ(PlayerSpeedFactor, 0.75f);
+    EXPECT_TRUE(BelowGround);
+    EXPECT_FALSE(PlayerRunning);
+    EXPECT_TRUE(FishingRodEquipped);
+    EXPECT_TRUE(FishingActive);
+    EXPECT_EQ(FishingState, 2);
+    EXPECT_EQ(BaitPosition.Direction.y, -1);
+    EXPECT_EQ(BaitPosition.Up.x, 1);
+    EXPECT_EQ(FishingWords.BaitVelocity.z, 0.25f);
+    EXPECT_EQ(FishingWords.ReelSpeed, 0.5f);
+    EXPECT_EQ(FishingWords.ReelSoundLevel, 3);
+}
+
+// A speed factor word outside 0..1 (a damaged or foreign file) runs at full speed.
+TEST_F(SavedGameTest, ASpeedFactorOutOfRangeRunsAtFullSpeed) {
+    for (const uint32_t bits : {0x7FC00000u, 0x40400000u, 0xBF800000u}) {  // NaN, 3, -1
+        SCOPED_TRACE(bits);
+        WorldSavedGameDesc desc = FittingSave();
+        desc.Game.PlayerWords[0] = int32_t(bits);
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc)));
+        EXPECT_EQ(PlayerSpeedFactor, 1.0f);
+    }
 }
 
 TEST_F(SavedGameTest, BlockSizesAtTheCurrentVersion) {

@@ -36,9 +36,14 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--constant-frame-time", "33", "--screenshot-at-frame", "3", "a.png"}, true, With([](auto& o) {
              o.ConstantFrameTime = 33, o.ScreenshotFrame = 3, o.ScreenshotFile = "a.png";
          })},
+        {{"--input-script", "walk.txt", "--state-report", "state.txt"}, true, With([](auto& o) {
+             o.InputScriptFile = "walk.txt", o.StateReportFile = "state.txt";
+         })},
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
         {{"--script-trace", "runs.txt"}, true, With([](auto& o) { o.ScriptTraceFile = "runs.txt"; })},
         {{"--script-trace"}, false, {}},
+        {{"--input-script"}, false, {}},
+        {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
         {{"--width", "0"}, false, {}},
         {{"--width", "12x"}, false, {}},
@@ -69,6 +74,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
         EXPECT_EQ(o.Help, c.expected.Help);
         EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
+        EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
+        EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
     }
 }
 

@@ -1,6 +1,7 @@
 // The interaction screens: conversation, use label, inventory and exchange, character sheet.
 #include "tests/support/InterfaceTestSupport.h"
 
+#include "game/UnitPanelLayout.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitScreens.h"
 
@@ -184,10 +185,12 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     player.ItemWeight = 10, player.ItemWeightMax = 40;
     CharacterList.emplace_back();
     CharacterList.back().Inventory = {{sword, 1, false}};
+    MapCharacterList.emplace_back();  // the partner's placement, which BARTER names
+    MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
     MenuTextures.InventoryUp = MenuRow("InventoryUp");
     MenuTextures.InventoryUse = MenuRow("InventoryUse");
     InventoryShown = ExchangeShown = true;
-    TradePartner = int32_t(CharacterList.size()) - 1;
+    TradePartner = int32_t(MapCharacterList.size()) - 1;
     InventorySelected = 0;
     ExchangeSelected = 0;
     Money = 250;
@@ -279,6 +282,47 @@ TEST_F(ScreensTest, SheetWithoutAttributesGoesFromStatisticsToSkills) {
     }
     EXPECT_EQ(Captions().SkillLevels[1], "S\xB3"
                                          "abo");
+}
+
+}  // namespace
+
+namespace {
+
+// The grids' counts and selections are drawn where the player controller takes clicks
+// (game/UnitPanelLayout.h): the own grid 82 pixels apart, the partner's 64 apart beside it.
+TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
+    CharacterItemType& player = AddPlayer();
+    const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
+    for (int32_t i = 0; i < 7; ++i) player.Inventory.push_back({sword, 10 + i, false, 0});
+    CharacterList.emplace_back();
+    for (int32_t i = 0; i < 7; ++i) CharacterList.back().Inventory.push_back({sword, 20 + i, false, 0});
+    MapCharacterList.emplace_back();
+    MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
+    TradePartner = int32_t(MapCharacterList.size()) - 1;
+    MenuTextures.Title = MenuRow("Title");
+    InventoryShown = ExchangeShown = true;
+    InventorySelected = 6;
+    ExchangeSelected = 6;
+    SystemSettings.INVENTORYINFO = false;
+    DrawInventoryScreen();
+    const std::vector<QueuedText> texts = Texts();
+    for (int32_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const QueuedText* own = FindText(texts, std::to_string(10 + i));
+        const QueuedText* theirs = FindText(texts, std::to_string(20 + i));
+        ASSERT_TRUE(own && theirs);
+        // Counts are right-aligned at their x: the pixel left of it lies in the cell.
+        EXPECT_EQ(GridCellAt(own->X - 1, own->Y, PanelGridLeft, PanelGridTop, OwnSlotPitch), i);
+        EXPECT_EQ(GridCellAt(theirs->X - 1, theirs->Y, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch), i);
+    }
+    // The selections' top-left corners are their cells' corners.
+    const std::vector<SpriteDraw> selected = SpritesOf(MenuTextures.Title);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(GridCellAt(int32_t(selected[0].X), int32_t(selected[0].Y), PanelGridLeft, PanelGridTop, OwnSlotPitch),
+              6);
+    EXPECT_EQ(GridCellAt(int32_t(selected[1].X), int32_t(selected[1].Y), PartnerGridLeft(), PanelGridTop,
+                         PartnerSlotPitch),
+              6);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PlayerStateTestSupport.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "core/UnitFrame_State.h"
@@ -82,13 +83,7 @@ class InterfaceTest : public DrawTest {
 
     // The player controller's panes and selections, closed (they outlive a test otherwise).
     static void ClearScreenFlags() {
-        InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
-        InventoryMode = 0;
-        InventoryScroll = ExchangeScroll = StatisticsScroll = QuestLogScroll = 0;
-        InventorySelected = ExchangeSelected = InventoryShownItem = -1;
-        TradePartner = -1;
-        UseTargetKind = 0;
-        CursorOver = 0;
+        ClosePlayerPanels();
         FastCycle = 1.0f;
     }
     // A player character with the needs at their maximum, enabled; returns its row.

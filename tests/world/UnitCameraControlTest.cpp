@@ -46,22 +46,28 @@ TEST_F(CameraControlTest, MouseLookWaitsForTheGuideAndForAStandingPlayer) {
     struct Case {
         const char* What;
         bool HelpSuppressed;
+        int32_t HelpInstance;
         uint8_t WalkSpeedMode;
         float Health;
         bool Turns;
     };
     const Case cases[] = {
-        {"the guide's talk is over", true, 0, 100, true},
-        {"the guide may still talk", false, 0, 100, false},
-        {"the mouse walks", true, 1, 100, false},
-        {"the player is dead", true, 0, 0, false},
+        {"the guide's talk is over", true, 0, 0, 100, true},
+        {"the guide may still talk", false, 0, 0, 100, false},
+        {"no guide is placed: nothing to wait for", false, -1, 0, 100, true},
+        {"the guide's row is gone", false, 5, 0, 100, true},
+        {"the mouse walks", true, 0, 1, 100, false},
+        {"the player is dead", true, 0, 0, 0, false},
     };
-    CharacterList.resize(1);
+    CharacterList.resize(2);
+    MapCharacterList.resize(1);
+    MapCharacterList[0].Character = 1;
     PlayerCharacter = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         PutCamera(Vector3(0, 2, 0), Vector3(0, 0, 1));
         HelpSuppressed = c.HelpSuppressed;
+        HelpInstance = c.HelpInstance;
         SystemSettings.WALKSPEEDMODE = c.WalkSpeedMode;
         CharacterList[0].Health = c.Health;
         SetMousePos(400, 450);

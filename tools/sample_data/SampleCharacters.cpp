@@ -1,5 +1,5 @@
 // The character models: head, body and legs rigs on one skeleton ("Skeleton01", which
-// names the bone slots and carries the stand and walk motions), a hair mesh, the shadow
+// names the bone slots and carries the stand, walk and run motions), a hair mesh, the shadow
 // blob every character casts and one animal. Their rows are the character catalogues in
 // tools/sample/Data (CharacterMesh...List.txt, GroundAnimalList.txt, CharacterList.txt).
 #include "tools/sample_data/SampleWorld.h"
@@ -87,7 +87,11 @@ ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
     return k;
 }
 
-// "Stand": still; "WalkF": the legs and arms swing in turn over one second.
+// The motions, timed in frames (30 a second, the engine's animation step): "Stand" still;
+// "WalkF" the legs and arms swinging in turn while the body moves 1.5 units forward over
+// its second; "RunF" a wider swing that carries the body 2.7 units in two thirds of a
+// second (4 units a second). The forward move of "Main" is the root motion that walks a
+// character; the drawing keeps the body over the pose's position.
 std::vector<ModelFileSetType> Motions() {
     auto track = [](const char* bone, std::vector<ModelFileKeyType> keys) {
         return ModelFileTrackType{bone, BoneIndex(bone), std::move(keys)};
@@ -95,20 +99,26 @@ std::vector<ModelFileSetType> Motions() {
     const Vector3Type main = SkeletonBones[BoneIndex("Main")].Position;
     ModelFileSetType stand;
     stand.Name = "Stand";
-    stand.Length = 1;
-    stand.Tracks = {track("Main", {Key(0, main), Key(1, main)})};
-    ModelFileSetType walk;
-    walk.Name = "WalkF";
-    walk.Length = 1;
-    const float s = 0.45f;
-    auto swing = [&](const char* bone, float sign) {
-        const Vector3Type at = SkeletonBones[BoneIndex(bone)].Position;
-        return track(bone, {Key(0, at, sign * s), Key(0.5f, at, -sign * s), Key(1, at, sign * s)});
+    stand.Length = 30;
+    stand.Tracks = {track("Main", {Key(0, main), Key(30, main)})};
+    // A stride: the body rises at the quarters and moves `forward` over the cycle.
+    auto stride = [&](const char* name, float length, float forward, float swing) {
+        ModelFileSetType set;
+        set.Name = name;
+        set.Length = length;
+        auto at = [&](float share, float lift) {
+            return Key(share * length, {main.x, main.y + lift, main.z + share * forward});
+        };
+        auto limb = [&](const char* bone, float sign) {
+            const Vector3Type p = SkeletonBones[BoneIndex(bone)].Position;
+            return track(bone, {Key(0, p, sign * swing), Key(length / 2, p, -sign * swing),
+                                Key(length, p, sign * swing)});
+        };
+        set.Tracks = {track("Main", {at(0, 0), at(0.25f, 0.04f), at(0.5f, 0), at(0.75f, 0.04f), at(1, 0)}),
+                      limb("LegLa", 1), limb("LegRa", -1), limb("ArmLa", -1), limb("ArmRa", 1)};
+        return set;
     };
-    walk.Tracks = {track("Main", {Key(0, main), Key(0.25f, {main.x, main.y + 0.04f, main.z}), Key(0.5f, main),
-                                  Key(0.75f, {main.x, main.y + 0.04f, main.z}), Key(1, main)}),
-                   swing("LegLa", 1), swing("LegRa", -1), swing("ArmLa", -1), swing("ArmRa", 1)};
-    return {stand, walk};
+    return {stand, stride("WalkF", 30, 1.5f, 0.45f), stride("RunF", 20, 2.7f, 0.7f)};
 }
 
 void AddRig(SampleWorldType& world, const fs::path& folder, const std::string& name,

@@ -217,9 +217,9 @@ struct WorldCharacterStateDesc {  // block 13
     int32_t RepeatedAgain = 0;
     uint8_t ByteBeforeInterface = 0;
     uint8_t InterfaceShown = 1;
-    WorldVec Vectors[2];
-    uint8_t Flags[2] = {};
-    WorldVec MoreVectors[2];
+    WorldVec Vectors[2];        // FlightVelocityStart, FlightVelocity
+    uint8_t Flags[2] = {};      // Flying, OnLadder
+    WorldVec MoreVectors[2];    // LadderBottom, LadderTop
     int32_t ScriptedAction = 0;
     uint8_t AiMode = 0;
     int32_t AiWords[2] = {-1, 0};
@@ -269,15 +269,15 @@ struct WorldGameStateDesc {  // blocks 24 to 27, 31 and 32
     int32_t SkyFrom = 0, SkyTo = 0;
     float SkyTimer = 0, SkyBlend = 0, SkyRate = 0, SkyLight[3] = {1, 1, 1};
     // 25
-    int32_t PlayerCharacter = 0, PlayerWords[2] = {};
+    int32_t PlayerCharacter = 0, PlayerWords[2] = {};  // PlayerSpeedFactor's bits, the second word
     WorldVec PosePrevious, PosePosition, PoseForward{0, 0, 1}, PoseUp{0, 1, 0};
     uint8_t PoseAction = 0;
     float PoseTime = 0;
-    uint8_t PoseByte = 0, Panels[4] = {}, HelpSuppressed = 0, HelpCalled = 0;
+    uint8_t PoseByte = 0, Panels[4] = {}, HelpSuppressed = 0, HelpCalled = 0;  // PoseByte: BelowGround
     float HelpBaseHeight = 0, HelpHeight = 0;
     WorldVec HelpTarget;
     uint8_t HelpGuiding = 0, HelpTargetIsItem = 0;
-    int32_t HelpTargetRow = -1, InventoryWords[2] = {}, ControllerWord = 0, Money = 0;
+    int32_t HelpTargetRow = -1, InventoryWords[2] = {}, ControllerWord = 0, Money = 0;  // PlayerRunning
     // 26
     WorldVec CameraPosition, CameraDirection{0, 0, 1}, CameraUp{0, 1, 0};
     uint8_t PositionMode = 0, LookMode = 0;
@@ -306,13 +306,13 @@ struct WorldGameStateDesc {  // blocks 24 to 27, 31 and 32
     uint8_t HealthShown = 0;
     int32_t HealthOwner = -1, HealthValue = 0;
     // 27
-    uint8_t FishingBytes[2] = {}, FishingState = 0;
-    WorldVec Bait, FishingVectors[3];
-    int32_t FishingWord = 0, HookedAnimal = -1;
+    uint8_t FishingBytes[2] = {}, FishingState = 0;  // FishingRodEquipped, FishingActive
+    WorldVec Bait, FishingVectors[3];               // the bait's direction, up and velocity
+    int32_t FishingWord = 0, HookedAnimal = -1;     // ReelSpeed's bits
     WorldVec FishVector;
     int32_t FishWord = 0;
     float LineTension = 0;
-    int32_t FishingLastWord = 0;
+    int32_t FishingLastWord = 0;  // ReelSoundLevel
     // 31
     std::string Music;
     int32_t MusicLevel = 100;

@@ -1,0 +1,66 @@
+// The bundled sample world for the benchmarks, headless: a copy of the build's data folder in
+// a folder of the benchmark's own, device-less sound and a constant clock (the logo waits cost
+// no wall time), the program-start state again before each start-up, and everything put back
+// and the copy removed at the end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "BenchDevice.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitProgram.h"
+#include "data/UnitCatalogueModels.h"
+#include "data/UnitStartup.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformTime.h"
+#include "render/UnitFXDraw.h"
+#include "render/UnitRenderTargets.h"
+
+// A copy of the sample world's data under a temporary folder named after the benchmark.
+inline std::filesystem::path CopySampleWorld(const std::string& name) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qm_" + name + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", root / "Data",
+                          std::filesystem::copy_options::recursive);
+    StartupSoundOutput = SoundOutputMode::DeviceLess;
+    SetPlatformConstantFrameTime(33);
+    return root;
+}
+
+// The program-start state on the copy, a fresh recording device and the swap file: ready for
+// LoadGameData.
+inline void ResetForSampleStart(const std::filesystem::path& root) {
+    Mesh.DeleteSwapFile();
+    ReleaseRenderTargets();
+    ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
+    ResetFXTextures();
+    ResetSound();
+    ResetGlobalState();
+    ResetFrame();
+    ResetPathCache();
+    SetupFoldersFrom(root.string(), "");
+    UseBenchRecordingDevice();
+    Mesh.CreateSwapFile();
+}
+
+inline void EndSampleWorld(const std::filesystem::path& root) {
+    Mesh.DeleteSwapFile();
+    ReleaseRenderTargets();
+    ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
+    ResetSound();
+    SetPlatformConstantFrameTime(0);
+    StartupSoundOutput = SoundOutputMode::Device;
+    std::filesystem::remove_all(root);
+}

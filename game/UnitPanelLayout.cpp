@@ -1,0 +1,28 @@
+#include "game/UnitPanelLayout.h"
+
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Program.h"
+
+int32_t PartnerGridLeft() { return ScreenWidth / 2 + PanelGridLeft; }
+
+int32_t GridCellAt(int32_t x, int32_t y, int32_t left, int32_t top, int32_t pitch) {
+    if (pitch <= 0 || x < left || y < top) return -1;
+    const int32_t column = (x - left) / pitch, row = (y - top) / pitch;
+    if (column >= PanelColumns || row >= PanelRows) return -1;
+    return row * PanelColumns + column;
+}
+
+bool InScrollBox(int32_t x, int32_t y) {
+    return x >= ScrollBoxLeft && x <= ScrollBoxRight && y >= ScrollBoxTop && y <= ScrollBoxBottom;
+}
+
+int32_t StatisticsRowCount(const CharacterItemType& c) {
+    int32_t n = 4 + (c.NextLevel > 0) + (c.Experience > 0) + (c.NextLevel > 0) + (c.ItemWeightMax > 0);
+    n += 1;
+    for (float a : c.Attributes) n += a > 0;
+    n += 1;
+    for (float w : c.WeaponSkills) n += w > 0;
+    n += 1;
+    for (int32_t k : c.Skills) n += k > 0;
+    return n;
+}

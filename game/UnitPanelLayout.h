@@ -1,0 +1,31 @@
+// Where the player's panels lie on the screen, in pixels: the inventory and exchange
+// grids, their scroll bar and the statistics rows. The renderer draws the panels at these
+// places and the player controller hit-tests clicks against the same numbers, so a click
+// lands on what is drawn. (The quest log keeps its layout with its drawing,
+// render/UnitQuestLog.h.)
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t PanelColumns = 5, PanelRows = 5;
+constexpr int32_t PanelVisibleSlots = PanelColumns * PanelRows;
+constexpr int32_t PanelGridLeft = 39, PanelGridTop = 39;  // the own grid's first cell
+constexpr int32_t OwnSlotPitch = 82;      // the own grid, in the inventory and exchange panels alike
+constexpr int32_t PartnerSlotPitch = 64;  // the exchange partner's grid
+// The scroll bar's box, inventory and statistics alike (edges included).
+constexpr int32_t ScrollBoxLeft = 455, ScrollBoxRight = 512, ScrollBoxTop = 34, ScrollBoxBottom = 461;
+constexpr int32_t StatisticsRowsVisible = 7;
+
+struct CharacterItemType;
+
+int32_t PartnerGridLeft();  // ScreenWidth / 2 + PanelGridLeft: the partner's grid beside the own
+
+// The cell under (x, y) of a grid of PanelColumns x PanelRows cells of the pitch whose
+// first cell's corner is (left, top), counted row by row from 0; -1 outside the grid.
+int32_t GridCellAt(int32_t x, int32_t y, int32_t left, int32_t top, int32_t pitch);
+bool InScrollBox(int32_t x, int32_t y);
+
+// The rows of the statistics page, as the character sheet draws them: the header and the
+// three needs, the level, experience, next-level and weight rows that apply, then each
+// page's header and its rows above 0 (attributes, weapon skills, skills).
+int32_t StatisticsRowCount(const CharacterItemType& c);

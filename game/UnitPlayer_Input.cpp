@@ -1,0 +1,684 @@
+// The player's character on foot: the keys that draw and put away weapons, the fishing
+// line, the gate of the on-foot steps, the choice of the action from the arrows, the right
+// button and the water depth; then the end of finished actions, the heavy rifle's wind-down,
+// the rod's cast, the facing, the animation and what follows from it (idles, footsteps,
+// ladders, dives, landings). Missing animations never fail: a transition that needs one the
+// rig lacks is not taken.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitRandom.h"
+#include "base/UnitSettings.h"
+#include "core/UnitInput.h"
+#include "game/UnitActions.h"
+#include "game/UnitAmbient.h"
+#include "game/UnitAnimals.h"
+#include "game/UnitPlayer_local.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
+#include "render/UnitText.h"
+#include "script/UnitEvents.h"
+#include "world/UnitCameraControl.h"
+
+namespace {
+
+constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
+constexpr float DiveDepth = 0.75f;        // below SWIMHEIGHT
+constexpr float ReelFactor = 1.0f;
+constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
+constexpr uint8_t CatchMessageColour = 4;
+
+const Vector3Type Vertical{0, 1, 0};
+
+Vector3Type Flat(const Vector3Type& v) { return VectorNormalize(Vector3(v.x, 0, v.z)); }
+float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+bool RigHas(int32_t code) { return Model.HasModelAnimation(PlayerRig(), code); }
+bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), PlayerPose); }
+
+void SetAction(uint8_t code) {
+    PlayerAction = code;
+    PlayerPose.AnimationTime = 0;
+}
+// The action only restarts when it changes.
+void ChangeAction(uint8_t code) {
+    if (PlayerAction != code) PlayerPose.AnimationTime = 0;
+    PlayerAction = code;
+}
+
+void PlayEffect(int32_t sound) {
+    Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
+                        /*force=*/false, /*position=*/0);
+}
+
+uint8_t ClassAction(ActionFamilyId family) {
+    const CharacterItemType* c = PlayerRecord();
+    return FamilyAction(family, c && c->WeaponDrawn, c ? c->HeldWeaponClass : 0);
+}
+
+bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
+
+const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
+    return c.Sword >= 0 && c.Sword < int32_t(CharacterSwordList.size()) ? &CharacterSwordList[size_t(c.Sword)]
+                                                                         : nullptr;
+}
+const CharacterBowItemType* BowOf(const CharacterItemType& c) {
+    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)] : nullptr;
+}
+
+// ---- Weapon keys ----------------------------------------------------------------------------
+
+// The first equipped weapon row of the drawn class shows or hides its item; the animation
+// restarts and the frame ends at once (no camera, no ambient sounds).
+void ShowWeaponItem(bool show) {
+    const CharacterItemType* c = PlayerRecord();
+    if (c) {
+        for (const InventoryItemType& row : c->Inventory) {
+            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
+            const ItemItemType& item = GroundItemList[size_t(row.Item)];
+            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
+            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
+            break;
+        }
+    }
+    PlayerPose.AnimationTime = 0;
+}
+
+bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !InventoryShown; }
+
+bool DrawSword(CharacterItemType& c) {
+    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || FishingActive || c.Health <= 0) return false;
+    ReleaseKey(KeyOne);
+    const CharacterSwordItemType* sword = SwordOf(c);
+    if (!sword) return false;
+    if (sword->Kind >= 0 && sword->Kind < SwordKindCount) {
+        PlayerAction = uint8_t(ActionFamilies[FamilyDraw].Armed + sword->Kind);
+        c.WeaponDrawn = true;
+        c.HeldWeaponClass = uint8_t(sword->Kind);
+    }
+    ShowWeaponItem(/*show=*/true);
+    return true;
+}
+
+bool DrawRangedWeapon(CharacterItemType& c) {
+    const SystemSettingsType& s = SystemSettings;
+    if (ActionBetween(PlayerAction, 12, 73) || PlayerAction == ActionDead) return false;
+    if (!((KeyHeld(KeyTwo) && s.WEAPONSHORTCUT) || WeaponUseKeyHeld())) return false;
+    if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || FishingActive ||
+        ActionBetween(PlayerAction, 19, 40))
+        return false;
+    const CharacterBowItemType* bow = BowOf(c);
+    if (!bow) return false;
+    ReleaseKey(KeyTwo);
+    ReleaseKey(s.KEYWEAPONUSE);
+    if (bow->Kind >= 0 && bow->Kind < BowKindCount) {
+        PlayerAction = uint8_t(ActionFamilies[FamilyDraw].Armed + FirstBowWeaponClass + bow->Kind);
+        c.WeaponDrawn = true;
+        c.HeldWeaponClass = uint8_t(FirstBowWeaponClass + bow->Kind);
+    }
+    RunGlobalEvent(GlobalEventWeaponGet);
+    ShowWeaponItem(/*show=*/true);
+    return true;
+}
+
+bool PutWeaponAway(CharacterItemType& c) {
+    const SystemSettingsType& s = SystemSettings;
+    if (!(KeyHeld(KeyBackspace) || WeaponUseKeyHeld())) return false;
+    if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || !c.WeaponDrawn || !Controlled(c) ||
+        FishingActive || ActionBetween(PlayerAction, 19, 40) || c.Attached != 0)
+        return false;
+    ReleaseKey(KeyBackspace);
+    ReleaseKey(s.KEYWEAPONUSE);
+    if (c.HeldWeaponClass < WeaponClassCount) {
+        PlayerAction = uint8_t(ActionFamilies[FamilyPutAway].Armed + c.HeldWeaponClass);
+        c.WeaponDrawn = false;
+    }
+    RunGlobalEvent(GlobalEventWeaponPut);
+    ShowWeaponItem(/*show=*/false);
+    return true;
+}
+
+// ---- Fishing ---------------------------------------------------------------------------------
+
+void SetCameraAt(const Vector3Type& position, const Vector3Type& direction) {
+    Camera.SetCameraPosition(position.x, position.y, position.z);
+    Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
+}
+void LookAlongPlayer() {
+    const Vector3Type d = PlayerPose.Forward;
+    Vector3Type e;
+    Camera.GetCameraPosition(e.x, e.y, e.z);
+    SetCameraAt(e, d);
+}
+Vector3Type CameraDirection() {
+    Vector3Type d, u;
+    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    return d;
+}
+
+// The mouse turns the view while the line is out: the camera toward the point under the
+// cursor (within CAMERADIRYMAX), or in the object camera modes the player about the vertical.
+void FishingMouseLook() {
+    if (MouseX == CursorHomeX && MouseY == CursorHomeY) return;
+    if (CameraPositionMode >= 3 && CameraPositionMode <= 5) {
+        const float turn = ScreenWidth > 0 ? float(MouseX - CursorHomeX) / float(ScreenWidth) : 0.0f;
+        PlayerPose.Forward = VectorRotateAxis(PlayerPose.Forward, Vertical, turn);
+    } else {
+        Vector3Type e, d, u, w;
+        Camera.GetCameraPosition(e.x, e.y, e.z);
+        Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+        Camera.ScreenToWorld(w.x, w.y, float(MouseX), float(MouseY), w.z);
+        Vector3Type n = VectorNormalize(
+            Vector3(w.x - e.x, d.y + (w.y - e.y - d.y) * CameraTurnSpeed * 0.1f, w.z - e.z));
+        const float limit = SystemSettings.CAMERADIRYMAX;
+        if (std::fabs(n.y) > limit) {
+            const float y = n.y > 0 ? limit : -limit;
+            const float h = FlatLength(n), s = std::sqrt(std::max(0.0f, 1 - y * y));
+            n = h > 0 ? Vector3(n.x * s / h, y, n.z * s / h) : Vector3(0, y, s);
+        }
+        Camera.SetCameraDirection(n.x, n.y, n.z, 0, 1, 0);
+    }
+    SetMousePos(CursorHomeX, CursorHomeY);
+}
+
+// The camera under water behind the bait, between the ground and the surface.
+void UnderwaterCamera() {
+    const Vector3Type d = CameraDirection();
+    Vector3Type p = VectorSubtract(BaitPosition.Position, VectorScale(d, 1.5f));
+    p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.2f);
+    p.y = std::min(p.y, WaterLevel - 0.1f);
+    Camera.SetCameraPosition(p.x, p.y, p.z);
+}
+
+void Reel(const PlayerFrameType& f) {
+    float& reel = FishingWords.ReelSpeed;
+    reel = KeyHeld(KeyMouseLeft) ? reel + f.Dt : 0.0f;
+    reel = std::clamp(reel, 0.0f, 1.0f);
+}
+
+float DistanceToBait() { return VectorLength(VectorSubtract(PlayerPosition, BaitPosition.Position)); }
+
+void EndLineInput() {
+    MouseButton = 0;
+    ReleaseKey(KeyMouseLeft);
+    ReleaseKey(KeyMouseRight);
+    FishingActive = false;
+}
+
+void BaitFlies(const PlayerFrameType& f) {
+    Vector3Type& v = FishingWords.BaitVelocity;
+    BaitPosition.Position = VectorAdd(BaitPosition.Position, VectorScale(v, 10 * f.Dt));
+    v.y -= f.Dt;
+    SetCameraAt(BaitPosition.Position, PlayerPose.Forward);
+    if (BaitPosition.Position.y < WaterLevel) {
+        BaitPosition.Direction = Vector3(0, -1, 0);
+        v = Vector3Type{};
+        FishingState = 2;
+        ResetFish();
+        PlayEffect(FixedSounds.WaterHit);
+    } else if (GetGroundHeight(BaitPosition.Position.x, BaitPosition.Position.z) + 0.02f >
+               BaitPosition.Position.y) {
+        FishingActive = false;  // the cast fell on dry ground
+    }
+}
+
+void BaitInWater(const PlayerFrameType& f) {
+    const float dt = f.Dt;
+    Vector3Type& v = FishingWords.BaitVelocity;
+    const Vector3Type toPlayer =
+        VectorNormalize(VectorSubtract(VectorAdd(PlayerPosition, Vertical), BaitPosition.Position));
+    const Vector3Type pull = VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
+    v.x -= v.x * dt;
+    v.z -= v.z * dt;
+    v.y = std::max(v.y - dt, -1.0f);
+    v = VectorAdd(v, VectorScale(VectorSubtract(pull, v), FishingWords.ReelSpeed));
+    BaitPosition.Direction = VectorNormalize(v);
+    BaitPosition.Up =
+        VectorNormalize(VectorCross(BaitPosition.Direction, VectorCross(Vertical, VectorNormalize(pull))));
+    Vector3Type& p = BaitPosition.Position;
+    p = VectorAdd(p, VectorScale(v, dt));
+    p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.02f);
+    p.y = std::min(p.y, WaterLevel - 0.02f);
+    Reel(f);
+    FishingMouseLook();
+    UnderwaterCamera();
+    if (DistanceToBait() < LandingReach || MouseButton == 2) {
+        EndLineInput();
+        LookAlongPlayer();
+    }
+}
+
+// The catch: the fish's item goes into the player's inventory and the fish leaves the water.
+void LandCatch(CharacterItemType& player) {
+    if (HookedAnimal < 0 || HookedAnimal >= int32_t(MapAnimalList.size())) return;
+    MapAnimalItemType& fish = MapAnimalList[size_t(HookedAnimal)];
+    if (fish.Animal < 0 || fish.Animal >= int32_t(GroundAnimalList.size())) return;
+    const int32_t item = GroundAnimalList[size_t(fish.Animal)].CatchItem;
+    if (item < 0 || item >= int32_t(GroundItemList.size())) return;
+    auto row = std::find_if(player.Inventory.begin(), player.Inventory.end(),
+                            [item](const InventoryItemType& r) { return r.Item == item; });
+    if (row != player.Inventory.end()) {
+        row->Count += 1;
+    } else {
+        InventoryItemType added;
+        added.Item = item;
+        added.Count = 1;
+        player.Inventory.push_back(added);
+    }
+    AddMessageLine("Przedmiot: " + GroundItemList[size_t(item)].Description + " + 1", CatchMessageColour);
+    fish.Visible = fish.Enabled = fish.Controlled = 0;
+}
+
+void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
+    const Vector3Type toBait = VectorSubtract(BaitPosition.Position, PlayerPosition);
+    if (FlatLength(toBait) > 0) PlayerPose.Forward = Flat(toBait);
+    Reel(f);
+    FishingMouseLook();
+    UnderwaterCamera();
+    const bool cancelled = MouseButton == 2;
+    if (DistanceToBait() >= LandingReach && !cancelled) return;
+    if (!cancelled) LandCatch(player);
+    EndLineInput();
+    FishingState = 0;
+    FishingWords.ReelSpeed = 0;
+    ResetFish();
+    LookAlongPlayer();
+}
+
+}  // namespace
+
+// ---- The phases ----------------------------------------------------------------------------------
+
+// Caps Lock switches between running and walking (the tick clears running when the player
+// is tired).
+void ToggleRunMode() {
+    if (TakeKey(KeyCapsLock)) PlayerRunning = !PlayerRunning;
+}
+
+bool RunWeaponKeys() {
+    CharacterItemType* c = PlayerRecord();
+    if (!c) return false;
+    return DrawSword(*c) || DrawRangedWeapon(*c) || PutWeaponAway(*c);
+}
+
+bool RunFishing(const PlayerFrameType& f) {
+    if (!FishingActive) return false;
+    if (FishingState < 1 || FishingState > 3) {  // a line out with no state (a damaged save): none
+        FishingActive = false;
+        return false;
+    }
+    CharacterItemType* player = PlayerRecord();
+    if (FishingState == 1)
+        BaitFlies(f);
+    else if (FishingState == 2)
+        BaitInWater(f);
+    else if (FishingState == 3 && player)
+        FishHooked(f, *player);
+    UpdateAmbientSounds();
+    return true;
+}
+
+bool OnFootGateHolds() {
+    const CharacterItemType* c = PlayerRecord();
+    return c && MainObject < 0 && GuideSuppressed() && c->Way < 0 && c->ScriptedAction == 0;
+}
+
+namespace {
+
+// The right button starts a jump, its direction and length by the walk or run under way.
+void StartJump(CharacterItemType& c) {
+    ReleaseKey(KeyMouseRight);
+    const int32_t a = PlayerAction;
+    if (!RigHas(ActionJump) || c.JumpFactor[1] == 0 || c.JumpFactor[0] == 0 || a == ActionLadderUp ||
+        a == ActionLadderDown || ActionBetween(a, 19, 73) || a == ActionDead)
+        return;
+    const Vector3Type F = PlayerPose.Forward, U = PlayerPose.Up;
+    const float s = SystemSettings.JUMPSPEED;
+    const int32_t rig = PlayerRig();
+    const bool distinct = Model.IsDistinctRunAnimation(rig, a);
+    Vector3Type v;
+    if (IsFamilyAction(a, FamilyWalkF))
+        v = VectorScale(F, 0.8f * s);
+    else if (IsFamilyAction(a, FamilyWalkB))
+        v = VectorScale(F, -0.35f * s);
+    else if (IsFamilyAction(a, FamilyWalkL))
+        v = VectorScale(VectorCross(F, U), 0.8f * s);
+    else if (IsFamilyAction(a, FamilyWalkR))
+        v = VectorScale(VectorCross(U, F), 0.8f * s);
+    else if (IsFamilyAction(a, FamilyRunF))
+        v = VectorScale(F, (distinct ? 1.5f : 0.8f) * s);
+    else if (IsFamilyAction(a, FamilyRunB))
+        v = VectorScale(F, (distinct ? -0.7f : -0.35f) * s);
+    else if (IsFamilyAction(a, FamilyRunL))
+        v = VectorScale(VectorCross(F, U), (distinct ? 1.5f : 0.8f) * s);
+    else if (IsFamilyAction(a, FamilyRunR))
+        v = VectorScale(VectorCross(U, F), (distinct ? 1.5f : 0.8f) * s);
+    const float* stat = SystemSettings.STATJUMP;
+    v = VectorScale(v, stat[0] + (stat[1] - stat[0]) * c.Attributes[0] / 100.0f);
+    v.x *= c.JumpFactor[0];
+    v.z *= c.JumpFactor[0];
+    v.y = s * c.JumpFactor[1];
+    c.FlightVelocity = c.FlightVelocityStart = v;
+    SetAction(ClassAction(FamilyJump));
+    c.Flying = 0;
+    PlayEffect(FixedSounds.Jump);
+}
+
+int32_t HeldArrowCount() {
+    return int32_t(KeyHeld(KeyLeft)) + int32_t(KeyHeld(KeyUp)) + int32_t(KeyHeld(KeyRight)) +
+           int32_t(KeyHeld(KeyDown));
+}
+
+void ArrowOnLand(const CharacterItemType& c, int32_t arrow) {
+    const bool run = PlayerRunning;
+    ActionFamilyId family = FamilyStand;
+    switch (arrow) {
+    case KeyUp:
+        family = run ? FamilyRunF : FamilyWalkF;
+        break;
+    case KeyDown:
+        family = run ? FamilyRunB : FamilyWalkB;
+        break;
+    case KeyLeft:
+        family = run ? FamilyRunL : FamilyWalkL;
+        break;
+    default:
+        family = run ? FamilyRunR : FamilyWalkR;
+        break;
+    }
+    const uint8_t code = ClassAction(family);
+    // On a ladder the ladder step moves the character, not the unarmed walk.
+    if (arrow == KeyUp && c.OnLadder && (code == ActionWalkF || code == ActionRunF)) return;
+    ChangeAction(code);
+}
+
+void ArrowInWater(int32_t arrow) {
+    const int32_t a = PlayerAction;
+    if (arrow != KeyUp) {
+        if (RigHas(ActionSwim)) ChangeAction(ActionSwim);
+        return;
+    }
+    if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwim || a == ActionSwimDown ||
+        a == ActionSwimDive)
+        return;
+    const uint8_t code = a == ActionSwimDiveStand ? ActionSwimDive : ActionSwim;
+    if (RigHas(code)) ChangeAction(code);
+}
+
+void OneArrow(const CharacterItemType& c, int32_t arrow) {
+    const int32_t a = PlayerAction;
+    if (!Controlled(c) || c.Health <= 0 || c.Attached != 0) return;
+    if (ActionBetween(a, 19, 73) || a == ActionSwimDown || a == ActionDead || ActionBetween(a, 78, 97) ||
+        ActionBetween(a, 145, 147))
+        return;
+    if (arrow != KeyUp && (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive ||
+                           a == ActionSwimDiveStand))
+        return;
+    const float h = PlayerPosition.y;
+    const SystemSettingsType& s = SystemSettings;
+    if (h >= s.NOSWIMHEIGHT) ArrowOnLand(c, arrow);
+    if (h <= s.SWIMHEIGHT) ArrowInWater(arrow);
+    if (arrow == KeyUp && h > s.SWIMHEIGHT && h < s.NOSWIMHEIGHT) {
+        if (a == ActionSwimStand) ChangeAction(ActionSwim);
+        if (a == ActionSwimDiveStand) ChangeAction(ActionSwimDive);
+    }
+}
+
+// End of finished actions: a draw becomes the armed stand, a put-away and the rod the
+// plain stand, a sword attack the sword's stand.
+void EndFinishedAction() {
+    const int32_t a = PlayerAction;
+    if (!PlayerAnimationEnded()) return;
+    if (FamilyWeaponClass(a, FamilyDraw) >= 0)
+        SetAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
+    else if (FamilyWeaponClass(a, FamilyPutAway) >= 0 || a == ActionUseFishingRod)
+        SetAction(ActionStand);
+    else if (ActionBetween(a, 138, 140))
+        SetAction(uint8_t(a - 138 + 98));
+}
+
+// No arrow acts: walks and runs come to a stand (the drawn weapon's, or the plain one with
+// the rod in hand), swimmers float.
+void NoArrow(const CharacterItemType& c) {
+    const int32_t a = PlayerAction;
+    const float h = PlayerPosition.y;
+    const SystemSettingsType& s = SystemSettings;
+    if (h >= s.NOSWIMHEIGHT &&
+        (ActionBetween(a, 4, 18) || ActionBetween(a, 74, 77) || ActionBetween(a, 148, 227) || a > ActionDead)) {
+        // A drawn weapon stands in its own class's pose (a sword drawn beside a carried bow
+        // included); the rod in hand stands plain.
+        uint8_t code = ActionStand;
+        if (c.WeaponDrawn && !FishingRodEquipped && c.HeldWeaponClass < WeaponClassCount)
+            code = uint8_t(ActionFamilies[FamilyStand].Armed + c.HeldWeaponClass);
+        SetAction(code);
+    }
+    if (h <= s.SWIMHEIGHT) {
+        if (a == ActionSwim && RigHas(ActionSwimStand)) ChangeAction(ActionSwimStand);
+        if (a == ActionSwimDive && RigHas(ActionSwimDiveStand)) ChangeAction(ActionSwimDiveStand);
+    }
+    if (h > s.SWIMHEIGHT && h < s.NOSWIMHEIGHT) {
+        if (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive || a == ActionSwimDiveStand)
+            ChangeAction(ActionSwimStand);
+        else if (a != ActionSwimDown && !ActionBetween(a, 19, 73) && a != ActionDead)
+            ChangeAction(ActionStand);
+    }
+    EndFinishedAction();
+}
+
+}  // namespace
+
+void SelectAction(PlayerFrameType&) {
+    CharacterItemType* c = PlayerRecord();
+    if (!c) return;
+    const bool controlled = Controlled(*c);
+    const int32_t a = PlayerAction;
+    if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, 14, 18) && c->Attached == 0 &&
+        c->Fatigue >= 0.3f * c->FatigueMax)
+        StartJump(*c);
+    if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
+        c->Attached == 0) {
+        ReleaseKey(KeyMouseRight);
+        if (RigHas(ActionSwimDown)) SetAction(ActionSwimDown);
+    }
+    const int32_t arrows = HeldArrowCount();
+    const bool stepTenRuns = arrows == 0 || !controlled || c->Attached != 0;
+    if (arrows == 1 && controlled && c->Attached == 0) {
+        const int32_t arrow =
+            KeyHeld(KeyUp) ? KeyUp : KeyHeld(KeyDown) ? KeyDown : KeyHeld(KeyLeft) ? KeyLeft : KeyRight;
+        OneArrow(*c, arrow);
+    } else if (stepTenRuns) {
+        const int32_t now = PlayerAction;
+        if (!ActionBetween(now, 19, 73) && now != ActionSwimDown && now != ActionDead) NoArrow(*c);
+    }
+}
+
+// ---- Action states and animation ---------------------------------------------------------------
+
+namespace {
+
+// The heavy rifle's own model winds down while the fire button is up, then rests on its
+// idle animation.
+void WindDownHeavyRifle(CharacterItemType& c) {
+    const CharacterBowItemType* bow = BowOf(c);
+    if (!bow || bow->MeshRows.empty()) return;
+    const int32_t model = bow->MeshRows[0];
+    const int32_t windDown = bow->FireOutAnimation, idle = bow->FireInAnimation;
+    if (windDown < 0 || c.BowAnimation == idle) return;
+    if (c.BowAnimation != windDown) {
+        Sound.StopBankSound(FXBank, c.WeaponSound3);
+        Sound.PlayBankSound(FXBank, c.WeaponSound2, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
+                            /*force=*/false, /*position=*/0);
+        c.BowAnimation = windDown;
+        c.BowAnimationTime = 0;
+    }
+    Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
+    Mesh.SetAnimationTime(model, c.BowAnimationTime);
+    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
+                          /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
+    c.BowAnimationTime = Mesh.GetAnimationTime(model);
+    if (std::fabs(c.BowAnimationTime - Mesh.GetAnimationLength(model, windDown)) < 0.01f) {
+        c.BowAnimation = idle;
+        c.BowAnimationTime = 0;
+    }
+}
+
+// The fire button is up: bursts start over, the heavy rifle winds down and the guns'
+// attacks end.
+void FireButtonUp(CharacterItemType& c) {
+    if (KeyHeld(KeyMouseLeft) || !c.WeaponDrawn) return;
+    c.AmmoSpent = 0;
+    c.FirstShot = true;
+    const int32_t a = PlayerAction;
+    if (a >= 104 && a <= 224 && (a - 104) % 10 == 0 && a != 144) {
+        WindDownHeavyRifle(c);
+        return;
+    }
+    const bool ended = PlayerAnimationEnded();
+    uint8_t stand = 0;
+    if (a == 143 || a == 144)
+        stand = uint8_t(a - 40);
+    else if (a >= 145 && a <= 147 && ended)
+        stand = uint8_t(a - 40);
+    if (stand == 0) return;
+    SetAction(stand);
+    c.ShotTimer = 0;
+    c.ShotCountdown = 0;
+}
+
+void CastRod() {
+    if (MouseButton != 1 || !FishingRodEquipped) return;
+    SetAction(ActionUseFishingRod);
+    FishingActive = true;
+    FishingState = 1;
+    BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, 1.5f, 0));
+    Vector3Type v = Flat(PlayerPose.Forward);
+    v.y = 0.707f;
+    FishingWords.BaitVelocity = v;
+    FishingWords.ReelSoundLevel = 0;
+}
+
+// The level of detail the player is drawn at: the first whose distance reaches 1 (the
+// player is always at distance 1), else the last; whether its frames are baked.
+bool PlayerFramesBaked(const CharacterItemType& c) {
+    if (c.LegsMesh < 0 || c.LegsMesh >= int32_t(CharacterMeshLegsList.size())) return false;
+    const CharacterMeshItemType& entry = CharacterMeshLegsList[size_t(c.LegsMesh)];
+    if (entry.LodDistances.empty()) return false;
+    size_t lod = entry.LodDistances.size() - 1;
+    for (size_t i = 0; i < entry.LodDistances.size(); ++i)
+        if (entry.LodDistances[i] >= 1.0f) {
+            lod = i;
+            break;
+        }
+    return lod < entry.Precomputed.size() && entry.Precomputed[lod] != 0;
+}
+
+void Animate(const CharacterItemType& c, float& oldTime) {
+    const SystemSettingsType& s = SystemSettings;
+    float step = PlayerSpeedFactor * TimeScale * c.AnimationFactor;
+    if (s.WALKSPEEDMODE == 1) step *= WalkImpulse;
+    float factor = 1;
+    if (IsWalkAction(PlayerAction) || IsRunAction(PlayerAction))
+        factor = s.STATSPEED[0] + (s.STATSPEED[1] - s.STATSPEED[0]) * c.Attributes[0] / 100.0f;
+    oldTime = PlayerPose.AnimationTime;
+    const float height = PlayerPosition.y;
+    Model.AnimateModel(PlayerRig(), PlayerPose, PlayerFramesBaked(c), c.Scale * c.MoveFactor, step * factor);
+    PlayerPosition.y = height;  // root motion never changes the height
+}
+
+int32_t FootstepSound(const CharacterItemType& c) {
+    if (c.StandObject >= 0 && c.StandObject < int32_t(MapObjectList.size())) {
+        const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
+        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
+            return GroundObjectList[size_t(type)].SoundStep;
+    }
+    return FixedSounds.StepGrass;
+}
+
+// An idle variant by a draw below 100: a fifth each of the three variants the rig has,
+// else the base stand; always a restart.
+void NextStand(uint8_t base, uint8_t first, uint8_t second, uint8_t third) {
+    const int32_t r = FrameRandomInt(100);
+    uint8_t code = base;
+    if (r < 20)
+        code = first;
+    else if (r < 40)
+        code = second;
+    else if (r < 60)
+        code = third;
+    SetAction(RigHas(code) ? code : base);
+}
+
+void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTime, const Vector3Type& tilt) {
+    const int32_t a = PlayerAction;
+    const SystemSettingsType& s = SystemSettings;
+    if (IsWalkAction(a) || IsRunAction(a)) {
+        const float half = Model.GetPoseAnimationLength(PlayerRig(), PlayerPose) / 2;
+        const float now = PlayerPose.AnimationTime;
+        if (now < oldTime || (oldTime <= half && half < now)) PlayEffect(FootstepSound(c));
+        return;
+    }
+    const int32_t weapon = ActionBetween(a, 98, 137) ? (a - 98) % 10 : -1;
+    switch (a) {
+    case ActionLadderUp:
+        PlayerPosition.y += f.Dt * LadderClimbSpeed;
+        return;
+    case ActionLadderDown:
+        PlayerPosition.y -= f.Dt * LadderClimbSpeed;
+        return;
+    case ActionSwimDown:
+        if (PlayerAnimationEnded()) {
+            SetAction(ActionSwimDiveStand);
+            PlayerPosition.y = s.SWIMHEIGHT - DiveDepth;
+        } else {
+            PlayerPosition.y = s.SWIMHEIGHT;
+        }
+        return;
+    case ActionSwimDive: {
+        const float step = VectorLength(VectorSubtract(PlayerPosition, PlayerPose.PreviousPosition));
+        PlayerPosition = VectorAdd(PlayerPose.PreviousPosition, VectorScale(tilt, step));
+        return;
+    }
+    default:
+        break;
+    }
+    if (!PlayerAnimationEnded()) return;
+    if (a == ActionStand)
+        NextStand(ActionStand, ActionStandA, ActionStandB, ActionStandC);
+    else if (ActionBetween(a, ActionStandA, ActionStandC) || a == ActionJumpLand || a == ActionBlowLand ||
+             FamilyWeaponClass(a, FamilyPutAway) >= 0)
+        SetAction(ActionStand);
+    else if (weapon >= 0 && a < 108)
+        NextStand(uint8_t(a), uint8_t(108 + weapon), uint8_t(118 + weapon), uint8_t(128 + weapon));
+    else if (weapon >= 0)
+        SetAction(uint8_t(98 + weapon));
+    else if (FamilyWeaponClass(a, FamilyDraw) >= 0)
+        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyDraw)));
+    else if (FamilyWeaponClass(a, FamilyJumpLand) >= 0)
+        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyJumpLand)));
+    else if (FamilyWeaponClass(a, FamilyBlowLand) >= 0)
+        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyBlowLand)));
+}
+
+}  // namespace
+
+void AnimatePlayer(PlayerFrameType& f) {
+    CharacterItemType* c = PlayerRecord();
+    if (!c) return;
+    FireButtonUp(*c);
+    CastRod();
+    const Vector3Type d = CameraDirection();
+    const Vector3Type flat = Flat(d);
+    const Vector3Type tilt = VectorNormalize(VectorAdd(d, Vector3(0, 0.25f, 0)));
+    PlayerPose.PreviousPosition = PlayerPosition;
+    if (c->Health > 0) {
+        if (CameraPositionMode == 0) PlayerPose.Forward = flat;
+        if (CameraPositionMode == 2) PlayerPose.Forward = VectorNegate(flat);
+    }
+    float oldTime = 0;
+    Animate(*c, oldTime);
+    FollowUps(f, *c, oldTime, tilt);
+}

@@ -1,0 +1,425 @@
+// The player's movement and ground contact: the step against collisions, jumps, hits and
+// falls in flight, the feet on the terrain or on the object underneath (carried along by
+// it), the part events of the objects stepped on and walked under, landings, deep water and
+// swimming heights, the slope and water speed factor; then on every path the proximity
+// triggers, the global ground events, the link to an object and the camera.
+//
+// Supporting and overhead objects are rows kept from frame to frame; a handler or a load may
+// have removed them since, so a row outside MapObjectList counts as none.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "game/UnitActions.h"
+#include "game/UnitAmbient.h"
+#include "game/UnitMotion.h"
+#include "game/UnitPlayer_local.h"
+#include "game/UnitProximity.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitCollision.h"
+#include "world/UnitTerrain.h"
+
+namespace {
+
+constexpr float StepHeight = 0.5f;      // how high the move test starts and how far the feet follow down
+constexpr float StepLift = 0.05f;       // added to StepHeight for the move test
+constexpr float LeastStep = 0.4f;       // the least step the support query looks ahead by
+constexpr float RideTolerance = 0.25f;  // feet this near an object's surface ride with it
+constexpr float UndergroundDepth = 1.5f;
+constexpr float SlideLeastEdge = 0.1f, SlideSteepest = 0.8f, SlideLeastSpeed = 0.2f, SlideSpeed = 4.0f;
+constexpr float DiveEntrySpeed = -8.0f;
+constexpr float DiveDepth = 0.75f;
+constexpr float ContactTolerance = 0.01f;
+constexpr float NothingBelow = -999.0f;  // the height queries answer -1000 where there is nothing
+
+bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+
+bool RigHas(int32_t code) { return Model.HasModelAnimation(PlayerRig(), code); }
+
+void SetAction(uint8_t code) {
+    PlayerAction = code;
+    PlayerPose.AnimationTime = 0;
+}
+
+uint8_t ClassAction(const CharacterItemType& c, ActionFamilyId family) {
+    return FamilyAction(family, c.WeaponDrawn, c.HeldWeaponClass);
+}
+
+void PlayEffect(int32_t sound, bool force) {
+    Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/!force, /*loop=*/false, force,
+                        /*position=*/0);
+}
+
+float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+// The per-part events of the objects: which list of start lines, under which label.
+enum class PartEventKind { Under, UnderOut, Step };
+
+// Runs the object type's handler of a part event, when it has one, for the placed object.
+void RunPartEvent(PartEventKind kind, int32_t object, int32_t part) {
+    if (!ObjectRow(object)) return;
+    const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+    if (typeRow < 0 || typeRow >= int32_t(GroundObjectList.size())) return;
+    const ObjectItemType& type = GroundObjectList[size_t(typeRow)];
+    const std::vector<int32_t>& lines = kind == PartEventKind::Under      ? type.UnderPartLine
+                                        : kind == PartEventKind::UnderOut ? type.UnderOutPartLine
+                                                                          : type.StepPartLine;
+    if (part < 0 || part >= int32_t(lines.size()) || lines[size_t(part)] < 0) return;
+    const char* prefix = kind == PartEventKind::Under      ? "EVENT_UNDER."
+                         : kind == PartEventKind::UnderOut ? "EVENT_UNDEROUT."
+                                                           : "EVENT_STEP.";
+    const int32_t model = type.Models.empty() ? -1 : type.Models[0];
+    RunScript(type.ScriptName, type.Script.Handle(), type.Vars.Handle(),
+              prefix + UpperCase(Trim(Mesh.GetPartName(model, part))), lines[size_t(part)], OwnerObject, object);
+}
+
+// The landing sound: the step sound of the object landed on, else "JumpLand".
+int32_t LandingSound(const CharacterItemType& c) {
+    if (ObjectRow(c.StandObject)) {
+        const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
+        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
+            return GroundObjectList[size_t(type)].SoundStep;
+    }
+    return FixedSounds.JumpLand;
+}
+
+// A fall from a walk or run keeps half the jump speed in the walking direction.
+Vector3Type FallVelocity(const CharacterItemType& c) {
+    const Vector3Type F = PlayerPose.Forward, U = PlayerPose.Up;
+    const float half = 0.5f * SystemSettings.JUMPSPEED;
+    const int32_t a = PlayerAction;
+    Vector3Type v;
+    if (IsFamilyAction(a, FamilyWalkF) || IsFamilyAction(a, FamilyRunF))
+        v = VectorScale(F, half);
+    else if (IsFamilyAction(a, FamilyWalkB) || IsFamilyAction(a, FamilyRunB))
+        v = VectorScale(F, -half);
+    else if (IsFamilyAction(a, FamilyWalkL) || IsFamilyAction(a, FamilyRunL))
+        v = VectorScale(VectorCross(F, U), half);
+    else if (IsFamilyAction(a, FamilyWalkR) || IsFamilyAction(a, FamilyRunR))
+        v = VectorScale(VectorCross(U, F), half);
+    v.x *= c.JumpFactor[0];
+    v.z *= c.JumpFactor[0];
+    v.y = 0;
+    return v;
+}
+
+// What the ground steps work on for one frame.
+struct ContactType {
+    Vector3Type P;       // the position after the collision step
+    Vector3Type R;       // the position the frame ends with
+    float Start = 0;     // the height the frame started from
+    Vector3Type StartPosition;  // the position the frame started with
+    float Ground = NoGroundHeight;
+    float Floor = NoGroundHeight;  // the surface taken under the feet, before a flight changes R
+};
+
+void OverheadEvents(CharacterItemType& c, int32_t overhead, const RayHitType& overheadHit) {
+    c.PreviousStandingOn = ObjectRow(c.StandObject) ? c.StandObject : -1;
+    c.PreviousStandingOnPart = c.PreviousStandingOn >= 0 ? c.StandingOnPart : -1;
+    c.StandObject = c.StandingOnPart = -1;
+    c.PreviousOverhead = ObjectRow(c.Overhead) ? c.Overhead : -1;
+    c.PreviousOverheadPart = c.PreviousOverhead >= 0 ? c.OverheadPart : -1;
+    c.Overhead = ObjectRow(overhead) ? overhead : -1;
+    c.OverheadPart = c.Overhead >= 0 ? overheadHit.Part : -1;
+    const bool changed = c.Overhead != c.PreviousOverhead || c.OverheadPart != c.PreviousOverheadPart;
+    if (!changed) return;
+    const int32_t previous = c.PreviousOverhead, previousPart = c.PreviousOverheadPart;
+    const int32_t now = c.Overhead, nowPart = c.OverheadPart;
+    if (previous >= 0) RunPartEvent(PartEventKind::UnderOut, previous, previousPart);
+    if (now >= 0) RunPartEvent(PartEventKind::Under, now, nowPart);
+}
+
+// A steep object face throws a controlled walker off, with the jump animation and no air
+// control.
+bool StartSlide(CharacterItemType& c, const RayHitType& hit) {
+    const SystemSettingsType& s = SystemSettings;
+    const int32_t a = PlayerAction;
+    if (!s.CANSLIDE || c.InterfaceShown == 0 || ActionBetween(a, 19, 73) || ActionBetween(a, 14, 18) ||
+        c.Attached != 0)
+        return false;
+    MeshBlendVertex corner[3];
+    Mesh.GetPartTriangle(hit.Model, hit.Part, hit.Triangle, corner);
+    const Vector3Type A{corner[0].X, corner[0].Y, corner[0].Z}, B{corner[1].X, corner[1].Y, corner[1].Z},
+        C{corner[2].X, corner[2].Y, corner[2].Z};
+    const Vector3Type e = VectorSubtract(B, A);
+    if (VectorLength(e) <= SlideLeastEdge) return false;
+    const Vector3Type n = VectorNormalize(VectorCross(VectorSubtract(C, A), VectorNormalize(e)));
+    if (n.y >= SlideSteepest) return false;
+    SetAction(ClassAction(c, FamilyJump));
+    const float speed = SlideSpeed * std::max(SlideLeastSpeed, std::pow(std::max(n.y, 0.0f), 0.25f));
+    c.FlightVelocity = VectorScale(VectorNormalize(Vector3(n.x, 0, n.z)), speed);
+    c.FlightVelocityStart = c.FlightVelocity;
+    c.Flying = 1;
+    return true;
+}
+
+// Heights: the terrain within the step, or an object's surface within the step height
+// (taken when above the terrain, or in a tunnel deep under it).
+void TakeSupport(ContactType& k, CharacterItemType& c, float step, float surface, int32_t support,
+                 const RayHitType& hit, PlayerFrameType& f) {
+    if (k.Ground > NothingBelow && k.Ground - k.Start < step) k.R.y = k.Ground;
+    if (surface <= NothingBelow || surface - k.Start >= StepHeight ||
+        !(surface > k.Ground || k.Ground - k.P.y > UndergroundDepth))
+        return;
+    k.R.y = surface;
+    c.StandObject = ObjectRow(support) ? support : -1;
+    c.StandingOnPart = c.StandObject >= 0 ? hit.Part : -1;
+    if (c.StandObject >= 0 &&
+        (c.StandObject != c.PreviousStandingOn || c.StandingOnPart != c.PreviousStandingOnPart)) {
+        RunPartEvent(PartEventKind::Step, c.StandObject, c.StandingOnPart);
+        if (PlayerRecord() != &c) return;  // the handler replaced the characters: the frame goes on as is
+    }
+    if (c.StandObject >= 0) f.Slide = StartSlide(c, hit);
+}
+
+// Deep ground under water: swimmers keep above SWIMDEEPLIMIT, walkers swim or, without a
+// swimming animation, are kept out.
+void DeepGround(ContactType& k, CharacterItemType& c) {
+    const SystemSettingsType& s = SystemSettings;
+    if (k.R.y > s.NOSWIMHEIGHT) return;
+    const int32_t a = PlayerAction;
+    if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwimDown || ActionBetween(a, 19, 73) ||
+        a == ActionDead)
+        return;
+    const Vector3Type previous = PlayerPose.PreviousPosition;
+    if (a == ActionSwim || a == ActionSwimStand) {
+        if (k.R.y < s.SWIMDEEPLIMIT) {
+            k.R = k.P = previous;
+            SetAction(ActionSwimStand);
+        }
+        return;
+    }
+    if (a == ActionSwimDive || a == ActionSwimDiveStand) {
+        if (k.R.y < s.SWIMDEEPLIMIT) {
+            k.R = k.P = previous;
+            SetAction(ActionSwimDiveStand);
+        } else if (k.R.y < k.P.y) {
+            k.R.y = k.P.y;  // a diver does not sink with the ground
+        }
+        return;
+    }
+    if (RigHas(ActionSwim)) {
+        k.R.y = s.SWIMHEIGHT;
+        return;
+    }
+    if (k.Start > WaterLevel) {  // from dry land: the jump action in place, at rest
+        SetAction(ClassAction(c, FamilyJump));
+        c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
+        c.Flying = 0;
+        PlayEffect(FixedSounds.Jump, /*force=*/true);
+    } else {
+        k.R = k.StartPosition;
+        SetAction(ClassAction(c, FamilyStand));
+    }
+}
+
+// Step 10's water entry. A jump or fall that reaches deep water enters it (the landing
+// would otherwise clear the speed that decides a dive); a rig that cannot swim is kept out
+// of the water as the depth limit keeps a swimmer; a swimmer already in the water stays in
+// its own swim action.
+void EnterWater(ContactType& k, CharacterItemType& c) {
+    const SystemSettingsType& s = SystemSettings;
+    const int32_t a = PlayerAction;
+    if (k.P.y > s.SWIMHEIGHT || ActionBetween(a, ActionSwim, ActionSwimDiveStand)) return;
+    const bool flying = ActionBetween(a, 19, 51);
+    if (flying && !(k.Floor < k.P.y && RigHas(ActionSwim))) return;
+    if (!RigHas(ActionSwim)) {
+        k.R = k.P = PlayerPose.PreviousPosition;
+        SetAction(ClassAction(c, FamilyStand));
+        c.Flying = 0;
+        return;
+    }
+    c.Flying = 0;
+    if (c.FlightVelocity.y < DiveEntrySpeed && RigHas(ActionSwimDiveStand)) {
+        SetAction(ActionSwimDiveStand);
+        k.R.y = s.SWIMHEIGHT - DiveDepth;
+    } else {
+        SetAction(ActionSwimStand);
+        k.R.y = s.SWIMHEIGHT;
+    }
+    if (flying) c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
+}
+
+// Step 8's landing of a jump or a hit: the stand (or landing) action, the landing sound, the
+// ladder and the Up arrow let go, and for the living the zone and high-ground events.
+void Land(ContactType& k, CharacterItemType& c) {
+    const SystemSettingsType& s = SystemSettings;
+    c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
+    c.Flying = 0;
+    const int32_t a = PlayerAction;
+    const bool jump = ActionBetween(a, 19, 29), hit = ActionBetween(a, 41, 51);
+    if (!jump && !hit) return;
+    uint8_t code = ClassAction(c, FamilyStand);
+    if (jump && RigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
+    if (hit && RigHas(ActionBlowLand)) code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
+    SetAction(code);
+    PlayEffect(LandingSound(c), /*force=*/true);
+    c.OnLadder = 0;
+    ReleaseKey(KeyUp);
+    if (c.Health <= 0) return;
+    const bool unsupported = c.StandObject < 0;
+    if (unsupported || hit) ZoneEvents(PlayerPosition);
+    if ((unsupported || hit) && s.HIGHLIMIT > 0 && k.Ground > s.HIGHLIMIT) RunGlobalEvent(GlobalEventHighGround);
+    // The support changes of this frame are raised once, with the ground events after it.
+}
+
+}  // namespace
+
+// ---- The phases ----------------------------------------------------------------------------------
+
+void RunCollisionStep(PlayerFrameType& f) {
+    CharacterItemType* c = PlayerRecord();
+    if (!c) return;
+    // A jump keeps its launch direction; only the air control of the flight step turns it.
+    const Vector3Type s = VectorScale(c->FlightVelocity, c->GravityFactor * f.Dt);
+    if (ActionBetween(PlayerAction, 19, 29) || ActionBetween(PlayerAction, 41, 51))
+        PlayerPosition = VectorAdd(PlayerPosition, s);
+    const Vector3Type previous = PlayerPose.PreviousPosition;
+    const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
+    bool blocked = false;
+    Vector3Type end;
+    TestCharacterMove(start, VectorSubtract(PlayerPosition, previous), MoverCharacter, /*excludeIndex=*/-1,
+                      c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0, blocked, end);
+    PlayerPosition = end;
+    PlayerPosition.y -= StepHeight + StepLift;
+    if (blocked) {
+        c->FlightVelocityStart.x = c->FlightVelocityStart.z = 0;
+        c->FlightVelocity.x = c->FlightVelocity.z = 0;
+    }
+}
+
+void RunGroundContact(PlayerFrameType& f) {
+    CharacterItemType* c = PlayerRecord();
+    if (!c) return;
+    const SystemSettingsType& s = SystemSettings;
+    ContactType k;
+    k.P = k.R = PlayerPosition;
+    k.Start = PlayerPose.PreviousPosition.y;
+    k.StartPosition = f.StartPosition;
+    const float step = std::max(LeastStep, f.WalkDistance);
+
+    // Ground and support queries.
+    k.Ground = GetGroundHeight(k.P.x, k.P.z);
+    int32_t support = -1, overhead = -1;
+    RayHitType hit, overheadHit;
+    const float surface =
+        GetObjectSurfaceHeight(ClipSlotOnFootSurface, /*pickableOnly=*/true, support, k.P.x, k.P.z, k.Start,
+                               StepHeight + step, overhead, hit, overheadHit, /*excludeIndex=*/-1);
+    f.GroundHeight = k.Ground;
+
+    // Riding: feet on an object's surface move with it.
+    if (ObjectRow(support) && std::fabs(k.Start - hit.Y) <= RideTolerance)
+        k.R = VectorAdd(k.R, MapObjectList[size_t(support)].Motion);
+
+    OverheadEvents(*c, overhead, overheadHit);
+    c = PlayerRecord();  // a handler may have changed the characters
+    if (!c) return;
+    f.Slide = false;
+    TakeSupport(k, *c, step, surface, support, hit, f);
+    c = PlayerRecord();
+    if (!c) return;
+    DeepGround(k, *c);
+    k.Floor = k.R.y;
+
+    // Flight velocity: drag or air control, and gravity; a swimmer at the surface floats.
+    const float dt = f.Dt;
+    if (c->Flying == 0) {
+        const float forward = c->JumpFactor[0];
+        if (!KeyHeld(KeyUp)) {
+            c->FlightVelocity.x *= 1 - 2 * dt * forward;
+            c->FlightVelocity.z *= 1 - 2 * dt * forward;
+        } else if (FlatLength(c->FlightVelocity) < FlatLength(c->FlightVelocityStart)) {
+            c->FlightVelocity.x += 2 * dt * forward * c->FlightVelocityStart.x;
+            c->FlightVelocity.z += 2 * dt * forward * c->FlightVelocityStart.z;
+        }
+    }
+    if (PlayerAction != ActionSwim && PlayerAction != ActionSwimStand) c->FlightVelocity.y -= s.GRAVITY * dt;
+
+    const bool sliding = s.CANSLIDE && f.Slide;
+    if (k.P.y <= k.R.y && !sliding) {
+        Land(k, *c);
+        c = PlayerRecord();
+        if (!c) return;
+    } else {
+        const int32_t a = PlayerAction;
+        const bool flying = ActionBetween(a, 12, 29) || ActionBetween(a, 41, 51) || a == ActionDead;
+        if (!flying) {
+            if (k.P.y - k.R.y < StepHeight) {
+                k.P = k.R;  // the feet follow the ground down
+            } else {
+                c->FlightVelocity = c->FlightVelocityStart = FallVelocity(*c);
+                c->Flying = 0;
+                SetAction(ClassAction(*c, FamilyJump));
+                PlayEffect(FixedSounds.Jump, /*force=*/false);
+            }
+        }
+        k.R = k.P;
+    }
+    EnterWater(k, *c);
+
+    // The final pose and the speed factor the next frame's animation runs at.
+    PlayerPosition = k.R;
+    BelowGround = k.Ground - UndergroundDepth > PlayerPosition.y;
+    Vector3Type d, u;
+    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    const Vector3Type flat = VectorNormalize(Vector3(d.x, 0, d.z));
+    if (c->Health > 0) {
+        if (CameraPositionMode == 0) PlayerPose.Forward = flat;
+        if (CameraPositionMode == 2) PlayerPose.Forward = VectorNegate(flat);
+    }
+    const float w = f.WalkDistance;
+    const float slope = std::clamp(w > 0 ? (k.R.y - k.Start) / w : 1.0f, -1.0f, 1.0f);
+    PlayerSpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
+    if (PlayerPosition.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
+        PlayerSpeedFactor *= std::max(0.5f, (PlayerPosition.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
+    if (ActionBetween(PlayerAction, 12, 73) || PlayerAction == ActionDead) PlayerSpeedFactor = 1;
+}
+
+void RunContactAndCamera(PlayerFrameType& f) {
+    const SystemSettingsType& s = SystemSettings;
+    const Vector3Type previous = PlayerPose.PreviousPosition;
+    const bool onGround = std::fabs(PlayerPosition.y - f.GroundHeight) <= ContactTolerance;
+    PlayerNearEvents(previous, VectorSubtract(PlayerPosition, previous), onGround);
+
+    CharacterItemType* c = PlayerRecord();
+    if (c) {
+        if (!RigHas(ActionSwim) && PlayerPosition.y <= s.NOSWIMHEIGHT) RunGlobalEvent(GlobalEventDeepWater);
+        c = PlayerRecord();
+    }
+    if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT && s.HIGHLIMIT <= PlayerPosition.y &&
+        c->Health > 0) {
+        RunGlobalEvent(GlobalEventHighGround);
+        c = PlayerRecord();
+    }
+    if (c && c->Health > 0) {
+        if (c->PreviousStandingOn >= 0 && c->StandObject < 0)
+            RunGlobalEvent(GlobalEventOverGround);
+        else if (c->PreviousStandingOn < 0 && c->StandObject >= 0)
+            RunGlobalEvent(GlobalEventNotOverGround);
+        c = PlayerRecord();
+    }
+
+    // Fixed to an object: the pose follows it, kept in the object's frame.
+    if (c && c->Attached == 3 && ObjectRow(c->LinkParent)) {
+        const MapObjectItemType& o = MapObjectList[size_t(c->LinkParent)];
+        MatrixType m = MatrixIdentity();
+        MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, m);
+        PlayerPosition = VectorAdd(VectorTransformCoord(c->LinkOffset, m), o.Position);
+        PlayerPosition.y += o.HeightOffset;
+        PlayerPose.Forward = VectorTransformCoord(c->LinkDirection, m);
+        PlayerPose.Up = VectorTransformCoord(c->LinkUp, m);
+    }
+
+    UpdateMouseLook();
+    FollowWithCamera(f);
+}

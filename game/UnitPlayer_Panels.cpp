@@ -1,0 +1,474 @@
+// The controller's interface phases: the mouse walk, camera-only frames, the panel and
+// menu keys, the guide's arrival, the one open panel, and the picks of the 2D and 3D menus
+// and of the strategy view. Clicks are hit-tested against what the renderer draws: the
+// panels' grids from game/UnitPanelLayout.h, the quest log's lines from its drawing.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
+#include "core/UnitFrame_State.h"
+#include "core/UnitInput.h"
+#include "game/UnitActions.h"
+#include "game/UnitAmbient.h"
+#include "game/UnitNarration.h"
+#include "game/UnitPanelLayout.h"
+#include "game/UnitPlayerState.h"
+#include "game/UnitPlayer_local.h"
+#include "render/UnitHud.h"
+#include "render/UnitQuestLog.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitEffects.h"
+#include "world/UnitGrid.h"
+#include "world/UnitInventoryUse.h"
+#include "world/UnitPicking.h"
+
+namespace {
+
+constexpr float ScrollTrackSpan = float(ScrollBoxBottom - ScrollBoxTop);  // 427
+
+bool ValidObject(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
+bool ValidObjectType(int32_t row) { return row >= 0 && row < int32_t(GroundObjectList.size()); }
+
+// The event of a placed object's type, owner the object.
+void RaisePlacedObjectEvent(int32_t object, int32_t event) {
+    if (ValidObject(object)) RunObjectEvent(MapObjectList[size_t(object)].ObjectType, event, object);
+}
+
+bool OtherPanelsClosed(bool inventory, bool statistics, bool quests) {
+    return (inventory || !InventoryShown) && (statistics || !StatisticsShown) && (quests || !QuestPanelShown);
+}
+// Free for a panel key: the other panels closed, no script menu, no exchange, no conversation.
+bool FreeFor(bool inventory, bool statistics, bool quests) {
+    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown && !ExchangeShown &&
+           !ConversationRunning();
+}
+
+bool PlayerStanding() { return PlayerAction <= 3 || ActionBetween(PlayerAction, 98, 137); }
+
+// A panel key's toggle: opening one of the three closes the other two and lets go of the
+// item in hand; every toggle takes the click.
+void TogglePanel(bool& panel) {
+    panel = !panel;
+    MouseButton = 0;
+    if (!panel) return;
+    for (bool* other : {&InventoryShown, &StatisticsShown, &QuestPanelShown})
+        if (other != &panel) *other = false;
+    ClearItemInHand();
+}
+
+void CloseFourPanels() {
+    InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+    ClearItemInHand();
+}
+
+// The position along a scroll track from top to bottom, 0..1; -1 when the track has no
+// length (nothing to scroll).
+float TrackShare(float y, float top, float bottom) {
+    if (bottom == top) return -1;
+    return std::clamp((y - top) / (bottom - top), 0.0f, 1.0f);
+}
+
+// The scroll of a bar with `hidden` rows beyond the shown ones and `shown` rows in view:
+// the thumb's track leaves half the thumb at each end.
+int32_t DraggedScroll(int32_t hidden, float shown, int32_t y) {
+    const float f = shown / (shown + float(hidden));
+    const float top = float(ScrollBoxTop) + ScrollTrackSpan * 0.5f * f;
+    const float bottom = float(ScrollBoxBottom) - ScrollTrackSpan * 0.5f * f;
+    const float t = TrackShare(float(y), top, bottom);
+    if (t < 0) return -1;
+    return std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
+}
+
+// ---- The panels ---------------------------------------------------------------------------
+
+void DragInventoryScroll(const CharacterItemType& player) {
+    const int32_t rows = int32_t(player.Inventory.size());
+    const int32_t hidden = std::max(0, (rows - 1) / PanelColumns - PanelRows + 1);
+    const int32_t scroll = DraggedScroll(hidden, float(PanelRows), MouseY);
+    if (scroll >= 0) InventoryScroll = PanelColumns * scroll;
+}
+
+void RunInventoryPanel() {
+    CharacterItemType* player = PlayerRecord();
+    if (MouseButton == 1 && InventoryMode == 0) {
+        if (InScrollBox(MouseX, MouseY)) {
+            if (player) DragInventoryScroll(*player);
+        } else {
+            MouseButton = 0;
+            const int32_t cell = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
+            if (cell >= 0) InventorySelected = cell + InventoryScroll;
+        }
+    }
+    if (!KeyHeld(KeySpace)) return;
+    ReleaseKey(KeySpace);
+    if (InventoryMode == 0) {
+        UseCharacterItem(PlayerCharacter, InventorySelected, /*force=*/false, UseToggle, /*holster=*/false);
+        return;
+    }
+    // The item held ready goes back.
+    if (player && InventoryShownItem >= 0 && InventoryShownItem < int32_t(player->Inventory.size()))
+        RunItemEvent(player->Inventory[size_t(InventoryShownItem)].Item, ItemEventUseBack, /*ownerIndex=*/-1);
+    ClearItemInHand();
+}
+
+// One unit of the partner's selected row moves to the player; nothing is paid.
+void TakeFromPartner() {
+    CharacterItemType* partner = TradePartnerRecord();
+    CharacterItemType* player = PlayerRecord();
+    if (!partner || !player || partner == player) return;
+    if (ExchangeSelected < 0 || ExchangeSelected >= int32_t(partner->Inventory.size())) return;
+    const int32_t item = partner->Inventory[size_t(ExchangeSelected)].Item;
+    auto own = std::find_if(player->Inventory.begin(), player->Inventory.end(),
+                            [item](const InventoryItemType& row) { return row.Item == item; });
+    if (own == player->Inventory.end()) {
+        InventoryItemType row;
+        row.Item = item;
+        row.Count = 0;
+        row.InUse = false;
+        row.Flag = 1;
+        player->Inventory.push_back(row);
+        own = player->Inventory.end() - 1;
+    }
+    own->Count += 1;
+    InventoryItemType& theirs = partner->Inventory[size_t(ExchangeSelected)];
+    theirs.Count -= 1;
+    if (theirs.Count <= 0) partner->Inventory.erase(partner->Inventory.begin() + ExchangeSelected);
+}
+
+void RunExchangePanel() {
+    if (MouseButton == 1) {
+        MouseButton = 0;
+        const int32_t own = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
+        const int32_t theirs = GridCellAt(MouseX, MouseY, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch);
+        if (own >= 0) {
+            InventorySelected = own + InventoryScroll;
+            ExchangeSelected = -1;
+        } else if (theirs >= 0) {
+            ExchangeSelected = theirs + ExchangeScroll;
+            InventorySelected = -1;
+        }
+    }
+    if (TakeKey(KeySpace)) TakeFromPartner();
+}
+
+void RunStatisticsPanel() {
+    if (MouseButton != 1) return;
+    if (!InScrollBox(MouseX, MouseY)) {
+        MouseButton = 0;
+        return;
+    }
+    const CharacterItemType* player = PlayerRecord();
+    if (!player) return;
+    const int32_t hidden = StatisticsRowCount(*player) - StatisticsRowsVisible;
+    const int32_t scroll = DraggedScroll(hidden, float(PanelRows), MouseY);
+    if (scroll >= 0) StatisticsScroll = scroll;
+}
+
+// A click on the quest log: the scroll bar, or a line as drawn. A line with a command runs
+// it and closes the log; any other quest line folds or unfolds its quest.
+void RunQuestPanel() {
+    if (MouseButton != 1) return;
+    const int32_t x0 = QuestPanelLeft(), y0 = QuestPanelTop();
+    const int32_t x = MouseX, y = MouseY;
+    const int32_t length = int32_t(QuestLogText.size());
+    if (x >= x0 + QuestScrollLeft && x <= x0 + QuestScrollRight && y >= y0 + QuestScrollTop &&
+        y <= y0 + QuestScrollBottom) {
+        const int32_t hidden = length + 1 - QuestLogVisibleLines;
+        QuestLogScroll = 0;
+        if (hidden > 0) {
+            const float f = float(QuestLogVisibleLines) / float(length);
+            const float span = float(QuestScrollBottom - QuestScrollTop);
+            const float t = TrackShare(float(y - y0), float(QuestScrollTop) + span * 0.5f * f,
+                                       float(QuestScrollBottom) - span * 0.5f * f);
+            if (t >= 0) QuestLogScroll = std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
+        }
+        return;
+    }
+    MouseButton = 0;
+    ReleaseKey(KeyMouseLeft);
+    const int32_t line = QuestLogLineAt(x, y);
+    if (line < 0 || QuestLogText[size_t(line)].Quest < 0) return;
+    const QuestTextLineType picked = QuestLogText[size_t(line)];
+    if (picked.Quest >= int32_t(QuestList.size())) return;
+    GroundQuestType& quest = QuestList[size_t(picked.Quest)];
+    if (picked.Info >= 0 && picked.Info < int32_t(quest.Infos.size()) &&
+        !quest.Infos[size_t(picked.Info)].Command.empty()) {
+        const std::string command = quest.Infos[size_t(picked.Info)].Command;
+        QuestPanelShown = false;
+        RunCommandLine(command, OwnerCharacter, PlayerInstance);
+    } else {
+        quest.ListInfos = quest.ListInfos ? 0 : 1;
+    }
+    BuildQuestLog();
+    if (int32_t(QuestLogText.size()) - QuestLogVisibleLines + 1 <= 0) QuestLogScroll = 0;
+}
+
+// ---- Picks ---------------------------------------------------------------------------------
+
+void TakeClick() {
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ClickConsumed = true;
+}
+
+// The 2D menu shown: the entry under the cursor, and a click on an entry that names a
+// procedure runs it. During the first 0.1 s of a cross-fade the incoming set answers;
+// later in the fade nothing does.
+void PickMenu2D() {
+    if (Menu2DFadeTime >= 0.1f) return;
+    const int32_t set = Menu2DFadeTime > 0 ? 1 - (Menu2DSet & 1) : (Menu2DSet & 1);
+    bool hover = false;
+    for (int32_t i = int32_t(Menu2DItems[set].size()) - 1; i >= 0; --i) {
+        const ShowMenuItemType& item = Menu2DItems[set][size_t(i)];
+        const float mx = float(MouseX), my = float(MouseY);
+        if (mx < item.X || mx > item.X + (item.Right - item.Left) || my < item.Y ||
+            my > item.Y + (item.Bottom - item.Top))
+            continue;
+        hover = true;
+        if (MouseButton != 1 || item.Procedure.empty()) continue;
+        const std::string name = item.Procedure;
+        TakeClick();
+        for (const GroundProcedureListType& p : ProcedureList) {
+            if (p.Name != name) continue;
+            RunScript("Procedure_" + p.Name, p.Script.Handle(), p.Vars.Handle(), "", 0, OwnerCharacter,
+                      PlayerInstance);
+            CursorOver = 1;
+            return;
+        }
+    }
+    CursorOver = hover ? 1 : 0;
+    if (hover && MouseButton == 1) TakeClick();
+}
+
+// The 3D menu of a script menu: picks raise the menu events; a click stays for a shown
+// slot list when no object (or none with a click handler) took it.
+void PickMenu3D() {
+    const bool listShown = ScriptMenuLoadList || ScriptMenuSaveList || ScriptMenuTopsList;
+    auto clickRule = [listShown](bool handled) {
+        if (!(listShown && !handled)) MouseButton = 0;
+    };
+    const bool click = MouseButton == 1;
+    if (!SystemSettings.MENUMOUSEOVER && !click) return;
+    const int32_t object = PickMenuObject();
+    bool handled = false;
+    if (ValidObject(object)) {
+        const int32_t type = MapObjectList[size_t(object)].ObjectType;
+        handled = ValidObjectType(type) && GroundObjectList[size_t(type)].EventLine[ObjectEventMenuClick] >= 0;
+        RaisePlacedObjectEvent(object, click ? ObjectEventMenuClick : ObjectEventMenuOver);
+    } else if (SystemSettings.MENUMOUSEOVER) {
+        return;  // over nothing the hover mode does nothing, a click included
+    }
+    if (click) clickRule(handled);
+}
+
+// The strategy view: the three modifier keys go into the first three variables of the
+// picked object's type.
+void SetModifiers(int32_t object, bool shift, bool ctrl, bool alt) {
+    if (!ValidObject(object)) return;
+    const int32_t type = MapObjectList[size_t(object)].ObjectType;
+    if (!ValidObjectType(type)) return;
+    ScriptVarType& vars = *GroundObjectList[size_t(type)].Vars;
+    const bool keys[3] = {shift, ctrl, alt};
+    for (size_t k = 0; k < 3 && k < vars.size(); ++k) vars[k].Value = keys[k] ? 1.0f : 0.0f;
+}
+
+void ClickStrategyObject(int32_t object, bool shift, bool ctrl, bool alt) {
+    SetModifiers(object, shift, ctrl, alt);
+    RaisePlacedObjectEvent(object, MouseClickCount == 1 ? ObjectEventStrategyClick : ObjectEventStrategyDblClick);
+}
+
+void PickStrategy() {
+    const bool shift = KeyHeld(KeyShift), ctrl = KeyHeld(KeyControl), alt = KeyHeld(KeyAlt);
+    if (!SystemSettings.MENUSTRATEGYOVER) {
+        if (MouseClickCount == 0) return;
+        const int32_t object = PickStrategyObject();
+        if (ValidObject(object)) ClickStrategyObject(object, shift, ctrl, alt);
+        MouseButton = 0;
+        MouseClickCount = 0;
+        return;
+    }
+    const int32_t object = PickStrategyObject();
+    if (!ValidObject(object)) {
+        if (StrategyHoverObject != -1) {
+            StrategyHoverObject = -1;
+            RunGlobalEvent(GlobalEventStrategyNotOverObject);
+        }
+        return;
+    }
+    if (MouseClickCount != 0) {
+        ClickStrategyObject(object, shift, ctrl, alt);
+        MouseButton = 0;
+        MouseClickCount = 0;
+        return;
+    }
+    if (object == StrategyHoverObject && shift == StrategyHoverShift && ctrl == StrategyHoverCtrl &&
+        alt == StrategyHoverAlt)
+        return;
+    SetModifiers(object, shift, ctrl, alt);
+    StrategyHoverObject = object;
+    StrategyHoverShift = shift;
+    StrategyHoverCtrl = ctrl;
+    StrategyHoverAlt = alt;
+    RaisePlacedObjectEvent(object, ObjectEventStrategyOver);
+}
+
+// ---- The guide -----------------------------------------------------------------------------
+
+bool GuideDue() {
+    const SystemSettingsType& s = SystemSettings;
+    if (!s.HELPENABLED) return false;
+    if (!KeyHeld(KeyF1) && (HelpSuppressed || HelpCalled)) return false;
+    return !InventoryShown && !StatisticsShown && !QuestPanelShown && !ScriptMenuShown && HelpInstance >= 0 &&
+           HelpInstance < int32_t(MapCharacterList.size()) && !ConversationRunning() && MainObject < 0 &&
+           PlayerCharacter == 0;
+}
+
+// The guide's arrival: it hovers in front of the player facing it, twenty-one smoke trails
+// curl round it and "HelpBegin" sounds.
+void CallGuide() {
+    ReleaseKey(KeyF1);
+    CharacterInstanceType& guide = MapCharacterList[size_t(HelpInstance)];
+    const int32_t character = HelpCharacter >= 0 ? HelpCharacter : guide.Character;
+    if (character >= 0 && character < int32_t(CharacterList.size())) {
+        CharacterList[size_t(character)].Visible = 1;
+        CharacterList[size_t(character)].Enabled = false;
+    }
+    Sound.StopMusic();
+    HelpCalled = true;
+    HelpGuiding = false;
+    HelpTarget = Vector3Type{};
+
+    PoseStateType& pose = guide.Pose;
+    pose.Action = ActionTalk;
+    pose.AnimationTime = 0;
+    pose.Position = VectorAdd(PlayerPosition, PlayerPose.Forward);
+    pose.Forward = VectorNegate(PlayerPose.Forward);
+    HelpBaseHeight = PlayerPosition.y + 0.25f;
+    HelpHeight = 12;
+    pose.Position.y = HelpBaseHeight + HelpHeight;
+    pose.PreviousPosition = pose.Position;
+    guide.CellX = GetCellX(pose.Position.x, pose.Position.z);
+    guide.CellY = GetCellY(pose.Position.x, pose.Position.z);
+    RebuildCharacterGrid();
+
+    const Vector3Type up = VectorLength(pose.Up) > 0 ? pose.Up : Vector3(0, 1, 0);
+    const Vector3Type base{pose.Position.x, PlayerPosition.y, pose.Position.z};
+    for (int32_t k = 0; k <= 20; ++k) {
+        const Vector3Type out = VectorRotateAxis(pose.Forward, up, 1.5f + 0.5f * float(k));
+        SpawnFX(FXSmuga01, VectorAdd(base, VectorScale(out, 0.5f)), pose.Forward, up, /*lift=*/float(k - 10),
+                /*size=*/1, /*delay=*/0, /*mode=*/0);
+    }
+    Sound.PlayBankSound(FXBank, FixedSounds.HelpBegin, /*pan=*/0, /*volume=*/100, /*rewind=*/true,
+                        /*loop=*/false, /*force=*/false, /*position=*/0);
+}
+
+}  // namespace
+
+// ---- The phases ----------------------------------------------------------------------------
+
+void RunMouseWalk(const PlayerFrameType& f) {
+    if (SystemSettings.WALKSPEEDMODE != 1) return;
+    if (MouseX != CursorHomeX || MouseY != CursorHomeY) {
+        const float dx = float(MouseX - CursorHomeX), dy = float(MouseY - CursorHomeY);
+        WalkImpulse = std::clamp(WalkImpulse + f.Dt * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        KeyDownTable[KeyUp] = true;
+        SetMousePos(CursorHomeX, CursorHomeY);
+    } else {
+        WalkImpulse = std::clamp(WalkImpulse - f.Dt * 0.5f, 0.0f, 1.0f);
+        KeyDownTable[KeyUp] = WalkImpulse > 0;
+    }
+}
+
+bool RunCameraOnlyFrame(const PlayerFrameType& f) {
+    const CharacterItemType* player = PlayerRecord();
+    const bool scripted = player && (player->ScriptedAction != 0 || player->Way != -1);
+    const bool strategy = CameraPositionMode == 6;
+    if (!strategy && !scripted) return false;
+    if (strategy && !CursorHeldByInterface()) UpdateMouseLook();
+    FollowWithCamera(f);
+    return !strategy;  // the strategy view still has panels, menus and picks
+}
+
+void RunPanelKeys() {
+    const SystemSettingsType& s = SystemSettings;
+    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !StatisticsShown && !QuestPanelShown && !ScriptMenuShown &&
+        !ExchangeShown && !ConversationRunning()) {
+        ReleaseKey(KeyF3);
+        if (PlayerStanding()) TogglePanel(InventoryShown);
+    }
+    if (ExchangeShown && MouseButton == 2) {
+        ExchangeShown = false;
+        MouseButton = 0;
+    }
+    if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(false, true, false)) {
+        ReleaseKey(KeyF4);
+        TogglePanel(StatisticsShown);
+    }
+    if (KeyHeld(KeyF5) && s.QUESTENABLED && s.QUESTMODE == 1 && FreeFor(false, false, true)) {
+        ReleaseKey(KeyF5);
+        TogglePanel(QuestPanelShown);
+        BuildQuestLog();
+    }
+    if (TakeKey(KeyF5)) PlayQuestNarration();
+    if (KeyHeld(KeyF6) && s.GPSKEY && FreeFor(false, false, false)) {
+        ReleaseKey(KeyF6);
+        GpsPanel.Shown = !GpsPanel.Shown;
+        MouseButton = 0;
+    }
+    if (KeyHeld(KeyF2) && s.MENUENABLED && !ConversationRunning() && CameraPositionMode == 0 &&
+        CameraLookMode == 0 && MainObject < 0) {
+        ReleaseKey(KeyF2);
+        MainMenuShown = true;
+        MainMenuPage = 0;
+        SelectedSaveSlot = -1;
+        MouseButton = 0;
+    }
+    if (TakeKey(KeyEscape)) {
+        CloseFourPanels();
+        if (s.MENUENABLED && MainMenuShown) {
+            if (MainMenuPage != 0)
+                MainMenuPage = 0;
+            else if (GameInProgress)
+                MainMenuShown = false;
+            else
+                MainMenuPage = 5;
+        }
+    }
+}
+
+void CallGuideWhenDue() {
+    if (GuideDue()) CallGuide();
+}
+
+bool RunOpenPanel() {
+    if (InventoryShown)
+        RunInventoryPanel();
+    else if (ExchangeShown)
+        RunExchangePanel();
+    else if (StatisticsShown)
+        RunStatisticsPanel();
+    else if (QuestPanelShown)
+        RunQuestPanel();
+    else
+        return false;
+    UpdateAmbientSounds();
+    return true;
+}
+
+bool RunPicksAndMenus() {
+    CursorOver = 0;
+    if (CameraPositionMode == 6 || CameraLookMode == 6) PickMenu2D();
+    if (ScriptMenuShown)
+        PickMenu3D();
+    else if (CameraPositionMode == 6 || (CameraPositionMode == 1 && CameraLookMode == 6))
+        PickStrategy();
+    UpdateAmbientSounds();
+    return MainMenuShown || ScriptMenuShown || CameraPositionMode == 6;
+}

@@ -1,0 +1,64 @@
+// Shared by the files of the player controller: the frame's record and the phases in the
+// order UpdatePlayer runs them. Not for other units.
+#pragma once
+
+#include <cstdint>
+
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "world/UnitTerrain.h"
+
+// One frame of the controller: what the frame start read and what a phase hands on.
+struct PlayerFrameType {
+    float Dt = 0;  // TimeScale / NominalFrameRate seconds
+    float CameraDistance = 0;
+    Vector3Type EyePosition, EyeDirection{0, 0, 1}, EyeUp{0, 1, 0};  // the camera as the frame began
+    bool ActionSteps = false;     // the on-foot gate held: the action, animation and collision steps ran
+    Vector3Type StartPosition;    // the position the frame started with
+    float WalkDistance = 1;       // the step's horizontal length (1 when the action steps did not run)
+    float GroundHeight = NoGroundHeight;  // the terrain height the contact test compares with
+    bool Slide = false;           // a slide started this frame
+};
+
+// Shared helpers (UnitPlayer.cpp).
+CharacterItemType* PlayerRecord();  // nullptr when PlayerCharacter names no row
+int32_t PlayerRig();                // the player's legs rig, -1 none
+bool KeyHeld(int32_t code);
+void ReleaseKey(int32_t code);
+bool TakeKey(int32_t code);  // true when held; the key is released
+bool ConversationRunning();
+bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look
+void ClearItemInHand();          // InventoryMode 0, InventoryShownItem -1
+void FollowWithCamera(const PlayerFrameType& f);  // UpdateCamera and the ambient sounds
+
+// Panels and menus (UnitPlayer_Panels.cpp), in frame order.
+void RunMouseWalk(const PlayerFrameType& f);
+bool RunCameraOnlyFrame(const PlayerFrameType& f);  // true: the frame ends here
+void RunPanelKeys();
+void CallGuideWhenDue();
+bool RunOpenPanel();      // true: an open panel took the frame
+bool RunPicksAndMenus();  // true: a menu or the strategy view ends the frame
+
+// The player's character (UnitPlayer_Input.cpp), in frame order.
+void ToggleRunMode();
+bool RunWeaponKeys();                        // true: a weapon was drawn or put away; the frame ends at once
+bool RunFishing(const PlayerFrameType& f);   // true: the line is out and fishing took the frame
+bool OnFootGateHolds();
+void SelectAction(PlayerFrameType& f);   // jump, swim down, the arrows, the end of finished actions
+void AnimatePlayer(PlayerFrameType& f);  // fire-up, the rod cast, facing, animation and its follow-ups
+
+// Shots and melee (UnitPlayer_Shots.cpp): the fire button with a weapon drawn, after the
+// collision step.
+void UpdatePlayerShots();
+
+// Movement (UnitPlayer_Move.cpp), in frame order.
+void RunCollisionStep(PlayerFrameType& f);
+void RunGroundContact(PlayerFrameType& f);     // supports, landings, water and the final pose
+void RunContactAndCamera(PlayerFrameType& f);  // proximity, ground events, the link and the camera
+
+// Keys of the controller (virtual-key codes).
+constexpr int32_t KeyBackspace = 8, KeyEscape = 27, KeySpace = 32, KeyCapsLock = 20;
+constexpr int32_t KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
+constexpr int32_t KeyOne = 49, KeyTwo = 50;
+constexpr int32_t KeyShift = 16, KeyControl = 17, KeyAlt = 18;
+constexpr int32_t KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117;

@@ -1,0 +1,172 @@
+#include "game/UnitStateReport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitModel.h"
+#include "script/UnitEvents.h"
+
+namespace {
+
+struct ReportState {
+    bool Recording = false;
+    std::vector<std::string> Lines;  // changes and events, in the order they happened
+    uint8_t LastAction = 0;
+    bool LastPanels[5] = {};
+};
+ReportState Report;
+
+std::string Number(float v) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", double(v));
+    return text;
+}
+std::string Vec(const Vector3Type& v) { return Number(v.x) + " " + Number(v.y) + " " + Number(v.z); }
+std::string ActionName(int32_t code) {
+    return code >= 0 && code < ActionCount ? AnimationNames[size_t(code)][0] : std::string("?");
+}
+// Texts are quoted with their quotes and line breaks escaped, so one fact stays one line.
+std::string Quoted(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c == '\n' ? ' ' : c;
+    }
+    return q + "\"";
+}
+
+const char* EventName(const RaisedEventType& e) {
+    const int32_t n = e.Event;
+    switch (e.OwnerKind) {
+    case 0:
+        return n >= 0 && n < 21 ? GlobalEventNames[n] : "?";
+    case 1:
+        return n >= 0 && n < 13 ? CharacterEventNames[n] : "?";
+    case 3:
+        return n >= 0 && n < 31 ? ObjectEventNames[n] : "?";
+    case 4:
+        return n >= 0 && n < 12 ? ItemEventNames[n] : "?";
+    default:
+        return "?";
+    }
+}
+const char* OwnerName(uint8_t kind) {
+    switch (kind) {
+    case 0:
+        return "global";
+    case 1:
+        return "character";
+    case 3:
+        return "object";
+    case 4:
+        return "item";
+    default:
+        return "other";
+    }
+}
+
+// Events of the start-up count as frame 0; those of a frame's update as that frame (the
+// frame counter counts it when the update is done).
+void RecordEvent(const RaisedEventType& e) {
+    if (!Report.Recording) return;
+    const int32_t frame = WorldLoaded ? FrameCounter + 1 : 0;
+    Report.Lines.push_back("event " + std::to_string(frame) + " " + OwnerName(e.OwnerKind) + " " +
+                           EventName(e) + " type " + std::to_string(e.TypeRow) + " owner " +
+                           std::to_string(e.OwnerIndex));
+}
+
+void CurrentPanels(bool panels[5]) {
+    panels[0] = InventoryShown;
+    panels[1] = ExchangeShown;
+    panels[2] = StatisticsShown;
+    panels[3] = QuestPanelShown;
+    panels[4] = GpsPanel.Shown;
+}
+const char* const PanelNames[5] = {"inventory", "exchange", "statistics", "quests", "gps"};
+
+}  // namespace
+
+void StartStateReport() {
+    Report = ReportState{};
+    Report.Recording = true;
+    Report.LastAction = PlayerAction;
+    CurrentPanels(Report.LastPanels);
+    SetEventObserver(RecordEvent);
+}
+
+bool StateReportRecording() { return Report.Recording; }
+
+void RecordStateReportFrame(int32_t frame) {
+    if (!Report.Recording) return;
+    if (PlayerAction != Report.LastAction)
+        Report.Lines.push_back("change " + std::to_string(frame) + " action " + std::to_string(Report.LastAction) +
+                               " " + ActionName(Report.LastAction) + " -> " + std::to_string(PlayerAction) + " " +
+                               ActionName(PlayerAction));
+    Report.LastAction = PlayerAction;
+    bool panels[5];
+    CurrentPanels(panels);
+    for (int k = 0; k < 5; ++k)
+        if (panels[k] != Report.LastPanels[k]) {
+            Report.Lines.push_back("change " + std::to_string(frame) + " " + PanelNames[k] +
+                                   (panels[k] ? " open" : " closed"));
+            Report.LastPanels[k] = panels[k];
+        }
+}
+
+std::string StateReportText(int32_t frames) {
+    std::string t = "frames " + std::to_string(frames) + "\n";
+    const CharacterItemType* player = PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
+                                          ? &CharacterList[size_t(PlayerCharacter)]
+                                          : nullptr;
+    t += "player " + std::to_string(PlayerCharacter) + " " + (player ? player->Name : std::string()) + "\n";
+    t += "position " + Vec(PlayerPosition) + "\n";
+    t += "forward " + Vec(PlayerPose.Forward) + "\n";
+    t += "action " + std::to_string(PlayerAction) + " " + ActionName(PlayerAction) + "\n";
+    t += "animation-time " + Number(PlayerPose.AnimationTime) + "\n";
+    if (player) {
+        t += "health " + Number(player->Health) + "\n";
+        t += "weapon " + std::to_string(int(player->WeaponDrawn)) + " " + std::to_string(player->HeldWeaponClass) +
+             "\n";
+        t += "standing-on " + std::to_string(player->StandObject) + "\n";
+    }
+    t += "running " + std::to_string(int(PlayerRunning)) + "\n";
+    t += "below-ground " + std::to_string(int(BelowGround)) + "\n";
+    t += "target " + std::to_string(UseTargetKind) + " " + std::to_string(UseTarget) + " " + Quoted(UseTargetName) +
+         "\n";
+    bool panels[5];
+    CurrentPanels(panels);
+    t += "panels";
+    for (int k = 0; k < 5; ++k) t += std::string(" ") + PanelNames[k] + " " + std::to_string(int(panels[k]));
+    t += " main-menu " + std::to_string(int(MainMenuShown)) + " script-menu " +
+         std::to_string(int(ScriptMenuShown)) + "\n";
+    Vector3Type e, d, u;
+    Camera.GetCameraPosition(e.x, e.y, e.z);
+    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
+    int32_t events = 0;
+    for (const std::string& line : Report.Lines) {
+        t += line + "\n";
+        events += line.rfind("event ", 0) == 0;
+    }
+    t += "events " + std::to_string(events) + "\n";
+    for (const ScriptDialogVarType& v : GlobalVars)
+        t += "global " + v.Name + (v.Kind == 1 ? " text " + Quoted(v.Text) : " number " + Number(v.Value)) + "\n";
+    return t;
+}
+
+bool WriteStateReport(const std::string& path, int32_t frames) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << StateReportText(frames);
+    return bool(out);
+}
+
+void ResetStateReport() {
+    if (Report.Recording) SetEventObserver(nullptr);
+    Report = ReportState{};
+}

@@ -1,0 +1,637 @@
+// The player's input and actions: the arrows, the run switch, the weapon in hand and the
+// water depth choose the action; the right button jumps; finished actions end; the stand
+// idles through its variants; walks step twice a cycle; the weapon keys draw and put away;
+// the rod casts and lands a catch.
+#include <cmath>
+
+#include "game/UnitPlayer_local.h"
+#include "render/UnitText.h"
+#include "tests/game/PlayerTestSupport.h"
+#include "tests/support/MathTestSupport.h"
+
+namespace {
+
+// Every motion the action tables use, with root motion along their direction.
+std::vector<RigMotionType> FullRig() {
+    return {Still("Stand"),
+            {"WalkF", 30, {0, 0, 1.5f}},
+            {"WalkB", 30, {0, 0, -1}},
+            {"WalkL", 30, {-1, 0, 0}},
+            {"WalkR", 30, {1, 0, 0}},
+            {"RunF", 20, {0, 0, 2.7f}},
+            {"RunB", 20, {0, 0, -2}},
+            Still("Jump", 20),
+            Still("JumpLand", 10),
+            {"Swim", 30, {0, 0, 1}},
+            Still("SwimStand"),
+            Still("SwimDown", 10),
+            {"SwimDive", 30, {0, 0, 1}},
+            Still("SwimDiveStand"),
+            Still("GetSwordShort", 10),
+            Still("StandSwordShort"),
+            {"WalkFSwordShort", 30, {0, 0, 1.5f}},
+            {"RunFSwordShort", 20, {0, 0, 3}},
+            Still("GetBow", 10),
+            Still("StandBow"),
+            Still("PutSwordShort", 10)};
+}
+
+class PlayerInputTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        UseRig(FullRig());
+        SetGround(0);
+    }
+    void Stand(float height, uint8_t action) {
+        SetGround(height);
+        PlayerPosition = Vector3(0, height, 0);
+        PlayerAction = action;
+        PlayerPose.AnimationTime = 1;
+    }
+};
+
+// ---- The action chosen by the arrows ----------------------------------------------------------------
+
+struct ActionCase {
+    const char* What;
+    std::vector<int32_t> Arrows;
+    bool Running;
+    int32_t WeaponClass;  // -1: none drawn
+    float Height;
+    uint8_t Start, Expected;
+};
+
+TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
+    const float deep = -2.0f, shallow = -1.5f;  // beyond SWIMHEIGHT, between it and NOSWIMHEIGHT
+    const ActionCase cases[] = {
+        {"Up walks", {KeyUp}, false, -1, 0, ActionStand, ActionWalkF},
+        {"Up runs", {KeyUp}, true, -1, 0, ActionStand, ActionRunF},
+        {"Down runs back", {KeyDown}, true, -1, 0, ActionStand, ActionRunB},
+        {"Left walks left", {KeyLeft}, false, -1, 0, ActionStand, ActionWalkL},
+        {"Right runs right", {KeyRight}, true, -1, 0, ActionStand, ActionRunR},
+        {"Up walks with a bow", {KeyUp}, false, 3, 0, 101, 151},
+        {"Up runs with a short sword", {KeyUp}, true, 0, 0, 98, 188},
+        {"two arrows change nothing", {KeyUp, KeyLeft}, true, -1, 0, ActionWalkF, ActionWalkF},
+        {"two arrows keep a stand", {KeyUp, KeyRight}, true, -1, 0, ActionStand, ActionStand},
+        {"no arrow stands", {}, true, -1, 0, ActionRunF, ActionStand},
+        {"no arrow stands with the sword drawn", {}, true, 0, 0, 188, 98},
+        {"no arrow stands with the bow drawn", {}, true, 3, 0, 191, 101},
+        {"a jump is not steered by the arrows", {KeyDown}, true, -1, 0, ActionJump, ActionJump},
+        {"a draw is not walked away from", {KeyUp}, true, 0, 0, 78, 78},
+        {"Up swims in deep water", {KeyUp}, true, -1, deep, ActionSwimStand, ActionSwim},
+        {"Down swims in deep water", {KeyDown}, true, -1, deep, ActionStand, ActionSwim},
+        {"Down does not turn a floating swimmer", {KeyDown}, true, -1, deep, ActionSwimStand, ActionSwimStand},
+        {"Up dives from the dive stand", {KeyUp}, true, -1, deep, ActionSwimDiveStand, ActionSwimDive},
+        {"no arrow floats", {}, true, -1, deep, ActionSwim, ActionSwimStand},
+        {"no arrow hangs in the dive", {}, true, -1, deep, ActionSwimDive, ActionSwimDiveStand},
+        {"Up swims off the shallows", {KeyUp}, true, -1, shallow, ActionSwimStand, ActionSwim},
+        {"no arrow in the shallows floats", {}, true, -1, shallow, ActionSwim, ActionSwimStand},
+    };
+    for (const ActionCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(c.Height, c.Start);
+        PlayerRunning = c.Running;
+        Hero().WeaponDrawn = c.WeaponClass >= 0;
+        Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
+        // A jump under way is still rising.
+        Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
+        for (int32_t key : c.Arrows) Press(key);
+        Frames(1);
+        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+    }
+}
+
+// A weapon drawn beside another carried weapon stands in the drawn weapon's own pose.
+TEST_F(PlayerInputTest, ADrawnSwordStandsAsASwordBesideACarriedBow) {
+    CharacterSwordList.resize(1);
+    CharacterBowList.resize(1);
+    CharacterBowList[0].Kind = 1;  // a crossbow: class 4, stand 102
+    Hero().Sword = 0;
+    Hero().Bow = 0;
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = 0;
+    Stand(0, 188);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, 98);
+    FishingRodEquipped = true;  // the rod in hand stands plain
+    PlayerAction = 188;
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionStand);
+}
+
+TEST_F(PlayerInputTest, AWalkRestartsOnlyWhenItsCodeChanges) {
+    Stand(0, ActionWalkF);
+    PlayerRunning = false;
+    PlayerPose.AnimationTime = 12;
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_GT(PlayerPose.AnimationTime, 12);
+    PlayerRunning = true;
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionRunF);
+    EXPECT_LT(PlayerPose.AnimationTime, 2);  // restarted, then one step on
+}
+
+TEST_F(PlayerInputTest, UpOnALadderLeavesTheClimbToTheLadderStep) {
+    Stand(0, ActionLadderUp);
+    Hero().OnLadder = 1;
+    PlayerRunning = false;
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionLadderUp);
+    // A ladder climbs a unit a second, whatever the animation's root motion.
+    EXPECT_NEAR(PlayerPosition.y, 1.0f / 30, 1e-4f);
+}
+
+TEST_F(PlayerInputTest, CapsLockSwitchesRunningAndIsTaken) {
+    ASSERT_TRUE(PlayerRunning);
+    Press(KeyCapsLock);
+    Frames(1);
+    EXPECT_FALSE(PlayerRunning);
+    EXPECT_FALSE(KeyDownTable[KeyCapsLock]);
+    Press(KeyCapsLock);
+    Frames(1);
+    EXPECT_TRUE(PlayerRunning);
+}
+
+// ---- Jumps --------------------------------------------------------------------------------------
+
+struct JumpCase {
+    const char* What;
+    uint8_t Action;
+    int32_t WeaponClass;
+    Vector3Type Launch;  // in units of JUMPSPEED, before the STATJUMP factor
+};
+
+TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
+    const float stat = SystemSettings.STATJUMP[0];  // no fitness: the first value
+    const JumpCase cases[] = {
+        {"standing: straight up", ActionStand, -1, {0, 0, 0}},
+        {"walking forward", ActionWalkF, -1, {0, 0, 0.8f}},
+        {"walking back", ActionWalkB, -1, {0, 0, -0.35f}},
+        {"walking left", ActionWalkL, -1, {-0.8f, 0, 0}},
+        {"walking right", ActionWalkR, -1, {0.8f, 0, 0}},
+        {"running unarmed jumps as far as walking", ActionRunF, -1, {0, 0, 0.8f}},
+        {"running back unarmed", ActionRunB, -1, {0, 0, -0.35f}},
+        {"running with the sword's own run", 188, 0, {0, 0, 1.5f}},
+    };
+    const float s = SystemSettings.JUMPSPEED;
+    for (const JumpCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, c.Action);
+        Hero().WeaponDrawn = c.WeaponClass >= 0;
+        Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
+        Hero().JumpFactor[0] = 1, Hero().JumpFactor[1] = 1;
+        Sounds->Clear();
+        Press(KeyMouseRight);
+        // The arrow that keeps the walk going, so the jump sees it.
+        if (c.Action != ActionStand) Press(c.Launch.z < 0 ? KeyDown : c.Launch.x < 0 ? KeyLeft : c.Launch.x > 0 ? KeyRight : KeyUp);
+        Frames(1);
+        const Vector3Type launch = Hero().FlightVelocityStart;
+        EXPECT_NEAR(launch.x, c.Launch.x * s * stat, 1e-4f);
+        EXPECT_NEAR(launch.z, c.Launch.z * s * stat, 1e-4f);
+        EXPECT_NEAR(launch.y, s, 1e-4f);
+        EXPECT_EQ(int(PlayerAction), c.WeaponClass >= 0 ? 20 + c.WeaponClass : ActionJump);
+        EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+        EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
+        EXPECT_GT(PlayerPosition.y, 0);  // off the ground
+    }
+}
+
+TEST_F(PlayerInputTest, AJumpNeedsStrengthTheAnimationAndItsFactors) {
+    const struct {
+        const char* What;
+        float Fatigue;
+        float Forward, Up;
+        uint8_t Action;
+        bool RigHasJump;
+    } cases[] = {
+        {"tired", 29, 1, 1, ActionStand, true},
+        {"no forward factor", 100, 0, 1, ActionStand, true},
+        {"no up factor", 100, 1, 0, ActionStand, true},
+        {"climbing a ladder", 100, 1, 1, ActionLadderUp, true},
+        {"without the jump animation", 100, 1, 1, ActionStand, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        if (!c.RigHasJump) UseRig({Still("Stand")});
+        Stand(0, c.Action);
+        Hero().OnLadder = c.Action == ActionLadderUp;
+        if (Hero().OnLadder) Press(KeyUp);  // still climbing
+        Hero().Fatigue = c.Fatigue;
+        Hero().JumpFactor[0] = c.Forward, Hero().JumpFactor[1] = c.Up;
+        Press(KeyMouseRight);
+        Frames(1);
+        EXPECT_EQ(PlayerAction, c.Action);
+        EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
+    }
+}
+
+TEST_F(PlayerInputTest, TheRightButtonSendsAFloatingSwimmerDown) {
+    Stand(-2, ActionSwimStand);
+    SetGround(-5);  // a lake bed below the dive depth
+    Press(KeyMouseRight);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionSwimDown);
+    EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+    EXPECT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT, 1e-5f);  // held at the surface while it plays
+    Frames(10);  // the swim-down ends: still under the surface, at the dive depth
+    EXPECT_EQ(PlayerAction, ActionSwimDiveStand);
+    EXPECT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT - 0.75f, 1e-5f);
+}
+
+// ---- Finished actions and idles ------------------------------------------------------------------
+
+TEST_F(PlayerInputTest, FinishedActionsEnd) {
+    const struct {
+        const char* What;
+        uint8_t Action;
+        float Time;  // near the set's end
+        uint8_t Expected;
+    } cases[] = {
+        {"a sword drawn stands armed", 78, 9.9f, 98},
+        {"a sword put away stands plain", 88, 9.9f, ActionStand},
+        {"a jump's landing stands", ActionJumpLand, 9.9f, ActionStand},
+        {"an armed landing stands armed", 31, 9.9f, 98},
+        {"a sword drawn half way goes on", 78, 2, 78},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, c.Action);
+        Hero().WeaponDrawn = c.Expected == 98;
+        PlayerPose.AnimationTime = c.Time;
+        Frames(1);
+        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+    }
+}
+
+// With the fire button up the rifles' attacks end at once and the burst starts over.
+TEST_F(PlayerInputTest, TheFireButtonUpEndsTheRiflesAttacks) {
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = 5;
+    Hero().ShotTimer = Hero().ShotCountdown = 3;
+    Hero().AmmoSpent = 2;
+    Hero().FirstShot = false;
+    Stand(0, 143);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, 103);
+    EXPECT_EQ(Hero().ShotTimer, 0);
+    EXPECT_EQ(Hero().ShotCountdown, 0);
+    EXPECT_EQ(Hero().AmmoSpent, 0);
+    EXPECT_TRUE(Hero().FirstShot);
+    // Held, the attack stays.
+    PlayerAction = 143;
+    KeyDownTable[KeyMouseLeft] = true;
+    UpdatePlayer(1);
+    EXPECT_EQ(PlayerAction, 143);
+}
+
+// The stand idles: after each cycle one draw below 100 picks a variant the rig has.
+TEST_F(PlayerInputTest, TheStandIdlesThroughTheVariantsTheRigHas) {
+    UseRig({Still("Stand"), Still("StandA"), Still("StandC")});  // no StandB
+    Stand(0, ActionStand);
+    SeedFrameRandom(99);
+    std::vector<int32_t> draws;
+    for (int i = 0; i < 12; ++i) draws.push_back(FrameRandomInt(100));
+    SeedFrameRandom(99);
+    for (int32_t r : draws) {
+        PlayerAction = ActionStand;
+        PlayerPose.AnimationTime = 29.999f;
+        Frames(1);
+        const uint8_t expected = r < 20 ? ActionStandA : r >= 40 && r < 60 ? ActionStandC : ActionStand;
+        EXPECT_EQ(int(PlayerAction), int(expected)) << "draw " << r;
+        EXPECT_EQ(PlayerPose.AnimationTime, 0);
+    }
+    // A variant ends back in the stand, without a draw.
+    PlayerAction = ActionStandA;
+    PlayerPose.AnimationTime = 29.999f;
+    const float next = FrameRandom();
+    SeedFrameRandom(99);
+    for (size_t i = 0; i < draws.size(); ++i) FrameRandomInt(100);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(FrameRandom(), next);
+}
+
+TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
+    UseRig({Still("Stand")});
+    Stand(0, ActionStand);
+    for (int i = 0; i < 5; ++i) {
+        PlayerPose.AnimationTime = 29.999f;
+        Frames(1);
+        EXPECT_EQ(PlayerAction, ActionStand);
+        EXPECT_EQ(PlayerPose.AnimationTime, 0);
+    }
+}
+
+// ---- Footsteps ------------------------------------------------------------------------------------
+
+// A walk steps at the middle and at the end of each cycle, whatever the frame rate, as long
+// as a frame's step is shorter than half the cycle.
+TEST_F(PlayerInputTest, AWalkStepsTwiceACycleAtAnyTimeScale) {
+    const struct {
+        float Length, TimeScale;
+    } cases[] = {{30, 1}, {30, 2}, {30, 4}, {12, 1}, {12, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.Length << " at " << c.TimeScale);
+        UseRig({Still("Stand"), {"WalkF", c.Length, {0, 0, 1.5f}}});
+        ResetInput();
+        Stand(0, ActionStand);
+        PlayerRunning = false;
+        Press(KeyUp);
+        Sounds->Clear();
+        // Each frame advances the walk by TimeScale x STATSPEED[0] (flat ground, no fitness).
+        const float step = c.TimeScale * SystemSettings.STATSPEED[0];
+        const int32_t frames = int32_t(std::ceil(4 * c.Length / step)) + 1;  // four cycles and a bit
+        Frames(frames, c.TimeScale);
+        const float advanced = step * float(frames - 1);  // the first frame starts the walk at 0
+        const int32_t halves = int32_t(std::floor((advanced + step) / (c.Length / 2)));
+        EXPECT_EQ(Sounds->Count(FXBank, TestStepGrass), halves);
+    }
+}
+
+TEST_F(PlayerInputTest, TheStepSoundIsTheSupportingObjectsOwn) {
+    const int32_t floor = LoadModel("floor", {{"Top", Box({-4, -1, -4}, {4, 0, 4}), {}}});
+    const int32_t type = AddObjectType(1000, 0, floor);
+    GroundObjectList[size_t(type)].SurfaceFlag = true;
+    GroundObjectList[size_t(type)].SoundStep = 77;
+    AddMapObject(type, 0, 0, 0.2f);
+    RebuildObjectGrid();
+    Stand(0, ActionStand);
+    PlayerPosition.y = 0.2f;
+    PlayerRunning = false;
+    Press(KeyUp);
+    Frames(40);
+    EXPECT_EQ(Hero().StandObject, 0);
+    EXPECT_GE(Sounds->Count(FXBank, 77), 2);
+    EXPECT_EQ(Sounds->Count(FXBank, TestStepGrass), 0);
+    // A support gone (a handler deleted it) counts as none: the grass again.
+    Hero().StandObject = 5;
+    PlayerPose.AnimationTime = 14.9f;
+    Release(KeyUp);
+    Sounds->Clear();
+    MapObjectList.clear();
+    RebuildObjectGrid();
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_EQ(Sounds->Count(FXBank, TestStepGrass), 1);
+}
+
+// ---- Weapon keys ------------------------------------------------------------------------------------
+
+constexpr int32_t KeyE = 'E';  // the use key of these tests
+
+class WeaponKeyTest : public PlayerInputTest {
+  protected:
+    void SetUp() override {
+        PlayerInputTest::SetUp();
+        CharacterSwordList.resize(1);
+        CharacterSwordList[0].Kind = 0;
+        CharacterBowList.resize(1);
+        CharacterBowList[0].Kind = 2;  // a rifle: class 5
+        for (uint8_t weaponClass : {uint8_t(0), uint8_t(5)}) {
+            ItemItemType item;
+            item.Class = ItemClassWeapon;
+            item.WeaponClass = weaponClass;
+            GroundItemList.push_back(item);
+        }
+        Hero().Inventory = {{0, 1, true, 0}, {1, 1, true, 0}};
+        Hero().Sword = 0;
+        Hero().Bow = 0;
+        Stand(0, ActionStand);
+        SystemSettings.KEYWEAPONUSE = KeyE;
+    }
+};
+
+TEST_F(WeaponKeyTest, OneDrawsTheSwordAndShowsItsItem) {
+    LookAlong(Vector3(1, 0, 0));
+    Press(KeyOne);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, 78);
+    EXPECT_TRUE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().HeldWeaponClass, 0);
+    EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 1);
+    EXPECT_EQ(Events->Raised().back().TypeRow, 0);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventWeaponGet), 0);  // the shortcut raises none
+    EXPECT_EQ(PlayerPose.AnimationTime, 0);
+    ExpectNear(CameraDirection(), Vector3(1, 0, 0));  // the frame ended at once: nothing turned
+}
+
+TEST_F(WeaponKeyTest, ADeadPlayerDrawsNoSword) {
+    Hero().Health = 0;
+    Press(KeyOne);
+    Frames(1);
+    EXPECT_FALSE(Hero().WeaponDrawn);
+    EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 0);
+}
+
+TEST_F(WeaponKeyTest, WithoutASwordTheKeyIsTakenAndTheFrameGoesOn) {
+    Hero().Sword = -1;
+    PlayerRunning = false;
+    Press(KeyOne);
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_FALSE(KeyDownTable[KeyOne]);
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+}
+
+TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
+    Press(KeyE);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, 81 + 2);
+    EXPECT_TRUE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().HeldWeaponClass, 5);
+    EXPECT_FALSE(KeyDownTable[KeyE]);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventWeaponGet), 1);
+    EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 1);
+    Press(KeyE);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, 88 + 5);
+    EXPECT_FALSE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().HeldWeaponClass, 5);  // the class is kept
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventWeaponPut), 1);
+    EXPECT_EQ(Events->Count(OwnerItem, ItemEventHide), 1);
+    // With the inventory open the use key is the panel's.
+    InventoryShown = true;
+    Press(KeyE);
+    Frames(1);
+    EXPECT_FALSE(Hero().WeaponDrawn);
+}
+
+TEST_F(WeaponKeyTest, BackspacePutsAwayOnlyForAControlledFreePlayer) {
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = 0;
+    PlayerAction = 98;
+    Hero().Attached = 3;
+    Press(KeyBackspace);
+    Frames(1);
+    EXPECT_TRUE(Hero().WeaponDrawn);
+    Hero().Attached = 0;
+    Hero().LinkParent = -1;
+    Frames(1);
+    EXPECT_FALSE(Hero().WeaponDrawn);
+    EXPECT_EQ(PlayerAction, 88);
+}
+
+// ---- Fishing ----------------------------------------------------------------------------------------
+
+class FishingTest : public PlayerInputTest {
+  protected:
+    void SetUp() override {
+        PlayerInputTest::SetUp();
+        // Dry land up to z = 8, then a lake bed at -5 under the water at -1.
+        ShapeGround([](float z) { return z > 8 ? -5.0f : 0.0f; });
+        FishingRodEquipped = true;
+        PlayerPosition = Vector3(0, 0, 0);
+        ItemItemType fish;
+        fish.Description = "Karp";
+        GroundItemList.push_back(fish);
+        AnimalItemType carp;
+        carp.Kind = AnimalKindFish;
+        carp.CatchItem = 0;
+        GroundAnimalList.push_back(carp);
+        MapAnimalList.emplace_back();
+        MapAnimalList[0].Animal = 0;
+        MapAnimalList[0].Visible = MapAnimalList[0].Enabled = MapAnimalList[0].Controlled = 1;
+    }
+};
+
+TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
+    Click(CursorHomeX, CursorHomeY);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionUseFishingRod);
+    ASSERT_TRUE(FishingActive);
+    EXPECT_EQ(FishingState, 1);
+    EXPECT_EQ(FishingWords.ReelSoundLevel, 0);
+    // The bait flies forward and falls into the lake.
+    for (int i = 0; i < 120 && FishingState == 1; ++i) Frames(1);
+    ASSERT_EQ(FishingState, 2);
+    EXPECT_TRUE(FishingActive);
+    EXPECT_GT(BaitPosition.Position.z, 8);
+    EXPECT_EQ(Sounds->Count(FXBank, TestWaterHit), 1);
+    ExpectNear(BaitPosition.Direction, Vector3(0, -1, 0));
+    // Under water the bait sinks and the camera follows it below the surface.
+    const Vector3Type splash = BaitPosition.Position;
+    Frames(10);
+    EXPECT_LT(BaitPosition.Position.y, splash.y);
+    Vector3Type eye;
+    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    EXPECT_LE(eye.y, WaterLevel - 0.1f + 1e-4f);
+    // A fish takes it; reeled within reach, it is landed.
+    FishingState = 3;
+    HookedAnimal = 0;
+    PlayerPosition = VectorAdd(BaitPosition.Position, Vector3(0, 0, -2));
+    Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_EQ(FishingState, 0);
+    ASSERT_EQ(Hero().Inventory.size(), 1u);
+    EXPECT_EQ(Hero().Inventory[0].Item, 0);
+    EXPECT_EQ(Hero().Inventory[0].Count, 1);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Karp + 1");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Colour, 4);
+    EXPECT_EQ(MapAnimalList[0].Visible, 0);
+    EXPECT_EQ(MapAnimalList[0].Controlled, 0);
+}
+
+TEST_F(FishingTest, ARightClickCancelsWithoutACatch) {
+    FishingActive = true;
+    FishingState = 3;
+    HookedAnimal = 0;
+    BaitPosition.Position = Vector3(0, -3, 20);
+    MouseButton = 2;
+    Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_EQ(FishingState, 0);
+    EXPECT_TRUE(Hero().Inventory.empty());
+    EXPECT_EQ(MapAnimalList[0].Visible, 1);
+}
+
+TEST_F(FishingTest, ACastOntoDryGroundEnds) {
+    LookAlong(Vector3(0, 0, -1));  // away from the lake
+    Frames(1);
+    Click(CursorHomeX, CursorHomeY);
+    Frames(1);
+    ASSERT_TRUE(FishingActive);
+    for (int i = 0; i < 120 && FishingActive; ++i) Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_EQ(FishingState, 1);  // kept until the next cast
+}
+
+TEST_F(FishingTest, ALineOutWithNoStateCountsAsNone) {
+    FishingActive = true;
+    FishingState = 0;
+    PlayerRunning = false;
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+}
+
+}  // namespace
+
+namespace {
+
+// With the fire button up the heavy rifle's own model winds down (its spin sound stopped,
+// the wind-down's looping) and then rests on its idle animation.
+TEST_F(PlayerInputTest, TheHeavyRifleWindsDownWhileTheButtonIsUp) {
+    ModelFileType gun;
+    gun.Parts = {RootRecord(), PartRecord("Barrel", "")};
+    gun.Animations = {{"FireIn", 10, 1, {{"Barrel", 1, {Key(0, {0, 0, 0}), Key(10, {0, 0, 0})}}}},
+                      {"FireOut", 6, 1, {{"Barrel", 1, {Key(0, {0, 0, 0}), Key(6, {0, 0, 0})}}}}};
+    WriteModel("gun.fmx", gun);
+    CharacterBowItemType bow;
+    bow.Kind = 3;  // a heavy rifle: class 6
+    bow.MeshRows = {Mesh.LoadMeshFile(ModelPath("gun.fmx"), TextFileSeed, false)};
+    bow.FireInAnimation = Mesh.FindAnimation(bow.MeshRows[0], "FireIn");
+    bow.FireOutAnimation = Mesh.FindAnimation(bow.MeshRows[0], "FireOut");
+    ASSERT_GE(bow.FireOutAnimation, 0);
+    CharacterBowList.push_back(bow);
+    Hero().Bow = 0;
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = WeaponClassHeavyRifle;
+    Hero().WeaponSound2 = 21;  // spin-down
+    Hero().WeaponSound3 = 22;  // spin
+    Hero().BowAnimation = 99;  // spinning
+    Stand(0, 104);
+    Frames(1);
+    EXPECT_EQ(Hero().BowAnimation, bow.FireOutAnimation);
+    EXPECT_EQ(Sounds->Count(FXBank, 21), 1);
+    ASSERT_FALSE(Sounds->Played().empty());
+    EXPECT_TRUE(Sounds->Played().back().Loop);
+    EXPECT_NEAR(Hero().BowAnimationTime, 1, 1e-4f);
+    Frames(5);  // the wind-down is 6 long: it ends, and the gun rests
+    EXPECT_EQ(Hero().BowAnimation, bow.FireInAnimation);
+    EXPECT_EQ(Hero().BowAnimationTime, 0);
+    Frames(1);  // at rest nothing more happens
+    EXPECT_EQ(Sounds->Count(FXBank, 21), 1);
+}
+
+// A legs entry without levels of detail has no level to read: the rig animates all the same.
+TEST_F(PlayerInputTest, ALegsEntryWithoutLevelsStillAnimates) {
+    CharacterMeshLegsList[0].LodDistances.clear();
+    CharacterMeshLegsList[0].Precomputed.clear();
+    Stand(0, ActionStand);
+    PlayerRunning = false;
+    Press(KeyUp);
+    Frames(10);
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_GT(PlayerPosition.z, 0.3f);
+}
+
+TEST_F(FishingTest, AHookedFishThatIsGoneLandsNothing) {
+    FishingActive = true;
+    FishingState = 3;
+    HookedAnimal = 5;  // no such animal: a load or a handler removed it
+    BaitPosition.Position = Vector3(0, -1, 2);
+    Frames(1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_TRUE(Hero().Inventory.empty());
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// The player's movement and ground contact: supports and falls, riding, tunnels, deep water
+// and swimming heights, dives, slides, the speed factor, landings and the ground events,
+// the link to an object, and jumps that keep their launch direction.
+#include <cmath>
+
+#include "game/UnitPlayer_local.h"
+#include "tests/game/PlayerTestSupport.h"
+#include "tests/support/MathTestSupport.h"
+
+namespace {
+
+std::vector<RigMotionType> SwimmerRig() {
+    return {Still("Stand"),        {"WalkF", 30, {0, 0, 1.5f}}, {"WalkB", 30, {0, 0, -1}}, {"WalkL", 30, {-1, 0, 0}},
+            Still("Jump", 20),     Still("JumpLand", 10),       {"Swim", 30, {0, 0, 1}},   Still("SwimStand"),
+            Still("SwimDiveStand")};
+}
+std::vector<RigMotionType> WalkerRig() {  // no swimming
+    return {Still("Stand"), {"WalkF", 30, {0, 0, 1.5f}}, Still("Jump", 20), Still("JumpLand", 10)};
+}
+
+class PlayerMoveTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        UseRig(SwimmerRig());
+        PlayerRunning = false;
+    }
+    // A walkable slab, 4 x 4 units, whose top lies at `top`; placed and filed.
+    int32_t AddSlab(float x, float z, float top, float thickness = 0.2f) {
+        if (SlabType < 0) {
+            const int32_t model = LoadModel("slab", {{"Deck", Box({-2, -thickness, -2}, {2, 0, 2}), {}}});
+            SlabType = AddObjectType(1000, 0, model);
+            GroundObjectList[size_t(SlabType)].SurfaceFlag = true;
+        }
+        const int32_t o = AddMapObject(SlabType, x, z, top);
+        RebuildObjectGrid();
+        return o;
+    }
+    void Place(const Vector3Type& p, uint8_t action) {
+        PlayerPosition = PlayerPose.PreviousPosition = p;
+        PlayerAction = action;
+        PlayerPose.AnimationTime = 0;
+        LookAlong(Vector3(0, 0, 1));
+    }
+    int32_t SlabType = -1;
+};
+
+// ---- Supports and falls --------------------------------------------------------------------------
+
+TEST_F(PlayerMoveTest, WalkingOffAnObjectTheFeetFollowDownOrTheCharacterFalls) {
+    const struct {
+        const char* What;
+        float Top;
+        bool Falls;
+    } cases[] = {{"a low step follows down", 0.3f, false}, {"a drop starts a fall", 1.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        AddSlab(0, 0, c.Top);
+        Place(Vector3(0, c.Top, 1.99f), ActionWalkF);
+        Press(KeyUp);
+        Sounds->Clear();
+        Frames(1);
+        EXPECT_EQ(Hero().StandObject, -1);
+        if (!c.Falls) {
+            EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
+            EXPECT_EQ(PlayerAction, ActionWalkF);
+            continue;
+        }
+        EXPECT_EQ(PlayerAction, ActionJump);
+        EXPECT_NEAR(PlayerPosition.y, c.Top, 1e-4f);
+        // Half the jump speed, times JumpForward (1), in the walking direction; no air control yet.
+        EXPECT_NEAR(Hero().FlightVelocityStart.z, 0.5f * SystemSettings.JUMPSPEED, 1e-4f);
+        EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
+        EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
+        for (int i = 0; i < 60 && PlayerAction == ActionJump; ++i) Frames(1);  // until it lands on the terrain
+        EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
+        EXPECT_EQ(PlayerAction, ActionJumpLand);
+        EXPECT_EQ(Sounds->Count(FXBank, TestJumpLand), 1);
+        EXPECT_FALSE(KeyDownTable[KeyUp]);  // a landing lets go of the Up arrow
+    }
+}
+
+TEST_F(PlayerMoveTest, AnObjectMovingUnderTheFeetCarriesThem) {
+    const struct {
+        const char* What;
+        float Above;
+        bool Rides;
+    } cases[] = {{"on the deck", 0, true}, {"within the tolerance", 0.2f, true}, {"0.3 above", 0.3f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        const int32_t deck = AddSlab(0, 0, 1);
+        MapObjectList[size_t(deck)].Motion = Vector3(0.1f, 0, 0);
+        Place(Vector3(0, 1 + c.Above, 0), ActionStand);
+        Frames(1);
+        EXPECT_NEAR(PlayerPosition.x, c.Rides ? 0.1f : 0, 1e-5f);
+        EXPECT_NEAR(PlayerPosition.y, 1, 1e-4f);  // either way the feet come to the deck
+        EXPECT_EQ(Hero().StandObject, deck);
+    }
+}
+
+TEST_F(PlayerMoveTest, ATunnelFloorDeepUnderTheTerrainIsTaken) {
+    SetGround(0);
+    const int32_t floor = AddSlab(0, 0, -3);
+    Place(Vector3(0, -3, 0), ActionWalkF);
+    Press(KeyUp);
+    Frames(5);
+    EXPECT_NEAR(PlayerPosition.y, -3, 1e-4f);
+    EXPECT_EQ(Hero().StandObject, floor);
+    EXPECT_TRUE(BelowGround);
+    // Half a unit under the terrain a floor is no tunnel: the terrain above it is the ground.
+    MapObjectList.clear();
+    AddSlab(0, 0, -0.3f);
+    Place(Vector3(0, -0.3f, 0), ActionStand);
+    Release(KeyUp);
+    Frames(1);
+    EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
+    EXPECT_FALSE(BelowGround);
+}
+
+// Supports kept from frame to frame that a handler or a load removed count as none.
+TEST_F(PlayerMoveTest, StaleSupportsAndOverheadsCountAsNone) {
+    SetGround(0);
+    Place(Vector3(0, 0, 0), ActionStand);
+    Hero().StandObject = 42;
+    Hero().StandingOnPart = 1;
+    Hero().Overhead = 43;
+    Frames(1);
+    EXPECT_EQ(Hero().PreviousStandingOn, -1);
+    EXPECT_EQ(Hero().PreviousOverhead, -1);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventOverGround), 0);
+}
+
+TEST_F(PlayerMoveTest, APartOverheadAndUnderfootIsKeptWithItsPart) {
+    SetGround(0);
+    const int32_t deck = AddSlab(0, 0, 0.4f);
+    const int32_t roof = AddSlab(0, 0, 2.5f);
+    Place(Vector3(0, 0.4f, 0), ActionStand);
+    Frames(1);
+    EXPECT_EQ(Hero().StandObject, deck);
+    EXPECT_EQ(Hero().StandingOnPart, 1);
+    EXPECT_EQ(Hero().PreviousStandingOn, -1);
+    // The roof lies beyond the query's reach above the feet (the step height and the step).
+    EXPECT_EQ(Hero().Overhead, -1);
+    MapObjectList[size_t(roof)].Position.y = 1.2f;
+    Frames(1);
+    EXPECT_EQ(Hero().Overhead, roof);
+    EXPECT_EQ(Hero().OverheadPart, 1);
+    EXPECT_EQ(Hero().PreviousStandingOn, deck);
+}
+
+// ---- Water -------------------------------------------------------------------------------------------
+
+TEST_F(PlayerMoveTest, DeepGroundUnderWater) {
+    const float swim = SystemSettings.SWIMHEIGHT;
+    const struct {
+        const char* What;
+        bool Swimmer;
+        float Ground, Start;
+        uint8_t Action;
+        Vector3Type End;
+        uint8_t Expected;
+    } cases[] = {
+        {"a swimmer walks in and floats", true, -3, -1.2f, ActionWalkF, {0, swim, 0.0475f}, ActionSwimStand},
+        {"a swimmer over ground below the deep limit is put back", true, -10, swim, ActionSwim, {0, swim, 0},
+         ActionSwimStand},
+        {"a walker from dry land takes the jump in place", false, -2, -0.5f, ActionWalkF, {0, -0.5f, 0.0475f},
+         ActionJump},
+        {"a walker already in the water is put back and stands", false, -2, -1.2f, ActionWalkF, {0, -1.2f, 0},
+         ActionStand},
+        {"a walker on the lake bed stands, never swims", false, -2, -2, ActionStand, {0, -2, 0}, ActionStand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        UseRig(c.Swimmer ? SwimmerRig() : WalkerRig());
+        ResetInput();
+        SetGround(c.Ground);
+        Place(Vector3(0, c.Start, 0), c.Action);
+        Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3Type{};
+        if (c.Action == ActionWalkF || c.Action == ActionSwim) Press(KeyUp);
+        Sounds->Clear();
+        Frames(1);
+        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+        ExpectNear(PlayerPosition, c.End, 1e-3f);
+        EXPECT_EQ(Sounds->Count(FXBank, TestJump), c.Expected == ActionJump ? 1 : 0);
+    }
+}
+
+TEST_F(PlayerMoveTest, AWalkerTooDeepRaisesDeepWaterEveryFrame) {
+    UseRig(WalkerRig());
+    SetGround(-2);
+    Place(Vector3(0, -2, 0), ActionStand);
+    Frames(3);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventDeepWater), 3);
+    UseRig(SwimmerRig());
+    Events->Clear();
+    Frames(1);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventDeepWater), 0);
+}
+
+// A swimmer floats at the surface for good: no gravity builds up to a dive.
+TEST_F(PlayerMoveTest, AFloatingSwimmerStaysAtTheSurface) {
+    SetGround(-10);
+    Place(Vector3(0, SystemSettings.SWIMHEIGHT, 0), ActionSwimStand);
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        ASSERT_EQ(PlayerAction, ActionSwimStand) << "frame " << i;
+        ASSERT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT, 1e-5f) << "frame " << i;
+    }
+    EXPECT_EQ(Hero().FlightVelocity.y, 0);
+}
+
+// A jump or fall into deep water enters it: fast enough it dives.
+TEST_F(PlayerMoveTest, AJumpIntoDeepWaterSwimsOrDives) {
+    const float swim = SystemSettings.SWIMHEIGHT;
+    const struct {
+        const char* What;
+        float Speed;  // falling
+        uint8_t Expected;
+        float Height;
+    } cases[] = {{"slow: at the surface", -3, ActionSwimStand, swim},
+                 {"from high enough: a dive", -9, ActionSwimDiveStand, swim - 0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetGround(-10);
+        Place(Vector3(0, swim + 0.05f, 0), ActionJump);
+        Hero().FlightVelocity = Vector3(0, c.Speed, 0);
+        Hero().FlightVelocityStart = Vector3Type{};
+        Frames(1);
+        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+        EXPECT_NEAR(PlayerPosition.y, c.Height, 1e-5f);
+        ExpectNear(Hero().FlightVelocity, Vector3(0, 0, 0));
+    }
+}
+
+// ---- Jumps, slides and the speed factor ----------------------------------------------------------------
+
+TEST_F(PlayerMoveTest, AJumpKeepsItsLaunchDirectionWhenTheViewTurns) {
+    SetGround(0);
+    Place(Vector3(0, 0, 0), ActionWalkL);
+    Press(KeyLeft);
+    Press(KeyMouseRight);
+    Frames(1);
+    ASSERT_EQ(PlayerAction, ActionJump);
+    const Vector3Type launch = Hero().FlightVelocityStart;
+    EXPECT_LT(launch.x, 0);
+    EXPECT_NEAR(launch.z, 0, 1e-5f);
+    const Vector3Type start = PlayerPosition;
+    LookAlong(Vector3(1, 0, 0));  // the view turns right
+    Frames(5);
+    EXPECT_LT(PlayerPosition.x, start.x);            // still flying to the left
+    EXPECT_NEAR(PlayerPosition.z, start.z, 1e-4f);  // not forward
+}
+
+TEST_F(PlayerMoveTest, AStepIntoAWallStopsTheJumpsFlightAcross) {
+    SetGround(0);
+    const int32_t wall = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
+    AddMapObject(SolidType(wall), 0, 1.2f);
+    RebuildObjectGrid();
+    Place(Vector3(0, 0, 0), ActionJump);
+    Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, 3, 6);
+    Frames(2);
+    EXPECT_EQ(Hero().FlightVelocity.z, 0);
+    EXPECT_EQ(Hero().FlightVelocityStart.z, 0);
+    EXPECT_LT(PlayerPosition.z, 0.5f);
+}
+
+TEST_F(PlayerMoveTest, ASteepFaceThrowsTheWalkerOffWithoutAirControl) {
+    SetGround(-20);
+    // A ramp rising 4 over 4 along z: its upward normal's y is 0.707, below 0.8.
+    std::vector<PartFileVertexType> ramp;
+    AddFace(ramp, {-4, 0, -2}, {4, 0, -2}, {4, 4, 2}, {-4, 4, 2}, Vector3(0, 0.7071f, -0.7071f));
+    const int32_t type = AddObjectType(1000, 0, LoadModel("ramp", {{"Ramp", ramp, {}}}));
+    GroundObjectList[size_t(type)].SurfaceFlag = true;
+    AddMapObject(type, 0, 0, 0);
+    RebuildObjectGrid();
+    for (bool canSlide : {false, true}) {
+        SCOPED_TRACE(canSlide);
+        SystemSettings.CANSLIDE = canSlide;
+        Place(Vector3(0, 2, 0), ActionStand);
+        Hero().Flying = 0;
+        Frames(1);
+        if (!canSlide) {
+            EXPECT_EQ(PlayerAction, ActionStand);
+            EXPECT_NEAR(PlayerPosition.y, 2, 1e-3f);
+            continue;
+        }
+        EXPECT_EQ(PlayerAction, ActionJump);
+        EXPECT_EQ(Hero().Flying, 1);
+        const float speed = 4 * std::pow(0.7071f, 0.25f);
+        ExpectNear(Hero().FlightVelocity, Vector3(0, -SystemSettings.GRAVITY / 30, -speed), 1e-3f);
+    }
+}
+
+TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {
+    const struct {
+        const char* What;
+        float Slope;      // rise per unit along +z
+        float Height;     // at z = 0
+        bool Walks;
+        float Expected;
+    } cases[] = {
+        {"flat ground", 0, 0, true, 1},
+        {"uphill one in one", 1, 0, true, 0.5f},
+        {"gently uphill", 0.5f, 0, true, 1 - 0.5f * 0.5f * 0.5f * 0.5f},
+        {"standing still", 0, 0, false, 0.5f},
+        {"wading half way to the swimming depth", 0, -1.3f, true, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        ShapeGround([&](float z) { return c.Height + c.Slope * z; });
+        Place(Vector3(0, c.Height, 0), c.Walks ? ActionWalkF : ActionStand);
+        if (c.Walks) Press(KeyUp);
+        Frames(1);
+        EXPECT_NEAR(PlayerSpeedFactor, c.Expected, 2e-3f);
+    }
+}
+
+// ---- Landings and the ground events ---------------------------------------------------------------
+
+TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeOnce) {
+    SetGround(0);
+    AddSlab(0, 0, 1);
+    Place(Vector3(0, 1.05f, 0), ActionJump);
+    Hero().FlightVelocity = Vector3(0, -3, 0);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionJumpLand);
+    EXPECT_EQ(Hero().StandObject, 0);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventNotOverGround), 1);
+    // Stepping off again raises the other once.
+    Events->Clear();
+    Place(Vector3(0, 1, 1.99f), ActionWalkF);
+    Press(KeyUp);
+    MapObjectList[0].Position.y = 0.3f;
+    Frames(1);
+    EXPECT_EQ(Hero().StandObject, -1);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventOverGround), 1);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventNotOverGround), 0);
+}
+
+TEST_F(PlayerMoveTest, HighGroundIsRaisedOnReachingItOnFootOrByALanding) {
+    SystemSettings.HIGHLIMIT = 1;
+    ShapeGround([](float z) { return z * 0.1f; });  // 1 high at z = 10
+    Place(Vector3(0, 0.99f, 9.9f), ActionWalkF);
+    Press(KeyUp);
+    Frames(3);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventHighGround), 1);
+    Frames(3);  // no crossing: no more
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventHighGround), 1);
+    // A landing on the terrain above the limit raises it (the step's own test sees no crossing).
+    Events->Clear();
+    Release(KeyUp);
+    Place(Vector3(0, 2.05f, 20), ActionJump);
+    Hero().FlightVelocity = Vector3(0, -3, 0);
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionJumpLand);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventHighGround), 1);
+    // Dead, nothing is raised.
+    Events->Clear();
+    Hero().Health = 0;
+    Place(Vector3(0, 0.99f, 9.9f), ActionWalkF);
+    Frames(3);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventHighGround), 0);
+}
+
+// ---- The link and camera-only frames ------------------------------------------------------------------
+
+TEST_F(PlayerMoveTest, ACharacterFixedToAnObjectFollowsItInItsFrame) {
+    SetGround(0);
+    const int32_t type = AddObjectType(1000, 0, LoadModel("cart", {{"Body", Box({-1, 0, -1}, {1, 1, 1}), {}}}));
+    const int32_t cart = AddMapObject(type, 10, 20, 0);
+    MapObjectList[size_t(cart)].Direction = Vector3(1, 0, 0);  // turned right
+    MapObjectList[size_t(cart)].HeightOffset = 0.5f;
+    RebuildObjectGrid();
+    Hero().Attached = 3;
+    Hero().LinkParent = cart;
+    Hero().LinkOffset = Vector3(0, 1, 2);  // two ahead, one up, in the cart's frame
+    Hero().LinkDirection = Vector3(0, 0, 1);
+    Hero().LinkUp = Vector3(0, 1, 0);
+    Place(Vector3(0, 0, 0), ActionStand);
+    Frames(1);
+    ExpectNear(PlayerPosition, Vector3(12, 1.5f, 20), 1e-4f);
+    ExpectNear(PlayerPose.Forward, Vector3(1, 0, 0), 1e-4f);
+    // A parent row gone (a handler deleted it) counts as none: the cart no longer carries it.
+    Hero().LinkParent = 9;
+    MapObjectList[size_t(cart)].Position.x = 15;
+    Frames(1);
+    EXPECT_NEAR(PlayerPosition.x, 12, 1e-4f);
+}
+
+TEST_F(PlayerMoveTest, AScriptWalkingThePlayerLeavesThePoseToTheScript) {
+    SetGround(0);
+    Place(Vector3(3, 0, 3), ActionWalkF);
+    Hero().Way = 0;
+    Press(KeyUp);
+    Frames(3);
+    ExpectNear(PlayerPosition, Vector3(3, 0, 3));
+    EXPECT_EQ(PlayerAction, ActionWalkF);
+    Hero().Way = -1;
+    Hero().ScriptedAction = 4;
+    Frames(3);
+    ExpectNear(PlayerPosition, Vector3(3, 0, 3));
+}
+
+// Until the guide stands down the player stands on the ground where the frame began; a
+// world without a placed guide has nothing to wait for.
+TEST_F(PlayerMoveTest, TheGuideHoldsThePlayerUntilSuppressed) {
+    SetGround(0);
+    CharacterList.emplace_back();
+    MapCharacterList.emplace_back();
+    MapCharacterList[1].Character = 1;
+    SystemSettings.HELPENABLED = false;  // no arrival, only the hold
+    const struct {
+        const char* What;
+        bool Suppressed;
+        int32_t Instance;
+        bool Walks;
+    } cases[] = {{"the guide may talk", false, 1, false},
+                 {"the guide stood down", true, 1, true},
+                 {"no guide placed", false, -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        HelpSuppressed = c.Suppressed;
+        HelpInstance = c.Instance;
+        Place(Vector3(0, 0, 0), ActionStand);
+        Press(KeyUp);
+        Frames(3);
+        EXPECT_EQ(PlayerPosition.z > 0.05f, c.Walks);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,598 @@
+// The controller's interface: the panel and menu keys, the guide's arrival, the panels'
+// clicks and keys (hit where the renderer draws), and the picks of the 2D and 3D menus and
+// of the strategy view.
+#include <functional>
+
+#include "game/UnitPanelLayout.h"
+#include "game/UnitPlayer_local.h"
+#include "tests/game/PlayerTestSupport.h"
+#include "tests/support/MathTestSupport.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+class PlayerPanelsTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        PlayerAction = ActionStand;
+    }
+    // Two item types and an inventory of `rows` rows of them.
+    void GiveInventory(int32_t rows) {
+        for (int k = 0; k < 2; ++k) GroundItemList.emplace_back();
+        Hero().Inventory.clear();
+        for (int32_t i = 0; i < rows; ++i) Hero().Inventory.push_back({i % 2, 1 + i, false, 0});
+    }
+};
+
+// ---- Keys -----------------------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* What;
+    std::function<void()> Before;
+    int32_t Key;
+    std::function<bool()> After;
+};
+
+TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
+    const KeyCase cases[] = {
+        {"F3 opens the inventory for a standing player", [] {}, KeyF3, [] { return InventoryShown; }},
+        {"F3 while walking is taken without opening it", [] { PlayerAction = ActionWalkF; }, KeyF3,
+         [] { return !InventoryShown && !KeyDownTable[KeyF3]; }},
+        {"F3 with the statistics open does nothing", [] { StatisticsShown = true; }, KeyF3,
+         [] { return !InventoryShown && KeyDownTable[KeyF3]; }},
+        {"F3 closes the inventory", [] { InventoryShown = true; }, KeyF3, [] { return !InventoryShown; }},
+        {"opening the inventory lets go of the item in hand",
+         [] { InventoryMode = 1, InventoryShownItem = 0; }, KeyF3,
+         [] { return InventoryShown && InventoryMode == 0 && InventoryShownItem == -1; }},
+        {"F4 opens the statistics", [] {}, KeyF4, [] { return StatisticsShown; }},
+        {"F4 with the inventory open does nothing", [] { InventoryShown = true; }, KeyF4,
+         [] { return !StatisticsShown && InventoryShown; }},
+        {"F4 in a conversation does nothing", [] { TalkState.Partner = 0; }, KeyF4,
+         [] { return !StatisticsShown; }},
+        {"F5 opens the quest log in quest mode 1", [] { QuestList.resize(1); }, KeyF5,
+         [] { return QuestPanelShown && !QuestLogText.empty(); }},
+        {"F6 shows the map panel", [] {}, KeyF6, [] { return GpsPanel.Shown; }},
+        {"F6 without GPSKEY does nothing", [] { SystemSettings.GPSKEY = false; }, KeyF6,
+         [] { return !GpsPanel.Shown; }},
+        {"F2 opens the main menu on its first page",
+         [] { MainMenuPage = 3, SelectedSaveSlot = 2, MouseButton = 1; }, KeyF2,
+         [] { return MainMenuShown && MainMenuPage == 0 && SelectedSaveSlot == -1 && MouseButton == 0; }},
+        {"F2 in a vehicle does nothing", [] { MainObject = 0; }, KeyF2, [] { return !MainMenuShown; }},
+        {"F2 with the camera elsewhere does nothing", [] { CameraLookMode = 1; }, KeyF2,
+         [] { return !MainMenuShown; }},
+        {"Esc closes every panel and the item in hand",
+         [] { InventoryShown = ExchangeShown = true, InventoryMode = 1; }, KeyEscape,
+         [] { return !InventoryShown && !ExchangeShown && InventoryMode == 0; }},
+        {"Esc goes back to the menu's first page", [] { MainMenuShown = true, MainMenuPage = 2; }, KeyEscape,
+         [] { return MainMenuShown && MainMenuPage == 0; }},
+        {"Esc closes the menu of a game in progress",
+         [] { MainMenuShown = true, MainMenuPage = 0, GameInProgress = true; }, KeyEscape,
+         [] { return !MainMenuShown; }},
+        {"Esc before any game asks whether to leave",
+         [] { MainMenuShown = true, MainMenuPage = 0, GameInProgress = false; }, KeyEscape,
+         [] { return MainMenuShown && MainMenuPage == 5; }},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        ClosePanels();
+        MainMenuShown = false;
+        GameInProgress = false;
+        TalkState.Partner = -1;
+        CameraLookMode = 0;
+        SystemSettings.GPSKEY = true;
+        GpsPanel.Shown = false;
+        QuestList.clear();
+        PlayerAction = ActionStand;
+        c.Before();
+        Press(c.Key);
+        Frames(1);
+        EXPECT_TRUE(c.After());
+    }
+}
+
+TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
+    QuestList.resize(1);
+    QuestList[0].Infos.resize(1);
+    SoundFolder = "Sound/";
+    const struct {
+        const char* What;
+        uint8_t Mode;
+        bool InventoryOpen;
+    } cases[] = {{"quest mode 2", 2, false}, {"the inventory open", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Sounds->Clear();
+        NarrationQuest = NarrationInfo = -1;
+        SystemSettings.QUESTMODE = c.Mode;
+        InventoryShown = c.InventoryOpen;
+        Press(KeyF5);
+        Frames(1);
+        EXPECT_FALSE(QuestPanelShown);
+        EXPECT_FALSE(KeyDownTable[KeyF5]);
+        ASSERT_EQ(Sounds->Played().size(), 1u);
+        EXPECT_EQ(Sounds->Played()[0].WaveFile, "Sound/Quest_000_01.wav");
+    }
+}
+
+TEST_F(PlayerPanelsTest, TheRightButtonClosesTheExchange) {
+    ExchangeShown = true;
+    MouseButton = 2;
+    Frames(1);
+    EXPECT_FALSE(ExchangeShown);
+    EXPECT_EQ(MouseButton, 0);
+}
+
+// ---- The guide ------------------------------------------------------------------------------------
+
+class GuideArrivalTest : public PlayerPanelsTest {
+  protected:
+    void SetUp() override {
+        PlayerPanelsTest::SetUp();
+        SystemSettings.HELPENABLED = true;
+        HelpSuppressed = false;
+        HelpCalled = false;
+        CharacterList.emplace_back();
+        CharacterList[1].Name = "HELP";
+        CharacterList[1].Enabled = true;
+        CharacterList[1].Visible = 0;
+        MapCharacterList.emplace_back();
+        MapCharacterList[1].Character = 1;
+        HelpInstance = HelpCharacter = 1;
+        PlayerPosition = Vector3(4, 1, 6);
+        PlayerPose.Forward = Vector3(1, 0, 0);
+        for (int32_t k = 0; k < FXKindCount; ++k) FXKindList[size_t(k)].FXModel = -1;
+    }
+};
+
+TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
+    Frames(1);
+    EXPECT_TRUE(HelpCalled);
+    EXPECT_FALSE(HelpGuiding);
+    const CharacterInstanceType& guide = MapCharacterList[1];
+    EXPECT_EQ(guide.Pose.Action, ActionTalk);
+    EXPECT_EQ(guide.Pose.AnimationTime, 0);
+    ExpectNear(guide.Pose.Position, Vector3(5, 1 + 0.25f + 12, 6));
+    ExpectNear(guide.Pose.Forward, Vector3(-1, 0, 0));
+    EXPECT_EQ(HelpHeight, 12);
+    EXPECT_FLOAT_EQ(HelpBaseHeight, 1.25f);
+    EXPECT_EQ(CharacterList[1].Visible, 1);
+    EXPECT_FALSE(CharacterList[1].Enabled);
+    // Filed in its new cell (the whole grid rebuilt).
+    const IntegerListType& cell = MapCharacterCells[CellIndex(GetCellX(5, 6), GetCellY(5, 6))];
+    EXPECT_NE(std::find(cell.begin(), cell.end(), 1), cell.end());
+    // Twenty-one smoke trails round it and the "HelpBegin" sound.
+    int32_t smoke = 0;
+    for (const MapFXItemType& fx : MapFXList) smoke += fx.InUse && fx.Kind == FXSmuga01;
+    EXPECT_EQ(smoke, 21);
+    EXPECT_EQ(Sounds->Count(FXBank, TestHelpBegin), 1);
+    // Called once: the next frames leave it be, until F1 calls it again.
+    MapCharacterList[1].Pose.Action = ActionStand;
+    Frames(2);
+    EXPECT_EQ(MapCharacterList[1].Pose.Action, ActionStand);
+    Press(KeyF1);
+    Frames(1);
+    EXPECT_EQ(MapCharacterList[1].Pose.Action, ActionTalk);
+    EXPECT_FALSE(KeyDownTable[KeyF1]);
+    EXPECT_EQ(Sounds->Count(FXBank, TestHelpBegin), 2);
+}
+
+TEST_F(GuideArrivalTest, TheGuideWaitsForAFreePlayer) {
+    const struct {
+        const char* What;
+        std::function<void()> Set;
+    } cases[] = {
+        {"another character is steered", [] { PlayerCharacter = 1; }},
+        {"the inventory is open", [] { InventoryShown = true; }},
+        {"in a vehicle", [] { MainObject = 0; }},
+        {"a conversation runs", [] { TalkState.Partner = 0; }},
+        {"suppressed", [] { HelpSuppressed = true; }},
+        {"switched off", [] { SystemSettings.HELPENABLED = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PlayerCharacter = 0;
+        ClosePanels();
+        TalkState.Partner = -1;
+        HelpSuppressed = HelpCalled = false;
+        SystemSettings.HELPENABLED = true;
+        c.Set();
+        Frames(1);
+        EXPECT_FALSE(HelpCalled);
+    }
+}
+
+// ---- Inventory -------------------------------------------------------------------------------------
+
+// Clicks hit the cells as the panel draws them: 82 pixels apart from (39, 39), five by five.
+TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
+    GiveInventory(30);
+    InventoryShown = true;
+    const struct {
+        const char* What;
+        int32_t X, Y, Scroll, Selected;
+    } cases[] = {
+        {"the first cell", 40, 40, 0, 0},
+        {"column 2 of row 1", 39 + 2 * 82 + 41, 39 + 82 + 41, 0, 7},
+        {"scrolled a row down", 39 + 2 * 82 + 41, 39 + 82 + 41, 5, 12},
+        {"the last column's right edge", 39 + 5 * 82 - 1, 39 + 4 * 82 + 2, 0, 24},
+        {"right of the grid", 39 + 5 * 82, 100, 0, -1},
+        {"above the grid", 100, 30, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        InventorySelected = -1;
+        InventoryScroll = c.Scroll;
+        Click(c.X, c.Y);
+        Frames(1);
+        EXPECT_EQ(InventorySelected, c.Selected);
+        EXPECT_EQ(MouseButton, 0);
+    }
+}
+
+TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
+    GiveInventory(40);  // 8 rows: 3 hidden
+    InventoryShown = true;
+    const struct {
+        int32_t Y, Scroll;
+    } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Y);
+        Click(480, c.Y);
+        Frames(1);
+        EXPECT_EQ(InventoryScroll, c.Scroll);
+    }
+    GiveInventory(20);  // nothing hidden: the bar has no track
+    InventoryScroll = 0;
+    Click(480, 461);
+    Frames(1);
+    EXPECT_EQ(InventoryScroll, 0);
+}
+
+TEST_F(PlayerPanelsTest, SpaceUsesTheSelectedRowOrPutsTheHeldItemBack) {
+    GiveInventory(3);
+    InventoryShown = true;
+    InventorySelected = 1;
+    Press(KeySpace);
+    Frames(1);
+    EXPECT_FALSE(KeyDownTable[KeySpace]);
+    ASSERT_EQ(Events->Count(OwnerItem, ItemEventUse), 1);
+    EXPECT_EQ(Events->Raised().back().TypeRow, 1);
+    // An item held ready goes back with Space.
+    Events->Clear();
+    InventoryMode = 1;
+    InventoryShownItem = 2;
+    Press(KeySpace);
+    Frames(1);
+    ASSERT_EQ(Events->Count(OwnerItem, ItemEventUseBack), 1);
+    EXPECT_EQ(Events->Raised().back().TypeRow, 0);
+    EXPECT_EQ(InventoryMode, 0);
+    EXPECT_EQ(InventoryShownItem, -1);
+    // A cursor past the rows uses nothing.
+    Events->Clear();
+    InventorySelected = 9;
+    Press(KeySpace);
+    Frames(1);
+    EXPECT_TRUE(Events->Raised().empty());
+}
+
+// ---- Exchange -------------------------------------------------------------------------------------
+
+class ExchangeTest : public PlayerPanelsTest {
+  protected:
+    void SetUp() override {
+        PlayerPanelsTest::SetUp();
+        for (int k = 0; k < 3; ++k) GroundItemList.emplace_back();
+        CharacterList.emplace_back();
+        CharacterList[1].Name = "Trader";
+        CharacterList[1].Inventory = {{0, 2, false, 0}, {1, 1, false, 0}, {2, 5, false, 0}};
+        MapCharacterList.emplace_back();
+        MapCharacterList[1].Character = 1;
+        TradePartner = 1;  // BARTER names the placement
+        ExchangeShown = true;
+        Hero().Inventory = {{2, 1, false, 0}};
+    }
+};
+
+TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
+    const int32_t partnerLeft = ScreenWidth / 2 + 39;
+    Click(partnerLeft + 64 + 10, 39 + 10);  // the partner's second cell
+    Frames(1);
+    EXPECT_EQ(ExchangeSelected, 1);
+    EXPECT_EQ(InventorySelected, -1);
+    Click(39 + 82 + 10, 39 + 10);  // the own grid's second cell, 82 apart
+    Frames(1);
+    EXPECT_EQ(InventorySelected, 1);
+    EXPECT_EQ(ExchangeSelected, -1);
+}
+
+TEST_F(ExchangeTest, SpaceTakesOneUnitAndAnEmptiedRowLeavesItsPlace) {
+    ExchangeSelected = 1;
+    Press(KeySpace);
+    Frames(1);
+    // The item came to a new row of the player's, marked as the panel's own.
+    ASSERT_EQ(Hero().Inventory.size(), 2u);
+    EXPECT_EQ(Hero().Inventory[1].Item, 1);
+    EXPECT_EQ(Hero().Inventory[1].Count, 1);
+    EXPECT_EQ(Hero().Inventory[1].Flag, 1);
+    // The partner's row of one is gone: the next row moved up into the cursor.
+    ASSERT_EQ(CharacterList[1].Inventory.size(), 2u);
+    EXPECT_EQ(CharacterList[1].Inventory[1].Item, 2);
+    Press(KeySpace);
+    Frames(1);
+    EXPECT_EQ(Hero().Inventory[0].Count, 2);  // stacked onto the row of that item
+    EXPECT_EQ(CharacterList[1].Inventory[1].Count, 4);
+}
+
+TEST_F(ExchangeTest, AStalePartnerTradesNothing) {
+    TradePartner = 7;
+    ExchangeSelected = 0;
+    Press(KeySpace);
+    Frames(1);
+    EXPECT_EQ(Hero().Inventory.size(), 1u);
+    EXPECT_EQ(CharacterList[1].Inventory.size(), 3u);
+}
+
+// ---- Statistics -------------------------------------------------------------------------------------
+
+TEST_F(PlayerPanelsTest, TheStatisticsRowsAreTheSheetsRows) {
+    CharacterItemType c;
+    c.Attributes = {};
+    c.WeaponSkills = {};
+    c.Skills = {};
+    EXPECT_EQ(StatisticsRowCount(c), 4 + 3);  // the parameters and three headers
+    c.NextLevel = 2;
+    c.Experience = 5;
+    c.ItemWeightMax = 10;
+    c.Attributes[0] = c.Attributes[6] = 1;
+    c.WeaponSkills[17] = 3;
+    c.Skills[0] = 1, c.Skills[60] = 3;
+    EXPECT_EQ(StatisticsRowCount(c), 4 + 4 + 3 + 2 + 1 + 2);
+}
+
+TEST_F(PlayerPanelsTest, TheStatisticsBarScrollsByRows) {
+    Hero().Skills = {};
+    for (int i = 0; i < 20; ++i) Hero().Skills[size_t(i)] = 1;
+    StatisticsShown = true;
+    const int32_t hidden = StatisticsRowCount(Hero()) - 7;
+    Click(480, 461);
+    Frames(1);
+    EXPECT_EQ(StatisticsScroll, hidden);
+    Click(480, 34);
+    Frames(1);
+    EXPECT_EQ(StatisticsScroll, 0);
+    Click(200, 200);  // outside the bar: the click is taken
+    Frames(1);
+    EXPECT_EQ(StatisticsScroll, 0);
+}
+
+// ---- Quest log ----------------------------------------------------------------------------------------
+
+class QuestLogClickTest : public PlayerPanelsTest {
+  protected:
+    void SetUp() override {
+        PlayerPanelsTest::SetUp();
+        ScreenWidth = 1024, ScreenHeight = 768;  // the panel at (256, 128)
+        for (int q = 0; q < 30; ++q) {
+            GroundQuestType quest;
+            quest.Title = "Quest " + std::to_string(q);
+            quest.Group = 1;
+            quest.ListInfos = 1;
+            quest.Infos = {{"A", 1, "First step", q == 0 ? "SET, X, 1" : ""}};
+            QuestList.push_back(quest);
+        }
+        QuestPanelShown = true;
+        BuildQuestLog();
+        ASSERT_GT(int32_t(QuestLogText.size()), QuestLogVisibleLines);
+    }
+    // The quest log line clicked at the text's row r (0 = the first shown).
+    static int32_t RowY(int32_t r) { return 128 + 20 + 20 * r + 5; }
+};
+
+TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
+    const int32_t length = int32_t(QuestLogText.size());
+    const int32_t x = 256 + 40;
+    // Scrolled to the end the panel shows the last 23 lines, from length - 23.
+    QuestLogScroll = length + 1 - QuestLogVisibleLines;
+    const int32_t first = length - QuestLogVisibleLines;
+    ASSERT_EQ(QuestLogFirstShownLine(), first);
+    EXPECT_EQ(QuestLogLineAt(x, RowY(0)), first);
+    EXPECT_EQ(QuestLogLineAt(x, RowY(22)), length - 1);
+    EXPECT_EQ(QuestLogLineAt(x, RowY(23)), -1);   // below the last shown line
+    EXPECT_EQ(QuestLogLineAt(x, 128 + 10), -1);   // the top margin
+    EXPECT_EQ(QuestLogLineAt(256 + 20, RowY(0)), -1);  // the left margin
+    // A click on a quest's title line folds its entries away.
+    QuestLogScroll = 0;
+    const int32_t titleLine = 1;  // after the group's caption
+    ASSERT_EQ(QuestLogText[size_t(titleLine)].Quest, 0);
+    ASSERT_EQ(QuestLogText[size_t(titleLine)].Info, -1);
+    Click(x, RowY(titleLine));
+    Frames(1);
+    EXPECT_EQ(QuestList[0].ListInfos, 0);
+    EXPECT_TRUE(QuestPanelShown);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+    // Clicked again, they unfold.
+    Click(x, RowY(titleLine));
+    Frames(1);
+    EXPECT_EQ(QuestList[0].ListInfos, 1);
+}
+
+TEST_F(QuestLogClickTest, AnEntryWithACommandRunsItAndClosesTheLog) {
+    QuestLogScroll = 0;
+    ASSERT_EQ(QuestLogText[2].Info, 0);
+    ASSERT_EQ(QuestLogText[2].Quest, 0);
+    Click(256 + 40, RowY(2));
+    Frames(1);
+    EXPECT_FALSE(QuestPanelShown);
+    EXPECT_EQ(QuestList[0].ListInfos, 1);  // not folded
+    // An entry without a command only folds its quest.
+    QuestPanelShown = true;
+    BuildQuestLog();
+    ASSERT_EQ(QuestLogText[4].Quest, 1);
+    ASSERT_EQ(QuestLogText[4].Info, 0);
+    Click(256 + 40, RowY(4));
+    Frames(1);
+    EXPECT_TRUE(QuestPanelShown);
+    EXPECT_EQ(QuestList[1].ListInfos, 0);
+}
+
+TEST_F(QuestLogClickTest, TheScrollBarMovesTheLog) {
+    const int32_t length = int32_t(QuestLogText.size());
+    Click(256 + 480, 128 + 504);
+    Frames(1);
+    EXPECT_EQ(QuestLogScroll, length + 1 - QuestLogVisibleLines);
+    Click(256 + 480, 128 + 22);
+    Frames(1);
+    EXPECT_EQ(QuestLogScroll, 0);
+}
+
+// ---- 2D menus --------------------------------------------------------------------------------------------
+
+class Menu2DTest : public PlayerPanelsTest {
+  protected:
+    void SetUp() override {
+        PlayerPanelsTest::SetUp();
+        CameraLookMode = 6;
+        for (int set = 0; set < 2; ++set) {
+            ShowMenuItemType e;
+            e.X = 100, e.Y = 100;
+            e.Left = 0, e.Top = 0, e.Right = 199, e.Bottom = 49;
+            e.Procedure = set == 0 ? "START" : "";
+            Menu2DItems[set].push_back(e);
+        }
+        ProcedureList.push_back({"START", {}, {}});
+    }
+};
+
+TEST_F(Menu2DTest, AnEntryUnderTheCursorIsHoveredAndItsClickRunsItsProcedure) {
+    MouseX = 150, MouseY = 120;
+    Frames(1);
+    EXPECT_EQ(CursorOver, 1);
+    MouseX = 301, MouseY = 120;  // one past its right edge
+    Frames(1);
+    EXPECT_EQ(CursorOver, 0);
+    Click(299, 149);  // on its right and bottom edges
+    ClickConsumed = false;
+    UpdatePlayer(1);
+    EXPECT_EQ(CursorOver, 1);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_EQ(MouseClickCount, 0);
+    EXPECT_TRUE(ClickConsumed);
+}
+
+TEST_F(Menu2DTest, AClickOnAnEntryWithoutAProcedureIsTakenAllTheSame) {
+    Menu2DSet = 1;
+    Click(150, 120);
+    UpdatePlayer(1);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_TRUE(ClickConsumed);
+}
+
+// During the first 0.1 s of a cross-fade the incoming set answers; later nothing does.
+TEST_F(Menu2DTest, ACrossFadeAnswersWithTheIncomingSetThenNot) {
+    Menu2DItems[1][0].X = 500;  // the incoming set's entry lies elsewhere
+    Menu2DFading = true;
+    const struct {
+        float FadeTime;
+        int32_t X;
+        int32_t Over;
+    } cases[] = {{0.05f, 550, 1}, {0.05f, 150, 0}, {0.5f, 550, 0}, {0, 150, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.FadeTime << " at " << c.X);
+        Menu2DFadeTime = c.FadeTime;
+        MouseX = c.X, MouseY = 120;
+        Frames(1);
+        EXPECT_EQ(CursorOver, c.Over);
+    }
+}
+
+// ---- 3D menus and the strategy view ----------------------------------------------------------------------
+
+class PickingTest : public PlayerPanelsTest {
+  protected:
+    void SetUp() override {
+        PlayerPanelsTest::SetUp();
+        PlaceCamera({0, 1, 0});
+        Crate = LoadModel("crate", {{"Body", Box({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}), {}}});
+        Type = SolidType(Crate);
+        GroundObjectList[size_t(Type)].StrategyMode = true;
+        GroundObjectList[size_t(Type)].EventLine[ObjectEventStrategyClick] = 4;
+        GroundObjectList[size_t(Type)].Vars = ScriptVarType{{"PARAMETER0", 0, 0, ""}, {"PARAMETER1", 0, 0, ""}, {"PARAMETER2", 0, 0, ""}};
+        Object = AddMapObject(Type, 0, 5, 0.5f);
+        MapObjectList[size_t(Object)].MenuObject = 1;
+        RebuildObjectGrid();
+    }
+    int32_t Crate = -1, Type = -1, Object = -1;
+};
+
+TEST_F(PickingTest, TheMenuClickRuleKeepsAClickForASlotList) {
+    ScriptMenuShown = true;
+    const struct {
+        const char* What;
+        bool OverObject, Handler, List, Taken;
+    } cases[] = {
+        {"over an object with a handler", true, true, true, true},
+        {"over an object without a handler, a list shown", true, false, true, false},
+        {"over nothing, a list shown", false, false, true, false},
+        {"over nothing, no list", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Events->Clear();
+        GroundObjectList[size_t(Type)].EventLine[ObjectEventMenuClick] = c.Handler ? 3 : -1;
+        ScriptMenuLoadList = c.List;
+        PlaceCamera({0, 1, 0}, c.OverObject ? Vector3(0, 0, 1) : Vector3(0, 0, -1));
+        Click(CursorHomeX, CursorHomeY);
+        UpdatePlayer(1);
+        EXPECT_EQ(MouseButton == 0, c.Taken);
+        EXPECT_EQ(Events->Count(OwnerObject, ObjectEventMenuClick), c.OverObject ? 1 : 0);
+    }
+    // Hovering raises the over event every frame, with MENUMOUSEOVER.
+    SystemSettings.MENUMOUSEOVER = true;
+    PlaceCamera({0, 1, 0});
+    Events->Clear();
+    MouseX = CursorHomeX, MouseY = CursorHomeY;
+    Frames(2);
+    EXPECT_EQ(Events->Count(OwnerObject, ObjectEventMenuOver), 2);
+}
+
+TEST_F(PickingTest, TheStrategyViewReportsHoversClicksAndModifiers) {
+    CameraPositionMode = 6;
+    SystemSettings.MENUSTRATEGYOVER = true;
+    MouseX = CursorHomeX, MouseY = CursorHomeY;
+    Frames(1);
+    ASSERT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 1);
+    EXPECT_EQ(StrategyHoverObject, Object);
+    Frames(1);  // the same object, the same keys: nothing new
+    EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 1);
+    Press(KeyShift);  // a modifier changed: over again, with the key in the first variable
+    Frames(1);
+    EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 2);
+    EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 1.0f);
+    Release(KeyShift);
+    Click(CursorHomeX, CursorHomeY, /*count=*/2);
+    Frames(1);
+    EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyDblClick), 1);
+    EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 0.0f);
+    // Away from it: hovering nothing is reported once.
+    PlaceCamera({0, 1, 0}, Vector3(0, 0, -1));
+    Frames(2);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventStrategyNotOverObject), 1);
+    EXPECT_EQ(StrategyHoverObject, -1);
+    // The strategy view never reaches the player's own steps.
+    EXPECT_EQ(PlayerAction, ActionStand);
+}
+
+TEST_F(PickingTest, WithoutHoverReportsOnlyClicksCount) {
+    CameraPositionMode = 6;
+    MouseX = CursorHomeX, MouseY = CursorHomeY;
+    Frames(1);
+    EXPECT_TRUE(Events->Raised().empty());
+    Click(CursorHomeX, CursorHomeY);
+    Frames(1);
+    EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyClick), 1);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The player controller on the bundled sample world: the player runs on its rig's root
+// motion and keeps its feet on the terrain.
+#include <cmath>
+
+#include "base/UnitSettings.h"
+#include "game/UnitActions.h"
+#include "tests/support/StartupTestSupport.h"
+#include "world/UnitTerrain.h"
+
+namespace {
+
+class PlayerSampleWorldTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        UseSampleWorld();
+        LoadGameData();
+    }
+    // Ticks as the frame driver runs them, with its clearing of the one-frame marks.
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            TimeScale = 1;
+            UpdateGame();
+            if (MouseButton != 2) MouseButton = 0;
+            KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = false;
+            MouseClickCount = 0;
+        }
+    }
+};
+
+TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
+    ASSERT_TRUE(HelpSuppressed);  // the sample's guide is switched off until its conversation runs
+    const Vector3Type start = PlayerPosition;
+    Frames(5);
+    EXPECT_EQ(PlayerAction, ActionStand);
+    KeyDownTable[38] = true;  // Up, running (the start value)
+    Frames(60);
+    EXPECT_EQ(PlayerAction, ActionRunF);
+    // "RunF" carries the body 2.7 units in 20 frames; STATSPEED gives an unfit runner 0.95.
+    const float ran = std::hypot(PlayerPosition.x - start.x, PlayerPosition.z - start.z);
+    EXPECT_NEAR(ran, 60 * 2.7f / 20 * 0.95f, 0.5f);
+    EXPECT_NEAR(PlayerPosition.y, GetGroundHeight(PlayerPosition.x, PlayerPosition.z), 0.01f);
+    KeyDownTable[38] = false;
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionStand);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The state report of an automated run: the player's state at the end, and the run's
+// changes and events with their frames.
+#include <gtest/gtest.h>
+
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "game/UnitStateReport.h"
+#include "script/UnitEvents.h"
+
+namespace {
+
+class StateReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        ResetCatalogues();
+        ResetScriptTables();
+        ResetPlayerControllerState();
+        ResetPlayerState();
+        ResetEvents();
+        ResetStateReport();
+    }
+    void TearDown() override {
+        ResetStateReport();
+        ResetEvents();
+        ResetGlobals();
+        ResetCatalogues();
+        ResetScriptTables();
+    }
+};
+
+TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
+    CharacterList.emplace_back();
+    CharacterList[0].Name = "Hero";
+    PlayerCharacter = 0;
+    GlobalVars = {{"SCORE", 0, 12.5f, ""}, {"NAME", 1, 0, "Jan \"Kos\""}};
+    StartStateReport();
+    EXPECT_TRUE(StateReportRecording());
+    RunGlobalEvent(GlobalEventNew);  // during start-up: frame 0
+    WorldLoaded = true;
+    FrameCounter = 0;
+    PlayerAction = 8;
+    InventoryShown = true;
+    RecordStateReportFrame(1);
+    FrameCounter = 1;
+    RunGlobalEvent(GlobalEventHighGround);  // during frame 2's update
+    InventoryShown = false;
+    RecordStateReportFrame(2);
+    PlayerPosition = Vector3(1, 2, 3);
+    const std::string text = StateReportText(2);
+    for (const char* line :
+         {"frames 2\n", "player 0 Hero\n", "position 1.000 2.000 3.000\n", "action 8 RunF\n",
+          "event 0 global EVENT_NEW type -1 owner -1\n", "change 1 action 0 Stand -> 8 RunF\n",
+          "change 1 inventory open\n", "event 2 global EVENT_HIGHGROUND type -1 owner -1\n",
+          "change 2 inventory closed\n", "events 2\n", "global SCORE number 12.500\n",
+          "global NAME text \"Jan \\\"Kos\\\"\"\n", "panels inventory 0 exchange 0"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // The order is the run's.
+    EXPECT_LT(text.find("change 1 inventory open"), text.find("event 2 global EVENT_HIGHGROUND"));
+    ResetStateReport();
+    EXPECT_FALSE(StateReportRecording());
+}
+
+TEST_F(StateReportTest, NotRecordingKeepsNothing) {
+    RunGlobalEvent(GlobalEventNew);
+    RecordStateReportFrame(1);
+    EXPECT_NE(StateReportText(0).find("events 0\n"), std::string::npos);
+    EXPECT_FALSE(WriteStateReport("/no/such/folder/state.txt", 0));
+}
+
+}  // namespace
