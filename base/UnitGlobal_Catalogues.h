@@ -64,8 +64,9 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     uint8_t Kind = 0;  // object kind 0..16
     float InsideCameraDistance = 0;
     std::string ScriptName;
-    ScriptLinesStore Script;
+    ScriptLinesStore Script;  // one block with every earlier type of the same ScriptName
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<ObjectEventCount> EventLine = NoEventLines<ObjectEventCount>();
     std::vector<int32_t> OverPartLine, UnderPartLine, StepPartLine;  // one per part of the first model
     std::vector<int32_t> OverOutPartLine, UnderOutPartLine, StepOutPartLine;
@@ -134,6 +135,7 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     std::string ScriptName;
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<ItemEventCount> EventLine = NoEventLines<ItemEventCount>();
 };
 
@@ -225,6 +227,7 @@ struct CharacterItemType {
     float Scale = 1;
     float Height = 0;
     float DescHeight = 1.9f, SelectionDist = 1, EventNearDist = 0, EventFarDist = 0;
+    uint8_t DistScaleMode = 0;  // DISTSCALEMODE
     float JumpFactor[2] = {1, 1};
     // Size and speeds eased by the character update toward their targets at their rates.
     float AnimationFactor = 1, MoveFactor = 1;
@@ -259,6 +262,7 @@ struct CharacterItemType {
     Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     EventLineTable<CharacterEventCount> EventLine = NoEventLines<CharacterEventCount>();
 };
 
@@ -369,8 +373,10 @@ struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::vector<int32_t> ModelRows;  // TModel rows, resolved after the rigs load
     std::vector<float> LodDistances;
     int32_t Visible = 1, Enabled = 1, Controled = 1;  // the script's VISIBLE, ENABLED, CONTROLED
+    float ShadowScale = 1;                            // SHADOWSCALE
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
     float SpareValue = 0;  // kept with the type, read by nothing yet
     std::array<int32_t, 12> SpareWords = NoEventLines<12>();
     float SpareFactor = 1;

@@ -3,6 +3,7 @@
 std::string GlobalScriptName;
 ScriptDataType GlobalScript;
 ScriptVarType GlobalVars;
+ScriptCompileMarkType GlobalScriptMark;
 ScriptArrayType GlobalArrays;
 EventLineTable<GlobalEventCount> GlobalEventLine = NoEventLines<GlobalEventCount>();
 std::array<int32_t, 1000> KeyPressEventLine = NoEventLines<1000>();
@@ -11,6 +12,7 @@ std::vector<ScheduleRunItemType> ActiveSchedules;
 int32_t ShownSchedule = -1;
 std::vector<GroundProcedureListType> ProcedureList;
 std::vector<GroundWayType> WayList;
+int32_t ForwardWayHigh = -1;
 TalkDataType TalkState;
 uint32_t ScriptGeneration = 0;
 
@@ -30,6 +32,7 @@ void ResetScriptTables() {
     GlobalScriptName.clear();
     GlobalScript.clear();
     GlobalVars.clear();
+    GlobalScriptMark = ScriptCompileMarkType{};
     GlobalArrays.clear();
     GlobalEventLine = NoEventLines<GlobalEventCount>();
     KeyPressEventLine = NoEventLines<1000>();
@@ -38,6 +41,7 @@ void ResetScriptTables() {
     ShownSchedule = -1;
     ProcedureList.clear();
     WayList.clear();
+    ForwardWayHigh = -1;
     TalkState = TalkDataType{};
     ++ScriptGeneration;
 }

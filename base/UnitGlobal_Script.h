@@ -97,24 +97,46 @@ struct ScheduleRunItemType {  // a started schedule, a row of ActiveSchedules
     uint8_t Counted = 0;
 };
 
+// How far a line block has been pre-compiled: a later pass (a map load appending lines, a
+// second type sharing the block) compiles only the lines after Lines and numbers their talk
+// words on from NextTalk, so no line is numbered twice. Kept beside the block in each record
+// that holds one; a record copied with its block copies it too.
+struct ScriptCompileMarkType {
+    int32_t Lines = 0;     // lines 0 .. Lines - 1 are compiled
+    int32_t NextTalk = 1;  // the dialogue number the next talk word takes (at most 9999)
+};
+
 struct GroundScheduleListType {  // a schedule of "Schedule.scr", a row of ScheduleList
-    std::string Name;
+    std::string Name;         // upper case
     int32_t KeepRunning = 0;  // above 0: runs while a script menu shows
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
 };
 
 struct GroundProcedureListType {  // a procedure of "Procedure.scr"
-    std::string Name;
+    std::string Name;  // upper case
     ScriptLinesStore Script;
     ScriptVarsStore Vars;
+    ScriptCompileMarkType CompileMark;
 };
 
+constexpr int32_t WaySampleCount = 101;  // curve points from a way point to the next, t = 0, 0.01 .. 1
 struct WayPointType {
-    Vector3Type Position;  // the first field of a way point
+    Vector3Type Position;
+    Vector3Type HandleIn, HandleOut;                    // offsets from Position
+    float InLength = 0, OutLength = 0;                  // working copies of the two handle lengths
+    float InHandleLength = 0, OutHandleLength = 0;      // the lengths of HandleIn and HandleOut
+    int32_t UserNumber = -1;                            // the point's own number from the file, -1 none
+    std::array<Vector3Type, WaySampleCount> Samples{};  // the curve to the next point; zero on the last point
+    std::array<float, WaySampleCount> Lengths{};        // curve length from this point to each sample
+    uint8_t Passed = 0;                                 // the movers' at run time
+    Vector3Type StartPosition;                          // the movers' at run time
+    bool AutoHandles = false;  // the handles were made from the neighbours, the file left them open
 };
-struct GroundWayType {  // a way of "Way.scr"
-    std::string Name;
+struct GroundWayType {  // a way of "Way.scr", or the reversed copy of one
+    std::string Name;  // as written, at most 255 bytes; a reversed copy's ends in "-B"
+    int32_t Id = 0;
     std::vector<WayPointType> Points;  // in order
 };
 
@@ -139,6 +161,7 @@ struct TalkDataType {      // the one conversation state
 extern std::string GlobalScriptName;
 extern ScriptDataType GlobalScript;  // never replaced, only refilled: runs hold it by GlobalScriptHandle
 extern ScriptVarType GlobalVars;     // likewise, by GlobalVarsHandle
+extern ScriptCompileMarkType GlobalScriptMark;  // how far GlobalScript is compiled
 ScriptLinesHandle GlobalScriptHandle();  // handles on the two globals above, which live until exit
 ScriptVarsHandle GlobalVarsHandle();
 extern ScriptArrayType GlobalArrays;
@@ -148,7 +171,8 @@ extern std::vector<GroundScheduleListType> ScheduleList;
 extern std::vector<ScheduleRunItemType> ActiveSchedules;
 extern int32_t ShownSchedule;  // row drawn by the schedule counter, -1 none
 extern std::vector<GroundProcedureListType> ProcedureList;
-extern std::vector<GroundWayType> WayList;
+extern std::vector<GroundWayType> WayList;  // the files' ways, then a reversed copy of each
+extern int32_t ForwardWayHigh;              // the last way of the files; -1 when there is none
 extern TalkDataType TalkState;
 extern uint32_t ScriptGeneration;                // raised whenever the script tables are replaced
 // The first variable of a list whose Name equals the name exactly (names are stored

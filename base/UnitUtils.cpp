@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 
 bool LoggingEnabled = false;
 
@@ -210,6 +211,18 @@ int32_t LeadingTextToInt(std::string_view text) {
     return text[0] == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
 }
 
+int64_t LeadingTextToInt64(std::string_view text) {
+    text = SkipBlanks(text);
+    const size_t n = IntPrefix(text);
+    if (n == 0) return 0;
+    std::string_view digits = text.substr(0, n);
+    if (digits[0] == '+') digits.remove_prefix(1);
+    int64_t v = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (r.ec == std::errc() && r.ptr == digits.data() + digits.size()) return v;
+    return text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+
 float LeadingTextToFloat(std::string_view text) {
     text = SkipBlanks(text);
     const size_t n = FloatPrefix(text);
@@ -266,6 +279,20 @@ int32_t FloatBits(float x) {
 }
 
 
+// The code of a command word, from a hash index of the names made on first use: the
+// pre-compiler asks for the code of every token of every script line it reads, and the
+// executor for every line it runs, labels and comments too.
+static int32_t CommandNameCode(std::string_view word) {
+    static const std::unordered_map<std::string_view, int32_t> codes = [] {
+        std::unordered_map<std::string_view, int32_t> index;
+        for (int32_t code = ScriptCommandCount - 1; code >= 0; --code)  // the first row of a name wins
+            index[ScriptCommandNames[code]] = code;
+        return index;
+    }();
+    const auto found = codes.find(word);
+    return found == codes.end() ? 0 : found->second;
+}
+
 int32_t ScriptCommandCode(std::string_view word) {
     if (word.empty()) return 0;
     if (word[0] == '#') {
@@ -279,22 +306,7 @@ int32_t ScriptCommandCode(std::string_view word) {
         }
         return !digits.empty() && code < ScriptCommandCount ? code : 0;
     }
-    // Every line of a script is looked up, labels and comments too: by halves in the words
-    // sorted once, not by a walk along the table.
-    struct NamedCode {
-        std::string_view Word;
-        int32_t Code;
-    };
-    static const std::array<NamedCode, ScriptCommandCount> sorted = [] {
-        std::array<NamedCode, ScriptCommandCount> words{};
-        for (int32_t i = 0; i < ScriptCommandCount; ++i) words[size_t(i)] = {ScriptCommandNames[i], i};
-        std::sort(words.begin(), words.end(), [](const NamedCode& a, const NamedCode& b) { return a.Word < b.Word; });
-        return words;
-    }();
-    word = word.substr(0, 255);
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), word,
-                                     [](const NamedCode& entry, std::string_view w) { return entry.Word < w; });
-    return at != sorted.end() && at->Word == word ? at->Code : 0;
+    return CommandNameCode(word.substr(0, 255));
 }
 
 float DirectionAngle(float a, float b) {

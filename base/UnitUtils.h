@@ -46,6 +46,7 @@ bool IsWholeFloat(std::string_view text, float* value = nullptr);
 // Leading-part conversions (settings, catalogues, models): the value of the longest
 // well-formed number at the start of the text after blanks; 0 when there is none.
 int32_t LeadingTextToInt(std::string_view text);
+int64_t LeadingTextToInt64(std::string_view text);  // the same over 64 bits (saturating)
 int HexDigitValue(char c);  // 0..15, -1 when c is no hexadecimal digit
 float LeadingTextToFloat(std::string_view text);
 
@@ -57,6 +58,16 @@ int32_t RoundHalfEven(double x);  // the nearest integer, halves to even; NaN 0,
 // A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no
 // drive (":") and no "..". Names that scripts and saved games give are checked with it.
 bool IsPlainFileName(std::string_view name);
+
+// The codes the script loader and the pre-compiler act on: the six declaration words, the
+// talk and message words, and the words a line is rewritten for.
+constexpr int32_t CommandAttr = ScriptCode("ATTR"), CommandData = ScriptCode("DATA"), CommandText = ScriptCode("TEXT"),
+                  CommandArray = ScriptCode("ARRAY"), CommandList = ScriptCode("LIST"), CommandItem = ScriptCode("ITEM");
+constexpr int32_t CommandSay = ScriptCode("SAY"), CommandOut = ScriptCode("OUT"), CommandIn = ScriptCode("IN"),
+                  CommandInIfQuest = ScriptCode("IN_IF_QUEST");  // IN .. IN_IF_QUEST
+constexpr int32_t CommandJump = ScriptCode("JUMP"), CommandIf = ScriptCode("IF"), CommandIfG = ScriptCode("IF_G"),
+                  CommandWave = ScriptCode("WAVE"), CommandMessage = ScriptCode("MESSAGE"),
+                  CommandDesc = ScriptCode("DESC"), CommandLight = ScriptCode("LIGHT");
 
 // The code of a command word: a word beginning with "#" gives the number its next one to
 // three characters write when they are all decimal digits (a pre-compiled line's prefix),

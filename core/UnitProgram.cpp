@@ -92,6 +92,15 @@ static int RunGame() {
     CursorHomeX = ScreenWidth / 2;
     CursorHomeY = ScreenHeight / 2;
 
+    // The swap file never outlives the run; what was made on the device (the mesh engine's
+    // buffers, images and its own sprite) goes before the device.
+    const auto release = [] {
+        Mesh.DeleteSwapFile();
+        SpriteObject = nullptr;
+        Mesh.Reset();
+        D3DDevice = nullptr;
+        CloseScriptTrace();
+    };
     int exitCode = 0;
     Mesh.CreateSwapFile();
     const std::string& trace = PlatformOptions().ScriptTraceFile;
@@ -107,21 +116,10 @@ static int RunGame() {
         if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
             PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {
-        Mesh.DeleteSwapFile();  // the swap file never outlives the run
-        Mesh.Reset();
-        CloseScriptTrace();
-        SpriteObject = nullptr;
-        D3DDevice = nullptr;
+        release();
         throw;
     }
-    Mesh.DeleteSwapFile();
-    // The mesh engine's sprite, buffers and images, like the program's sprite, go before the
-    // device they were made on; left to the end of the process they would be released
-    // through a device that no longer exists.
-    Mesh.Reset();
-    CloseScriptTrace();
-    SpriteObject = nullptr;  // released before the device it draws with
-    D3DDevice = nullptr;
+    release();
     return exitCode;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "render/UnitLoadingScreen.h"
+#include "script/UnitScriptLoader.h"
 
 #include <chrono>
 #include <cmath>
@@ -112,6 +113,25 @@ std::string StartupReportText() {
     }
     std::snprintf(line, sizeof line, "%-26s %4d x %d\n", "map cells", int(MapWidth), int(MapHeight));
     text += line;
+    const ScriptCountsType scripts = CountScriptTables();
+    const struct {
+        const char* Name;
+        int32_t Count;
+    } scriptTables[] = {
+        {"scripts", scripts.Scripts},
+        {"script lines", scripts.Lines},
+        {"handlers", scripts.Handlers},
+        {"key handlers", scripts.KeyHandlers},
+        {"GlobalVars", scripts.GlobalVariables},
+        {"GlobalArrays", scripts.GlobalArrayCount},
+        {"WayList", scripts.Ways},
+        {"ScheduleList", scripts.Schedules},
+        {"ProcedureList", scripts.Procedures},
+    };
+    for (const auto& table : scriptTables) {
+        std::snprintf(line, sizeof line, "%-26s %8d\n", table.Name, int(table.Count));
+        text += line;
+    }
     return text;
 }
 

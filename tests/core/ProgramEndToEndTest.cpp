@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
@@ -77,11 +79,16 @@ TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// A damaged script file (a common one, the first map's own) ends start-up the same way.
 TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
     const struct {
         const char* File;
         bool Damaged;  // cut to a few bytes, else removed
-    } cases[] = {{"GroundObjectList.dat", false}, {"CharacterList.dat", false}, {"Mesh/Rock01.fmx", true}};
+    } cases[] = {{"GroundObjectList.dat", false},
+                 {"CharacterList.dat", false},
+                 {"Mesh/Rock01.fmx", true},
+                 {"Script/Knight.scr", true},
+                 {"Script/Game/Global.scr", true}};
     const std::vector<uint8_t> cut = {0xE8, 0x03, 0, 0, 'c', 'u', 't'};  // a record of 1000 bytes, 3 there
     for (const auto& c : cases) {
         fs::remove_all(home / "prog" / "Data");
@@ -112,6 +119,21 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
                              "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
                              "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
+    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
+    // walls' and carts' one, the apple's (as item and as object), the global script, a
+    // schedule and a procedure; their handlers, the F1 key, and three ways with their reverses.
+    const struct {
+        const char* Table;
+        int Rows;
+    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 1}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
+    for (const auto& s : scripts) {
+        const size_t at = text.find(std::string("\n") + s.Table + " ");
+        ASSERT_NE(at, std::string::npos) << s.Table;
+        EXPECT_EQ(std::atoi(text.c_str() + text.find_first_not_of(' ', at + 2 + std::strlen(s.Table))),
+                  s.Rows)
+            << s.Table;
+    }
 }
 
 // The run trace is made at start, before the start-up loader raises its first events, and
@@ -232,11 +254,12 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 }
 
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
-// file sets: position mode 0, behind the player and looking along its forward.
+// file sets: position mode 0, behind the player and looking along its forward. The player's
+// character has a script, so its status panel and bars stand at the bottom right.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
-        Run("--start --windowed --width 320 --height 200 --constant-frame-time 33 --quit-after-frame 30 "
+        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 30 "
             "--screenshot-at-frame 30 '" +
             shot.string() + "'"),
         0);
@@ -247,22 +270,26 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
     stbi_image_free(rgb);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
     // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
-    // above.
+    // above; the status panel and the blue, yellow and red bars at the bottom right.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
-    for (const int y : {170, 180}) {
+    for (const int y : {340, 350}) {
         SCOPED_TRACE(y);
-        EXPECT_LT(channel(160, y, 16), 64);
-        EXPECT_GT(channel(160, y, 0), channel(160, y, 16) + 20);  // blue coat
+        EXPECT_LT(channel(320, y, 16), 64);
+        EXPECT_GT(channel(320, y, 0), channel(320, y, 16) + 20);  // blue coat
     }
-    EXPECT_GT(channel(20, 150, 8), std::max(channel(20, 150, 16), channel(20, 150, 0)));  // green
-    EXPECT_GT(channel(300, 150, 16), channel(300, 150, 0) + 20);                          // sand
-    EXPECT_GT(channel(160, 40, 0), 200);                                                  // sky
+    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
+    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
+    EXPECT_GT(channel(320, 80, 0), 200);                                                          // sky
+    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
+    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
+    EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
+    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 

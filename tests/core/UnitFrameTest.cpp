@@ -244,7 +244,7 @@ class ScheduleTest : public FrameTest, public ::testing::WithParamInterface<Sche
 
 TEST_P(ScheduleTest, RunsAndCountdown) {
     const ScheduleCase& c = GetParam();
-    ScheduleList.push_back({"TEST", 0, {}, {}});
+    ScheduleList.push_back({"TEST", 0, {}, {}, {}});
     ActiveSchedules.push_back({1, 0, -1, 0, c.countdown, c.interval, c.repeatCount, c.counted});
     ScheduleRuns = 0;
     SetScheduleScriptRunner(CountRun);
@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FrameTest, ScheduleWaitsWhileAScriptMenuShowsUnlessItKeepsRunning) {
-    ScheduleList.push_back({"STOPS", 0, {}, {}});
-    ScheduleList.push_back({"KEEPS", 1, {}, {}});
+    ScheduleList.push_back({"STOPS", 0, {}, {}, {}});
+    ScheduleList.push_back({"KEEPS", 1, {}, {}, {}});
     ActiveSchedules.push_back({1, 0, -1, 0, 0.0f, 1.0f, 0, 0});
     ActiveSchedules.push_back({1, 0, -1, 1, 0.0f, 1.0f, 0, 0});
     ScriptMenuShown = true;
@@ -294,7 +294,7 @@ TEST_F(FrameTest, ScheduleWaitsWhileAScriptMenuShowsUnlessItKeepsRunning) {
 // A schedule's script that loads a game replaces ActiveSchedules: the old loop must not
 // go on with rows that no longer exist, nor count down the new game's schedules.
 TEST_F(FrameTest, ScheduleThatLoadsAGameEndsTheLoopAtOnce) {
-    ScheduleList.push_back({"LOAD", 0, {}, {}});
+    ScheduleList.push_back({"LOAD", 0, {}, {}, {}});
     for (int i = 0; i < 3; ++i) ActiveSchedules.push_back({1, 0, -1, 0, -10.0f, 1.0f, 0, 0});
     ScheduleRuns = 0;
     SetScheduleScriptRunner([](int32_t) {
@@ -309,7 +309,7 @@ TEST_F(FrameTest, ScheduleThatLoadsAGameEndsTheLoopAtOnce) {
 }
 
 TEST_F(FrameTest, ScheduleThatEmptiesTheTableOrStopsItselfEndsItsRuns) {
-    ScheduleList.push_back({"S", 0, {}, {}});
+    ScheduleList.push_back({"S", 0, {}, {}, {}});
     for (int i = 0; i < 3; ++i) ActiveSchedules.push_back({1, 0, -1, 0, -10.0f, 1.0f, 0, 0});
     ScheduleRuns = 0;
     SetScheduleScriptRunner([](int32_t) {

@@ -7,6 +7,7 @@
 #include "game/UnitPlayer.h"
 #include "data/UnitStartupReport.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
 #include "world/UnitGrid.h"
 
 #include "../support/StartupTestSupport.h"
@@ -365,8 +366,13 @@ TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnc
     for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
     expected.push_back("world loaded");
     EXPECT_EQ(StepLabels(), expected);
-    ASSERT_EQ(Raised.size(), 1u);
-    EXPECT_EQ(Raised[0].Event, GlobalEventNew);
+    // The knight's script puts his sword into use (its item's EVENT_USE) when the first
+    // map's scripts are in place; then EVENT_NEW, once.
+    ASSERT_EQ(Raised.size(), 2u);
+    EXPECT_EQ(Raised[0].OwnerKind, OwnerItem);
+    EXPECT_EQ(Raised[0].Event, ItemEventUse);
+    EXPECT_EQ(Raised[1].OwnerKind, OwnerGlobal);
+    EXPECT_EQ(Raised[1].Event, GlobalEventNew);
     EXPECT_FALSE(InProgressAtNew);
     EXPECT_EQ(ModeAtNew, ProgramModeRunning);
     EXPECT_TRUE(GameInProgress);

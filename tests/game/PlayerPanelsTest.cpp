@@ -462,7 +462,9 @@ class Menu2DTest : public PlayerPanelsTest {
             e.Procedure = set == 0 ? "START" : "";
             Menu2DItems[set].push_back(e);
         }
-        ProcedureList.push_back({"START", {}, {}});
+        GroundProcedureListType start;
+        start.Name = "START";
+        ProcedureList.push_back(start);
     }
 };
 

@@ -14,7 +14,7 @@ class WayTest : public WorldModelTest {
         WorldModelTest::SetUp();
         // One straight way along +z, a point every 2 units.
         GroundWayType way;
-        for (int32_t i = 0; i <= 20; ++i) way.Points.push_back({Vector3(0, 0, float(i * 2))});
+        for (int32_t i = 0; i <= 20; ++i) way.Points.emplace_back().Position = Vector3(0, 0, float(i * 2));
         WayList.push_back(way);
         Cart = LoadModel("cart", {{"Body", Box({-0.5f, 0, -1}, {0.5f, 1, 1}), {}}});
         Type = AddObjectType(100, 0, Cart);

@@ -1,9 +1,9 @@
 // The sample world's effects, walls and way movers: a quad model for every effect kind
 // (textured with the "Fire", "FireB" and "Smoke" pictures) and one effect of each kind
 // in a row south of the camp; two stone walls and two hand carts whose hidden "Clip_01"
-// and "Clip_02" parts are what moves, shots and picks test; and one way, "Lane", along the
-// path with both carts standing on it. The object rows are in
-// tools/sample/Data/GroundObjectList.txt (types 6 and 7).
+// and "Clip_02" parts are what moves, shots and picks test; the ways: "Lane" along the path
+// with both carts standing on it, "Ring" around the camp fire and the one-point "Post". The object rows are
+// in tools/sample/Data/GroundObjectList.txt (types 6 and 7).
 #include "tools/sample_data/SampleWorld.h"
 
 #include <utility>
@@ -89,6 +89,20 @@ void AddEffectsAndMovers(SampleWorldType& world) {
         const float z = -20.0f + float(i) * 6, y = SampleGroundHeight(12, z);
         way.push_back("POINT, 12, " + std::to_string(y) + ", " + std::to_string(z) + ", 0, 0, 0, 0, 0, 0");
     }
+    // "Ring" circles the camp fire through four numbered points whose handles the file gives
+    // (a quarter circle's, so the curve stays round); "Post" is one point at the statue.
+    way.push_back("WAY, Ring, 2");
+    const float radius = 10, handle = 0.5523f * radius;  // the cubic's quarter-circle handle
+    const float ring[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const float cx = ring[i][0], cz = ring[i][1], x = 6 + radius * cx, z = 3 + radius * cz;
+        const std::string in = std::to_string(cz * handle) + ", 0, " + std::to_string(-cx * handle);
+        const std::string out = std::to_string(-cz * handle) + ", 0, " + std::to_string(cx * handle);
+        way.push_back("POINT, " + std::to_string(x) + ", " + std::to_string(SampleGroundHeight(x, z)) + ", " +
+                      std::to_string(z) + ", " + in + ", " + out + ", " + std::to_string(i + 1));
+    }
+    way.push_back("WAY, Post, 3");
+    way.push_back("POINT, 0, " + std::to_string(SampleGroundHeight(0, 24)) + ", 24, 0, 0, 0, 0, 0, 0");
     world.Files.push_back({world.Data / "Script" / "Way.scr", ScrambleRecords(way)});
     for (const float z : {-14.0f, -6.0f}) PlaceSampleObject(world, CartType, 12, z);
 }

@@ -64,9 +64,15 @@ int32_t SampleCellRow(float z);
 
 // Writes the world under output: every file of source at its place ("NAME.txt" as the
 // record file "NAME.dat", a catalogue of source's "Data" folder followed by its code rows),
-// the catalogues made of code rows alone, then world.Files, "Data/Script/Quest.scr" and
-// "Data/Map/Game.map". The number of files written, or -1 (with a message) on a failure.
+// the scripts of source's "Script" folder with their voices, the catalogues made of code rows
+// alone, then world.Files, "Data/Script/Quest.scr" and "Data/Map/Game.map". The number of
+// files written, or -1 (with a message) on a failure.
 int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world);
+
+// The scripts' folder in the source ("Script"): its plain text becomes Data/Script/'s record
+// files, each SAY, OUT, MESSAGE and DESC line with a silent voice in Data/Sound/ (SampleScripts.cpp).
+inline const fs::path ScriptSourceFolder = "Script";
+bool AddSampleScripts(const fs::path& scriptSource, const fs::path& data, SampleFileList& files);
 
 // Placed content on the ground at (x, z), cells and height filled in.
 WorldObjectDesc& PlaceSampleObject(SampleWorldType& world, int32_t typeId, float x, float z);

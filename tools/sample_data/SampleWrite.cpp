@@ -12,6 +12,7 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, ec)) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), source);
+        if (*relative.begin() == ScriptSourceFolder) continue;  // the scripts' own maker writes them
         fs::path target = output / relative;
         fs::create_directories(target.parent_path(), ec);
         std::vector<uint8_t> bytes;
@@ -45,8 +46,9 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
         std::fprintf(stderr, "make_sample_data: cannot read the folder %s\n", source.c_str());
         return -1;
     }
-    // Catalogues made from code rows alone, the quest file and the first map.
+    // The scripts, catalogues made from code rows alone, the quest file and the first map.
     SampleFileList files = world.Files;
+    if (!AddSampleScripts(source / ScriptSourceFolder, output / "Data", files)) return -1;
     for (const auto& [name, lines] : codeRows)
         files.push_back({output / "Data" / name, ScrambleRecords(lines)});
     files.push_back({output / "Data" / "Script" / "Quest.scr", ScrambleRecords(world.QuestLines)});

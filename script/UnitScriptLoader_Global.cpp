@@ -1,0 +1,125 @@
+// The global script "Global.scr": every record is a line (comments and empty lines too, so a
+// line's number is its record's; "+" joins nothing here). While it is read, its declarations
+// are taken: ATTR, DATA, TEXT, ARRAY, LIST and ITEM set the state, and every other line, a
+// command or a label too, is declared by the state until the next such word, to the end of
+// the file. The sample scripts close their declarations with ATTR, which declares nothing.
+// After the file the handler lines of the global events and of the keys are found again
+// over all the lines, the last label of a name winning.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/UnitUtils.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptLoader_local.h"
+
+namespace {
+
+constexpr int32_t NoSection = 0;
+const std::string KeyLabelPrefix = "@EVENT_KEYPRESS.";
+
+// "name, count n, first value, further values": n cells, each the first value unless its
+// further value reads cleanly as a number ("name, count, first text, further texts": each
+// the first text unless its further text is not empty).
+void DeclareArray(ScriptLoadType& load, const ScriptFileType& file, size_t record, const std::string& name,
+                  bool texts) {
+    const int32_t count = LeadingTextToInt(NextToken());
+    if (count > MaxArrayLength)
+        FailScriptLine(file, record,
+                       "the array " + name + " has " + std::to_string(count) + " cells, at most " +
+                           std::to_string(MaxArrayLength) + " are allowed");
+    const size_t n = count > 0 ? size_t(count) : 0;  // a negative count declares an empty array
+    load.ArrayCells += int64_t(n);
+    if (load.ArrayCells > MaxArrayCells)
+        FailScriptLine(file, record,
+                       "the arrays have more than " + std::to_string(MaxArrayCells) + " cells together");
+    ScriptDialogArrayType array;
+    array.Name = name;
+    array.Kind = texts ? 1 : 0;
+    if (texts) {
+        array.Texts.assign(n, NextToken());
+        array.Values.assign(n, 0.0f);
+        for (size_t j = 1; j < n; ++j) {
+            std::string text = NextToken();
+            if (!text.empty()) array.Texts[j] = std::move(text);
+        }
+    } else {
+        array.Values.assign(n, LeadingTextToFloat(NextToken()));
+        array.Texts.assign(n, std::string());
+        for (size_t j = 1; j < n; ++j) {
+            float value = 0;
+            if (IsWholeFloat(NextToken(), &value)) array.Values[j] = value;
+        }
+    }
+    load.Arrays.push_back(std::move(array));
+}
+
+// Reads one "Global.scr" onto the end of the global lines, declaring as it goes.
+void ReadGlobalFile(ScriptLoadType& load, const ScriptFileType& file) {
+    const size_t first = load.GlobalLines.size();
+    int32_t section = NoSection;
+    for (size_t r = 0; r < file.Records.size(); ++r) {
+        const std::string token = SectionFileWord(load.GlobalLines.emplace_back(Trim(file.Records[r])));
+        if (token.empty()) continue;
+        const int32_t code = ScriptCommandCode(token);
+        if (code >= CommandAttr && code <= CommandItem) {
+            section = code;
+            continue;
+        }
+        switch (section) {
+        case CommandData:
+            load.GlobalVarList.push_back({token, 0, LeadingTextToFloat(NextToken()), ""});
+            break;
+        case CommandText:
+            load.GlobalVarList.push_back({token, 1, 0, NextToken()});
+            break;
+        case CommandArray:
+        case CommandList:
+            DeclareArray(load, file, r, token, /*texts=*/section == CommandList);
+            break;
+        default:
+            break;  // ATTR and ITEM declare nothing here
+        }
+    }
+    std::vector<int32_t> recordOf(load.GlobalLines.size() - first);
+    for (size_t i = 0; i < recordOf.size(); ++i) recordOf[i] = int32_t(i);
+    CompileLoadedLines(load.GlobalLines, load.GlobalMark, &file, first, recordOf, "Global.scr");
+}
+
+void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys) {
+    std::unordered_map<std::string, std::vector<int32_t>> codes;  // a name may stand for several keys
+    for (int32_t code = 0; code < KeyCodeCount && code < int32_t(keys.size()); ++code)
+        if (!KeyNameTable[code].empty()) codes[KeyLabelPrefix + KeyNameTable[code]].push_back(code);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string token = LabelToken(lines[i]);
+        if (!token.starts_with(KeyLabelPrefix)) continue;
+        const auto found = codes.find(token);
+        if (found == codes.end()) continue;
+        for (int32_t code : found->second) keys[size_t(code)] = int32_t(i) + 1;
+    }
+}
+
+}  // namespace
+
+void LoadGlobalScript(ScriptLoadType& load) {
+    if (load.Full) {
+        AddScriptParameters(load.GlobalVarList, /*newNamesOnly=*/false);
+    } else {
+        load.GlobalLines = GlobalScript;
+        load.GlobalVarList = GlobalVars;
+        load.Arrays = GlobalArrays;
+        load.GlobalMark = GlobalScriptMark;
+        load.GlobalEvents = GlobalEventLine;
+        load.KeyEvents = KeyPressEventLine;
+    }
+    ScriptFileType file;
+    if (ReadScriptFile(load, "Global.scr", file)) {
+        ReadGlobalFile(load, file);
+        load.GlobalEvents = NoEventLines<GlobalEventCount>();
+        FindEventLabels(load.GlobalLines, GlobalEventNames, GlobalEventCount, load.GlobalEvents.data());
+        load.KeyEvents = NoEventLines<1000>();
+        FindKeyLabels(load.GlobalLines, load.KeyEvents);
+    }
+    // The lines a file brought are compiled above; the rest were compiled by earlier loads.
+    CompileLoadedLines(load.GlobalLines, load.GlobalMark, nullptr, load.GlobalLines.size(), {}, "Global.scr");
+}

@@ -1,0 +1,103 @@
+// Fuzzes the script loader on one file at a time. The first byte picks the file (bits 0-2:
+// a type's script, the global script, the ways, the schedules or the procedures), how the
+// rest is taken (bit 3: the file's own bytes, else text made into one record a line) and
+// whether a map's folder brings the same file again over the common one (bit 4). Any input
+// must end in loaded tables or a LoadError, every handler line inside its lines, every
+// array and way within the loader's limits.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitLoadError.h"
+#include "data/UnitFixedResources.h"
+#include "platform/PlatformFiles.h"
+#include "script/UnitScriptLoader.h"
+#include "tests/support/RecordFileFuzz.h"
+#include "tools/writers/ByteWriter.h"
+
+namespace {
+
+const char* const Files[] = {"Fuzz.scr", "Global.scr", "Way.scr", "Schedule.scr", "Procedure.scr"};
+constexpr size_t FileCount = sizeof Files / sizeof Files[0];
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qm_fuzz_scripts_" + std::to_string(getpid()));
+    return folder;
+}
+
+// Every kind of type that reads "Fuzz.scr": a character, an animal, two objects (the second
+// sharing the first's lines) and an item; and items its ITEM lines can name.
+void Catalogues() {
+    ResetCatalogues();
+    ResetScriptTables();
+    CharacterList.emplace_back().ScriptName = "Fuzz";
+    GroundAnimalList.emplace_back().ScriptName = "Fuzz";
+    for (int k = 0; k < 2; ++k) {
+        ObjectItemType& t = GroundObjectList.emplace_back();
+        t.ScriptName = "Fuzz";
+        t.Models = {-1};
+    }
+    for (const char* name : {"Fuzz", "SWORD", "Apple"}) {
+        ItemItemType& i = GroundItemList.emplace_back();
+        i.Name = i.ScriptName = name;
+    }
+}
+
+bool Within(int32_t line, size_t lines) { return line >= -1 && line <= int32_t(lines); }
+
+template <class Table> void CheckLines(const Table& table, size_t lines) {
+    for (int32_t line : table)
+        if (!Within(line, lines)) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t pick = data[0];
+    const std::string name = Files[(pick & 7) % FileCount];
+    const bool raw = (pick & 8) != 0, mapLoad = (pick & 16) != 0;
+    std::vector<uint8_t> file;
+    if (raw)
+        file.assign(data + 1, data + size);
+    else if (!ScrambleRecords(SplitFuzzLines(data + 1, size - 1), file))
+        return 0;
+
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "Map");
+    WriteFileBytes((Folder() / name).string(), file);
+    if (mapLoad) WriteFileBytes((Folder() / "Map" / name).string(), file);
+    ResetPathCache();
+    ScriptFolder = Folder().string() + "/";
+    static const bool keys = (BuildKeyNameTable(), true);
+    (void)keys;
+    Catalogues();
+    bool loaded = false;  // a failed load leaves the tables as the catalogues made them
+    try {
+        LoadScripts("");
+        loaded = true;
+        if (mapLoad) LoadScripts("Map");
+    } catch (const LoadError&) {
+    }
+
+    for (const CharacterItemType& c : CharacterList) CheckLines(c.EventLine, c.Script->size());
+    for (const ObjectItemType& t : GroundObjectList) {
+        CheckLines(t.EventLine, t.Script->size());
+        if (loaded && t.Vars->size() < 8) __builtin_trap();  // PARAMETER0 .. 7 at least
+    }
+    for (const ItemItemType& i : GroundItemList) CheckLines(i.EventLine, i.Script->size());
+    CheckLines(GlobalEventLine, GlobalScript.size());
+    CheckLines(KeyPressEventLine, GlobalScript.size());
+    for (const ScriptDialogArrayType& a : GlobalArrays)
+        if (a.Values.size() != a.Texts.size() || a.Values.size() > 65536) __builtin_trap();
+    if (WayList.size() != size_t(2 * (ForwardWayHigh + 1))) __builtin_trap();
+    for (const CharacterItemType& c : CharacterList)
+        for (const ScriptItemType& s : c.StartItems)
+            if (s.Item < 0 || s.Item >= int32_t(GroundItemList.size())) __builtin_trap();
+    return 0;
+}
