@@ -136,18 +136,30 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
     }
 }
 
-// The run trace is made at start, before the start-up loader raises its first events, and
-// holds one line per script run.
-TEST_F(ProgramTest, WritesTheScriptTraceFile) {
-    const fs::path trace = home / "runs.txt";
-    ASSERT_EQ(
-        Run("--start --quit-after-frame 3 --constant-frame-time 33 --script-trace '" + trace.string() + "'"),
-        0);
+// Two seconds of the sample world with the run trace and the state report: the first map's
+// @EVENT_NEW runs once at start-up, the clock's @EVENT_TIMER every few frames after it, each
+// for the player, and the globals they set are there at the end.
+TEST_F(ProgramTest, TheSampleHandlersRunAndTheTraceNamesThem) {
+    const fs::path trace = home / "runs.txt", report = home / "state.txt";
+    ASSERT_EQ(Run("--start --quit-after-frame 60 --constant-frame-time 33 --script-trace '" + trace.string() +
+                  "' --state-report '" + report.string() + "'"),
+              0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    for (std::string line; std::getline(lines, line);)
+    int news = 0, timers = 0;
+    for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.find("script="), line.find_first_not_of(' ')) << line;
+        news += line.find("script=Global label=EVENT_NEW owner=1:") != std::string::npos;
+        timers += line.find("script=Global label=EVENT_TIMER owner=1:") != std::string::npos;
+    }
+    EXPECT_EQ(news, 1);
+    EXPECT_GE(timers, 4);
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string state(bytes.begin(), bytes.end());
+    EXPECT_NE(state.find("global VISITS number 2.000\n"), std::string::npos) << state;
+    EXPECT_EQ(state.find("global SCORE number 0.000\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("global SCORE number "), std::string::npos) << state;
 }
 
 // The walk of the README: the mouse turns the player right, F3 opens and closes the
@@ -159,11 +171,12 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
     for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
     text += "20 key down F3\n21 key up F3\n30 key down F3\n31 key up F3\n40 key down Up\n300 key up Up\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
-                  "--input-script '" +
-                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
-                  shot.string() + "'"),
-              0);
+    ASSERT_EQ(
+        Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
+            "--input-script '" +
+            script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
+            shot.string() + "'"),
+        0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
     const std::string r = "\n" + std::string(bytes.begin(), bytes.end());
