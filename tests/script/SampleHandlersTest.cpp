@@ -9,20 +9,7 @@
 
 namespace {
 
-class SampleHandlersTest : public StartupTest {
-  protected:
-    void SetUp() override {
-        StartupTest::SetUp();
-        UseSampleWorld();
-        LoadGameData();
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            TimeScale = 1;
-            UpdateGame();
-        }
-    }
-};
+class SampleHandlersTest : public SampleWorldGameTest {};
 
 TEST_F(SampleHandlersTest, NewGameAndTimerHandlersSetTheirGlobals) {
     ASSERT_EQ(ProgramMode, ProgramModeRunning);

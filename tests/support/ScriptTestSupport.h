@@ -187,21 +187,23 @@ inline int32_t PlaceItem(int32_t type, Vector3Type position, float heightOffset 
     MapItemList.push_back(i);
     return static_cast<int32_t>(MapItemList.size()) - 1;
 }
+// A schedule or procedure row as the loader leaves it: its name, lines and variables.
+template <class Row>
+void AddNamedScript(std::vector<Row>& rows, const std::string& name, std::string_view text,
+                    std::initializer_list<ScriptVarSpec> vars) {
+    Row row;
+    row.Name = name;
+    row.Script = ScriptLines(text);
+    row.Vars = MakeScriptVars(vars);
+    rows.push_back(std::move(row));
+}
 inline void AddScheduleNamed(const std::string& name, std::string_view text,
                              std::initializer_list<ScriptVarSpec> vars = {}) {
-    GroundScheduleListType s;
-    s.Name = name;
-    s.Script = ScriptLines(text);
-    s.Vars = MakeScriptVars(vars);
-    ScheduleList.push_back(std::move(s));
+    AddNamedScript(ScheduleList, name, text, vars);
 }
 inline void AddProcedureNamed(const std::string& name, std::string_view text,
                               std::initializer_list<ScriptVarSpec> vars = {}) {
-    GroundProcedureListType p;
-    p.Name = name;
-    p.Script = ScriptLines(text);
-    p.Vars = MakeScriptVars(vars);
-    ProcedureList.push_back(std::move(p));
+    AddNamedScript(ProcedureList, name, text, vars);
 }
 
 // The fixture: reset tables before each test, events recorded while it runs.
