@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -236,7 +235,7 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-int32_t TruncFloat(float x) {
+int32_t TruncFloatEdge(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -258,12 +257,12 @@ int32_t RoundFloat(float x) { return TruncFloat(x + 0.5f); }
 
 int32_t RoundHalfEven(double x) {
     if (std::isnan(x)) return 0;
-    if (!(x > -2147483648.0 && x < 2147483647.0)) return x > 0 ? INT32_MAX : INT32_MIN;
-    // Whatever rounding mode the caller left set.
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(x);
-    std::fesetround(saved);
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    // Worked out by hand so the caller's rounding mode cannot change it.
+    const double below = std::floor(x), fraction = x - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r += 1;
     return static_cast<int32_t>(r);
 }
 

@@ -5,6 +5,7 @@
 // Upper-casing changes only a..z; the accented letters of code page 1250 stay as they are.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,10 +51,19 @@ int64_t LeadingTextToInt64(std::string_view text);  // the same over 64 bits (sa
 int HexDigitValue(char c);  // 0..15, -1 when c is no hexadecimal digit
 float LeadingTextToFloat(std::string_view text);
 
-int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals
+// Toward zero after rounding to 5 decimals. Inline for the common case, a value in range
+// whose fraction is below .99999 (plain truncation); the rest goes to TruncFloatEdge.
+int32_t TruncFloatEdge(float x);
+inline int32_t TruncFloat(float x) {
+    const double a = std::fabs(double(x));
+    if (a < 2147483647.0 && a - std::floor(a) < 0.99999) return static_cast<int32_t>(double(x));
+    return TruncFloatEdge(x);
+}
 int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
+// The plain "round": to the nearest integer, halves to the even one (12.5 gives 12, 13.5
+// gives 14), whatever the rounding mode; saturates at the int32 range, NaN gives 0.
+int32_t RoundHalfEven(double x);
 int32_t FloatBits(float x);
-int32_t RoundHalfEven(double x);  // the nearest integer, halves to even; NaN 0, clamped to int32
 
 // A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no
 // drive (":") and no "..". Names that scripts and saved games give are checked with it.

@@ -206,8 +206,7 @@ void UpdateFireDamage(float dt) {
     if (!c || c->Health <= 0 || CellSizeX <= 0 || CellSizeZ <= 0) return;
 
     const Vector3Type p = PlayerPose.Position;
-    const int32_t column = TruncFloat((p.x + (MapWidth / 2) * CellSizeX) / CellSizeX);
-    const int32_t row = -TruncFloat((p.z - (MapHeight / 2) * CellSizeZ) / CellSizeZ);
+    const int32_t column = GetCellX(p.x, p.z), row = GetCellY(p.x, p.z);
     const int32_t left = std::max(column - 4, 0), right = std::min(column + 4, MapWidth - 1);
     const int32_t top = std::max(row - 4, 0), bottom = std::min(row + 4, MapHeight - 1);
 

@@ -143,14 +143,6 @@ uint32_t CatalogueLineType::NextColour(bool opaque) {
 
 int32_t CatalogueLineType::NextCount() { return std::clamp(NextInt(), 0, MaxCatalogueGroups); }
 
-int32_t CatalogueLineType::NextGroupCount(int32_t fieldsPerGroup) {
-    const int32_t count = NextCount();
-    if (Position >= Text.size() || fieldsPerGroup < 1) return 0;
-    const int64_t fieldsLeft =
-        1 + std::count(Text.begin() + static_cast<std::ptrdiff_t>(Position), Text.end(), ',');
-    return static_cast<int32_t>(std::min<int64_t>(count, (fieldsLeft + fieldsPerGroup - 1) / fieldsPerGroup));
-}
-
 bool CatalogueLineType::GroupsEnd() const {
     if (Position >= Text.size()) return true;
     return TrimView(Text.substr(Position, FieldEnd(Text, Position) - Position)).empty();

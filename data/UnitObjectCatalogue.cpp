@@ -160,7 +160,7 @@ void AddObjectType(const std::string& text) {
     type.VisibleSwitch = type.VisibleSwitchDefault = line.NextFlagNonZero();
     type.EnabledSwitch = type.EnabledSwitchDefault = line.NextFlagNonZero();
     type.DistanceMode = line.NextByte();
-    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
+    const int32_t count = line.NextCount();
     const float distanceScale = SystemSettings.VIEWDISTSCALE;
     type.ModelNames.reserve(size_t(count));
     type.LodDistances.reserve(size_t(count));

@@ -161,8 +161,9 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);
+    if (stage.Mode == 1) CommitTypeAndScriptState(stage.State);
     CommitContent(stage);
-    if (stage.Mode == 1) CommitSavedState(stage.State);
+    if (stage.Mode == 1) CommitGameState(stage.State);
     CloseLoad(stage.Mode);
     // Equipped rows are put to use on the whole new world, in file order.
     if (stage.Mode == 1) PutEquippedItemsToUse();
@@ -191,8 +192,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     std::string reason;
     if (!WriteFileAtomically(path, w.Bytes(), &reason)) {
         // The old file is whole and the slot unchanged: say so and let the game go on.
-        WriteEngineLog("cannot save " + path + ": " + reason);
-        AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
+        TellSaveFailed(path, reason);
         return false;
     }
     s->Used = true;

@@ -63,7 +63,7 @@ void NeedBar(int32_t icon, int32_t full, int32_t empty, float value, float maxim
     // A low value blinks: its icon shows only in the bright half of the cycle.
     // (Compared as 10 v >= 3 m: 0.3 has no exact float, and 30 % must not blink.)
     if (FastCycle > 0.5f || 10.0f * value >= 3.0f * scaleMax) Sprite(icon, float(w - 168), float(y));
-    const int32_t fill = std::clamp(RoundFloat(value * 128.0f / scaleMax), 0, 128);
+    const int32_t fill = std::clamp(RoundHalfEven(value * 128.0f / scaleMax), 0, 128);
     SpritePart(full, 0, 0, fill, 16, float(w - 144), float(y));
     SpritePart(empty, fill, 0, 128, 16, float(w - 144 + fill), float(y));
 }
@@ -85,7 +85,7 @@ void TargetBar() {
     }
     if (maximum <= 0) maximum = 100;
     const int32_t h = ScreenHeight;
-    const int32_t kept = std::clamp(RoundFloat(128.0f * health / maximum), 0, 128);
+    const int32_t kept = std::clamp(RoundHalfEven(128.0f * health / maximum), 0, 128);
     Picture(TargetBarBack, 0, float(h - 128));
     // The fill covers the share that was lost.
     if (TargetBarStyle == 0) {

@@ -35,7 +35,7 @@ using RS = RenderStateId;
 using TSS = TextureStageStateId;
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
-constexpr uint8_t KindRootAtHeight = 1, KindFitted = 5, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
+constexpr uint8_t KindRootAtHeight = 1, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
                   KindStackB = 14;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
@@ -185,7 +185,7 @@ uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float dept
     uint32_t out = light & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float c = float((tint >> shift) & 255) * t + float((light >> shift) & 255) * (1 - t);
-        out |= uint32_t(std::clamp(RoundFloat(c), 0, 255)) << shift;
+        out |= uint32_t(std::clamp(RoundHalfEven(c), 0, 255)) << shift;
     }
     return out;
 }
@@ -214,7 +214,7 @@ void PlaceObjectModel(int32_t object, int32_t level, bool inWalk) {
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t->Kind == KindFitted) ApplyGroundOffsets(object, model);
+    ApplyGroundOffsets(object, model);
 }
 
 std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDrawMode mode, uint32_t colour,

@@ -4,6 +4,7 @@
 
 #include "base/UnitGlobal_Map.h"
 #include "graphics/UnitMesh.h"
+#include "world/UnitTerrain.h"
 
 int32_t ObjectLevel(const ObjectItemType& type, float distance) {
     for (size_t i = 0; i < type.LodDistances.size(); ++i)
@@ -41,5 +42,6 @@ int32_t PlaceObjectLevel(int32_t object, const ObjectItemType& type, int32_t lev
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
     return model;
 }

@@ -201,9 +201,8 @@ void SetupFrameTarget() {
     FogColorBytes[2] = uint8_t(f.FogColor);
     Camera.SetFogColor(FogColorBytes[0], FogColorBytes[1], FogColorBytes[2]);
 
-    const float cw = float(std::max(CellSizeX, 1)), cd = float(std::max(CellSizeZ, 1));
-    f.EyeCellX = TruncFloat((f.Eye.x + float(MapWidth / 2) * cw) / cw);
-    f.EyeCellY = -TruncFloat((f.Eye.z - float(MapHeight / 2) * cd) / cd);
+    f.EyeCellX = GetCellX(f.Eye.x, f.Eye.z);
+    f.EyeCellY = GetCellY(f.Eye.x, f.Eye.z);
     f.EyeRegionX = GetRegionX(f.Eye.x, f.Eye.z);
     f.EyeRegionY = GetRegionY(f.Eye.x, f.Eye.z);
     const int32_t seeDist = SystemSettings.MAPSEEDIST;

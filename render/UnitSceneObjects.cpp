@@ -21,6 +21,7 @@
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ void DrawRegionObjects(int32_t region) {
             }
 
             // The main pass.
-            if (kind == Kind::NearSplit && d < NearLimit()) continue;
+            if (kind == Kind::NearSplit && d <= NearLimit()) continue;  // the cell walk takes it
             if (menu || !(writes || kind == Kind::NearSplit || StackKind(kind)) || view == 0 || !visible)
                 continue;
             if (kind == Kind::WaterGlint || kind == Kind::DoubleSided || kind == Kind::AlwaysOnly ||
@@ -491,6 +492,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
 }
 
 void DrawMirrorSurface(int32_t object, int32_t level) {

@@ -14,6 +14,7 @@
 #include "render/UnitRender.h"
 #include "render/UnitVisibility.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitTerrain.h"
 
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
@@ -33,7 +34,8 @@ const ObjectItemType* DisplayTypeOf(const MapObjectItemType& o) {
 
 // Places and turns the type's nearest model where the standing object is, facing `viewer`
 // for facing modes 1 and 2. Returns the model row, -1 when there is none.
-int32_t PlaceStandingModel(const MapObjectItemType& o, const ObjectItemType& t, const Vector3Type& viewer) {
+int32_t PlaceStandingModel(int32_t object, const ObjectItemType& t, const Vector3Type& viewer) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
     if (t.Models.empty()) return -1;
     const int32_t model = t.Models[0];
     if (model < 0 || model >= int32_t(Mesh.ModelLibrary.size())) return -1;
@@ -52,6 +54,7 @@ int32_t PlaceStandingModel(const MapObjectItemType& o, const ObjectItemType& t, 
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
     return model;
 }
 
@@ -82,7 +85,7 @@ void UpdateObjectShadow(int32_t object) {
     if (t) {
         Vector3Type eye;
         Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-        const int32_t model = PlaceStandingModel(o, *t, eye);
+        const int32_t model = PlaceStandingModel(object, *t, eye);
         if (model >= 0) {
             const Vector3Type L = ShadowLightDirection();
             const int32_t c = t->CastShadow;
@@ -120,7 +123,7 @@ void DrawShadowVolumes() {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* t = DisplayTypeOf(o);
         if (!t) continue;
-        const int32_t model = PlaceStandingModel(o, *t, FrameContext.Eye);
+        const int32_t model = PlaceStandingModel(object, *t, FrameContext.Eye);
         if (model < 0) continue;
         const bool second = ShadowVolumeSecondBuffer && t->CastShadowForcible && TwoVolumeKind(*t);
         Mesh.DrawShadowVolume(model, 1, second ? 1 : 0, object);

@@ -269,8 +269,13 @@ bool IsSunFlareVisible() {
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     const float sx = float(CellSizeX), sz = float(CellSizeZ);
     if (sx <= 0 || sz <= 0 || MapWidth <= 0 || MapHeight <= 0) return true;
-    const int32_t eyeColumn = int32_t(std::trunc((eye.x + float(MapWidth / 2) * sx) / sx));
-    const int32_t eyeRow = -int32_t(std::trunc((eye.z - float(MapHeight / 2) * sz) / sz));
+    // Plain truncation, kept within 2^30 cells as the grid's conversions are, so an eye far
+    // off the map (a damaged saved game's) cannot overflow the cell numbers.
+    auto cellOf = [](double v) {
+        return std::isnan(v) ? 0 : int32_t(std::clamp(std::trunc(v), -1073741824.0, 1073741824.0));
+    };
+    const int32_t eyeColumn = cellOf((double(eye.x) + float(MapWidth / 2) * sx) / sx);
+    const int32_t eyeRow = -cellOf((double(eye.z) - float(MapHeight / 2) * sz) / sz);
     const int32_t left = std::max(eyeColumn - 8, 0), right = std::min(eyeColumn + 8, MapWidth - 1);
     const int32_t top = std::max(eyeRow - 8, 0), bottom = std::min(eyeRow + 8, MapHeight - 1);
 

@@ -94,6 +94,7 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
     }
 
     float best = radius + 1;
+    const TestRadiusScope keptRadii;
     const CellSquareType square =
         CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
     ForEachCell(square, [&](int32_t cell) {
@@ -140,6 +141,7 @@ void TestMapObjectMove(const Vector3Type& pos, const Vector3Type& step, int32_t 
     newPos = VectorAdd(pos, step);
     blocked = false;
     if (VectorLength(step) == 0) return;  // no direction to test along
+    const TestRadiusScope keptRadii;
     const Vector3Type d = VectorNormalize(step);
     const Vector3Type e = VectorScale(d, radius);
     const Vector3Type back = VectorSubtract(pos, e);

@@ -123,22 +123,32 @@ void NoteFirstEntry(std::vector<int32_t>& filled, const IntegerListType& list, i
 
 }  // namespace
 
+namespace {
+
+// A point farther off the map than this many cells or regions gives this many: far past
+// any map, so it is off the map to every range test, and yet a caller may add ring offsets
+// and radii to it, or negate it, without leaving the int32 range.
+constexpr int32_t FarGridIndex = 1 << 30;
+int32_t Bounded(int32_t index) { return std::clamp(index, -FarGridIndex, FarGridIndex); }
+
+}  // namespace
+
 int32_t GetCellX(float x, float) {
     const float w = CellWidth();
-    return TruncFloat((x + float(MapWidth / 2) * w) / w);
+    return Bounded(TruncFloat((x + float(MapWidth / 2) * w) / w));
 }
 
 int32_t GetCellY(float, float z) {
     const float d = CellDepth();
-    return -TruncFloat((z - float(MapHeight / 2) * d) / d);
+    return -Bounded(TruncFloat((z - float(MapHeight / 2) * d) / d));
 }
 
 int32_t GetRegionX(float x, float) {
-    return TruncFloat((x + float(RegionCountX / 2 * RegionSize)) / float(RegionSize));
+    return Bounded(TruncFloat((x + float(RegionCountX / 2 * RegionSize)) / float(RegionSize)));
 }
 
 int32_t GetRegionY(float, float z) {
-    return -TruncFloat((z - float(RegionCountY / 2 * RegionSize)) / float(RegionSize));
+    return -Bounded(TruncFloat((z - float(RegionCountY / 2 * RegionSize)) / float(RegionSize)));
 }
 
 int32_t GetCellRegionX(int32_t column) {

@@ -7,7 +7,7 @@
 #include "world/UnitWorldTests_local.h"
 
 namespace {
-constexpr uint8_t KindRootAtHeightOffset = 1, KindFittedToGround = 5, KindWaterGlint = 6;
+constexpr uint8_t KindRootAtHeightOffset = 1, KindWaterGlint = 6;
 }
 
 const ObjectItemType* ObjectTypeRow(int32_t typeRow) {
@@ -85,7 +85,7 @@ int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level) {
         Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
     }
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t->Kind == KindFittedToGround) ApplyGroundOffsets(object, model);
+    ApplyGroundOffsets(object, model);
     return model;
 }
 

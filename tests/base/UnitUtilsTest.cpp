@@ -133,6 +133,22 @@ TEST(Numbers, TruncAndRoundFloatFollowFiveDecimals) {
     EXPECT_EQ(FloatBits(1.0f), 0x3F800000);
 }
 
+TEST(Numbers, RoundHalfEvenTakesHalvesToTheEvenInteger) {
+    const struct {
+        double x;
+        int32_t round;
+    } cases[] = {
+        {12.5, 12}, {13.5, 14}, {0.5, 0},  {1.5, 2},   {-0.5, 0},          {-2.5, -2},         {-3.5, -4},
+        {2.49, 2},  {2.51, 3},  {-2.51, -3}, {0.0, 0}, {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {NAN, 0},
+    };
+    const int mode = std::fegetround();
+    for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(rounding);  // the caller's rounding mode changes nothing
+        for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.round) << c.x << " mode " << rounding;
+    }
+    std::fesetround(mode);
+}
+
 TEST(ScriptCommands, TableAndCodes) {
     EXPECT_STREQ(ScriptCommandNames[0], "NONE");
     EXPECT_STREQ(ScriptCommandNames[7], "SAY");
@@ -165,19 +181,6 @@ TEST(ScriptCommands, CodesOutsideTheTableAreNone) {
         {"MOUSE_SPEED" + std::string(250, ' '), 0},  // the cut keeps the blanks: no command
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptCommandCode(c.word), c.code) << c.word;
-}
-
-TEST(Numbers, RoundHalfEvenWhateverTheRoundingMode) {
-    const struct {
-        double x;
-        int32_t r;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.6, 3},
-                 {-2.4, -2}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {NAN, 0}};
-    const int saved = std::fegetround();
-    std::fesetround(FE_UPWARD);
-    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.r) << c.x;
-    EXPECT_EQ(std::fegetround(), FE_UPWARD);
-    std::fesetround(saved);
 }
 
 TEST(Text, PlainFileNamesStayInTheirFolder) {

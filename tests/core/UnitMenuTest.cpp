@@ -151,6 +151,20 @@ TEST_F(MenuTest, EnterSavesTheBestScoresAndClosesTheMenus) {
     EXPECT_EQ(CurrentSaveName, "");
 }
 
+// A best-score table that cannot be written is told to the player, as a failed game save
+// is, and the menu goes on as after a save: nothing is thrown into the game tick.
+TEST_F(MenuTest, AFailedBestScoreSaveIsToldAndClosesTheMenus) {
+    ScratchFolder saves("menu_best_scores_fail");
+    SaveFolder = saves.File("missing") + "/";
+    OpenNameList(NameList::BestScore, 9);
+    Type({'Z'});
+    LastKey = Enter;
+    EXPECT_NO_THROW(RunTextEntry());
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + SaveFolder + "TopS.dat");
+    EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
+}
+
 TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
     OpenNameList(NameList::MainMenuSave, 5);
     ScriptMenuShown = true;

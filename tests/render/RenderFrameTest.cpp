@@ -179,6 +179,26 @@ TEST_F(RenderFrameTest, MainTargetClearAndFog) {
     }
 }
 
+// An eye far off the map (a damaged saved game's camera) is far off in cells and regions;
+// the frame's rectangles stay within the map and the whole frame is drawn.
+TEST_F(RenderFrameTest, AFarEyeStaysOffTheMap) {
+    for (const Vector3Type eye : {Vector3(-1e12f, 10, -1e12f), Vector3(1e12f, 10, 1e12f)}) {
+        SCOPED_TRACE(eye.x);
+        LookFrom(eye, Vector3(0, 0, 1));
+        RenderFrame();
+        const int32_t sign = eye.x < 0 ? -1 : 1;
+        EXPECT_EQ(FrameContext.EyeCellX, sign * (1 << 30));
+        EXPECT_EQ(FrameContext.EyeCellY, -sign * (1 << 30));
+        EXPECT_EQ(FrameContext.EyeRegionY, -sign * (1 << 30));
+        for (const GridRectType& r : {FrameContext.NearCells[0], FrameContext.Cells8, FrameContext.WalkRegions}) {
+            EXPECT_GE(r.Left, 0);
+            EXPECT_GE(r.Top, 0);
+            EXPECT_LE(r.Right, 127);
+            EXPECT_LE(r.Bottom, 127);
+        }
+    }
+}
+
 TEST_F(RenderFrameTest, EyeCellRegionAndRectangles) {
     LookFrom(Vector3(-60, 10, 60), Vector3(0, 0, 1));  // cell (0, 0) of the 16 x 16 map
     RenderFrame();

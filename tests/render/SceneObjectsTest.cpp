@@ -10,7 +10,16 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
-class SceneObjectsTest : public SceneDrawTest {};
+class SceneObjectsTest : public SceneDrawTest {
+  protected:
+    // One object of the type d north of the eye, the only one on the map, at a distance ratio.
+    void PlaceAlone(int32_t type, float d, float ratio) {
+        MapObjectList.clear();
+        ViewDistanceRatio = ratio;
+        Place(type, 0, d);
+        Files();
+    }
+};
 
 // The colours of the whole-model draws of one model.
 std::vector<uint32_t> FadesOf(const MeshCallRecorder& r, int32_t model) {
@@ -65,10 +74,7 @@ TEST_F(SceneObjectsTest, LevelsCrossFadeOverTheLastFractionOfTheirRange) {
         {1, 200.01f, {}, {}},
     };
     for (const auto& c : cases) {
-        MapObjectList.clear();
-        ViewDistanceRatio = c.Ratio;
-        Place(type, 0, c.D);
-        Files();
+        PlaceAlone(type, c.D, c.Ratio);
         MeshCallRecorder r;
         RegionWalk();
         EXPECT_EQ(FadesOf(r, near), c.Near) << "d " << c.D << " ratio " << c.Ratio;
@@ -156,7 +162,31 @@ TEST_F(SceneObjectsTest, NearSplitKindGoesToTheRegionWalkBeyondTheNearDistance) 
         Files();
         MeshCallRecorder r;
         RegionWalk();
-        EXPECT_EQ(r.Of(model).size(), d < 40 ? 0u : 1u) << d;
+        EXPECT_EQ(r.Of(model).size(), d <= 40 ? 0u : 1u) << d;
+    }
+}
+
+// Exactly one walk draws a kind-12 object around the near distance (40 x the ratio): the
+// cell walk up to it, the region walk beyond; at the distance itself only the cell walk.
+TEST_F(SceneObjectsTest, EachNearSplitObjectIsDrawnByOneWalk) {
+    const int32_t model = ObjectModel(2, /*partOneWritesDepth=*/false);
+    const int32_t type = ObjectType(12, {200}, {model});
+    const struct {
+        float Ratio, D;
+        bool Region, Cell;
+    } cases[] = {
+        {1, 39, false, true}, {1, 40, false, true}, {1, 41, true, false},
+        {0.5f, 19, false, true}, {0.5f, 20, false, true}, {0.5f, 21, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "d " << c.D << " ratio " << c.Ratio);
+        PlaceAlone(type, c.D, c.Ratio);
+        MeshCallRecorder r;
+        RegionWalk();
+        EXPECT_EQ(!r.Of(model).empty(), c.Region);
+        r.Clear();
+        CellWalk();
+        EXPECT_EQ(!r.Of(model).empty(), c.Cell);
     }
 }
 

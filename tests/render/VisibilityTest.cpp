@@ -75,6 +75,15 @@ TEST_F(VisibilityTest, ObjectBoxEdges) {
         {"high above the view, straddling it left and right", wide, {0, 0, 100}, 80, North, false, 1},
         {"high above the view, narrow", narrow, {0, 0, 100}, 80, North, false, 0},
         {"a type without a model: the centre alone", -1, {0, 0, 30}, 0, North, false, 1},
+        // The whole-box rejection must leave these to their points.
+        {"centre outside the cone, a corner on the screen", BoxModel({-45, 45, 0, 2, -1, 1}), {60, 0, 30}, 0,
+         North, false, 1},
+        {"centre past the view distance, its near end within", BoxModel({-1, 1, 0, 2, -20, 20}), {0, 0, 460}, 0,
+         North, false, 1},
+        {"its near end under water past a quarter of the view distance", BoxModel({-1, 1, 0, 2, -20, 20}),
+         {0, 0, 133}, 0, North, true, 0},
+        {"its near end under water within a quarter of the view distance", BoxModel({-1, 1, 0, 2, -20, 20}),
+         {0, 0, 131}, 0, North, true, 1},
     };
     for (const auto& k : cases) {
         const int32_t o = Object(k.model, k.at, 0, k.heightOffset);

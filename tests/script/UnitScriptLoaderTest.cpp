@@ -222,7 +222,7 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
       {},
       [](int32_t row) {
           const ObjectItemType& t = GroundObjectList[size_t(row)];
-          EXPECT_EQ(t.Light, 1);
+          EXPECT_TRUE(t.LightingOn);
           EXPECT_FLOAT_EQ(t.SelectionDist, 3);
           EXPECT_EQ((*t.Script)[1], "#258#LIGHT, 1");
       }}},
@@ -313,7 +313,7 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     EXPECT_EQ(VarNames(*c.Vars), WithParameters({"HITS"}));
     EXPECT_FLOAT_EQ((*c.Vars)[8].Value, 4);
     // The cart's header is read over the compiled lines ("#258#LIGHT, 1") and goes on past it.
-    EXPECT_EQ(c.Light, 1);
+    EXPECT_TRUE(c.LightingOn);
     EXPECT_FLOAT_EQ(c.SelectionDist, 3);
     EXPECT_EQ(c.EventLine[15], 6);
     EXPECT_EQ(w.OverPartLine, (std::vector<int32_t>{-1, 8, 12}));

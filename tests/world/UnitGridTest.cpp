@@ -21,6 +21,11 @@ TEST_F(GridTest, ConversionsAtTheEdgesOfTheDefaultMap) {
         {0, 0, 512, 512, 64, 64},
         {-0.5f, 0.5f, 511, 511, 63, 63},
         {7.99f, -7.99f, 512, 512, 64, 64},
+        // A damaged file's far position (past the int32 range of cells and regions): 2^30
+        // with its sign, which callers can negate and add ring offsets to.
+        {-1e12f, 1e12f, -(1 << 30), -(1 << 30), -(1 << 30), -(1 << 30)},
+        {1e12f, -1e12f, 1 << 30, 1 << 30, 1 << 30, 1 << 30},
+        {-3e38f, 3e38f, -(1 << 30), -(1 << 30), -(1 << 30), -(1 << 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.X << ", " << c.Z);
