@@ -28,11 +28,11 @@ constexpr int32_t FixedDeviceStateCount = 20;
 extern const DeviceStateType FixedDeviceStates[FixedDeviceStateCount];
 void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
 
-// How the schedule timers run a due schedule's script: RunScript with the schedule's
-// text and the row's owner, unless a test installs its own (it gets the row of
+// How the schedule timers run a due schedule's script: RunActiveSchedule (the schedule's
+// script for the row's owner), unless a test installs its own (it gets the row of
 // ActiveSchedules, which it may change as a script can).
 using ScheduleScriptRunner = void (*)(int32_t activeRow);
-void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScript
+void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunActiveSchedule
 
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
