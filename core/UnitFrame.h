@@ -16,11 +16,11 @@ void GameFrame();   // one frame; called once per framework frame inside an open
 void UpdateGame();  // the game tick; called by GameFrame only (tests call it directly)
 void StopGame();    // DeviceReady off, every bank sound stopped, the sound object shut down
 
-// How the schedule timers run a due schedule's script: RunScript with the schedule's
-// text and the row's owner, unless a test installs its own (it gets the row of
+// How the schedule timers run a due schedule's script: RunActiveSchedule (the schedule's
+// script for the row's owner), unless a test installs its own (it gets the row of
 // ActiveSchedules, which it may change as a script can).
 using ScheduleScriptRunner = void (*)(int32_t activeRow);
-void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunScript
+void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunActiveSchedule
 
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock

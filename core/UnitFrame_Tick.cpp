@@ -39,15 +39,13 @@ bool ScheduleRowExists(int32_t row) { return row >= 0 && row < static_cast<int32
 
 ScheduleScriptRunner ScheduleRunner = nullptr;
 
+// The schedule's script may replace ActiveSchedules and ScheduleList: nothing of them is
+// held across the run.
 void RunScheduleScript(int32_t activeRow) {
-    if (ScheduleRunner) {
+    if (ScheduleRunner)
         ScheduleRunner(activeRow);
-        return;
-    }
-    const ScheduleRunItemType& row = ActiveSchedules[activeRow];
-    GroundScheduleListType& schedule = ScheduleList[row.Schedule];
-    RunScript("Schedule_" + schedule.Name, schedule.Script.Handle(), schedule.Vars.Handle(), "", 0, row.OwnerKind,
-              row.OwnerIndex);
+    else
+        RunActiveSchedule(activeRow);
 }
 
 }  // namespace

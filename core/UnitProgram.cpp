@@ -9,6 +9,7 @@
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
+#include "script/UnitScriptRun.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -96,9 +97,12 @@ static int RunGame() {
         Mesh.Reset();
         ReleaseSpriteObject();
         D3DDevice = nullptr;
+        CloseScriptTrace();
     };
     int exitCode = 0;
     Mesh.CreateSwapFile();
+    const std::string& trace = PlatformOptions().ScriptTraceFile;
+    if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
     try {
         const std::string& stateReport = PlatformOptions().StateReportFile;
         if (!stateReport.empty()) StartStateReport();  // the start-up's events included

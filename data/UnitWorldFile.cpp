@@ -157,6 +157,7 @@ void KeepMapModelsResident() {
 }
 
 void CommitWorldStage(WorldStage& stage, int32_t slot) {
+    ++MapGeneration;  // the runs of scripts on the old world end when they see it
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);

@@ -533,7 +533,7 @@ void ReadSchedules(ByteReader& r, const WorldStage& stage, std::vector<ScheduleR
 // A picture or music name is a plain file name in its folder: one with a path separator
 // or ".." could reach outside it and is ignored.
 void KeepPlainName(std::string& name, const std::string& file, const char* what) {
-    if (name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos) return;
+    if (name.empty() || IsPlainFileName(name)) return;
     WriteEngineLog(file + ": " + what + " \"" + name + "\" is not a plain name; ignored");
     name.clear();
 }

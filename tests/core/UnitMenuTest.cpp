@@ -235,6 +235,16 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"other keys stay", {'A', 112}, "A", true, 112}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// INPUT_G may set a negative longest text; it keeps no character, as 0 would.
+TEST_F(MenuTest, TextInputWithANegativeLongestTextKeepsNothing) {
+    GlobalVars.push_back({"NAME", 1, 0, ""});
+    InputVariable = 0;
+    InputMaxLength = -3;
+    Type({'A', 'B'});
+    EXPECT_EQ(GlobalVars[0].Text, "");
+    EXPECT_EQ(InputVariable, 0);
+}
+
 TEST_F(MenuTest, TextInputIntoAVariableThatIsGoneEnds) {
     InputVariable = 4;  // GlobalVars is empty
     InputMaxLength = 5;
