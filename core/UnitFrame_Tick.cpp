@@ -4,25 +4,25 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitFrame_local.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_local.h"
+#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
-#include "world/UnitDayTime.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int32_t MaxScheduleCatchUp = 4;  // runs of one schedule in one frame at most
-constexpr uint8_t ActionDead = 229;
 
 CharacterItemType* PlayerRecord() {
     if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return nullptr;
@@ -172,16 +172,16 @@ void UpdatePlayerNeeds(float dt) {
             else
                 c->Fatigue += 0.5f * rate * dt;
         };
-        if ((action >= 4 && action <= 7) || (action >= 148 && action <= 187)) {
+        if (IsWalkAction(action)) {
             walk();
-        } else if ((action >= 8 && action <= 11) || (action >= 188 && action <= 227)) {
+        } else if (IsRunAction(action)) {
             if (Model.GetAnimationFallback(LegsRig(*c), action) == 0)
                 c->Fatigue -= 2.0f * rate * dt * factor;
             else
                 walk();
-        } else if (action >= 19 && action <= 29) {
+        } else if (IsFamilyAction(action, FamilyJump)) {
             if (c->Rise > 0 && c->NoDrain == 0) c->Fatigue -= 10.0f * rate * dt * factor;
-        } else if (action >= 30 && action <= 40) {
+        } else if (IsFamilyAction(action, FamilyJumpLand)) {
             c->Fatigue -= 10.0f * rate * dt * factor;
         } else {
             c->Fatigue += rate * dt;

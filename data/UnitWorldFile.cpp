@@ -15,7 +15,6 @@
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
@@ -23,13 +22,14 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
-#include "render/UnitRegionCache.h"
 #include "render/UnitQuestLog.h"
+#include "render/UnitRegionCache.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 int32_t ReadWorldHeader(ByteReader& r) {
     if (r.Remaining() >= 8) {

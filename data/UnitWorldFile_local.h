@@ -14,12 +14,13 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 // The terrain of a map (blocks 6 to 10).
 struct TerrainStage {

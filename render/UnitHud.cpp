@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -17,6 +15,7 @@
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitWorldClocks.h"
 
 uint8_t TargetBarKind = 0;
 int32_t TargetBarIndex = -1;
@@ -344,14 +343,8 @@ void DrawScheduleCounter() {
         Text(216, 1, NumberText(run.Countdown), 2, 0xFF9D4904u, 1.0f);
     } else if (SystemSettings.TIMESCHEDULEMODE == 1) {
         if (m.TimeB <= 0) return;
-        if (!D3DDevice) return;
-        // The program's sprite, or one of this draw's own where there is none (headless).
-        std::unique_ptr<TDrawSprite> own;
-        TDrawSprite* sprite = SpriteObject;
-        if (!sprite) {
-            own = std::make_unique<TDrawSprite>(*D3DDevice);
-            sprite = own.get();
-        }
+        TDrawSprite* sprite = DeviceSprite();
+        if (!sprite) return;
         bool drawn = false;
         // At most one turn of ticks, however long the schedule.
         const int32_t first = TruncFloat(run.Interval),

@@ -20,7 +20,6 @@ void NotifyLoadingScreenObserver(int32_t logo, float percent) {
 }
 
 #include <algorithm>
-#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -60,12 +59,7 @@ constexpr DeviceStateType StartupScreenStates[] = {
 template <typename DrawPictures> void StartupFrame(uint32_t clearColour, DrawPictures draw) {
     if (!D3DDevice) return;
     TDrawDevice& d = *D3DDevice;
-    std::unique_ptr<TDrawSprite> own;
-    TDrawSprite* sprite = SpriteObject;
-    if (!sprite) {  // headless start-up has no sprite of its own
-        own = std::make_unique<TDrawSprite>(d);
-        sprite = own.get();
-    }
+    TDrawSprite* sprite = DeviceSprite();
     d.BeginScene();
     ApplyDeviceStates(d, StartupScreenStates);
     const float s = std::min(float(ScreenWidth) / 1024.0f, 1.0f);

@@ -5,11 +5,11 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
+#include "world/UnitWorldClocks.h"
 
 std::vector<WriteTextItemType> WriteTextList;
 int32_t WriteTextCount = 0;

@@ -10,12 +10,12 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitGuide.h"
 
 bool ShadowVolumesOn = true;
 

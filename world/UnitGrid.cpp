@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitUtils.h"
 
 int32_t ViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
@@ -36,12 +37,12 @@ float LodKey(int32_t objectRow) {
 // Key of the region lists after a rebuild: the kinds split between the near and far walks last.
 int32_t SplitKindKey(int32_t objectRow) {
     const ObjectItemType* t = ObjectTypeOf(objectRow);
-    return t && t->Kind >= 12 && t->Kind <= 14 ? 1 : 0;
+    return t && IsNearSplitKind(t->Kind) ? 1 : 0;
 }
 // Objects drawn by the always-visible pass rather than through the regions.
 bool AlwaysVisibleObject(int32_t objectRow) {
     const ObjectItemType* t = ObjectTypeOf(objectRow);
-    return t && (t->Kind == 15 || t->AlwaysRender);
+    return t && (t->Kind == ObjectKindAlwaysVisible || t->AlwaysRender);
 }
 // Key of the effect lists; a hole (negative entry) or a bad row takes kind 0's distance.
 float FXKey(int32_t fxRow) {

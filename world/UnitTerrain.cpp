@@ -16,13 +16,14 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain_local.h"
 
 namespace {
 
-constexpr uint8_t KindRootAtHeightOffset = 1, KindFittedToGround = 5, KindWaterGlint = 6;
 constexpr float NoCeilingHeight = 1000.0f;
 uint32_t FitGeneration = 0;  // counts the fits, so a placement of an earlier fit is never taken for this one
 
@@ -42,32 +43,13 @@ MatrixType ObjectTurn(const MapObjectItemType& o) {
     return m;
 }
 
-// The placement: root position and turn, part 1 at rest (unless the model was just posed,
-// which moves the parts), the object's scale, and a fitted object's own vertices.
-void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType& t, int32_t model,
-                bool restPartOne) {
-    const Vector3Type p = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    if (t.Kind == KindRootAtHeightOffset)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
-    else if (t.Kind != KindWaterGlint)
-        Mesh.SetPartPosition(model, 0, p.x, p.y, p.z);
-
-    const uint8_t front = t.FrontModes.empty() ? uint8_t(mfNone) : t.FrontModes[0];
-    if (front == mfFull || front == mfHorizontal) {
-        Vector3Type eye;
-        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-        Vector3Type direction = VectorSubtract(p, eye);
-        if (front == mfHorizontal) direction.y = 0;
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(direction), Vector3(0, 1, 0));
-    } else {
-        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
-    }
-    if (restPartOne) {
-        Mesh.SetPartPosition(model, 1, 0, 0, 0);
-        Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    }
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    ApplyGroundOffsets(object, model);
+// Where the world tests place a model from: its facing modes look from the camera.
+ObjectPlacementType TestPlacement(bool restPartOne, bool pose) {
+    ObjectPlacementType how;
+    Camera.GetCameraPosition(how.Viewer.x, how.Viewer.y, how.Viewer.z);
+    how.RestPartOne = restPartOne;
+    how.Pose = pose;
+    return how;
 }
 
 // The vertices a fitting covers in one model: every vertex of its parts from 1 on.
@@ -125,29 +107,20 @@ float GetGroundHeight(float x, float z) {
 }
 
 bool PlaceObjectForTest(int32_t object, int32_t typeRow) {
-    const ObjectItemType* t = TypeRow(typeRow);
-    if (!ObjectRow(object) || !t) return false;
-    const int32_t model = NearestModel(*t);
-    if (!ModelRow(model)) return false;
-    PlaceModel(object, MapObjectList[size_t(object)], *t, model, /*restPartOne=*/true);
-    return true;
+    return PlaceObjectAtLevel(object, typeRow, /*level=*/0,
+                              TestPlacement(/*restPartOne=*/true, /*pose=*/false)) >= 0;
 }
 
-// The placed model posed at the object's animation time, then placed again.
-static void PosePlacedObject(int32_t object, int32_t typeRow) {
-    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const int32_t model = NearestModel(t);
-    Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                        /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-    PlaceModel(object, o, t, model, /*restPartOne=*/false);
-}
-
+// Placed with part 1 at rest, then posed at the object's animation time and placed again
+// (the pose moves the parts).
 bool PoseObjectForTest(int32_t object, int32_t typeRow) {
     if (!PlaceObjectForTest(object, typeRow)) return false;
-    PosePlacedObject(object, typeRow);
+    PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     return true;
+}
+
+int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level) {
+    return PlaceObjectAtLevel(object, typeRow, level, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
 }
 
 namespace {
@@ -257,7 +230,8 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
     Vector3Type c;
     const float r = ObjectTestRadius(object, typeRow, c);
     if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
-    PosePlacedObject(object, typeRow);  // only objects whose radius holds the point
+    // Posed only when its radius holds the point.
+    PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
     const int32_t model = NearestModel(t);
     const int32_t clipPart =
@@ -288,8 +262,7 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
                 const ObjectItemType* type = TypeRow(o.ObjectType);
                 const ObjectItemType* display = TypeRow(o.DisplayType);
                 if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
-                const uint8_t k = display->Kind;
-                if (k == 1 || k == 3 || k == 4 || k == 6 || k == 7 || !display->SurfaceFlag) continue;
+                if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
                 TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
             }
     aboveObject = s.AboveObject;
@@ -313,7 +286,7 @@ void FitObjectsToGround() {
     for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
         MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* t = TypeRow(o.DisplayType);
-        if (!t || t->Kind != KindFittedToGround) continue;
+        if (!t || t->Kind != ObjectKindFitted) continue;
         o.GroundOffsets.clear();
         const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
         if (g0 <= NoGroundHeight) continue;  // over a hole or off the map: not fitted
@@ -347,7 +320,7 @@ void ApplyGroundOffsets(int32_t object, int32_t model) {
     // Where this model's share starts, and whether the list still matches the models.
     size_t start = 0, total = 0, own = 0;
     bool found = false;
-    if (t && t->Kind == KindFittedToGround)
+    if (t && t->Kind == ObjectKindFitted)
         for (const int32_t m : t->Models) {
             if (!ModelRow(m)) continue;
             const size_t n = size_t(ModelVertexCount(m));

@@ -25,6 +25,9 @@ float GetGroundHeight(float x, float z);
 bool PlaceObjectForTest(int32_t object, int32_t typeRow);
 // PlaceObjectForTest, then the model posed at the object's animation time and placed again.
 bool PoseObjectForTest(int32_t object, int32_t typeRow);
+// The model of level `level` posed at the object's animation time and placed where it
+// stands (facing the camera); the model row, -1 when the object, type or model is missing.
+int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level);
 // The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
 // (distance mode 0: about the object's position; 1: about its cell's centre). A point is
 // near the object when its horizontal distance from the centre is at most the radius.

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
+#include "render/UnitRender.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

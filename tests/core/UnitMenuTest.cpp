@@ -7,10 +7,10 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "tests/support/ScratchFolder.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "world/UnitGrid.h"
 
 #include "../support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
@@ -26,6 +25,8 @@
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 // motion and keeps its feet on the terrain.
 #include <cmath>
 
+#include "base/UnitActions.h"
 #include "base/UnitSettings.h"
-#include "game/UnitActions.h"
 #include "tests/support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
 
 namespace {

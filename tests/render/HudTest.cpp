@@ -3,6 +3,7 @@
 #include "tests/support/InterfaceTestSupport.h"
 
 #include "render/UnitCaptions.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <set>
 
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

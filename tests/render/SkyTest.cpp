@@ -7,6 +7,7 @@
 #include "base/UnitSettings.h"
 #include "render/UnitRender.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

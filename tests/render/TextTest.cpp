@@ -7,6 +7,7 @@
 #include "base/UnitUtils.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitMeshSlots.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

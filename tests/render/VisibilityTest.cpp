@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "core/UnitFrame_State.h"
+#include "base/UnitObjectKinds.h"
 #include "render/UnitVisibility.h"
 #include "tests/support/TerrainTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class VisibilityTest : public TerrainTest {
         return int32_t(Mesh.ModelLibrary.size()) - 1;
     }
     static int32_t Object(int32_t model, Vector3Type at, uint8_t castShadow = 0, float heightOffset = 0) {
-        const int32_t type = AddObjectType(100, 0, model);
+        const int32_t type = AddObjectType(100, ObjectKindPlain, model);
         GroundObjectList[size_t(type)].CastShadow = castShadow;
         const int32_t o = AddMapObject(type, at.x, at.z, at.y);
         MapObjectList[size_t(o)].HeightOffset = heightOffset;

@@ -8,6 +8,7 @@
 #include "base/UnitSettings.h"
 #include "render/UnitRegionCache.h"
 #include "tools/writers/WaterSettingsWriter.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

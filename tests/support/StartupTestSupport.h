@@ -27,7 +27,6 @@
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRenderTargets.h"

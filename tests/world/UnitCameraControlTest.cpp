@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "base/UnitObjectKinds.h"
 #include "platform/PlatformFramework.h"
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -340,7 +342,7 @@ TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMo
 // the margins; without such objects it is not set.
 TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
     const int32_t wall = LoadModel("wall", {Wall(10, 2)});
-    const int32_t plain = AddObjectType(100, 0, wall);
+    const int32_t plain = AddObjectType(100, ObjectKindPlain, wall);
     AddMapObject(plain, 500, 500);
     StrategyHeightLimit = 99;
     ComputeStrategyBounds();
@@ -348,7 +350,7 @@ TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
     EXPECT_FLOAT_EQ(StrategyHeightLimit, SystemSettings.STRATEGYBORDER[4]);
     for (const float v : StrategyExtent) EXPECT_FLOAT_EQ(v, 0);
 
-    const int32_t always = AddObjectType(100, 0, wall);
+    const int32_t always = AddObjectType(100, ObjectKindPlain, wall);
     GroundObjectList[size_t(always)].AlwaysRender = true;
     const int32_t turned = AddMapObject(always, 100, 200);
     MapObjectList[size_t(turned)].Direction = Vector3(1, 0, 0);  // the wall runs along z

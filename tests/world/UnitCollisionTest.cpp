@@ -3,6 +3,7 @@
 // object's stop and the line of reach.
 #include "world/UnitCollision.h"
 
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "tests/support/WorldModelTestSupport.h"
 #include "world/UnitTerrain.h"
@@ -72,7 +73,7 @@ TEST_F(CollisionTest, WalkersAgainstObjectsAndGround) {
     GroundObjectList[size_t(WallType)].SolidFlag = false;
     EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
     GroundObjectList[size_t(WallType)].SolidFlag = true;
-    GroundObjectList[size_t(WallType)].Kind = 3;
+    GroundObjectList[size_t(WallType)].Kind = ObjectKindFogged;
     EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
 }
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "tests/graphics/MeshTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
@@ -218,7 +219,7 @@ TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {
 
 TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     const int32_t m = LoadModel("off", {Square(1, 0.5f, 2)});  // x 1..3, y 0.5, z -1..1
-    const int32_t t = AddObjectType(10, 0, m);
+    const int32_t t = AddObjectType(10, ObjectKindPlain, m);
     const int32_t o = AddMapObject(t, 5, -3, 2);
     MapObjectList[size_t(o)].Scale = 2;
     MapObjectList[size_t(o)].HeightOffset = 1;
@@ -267,7 +268,7 @@ class FitTest : public SurfaceTest {
                 SetCorner(c, r, x <= 0 ? 0.25f * x : 0.5f * z);
             }
         Model = LoadModel("decal", {Square(2, 0.1f), Square(1, 0.2f)});
-        Type = AddObjectType(10, 5, Model);
+        Type = AddObjectType(10, ObjectKindFitted, Model);
         GroundObjectList[size_t(Type)].Models = {Model, Model};  // two levels of one model
         First = AddMapObject(Type, -36, 20, Slope(-36, 20));
         Second = AddMapObject(Type, 20, -36, Slope(20, -36));
