@@ -25,11 +25,6 @@
 
 TSound Sound;
 
-int32_t RoundHalfEven(double x) {
-    if (!(x > -2147483648.0 && x < 2147483647.0)) return x > 0 ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(std::nearbyint(x));
-}
-
 bool SoundFileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(ResolvePath(path), ec);

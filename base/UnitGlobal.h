@@ -10,9 +10,9 @@
 // process ends except by those loaders. Each group has its own reset so that start-up and
 // tests begin from known values; ResetGlobalState runs them all.
 //
-// State that one unit owns lives with that unit, not here: the frame tick's clocks, the
-// sky change and the guide in core/UnitFrame_State.h (reset by ResetFrame), the camera
-// in world/UnitCameraControl.h (ResetCameraControl).
+// State that one unit owns lives with that unit, not here: the clocks and the sky change
+// in world/UnitWorldClocks.h (ResetWorldClocks), the guide in world/UnitGuide.h
+// (ResetGuide), the camera in world/UnitCameraControl.h (ResetCameraControl).
 //
 // Tables are addressed by a 0-based row and -1 means none; routines that take a row
 // check it.

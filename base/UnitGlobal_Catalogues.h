@@ -52,7 +52,7 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     float DescHeight = 0;
     bool DescShow = false;
     uint32_t DescColor = 0xFFFFFFFF;
-    bool LightingOn = true;
+    bool LightingOn = true;  // LIGHT, OBJECT_LIGHT: parts of the type are lit; kept in saved games
     bool DiffuseAlpha = false;
     float HealthMax = 100, HealthArmor = 0, ThrowFactor = 0;
     bool Collision = false;
@@ -87,7 +87,6 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     float EventNearDist = 0, EventFarDist = 0;  // EVENTNEARDIST, EVENTFARDIST
     uint8_t DistScaleMode = 0;                  // DISTSCALEMODE
     bool Work = false;                          // WORK
-    uint8_t Light = 0;                          // LIGHT, OBJECT_LIGHT
     float GravityFactor = 1;                    // GRAVITYFACTOR
     int32_t SoundStep = -1;                     // SOUNDSTEP
     float NewHeightOffset = 0, NewScale = 1;    // taken by newly placed objects of the type
@@ -103,7 +102,7 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     int32_t Id = 0;  // by which files and placed objects name the type
     std::string Description;
     float Scale = 1;                       // baked into the first model at load; 1 afterwards
-    bool Visible = true, Enabled = false;  // the type's switches (ITEM_VISIBLE, ITEM_ENABLED)
+    bool Enabled = false;                  // ITEM_ENABLED
     std::vector<std::string> ModelNames;   // model file per level of detail
     std::vector<int32_t> GeometryParts;    // per level: 1 when part 1 has vertices, else 2
     float Radius = 0;                      // the largest |x| or |z| bound of the first model
@@ -111,6 +110,8 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
+    // Items of the type are drawn on the map (the catalogue's display column; ITEM_VISIBLE;
+    // kept in saved games).
     bool ItemShown = true;
     std::vector<int32_t> ItemModels;
     std::vector<float> ItemLodDistances;

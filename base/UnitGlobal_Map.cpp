@@ -89,7 +89,10 @@ static void ZeroUntouched(void* grid, size_t bytes) {
     }
 }
 
+uint32_t MapGeneration = 0;
+
 void ResetWorldTables() {
+    ++MapGeneration;
     CellSizeX = CellSizeZ = 8;
     MapWidth = MapHeight = MaxMapSize;
     ZeroUntouched(GroundCellGrid, sizeof GroundCellGrid);

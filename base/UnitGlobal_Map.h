@@ -247,4 +247,7 @@ extern IntegerListType (&MapFXRegions)[RegionGridSize];
 extern IntegerListType AlwaysVisibleObjectList;  // MapObjectList rows of kind 15 or AlwaysRender types
 extern IntegerListType AttachedSoundSourceList;  // MapSoundSourceList rows with an attach kind
 
+// Raised whenever the map tables are replaced (a world load's commit, a reset): a script run
+// that finds it changed under a command ends, since its rows belong to the old world.
+extern uint32_t MapGeneration;
 void ResetWorldTables();  // map tables, index lists, grids zero, grid geometry defaults

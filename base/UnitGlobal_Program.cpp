@@ -1,5 +1,11 @@
 #include "base/UnitGlobal_Program.h"
 
+#include <cstring>
+#include <memory>
+
+#include "platform/DrawDevice.h"
+#include "platform/PlatformFramework.h"
+
 SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
 TopScoreItemType TopScores[TopScoreCount];
 MessageLineType MessageList[MessageLineCount];
@@ -41,6 +47,25 @@ int32_t FindKeyName(const std::string& name) {
     for (int32_t i = 0; i < KeyCodeCount; ++i)
         if (KeyNameTable[i] == name) return i;
     return -1;
+}
+
+float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
+
+void SetMousePos(int32_t x, int32_t y) {
+    PlatformSetCursorPos(x, y);
+    MouseX = x;
+    MouseY = y;
+}
+
+void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
+
+void ClearInputState() {
+    LastKey = 0;
+    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ReturnCursorHome();
+    ClickConsumed = true;
 }
 
 int32_t PlayerCharacter = 0;
@@ -85,3 +110,25 @@ std::string TextureGrassFolder, TextureGroundFolder, TextureShadeFolder, Texture
     TextureSkyFolder, TextureSystemFolder;
 TDrawDevice* D3DDevice;
 TDrawSprite* SpriteObject;
+
+namespace {
+std::unique_ptr<TDrawSprite> OwnedSprite;  // what SpriteObject points at
+TDrawDevice* SpriteDevice = nullptr;       // the device it was made for
+}  // namespace
+
+TDrawSprite* DeviceSprite() {
+    if (!D3DDevice) return nullptr;
+    if (!SpriteObject || SpriteDevice != D3DDevice) {
+        ReleaseSpriteObject();
+        OwnedSprite = std::make_unique<TDrawSprite>(*D3DDevice);
+        SpriteObject = OwnedSprite.get();
+        SpriteDevice = D3DDevice;
+    }
+    return SpriteObject;
+}
+
+void ReleaseSpriteObject() {
+    OwnedSprite.reset();
+    SpriteObject = nullptr;
+    SpriteDevice = nullptr;
+}

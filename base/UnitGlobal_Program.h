@@ -57,6 +57,7 @@ extern bool GameJustLoaded;
 
 constexpr int32_t NominalFrameRate = 30;
 extern float TimeScale;         // 30 / measured frames per second, at most 4
+float FrameStep();              // dt of this frame in seconds: TimeScale / 30
 extern uint32_t LastFrameTime;  // milliseconds of the previous frame
 extern int32_t FrameCounter;    // frames drawn; restarts at 0 after 1,000,000
 
@@ -72,6 +73,11 @@ extern int32_t MouseX, MouseY;            // cursor in client pixels
 extern int32_t CursorHomeX, CursorHomeY;  // the window centre, where the cursor returns
 extern bool ClickConsumed;                // a click was used by a menu, or input was cleared
 int32_t FindKeyName(const std::string& name);  // first KeyNameTable entry equal to name, -1 none
+// The cursor and the input state as the world, the loader and the menus set them (the input
+// callbacks that fill the table are program start's).
+void SetMousePos(int32_t x, int32_t y);  // client point of the 3D window; MouseX and MouseY follow
+void ReturnCursorHome();                 // SetMousePos(CursorHomeX, CursorHomeY)
+void ClearInputState();                  // forgets all input and returns the cursor home
 
 extern int32_t ScreenWidth, ScreenHeight;  // back-buffer size in pixels
 extern float CameraDistance;               // camera distance parameter of the player controller
@@ -118,4 +124,9 @@ class TDrawSprite;
 // sets it to the framework's GL device; tests and headless tools to a recording device
 // (TDrawDevice::CreateRecording). Null: nothing is drawn or made on a device.
 extern TDrawDevice* D3DDevice;
-extern TDrawSprite* SpriteObject;  // the 2D sprite on that device; program start owns it
+// The one 2D sprite, on D3DDevice: program start makes it with the device (DeviceSprite) and
+// releases it before the device goes (ReleaseSpriteObject), as releasing the mesh engine's
+// drawing does; every sprite draw of the engine takes it through DeviceSprite.
+extern TDrawSprite* SpriteObject;
+TDrawSprite* DeviceSprite();  // SpriteObject, made first for D3DDevice when it has none; null without one
+void ReleaseSpriteObject();   // SpriteObject released (its buffer on the device it was made for)

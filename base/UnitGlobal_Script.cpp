@@ -20,11 +20,13 @@ uint32_t ScriptGeneration = 0;
 ScriptLinesHandle GlobalScriptHandle() { return ScriptLinesHandle(ScriptLinesHandle(), &GlobalScript); }
 ScriptVarsHandle GlobalVarsHandle() { return ScriptVarsHandle(ScriptVarsHandle(), &GlobalVars); }
 
-int32_t FindGlobalVar(const std::string& name) {
-    for (size_t i = 0; i < GlobalVars.size(); ++i)
-        if (GlobalVars[i].Name == name) return static_cast<int32_t>(i);
+int32_t FindScriptVar(const ScriptVarType& vars, std::string_view name) {
+    for (size_t i = 0; i < vars.size(); ++i)
+        if (vars[i].Name == name) return static_cast<int32_t>(i);
     return -1;
 }
+
+int32_t FindGlobalVar(std::string_view name) { return FindScriptVar(GlobalVars, name); }
 
 void ResetScriptTables() {
     GlobalScriptName.clear();

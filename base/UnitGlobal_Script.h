@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -174,5 +175,8 @@ extern std::vector<GroundWayType> WayList;  // the files' ways, then a reversed 
 extern int32_t ForwardWayHigh;              // the last way of the files; -1 when there is none
 extern TalkDataType TalkState;
 extern uint32_t ScriptGeneration;                // raised whenever the script tables are replaced
-int32_t FindGlobalVar(const std::string& name);  // first exact match of the name, -1 when absent
+// The first variable of a list whose Name equals the name exactly (names are stored
+// upper-case), -1 when there is none.
+int32_t FindScriptVar(const ScriptVarType& vars, std::string_view name);
+int32_t FindGlobalVar(std::string_view name);  // in GlobalVars
 void ResetScriptTables();                        // script tables empty, handler lines -1, TalkState none

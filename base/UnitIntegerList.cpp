@@ -88,7 +88,7 @@ void IntegerListType::Release() {
     handle_ = 0;
 }
 
-int32_t IntegerListType::Count() const { return handle_ == 0 ? 0 : Store().Blocks[handle_].Count; }
+int32_t IntegerListType::StoredCount() const { return Store().Blocks[handle_].Count; }
 
 int32_t IntegerListType::Get(int32_t index) const {
     if (handle_ == 0) return -1;
@@ -147,10 +147,7 @@ int32_t IntegerListType::IndexOf(int32_t value) const {
     return -1;
 }
 
-const int32_t* IntegerListType::begin() const {
-    static const int32_t none = 0;
-    return handle_ == 0 ? &none : Store().Blocks[handle_].Data.get();
-}
+const int32_t* IntegerListType::StoredBegin() const { return Store().Blocks[handle_].Data.get(); }
 
 IntegerListStoreFigures GetIntegerListStoreFigures() {
     StoreType& s = Store();

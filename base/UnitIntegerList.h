@@ -26,7 +26,8 @@ class IntegerListType {
         if (handle_ != 0) Release();
     }
 
-    int32_t Count() const;
+    // Most lists of a grid are empty: their count and entries are answered here, inline.
+    int32_t Count() const { return handle_ == 0 ? 0 : StoredCount(); }
     bool Empty() const { return Count() == 0; }
     int32_t Get(int32_t index) const;  // -1 when index is out of range
     int32_t operator[](int32_t index) const { return Get(index); }
@@ -39,10 +40,13 @@ class IntegerListType {
     void Clear() {                              // empty, storage given back
         if (handle_ != 0) Release();
     }
-    const int32_t* begin() const;
-    const int32_t* end() const { return begin() + Count(); }
+    const int32_t* begin() const { return handle_ == 0 ? NoEntries : StoredBegin(); }
+    const int32_t* end() const { return handle_ == 0 ? NoEntries : StoredBegin() + StoredCount(); }
 
   private:
+    static constexpr int32_t NoEntries[1] = {0};  // where an empty list begins and ends
+    int32_t StoredCount() const;
+    const int32_t* StoredBegin() const;
     void Release();
     uint32_t handle_ = 0;
 };

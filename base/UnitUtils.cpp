@@ -3,6 +3,8 @@
 #include "base/UnitGlobal_Program.h"
 #include "platform/PlatformTime.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,15 +44,23 @@ static std::string Finish(std::string_view token, bool upperCase) {
     return t;
 }
 
-std::string NextToken(bool upperCase, bool pipe) {
-    const size_t len = TokenLine.size();
-    if (TokenPos >= len) return std::string();
+std::string_view NextTokenView(TokenCursorType& cursor, bool pipe) {
+    const std::string_view line = cursor.Line;
+    const size_t len = line.size();
+    if (cursor.Position >= len) return line.substr(len);
     // Spaces are skipped only while a character follows them.
-    while (TokenPos + 1 < len && TokenLine[TokenPos] == ' ') ++TokenPos;
-    size_t end = TokenPos;
-    while (end < len && TokenLine[end] != ',' && !(pipe && TokenLine[end] == '|')) ++end;
-    std::string_view token(TokenLine.data() + TokenPos, end - TokenPos);
-    TokenPos = end < len ? end + 1 : len;
+    while (cursor.Position + 1 < len && line[cursor.Position] == ' ') ++cursor.Position;
+    size_t end = cursor.Position;
+    while (end < len && line[end] != ',' && !(pipe && line[end] == '|')) ++end;
+    const std::string_view token = line.substr(cursor.Position, end - cursor.Position);
+    cursor.Position = end < len ? end + 1 : len;
+    return TrimView(token);
+}
+
+std::string NextToken(bool upperCase, bool pipe) {
+    TokenCursorType cursor{TokenLine, TokenPos};
+    const std::string_view token = NextTokenView(cursor, pipe);
+    TokenPos = cursor.Position;
     return Finish(token, upperCase);
 }
 
@@ -79,11 +89,13 @@ void SplitKeyValue(std::string_view text, std::string& left, std::string& right)
     right = Trim(r);
 }
 
-std::string Trim(std::string_view text) {
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
+
+std::string_view TrimView(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
 
 std::string UpperCase(std::string_view text) {
@@ -148,10 +160,12 @@ bool ParseInt(std::string_view s, int32_t& value) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A well-formed number (FloatPrefix); one beyond the float range reads as 0.
 float ParseFloat(std::string_view s) {
-    std::string copy(s);  // strtof needs a terminated string
-    const float v = std::strtof(copy.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0f;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    float v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && std::isfinite(v) ? v : 0.0f;
 }
 
 std::string_view SkipBlanks(std::string_view s) {
@@ -214,7 +228,14 @@ float LeadingTextToFloat(std::string_view text) {
     return n == 0 ? 0.0f : ParseFloat(text.substr(0, n));
 }
 
-int32_t TruncFloat(float x) {
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+int32_t TruncFloatEdge(float x) {
     if (!std::isfinite(x)) return 0;
     const double d = x;
     if (d >= 2147483647.0) return std::numeric_limits<int32_t>::max();
@@ -234,294 +255,32 @@ int32_t TruncFloat(float x) {
 
 int32_t RoundFloat(float x) { return TruncFloat(x + 0.5f); }
 
+int32_t RoundHalfEven(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    // Worked out by hand so the caller's rounding mode cannot change it.
+    const double below = std::floor(x), fraction = x - below;
+    double r = below;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0)) r += 1;
+    return static_cast<int32_t>(r);
+}
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 int32_t FloatBits(float x) {
     int32_t bits;
     std::memcpy(&bits, &x, 4);
     return bits;
 }
 
-const char* const ScriptCommandNames[ScriptCommandCount] = {
-    "NONE",
-    "ATTR",
-    "DATA",
-    "TEXT",
-    "ARRAY",
-    "LIST",
-    "ITEM",
-    "SAY",
-    "OUT",
-    "IN",
-    "IN_IF",
-    "IN_IF_G",
-    "IN_IF_ITEM",
-    "IN_IF_MONEY",
-    "IN_IF_QUEST",
-    "WAIT",
-    "BARTER",
-    "END",
-    "JUMP",
-    "TRANS",
-    "TRANS_G",
-    "SET",
-    "INC",
-    "DEC",
-    "SET_G",
-    "INC_G",
-    "DEC_G",
-    "COPY",
-    "COPY_G",
-    "PEEK_G",
-    "POKE_G",
-    "ADD",
-    "ADD_G",
-    "SUB",
-    "SUB_G",
-    "MUL",
-    "MUL_G",
-    "DIV",
-    "DIV_G",
-    "VECTOR_NORMALIZE",
-    "VECTOR_CROSS",
-    "VECTOR_MAGNITUDE",
-    "IF",
-    "IF_G",
-    "IF_ITEM",
-    "IF_WAY_END",
-    "IF_OBJECT_VISIBLE",
-    "IF_OBJECT_ENABLED",
-    "IF_CHARACTER_VISIBLE",
-    "IF_CHARACTER_ENABLED",
-    "IF_CHARACTER_NEAR",
-    "IF_OBJECT_NEAR",
-    "IF_ITEM_NEAR",
-    "IF_QUEST",
-    "IF_INFO",
-    "IF_SAVE",
-    "IF_MONEY",
-    "IF_WEAPON_IN_HAND",
-    "COMP_G",
-    "MONEY_ADD",
-    "MONEY_SUB",
-    "ITEM_ADD",
-    "ITEM_SUB",
-    "ITEM_SUB_ALL",
-    "ITEM_GIVE",
-    "ITEM_GIVE_ALL",
-    "ITEM_TAKE",
-    "ITEM_TAKE_ALL",
-    "ITEM_VISIBLE",
-    "ITEM_ENABLED",
-    "ITEM_RESTORE",
-    "ITEM_SCHEDULE_OWNER",
-    "ITEM_PROCEDURE_OWNER",
-    "POINTS_ADD",
-    "OBJECT_ADD",
-    "OBJECT_DELETE",
-    "OBJECT_CHANGE_MESH",
-    "OBJECT_BOX",
-    "OBJECT_ID_OWNER",
-    "OBJECT_CHANGE",
-    "OBJECT_VISIBLE",
-    "OBJECT_ENABLED",
-    "OBJECT_SET_ANIMATION",
-    "OBJECT_MOVE_SPEED",
-    "OBJECT_MOVE_STOP",
-    "OBJECT_SWITCH_WAY",
-    "OBJECT_CHANGE_SPEED",
-    "OBJECT_CHANGE_NEAR",
-    "OBJECT_VISIBLE_NEAR",
-    "OBJECT_ENABLED_NEAR",
-    "OBJECT_SET_ANIMATION_NEAR",
-    "OBJECT_USE_NEAR",
-    "OBJECT_SCHEDULE_NEAR",
-    "OBJECT_PROCEDURE_NEAR",
-    "OBJECT_MOVE_SPEED_NEAR",
-    "OBJECT_MOVE_STOP_NEAR",
-    "OBJECT_POS",
-    "OBJECT_GET_POS",
-    "OBJECT_GET_POS_OWNER",
-    "OBJECT_POS_OBJ",
-    "OBJECT_POS_CHAR",
-    "OBJECT_POS_MAIN",
-    "OBJECT_POS_CAMERA",
-    "OBJECT_POS_OBJ_OWNER",
-    "OBJECT_POS_CHAR_OWNER",
-    "OBJECT_DEEP",
-    "OBJECT_DESC",
-    "OBJECT_LIGHT",
-    "OBJECT_LIGHT_OWNER",
-    "OBJECT_CHANGE_NEAR_CHAR",
-    "OBJECT_CHANGE_OWNER",
-    "OBJECT_SET_ANIMATION_OWNER",
-    "OBJECT_USE_OWNER",
-    "OBJECT_SCHEDULE_OWNER",
-    "OBJECT_PROCEDURE_OWNER",
-    "OBJECT_FX_OWNER",
-    "OBJECT_BLOW_OWNER",
-    "OBJECT_BLOW_OBJ_OWNER",
-    "OBJECT_BLOW_CHAR_OWNER",
-    "OBJECT_THROW_OBJ_OWNER",
-    "OBJECT_THROW_MAIN_OWNER",
-    "OBJECT_MOVE_SPEED_OWNER",
-    "OBJECT_MOVE_STOP_OWNER",
-    "OBJECT_SWITCH_WAY_OWNER",
-    "OBJECT_CHANGE_SPEED_OWNER",
-    "OBJECT_GET_SPEED_OWNER",
-    "OBJECT_SET_SPEED_OWNER",
-    "OBJECT_VISIBLE_OWNER",
-    "OBJECT_ENABLED_OWNER",
-    "OBJECT_VISIBLE_OUTSIDE_FAR_OWNER",
-    "OBJECT_VISIBLE_INSIDE_NEAR_OWNER",
-    "OBJECT_USE_INSIDE_NEAR_OWNER",
-    "OBJECT_COUNT_INSIDE_NEAR_OWNER",
-    "OBJECT_SHOW_HEALTH_OWNER",
-    "OBJECT_LINK_OBJ_NEAR_OWNER",
-    "OBJECT_LINK_FREE_OWNER",
-    "OBJECT_LINK_OBJ_NEAR",
-    "OBJECT_LINK_FREE_NEAR",
-    "OBJECT_SHADOW_SOURCE_OBJ_OWNER",
-    "OBJECT_ROTATE_OWNER",
-    "OBJECT_SET_THROW",
-    "CHARACTER_VISIBLE",
-    "CHARACTER_ENABLED",
-    "CHARACTER_WALK",
-    "CHARACTER_USE",
-    "CHARACTER_POS_CHAR",
-    "CHARACTER_POS_MAIN",
-    "CHARACTER_VISIBLE_NEAR",
-    "CHARACTER_ENABLED_NEAR",
-    "CHARACTER_VISIBLE_OWNER",
-    "CHARACTER_ENABLED_OWNER",
-    "CHARACTER_THROW_OBJ_OWNER",
-    "CHARACTER_PROCEDURE_OWNER",
-    "CHARACTER_SCHEDULE_OWNER",
-    "CHARACTER_AI_OWNER",
-    "CHARACTER_AI",
-    "CHARACTER_RESET",
-    "CHARACTER_RESET_OWNER",
-    "CHARACTER_PARAM_SET",
-    "CHARACTER_PARAM_ADD",
-    "CHARACTER_PARAM_SUB",
-    "CHARACTER_PARAM_SET_OWNER",
-    "CHARACTER_PARAM_ADD_OWNER",
-    "CHARACTER_PARAM_SUB_OWNER",
-    "CHARACTER_POS_OBJ_OWNER",
-    "CHARACTER_SHOW_HEALTH",
-    "CHARACTER_SHOW_HEALTH_OWNER",
-    "CHARACTER_LINK_OBJ_NEAR",
-    "CHARACTER_DESC",
-    "CHARACTER_SET_ACTION",
-    "CHARACTER_TEST_COLLISION_OWNER",
-    "HELP_FIND_ITEM",
-    "HELP_FIND_OBJECT",
-    "HELP_FIND_CHARACTER",
-    "HELP_FIND_ANIMAL",
-    "SOUND",
-    "SOUND_3D",
-    "WAVE",
-    "MUSIC",
-    "SOUND_VOLUME",
-    "SOUND_AMBIENT",
-    "SOUND_STOP_ALL",
-    "ANIMAL_ADD",
-    "ANIMAL_CHANGE_NEAR",
-    "ANIMAL_VISIBLE_NEAR",
-    "MAIN_CHARACTER_SWITCH",
-    "MAIN_CHARACTER_POS_CHAR",
-    "MAIN_CHARACTER_POS_OBJ_NEAR",
-    "MAIN_CHARACTER_POS_OBJ_OWNER",
-    "MAIN_CHARACTER_PARAM_ADD",
-    "MAIN_CHARACTER_PARAM_SUB",
-    "MAIN_CHARACTER_TALK",
-    "CAMERA",
-    "CAMERA_COLLISION",
-    "CAMERA_POS",
-    "MASK",
-    "VIEW",
-    "MOVIE_BAR",
-    "WATER_PARAM",
-    "WATER_SHADER",
-    "SHADOWS",
-    "WATER",
-    "MIRROR",
-    "SUNFLARE",
-    "GROUND",
-    "SHADOW_SOURCE_SKY",
-    "LIGHT_SOURCE",
-    "SHADOW_VOL",
-    "EXECUTE",
-    "MESSAGE",
-    "DESC",
-    "WAY_POINT_OBJECT_NEAR",
-    "SET_QUEST",
-    "SET_INFO",
-    "CANGET",
-    "CANUSE",
-    "GAMEEND",
-    "GAMEEXIT",
-    "SAVE",
-    "LOAD",
-    "SAVE_GROUND",
-    "LOAD_GROUND",
-    "SAVE_OBJECTS",
-    "LOAD_OBJECTS",
-    "IMPORT_MAP",
-    "EXPORT_DATA",
-    "IMPORT_DATA",
-    "EXPORT_QUEST",
-    "IMPORT_QUEST",
-    "EXPORT_CHARACTER",
-    "IMPORT_CHARACTER",
-    "SCHEDULE_OFF",
-    "SCHEDULE_HIDE",
-    "TIME",
-    "TIMERUN",
-    "GPS",
-    "MENU",
-    "MENU_LOAD",
-    "MENU_SAVE",
-    "MENU_TOPS",
-    "FATIGUE",
-    "HUNGER",
-    "LOAD_ENABLED",
-    "SAVE_ENABLED",
-    "TOPS_ENABLED",
-    "TEXTURE_DIR",
-    "VIEW_DIST",
-    "RANDOM",
-    "ADD_CHARACTER",
-    "MENU2D_CLEAR",
-    "MENU2D_BACK",
-    "MENU2D_ADD",
-    "MENU2D_FLIP",
-    "MENU2D_OFFSET",
-    "CURSOR",
-    "SKY_BACK",
-    "SKY",
-    "FLOOR",
-    "LIGHT",
-    "LIGHT_GAMMA",
-    "SHADOW_VOLDIST",
-    "SHADOW_VOLCOLOR",
-    "WEATHER",
-    "WEATHER_MIN_DIST",
-    "FOG",
-    "STRATEGYBORDER",
-    "FILE_EXISTS",
-    "FILE_SIZE",
-    "FILE_REWRITE",
-    "FILE_RESET",
-    "FILE_WRITE",
-    "FILE_WRITE_G",
-    "FILE_READ",
-    "FILE_READ_G",
-    "FILE_CLOSE",
-    "INPUT_G",
-    "MOUSE_SPEED",
-};
 
 // The code of a command word, from a hash index of the names made on first use: the
-// pre-compiler asks for the code of every token of every script line it reads.
+// pre-compiler asks for the code of every token of every script line it reads, and the
+// executor for every line it runs, labels and comments too.
 static int32_t CommandNameCode(std::string_view word) {
     static const std::unordered_map<std::string_view, int32_t> codes = [] {
         std::unordered_map<std::string_view, int32_t> index;
@@ -536,12 +295,17 @@ static int32_t CommandNameCode(std::string_view word) {
 int32_t ScriptCommandCode(std::string_view word) {
     if (word.empty()) return 0;
     if (word[0] == '#') {
-        // Pre-compiled lines carry their code as "#" and three digits.
+        // Pre-compiled lines carry their code as "#" and three digits; a sign, a blank or a
+        // fourth "#" in them makes no code, and a number past the table none either.
         const std::string_view digits = word.substr(1, 3);
         int32_t code = 0;
-        return IsWholeInt(digits, &code) ? code : 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return 0;
+            code = code * 10 + (c - '0');
+        }
+        return !digits.empty() && code < ScriptCommandCount ? code : 0;
     }
-    return CommandNameCode(word);
+    return CommandNameCode(word.substr(0, 255));
 }
 
 float DirectionAngle(float a, float b) {

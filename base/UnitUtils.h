@@ -5,9 +5,12 @@
 // Upper-casing changes only a..z; the accented letters of code page 1250 stay as they are.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/ScriptCommandNames.h"
 
 // Log ("Engine.log" in the script folder). Off: nothing turns it on in the game, so no
 // file is ever touched; tests and tools may switch it on.
@@ -21,8 +24,17 @@ std::string NextToken(bool upperCase = false, bool pipe = false);
 std::string RestOfLine(bool upperCase = false);
 std::string TakeRestOfLine(bool upperCase = false);
 void SplitKeyValue(std::string_view text, std::string& left, std::string& right);
+// The tokenizer's rules on a cursor of the caller's own, for a caller that splits a line
+// while other code may be using the shared line (the script executor). The field is a view
+// into the cursor's line, trimmed, as written; the shared tokenizer runs on this.
+struct TokenCursorType {
+    std::string_view Line;
+    size_t Position = 0;  // the next character to look at
+};
+std::string_view NextTokenView(TokenCursorType& cursor, bool pipe);
 
 std::string Trim(std::string_view text);  // drops codes 0..32 at both ends
+std::string_view TrimView(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string UpperCaseShortString(std::string_view text);                // cut to 255, upper-cased
 int32_t PosNoCase(std::string_view needle, std::string_view haystack);  // 1-based, -1 if absent
@@ -36,21 +48,41 @@ bool IsWholeFloat(std::string_view text, float* value = nullptr);
 // well-formed number at the start of the text after blanks; 0 when there is none.
 int32_t LeadingTextToInt(std::string_view text);
 int64_t LeadingTextToInt64(std::string_view text);  // the same over 64 bits (saturating)
+int HexDigitValue(char c);  // 0..15, -1 when c is no hexadecimal digit
 float LeadingTextToFloat(std::string_view text);
 
-int32_t TruncFloat(float x);  // toward zero after rounding to 5 decimals
+// Toward zero after rounding to 5 decimals. Inline for the common case, a value in range
+// whose fraction is below .99999 (plain truncation); the rest goes to TruncFloatEdge.
+int32_t TruncFloatEdge(float x);
+inline int32_t TruncFloat(float x) {
+    const double a = std::fabs(double(x));
+    if (a < 2147483647.0 && a - std::floor(a) < 0.99999) return static_cast<int32_t>(double(x));
+    return TruncFloatEdge(x);
+}
 int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
+// The plain "round": to the nearest integer, halves to the even one (12.5 gives 12, 13.5
+// gives 14), whatever the rounding mode; saturates at the int32 range, NaN gives 0.
+int32_t RoundHalfEven(double x);
 int32_t FloatBits(float x);
 
-constexpr int ScriptCommandCount = 277;
-extern const char* const ScriptCommandNames[ScriptCommandCount];
-// The codes the script loader and the pre-compiler act on (rows of ScriptCommandNames): the
-// six declaration words, the talk and message words, and the words a line is rewritten for.
-constexpr int32_t CommandAttr = 1, CommandData = 2, CommandText = 3, CommandArray = 4, CommandList = 5,
-                  CommandItem = 6;
-constexpr int32_t CommandSay = 7, CommandOut = 8, CommandIn = 9, CommandInIfQuest = 14;  // IN .. IN_IF_QUEST
-constexpr int32_t CommandJump = 18, CommandIf = 42, CommandIfG = 43, CommandWave = 177, CommandMessage = 209,
-                  CommandDesc = 210, CommandLight = 258;
+// A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no
+// drive (":") and no "..". Names that scripts and saved games give are checked with it.
+bool IsPlainFileName(std::string_view name);
+
+// The codes the script loader and the pre-compiler act on: the six declaration words, the
+// talk and message words, and the words a line is rewritten for.
+constexpr int32_t CommandAttr = ScriptCode("ATTR"), CommandData = ScriptCode("DATA"), CommandText = ScriptCode("TEXT"),
+                  CommandArray = ScriptCode("ARRAY"), CommandList = ScriptCode("LIST"), CommandItem = ScriptCode("ITEM");
+constexpr int32_t CommandSay = ScriptCode("SAY"), CommandOut = ScriptCode("OUT"), CommandIn = ScriptCode("IN"),
+                  CommandInIfQuest = ScriptCode("IN_IF_QUEST");  // IN .. IN_IF_QUEST
+constexpr int32_t CommandJump = ScriptCode("JUMP"), CommandIf = ScriptCode("IF"), CommandIfG = ScriptCode("IF_G"),
+                  CommandWave = ScriptCode("WAVE"), CommandMessage = ScriptCode("MESSAGE"),
+                  CommandDesc = ScriptCode("DESC"), CommandLight = ScriptCode("LIGHT");
+
+// The code of a command word: a word beginning with "#" gives the number its next one to
+// three characters write when they are all decimal digits (a pre-compiled line's prefix),
+// any other word its row in ScriptCommandNames (exact, after a cut to 255 characters);
+// 0 (NONE) for anything else, and for a number outside the table.
 int32_t ScriptCommandCode(std::string_view word);
 
 float DirectionAngle(float a, float b);  // degrees, -90..270

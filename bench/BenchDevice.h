@@ -10,6 +10,7 @@
 
 inline void UseBenchRecordingDevice() {
     static std::unique_ptr<TDrawDevice> device;
+    ReleaseSpriteObject();
     D3DDevice = nullptr;
     device = TDrawDevice::CreateRecording(800, 600);
     D3DDevice = device.get();

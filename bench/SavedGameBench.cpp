@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitSceneImport.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "tests/support/WorldFixtures.h"

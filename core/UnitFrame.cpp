@@ -8,12 +8,11 @@
 #include <random>
 
 #include "audio/UnitSound.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitFrame_local.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
-#include "core/UnitMenu.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame_local.h"
+#include "core/UnitMenu.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitStateReport.h"
@@ -25,26 +24,8 @@
 #include "render/UnitRender.h"
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
-
-float WavePhase = 0, ObjectAnimClockA = 0, ObjectAnimClockB = 0, WaterFrameClock = 0, FxFrameClock = 0,
-      FxFrame2Clock = 0;
-int32_t WaterFrame = 0, FxFrame = 0, FxFrame2 = 0;
-float SlowCycle = 0, FastCycle = 0, CameraShake = 0, WaterBuiltPhase = 0;
-LightFlickerType LightFlickers[2];
-
-int32_t SkyFrom = 0, SkyTo = 0;
-uint8_t SkyFromWeather = 0, SkyToWeather = 0;
-float SkyChangeTimer = 0, SkyBlend = 0, SkyBlendRate = 0;
-float SkyLightFactor[3] = {1, 1, 1};
-float SkyWindDirection[2] = {0, 0};
-MapObjectItemType SkyObject;
-
-int32_t HelpInstance = -1, HelpCharacter = -1;
-bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
-float HelpHeight = 0, HelpBaseHeight = 0;
-Vector3Type HelpTarget;
-bool HelpTargetIsItem = false;
-int32_t HelpTargetRow = -1;
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -62,68 +43,14 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
 }  // namespace
 
 void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
-float FrameStep() { return TimeScale / static_cast<float>(NominalFrameRate); }
 
 void ResetFrame() {
     FrameClock = nullptr;
     SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
 
-    WavePhase = ObjectAnimClockA = ObjectAnimClockB = WaterFrameClock = FxFrameClock = FxFrame2Clock = 0;
-    WaterFrame = FxFrame = FxFrame2 = 0;
-    SlowCycle = FastCycle = CameraShake = WaterBuiltPhase = 0;
-    for (LightFlickerType& flicker : LightFlickers) flicker = LightFlickerType{};
-
-    SkyFrom = SkyTo = 0;
-    SkyFromWeather = SkyToWeather = 0;
-    SkyChangeTimer = SkyBlend = SkyBlendRate = 0;
-    std::fill(std::begin(SkyLightFactor), std::end(SkyLightFactor), 1.0f);
-    SkyWindDirection[0] = SkyWindDirection[1] = 0;
-    SkyObject = MapObjectItemType{};
-
-    HelpInstance = HelpCharacter = -1;
-    HelpCalled = HelpGuiding = HelpSuppressed = false;
-    HelpHeight = HelpBaseHeight = 0;
-    HelpTarget = Vector3Type{};
-    HelpTargetIsItem = false;
-    HelpTargetRow = -1;
-}
-
-namespace {
-
-constexpr DeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
-    return SamplerState(sampler, state, TextureFilter::Linear);
-}
-
-}  // namespace
-
-const DeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
-    SamplerLinear(0, SamplerStateId::MinFilter),
-    SamplerLinear(0, SamplerStateId::MagFilter),
-    SamplerLinear(0, SamplerStateId::MipFilter),
-    SamplerLinear(1, SamplerStateId::MinFilter),
-    SamplerLinear(1, SamplerStateId::MagFilter),
-    SamplerLinear(1, SamplerStateId::MipFilter),
-    RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
-    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
-    RenderState(RenderStateId::AlphaRef, 0),
-    RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
-    RenderState(RenderStateId::AlphaTestEnable, 1),
-    RenderState(RenderStateId::FillMode, FillModeType::Solid),
-    RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
-    {DeviceStateKind::Owner, 0, 0, 1},  // the mesh engine's shading limit
-    RenderState(RenderStateId::CullMode, CullModeType::CW),
-    RenderState(RenderStateId::AlphaBlendEnable, 0),
-    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
-    RenderState(RenderStateId::SpecularEnable, 0),
-    RenderState(RenderStateId::BlendFactor, 0xFFFFFFFFu),
-};
-
-void SetFixedDeviceStates(TDrawDevice* device) {
-    if (device) ApplyDeviceStates(*device, FixedDeviceStates);
-    for (const DeviceStateType& fixed : FixedDeviceStates)
-        if (fixed.Kind == DeviceStateKind::Owner) Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
+    ResetWorldClocks();
+    ResetGuide();
 }
 
 void StopGame() {

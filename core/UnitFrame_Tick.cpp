@@ -4,25 +4,25 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitFrame_local.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
+#include "core/UnitFrame_local.h"
+#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
-#include "world/UnitDayTime.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int32_t MaxScheduleCatchUp = 4;  // runs of one schedule in one frame at most
-constexpr uint8_t ActionDead = 229;
 
 CharacterItemType* PlayerRecord() {
     if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return nullptr;
@@ -39,15 +39,13 @@ bool ScheduleRowExists(int32_t row) { return row >= 0 && row < static_cast<int32
 
 ScheduleScriptRunner ScheduleRunner = nullptr;
 
+// The schedule's script may replace ActiveSchedules and ScheduleList: nothing of them is
+// held across the run.
 void RunScheduleScript(int32_t activeRow) {
-    if (ScheduleRunner) {
+    if (ScheduleRunner)
         ScheduleRunner(activeRow);
-        return;
-    }
-    const ScheduleRunItemType& row = ActiveSchedules[activeRow];
-    GroundScheduleListType& schedule = ScheduleList[row.Schedule];
-    RunScript("Schedule_" + schedule.Name, schedule.Script.Handle(), schedule.Vars.Handle(), "", 0, row.OwnerKind,
-              row.OwnerIndex);
+    else
+        RunActiveSchedule(activeRow);
 }
 
 }  // namespace
@@ -174,16 +172,16 @@ void UpdatePlayerNeeds(float dt) {
             else
                 c->Fatigue += 0.5f * rate * dt;
         };
-        if ((action >= 4 && action <= 7) || (action >= 148 && action <= 187)) {
+        if (IsWalkAction(action)) {
             walk();
-        } else if ((action >= 8 && action <= 11) || (action >= 188 && action <= 227)) {
+        } else if (IsRunAction(action)) {
             if (Model.GetAnimationFallback(LegsRig(*c), action) == 0)
                 c->Fatigue -= 2.0f * rate * dt * factor;
             else
                 walk();
-        } else if (action >= 19 && action <= 29) {
+        } else if (IsFamilyAction(action, FamilyJump)) {
             if (c->Rise > 0 && c->NoDrain == 0) c->Fatigue -= 10.0f * rate * dt * factor;
-        } else if (action >= 30 && action <= 40) {
+        } else if (IsFamilyAction(action, FamilyJumpLand)) {
             c->Fatigue -= 10.0f * rate * dt * factor;
         } else {
             c->Fatigue += rate * dt;
@@ -208,8 +206,7 @@ void UpdateFireDamage(float dt) {
     if (!c || c->Health <= 0 || CellSizeX <= 0 || CellSizeZ <= 0) return;
 
     const Vector3Type p = PlayerPose.Position;
-    const int32_t column = TruncFloat((p.x + (MapWidth / 2) * CellSizeX) / CellSizeX);
-    const int32_t row = -TruncFloat((p.z - (MapHeight / 2) * CellSizeZ) / CellSizeZ);
+    const int32_t column = GetCellX(p.x, p.z), row = GetCellY(p.x, p.z);
     const int32_t left = std::max(column - 4, 0), right = std::min(column + 4, MapWidth - 1);
     const int32_t top = std::max(row - 4, 0), bottom = std::min(row + 4, MapHeight - 1);
 

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "core/UnitFrame_local.h"
-#include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
@@ -16,11 +17,11 @@
 #include "script/UnitTalk.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
-
-constexpr uint8_t ActionStand = 0, ActionWalkF = 4;
 
 void AnimateGuide(int32_t rig, const CharacterItemType& c, PoseStateType& pose) {
     Model.AnimateModel(rig, pose, /*useFrames=*/false, c.AnimationSpeed * c.SpeedScale,
@@ -94,16 +95,17 @@ void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
 
 void IdleGuide(CharacterInstanceType& guide, const CharacterItemType& c, int32_t rig) {
     PoseStateType& pose = guide.Pose;
-    if (TalkState.Partner == HelpInstance || (pose.Action >= 74 && pose.Action <= 77)) return;
+    if (TalkState.Partner == HelpInstance || IsTalkAction(pose.Action)) return;
     AnimateGuide(rig, c, pose);
     if (pose.Action == ActionStand && Model.ModelAnimationEnded(rig, pose)) {
         const int32_t r = FrameRandomInt(100);
         uint8_t action = ActionStand;
-        if (r < 60) action = static_cast<uint8_t>(1 + r / 20);  // StandA, StandB, StandC
+        if (r < 60) action = static_cast<uint8_t>(ActionStandA + r / 20);  // StandA, StandB, StandC
         if (!Model.HasModelAnimation(rig, action)) action = ActionStand;
         pose.Action = action;
         pose.AnimationTime = 0;
-    } else if (pose.Action >= 1 && pose.Action <= 3 && Model.ModelAnimationEnded(rig, pose)) {
+    } else if (pose.Action >= ActionStandA && pose.Action <= ActionStandC &&
+               Model.ModelAnimationEnded(rig, pose)) {
         pose.Action = ActionStand;
         pose.AnimationTime = 0;
     }
@@ -181,10 +183,12 @@ void UpdateSkyChange(float dt) {
 
 void UpdateSway() {
     for (const ObjectItemType& type : GroundObjectList) {
-        if (type.Kind != 2 && type.Kind != 12 && type.Kind != 13) continue;
+        if (type.Kind != ObjectKindSway && type.Kind != ObjectKindSwayStrong &&
+            type.Kind != ObjectKindSplitSway)
+            continue;
         for (int32_t model : type.Models) {
             if (model < 0) continue;
-            if (type.Kind == 12)
+            if (type.Kind == ObjectKindSwayStrong)
                 Mesh.SwayPartStrong(model, 1, ObjectAnimClockB);
             else
                 Mesh.SwayPart(model, 1, ObjectAnimClockA);

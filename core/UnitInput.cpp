@@ -53,8 +53,6 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
     }
 }
 
-static void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
-
 void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
              int32_t wheelDelta, int32_t x, int32_t y) {
     (void)side1Down;
@@ -120,19 +118,4 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         CameraDistance = std::min(std::max(CameraDistance, SystemSettings.CAMERAWALKHEIGHT * 1.0f),
                                   SystemSettings.CAMERAWALKHEIGHT * 4.0f);
     }
-}
-
-void ClearInputState() {
-    LastKey = 0;
-    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-    MouseButton = 0;
-    MouseClickCount = 0;
-    ReturnCursorHome();
-    ClickConsumed = true;
-}
-
-void SetMousePos(int32_t x, int32_t y) {
-    PlatformSetCursorPos(x, y);
-    MouseX = x;
-    MouseY = y;
 }

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"
 #include "script/UnitEvents.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

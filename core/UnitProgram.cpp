@@ -9,6 +9,7 @@
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
+#include "script/UnitScriptRun.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
@@ -19,7 +20,6 @@
 
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <vector>
 
 void SetupFoldersFrom(const std::string& programFolder, const std::string& userDataFolder) {
@@ -83,8 +83,7 @@ static int RunGame() {
     if (!PlatformCreateWindow(FormSplash.Caption, WindowedMode)) return PlatformExitCode();
     if (!PlatformCreateDevice(0, WindowedMode, BackBufferWidth, BackBufferHeight)) return PlatformExitCode();
     D3DDevice = PlatformDevice();  // the one route to the device from here on; nothing else asks the platform
-    auto sprite = std::make_unique<TDrawSprite>(*D3DDevice);
-    SpriteObject = sprite.get();
+    DeviceSprite();
     const PlatformDeviceSettingsType& settings = PlatformDeviceSettings();
     ScreenWidth = settings.BackBufferWidth;
     ScreenHeight = settings.BackBufferHeight;
@@ -92,15 +91,18 @@ static int RunGame() {
     CursorHomeY = ScreenHeight / 2;
 
     // The swap file never outlives the run; what was made on the device (the mesh engine's
-    // buffers, images and its own sprite) goes before the device.
+    // buffers and images, and the one sprite) goes before the device.
     const auto release = [] {
         Mesh.DeleteSwapFile();
-        SpriteObject = nullptr;
         Mesh.Reset();
+        ReleaseSpriteObject();
         D3DDevice = nullptr;
+        CloseScriptTrace();
     };
     int exitCode = 0;
     Mesh.CreateSwapFile();
+    const std::string& trace = PlatformOptions().ScriptTraceFile;
+    if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
     try {
         const std::string& stateReport = PlatformOptions().StateReportFile;
         if (!stateReport.empty()) StartStateReport();  // the start-up's events included

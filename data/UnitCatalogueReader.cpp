@@ -14,23 +14,7 @@ namespace {
 
 constexpr int CatalogueChannel = 1;  // the text files' memory channel
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view TrimView(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 std::string CutText(std::string_view s) { return std::string(s.substr(0, MaxCatalogueText)); }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Frees the channel's buffer however the read ends.
 struct ChannelRelease {
@@ -81,10 +65,10 @@ int32_t CatalogueTextToInt(std::string_view text) {
     } else if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
         digits = at + 2;
     }
-    if (digits != std::string_view::npos && digits < text.size() && HexDigit(text[digits]) >= 0) {
+    if (digits != std::string_view::npos && digits < text.size() && HexDigitValue(text[digits]) >= 0) {
         uint64_t value = 0;
-        for (size_t k = digits; k < text.size() && HexDigit(text[k]) >= 0; ++k)
-            value = std::min<uint64_t>(value * 16 + uint64_t(HexDigit(text[k])), 0xFFFFFFFFu);
+        for (size_t k = digits; k < text.size() && HexDigitValue(text[k]) >= 0; ++k)
+            value = std::min<uint64_t>(value * 16 + uint64_t(HexDigitValue(text[k])), 0xFFFFFFFFu);
         const uint32_t bits = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         return static_cast<int32_t>(bits);
     }
@@ -158,14 +142,6 @@ uint32_t CatalogueLineType::NextColour(bool opaque) {
 }
 
 int32_t CatalogueLineType::NextCount() { return std::clamp(NextInt(), 0, MaxCatalogueGroups); }
-
-int32_t CatalogueLineType::NextGroupCount(int32_t fieldsPerGroup) {
-    const int32_t count = NextCount();
-    if (Position >= Text.size() || fieldsPerGroup < 1) return 0;
-    const int64_t fieldsLeft =
-        1 + std::count(Text.begin() + static_cast<std::ptrdiff_t>(Position), Text.end(), ',');
-    return static_cast<int32_t>(std::min<int64_t>(count, (fieldsLeft + fieldsPerGroup - 1) / fieldsPerGroup));
-}
 
 bool CatalogueLineType::GroupsEnd() const {
     if (Position >= Text.size()) return true;

@@ -61,11 +61,9 @@ struct CatalogueLineType {
     bool NextFlagNonZero();            // an integer field, set when not 0
     uint32_t NextColour(bool opaque);  // red, green, blue: r x 65536 + g x 256 + b, 32-bit,
                                        // unclamped; opaque adds 0xFF000000
-    int32_t NextCount();               // a group count: negative reads 0, above 4096 reads 4096
-    // A count of groups of fieldsPerGroup columns that follow it, as NextCount, and cut
-    // to the groups that begin before the line ends: groups wholly past the end would be
-    // all empty, and a short line may not make thousands of them.
-    int32_t NextGroupCount(int32_t fieldsPerGroup);
+    // A group count: negative reads 0, above 4096 reads 4096. Groups that the line does
+    // not hold are read as empty fields, as every missing field is.
+    int32_t NextCount();
     bool GroupsEnd() const;          // the next field is empty or the line has ended
     std::string RestOfLine() const;  // from the position, trimmed, cut to 255; does not move
 

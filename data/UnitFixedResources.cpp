@@ -5,7 +5,6 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitFont.h"
@@ -13,6 +12,7 @@
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitWorldClocks.h"
 
 #include <cstdio>
 #include <iterator>

@@ -180,13 +180,12 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows, const std:
     item.InventoryPose = line.NextInt();
     item.ItemShown = line.NextFlagAbove0();
     item.Enabled = line.NextInt() >= 1;
-    item.Visible = true;
     item.Value = line.NextFloat();
     item.Weight = line.NextFloat();
     item.Class = line.NextByte();
     std::string ammoName, soundNames[3];
     ReadClassColumns(line, item, ammoName, soundNames);
-    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
+    const int32_t count = line.NextCount();
     item.ModelNames.reserve(size_t(count));
     item.ItemLodDistances.reserve(size_t(count));
     item.ItemFrontModes.reserve(size_t(count));

@@ -1,6 +1,7 @@
 #include "data/UnitObjectCatalogue.h"
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitRecords.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueModels.h"
@@ -17,14 +18,9 @@ const char* const DriveAnimationNames[DriveAnimationCount] = {
 
 namespace {
 
-// Object kinds with an effect at load time.
-constexpr uint8_t KindSway = 2, KindNoDepth = 3, KindVehicle = 8, KindClipLayer4 = 10, KindSwayStrong = 12,
-                  KindSplitFirst = 13, KindSplitLast = 14, KindGlow = 16;
 constexpr int32_t VehicleClipLayer = 4;
 
-bool PartOneUnpickable(uint8_t kind) {
-    return kind == KindSway || (kind >= KindSwayStrong && kind <= KindSplitLast);
-}
+bool PartOneUnpickable(uint8_t kind) { return kind == ObjectKindSway || IsNearSplitKind(kind); }
 
 // Every colour of the part becomes white, with the old grey level as its alpha: the glow
 // models draw their light as transparency.
@@ -67,13 +63,13 @@ void FindClipParts(ObjectItemType& type, int32_t model) {
 void LoadObjectModel(ObjectItemType& type, size_t i) {
     const std::string& name = type.ModelNames[i];
     const bool scaled = type.Scale != 1.0f;
-    const bool edited = scaled || type.Kind == KindGlow;
+    const bool edited = scaled || type.Kind == ObjectKindGlow;
     const int32_t row = NamesModel(name) ? LoadCatalogueModel(MeshFolder, name, edited) : -1;
     type.Models[i] = row;
     Mesh.UseMesh(row, /*build=*/true);
     if (PartOneUnpickable(type.Kind)) {
         Mesh.SetPartPickable(row, 1, false);
-    } else if (type.Kind == KindGlow) {
+    } else if (type.Kind == ObjectKindGlow) {
         for (int32_t p = 2; p < Mesh.GetPartCount(row); ++p) GlowColours(row, p);
     }
     if (scaled)
@@ -86,8 +82,8 @@ void LoadObjectModel(ObjectItemType& type, size_t i) {
     type.TintMemo[i] = 255;
     if (i == 0) FindClipParts(type, row);
     if (shadow >= 0) ShadowAlpha(row, shadow);
-    if (type.Kind == KindNoDepth) Mesh.SetPartZWrite(row, /*part=*/-1, false);
-    if ((type.Kind == KindSplitFirst || type.Kind == KindSplitLast) && i == 0) {
+    if (type.Kind == ObjectKindFogged) Mesh.SetPartZWrite(row, /*part=*/-1, false);
+    if (IsSplitKind(type.Kind) && i == 0) {
         Mesh.SetPartZWrite(row, 1, false);
         type.PartByPart = true;
     }
@@ -116,7 +112,7 @@ void FinishObjectType(ObjectItemType& type) {
     type.Radius = ModelRadius(first);
     type.ClipLayer = 1;
     type.DriveAnimations.fill(-1);
-    if (type.Kind == KindVehicle) {
+    if (type.Kind == ObjectKindVehicle) {
         type.ClipLayer = VehicleClipLayer;
         for (int32_t k = 0; k < DriveAnimationCount; ++k)
             type.DriveAnimations[k] = Mesh.FindAnimation(first, DriveAnimationNames[k]);
@@ -124,15 +120,15 @@ void FinishObjectType(ObjectItemType& type) {
         type.WorkAnimation = type.DriveAnimations[1];
         SetEveryModelAnimation(type, type.DriveAnimations[0]);
     } else {
-        if (type.Kind == KindClipLayer4) type.ClipLayer = VehicleClipLayer;
+        if (type.Kind == ObjectKindSteered) type.ClipLayer = VehicleClipLayer;
         type.UseAnimation = Mesh.FindAnimation(first, "Use");
         SetEveryModelAnimation(type, type.UseAnimation);
         type.WorkAnimation = Mesh.FindAnimation(first, "Work");
         if (type.WorkAnimation >= 0) SetEveryModelAnimation(type, type.WorkAnimation);
     }
     SetObjectTypeDefaults(type);
-    type.DeepLimit = type.Kind == KindVehicle ? -3.0f : 0.0f;
-    type.ViewHeight = type.Kind == KindVehicle ? 4.0f * CameraDistance : 0.0f;
+    type.DeepLimit = type.Kind == ObjectKindVehicle ? -3.0f : 0.0f;
+    type.ViewHeight = type.Kind == ObjectKindVehicle ? 4.0f * CameraDistance : 0.0f;
     SizePartEventLines(type, first);
 }
 
@@ -160,7 +156,7 @@ void AddObjectType(const std::string& text) {
     type.VisibleSwitch = type.VisibleSwitchDefault = line.NextFlagNonZero();
     type.EnabledSwitch = type.EnabledSwitchDefault = line.NextFlagNonZero();
     type.DistanceMode = line.NextByte();
-    const int32_t count = line.NextGroupCount(/*fieldsPerGroup=*/3);
+    const int32_t count = line.NextCount();
     const float distanceScale = SystemSettings.VIEWDISTSCALE;
     type.ModelNames.reserve(size_t(count));
     type.LodDistances.reserve(size_t(count));

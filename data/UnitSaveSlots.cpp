@@ -11,9 +11,9 @@
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 
-#include <stdexcept>
 #include "data/UnitWorldFile_local.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitText.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void LoadTopScores() {
     }
 }
 
-void SaveTopScores() {
+bool SaveTopScores() {
     std::vector<uint8_t> bytes;
     auto put = [&bytes](const void* p, size_t n) {
         const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -127,7 +127,14 @@ void SaveTopScores() {
         put(date, 8);
     }
     std::string reason;
-    if (!WriteFileAtomically(TopScoresPath(), bytes, &reason)) throw std::runtime_error(reason);
+    if (WriteFileAtomically(TopScoresPath(), bytes, &reason)) return true;
+    TellSaveFailed(TopScoresPath(), reason);
+    return false;
+}
+
+void TellSaveFailed(const std::string& path, const std::string& reason) {
+    WriteEngineLog("cannot save " + path + ": " + reason);
+    AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
 }
 
 int32_t EnterTopScore(float score) {

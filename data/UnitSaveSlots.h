@@ -15,8 +15,12 @@
 void LoadSaveSlotHeaders();  // slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder
 void LoadTopScores();        // TopScores from "TopS.dat" in SaveFolder; defaults when missing or damaged
 // Writes "TopS.dat" in SaveFolder from TopScores through a temporary file, so a failure
-// leaves the old file whole; the failure is thrown to the caller (std::runtime_error).
-void SaveTopScores();
+// leaves the old file whole. A failure is logged and told to the player, as a failed game
+// save is; false then.
+bool SaveTopScores();
+// What a failed save of ours does: the log gets the reason, the message area a line
+// naming the file, and the game goes on.
+void TellSaveFailed(const std::string& path, const std::string& reason);
 
 // The best-score menu's rule: the new score goes to the first row, from the best down,
 // whose score is smaller, pushing the rows below down one; its name is empty and its date

@@ -9,6 +9,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitLoadError.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitRecords.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -18,9 +19,9 @@
 #include "render/UnitRegionCache.h"
 #include "render/UnitShadowPass.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitEffects.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void PlaceObject(int32_t type, const Vector3Type& p, const Vector3Type& directio
     o.Health = t.HealthMax;
     o.FadeLevel = 255;
     o.Imported = 1;
-    if (t.Kind == 8) {
+    if (t.Kind == ObjectKindVehicle) {
         for (int32_t model : t.Models) Mesh.SetAnimation(model, t.DriveAnimations[0], /*restart=*/false);
     } else {
         if (t.UseAnimation >= 0)
@@ -127,7 +128,7 @@ void PlaceObject(int32_t type, const Vector3Type& p, const Vector3Type& directio
         if (t.WorkAnimation >= 0)
             for (int32_t model : t.Models) Mesh.SetAnimation(model, t.WorkAnimation, /*restart=*/false);
     }
-    if (t.Kind == 4) {
+    if (t.Kind == ObjectKindLine) {
         const int32_t model = t.Models.empty() ? -1 : t.Models[0];
         const int32_t count = Mesh.GetPartVertexCount(model, o.LineFrame);
         for (int32_t v = 0; v < count; ++v)

@@ -2,13 +2,12 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitFixedResources.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitSky.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitWorldClocks.h"
 
 #include <cmath>
 #include <cstdio>

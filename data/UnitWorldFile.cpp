@@ -15,7 +15,6 @@
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
@@ -23,13 +22,14 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
-#include "render/UnitRegionCache.h"
 #include "render/UnitQuestLog.h"
+#include "render/UnitRegionCache.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 int32_t ReadWorldHeader(ByteReader& r) {
     if (r.Remaining() >= 8) {
@@ -157,11 +157,13 @@ void KeepMapModelsResident() {
 }
 
 void CommitWorldStage(WorldStage& stage, int32_t slot) {
+    ++MapGeneration;  // the runs of scripts on the old world end when they see it
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);
+    if (stage.Mode == 1) CommitTypeAndScriptState(stage.State);
     CommitContent(stage);
-    if (stage.Mode == 1) CommitSavedState(stage.State);
+    if (stage.Mode == 1) CommitGameState(stage.State);
     CloseLoad(stage.Mode);
     // Equipped rows are put to use on the whole new world, in file order.
     if (stage.Mode == 1) PutEquippedItemsToUse();
@@ -190,8 +192,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     std::string reason;
     if (!WriteFileAtomically(path, w.Bytes(), &reason)) {
         // The old file is whole and the slot unchanged: say so and let the game go on.
-        WriteEngineLog("cannot save " + path + ": " + reason);
-        AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
+        TellSaveFailed(path, reason);
         return false;
     }
     s->Used = true;

@@ -9,13 +9,15 @@
 // effect attachment frames, the player and guide placements) run in CommitContent.
 #include <cstring>
 
+#include "base/UnitObjectKinds.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -230,12 +232,12 @@ void SetUpObject(MapObjectItemType& o) {
         o.RegionY = GetRegionY(cx, cz);
     }
     const int32_t firstModel = drawn.Models.empty() ? -1 : drawn.Models[0];
-    if (drawn.Kind == 4) {
+    if (drawn.Kind == ObjectKindLine) {
         o.LinePoints = PartVertexPositions(firstModel, o.LineFrame);
-    } else if (drawn.Kind == 5) {
+    } else if (drawn.Kind == ObjectKindFitted) {
         const int32_t step = drawn.LinePart.empty() ? 1 : drawn.LinePart[0];
         o.LinePoints = PartVertexPositions(firstModel, o.LineFrame * step);
-    } else if (drawn.Kind == 6) {
+    } else if (drawn.Kind == ObjectKindWaterGlint) {
         o.Position.y = WaterLevel;
         o.HeightOffset = 0;
     }

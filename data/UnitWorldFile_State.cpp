@@ -533,7 +533,7 @@ void ReadSchedules(ByteReader& r, const WorldStage& stage, std::vector<ScheduleR
 // A picture or music name is a plain file name in its folder: one with a path separator
 // or ".." could reach outside it and is ignored.
 void KeepPlainName(std::string& name, const std::string& file, const char* what) {
-    if (name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos) return;
+    if (name.empty() || IsPlainFileName(name)) return;
     WriteEngineLog(file + ": " + what + " \"" + name + "\" is not a plain name; ignored");
     name.clear();
 }
@@ -772,13 +772,13 @@ void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage) {
     VisitSwitches(io, g);
 }
 
-void CommitSavedState(SavedStateStage& s) {
+void CommitTypeAndScriptState(SavedStateStage& s) {
     for (size_t i = 0; i < s.ObjectTypes.size() && i < GroundObjectList.size(); ++i) {
         ObjectItemType& t = GroundObjectList[i];
         TypeStateStage& st = s.ObjectTypes[i];
         t.VisibleSwitch = st.Visible != 0;
         t.EnabledSwitch = st.Enabled != 0;
-        t.Light = st.Light;
+        t.LightingOn = st.Light != 0;
         t.HealthMax = st.HealthMax;
         t.HealthArmor = st.HealthArmor;
         t.Work = st.Work != 0;
@@ -786,7 +786,7 @@ void CommitSavedState(SavedStateStage& s) {
     }
     for (size_t i = 0; i < s.ItemTypes.size() && i < GroundItemList.size(); ++i) {
         ItemItemType& t = GroundItemList[i];
-        t.Visible = s.ItemTypes[i].Visible != 0;
+        t.ItemShown = s.ItemTypes[i].Visible != 0;
         t.Enabled = s.ItemTypes[i].Enabled != 0;
         ApplyVarList(*t.Vars, s.ItemTypes[i].Vars);
     }
@@ -795,6 +795,9 @@ void CommitSavedState(SavedStateStage& s) {
     ApplyVarList(GlobalVars, s.GlobalVars);
     for (size_t i = 0; i < s.Arrays.size() && i < GlobalArrays.size(); ++i)
         std::copy(s.Arrays[i].begin(), s.Arrays[i].end(), GlobalArrays[i].Values.begin());
+}
+
+void CommitGameState(SavedStateStage& s) {
     for (size_t q = 0; q < s.Quests.size() && q < QuestList.size(); ++q) {
         GroundQuestType& quest = QuestList[q];
         quest.Group = s.Quests[q].Group;
@@ -818,7 +821,7 @@ void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
     for (const ObjectItemType& t : GroundObjectList) {
         w.U8(t.VisibleSwitch ? 1 : 0);
         w.U8(t.EnabledSwitch ? 1 : 0);
-        w.U8(t.Light);
+        w.U8(t.LightingOn ? 1 : 0);
         w.F32(t.HealthMax);
         w.F32(t.HealthArmor);
         w.U8(t.Work ? 1 : 0);
@@ -826,7 +829,7 @@ void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
     }
     w.I32(static_cast<int32_t>(GroundItemList.size()));
     for (const ItemItemType& t : GroundItemList) {
-        w.U8(t.Visible ? 1 : 0);
+        w.U8(t.ItemShown ? 1 : 0);
         w.U8(t.Enabled ? 1 : 0);
         WriteVarList(w, *t.Vars);
     }

@@ -14,12 +14,13 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 // The terrain of a map (blocks 6 to 10).
 struct TerrainStage {
@@ -50,7 +51,7 @@ struct VarStage {
     std::string Text;
 };
 struct TypeStateStage {  // an object or item type of blocks 11 and 12
-    uint8_t Visible = 1, Enabled = 1, Light = 0, Work = 0;
+    uint8_t Visible = 1, Enabled = 1, Light = 1, Work = 0;
     float HealthMax = 100, HealthArmor = 0;
     std::vector<VarStage> Vars;
 };
@@ -171,7 +172,11 @@ void CommitContent(WorldStage& stage);
 void SetUpPlacedObject(MapObjectItemType& o);
 // The models the placed objects use are resident, the others idle.
 void KeepMapModelsResident();
-void CommitSavedState(SavedStateStage& state);  // blocks 11 to 15, 18, 24 to 32
+// A saved game's state is put in place in the file's order: the types, characters and
+// scripts (blocks 11 to 15) before the placed content (16 to 23), whose set-up reads the
+// types' switches, and the game state (24 to 32) after it.
+void CommitTypeAndScriptState(SavedStateStage& state);  // blocks 11 to 15
+void CommitGameState(SavedStateStage& state);           // blocks 24 to 32
 void PutEquippedItemsToUse();                   // after a saved game's commit, in file order
 
 // Writing a saved game (SaveWorld): the blocks in file order.

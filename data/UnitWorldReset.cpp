@@ -8,16 +8,15 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
-#include "base/UnitUtils.h"
 #include "base/UnitRandom.h"
-#include "core/UnitFrame.h"
-#include "core/UnitInput.h"
+#include "base/UnitUtils.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "render/UnitWeather.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 // 0 clear; from SKYSTORM on the skies are storm skies, three in four of them of the first kind.
 static uint8_t DrawSkyWeather(int32_t sky) {

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitConversation.h"
 #include "game/UnitPlayer_local.h"
@@ -18,6 +17,7 @@
 #include "graphics/UnitCamera.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitGuide.h"
 
 // The player controller's state, at its start values.
 PoseStateType PlayerPose;

@@ -9,11 +9,10 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
-#include "core/UnitInput.h"
-#include "game/UnitActions.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitAnimals.h"
 #include "game/UnitPlayer_local.h"
@@ -106,10 +105,11 @@ bool DrawSword(CharacterItemType& c) {
 
 bool DrawRangedWeapon(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
-    if (ActionBetween(PlayerAction, 12, 73) || PlayerAction == ActionDead) return false;
+    if (ActionBetween(PlayerAction, ActionLadderUp, LastBlowDeadLandAction) || PlayerAction == ActionDead)
+        return false;
     if (!((KeyHeld(KeyTwo) && s.WEAPONSHORTCUT) || WeaponUseKeyHeld())) return false;
     if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || FishingActive ||
-        ActionBetween(PlayerAction, 19, 40))
+        ActionBetween(PlayerAction, ActionJump, LastJumpLandAction))
         return false;
     const CharacterBowItemType* bow = BowOf(c);
     if (!bow) return false;
@@ -129,7 +129,7 @@ bool PutWeaponAway(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     if (!(KeyHeld(KeyBackspace) || WeaponUseKeyHeld())) return false;
     if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || !c.WeaponDrawn || !Controlled(c) ||
-        FishingActive || ActionBetween(PlayerAction, 19, 40) || c.Attached != 0)
+        FishingActive || ActionBetween(PlayerAction, ActionJump, LastJumpLandAction) || c.Attached != 0)
         return false;
     ReleaseKey(KeyBackspace);
     ReleaseKey(s.KEYWEAPONUSE);
@@ -334,7 +334,7 @@ void StartJump(CharacterItemType& c) {
     ReleaseKey(KeyMouseRight);
     const int32_t a = PlayerAction;
     if (!RigHas(ActionJump) || c.JumpFactor[1] == 0 || c.JumpFactor[0] == 0 || a == ActionLadderUp ||
-        a == ActionLadderDown || ActionBetween(a, 19, 73) || a == ActionDead)
+        a == ActionLadderDown || ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionDead)
         return;
     const Vector3Type F = PlayerPose.Forward, U = PlayerPose.Up;
     const float s = SystemSettings.JUMPSPEED;
@@ -412,8 +412,9 @@ void ArrowInWater(int32_t arrow) {
 void OneArrow(const CharacterItemType& c, int32_t arrow) {
     const int32_t a = PlayerAction;
     if (!Controlled(c) || c.Health <= 0 || c.Attached != 0) return;
-    if (ActionBetween(a, 19, 73) || a == ActionSwimDown || a == ActionDead || ActionBetween(a, 78, 97) ||
-        ActionBetween(a, 145, 147))
+    if (ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionSwimDown || a == ActionDead ||
+        ActionBetween(a, ActionGetWeapon, LastPutWeaponAction) ||
+        ActionBetween(a, ActionAttackWeapon + WeaponClassLauncher, ActionAttackWeapon + WeaponClassSniper))
         return;
     if (arrow != KeyUp && (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive ||
                            a == ActionSwimDiveStand))
@@ -437,8 +438,9 @@ void EndFinishedAction() {
         SetAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
     else if (FamilyWeaponClass(a, FamilyPutAway) >= 0 || a == ActionUseFishingRod)
         SetAction(ActionStand);
-    else if (ActionBetween(a, 138, 140))
-        SetAction(uint8_t(a - 138 + 98));
+    else if (ActionBetween(a, ActionAttackWeapon + WeaponClassSwordShort,
+                           ActionAttackWeapon + WeaponClassSwordLongOne))
+        SetAction(uint8_t(a - ActionAttackWeapon + ActionStandWeapon));
 }
 
 // No arrow acts: walks and runs come to a stand (the drawn weapon's, or the plain one with
@@ -448,7 +450,8 @@ void NoArrow(const CharacterItemType& c) {
     const float h = PlayerPosition.y;
     const SystemSettingsType& s = SystemSettings;
     if (h >= s.NOSWIMHEIGHT &&
-        (ActionBetween(a, 4, 18) || ActionBetween(a, 74, 77) || ActionBetween(a, 148, 227) || a > ActionDead)) {
+        (ActionBetween(a, ActionWalkF, ActionSwimDiveStand) || ActionBetween(a, ActionTalk, ActionTalkC) ||
+         ActionBetween(a, ActionWalkWeapon, LastRunWeaponAction) || a > ActionDead)) {
         // A drawn weapon stands in its own class's pose (a sword drawn beside a carried bow
         // included); the rod in hand stands plain.
         uint8_t code = ActionStand;
@@ -463,7 +466,8 @@ void NoArrow(const CharacterItemType& c) {
     if (h > s.SWIMHEIGHT && h < s.NOSWIMHEIGHT) {
         if (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive || a == ActionSwimDiveStand)
             ChangeAction(ActionSwimStand);
-        else if (a != ActionSwimDown && !ActionBetween(a, 19, 73) && a != ActionDead)
+        else if (a != ActionSwimDown && !ActionBetween(a, ActionJump, LastBlowDeadLandAction) &&
+                 a != ActionDead)
             ChangeAction(ActionStand);
     }
     EndFinishedAction();
@@ -476,8 +480,8 @@ void SelectAction(PlayerFrameType&) {
     if (!c) return;
     const bool controlled = Controlled(*c);
     const int32_t a = PlayerAction;
-    if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, 14, 18) && c->Attached == 0 &&
-        c->Fatigue >= 0.3f * c->FatigueMax)
+    if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, ActionSwim, ActionSwimDiveStand) &&
+        c->Attached == 0 && c->Fatigue >= 0.3f * c->FatigueMax)
         StartJump(*c);
     if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
         c->Attached == 0) {
@@ -492,7 +496,9 @@ void SelectAction(PlayerFrameType&) {
         OneArrow(*c, arrow);
     } else if (stepTenRuns) {
         const int32_t now = PlayerAction;
-        if (!ActionBetween(now, 19, 73) && now != ActionSwimDown && now != ActionDead) NoArrow(*c);
+        if (!ActionBetween(now, ActionJump, LastBlowDeadLandAction) && now != ActionSwimDown &&
+            now != ActionDead)
+            NoArrow(*c);
     }
 }
 
@@ -533,16 +539,21 @@ void FireButtonUp(CharacterItemType& c) {
     c.AmmoSpent = 0;
     c.FirstShot = true;
     const int32_t a = PlayerAction;
-    if (a >= 104 && a <= 224 && (a - 104) % 10 == 0 && a != 144) {
+    // Any heavy-rifle code with the weapon drawn but its attack.
+    if (a >= ActionStandWeapon && a <= LastRunWeaponAction &&
+        (a - ActionStandWeapon) % WeaponClassCount == WeaponClassHeavyRifle &&
+        a != ActionAttackWeapon + WeaponClassHeavyRifle) {
         WindDownHeavyRifle(c);
         return;
     }
     const bool ended = PlayerAnimationEnded();
     uint8_t stand = 0;
-    if (a == 143 || a == 144)
-        stand = uint8_t(a - 40);
-    else if (a >= 145 && a <= 147 && ended)
-        stand = uint8_t(a - 40);
+    if (a == ActionAttackWeapon + WeaponClassRifle || a == ActionAttackWeapon + WeaponClassHeavyRifle)
+        stand = uint8_t(a - ActionAttackWeapon + ActionStandWeapon);
+    else if (ActionBetween(a, ActionAttackWeapon + WeaponClassLauncher,
+                           ActionAttackWeapon + WeaponClassSniper) &&
+             ended)
+        stand = uint8_t(a - ActionAttackWeapon + ActionStandWeapon);
     if (stand == 0) return;
     SetAction(stand);
     c.ShotTimer = 0;
@@ -621,7 +632,9 @@ void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTi
         if (now < oldTime || (oldTime <= half && half < now)) PlayEffect(FootstepSound(c));
         return;
     }
-    const int32_t weapon = ActionBetween(a, 98, 137) ? (a - 98) % 10 : -1;
+    const int32_t weapon = ActionBetween(a, ActionStandWeapon, LastStandWeaponAction)
+                               ? (a - ActionStandWeapon) % WeaponClassCount
+                               : -1;
     switch (a) {
     case ActionLadderUp:
         PlayerPosition.y += f.Dt * LadderClimbSpeed;
@@ -651,8 +664,10 @@ void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTi
     else if (ActionBetween(a, ActionStandA, ActionStandC) || a == ActionJumpLand || a == ActionBlowLand ||
              FamilyWeaponClass(a, FamilyPutAway) >= 0)
         SetAction(ActionStand);
-    else if (weapon >= 0 && a < 108)
-        NextStand(uint8_t(a), uint8_t(108 + weapon), uint8_t(118 + weapon), uint8_t(128 + weapon));
+    else if (weapon >= 0 && a < ActionStandWeapon + WeaponClassCount)
+        NextStand(uint8_t(a), uint8_t(ActionStandWeapon + WeaponClassCount + weapon),
+                  uint8_t(ActionStandWeapon + 2 * WeaponClassCount + weapon),
+                  uint8_t(ActionStandWeapon + 3 * WeaponClassCount + weapon));
     else if (weapon >= 0)
         SetAction(uint8_t(98 + weapon));
     else if (FamilyWeaponClass(a, FamilyDraw) >= 0)

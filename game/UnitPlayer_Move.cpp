@@ -12,10 +12,10 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitActions.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"
@@ -144,8 +144,8 @@ void OverheadEvents(CharacterItemType& c, int32_t overhead, const RayHitType& ov
 bool StartSlide(CharacterItemType& c, const RayHitType& hit) {
     const SystemSettingsType& s = SystemSettings;
     const int32_t a = PlayerAction;
-    if (!s.CANSLIDE || c.InterfaceShown == 0 || ActionBetween(a, 19, 73) || ActionBetween(a, 14, 18) ||
-        c.Attached != 0)
+    if (!s.CANSLIDE || c.InterfaceShown == 0 || ActionBetween(a, ActionJump, LastBlowDeadLandAction) ||
+        ActionBetween(a, ActionSwim, ActionSwimDiveStand) || c.Attached != 0)
         return false;
     MeshBlendVertex corner[3];
     Mesh.GetPartTriangle(hit.Model, hit.Part, hit.Triangle, corner);
@@ -188,8 +188,8 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     if (k.R.y > s.NOSWIMHEIGHT) return;
     const int32_t a = PlayerAction;
-    if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwimDown || ActionBetween(a, 19, 73) ||
-        a == ActionDead)
+    if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwimDown ||
+        ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionDead)
         return;
     const Vector3Type previous = PlayerPose.PreviousPosition;
     if (a == ActionSwim || a == ActionSwimStand) {
@@ -231,7 +231,7 @@ void EnterWater(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     const int32_t a = PlayerAction;
     if (k.P.y > s.SWIMHEIGHT || ActionBetween(a, ActionSwim, ActionSwimDiveStand)) return;
-    const bool flying = ActionBetween(a, 19, 51);
+    const bool flying = ActionBetween(a, ActionJump, LastBlowAction);
     if (flying && !(k.Floor < k.P.y && RigHas(ActionSwim))) return;
     if (!RigHas(ActionSwim)) {
         k.R = k.P = PlayerPose.PreviousPosition;
@@ -257,7 +257,8 @@ void Land(ContactType& k, CharacterItemType& c) {
     c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
     c.Flying = 0;
     const int32_t a = PlayerAction;
-    const bool jump = ActionBetween(a, 19, 29), hit = ActionBetween(a, 41, 51);
+    const bool jump = ActionBetween(a, ActionJump, LastJumpAction),
+               hit = ActionBetween(a, ActionBlow, LastBlowAction);
     if (!jump && !hit) return;
     uint8_t code = ClassAction(c, FamilyStand);
     if (jump && RigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
@@ -282,7 +283,8 @@ void RunCollisionStep(PlayerFrameType& f) {
     if (!c) return;
     // A jump keeps its launch direction; only the air control of the flight step turns it.
     const Vector3Type s = VectorScale(c->FlightVelocity, c->GravityFactor * f.Dt);
-    if (ActionBetween(PlayerAction, 19, 29) || ActionBetween(PlayerAction, 41, 51))
+    if (ActionBetween(PlayerAction, ActionJump, LastJumpAction) ||
+        ActionBetween(PlayerAction, ActionBlow, LastBlowAction))
         PlayerPosition = VectorAdd(PlayerPosition, s);
     const Vector3Type previous = PlayerPose.PreviousPosition;
     const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
@@ -352,7 +354,8 @@ void RunGroundContact(PlayerFrameType& f) {
         if (!c) return;
     } else {
         const int32_t a = PlayerAction;
-        const bool flying = ActionBetween(a, 12, 29) || ActionBetween(a, 41, 51) || a == ActionDead;
+        const bool flying = ActionBetween(a, ActionLadderUp, LastJumpAction) ||
+                            ActionBetween(a, ActionBlow, LastBlowAction) || a == ActionDead;
         if (!flying) {
             if (k.P.y - k.R.y < StepHeight) {
                 k.P = k.R;  // the feet follow the ground down
@@ -382,7 +385,8 @@ void RunGroundContact(PlayerFrameType& f) {
     PlayerSpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
     if (PlayerPosition.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
         PlayerSpeedFactor *= std::max(0.5f, (PlayerPosition.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
-    if (ActionBetween(PlayerAction, 12, 73) || PlayerAction == ActionDead) PlayerSpeedFactor = 1;
+    if (ActionBetween(PlayerAction, ActionLadderUp, LastBlowDeadLandAction) || PlayerAction == ActionDead)
+        PlayerSpeedFactor = 1;
 }
 
 void RunContactAndCamera(PlayerFrameType& f) {

@@ -8,12 +8,10 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitInput.h"
-#include "game/UnitActions.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitNarration.h"
 #include "game/UnitPanelLayout.h"
@@ -26,6 +24,7 @@
 #include "world/UnitCameraControl.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitPicking.h"
 
@@ -50,7 +49,10 @@ bool FreeFor(bool inventory, bool statistics, bool quests) {
            !ConversationRunning();
 }
 
-bool PlayerStanding() { return PlayerAction <= 3 || ActionBetween(PlayerAction, 98, 137); }
+bool PlayerStanding() {
+    return PlayerAction <= ActionStandC ||
+           ActionBetween(PlayerAction, ActionStandWeapon, LastStandWeaponAction);
+}
 
 // A panel key's toggle: opening one of the three closes the other two and lets go of the
 // item in hand; every toggle takes the click.

@@ -56,6 +56,8 @@ void ClearPartGeometry(MeshType& part) {
     std::vector<uint32_t>().swap(part.BatchColors);
     std::vector<MeshVertex>().swap(part.BatchNormals);
     std::vector<MeshBlendVertex>().swap(part.MultiBatchTemplate);
+    std::vector<MeshVertex>().swap(part.PlacedVertices);
+    part.PlacedOn = false;
 }
 
 static std::string PartKey(const std::string& name) { return UpperCase(Trim(name)); }
@@ -292,6 +294,7 @@ void TMesh::Reset() {
         for (MeshType& p : m.Parts.Parts) {
             if (p.VertexBuffer) ReleaseMeshVertexBuffer(p.VertexBuffer);
             if (p.BlendVertexBuffer) ReleaseMeshVertexBuffer(p.BlendVertexBuffer);
+            if (p.PlacedBuffer) ReleaseMeshVertexBuffer(p.PlacedBuffer);
             for (uint32_t b : p.MemoBuffers)
                 if (b) ReleaseMeshVertexBuffer(b);
         }

@@ -114,6 +114,13 @@ struct MeshType {
     std::vector<MeshVertex> BatchNormals;
     std::vector<MeshBlendVertex> MultiBatchTemplate;
     uint8_t LightMode = 0;
+    // A placement's own positions (UsePlacedPositions): while PlacedOn, the part is drawn,
+    // picked and shadowed with PlacedVertices (its drawn vertices at other positions) from
+    // PlacedBuffer, and Vertices stay as they are.
+    bool PlacedOn = false;
+    bool PlacedBufferStale = false;  // PlacedVertices changed since PlacedBuffer was filled
+    std::vector<MeshVertex> PlacedVertices;
+    uint32_t PlacedBuffer = 0;
 };
 
 struct MeshSetType {
@@ -139,6 +146,7 @@ struct MeshDataType {
     int32_t UseCounter = 0;
     int32_t SwapOffset = -1;
     int64_t SwapSize = 0;  // bytes of the block at SwapOffset
+    int64_t PlacedKey = -1;  // the placement whose positions the parts use, -1 none
 };
 
 struct TextureDataType {
@@ -339,6 +347,12 @@ class TMesh {
     void SetPartColors(int32_t model, int32_t part, const std::vector<uint32_t>& colours, bool writeSwap);
     MeshDiffuseType GetPartDiffuse(int32_t model, int32_t part);
     void SetPartVertexPositions(int32_t model, int32_t part, const Vector3Type* points, int32_t count);
+    // A placement's own positions for a shared model (a fitted object's ground fit): one
+    // position per model vertex of every part from 1 on, in part order (GetPartVertexCount
+    // each). Until another key is used, the model is drawn, picked and shadowed with them
+    // while its own vertices stay as loaded; the same key again changes nothing, and key -1
+    // goes back to the model's own.
+    void UsePlacedPositions(int32_t model, int64_t key, const Vector3Type* positions, size_t count);
     int32_t GetPartTexCoords(int32_t model, int32_t part, float* pairs, int32_t count) const;
     void SetPartTexCoords(int32_t model, int32_t part, const float* pairs, int32_t count);
     void GetPartTriangle(int32_t model, int32_t part, int32_t triangle, MeshBlendVertex corners[3]) const;

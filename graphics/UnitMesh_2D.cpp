@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "base/UnitUtils.h"
 #include "graphics/UnitLight.h"
@@ -26,20 +25,6 @@ namespace {
 
 constexpr int32_t ScreenQuadVertices = ScreenQuadTriangles * 3;
 constexpr int32_t GlyphVertices = GlyphTriangles * 3;
-
-// The mesh engine's own sprite lives with the device it was made on (the program's
-// SpriteObject belongs to program start).
-std::unique_ptr<TDrawSprite> MeshSprite;
-TDrawDevice* MeshSpriteDevice = nullptr;
-
-TDrawSprite* Sprite() {
-    if (!D3DDevice) return nullptr;
-    if (MeshSpriteDevice != D3DDevice) {
-        MeshSprite = std::make_unique<TDrawSprite>(*D3DDevice);
-        MeshSpriteDevice = D3DDevice;
-    }
-    return MeshSprite.get();
-}
 
 // (left, top), (left, bottom), (right, bottom), (right, bottom), (right, top), (left, top).
 template <typename Vertex>
@@ -188,8 +173,7 @@ void TMesh::ResetDrawing() {
          {&OverlayQuadBuffer, &CombineQuadBuffer, &GlowQuadBuffer, &ShadowMapQuadBuffer, &MovieBarsBuffer})
         ReleaseBuffer(*b);
     CurrentMaterial = 0;
-    MeshSprite.reset();
-    MeshSpriteDevice = nullptr;
+    ReleaseSpriteObject();
 }
 
 // ---- Screen-quad lists
@@ -385,7 +369,7 @@ void TMesh::DrawSprite(int32_t row, const ScreenRectType* source, float x, float
 void TMesh::DrawSpriteTexture(int32_t textureObject, const ScreenRectType* source, float x, float y,
                               uint32_t colour) {
     if (textureObject <= 0) return;
-    TDrawSprite* sprite = Sprite();
+    TDrawSprite* sprite = DeviceSprite();
     if (!sprite) return;
     SpriteRectType rect;
     if (source) rect = {source->Left, source->Top, source->Right, source->Bottom};

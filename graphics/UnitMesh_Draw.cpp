@@ -170,6 +170,7 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
         SetShading(d, std::min(p.ShadeMode, ShadingLimit));
 
         if (p.BlendMode == 0 && p.Vertices.size() >= 3) {
+            std::vector<MeshVertex>& drawn = DrawnVertices(p);
             const bool doubled = p.Lighting && Modulate2xEnabled && doubledLight;
             d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
             SetStageOps(d, 0, doubled ? TextureOp::Modulate2x : TextureOp::Modulate, TextureArg::Diffuse,
@@ -191,7 +192,8 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
             }
             // A plain part has one coordinate pair: an overlay left by a blend part must go.
             d.SetTexture(1, 0);
-            if (recolour) Recolour(p.Vertices, lightColor, p.VertexBuffer);
+            const uint32_t drawnBuffer = DrawnBuffer(p);
+            if (recolour) Recolour(drawn, lightColor, drawnBuffer);
             d.SetRenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha);
             d.SetRenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha);
             if (fade) {
@@ -204,13 +206,13 @@ void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t li
             }
             const uint32_t buffer = (pose >= 0 && pose < int32_t(p.MemoBuffers.size()))
                                         ? p.MemoBuffers[size_t(pose)]
-                                        : p.VertexBuffer;
+                                        : drawnBuffer;
             if (buffer) {
                 d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
                 d.SetVertexFormat(FormatMeshVertex);
                 d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
             }
-            if (recolour) RestoreColours(p.Vertices, p.ModelVertices, p.VertexBuffer);
+            if (recolour) RestoreColours(drawn, p.ModelVertices, drawnBuffer);
         } else if (p.BlendMode >= 1 && p.BlendMode <= 3 && p.BlendVertices.size() >= 3) {
             d.SetTextureStageState(0, TextureStageStateId::TexCoordIndex, 0);
             d.SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
@@ -290,8 +292,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
             d.SetRenderState(RenderStateId::AlphaRef, 0);
             d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(p.TextureRow, true)));
             d.SetTexture(1, 0);
-            if (p.VertexBuffer) {
-                d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(MeshVertex)));
+            if (const uint32_t buffer = DrawnBuffer(p)) {
+                d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
                 d.SetVertexFormat(FormatMeshVertex);
                 d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
             }
@@ -337,11 +339,13 @@ void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject)
     TDrawDevice& d = *D3DDevice;
     Light.DisableLighting();
     d.SetTransform(TransformId::World, ToDeviceMatrix(PartWorldMatrix(model, part)));
-    const MeshType& p = PartOf(model, part);
-    if (textureObject <= 0 || p.BlendMode != 0 || p.Vertices.size() < 3 || !p.VertexBuffer) return;
+    MeshType& p = PartOf(model, part);
+    if (textureObject <= 0 || p.BlendMode != 0 || p.Vertices.size() < 3) return;
+    const uint32_t buffer = DrawnBuffer(p);
+    if (!buffer) return;
     d.SetTexture(0, textureObject);
     d.SetTexture(1, 0);
-    d.SetStreamSource(VertexBufferId(p.VertexBuffer), int32_t(sizeof(MeshVertex)));
+    d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
     d.SetVertexFormat(FormatMeshVertex);
     d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
 }

@@ -164,6 +164,49 @@ void TMesh::SetPartVertexPositions(int32_t model, int32_t part, const Vector3Typ
     RefillPartBuffer(p);
 }
 
+void TMesh::UsePlacedPositions(int32_t model, int64_t key, const Vector3Type* positions, size_t count) {
+    if (!ValidModel(model)) return;
+    MeshDataType& m = ModelLibrary[model];
+    if (key < 0 || !positions) key = -1;
+    if (key == m.PlacedKey) return;
+    if (key >= 0) UseMesh(model, false);  // the drawn vertices the positions go into
+    m.PlacedKey = key;
+    size_t at = 0;
+    for (size_t i = 1; i < m.Parts.Parts.size(); ++i) {
+        MeshType& p = m.Parts.Parts[i];
+        const size_t own = p.ModelVertices.size();  // the positions this part takes
+        p.PlacedOn = key >= 0 && p.BlendMode == 0 && own > 0 && at + own <= count && !p.Vertices.empty();
+        if (!p.PlacedOn) {
+            at += own;
+            continue;
+        }
+        // Drawn vertex k shows model vertex VertexSource[k].
+        p.PlacedVertices = p.Vertices;
+        const bool mapped = p.VertexSource.size() >= p.Vertices.size();
+        for (size_t k = 0; k < p.PlacedVertices.size(); ++k) {
+            const size_t source = mapped ? size_t(p.VertexSource[k]) : k;
+            if (source >= own) continue;
+            const Vector3Type& q = positions[at + source];
+            p.PlacedVertices[k].X = q.x, p.PlacedVertices[k].Y = q.y, p.PlacedVertices[k].Z = q.z;
+        }
+        p.PlacedBufferStale = true;
+        at += own;
+    }
+}
+
+uint32_t DrawnBuffer(MeshType& p) {
+    if (!p.PlacedOn) return p.VertexBuffer;
+    if (!p.VertexBuffer || p.PlacedVertices.size() < 3) return 0;
+    const int32_t bytes = int32_t(p.PlacedVertices.size() * sizeof(MeshVertex));
+    if (!p.PlacedBuffer) {
+        p.PlacedBuffer = CreateMeshVertexBuffer(p.PlacedVertices.data(), bytes, MeshVertexFormat);
+    } else if (p.PlacedBufferStale) {
+        FillMeshVertexBuffer(p.PlacedBuffer, p.PlacedVertices.data(), bytes);
+    }
+    p.PlacedBufferStale = false;
+    return p.PlacedBuffer;
+}
+
 int32_t TMesh::GetPartTexCoords(int32_t model, int32_t part, float* pairs, int32_t count) const {
     if (!ValidPart(model, part) || !pairs) return 0;
     const MeshType& p = PartOf(model, part);
@@ -203,7 +246,7 @@ void TMesh::GetPartTriangle(int32_t model, int32_t part, int32_t triangle, MeshB
             corners[k] = p.BlendVertices[first + k];
             continue;
         }
-        const MeshVertex& v = p.Vertices[first + k];
+        const MeshVertex& v = DrawnVertices(p)[first + k];
         MeshBlendVertex& c = corners[k];
         c.X = v.X, c.Y = v.Y, c.Z = v.Z;
         c.NX = v.NX, c.NY = v.NY, c.NZ = v.NZ;

@@ -97,7 +97,7 @@ void TMesh::PickPartInto(int32_t model, int32_t part, const Vector3Type& origin,
     if (blend)
         TestTriangles(p.BlendVertices, p.Scale, ray, model, part, origin, worldDirection, hits);
     else
-        TestTriangles(p.Vertices, p.Scale, ray, model, part, origin, worldDirection, hits);
+        TestTriangles(DrawnVertices(p), p.Scale, ray, model, part, origin, worldDirection, hits);
 }
 
 namespace {

@@ -301,7 +301,7 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float
             const int32_t g = ShadowGroupOf[i];
             if (g < 0) continue;
             const int32_t d = ShadowDrawnOf[size_t(g)];
-            const MeshVertex& x = d >= 0 ? p.Vertices[size_t(d)] : p.ModelVertices[size_t(g)];
+            const MeshVertex& x = d >= 0 ? DrawnVertices(p)[size_t(d)] : p.ModelVertices[size_t(g)];
             ShadowPoints[size_t(g)] = Vector3Type{x.X, x.Y, x.Z};
             if (!any) {
                 lo[0] = hi[0] = x.X, lo[1] = hi[1] = x.Y, lo[2] = hi[2] = x.Z;

@@ -192,10 +192,12 @@ void TMesh::ReleaseMesh(int32_t model, bool keep) {
     const bool freeGeometry = m.Swappable && !keep;
     if (freeGeometry) m.Resident = false;
     m.UseCounter = -MeshTimeToLive;
+    if (freeGeometry) m.PlacedKey = -1;
     for (MeshType& p : m.Parts.Parts) {
         if (p.VertexBuffer) ReleaseMeshVertexBuffer(p.VertexBuffer);
         if (p.BlendVertexBuffer) ReleaseMeshVertexBuffer(p.BlendVertexBuffer);
-        p.VertexBuffer = p.BlendVertexBuffer = 0;
+        if (p.PlacedBuffer) ReleaseMeshVertexBuffer(p.PlacedBuffer);
+        p.VertexBuffer = p.BlendVertexBuffer = p.PlacedBuffer = 0;
         if (freeGeometry) ClearPartGeometry(p);
     }
 }

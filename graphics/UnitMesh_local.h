@@ -38,4 +38,13 @@ MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up);
 void ComputePartBounds(MeshType& part, bool fromBlend = false);  // zero without vertices
 void FixNormals(float* vertices, int32_t count);
 bool TrianglesMatch(const MeshBlendVertex* blend, const MeshVertex* base);
-void ClearPartGeometry(MeshType& part);  // the eleven lists emptied
+void ClearPartGeometry(MeshType& part);  // the geometry lists emptied, a placement's positions dropped
+// The plain vertices a part is drawn, picked and shadowed with: a placement's own while one
+// is in use, else its own.
+inline std::vector<MeshVertex>& DrawnVertices(MeshType& p) { return p.PlacedOn ? p.PlacedVertices : p.Vertices; }
+inline const std::vector<MeshVertex>& DrawnVertices(const MeshType& p) {
+    return p.PlacedOn ? p.PlacedVertices : p.Vertices;
+}
+// The buffer of those vertices; a placement's buffer is made or refilled here when needed,
+// once the part's own buffer exists (the model was used with buffers).
+uint32_t DrawnBuffer(MeshType& p);

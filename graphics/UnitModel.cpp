@@ -16,49 +16,58 @@ TModel Model;
 
 namespace {
 
-const char* const Weapons[10] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",      "Crossbow",
-                                 "Rifle",      "HeavyRifle",   "Launcher",     "Howitzer", "Sniper"};
+const char* const Weapons[WeaponClassCount] = {"SwordShort", "SwordLongTwo", "SwordLongOne", "Bow",
+                                               "Crossbow",   "Rifle",        "HeavyRifle",   "Launcher",
+                                               "Howitzer",   "Sniper"};
 
 // Rule A: the last four weapons fall back to the rifle; rule B: only the last one.
-std::string RuleA(const std::string& family, int w) { return family + (w < 6 ? Weapons[w] : "Rifle"); }
-std::string RuleB(const std::string& family, int w) { return family + (w < 9 ? Weapons[w] : "Rifle"); }
+std::string RuleA(const std::string& family, int w) {
+    return family + (w <= WeaponClassRifle ? Weapons[w] : "Rifle");
+}
+std::string RuleB(const std::string& family, int w) {
+    return family + (w < WeaponClassSniper ? Weapons[w] : "Rifle");
+}
 
 std::array<std::array<std::string, 3>, ActionCount> MakeAnimationNames() {
     std::array<std::array<std::string, 3>, ActionCount> t;
     auto same = [&](int code, const std::string& name) { t[size_t(code)] = {name, name, name}; };
     const char* stands[4] = {"Stand", "StandA", "StandB", "StandC"};
-    for (int i = 0; i < 4; ++i) same(i, stands[i]);
+    for (int i = 0; i < 4; ++i) same(ActionStand + i, stands[i]);
     const char* moves[8] = {"WalkF", "WalkB", "WalkL", "WalkR", "RunF", "RunB", "RunL", "RunR"};
-    for (int i = 0; i < 8; ++i) t[size_t(4 + i)] = {moves[i], "WalkF", "RunF"};
+    for (int i = 0; i < 8; ++i) t[size_t(ActionWalkF + i)] = {moves[i], "WalkF", "RunF"};
     const char* swims[7] = {"LadderUp", "LadderDown", "Swim",         "SwimStand",
                             "SwimDown", "SwimDive",   "SwimDiveStand"};
-    for (int i = 0; i < 7; ++i) same(12 + i, swims[i]);
+    for (int i = 0; i < 7; ++i) same(ActionLadderUp + i, swims[i]);
     auto family = [&](int code, const std::string& name) {
         same(code, name);
-        for (int w = 0; w < 10; ++w) t[size_t(code + 1 + w)] = {name + Weapons[w], RuleA(name, w), name};
+        for (int w = 0; w < WeaponClassCount; ++w)
+            t[size_t(code + 1 + w)] = {name + Weapons[w], RuleA(name, w), name};
     };
-    family(19, "Jump");
-    family(30, "JumpLand");
-    family(41, "Blow");
-    family(52, "BlowLand");
-    family(63, "BlowDeadLand");
+    family(ActionJump, "Jump");
+    family(ActionJumpLand, "JumpLand");
+    family(ActionBlow, "Blow");
+    family(ActionBlowLand, "BlowLand");
+    family(ActionBlowDeadLand, "BlowDeadLand");
     const char* talks[4] = {"Talk", "TalkA", "TalkB", "TalkC"};
-    for (int i = 0; i < 4; ++i) t[size_t(74 + i)] = {talks[i], "Talk", "Stand"};
-    for (int w = 0; w < 10; ++w) {
-        t[size_t(78 + w)] = {std::string("Get") + Weapons[w], RuleA("Get", w), RuleA("Get", w)};
-        t[size_t(88 + w)] = {std::string("Put") + Weapons[w], RuleA("Put", w), RuleA("Put", w)};
-        t[size_t(98 + w)] = {std::string("Stand") + Weapons[w], RuleB("Stand", w), "Stand"};
+    for (int i = 0; i < 4; ++i) t[size_t(ActionTalk + i)] = {talks[i], "Talk", "Stand"};
+    for (int w = 0; w < WeaponClassCount; ++w) {
+        t[size_t(ActionGetWeapon + w)] = {std::string("Get") + Weapons[w], RuleA("Get", w), RuleA("Get", w)};
+        t[size_t(ActionPutWeapon + w)] = {std::string("Put") + Weapons[w], RuleA("Put", w), RuleA("Put", w)};
+        t[size_t(ActionStandWeapon + w)] = {std::string("Stand") + Weapons[w], RuleB("Stand", w), "Stand"};
         for (int s = 1; s < 4; ++s)
-            t[size_t(98 + 10 * s + w)] = {std::string(stands[s]) + Weapons[w], RuleB("Stand", w), stands[s]};
-        t[size_t(138 + w)] = {std::string("Attack") + Weapons[w], RuleB("Attack", w), "Attack"};
+            t[size_t(ActionStandWeapon + WeaponClassCount * s + w)] = {std::string(stands[s]) + Weapons[w],
+                                                                       RuleB("Stand", w), stands[s]};
+        t[size_t(ActionAttackWeapon + w)] = {std::string("Attack") + Weapons[w], RuleB("Attack", w),
+                                             "Attack"};
         for (int d = 0; d < 4; ++d) {
-            t[size_t(148 + 10 * d + w)] = {std::string(moves[d]) + Weapons[w], RuleB(moves[d], w), moves[d]};
-            t[size_t(188 + 10 * d + w)] = {std::string(moves[4 + d]) + Weapons[w], RuleB(moves[d], w),
-                                           moves[4 + d]};
+            t[size_t(ActionWalkWeapon + WeaponClassCount * d + w)] = {std::string(moves[d]) + Weapons[w],
+                                                                      RuleB(moves[d], w), moves[d]};
+            t[size_t(ActionRunWeapon + WeaponClassCount * d + w)] = {std::string(moves[4 + d]) + Weapons[w],
+                                                                     RuleB(moves[d], w), moves[4 + d]};
         }
     }
-    same(228, "UseFishingRod");
-    same(229, "Dead");
+    same(ActionUseFishingRod, "UseFishingRod");
+    same(ActionDead, "Dead");
     return t;
 }
 
@@ -113,10 +122,13 @@ const std::array<std::array<const char*, 3>, BoneSlotCount> BoneNames = {{
 }};
 
 bool ActionLoops(int32_t code) {
-    if (code >= 4 && code <= 18) return code != 16;
-    if (code >= 41 && code <= 51) return true;
-    if (code == 143 || code == 144 || code == 147) return true;
-    return code >= 148 && code <= 227;
+    if (code >= ActionWalkF && code <= ActionSwimDiveStand) return code != ActionSwimDown;
+    if (IsFamilyAction(code, FamilyBlow)) return true;
+    // The attacks of the repeating guns.
+    if (code == ActionAttackWeapon + WeaponClassRifle || code == ActionAttackWeapon + WeaponClassHeavyRifle ||
+        code == ActionAttackWeapon + WeaponClassSniper)
+        return true;
+    return code >= ActionWalkWeapon && code <= LastRunWeaponAction;
 }
 
 // Registration and loading ---------------------------------------------------------------
@@ -377,7 +389,7 @@ void TModel::AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, floa
     ModelInfoType& info = ModelInfo[size_t(row)];
     const int32_t sk = info.SkeletonRow;
     if (sk < 0) return;
-    if (pose.Action < 4) useFrames = true;
+    if (pose.Action <= ActionStandC) useFrames = true;  // the four stands
     const Vector3Type forward = Flatten(pose.Forward), up = Vector3(0, 1, 0);
     pose.Forward = forward;
     pose.Up = up;

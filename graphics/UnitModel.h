@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitMath.h"
 
-constexpr int32_t ActionCount = 230;
 constexpr float PoseFrameStep = 1.0f;
 
 extern const std::array<std::array<std::string, 3>, ActionCount> AnimationNames;  // primary, fallbacks

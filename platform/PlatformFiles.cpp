@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,10 +14,20 @@
 
 namespace fs = std::filesystem;
 
-// Directory -> (lower-cased name -> names on disk with that spelling, sorted). A name is
-// looked up in the listing first; a miss re-reads the directory once, so files created
-// after the listing was taken are still found.
-static std::map<std::string, std::map<std::string, std::vector<std::string>>> PathCache;
+// A directory's listing: lower-cased name -> the names on disk with that spelling, sorted.
+// A name is looked up in the listing first. A miss reads the directory again only when it
+// may have changed since the listing was taken: its modification time moved, or the
+// listing was taken so soon after the directory last changed that a change within the same
+// tick of the file system's clock could have gone unseen.
+struct ListingType {
+    std::map<std::string, std::vector<std::string>> Names;
+    fs::file_time_type Stamp;  // the directory's modification time when it was read
+    bool Settled = false;      // Stamp lay well before the read: an unchanged stamp means no change
+};
+static std::map<std::string, ListingType> PathCache;
+
+// Longer than the coarsest clock of the file systems in use (one second).
+constexpr std::chrono::seconds ListingSettleTime{2};
 
 static std::string LowerAscii(std::string text) {
     for (char& c : text)
@@ -26,32 +37,45 @@ static std::string LowerAscii(std::string text) {
 
 void ResetPathCache() { PathCache.clear(); }
 
-static const std::map<std::string, std::vector<std::string>>& ReadListing(const std::string& dir) {
-    auto& listing = PathCache[dir];
-    listing.clear();
+static fs::path DirectoryPath(const std::string& dir) { return dir.empty() ? fs::path(".") : fs::path(dir); }
+
+static const ListingType& ReadListing(const std::string& dir) {
+    ListingType& listing = PathCache[dir];
+    listing.Names.clear();
     std::error_code error;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, error), end; !error && it != end;
-         it.increment(error)) {
+    // The stamp is taken before the entries: a change while they are read moves it again.
+    listing.Stamp = fs::last_write_time(DirectoryPath(dir), error);
+    listing.Settled = !error && fs::file_time_type::clock::now() - listing.Stamp > ListingSettleTime;
+    for (fs::directory_iterator it(DirectoryPath(dir), error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        listing[LowerAscii(name)].push_back(name);
+        listing.Names[LowerAscii(name)].push_back(name);
     }
-    for (auto& [key, names] : listing) std::sort(names.begin(), names.end());
+    for (auto& [key, names] : listing.Names) std::sort(names.begin(), names.end());
     return listing;
+}
+
+// Whether a listing taken earlier still shows the directory as it is.
+static bool ListingCurrent(const std::string& dir, const ListingType& listing) {
+    if (!listing.Settled) return false;
+    std::error_code error;
+    const fs::file_time_type stamp = fs::last_write_time(DirectoryPath(dir), error);
+    return !error && stamp == listing.Stamp;
 }
 
 // The spelling on disk of name inside dir, or an empty string when there is none.
 static std::string FindInDirectory(const std::string& dir, const std::string& name) {
     const std::string key = LowerAscii(name);
+    auto found = PathCache.find(dir);
+    const bool cached = found != PathCache.end();
     for (int pass = 0; pass < 2; ++pass) {
-        auto found = PathCache.find(dir);
-        const auto& listing = (pass == 0 && found != PathCache.end()) ? found->second : ReadListing(dir);
-        auto entry = listing.find(key);
-        if (entry != listing.end()) {
+        const ListingType& listing = (pass == 0 && cached) ? found->second : ReadListing(dir);
+        auto entry = listing.Names.find(key);
+        if (entry != listing.Names.end()) {
             const auto& names = entry->second;
             if (std::find(names.begin(), names.end(), name) != names.end()) return name;
             return names.front();
         }
-        if (pass == 0 && found == PathCache.end()) break;  // just read: a second read finds nothing new
+        if (pass == 1 || !cached || ListingCurrent(dir, listing)) break;  // a miss the listing answers
     }
     return {};
 }

@@ -10,7 +10,8 @@
 
 // "\" is read as "/", and each component is matched against its directory without regard
 // to letter case (a..z only; an exact match wins). Components that do not exist are kept
-// as given, so the result can be used to create a file. Directory listings are cached.
+// as given, so the result can be used to create a file. Directory listings are cached; a
+// name missing from one reads the directory again only when the directory changed since.
 std::string ResolvePath(const std::string& path);
 void ResetPathCache();  // forgets every cached listing (tests; after outside changes)
 

@@ -176,6 +176,8 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             if (!ReadFileName(argc, argv, i, options.InputScriptFile, error)) return false;
         } else if (arg == "--state-report") {
             if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
+        } else if (arg == "--script-trace") {
+            if (!ReadFileName(argc, argv, i, options.ScriptTraceFile, error)) return false;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -205,6 +207,7 @@ std::string PlatformHelpText() {
            "                                 FRAME cursor X Y        (back-buffer pixels)\n"
            "  --state-report F             write the player's pose, action, target and panels, the\n"
            "                               events raised and the global variables to F at exit\n"
+           "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

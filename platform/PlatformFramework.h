@@ -101,6 +101,7 @@ struct PlatformOptionsType {
     std::string FrameReportFile;       // the main loop writes its frame rate and counts there
     std::string InputScriptFile;       // keys, buttons and cursor by frame, replayed (PlatformInputScript.h)
     std::string StateReportFile;       // the program writes its state at exit there
+    std::string ScriptTraceFile;       // the program traces every script run there
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.

@@ -4,6 +4,7 @@
 #include "platform/PlatformFramework.h"
 #include "platform/PlatformIcon_local.h"
 #include "platform/PlatformText.h"
+#include "platform/TextureFile.h"
 
 #include <SDL.h>
 #ifdef QM_HAVE_SDL2_TTF
@@ -641,52 +642,20 @@ void TStartDialog::Run() {
 
 }  // namespace
 
-// The header of a BMP file must describe a picture its bytes can hold before the decoder
-// allocates anything: a lying size must not cost a huge allocation.
-static bool PlausibleBmp(const uint8_t* data, size_t size) {
-    auto u16 = [data](size_t at) { return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8; };
-    auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t offset = u32(10), headerSize = u32(14);
-    if (offset > size || headerSize < 12 || headerSize > size - 14) return false;
-    int64_t width = 0, height = 0;
-    uint32_t bits = 0, compression = 0;
-    if (headerSize == 12) {
-        width = u16(18), height = u16(20), bits = u16(24);
-    } else {
-        if (headerSize < 40 || size < 14 + 40) return false;
-        width = int32_t(u32(18)), height = int32_t(u32(22)), bits = u16(28), compression = u32(30);
-    }
-    height = height < 0 ? -height : height;
-    if (width < 1 || height < 1 || width > BmpSideLimit || height > BmpSideLimit) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (compression == 0 || compression == 3) {
-        const int64_t stride = (width * bits + 31) / 32 * 4;
-        if (stride * height > int64_t(size - offset)) return false;
-    }
-    return true;
-}
-
+// The picture goes through the texture files' BMP decoder, which checks the header against
+// the bytes before it allocates anything; the dialog then refuses pictures larger than it
+// shows and drops any alpha (it draws the picture opaque).
 bool LoadStartDialogPictureBytes(const uint8_t* data, size_t size, StartDialogFormType& form) {
-    if (!data || !PlausibleBmp(data, size)) return false;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, int(size));
-    SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
-    if (!loaded) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return false;
-    std::vector<uint32_t> pixels(size_t(argb->w) * size_t(argb->h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-        std::copy_n(
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch),
-            argb->w, pixels.data() + size_t(y) * argb->w);
-    SDL_UnlockSurface(argb);
-    form.PictureWidth = argb->w;
-    form.PictureHeight = argb->h;
-    for (uint32_t& p : pixels) p |= 0xFF000000;  // a BMP has no transparency to keep
+    if (!data) return false;
+    DecodedImageType image;
+    std::string error;
+    if (!DecodeBmp(data, size, image, error) || image.levels.empty()) return false;
+    if (image.width > BmpSideLimit || image.height > BmpSideLimit) return false;
+    std::vector<uint32_t> pixels = std::move(image.levels[0]);
+    for (uint32_t& p : pixels) p |= 0xFF000000;
+    form.PictureWidth = image.width;
+    form.PictureHeight = image.height;
     form.PicturePixels = std::move(pixels);
-    SDL_FreeSurface(argb);
     return true;
 }
 

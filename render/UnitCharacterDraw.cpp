@@ -15,6 +15,7 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "render/UnitSceneCalls.h"
 #include "world/UnitCameraControl.h"
@@ -43,24 +44,13 @@ constexpr int32_t HairSlot = 20, MoustacheSlot = 21, BeardSlot = 22, LastArmorSl
 constexpr int32_t CharacterRing = 1, AnimalRing = 0;
 
 // The states of the character and animal passes; the fog goes on after them when due.
-constexpr std::array<DeviceStateType, 8> PassStates = {RenderState(RS::ZFunc, CompareFunc::LessEqual),
-                                                       RenderState(RS::ZWriteEnable, 0),
-                                                       RenderState(RS::AlphaBlendEnable, 1),
-                                                       RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-                                                       RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-                                                       RenderState(RS::AlphaTestEnable, 0),
-                                                       RenderState(RS::AlphaRef, 0),
-                                                       RenderState(RS::FogEnable, 0)};
+constexpr auto PassStates = JoinStates(DepthBlendStates(/*depthWrite=*/false, /*blend=*/true),
+                                       std::array{RenderState(RS::FogEnable, 0)});
 constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)};
-constexpr std::array<DeviceStateType, 4> EachCharacter = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0)};
-constexpr std::array<DeviceStateType, 1> ReferenceZero = {RenderState(RS::AlphaRef, 0)};
+constexpr auto EachPlacedCharacter = BlendStates(/*blend=*/true);
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 template <typename T> const T* Row(const std::vector<T>& list, int32_t row) {
     return row >= 0 && row < int32_t(list.size()) ? &list[size_t(row)] : nullptr;
@@ -294,8 +284,7 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
             if (placed.Character == PlayerCharacter && ProgramMode == ProgramModeRunning) continue;
             if (reflectionPass && !c.InReflection) continue;
             if (!IsCharacterInView(eye, look, up, instance)) continue;
-            Apply(EachCharacter);
-            Apply(ReferenceZero);
+            Apply(EachPlacedCharacter);
             const bool opaque = !AlphaSkinned(c);
             if (opaque == secondPass) continue;
 
@@ -414,8 +403,7 @@ void DrawAnimals() {
             const float d = std::hypot(animal.Pose.Position.x - eye.x, animal.Pose.Position.z - eye.z);
             const int32_t lod = LevelFor(type->LodDistances, d, /*shadowPass=*/false);
             if (lod < 0) continue;
-            Apply(EachCharacter);
-            Apply(ReferenceZero);
+            Apply(EachPlacedCharacter);
             const uint32_t colour = animal.Highlighted
                                         ? HighlightColor
                                         : GroundColor(animal.Pose.Position.x, animal.Pose.Position.z);

@@ -13,13 +13,13 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawDevice.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 std::array<int32_t, FireTextureCount> FireTextures{};
 int32_t FireBTexture = 0;
@@ -53,8 +53,6 @@ EyeType Eye() {
     e.Flat = VectorNormalize(Vector3(e.Direction.x, 0, e.Direction.z));
     return e;
 }
-
-float FrameStep() { return TimeScale / 30.0f; }
 
 float GroundDistance(const Vector3Type& a, const Vector3Type& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;

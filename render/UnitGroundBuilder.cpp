@@ -12,6 +12,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
@@ -597,7 +598,7 @@ void GroundFrame(float x, float z, Vector3Type& normal, Vector3Type& forward) {
     if (!CellUnder(x, z, c, r, u, v)) return;
     const Vector3Type tl = CornerPoint(c, r), tr = CornerPoint(c + 1, r), bl = CornerPoint(c, r + 1),
                       br = CornerPoint(c + 1, r + 1);
-    const bool topLeft = u + v <= CellW();
+    const bool topLeft = u / CellW() + v / CellD() <= 1;  // the top-right to bottom-left diagonal
     const Vector3Type edge = topLeft ? VectorSubtract(tl, bl) : VectorSubtract(tr, br);
     if (VectorLength(edge) <= MinForwardLength) return;
     const Vector3Type f = VectorNormalize(edge);
@@ -613,13 +614,13 @@ uint32_t GroundColor(float x, float z) {
     const float s = u / CellW(), t = v / CellD();
     const uint32_t tl = CornerColour(c, r), tr = CornerColour(c + 1, r), bl = CornerColour(c, r + 1),
                    br = CornerColour(c + 1, r + 1);
-    const bool topLeft = u + v <= CellW();
+    const bool topLeft = s + t <= 1;  // the top-right to bottom-left diagonal
     uint32_t out = 0xFF000000u;
     for (int32_t shift = 0; shift <= 16; shift += 8) {
         auto ch = [shift](uint32_t colour) { return float((colour >> shift) & 0xFF); };
         const float value = topLeft ? ch(tl) + s * (ch(tr) - ch(tl)) + t * (ch(bl) - ch(tl))
                                     : ch(br) + (1 - s) * (ch(bl) - ch(br)) + (1 - t) * (ch(tr) - ch(br));
-        const float rounded = std::clamp(std::nearbyint(value), 0.0f, 255.0f);
+        const int32_t rounded = std::clamp(RoundHalfEven(value), 0, 255);
         out |= uint32_t(rounded) << shift;
     }
     return DayDiffuseColor(out);

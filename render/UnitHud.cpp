@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -17,6 +15,7 @@
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitWorldClocks.h"
 
 uint8_t TargetBarKind = 0;
 int32_t TargetBarIndex = -1;
@@ -63,7 +62,7 @@ void NeedBar(int32_t icon, int32_t full, int32_t empty, float value, float maxim
     // A low value blinks: its icon shows only in the bright half of the cycle.
     // (Compared as 10 v >= 3 m: 0.3 has no exact float, and 30 % must not blink.)
     if (FastCycle > 0.5f || 10.0f * value >= 3.0f * scaleMax) Sprite(icon, float(w - 168), float(y));
-    const int32_t fill = std::clamp(RoundFloat(value * 128.0f / scaleMax), 0, 128);
+    const int32_t fill = std::clamp(RoundHalfEven(value * 128.0f / scaleMax), 0, 128);
     SpritePart(full, 0, 0, fill, 16, float(w - 144), float(y));
     SpritePart(empty, fill, 0, 128, 16, float(w - 144 + fill), float(y));
 }
@@ -85,7 +84,7 @@ void TargetBar() {
     }
     if (maximum <= 0) maximum = 100;
     const int32_t h = ScreenHeight;
-    const int32_t kept = std::clamp(RoundFloat(128.0f * health / maximum), 0, 128);
+    const int32_t kept = std::clamp(RoundHalfEven(128.0f * health / maximum), 0, 128);
     Picture(TargetBarBack, 0, float(h - 128));
     // The fill covers the share that was lost.
     if (TargetBarStyle == 0) {
@@ -344,14 +343,8 @@ void DrawScheduleCounter() {
         Text(216, 1, NumberText(run.Countdown), 2, 0xFF9D4904u, 1.0f);
     } else if (SystemSettings.TIMESCHEDULEMODE == 1) {
         if (m.TimeB <= 0) return;
-        if (!D3DDevice) return;
-        // The program's sprite, or one of this draw's own where there is none (headless).
-        std::unique_ptr<TDrawSprite> own;
-        TDrawSprite* sprite = SpriteObject;
-        if (!sprite) {
-            own = std::make_unique<TDrawSprite>(*D3DDevice);
-            sprite = own.get();
-        }
+        TDrawSprite* sprite = DeviceSprite();
+        if (!sprite) return;
         bool drawn = false;
         // At most one turn of ticks, however long the schedule.
         const int32_t first = TruncFloat(run.Interval),

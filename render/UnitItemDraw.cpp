@@ -10,8 +10,10 @@
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitSceneCalls.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
 
 namespace {
 
@@ -20,32 +22,21 @@ using RS = RenderStateId;
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 constexpr int32_t ItemRing = 2;  // the view ring of radius 3
 
-constexpr std::array<DeviceStateType, 5> ItemStates = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto ItemStates = BlendStates(/*blend=*/true);
 // What the passes after the items start from; the fog goes on again below when it is due.
-constexpr std::array<DeviceStateType, 8> ClosingStates = {
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0),
-    RenderState(RS::FogEnable, 0)};
+constexpr auto ClosingStates = JoinStates(DepthBlendStates(/*depthWrite=*/false, /*blend=*/true),
+                                          std::array{RenderState(RS::FogEnable, 0)});
 constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
-void DrawItem(const MapItemItemType& item, const Vector3Type& eye) {
-    if (item.Item < 0 || item.Item >= int32_t(GroundItemList.size())) return;
+// Places the item's model at the level its distance gives; -1 when it is not drawn.
+int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
+    if (item.Item < 0 || item.Item >= int32_t(GroundItemList.size())) return -1;
     const ItemItemType& type = GroundItemList[size_t(item.Item)];
-    if (!type.ItemShown || type.ItemModels.empty()) return;
+    if (!type.ItemShown || type.ItemModels.empty()) return -1;
     const Vector3Type root = Vector3(item.Position.x, item.Position.y + item.HeightOffset, item.Position.z);
-    if (!IsSphereInView(type.ItemModels[0], root, item.Scale)) return;
+    if (!IsSphereInView(type.ItemModels[0], root, item.Scale)) return -1;
     const float d = std::hypot(item.Position.x - eye.x, item.Position.z - eye.z);
     int32_t level = -1;
     for (size_t i = 0; i < type.ItemLodDistances.size() && i < type.ItemModels.size(); ++i)
@@ -53,22 +44,21 @@ void DrawItem(const MapItemItemType& item, const Vector3Type& eye) {
             level = int32_t(i);
             break;
         }
-    if (level < 0) return;
-    Apply(ItemStates);
+    if (level < 0) return -1;
     const int32_t model = type.ItemModels[size_t(level)];
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     const uint8_t front =
         size_t(level) < type.ItemFrontModes.size() ? type.ItemFrontModes[size_t(level)] : uint8_t(mfNone);
-    if (front == mfFull || front == mfHorizontal) {
-        Vector3Type toward = VectorSubtract(root, eye);
-        if (front == mfHorizontal) toward.y = 0;
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(toward), Vector3(0, 1, 0));
-    } else {
-        Mesh.SetPartOrientation(model, 0, item.Direction, item.Up);
-    }
+    TurnModelRoot(model, front, VectorSubtract(root, eye), item.Direction, item.Up);
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, item.Scale, item.Scale, item.Scale, /*mode=*/0, /*writeSwap=*/false);
+    return model;
+}
+
+// The item step's draw: the states, then the whole model unlit, red and recoloured when marked.
+void DrawItem(int32_t model, const MapItemItemType& item) {
+    Apply(ItemStates);
     Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, item.Marked ? Red : White, /*pass=*/0,
                   /*setTransforms=*/true, /*recolour=*/item.Marked, /*switchedOn=*/true, /*pose=*/-1,
                   /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/White,
@@ -77,11 +67,8 @@ void DrawItem(const MapItemItemType& item, const Vector3Type& eye) {
 
 }  // namespace
 
-void DrawNearItems() {
-    if (Menu2DShown) return;
-    const SceneEyeType eye = SceneEye();
-    const Vector3Type& e = eye.Position;
-    const int32_t column = GetCellX(e.x, e.z), row = GetCellY(e.x, e.z);
+void ForEachNearItem(const Vector3Type& eye, NearItemDraw draw) {
+    const int32_t column = GetCellX(eye.x, eye.z), row = GetCellY(eye.x, eye.z);
     const int32_t reach = SystemSettings.MAPSEEDIST;
     const int32_t left = std::max(column - reach, 0), right = std::min(column + reach, MapWidth - 1);
     const int32_t top = std::max(row - reach, 0), bottom = std::min(row + reach, MapHeight - 1);
@@ -90,9 +77,19 @@ void DrawNearItems() {
         if (c < left || c > right || r < top || r > bottom) continue;
         const int32_t cell = CellIndex(c, r);
         if (cell < 0) continue;
-        for (const int32_t index : MapItemCells[cell])
-            if (index >= 0 && index < int32_t(MapItemList.size())) DrawItem(MapItemList[size_t(index)], e);
+        for (const int32_t index : MapItemCells[cell]) {
+            if (index < 0 || index >= int32_t(MapItemList.size())) continue;
+            const MapItemItemType& item = MapItemList[size_t(index)];
+            const int32_t model = PlaceNearItem(item, eye);
+            if (model >= 0) draw(model, item);
+        }
     }
+}
+
+void DrawNearItems() {
+    if (Menu2DShown) return;
+    const SceneEyeType eye = SceneEye();
+    ForEachNearItem(eye.Position, DrawItem);
     Apply(ClosingStates);
     if (FogEnabled || EyeUnderWater(eye)) Apply(FogOn);
 }

@@ -20,7 +20,6 @@ void NotifyLoadingScreenObserver(int32_t logo, float percent) {
 }
 
 #include <algorithm>
-#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -60,12 +59,7 @@ constexpr DeviceStateType StartupScreenStates[] = {
 template <typename DrawPictures> void StartupFrame(uint32_t clearColour, DrawPictures draw) {
     if (!D3DDevice) return;
     TDrawDevice& d = *D3DDevice;
-    std::unique_ptr<TDrawSprite> own;
-    TDrawSprite* sprite = SpriteObject;
-    if (!sprite) {  // headless start-up has no sprite of its own
-        own = std::make_unique<TDrawSprite>(d);
-        sprite = own.get();
-    }
+    TDrawSprite* sprite = DeviceSprite();
     d.BeginScene();
     ApplyDeviceStates(d, StartupScreenStates);
     const float s = std::min(float(ScreenWidth) / 1024.0f, 1.0f);
@@ -92,7 +86,7 @@ void DrawLogoScreen(int32_t n) {
         const TextureId logo = LogoPictures[n - 1];
         if (!logo) return;
         const int32_t w = ScreenWidth, h = ScreenHeight;
-        const float x = float((w - RoundFloat(1024.0f * s)) / 2) / s;
+        const float x = float((w - RoundHalfEven(1024.0f * s)) / 2) / s;
         const float y = float(std::max(0, (h - 512) / 2));
         sprite.Draw(logo, nullptr, 0, 0, x, y, 0xFFFFFFFFu);
     });
@@ -103,16 +97,16 @@ void DrawLoadingScreen(float percent) {
     StartupFrame(SystemSettings.BACKCOLOR, [percent](TDrawSprite& sprite, float s) {
         const int32_t w = ScreenWidth, h = ScreenHeight;
         if (LoadingPicture) {
-            const float x = float((w - RoundFloat(1024.0f * s)) / 2) / s;
+            const float x = float((w - RoundHalfEven(1024.0f * s)) / 2) / s;
             const float y = float(std::max(0, (h - 512) / 4));
             sprite.Draw(LoadingPicture, nullptr, 0, 0, x, y, 0xFFFFFFFFu);
         }
         if (percent < 0 || percent > 100) return;
-        const float x = float(w - RoundFloat(1024.0f * s)) / s / 2.0f;
-        const float y = float(h - RoundFloat(96.0f * s)) / s;
+        const float x = float(w - RoundHalfEven(1024.0f * s)) / s / 2.0f;
+        const float y = float(h - RoundHalfEven(96.0f * s)) / s;
         if (LoadingBarFrame) sprite.Draw(LoadingBarFrame, nullptr, 0, 0, x, y, 0xFFFFFFFFu);
         if (LoadingBarFill) {
-            const SpriteRectType fill{0, 0, RoundFloat(1024.0f * percent / 100.0f), 64};
+            const SpriteRectType fill{0, 0, RoundHalfEven(1024.0f * percent / 100.0f), 64};
             sprite.Draw(LoadingBarFill, &fill, 0, 0, x, y, 0xFFFFFFFFu);
         }
     });

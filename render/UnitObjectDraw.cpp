@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
@@ -16,11 +17,13 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
 
 std::vector<int32_t> ShadowVolumeList;
@@ -35,74 +38,39 @@ using RS = RenderStateId;
 using TSS = TextureStageStateId;
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
-constexpr uint8_t KindRootAtHeight = 1, KindFitted = 5, KindWaterGlint = 6, KindMirror = 11, KindStackA = 13,
-                  KindStackB = 14;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
-constexpr std::array<DeviceStateType, 7> PartStates(bool depthWrite, bool blend) {
-    return {RenderState(RS::ZFunc, CompareFunc::LessEqual),
-            RenderState(RS::ZWriteEnable, depthWrite),
-            RenderState(RS::AlphaBlendEnable, blend),
-            RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-            RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-            RenderState(RS::AlphaTestEnable, 0),
-            RenderState(RS::AlphaRef, 0)};
-}
-constexpr auto OpaqueWriting = PartStates(true, false), OpaqueNotWriting = PartStates(false, false),
-               BlendedWriting = PartStates(true, true), BlendedNotWriting = PartStates(false, true);
+constexpr auto OpaqueWriting = DepthBlendStates(/*depthWrite=*/true, /*blend=*/false),
+               OpaqueNotWriting = DepthBlendStates(/*depthWrite=*/false, /*blend=*/false),
+               BlendedWriting = DepthBlendStates(/*depthWrite=*/true, /*blend=*/true),
+               BlendedNotWriting = DepthBlendStates(/*depthWrite=*/false, /*blend=*/true);
 
 // The shadow part: the shadow map projected through stage 0 (alpha by SHADOWFORCE).
 constexpr std::array<DeviceStateType, 24> ShadowPartStates(uint32_t alphaOp) {
-    return {StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-            StageState(0, TSS::ColorArg1, TextureArg::Texture),
-            StageState(0, TSS::ColorOp, TextureOp::Modulate),
-            StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-            StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(0, TSS::AlphaOp, alphaOp),
-            StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-            StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-            StageState(1, TSS::TexCoordIndex, 1),
-            StageState(1, TSS::ColorArg1, TextureArg::Texture),
-            StageState(1, TSS::ColorOp, TextureOp::Modulate),
-            StageState(1, TSS::ColorArg2, TextureArg::Current),
-            StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-            StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
-            StageState(1, TSS::AlphaArg2, TextureArg::Diffuse),
-            SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-            SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-            RenderState(RS::ZFunc, CompareFunc::LessEqual),
-            RenderState(RS::ZWriteEnable, 0),
-            RenderState(RS::AlphaBlendEnable, 1),
-            RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-            RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-            RenderState(RS::AlphaTestEnable, 0),
-            RenderState(RS::AlphaRef, 0)};
+    return JoinStates(
+        ProjectedStageStates(0),
+        std::array{StageState(0, TSS::ColorArg1, TextureArg::Texture),
+                   StageState(0, TSS::ColorOp, TextureOp::Modulate),
+                   StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+                   StageState(0, TSS::AlphaArg1, TextureArg::Texture), StageState(0, TSS::AlphaOp, alphaOp),
+                   StageState(0, TSS::AlphaArg2, TextureArg::Diffuse), StageState(1, TSS::TexCoordIndex, 1),
+                   StageState(1, TSS::ColorArg1, TextureArg::Texture),
+                   StageState(1, TSS::ColorOp, TextureOp::Modulate),
+                   StageState(1, TSS::ColorArg2, TextureArg::Current),
+                   StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+                   StageState(1, TSS::AlphaOp, TextureOp::SelectArg1),
+                   StageState(1, TSS::AlphaArg2, TextureArg::Diffuse)},
+        BlendedNotWriting);
 }
 constexpr auto ShadowPartModulate = ShadowPartStates(TextureOp::Modulate),
                ShadowPartModulate2x = ShadowPartStates(TextureOp::Modulate2x),
                ShadowPartModulate4x = ShadowPartStates(TextureOp::Modulate4x);
 
-// What a projected texture leaves to put back.
-constexpr std::array<DeviceStateType, 11> ProjectionRestore = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
-
 constexpr std::array<DeviceStateType, 2> DescriptionOn = {RenderState(RS::AlphaTestEnable, 1),
                                                           RenderState(RS::AlphaRef, 192)};
 constexpr std::array<DeviceStateType, 1> DescriptionOff = {RenderState(RS::AlphaTestEnable, 0)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
 const ObjectItemType* TypeOf(int32_t row) {
@@ -114,7 +82,6 @@ template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
 bool Listed(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
-bool StackKind(uint8_t kind) { return kind == KindStackA || kind == KindStackB; }
 
 DrawMatrixType ToDraw(const MatrixType& m) {
     DrawMatrixType d;
@@ -156,8 +123,8 @@ PartLight LightOfPart(uint8_t partMode, PartLight previous) {
 
 // Which part k of the loop draws: stacked kinds go from the last part to part 1.
 int32_t PartAt(uint8_t kind, ObjectDrawMode mode, int32_t k, int32_t count) {
-    const bool reversed = StackKind(kind) && (mode == ObjectDrawMode::CrossFade ||
-                                              mode == ObjectDrawMode::Main || mode == ObjectDrawMode::Near);
+    const bool reversed = IsSplitKind(kind) && (mode == ObjectDrawMode::CrossFade ||
+                                                mode == ObjectDrawMode::Main || mode == ObjectDrawMode::Near);
     return reversed ? count - k : k;
 }
 
@@ -185,7 +152,7 @@ uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float dept
     uint32_t out = light & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float c = float((tint >> shift) & 255) * t + float((light >> shift) & 255) * (1 - t);
-        out |= uint32_t(std::clamp(RoundFloat(c), 0, 255)) << shift;
+        out |= uint32_t(std::clamp(RoundHalfEven(c), 0, 255)) << shift;
     }
     return out;
 }
@@ -193,28 +160,10 @@ uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float dept
 void PlaceObjectModel(int32_t object, int32_t level, bool inWalk) {
     if (!ValidObject(object)) return;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeOf(o.DisplayType);
-    if (!t) return;
-    const int32_t model = At(t->Models, level, -1);
-    if (model < 0) return;
-    const Vector3Type root = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    if (inWalk && t->Kind == KindRootAtHeight)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
-    else if (!(inWalk && t->Kind == KindWaterGlint))
-        Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
-
-    const uint8_t front = At<FrontModeByte>(t->FrontModes, level, mfNone);
-    if (front == mfFull || front == mfHorizontal) {
-        Vector3Type toward = VectorSubtract(root, SceneEye().Position);
-        if (front == mfHorizontal) toward.y = 0;
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(toward), Vector3(0, 1, 0));
-    } else {
-        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
-    }
-    Mesh.SetPartPosition(model, 1, 0, 0, 0);
-    Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t->Kind == KindFitted) ApplyGroundOffsets(object, model);
+    ObjectPlacementType facingEye;
+    facingEye.Viewer = SceneEye().Position;
+    facingEye.KindRoots = inWalk;
+    PlaceObjectAtLevel(object, o.DisplayType, level, facingEye);
 }
 
 std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDrawMode mode, uint32_t colour,
@@ -245,7 +194,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
     } else if (main || near) {
         fade = FadeOutColor(distance, At(shown->LodDistances, level, 0.0f));
     }
-    const bool depthWrite = crossFade ? false : main ? !(StackKind(kind) && fade != White) : true;
+    const bool depthWrite = crossFade ? false : main ? !(IsSplitKind(kind) && fade != White) : true;
     const bool doubled = alwaysVisible || (shown->Overburn && own->Overburn);
 
     PartLight light{2, DayDiffuseColor(White), 0};
@@ -258,8 +207,8 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             continue;
         }
         if (level == 0 && (crossFade || main || near) && Listed(shown->ClipParts, p)) continue;
-        if (kind == KindMirror && p == 1 && (near || (level == 0 && (alwaysVisible || main)))) continue;
-        if (StackKind(kind)) {
+        if (kind == ObjectKindMirror && p == 1 && (near || (level == 0 && (alwaysVisible || main)))) continue;
+        if (IsSplitKind(kind)) {
             if (near && !(level == 0 && p == 1)) continue;
             if (level == 0 && p == 1 && alwaysVisible) continue;
             if (level == 0 && p == 1 && main && distance <= NearObjectDistance * ratio) continue;
@@ -280,7 +229,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             continue;
         }
 
-        light = (StackKind(kind) && p == 1 && !alwaysVisible)
+        light = (IsSplitKind(kind) && p == 1 && !alwaysVisible)
                     ? PartLight{1, White, 1}
                     : LightOfPart(Mesh.GetPartLightMode(model, p), light);
         uint32_t lightColor = light.Color;
@@ -341,7 +290,7 @@ void DrawShadowPart(int32_t object, int32_t level, int32_t part) {
         Mesh.SetPartColor(model, part, uint32_t(ShadowAlpha) * 0x1000000u + 0xFFFFFFu);
     }
     Mesh.DrawPartTextured(model, part, t.CastShadow == 1 ? ShadowMapTexture : ShadowMap2Texture);
-    Apply(ProjectionRestore);
+    Apply(ProjectionRestoreStates);
 }
 
 void QueueShadowVolume(int32_t object, int32_t level, float distance) {

@@ -135,8 +135,8 @@ void DrawQuestText() {
     const int32_t count = int32_t(QuestLogText.size());
     if (count <= thumbLast - s + 1 || MenuTextures.Quest <= 0) return;
     ApplyOverlayStates();
-    const int32_t top = TrackTop + RoundFloat(float(s) / float(count) * float(TrackRight));
-    const int32_t bottom = TrackTop + RoundFloat(float(thumbLast) / float(count) * float(TrackRight));
+    const int32_t top = TrackTop + RoundHalfEven(float(s) / float(count) * float(TrackRight));
+    const int32_t bottom = TrackTop + RoundHalfEven(float(thumbLast) / float(count) * float(TrackRight));
     const ScreenRectType source = Rect(TrackLeft, top, TrackRight, bottom);
     Mesh.DrawSprite(MenuTextures.Quest, &source, float(PanelLeft() + TrackLeft), float(PanelTop() + top),
                     0xFFFFFFFFu);

@@ -10,8 +10,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
@@ -37,6 +35,7 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 FrameContextType FrameContext;
 MatrixType EyeMatrices[EyeMatrixCount];
@@ -68,6 +67,43 @@ void ResetRenderState() {
     LightSourceFieldOfView = DefaultLightFieldOfView;
     BackBufferSurface = 0;
     BackBufferDepthSurface = 0;
+}
+
+namespace {
+
+constexpr DeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
+    return SamplerState(sampler, state, TextureFilter::Linear);
+}
+
+}  // namespace
+
+const DeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
+    SamplerLinear(0, SamplerStateId::MinFilter),
+    SamplerLinear(0, SamplerStateId::MagFilter),
+    SamplerLinear(0, SamplerStateId::MipFilter),
+    SamplerLinear(1, SamplerStateId::MinFilter),
+    SamplerLinear(1, SamplerStateId::MagFilter),
+    SamplerLinear(1, SamplerStateId::MipFilter),
+    RenderState(RenderStateId::ZEnable, DepthBufferMode::UseW),
+    RenderState(RenderStateId::ZFunc, CompareFunc::Less),
+    RenderState(RenderStateId::AlphaRef, 0),
+    RenderState(RenderStateId::AlphaFunc, CompareFunc::Greater),
+    RenderState(RenderStateId::AlphaTestEnable, 1),
+    RenderState(RenderStateId::FillMode, FillModeType::Solid),
+    RenderState(RenderStateId::ShadeMode, ShadeModeType::Gouraud),
+    {DeviceStateKind::Owner, 0, 0, 1},  // the mesh engine's shading limit
+    RenderState(RenderStateId::CullMode, CullModeType::CW),
+    RenderState(RenderStateId::AlphaBlendEnable, 0),
+    RenderState(RenderStateId::SrcBlend, BlendFactor::SrcColor),
+    RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcColor),
+    RenderState(RenderStateId::SpecularEnable, 0),
+    RenderState(RenderStateId::BlendFactor, 0xFFFFFFFFu),
+};
+
+void SetFixedDeviceStates(TDrawDevice* device) {
+    if (device) ApplyDeviceStates(*device, FixedDeviceStates);
+    for (const DeviceStateType& fixed : FixedDeviceStates)
+        if (fixed.Kind == DeviceStateKind::Owner) Mesh.SetShadingLimit(static_cast<int32_t>(fixed.Value));
 }
 
 void ResetRenderStates() { SetFixedDeviceStates(D3DDevice); }
@@ -125,7 +161,7 @@ bool LightSourceObjectValid() {
 
 void SetupFrameEye() {
     FrameContextType& f = FrameContext;
-    f.Step = TimeScale / float(NominalFrameRate);
+    f.Step = FrameStep();
     Camera.GetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
     Vector3Type up;
     Camera.GetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, up.x, up.y, up.z);
@@ -201,9 +237,8 @@ void SetupFrameTarget() {
     FogColorBytes[2] = uint8_t(f.FogColor);
     Camera.SetFogColor(FogColorBytes[0], FogColorBytes[1], FogColorBytes[2]);
 
-    const float cw = float(std::max(CellSizeX, 1)), cd = float(std::max(CellSizeZ, 1));
-    f.EyeCellX = TruncFloat((f.Eye.x + float(MapWidth / 2) * cw) / cw);
-    f.EyeCellY = -TruncFloat((f.Eye.z - float(MapHeight / 2) * cd) / cd);
+    f.EyeCellX = GetCellX(f.Eye.x, f.Eye.z);
+    f.EyeCellY = GetCellY(f.Eye.x, f.Eye.z);
     f.EyeRegionX = GetRegionX(f.Eye.x, f.Eye.z);
     f.EyeRegionY = GetRegionY(f.Eye.x, f.Eye.z);
     const int32_t seeDist = SystemSettings.MAPSEEDIST;

@@ -11,9 +11,12 @@
 
 #include <cstdint>
 
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
+#include "platform/DrawStates.h"
 #include "render/UnitWater.h"  // UnderWaterColor
+#include "world/UnitGrid.h"
 
 constexpr float DefaultEyeFieldOfView = 1.0471976f;    // pi/3
 constexpr float DefaultLightFieldOfView = 0.1308997f;  // pi/24
@@ -84,7 +87,14 @@ void RenderFrame();  // one frame, between scene begin and end
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);
 void SetFramePassObserver(FramePassObserver observer);
-void ResetRenderStates();  // the frame driver's fixed device states, put back after SAVE and MENU
+// The fixed device states every frame starts from, in the order they are set: sampler
+// states of samplers 0 and 1, render states, and the mesh engine's shading limit (the
+// block's one Owner row, its value the limit). The frame driver sets them before each frame;
+// ResetRenderStates puts the same set back after SAVE and MENU.
+constexpr int32_t FixedDeviceStateCount = 20;
+extern const DeviceStateType FixedDeviceStates[FixedDeviceStateCount];
+void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
+void ResetRenderStates();                        // SetFixedDeviceStates(D3DDevice)
 void ResetRenderState();   // frame context, matrices and the script-set view state to start values
 
 // Steps of the frame that tests drive one by one.
@@ -95,5 +105,19 @@ void ApplyFrameFog();      // pass 4's fog range
 void SetFrameLights();     // pass 6
 void DrawWobble();         // pass 24
 void DrawViewOverlays();   // pass 26
+// Calls visit(cell index) for the cells of view ring 0 around the eye's cell that lie in the
+// frame's near cell rectangle, farthest first: the cells the mirror search, the reflection
+// and the second shadow map walk.
+template <typename Visit> void ForEachNearCell(Visit visit) {
+    const FrameContextType& f = FrameContext;
+    const GridRectType& near = f.NearCells[0];
+    for (const ViewRingOffset& offset : ViewRings[0]) {
+        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
+        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
+        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
+        visit(row * MapWidth + column);
+    }
+}
+
 // The clamped rectangle of radii (rx, ry) around (x, y) inside 0..maxX by 0..maxY.
 GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY);

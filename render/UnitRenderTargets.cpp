@@ -1,8 +1,8 @@
 #include "render/UnitRenderTargets.h"
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitWorldClocks.h"
 
 #include <cstring>
 

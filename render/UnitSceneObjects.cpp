@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
@@ -14,6 +15,7 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
@@ -21,6 +23,8 @@
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -28,86 +32,41 @@ using RS = RenderStateId;
 using TSS = TextureStageStateId;
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
-namespace Kind {
-constexpr uint8_t RootAtHeight = 1, Fogged = 3, Line = 4, WaterGlint = 6, FadeIn = 7, DoubleSided = 9,
-                  Mirror = 11, NearSplit = 12, StackA = 13, StackB = 14, AlwaysOnly = 15, Glow = 16;
-}
 
 // The five states every object pass sets before placing an object.
-constexpr std::array<DeviceStateType, 5> ObjectStates = {
-    RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto ObjectStates = BlendStates(/*blend=*/true);
 // The special kinds near the eye do not write depth.
-constexpr std::array<DeviceStateType, 6> SpecialStates = {
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto SpecialStates = JoinStates(std::array{RenderState(RS::ZWriteEnable, 0)}, ObjectStates);
 
-constexpr std::array<DeviceStateType, 21> GlowStates = {StageState(0, TSS::TexCoordIndex, 0),
-                                                        StageState(0, TSS::ColorArg1, TextureArg::Texture),
-                                                        StageState(0, TSS::ColorOp, TextureOp::Modulate2x),
-                                                        StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
-                                                        StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-                                                        StageState(0, TSS::AlphaOp, TextureOp::Modulate),
-                                                        StageState(0, TSS::AlphaArg2, TextureArg::Diffuse),
-                                                        StageState(1, TSS::TexCoordIndex, 1),
-                                                        StageState(1, TSS::ColorArg1, TextureArg::Texture),
-                                                        StageState(1, TSS::ColorOp, TextureOp::Modulate2x),
-                                                        StageState(1, TSS::ColorArg2, TextureArg::Diffuse),
-                                                        StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-                                                        StageState(1, TSS::AlphaOp, TextureOp::Modulate),
-                                                        StageState(1, TSS::AlphaArg2, TextureArg::Diffuse),
-                                                        RenderState(RS::ZFunc, CompareFunc::LessEqual),
-                                                        RenderState(RS::ZWriteEnable, 1),
-                                                        RenderState(RS::AlphaBlendEnable, 0),
-                                                        RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-                                                        RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-                                                        RenderState(RS::AlphaTestEnable, 0),
-                                                        RenderState(RS::AlphaRef, 0)};
+constexpr auto GlowStates = JoinStates(
+    std::array{
+        StageState(0, TSS::TexCoordIndex, 0), StageState(0, TSS::ColorArg1, TextureArg::Texture),
+        StageState(0, TSS::ColorOp, TextureOp::Modulate2x),
+        StageState(0, TSS::ColorArg2, TextureArg::Diffuse),
+        StageState(0, TSS::AlphaArg1, TextureArg::Texture), StageState(0, TSS::AlphaOp, TextureOp::Modulate),
+        StageState(0, TSS::AlphaArg2, TextureArg::Diffuse), StageState(1, TSS::TexCoordIndex, 1),
+        StageState(1, TSS::ColorArg1, TextureArg::Texture),
+        StageState(1, TSS::ColorOp, TextureOp::Modulate2x),
+        StageState(1, TSS::ColorArg2, TextureArg::Diffuse),
+        StageState(1, TSS::AlphaArg1, TextureArg::Texture), StageState(1, TSS::AlphaOp, TextureOp::Modulate),
+        StageState(1, TSS::AlphaArg2, TextureArg::Diffuse)},
+    DepthBlendStates(/*depthWrite=*/true, /*blend=*/false));
 constexpr std::array<DeviceStateType, 1> GlowBlend = {RenderState(RS::AlphaBlendEnable, 1)};
 
-constexpr std::array<DeviceStateType, 18> MirrorStates = {
-    RenderState(RS::FogEnable, 1),
-    RenderState(RS::BlendOp, BlendOperation::Add),
-    StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorOp, TextureOp::Modulate),
-    StageState(0, TSS::ColorArg2, TextureArg::Current),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
-constexpr std::array<DeviceStateType, 11> MirrorRestore = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto MirrorStates = JoinStates(
+    std::array{RenderState(RS::FogEnable, 1), RenderState(RS::BlendOp, BlendOperation::Add)},
+    ProjectedStageStates(0),
+    std::array{StageState(0, TSS::ColorArg1, TextureArg::Texture),
+               StageState(0, TSS::ColorOp, TextureOp::Modulate),
+               StageState(0, TSS::ColorArg2, TextureArg::Current),
+               StageState(0, TSS::AlphaArg1, TextureArg::Texture),
+               StageState(0, TSS::AlphaOp, TextureOp::SelectArg1)},
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/true, BlendFactor::SrcColor, BlendFactor::InvSrcColor));
 
 constexpr std::array<DeviceStateType, 1> CullNone = {RenderState(RS::CullMode, CullModeType::None)};
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
-void Apply(std::span<const DeviceStateType> block) {
-    if (D3DDevice) ApplyDeviceStates(*D3DDevice, block);
-}
+void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
     return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
@@ -133,8 +92,7 @@ ObjectRef Resolve(int32_t object) {
 }
 
 bool Visible(const ObjectRef& r) { return r.Object->Visible && r.Own->VisibleSwitch; }
-bool FogHidden(uint8_t kind) { return kind == Kind::Fogged && FogEnabled; }
-bool StackKind(uint8_t kind) { return kind == Kind::StackA || kind == Kind::StackB; }
+bool FogHidden(uint8_t kind) { return kind == ObjectKindFogged && FogEnabled; }
 bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(At(t.Models, 0, -1), 1); }
 float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
 
@@ -234,11 +192,11 @@ std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int
                                          uint8_t viewClass, bool fadeInKindBlended) {
     const uint8_t kind = r.Shown->Kind;
     const int32_t model = At(r.Shown->Models, level, -1);
-    if (kind == Kind::RootAtHeight)
+    if (kind == ObjectKindRootAtHeight)
         PlainDraw(model, -1, /*lightMode=*/2, Red, /*recolour=*/true);
-    else if (kind == Kind::Line)
+    else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/true);
-    else if (kind == Kind::FadeIn && fadeInKindBlended)
+    else if (kind == ObjectKindFadeIn && fadeInKindBlended)
         Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
                              /*useFactor=*/true, Red);
     else
@@ -259,21 +217,11 @@ CellRect AroundCell(int32_t column, int32_t row, int32_t radius, int32_t width, 
 
 float ObjectDistance(int32_t object, const Vector3Type& eye) {
     const ObjectRef r = Resolve(object);
-    if (!r.Object) return 0;
-    const MapObjectItemType& o = *r.Object;
-    float x = o.Position.x, z = o.Position.z;
-    if (r.Shown->DistanceMode == 1) {
-        x = float(o.CellX * CellSizeX - (MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2;
-        z = float((MapHeight / 2) * CellSizeZ - o.CellY * CellSizeZ) - float(CellSizeZ) / 2;
-    }
-    return std::hypot(x - eye.x, z - eye.z);
+    return r.Object ? ObjectLevelDistance(*r.Object, *r.Shown, eye) : 0;
 }
 
 int32_t ChooseObjectLod(const ObjectItemType& type, float d, bool withRatio) {
-    const float ratio = withRatio ? ViewDistanceRatio : 1.0f;
-    for (size_t i = 0; i < type.LodDistances.size(); ++i)
-        if (type.LodDistances[i] * ratio >= d) return int32_t(i);
-    return -1;
+    return ObjectLevel(type, d, withRatio ? ViewDistanceRatio : 1.0f);
 }
 
 void DrawAlwaysVisibleObjects() {
@@ -283,14 +231,14 @@ void DrawAlwaysVisibleObjects() {
     for (const int32_t object : AlwaysVisibleObjectList) {
         const ObjectRef r = Resolve(object);
         if (!r.Object || !Visible(r)) continue;
-        if (r.Shown->Kind != Kind::AlwaysOnly && !r.Shown->AlwaysRender) continue;
+        if (r.Shown->Kind != ObjectKindAlwaysVisible && !r.Shown->AlwaysRender) continue;
         const float d = ObjectDistance(object, eye);
         const int32_t level = ChooseObjectLod(*r.Shown, d, /*withRatio=*/false);
         if (level < 0) continue;
         PlaceObjectModel(object, level, /*inWalk=*/false);
         if (r.Object->Marked)
             DrawObjectParts(object, level, ObjectDrawMode::Marked, r.Object->FadeColor, d, 3);
-        else if (r.Shown->Kind == Kind::Glow)
+        else if (r.Shown->Kind == ObjectKindGlow)
             DrawGlowObject(r, level);
         else
             DrawObjectParts(object, level, ObjectDrawMode::AlwaysVisible, r.Object->FadeColor, d, 3);
@@ -335,27 +283,30 @@ void DrawRegionObjects(int32_t region) {
             const int32_t level = ChooseObjectLod(t, d, /*withRatio=*/true);
 
             // The next coarser level fading in over the last fraction of this level's range.
-            if (d <= t.LodDistances.back() * ratio && !menu && (writes || StackKind(kind)) &&
-                (view == 1 || view == 3) && visible && kind != Kind::WaterGlint && kind != Kind::FadeIn &&
-                kind != Kind::DoubleSided && kind != Kind::AlwaysOnly && !FogHidden(kind) && level >= 0 &&
+            if (d <= t.LodDistances.back() * ratio && !menu && (writes || IsSplitKind(kind)) &&
+                (view == 1 || view == 3) && visible && kind != ObjectKindWaterGlint &&
+                kind != ObjectKindFadeIn && kind != ObjectKindDoubleSided &&
+                kind != ObjectKindAlwaysVisible && !FogHidden(kind) && level >= 0 &&
                 level + 1 < int32_t(t.LodDistances.size())) {
                 const float lod = t.LodDistances[size_t(level)];
                 const float progress = FadeProgress(d, lod);
                 if (lod < t.LodDistances[size_t(level) + 1] && progress > 0) {
                     Apply(ObjectStates);
                     PlaceObjectModel(object, level + 1);
-                    if (kind != Kind::RootAtHeight && kind != Kind::Line && kind != Kind::WaterGlint)
+                    if (kind != ObjectKindRootAtHeight && kind != ObjectKindLine &&
+                        kind != ObjectKindWaterGlint)
                         DrawObjectParts(object, level + 1, ObjectDrawMode::CrossFade, AlphaToWhite(progress),
                                         d, view);
                 }
             }
 
             // The main pass.
-            if (kind == Kind::NearSplit && d < NearLimit()) continue;
-            if (menu || !(writes || kind == Kind::NearSplit || StackKind(kind)) || view == 0 || !visible)
+            if (kind == ObjectKindSwayStrong && d <= NearLimit()) continue;  // the cell walk takes it
+            if (menu || !(writes || kind == ObjectKindSwayStrong || IsSplitKind(kind)) || view == 0 ||
+                !visible)
                 continue;
-            if (kind == Kind::WaterGlint || kind == Kind::DoubleSided || kind == Kind::AlwaysOnly ||
-                FogHidden(kind) || level < 0)
+            if (kind == ObjectKindWaterGlint || kind == ObjectKindDoubleSided ||
+                kind == ObjectKindAlwaysVisible || FogHidden(kind) || level < 0)
                 continue;
             Apply(ObjectStates);
             PlaceObjectModel(object, level);
@@ -364,13 +315,13 @@ void DrawRegionObjects(int32_t region) {
             if (r.Object->Marked) {
                 if (view == 2) continue;
                 drawn = DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/true);
-            } else if (kind == Kind::RootAtHeight) {
+            } else if (kind == ObjectKindRootAtHeight) {
                 if (view != 2) PlainDraw(model, -1, /*lightMode=*/2, White);
-            } else if (kind == Kind::Line) {
+            } else if (kind == ObjectKindLine) {
                 if (view != 2) DrawLineObject(r, level, /*red=*/false);
-            } else if (kind == Kind::FadeIn) {
+            } else if (kind == ObjectKindFadeIn) {
                 if (view != 2) DrawFadeInObject(r, eye.Position, level, t.Overburn && r.Own->Overburn);
-            } else if (kind != Kind::Glow) {
+            } else if (kind != ObjectKindGlow) {
                 drawn = DrawObjectParts(object, level, ObjectDrawMode::Main, White, d, view);
                 QueueShadowVolume(object, level, d);
             }
@@ -411,30 +362,16 @@ void DrawNearObjects(int32_t cell) {
         if (!r.Object) continue;
         const ObjectItemType& t = *r.Shown;
         if (t.LodDistances.empty()) continue;
-        const uint8_t kind = t.Kind;
         const bool menu = r.Object->MenuObject != 0;
         if (!menu && PartOneWritesDepth(t)) continue;
         if (!r.Own->VisibleSwitch || !(r.Object->Visible || menu)) continue;
-        if (kind == Kind::WaterGlint || kind == Kind::FadeIn || kind == Kind::DoubleSided ||
-            kind == Kind::AlwaysOnly || t.AlwaysRender || FogHidden(kind))
-            continue;
         const float d = ObjectDistance(object, eye.Position);
-        if ((kind == Kind::NearSplit || StackKind(kind)) && d > NearLimit()) continue;
+        if (!NearObjectKindShown(t, d)) continue;
         const int32_t level = ChooseObjectLod(t, d, /*withRatio=*/true);
         if (level < 0) continue;
         const uint8_t view = viewOf(object);
         if (view != 1 && view != 3) continue;
-        Apply(ObjectStates);
-        PlaceObjectModel(object, level);
-        const int32_t model = At(t.Models, level, -1);
-        if (r.Object->Marked)
-            DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/false);
-        else if (kind == Kind::RootAtHeight)
-            PlainDraw(model, -1, /*lightMode=*/2, White);
-        else if (kind == Kind::Line)
-            DrawLineObject(r, level, /*red=*/false);
-        else
-            DrawObjectParts(object, level, ObjectDrawMode::Near, White, d, view);
+        DrawNearObject(object, level, d, view);
     }
 
     // Loop 2: water glints, fade-in objects, double-sided objects and mirrors. Deleted
@@ -444,8 +381,8 @@ void DrawNearObjects(int32_t cell) {
         if (!r.Object) continue;
         const ObjectItemType& t = *r.Shown;
         const uint8_t kind = t.Kind;
-        if (kind != Kind::WaterGlint && kind != Kind::FadeIn && kind != Kind::DoubleSided &&
-            kind != Kind::Mirror)
+        if (kind != ObjectKindWaterGlint && kind != ObjectKindFadeIn && kind != ObjectKindDoubleSided &&
+            kind != ObjectKindMirror)
             continue;
         if (t.LodDistances.empty() || !Visible(r)) continue;
         const float d = ObjectDistance(object, eye.Position);
@@ -453,25 +390,57 @@ void DrawNearObjects(int32_t cell) {
         if (level < 0) continue;
         const uint8_t view = viewOf(object);
         if (view != 1 && view != 3) continue;
-        if (kind == Kind::WaterGlint)
-            DrawWaterGlint(object, level);
-        else
-            PlaceObjectModel(object, level);
-        Apply(SpecialStates);
-        const int32_t model = At(t.Models, level, -1);
-        const bool marked = r.Object->Marked;
-        if (kind == Kind::WaterGlint || (kind == Kind::FadeIn && marked)) {
-            Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                                 /*useFactor=*/marked, marked ? Red : 0);
-        } else if (kind == Kind::FadeIn) {
-            if (d <= NearLimit()) DrawFadeInObject(r, eye.Position, level, /*doubled=*/true);
-        } else if (kind == Kind::DoubleSided) {
-            DrawDoubleSided(r, level, d, marked);
-        } else {
-            DrawMirrorSurface(object, level);
-        }
+        DrawNearSpecialObject(object, level, d);
     }
     Light.DisableLighting();
+}
+
+bool NearObjectKindShown(const ObjectItemType& t, float d) {
+    const uint8_t kind = t.Kind;
+    if (kind == ObjectKindWaterGlint || kind == ObjectKindFadeIn || kind == ObjectKindDoubleSided ||
+        kind == ObjectKindAlwaysVisible || t.AlwaysRender || FogHidden(kind))
+        return false;
+    return !IsNearSplitKind(kind) || d <= NearLimit();
+}
+
+void DrawNearObject(int32_t object, int32_t level, float d, uint8_t viewClass) {
+    const ObjectRef r = Resolve(object);
+    if (!r.Object) return;
+    const uint8_t kind = r.Shown->Kind;
+    Apply(ObjectStates);
+    PlaceObjectModel(object, level);
+    const int32_t model = At(r.Shown->Models, level, -1);
+    if (r.Object->Marked)
+        DrawMarkedObject(object, r, level, d, viewClass, /*fadeInKindBlended=*/false);
+    else if (kind == ObjectKindRootAtHeight)
+        PlainDraw(model, -1, /*lightMode=*/2, White);
+    else if (kind == ObjectKindLine)
+        DrawLineObject(r, level, /*red=*/false);
+    else
+        DrawObjectParts(object, level, ObjectDrawMode::Near, White, d, viewClass);
+}
+
+void DrawNearSpecialObject(int32_t object, int32_t level, float d) {
+    const ObjectRef r = Resolve(object);
+    if (!r.Object) return;
+    const uint8_t kind = r.Shown->Kind;
+    if (kind == ObjectKindWaterGlint)
+        DrawWaterGlint(object, level);
+    else
+        PlaceObjectModel(object, level);
+    Apply(SpecialStates);
+    const int32_t model = At(r.Shown->Models, level, -1);
+    const bool marked = r.Object->Marked;
+    if (kind == ObjectKindWaterGlint || (kind == ObjectKindFadeIn && marked)) {
+        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
+                             /*useFactor=*/marked, marked ? Red : 0);
+    } else if (kind == ObjectKindFadeIn) {
+        if (d <= NearLimit()) DrawFadeInObject(r, SceneEye().Position, level, /*doubled=*/true);
+    } else if (kind == ObjectKindDoubleSided) {
+        DrawDoubleSided(r, level, d, marked);
+    } else if (kind == ObjectKindMirror) {
+        DrawMirrorSurface(object, level);
+    }
 }
 
 void DrawWaterGlint(int32_t object, int32_t level) {
@@ -491,6 +460,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    ApplyGroundOffsets(object, model);
 }
 
 void DrawMirrorSurface(int32_t object, int32_t level) {
@@ -514,5 +484,5 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
     Apply(MirrorStates);
     if (D3DDevice) D3DDevice->SetTransform(TransformId::Texture0, m);
     Mesh.DrawPartTextured(model, /*part=*/1, ReflectionTexture);
-    Apply(MirrorRestore);
+    Apply(ProjectionRestoreStates);
 }

@@ -295,13 +295,13 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
     if (m.Bar > 0) {
         SpritePart(m.Bar, 0, 28, 31, 485, 455, 28, Grey);
         if (rt >= 1) {
-            const int32_t top = 28 + RoundFloat(float(rf) / float(rt) * 457);
-            const int32_t bottom = 28 + RoundFloat(float(rl) / float(rt) * 457);
+            const int32_t top = 28 + RoundHalfEven(float(rf) / float(rt) * 457);
+            const int32_t bottom = 28 + RoundHalfEven(float(rl) / float(rt) * 457);
             SpritePart(m.Bar, 0, top, 31, bottom, 455, float(top), White);
         }
     } else if ((rl - rf) * Columns < rt) {
-        const int32_t top = 34 + RoundFloat(float(rf) / float(rt) * 427);
-        const int32_t bottom = 34 + RoundFloat(float(rl) / float(rt) * 427);
+        const int32_t top = 34 + RoundHalfEven(float(rf) / float(rt) * 427);
+        const int32_t bottom = 34 + RoundHalfEven(float(rl) / float(rt) * 427);
         SpritePart(m.InventoryUp, 455, top, 486, bottom, 455, float(top), Grey);
     }
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
@@ -309,7 +309,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         const float f = player->ItemWeightMax > 0
                             ? std::clamp(player->ItemWeight / player->ItemWeightMax, 0.0f, 1.0f)
                             : 0.0f;
-        SpritePart(m.InventoryUp, 23, 474, 23 + RoundFloat(f * 427), 489, 23, 474, 0xFF0000FFu);
+        SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), 489, 23, 474, 0xFF0000FFu);
         Text(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
              0.8f);
         Text(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
@@ -489,8 +489,8 @@ void DrawCharacterSheet() {
     }
     const int32_t s = StatisticsScroll;
     const int32_t t = std::max(at.Index, s + 7);
-    const int32_t top = 28 + RoundFloat(float(s) / float(t - 1) * 457);
-    const int32_t bottom = 28 + RoundFloat(float(s + 6) / float(t - 1) * 457);
+    const int32_t top = 28 + RoundHalfEven(float(s) / float(t - 1) * 457);
+    const int32_t bottom = 28 + RoundHalfEven(float(s + 6) / float(t - 1) * 457);
     if (m.Bar > 0) {
         SpritePart(m.Bar, 0, 28, 31, 485, 455, 28, Grey);
         SpritePart(m.Bar, 0, top, 31, bottom, 455, float(top), White);

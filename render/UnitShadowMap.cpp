@@ -16,7 +16,8 @@
 #include "platform/DrawStates.h"
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
-#include "render/UnitObjectPlace.h"
+#include "render/UnitItemDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
@@ -25,6 +26,7 @@
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
 
 bool ShadowMapDrawn = false;
 
@@ -51,42 +53,24 @@ constexpr DeviceStateType LeftStates[] = {
     RenderState(RS::AlphaTestEnable, 0)};
 
 // Silhouettes: no fog, no depth writes, no blending; only the alpha channel is written.
-constexpr DeviceStateType CasterStates[] = {
-    RenderState(RS::FogEnable, 0),
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0)};
+constexpr auto CasterStates = JoinStates(
+    std::array{RenderState(RS::FogEnable, 0), StageState(0, TSS::TexCoordIndex, 0),
+               StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable)},
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/false, BlendFactor::InvSrcColor, BlendFactor::SrcColor));
 
-constexpr DeviceStateType ProjectedGroundStates[] = {
-    StageState(0, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::FillMode, FillModeType::Solid),
-    RenderState(RS::ShadeMode, ShadeModeType::Gouraud)};
+constexpr auto ProjectedGroundStates = JoinStates(
+    ProjectedStageStates(0),
+    std::array{RenderState(RS::ZFunc, CompareFunc::LessEqual), RenderState(RS::ZWriteEnable, 0),
+               RenderState(RS::AlphaBlendEnable, 1), RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
+               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0),
+               RenderState(RS::FillMode, FillModeType::Solid),
+               RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
 
-constexpr DeviceStateType AfterProjectedGroundStates[] = {
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    RenderState(RS::ZWriteEnable, 1),
-    RenderState(RS::AlphaBlendEnable, 0),
-    RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::DestBlend, BlendFactor::SrcColor),
-    RenderState(RS::AlphaTestEnable, 0)};
+constexpr auto AfterProjectedGroundStates = JoinStates(
+    PlainStageZeroStates,
+    std::array{RenderState(RS::ZWriteEnable, 1), RenderState(RS::AlphaBlendEnable, 0),
+               RenderState(RS::SrcBlend, BlendFactor::InvSrcColor),
+               RenderState(RS::DestBlend, BlendFactor::SrcColor), RenderState(RS::AlphaTestEnable, 0)});
 
 // The shade textures double or darken what lies below them.
 const auto ShadeStates = JoinStates(
@@ -259,23 +243,40 @@ int32_t CasterLevel(int32_t object) {
 
 int32_t FirstShadowPart(const ObjectItemType& t) { return t.ShadowPart.empty() ? -1 : t.ShadowPart[0]; }
 
-// Draws the object's model from the light, part by part: white, a part's own ".dds" texture
-// (its alpha cuts the silhouette), any other part in black.
+// Draws a placed model's silhouette from the light, part by part: white, a part's own ".dds"
+// texture (its alpha cuts the silhouette), any other part in black.
+void DrawSilhouette(int32_t model, int32_t lightMode, int32_t skippedPart) {
+    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
+        if (part == skippedPart) continue;
+        const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
+        Mesh.DrawMesh(model, part, lightMode, 0xFFFFFFFFu, /*pass=*/0, /*setTransforms=*/true,
+                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, texture, /*textureObject=*/0,
+                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/false);
+    }
+}
+
+// An object's model placed as the object pass places it but turned to the light, posed, and
+// drawn as a silhouette.
 void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
-    const int32_t model = PlaceObjectLevel(object, t, level, LightCamera.Direction);
+    ObjectPlacementType facingLight;
+    facingLight.Along = LightCamera.Direction;
+    facingLight.KindRoots = false;
+    const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
     Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
                         /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
                         /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
-        if (part == skippedPart) continue;
-        const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
-        Mesh.DrawMesh(model, part, t.LightingOn ? 2 : 0, 0xFFFFFFFFu, /*pass=*/0, /*setTransforms=*/true,
-                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, texture, /*textureObject=*/0,
-                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/false);
-    }
+    DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
+}
+
+// The items near the eye, placed as the item step places them (their sphere seen by the
+// light camera), unlit as that step draws them.
+void DrawItemCasters() {
+    ForEachNearItem(FrameContext.Eye, [](int32_t model, const MapItemItemType&) {
+        DrawSilhouette(model, /*lightMode=*/0, /*skippedPart=*/-1);
+    });
 }
 
 void DrawObjectCasters() {
@@ -301,13 +302,8 @@ void DrawObjectCasters() {
 
 // Objects with a shadow part of their own, near the eye, into the second map.
 void DrawShadowPartCasters() {
-    const FrameContextType& f = FrameContext;
-    const GridRectType& near = f.NearCells[0];
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
-        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
-        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
-        const IntegerListType& list = MapObjectCells[row * MapWidth + column];
+    ForEachNearCell([](int32_t cell) {
+        const IntegerListType& list = MapObjectCells[cell];
         for (int32_t k = 0; k < list.Count(); ++k) {
             const int32_t object = list[k];
             const int32_t level = CasterLevel(object);
@@ -317,7 +313,7 @@ void DrawShadowPartCasters() {
             const int32_t skipped = level < int32_t(t.ShadowPart.size()) ? t.ShadowPart[size_t(level)] : -1;
             DrawCaster(object, level, skipped);
         }
-    }
+    });
 }
 
 // Stage 0's alpha from the map: SHADOWFORCE 1 doubles it, 2 quadruples it (saturating).
@@ -397,6 +393,8 @@ void DrawShadowMap() {
     d.BeginDrawnBounds();  // what the casters cover: the rest of the map stays clear
     // 4. Map objects around the eye's region.
     if (ShadowGroup[3] && RenderGroup[2]) DrawObjectCasters();
+    // 5. Map items near the eye.
+    if (ShadowGroup[4]) DrawItemCasters();
     // 6. Characters.
     if (ShadowGroup[1] && RenderGroup[0])
         DrawCharacters(L.Position, L.Direction, L.Up, /*secondPass=*/false, /*shadowPass=*/true,

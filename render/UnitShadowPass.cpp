@@ -14,6 +14,7 @@
 #include "render/UnitRender.h"
 #include "render/UnitVisibility.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitObjectPlace.h"
 
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
@@ -31,28 +32,12 @@ const ObjectItemType* DisplayTypeOf(const MapObjectItemType& o) {
     return &GroundObjectList[size_t(o.DisplayType)];
 }
 
-// Places and turns the type's nearest model where the standing object is, facing `viewer`
-// for facing modes 1 and 2. Returns the model row, -1 when there is none.
-int32_t PlaceStandingModel(const MapObjectItemType& o, const ObjectItemType& t, const Vector3Type& viewer) {
-    if (t.Models.empty()) return -1;
-    const int32_t model = t.Models[0];
-    if (model < 0 || model >= int32_t(Mesh.ModelLibrary.size())) return -1;
-    if (t.Kind == 1)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
-    else if (t.Kind != 6)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    const uint8_t mode = t.FrontModes.empty() ? 0 : t.FrontModes[0];
-    const Vector3Type point{o.Position.x, o.Position.y + o.HeightOffset, o.Position.z};
-    Vector3Type facing = VectorSubtract(point, viewer);
-    if (mode == 2) facing.y = 0;
-    if (mode == 1 || mode == 2)
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(facing), Vector3(0, 1, 0));
-    else
-        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
-    Mesh.SetPartPosition(model, 1, 0, 0, 0);
-    Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    return model;
+// Places and turns the display type's nearest model where the standing object is, facing
+// `viewer` for facing modes 1 and 2. Returns the model row, -1 when there is none.
+int32_t PlaceStandingModel(int32_t object, const Vector3Type& viewer) {
+    ObjectPlacementType facingViewer;
+    facingViewer.Viewer = viewer;
+    return PlaceObjectAtLevel(object, MapObjectList[size_t(object)].DisplayType, /*level=*/0, facingViewer);
 }
 
 bool TwoVolumeKind(const ObjectItemType& t) { return t.CastShadow == 4 || t.CastShadow == 5; }
@@ -82,7 +67,7 @@ void UpdateObjectShadow(int32_t object) {
     if (t) {
         Vector3Type eye;
         Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-        const int32_t model = PlaceStandingModel(o, *t, eye);
+        const int32_t model = PlaceStandingModel(object, eye);
         if (model >= 0) {
             const Vector3Type L = ShadowLightDirection();
             const int32_t c = t->CastShadow;
@@ -120,7 +105,7 @@ void DrawShadowVolumes() {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* t = DisplayTypeOf(o);
         if (!t) continue;
-        const int32_t model = PlaceStandingModel(o, *t, FrameContext.Eye);
+        const int32_t model = PlaceStandingModel(object, FrameContext.Eye);
         if (model < 0) continue;
         const bool second = ShadowVolumeSecondBuffer && t->CastShadowForcible && TwoVolumeKind(*t);
         Mesh.DrawShadowVolume(model, 1, second ? 1 : 0, object);

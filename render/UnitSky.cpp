@@ -6,17 +6,19 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Program.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitInterface.h"
-#include "render/UnitObjectPlace.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 int32_t SunMesh = -1, SunFlareMesh = -1, MoonMesh = -1, MoonHaloMesh = -1, SkyPanoramaMesh = -1,
         SkyFloorMesh = -1;
@@ -29,13 +31,7 @@ namespace {
 
 using RS = RenderStateId;
 
-const DeviceStateType SkyStates[] = {RenderState(RS::ZFunc, CompareFunc::LessEqual),
-                                     RenderState(RS::ZWriteEnable, 0),
-                                     RenderState(RS::AlphaBlendEnable, 1),
-                                     RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-                                     RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha),
-                                     RenderState(RS::AlphaTestEnable, 0),
-                                     RenderState(RS::AlphaRef, 0)};
+constexpr auto SkyStates = DepthBlendStates(/*depthWrite=*/false, /*blend=*/true);
 
 int32_t ListRow(const std::vector<int32_t>& list, int32_t index) {
     return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : -1;
@@ -219,7 +215,7 @@ bool CellObjectsBlock(int32_t cellIndex, const Vector3Type& eye, const Vector3Ty
         if (!o.Visible || typeRow < 0 || typeRow >= int32_t(GroundObjectList.size())) continue;
         const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
         if (!t.VisibleSwitch || !t.SolidFlag) continue;
-        if (t.Kind == 1 || t.Kind == 3 || t.Kind == 4 || t.Kind == 6 || t.Kind == 7) continue;
+        if (!IsSolidKind(t.Kind)) continue;
         if (!PlaceObjectForTest(object, typeRow)) continue;
         Vector3Type centre;
         const float R = ObjectTestRadius(object, typeRow, centre);
@@ -227,7 +223,10 @@ bool CellObjectsBlock(int32_t cellIndex, const Vector3Type& eye, const Vector3Ty
         if (dist - R > ViewDistance) continue;
         const int32_t level = ObjectLevel(t, dist);
         if (level < 0) continue;
-        const int32_t model = PlaceObjectLevel(object, t, level, VectorSubtract(o.Position, eye));
+        ObjectPlacementType facingEye;
+        facingEye.Viewer = eye;
+        facingEye.KindRoots = false;
+        const int32_t model = PlaceObjectAtLevel(object, typeRow, level, facingEye);
         if (model < 0) continue;
         Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
                             /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
@@ -276,8 +275,13 @@ bool IsSunFlareVisible() {
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     const float sx = float(CellSizeX), sz = float(CellSizeZ);
     if (sx <= 0 || sz <= 0 || MapWidth <= 0 || MapHeight <= 0) return true;
-    const int32_t eyeColumn = int32_t(std::trunc((eye.x + float(MapWidth / 2) * sx) / sx));
-    const int32_t eyeRow = -int32_t(std::trunc((eye.z - float(MapHeight / 2) * sz) / sz));
+    // Plain truncation, kept within 2^30 cells as the grid's conversions are, so an eye far
+    // off the map (a damaged saved game's) cannot overflow the cell numbers.
+    auto cellOf = [](double v) {
+        return std::isnan(v) ? 0 : int32_t(std::clamp(std::trunc(v), -1073741824.0, 1073741824.0));
+    };
+    const int32_t eyeColumn = cellOf((double(eye.x) + float(MapWidth / 2) * sx) / sx);
+    const int32_t eyeRow = -cellOf((double(eye.z) - float(MapHeight / 2) * sz) / sz);
     const int32_t left = std::max(eyeColumn - 8, 0), right = std::min(eyeColumn + 8, MapWidth - 1);
     const int32_t top = std::max(eyeRow - 8, 0), bottom = std::min(eyeRow + 8, MapHeight - 1);
 

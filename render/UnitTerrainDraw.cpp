@@ -9,7 +9,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -17,9 +16,11 @@
 #include "render/UnitGroundBuilder.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitWater.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -34,23 +35,14 @@ constexpr auto GroundStates = JoinStates(
     StageOps(0, TextureOp::Modulate2x, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
     std::array{StageState(1, TSS::TexCoordIndex, 1)},
     StageOps(1, TextureOp::Modulate2x, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse),
-    std::array{RenderState(RenderStateId::ZFunc, CompareFunc::LessEqual),
-               RenderState(RenderStateId::ZWriteEnable, 1), RenderState(RenderStateId::AlphaBlendEnable, 0),
-               RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
-               RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
-               RenderState(RenderStateId::AlphaTestEnable, 0), RenderState(RenderStateId::AlphaRef, 0),
-               RenderState(RenderStateId::Lighting, 1)});
+    DepthBlendStates(/*depthWrite=*/true, /*blend=*/false),
+    std::array{RenderState(RenderStateId::Lighting, 1)});
 
 constexpr std::array BlendOn{RenderState(RenderStateId::AlphaBlendEnable, 1)};
 
 // Caustics: the animated texture blended over the ground without writing depth.
 constexpr auto CausticStates = JoinStates(
-    std::array{RenderState(RenderStateId::ZFunc, CompareFunc::LessEqual),
-               RenderState(RenderStateId::ZWriteEnable, 0), RenderState(RenderStateId::AlphaBlendEnable, 1),
-               RenderState(RenderStateId::SrcBlend, BlendFactor::SrcAlpha),
-               RenderState(RenderStateId::DestBlend, BlendFactor::InvSrcAlpha),
-               RenderState(RenderStateId::AlphaTestEnable, 0), RenderState(RenderStateId::AlphaRef, 0),
-               StageState(0, TSS::TexCoordIndex, 0)},
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/true), std::array{StageState(0, TSS::TexCoordIndex, 0)},
     StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::Diffuse));
 
 const Vector3Type Forward{0, 0, 1}, Upward{0, 1, 0};

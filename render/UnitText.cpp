@@ -5,11 +5,11 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
+#include "world/UnitWorldClocks.h"
 
 std::vector<WriteTextItemType> WriteTextList;
 int32_t WriteTextCount = 0;
@@ -57,9 +57,9 @@ int32_t WrapTextInto(std::string_view text, int32_t width, float scale, WrapText
         const uint8_t c = uint8_t(text[i]);
         const int32_t advance = GlyphAdvance(c);
         if (advance <= 0) continue;
-        const int32_t pos = RoundFloat(scale * float(pen));
+        const int32_t pos = RoundHalfEven(scale * float(pen));
         const int32_t word = c == ' ' ? 0 : WordAdvance(text, i);
-        if (width <= pos + RoundFloat(scale * float(word))) {
+        if (width <= pos + RoundHalfEven(scale * float(word))) {
             if (int32_t(lines.size()) <= count) lines.emplace_back();
             lines[size_t(count)].clear();
             ++count;
@@ -89,19 +89,19 @@ void DrawTextLine(int32_t x, int32_t y, std::string_view text, uint8_t align, ui
     if (FontTexture == -1) return;
     float start = float(x);
     if (align == 1)
-        start -= float(RoundFloat(float(TextPixelWidth(text) / 2) * scale));
+        start -= float(RoundHalfEven(float(TextPixelWidth(text) / 2) * scale));
     else if (align == 2)
-        start -= float(RoundFloat(float(TextPixelWidth(text)) * scale));
+        start -= float(RoundHalfEven(float(TextPixelWidth(text)) * scale));
     if (start < 0) start = 0;
-    const int32_t x0 = RoundFloat(start);
+    const int32_t x0 = RoundHalfEven(start);
     int32_t pen = 0;
     for (char ch : text) {
         const FontGlyphType& g = FontGlyphs[uint8_t(ch)];
         if (g.right - g.left <= 0) continue;
         Mesh.AddGlyph(colour, batch, g.left, g.top, g.right, g.bottom,
-                      float(x0 + RoundFloat(scale * float(pen))), float(y), scale, scale);
+                      float(x0 + RoundHalfEven(scale * float(pen))), float(y), scale, scale);
         pen += g.right - g.left;
-        if (caret) Caret.X = x0 + RoundFloat(scale * float(pen));
+        if (caret) Caret.X = x0 + RoundHalfEven(scale * float(pen));
     }
 }
 
@@ -123,7 +123,7 @@ int32_t WriteText(int32_t x, int32_t y, std::string_view text, uint8_t align, ui
     }
     ++WriteTextCount;
     const int32_t lines = WrapTextInto(text, width, scale, WrapScratch);
-    const int32_t lineHeight = RoundFloat(scale * float(TextLineHeight));
+    const int32_t lineHeight = RoundHalfEven(scale * float(TextLineHeight));
     for (int32_t i = 0; i < lines; ++i)
         DrawTextLine(x, y + i * lineHeight, WrapScratch[size_t(i)], align, colour, scale, batch, caret);
     return lines;
@@ -206,7 +206,7 @@ void StartFrameText() {
 
 void DrawMessages() {
     const int32_t w = ScreenWidth, h = ScreenHeight;
-    const int32_t fade = RoundFloat(32.0f * MessageFade);
+    const int32_t fade = RoundHalfEven(32.0f * MessageFade);
     for (int32_t i = 0; i < MessageLineCount; ++i) {
         const MessageLineType& line = MessageList[i];
         if (line.Colour == 2) continue;

@@ -10,12 +10,12 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitGuide.h"
 
 bool ShadowVolumesOn = true;
 
@@ -31,10 +31,12 @@ struct TestBoxType {
     float OffsetX[8] = {}, OffsetZ[8] = {};
 };
 
-// Whether a flat distance from the centre is within the box's radius. Far boxes are
-// settled from the squared offsets (with a margin far above the roundings), sparing the
-// roots; near ones take the exact radius.
-bool WithinRadius(float flat, const TestBoxType& box) {
+float Flat(const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Whether the eye's flat distance from the box centre is within the box's radius. Far boxes
+// are settled from the squares (with a margin far above the roundings), sparing the roots;
+// near ones take the exact distance and radius.
+bool WithinRadius(const Vector3Type& eye, const TestBoxType& box) {
     double reach = 0;
     bool finite = true;  // a corner off at infinity or undefined goes the exact way
     for (int32_t i = 0; i < 8; ++i) {
@@ -42,13 +44,14 @@ bool WithinRadius(float flat, const TestBoxType& box) {
         finite = finite && std::isfinite(q);
         reach = std::max(reach, q);
     }
-    if (finite && reach < double(flat) * flat * 0.999) return false;
+    const double dx = double(eye.x) - box.Centre.x, dz = double(eye.z) - box.Centre.z;
+    const double flatSquared = dx * dx + dz * dz;
+    if (finite && std::isfinite(flatSquared) && reach < flatSquared * 0.998) return false;
+    const float flat = Flat(eye, box.Centre);
     float r = 0;
     for (int32_t i = 0; i < 8; ++i) r = std::max(r, std::hypot(box.OffsetX[i], box.OffsetZ[i]));
     return flat <= r;
 }
-
-float Flat(const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // The vector arithmetic of the per-object tests, visible to the compiler here so it stays
 // in registers: the same operations in the same order as the engine's vector routines,
@@ -117,7 +120,7 @@ const FrameTermsType& TermsFor(const Vector3Type& direction) {
 // screen, or points on both sides of it.
 bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBoxType& box, bool fourTimes,
                float screenScale) {
-    if (WithinRadius(Flat(eye, box.Centre), box)) return true;
+    if (WithinRadius(eye, box)) return true;
     const Vector3Type& d = terms.Axis;
     bool left = false, right = false, above = false, below = false;
     for (const Vector3Type& point : box.Points) {
@@ -177,13 +180,19 @@ struct ObjectShapeType {
     Vector3Type Corners[8];
 };
 
-// The bounds of the nearest model of the object's own type, scaled and turned, around its
-// position or its cell's centre.
-ObjectShapeType ObjectShape(int32_t object, const MapObjectItemType& o) {
-    ObjectShapeType s;
-    float* b = s.Bounds;
+// The bounds of the nearest model of the object's own type (zero without one).
+void ObjectBounds(const MapObjectItemType& o, float b[6]) {
+    for (int k = 0; k < 6; ++k) b[k] = 0;
     const ObjectItemType* type = TypeOf(o.ObjectType);
     if (type && !type->Models.empty()) Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
+}
+
+// Those bounds, scaled and turned, around the object's position or its cell's centre.
+ObjectShapeType ObjectShape(int32_t object, const MapObjectItemType& o, const float bounds[6]) {
+    ObjectShapeType s;
+    float* b = s.Bounds;
+    std::copy(bounds, bounds + 6, b);
+    const ObjectItemType* type = TypeOf(o.ObjectType);
     const uint8_t mode = type ? type->DistanceMode : 0;
     if (mode == 1) {
         const float hx = (b[1] - b[0]) / 2, hy = (b[3] - b[2]) / 2, hz = (b[5] - b[4]) / 2;
@@ -249,13 +258,52 @@ uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, cons
     return BoxInView(eye, terms, box, underWater, 1.0f) ? 2 : 0;
 }
 
+// Most objects lie wholly behind, beside or beyond the view: every point of both their boxes
+// fails the distance or the cone test, and the eye is outside their radius. That is settled
+// here from a sphere about the box centre, before the box is turned or a point projected:
+// the turn keeps a corner's distance from the centre, and the shadow lengthening moves a
+// corner by at most its length. The margin covers the roundings of the per-point tests, so
+// an object that any point could bring into view is left to them. (Not for the shadow view,
+// which lays the box over along the light.)
+bool WhollyOutOfView(const Vector3Type& eye, const FrameTermsType& terms, const MapObjectItemType& o,
+                     const float b[6], bool underWater) {
+    const ObjectItemType* type = TypeOf(o.ObjectType);
+    Vector3Type centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    double reach = 0;  // the farthest corner from the centre, squared and unscaled
+    if (type && type->DistanceMode == 1) {
+        centre = Vector3(-float(MapWidth / 2 * CellSizeX) + float(o.CellX * CellSizeX) + CellSizeX / 2.0f,
+                         o.Position.y + o.HeightOffset,
+                         float(MapHeight / 2 * CellSizeZ) - float(o.CellY * CellSizeZ) - CellSizeZ / 2.0f);
+        for (int axis = 0; axis < 3; ++axis) reach += 0.25 * double(b[2 * axis + 1] - b[2 * axis]) * (b[2 * axis + 1] - b[2 * axis]);
+    } else {
+        for (int axis = 0; axis < 3; ++axis)
+            reach += std::max(double(b[2 * axis]) * b[2 * axis], double(b[2 * axis + 1]) * b[2 * axis + 1]);
+    }
+    double r = std::sqrt(reach) * std::fabs(double(o.Scale));
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    if (ShadowVolumesOn && ShadowLevel >= 1 && display && display->CastShadow >= 2 && display->CastShadow <= 5)
+        r += std::fabs(double(terms.Cotangent) * (b[3] - b[2]) * o.Scale);
+    const double vx = double(centre.x) - eye.x, vy = double(centre.y) - eye.y, vz = double(centre.z) - eye.z;
+    const double length = std::sqrt(vx * vx + vy * vy + vz * vz);
+    const double margin = 1e-4 * (length + r) + 1e-3;
+    if (!std::isfinite(length + r) || !(std::sqrt(vx * vx + vz * vz) > r + margin)) return false;
+    const double nearest = length - r - margin;  // no point of the boxes is nearer the eye
+    if (nearest <= 0) return false;
+    if ((underWater ? 4 : 1) * nearest > double(ViewDistance)) return true;
+    const Vector3Type& d = terms.Axis;
+    return terms.ConeCosine > 0 && vx * d.x + vy * d.y + vz * d.z + r + margin < terms.ConeCosine * nearest;
+}
+
 // The tests behind an answer not cached yet: kept out of line so the cached answer, the
 // common one, stays a few loads.
 [[gnu::noinline]] uint8_t ViewClassOf(const Vector3Type& eye, const Vector3Type& direction, int32_t object,
                                       bool shadowView, bool underWater) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const FrameTermsType& terms = TermsFor(direction);
-    const ObjectShapeType shape = ObjectShape(object, o);
+    float bounds[6];
+    ObjectBounds(o, bounds);
+    if (!shadowView && WhollyOutOfView(eye, terms, o, bounds, underWater)) return 0;
+    const ObjectShapeType shape = ObjectShape(object, o, bounds);
     const uint8_t v = ShadowBoxClass(eye, terms, o, shape, shadowView, underWater);
     const TestBoxType own = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/false, shadowView);
     if (BoxInView(eye, terms, own, underWater, 1.0f)) return v == 2 ? 3 : 1;
@@ -268,7 +316,9 @@ uint8_t TestMapObjectView(const Vector3Type& eye, const Vector3Type& direction, 
                           int32_t object, bool shadowView, bool underWater) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    return ShadowBoxClass(eye, TermsFor(direction), o, ObjectShape(object, o), shadowView, underWater);
+    float bounds[6];
+    ObjectBounds(o, bounds);
+    return ShadowBoxClass(eye, TermsFor(direction), o, ObjectShape(object, o, bounds), shadowView, underWater);
 }
 
 uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type&,

@@ -8,27 +8,30 @@
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitLoadError.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDrawDevice.h"
 #include "platform/DrawStates.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitCharacterDraw.h"
 #include "render/UnitInterface.h"
+#include "render/UnitItemDraw.h"
 #include "render/UnitMeshSlots.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
-#include "render/UnitCharacterDraw.h"
-#include "render/UnitItemDraw.h"
-#include "render/UnitObjectDraw.h"
-#include "render/UnitObjectPlace.h"
+#include "render/UnitSceneObjects.h"
 #include "render/UnitSky.h"
 #include "render/UnitVisibility.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
+#include "world/UnitWorldClocks.h"
 
 WaterSettingsType WaterSettings;
 bool WaterInView = false;
@@ -238,33 +241,20 @@ const auto BaseLayerStates = JoinStates(
                RenderState(RS::ShadeMode, ShadeModeType::Gouraud)});
 
 // What the caustic and bump layers share; their own operations follow.
-const auto ReflectedLayerStates = std::array{
-    StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
-    StageState(0, TSS::ColorArg1, TextureArg::Texture),
-    StageState(0, TSS::ColorArg2, TextureArg::Current),
-    StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
-    StageState(0, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(0, TSS::TexCoordIndex, 0),
-    StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
-    SamplerState(0, SamplerStateId::AddressU, TextureAddress::Wrap),
-    SamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap),
-    StageState(1, TSS::ColorArg1, TextureArg::Texture),
-    StageState(1, TSS::ColorArg2, TextureArg::Current),
-    StageState(1, TSS::AlphaArg1, TextureArg::Texture),
-    StageState(1, TSS::AlphaArg2, TextureArg::TFactor),
-    StageState(1, TSS::TexCoordIndex, TexCoordCameraSpacePosition),
-    StageState(1, TSS::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected),
-    SamplerState(1, SamplerStateId::AddressU, TextureAddress::Border),
-    SamplerState(1, SamplerStateId::AddressV, TextureAddress::Border),
-    RenderState(RS::ZFunc, CompareFunc::LessEqual),
-    RenderState(RS::ZWriteEnable, 0),
-    RenderState(RS::AlphaBlendEnable, 1),
-    RenderState(RS::SrcBlend, BlendFactor::SrcColor),
-    RenderState(RS::DestBlend, BlendFactor::InvSrcColor),
-    RenderState(RS::AlphaTestEnable, 0),
-    RenderState(RS::AlphaRef, 0),
-    RenderState(RS::TextureFactor, 0xFFFFFFFFu),
-};
+const auto ReflectedLayerStates = JoinStates(
+    std::array{StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
+               StageState(0, TSS::ColorArg1, TextureArg::Texture),
+               StageState(0, TSS::ColorArg2, TextureArg::Current),
+               StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+               StageState(0, TSS::AlphaArg1, TextureArg::Texture)},
+    PlainStageZeroStates,
+    std::array{StageState(1, TSS::ColorArg1, TextureArg::Texture),
+               StageState(1, TSS::ColorArg2, TextureArg::Current),
+               StageState(1, TSS::AlphaArg1, TextureArg::Texture),
+               StageState(1, TSS::AlphaArg2, TextureArg::TFactor)},
+    ProjectedStageStates(1),
+    DepthBlendStates(/*depthWrite=*/false, /*blend=*/true, BlendFactor::SrcColor, BlendFactor::InvSrcColor),
+    std::array{RenderState(RS::TextureFactor, 0xFFFFFFFFu)});
 
 const auto AfterLayerStates = std::array{
     RenderState(RS::BlendOp, BlendOperation::Add),
@@ -365,8 +355,6 @@ void DrawWaterSurface() {
 
 namespace {
 
-constexpr uint8_t KindMirror = 11, KindTwoSidedBlended = 9;
-
 const auto ReflectionStates = std::array{StageState(0, TSS::TexCoordIndex, 0),
                                          StageState(0, TSS::TextureTransformFlags, TextureTransform::Disable),
                                          RenderState(RS::ZFunc, CompareFunc::LessEqual),
@@ -374,56 +362,40 @@ const auto ReflectionStates = std::array{StageState(0, TSS::TexCoordIndex, 0),
                                          RenderState(RS::AlphaBlendEnable, 0),
                                          RenderState(RS::AlphaTestEnable, 0),
                                          RenderState(RS::AlphaRef, 0)};
-const auto BlendedObjectStates =
-    std::array{RenderState(RS::ZWriteEnable, 0), RenderState(RS::AlphaBlendEnable, 1),
-               RenderState(RS::SrcBlend, BlendFactor::SrcAlpha),
-               RenderState(RS::DestBlend, BlendFactor::InvSrcAlpha), RenderState(RS::AlphaTestEnable, 0)};
 
 const ObjectItemType* TypeAt(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
 }
 
-// Walks the cells of view ring 0 around the eye's cell inside the near cell rectangle.
-template <typename Visit> void ForEachNearCell(Visit visit) {
+// The object's view class for the frame's eye; odd (1 or 3) when it is in view.
+uint8_t EyeViewClass(int32_t object) {
     const FrameContextType& f = FrameContext;
-    const GridRectType& near = f.NearCells[0];
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
-        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
-        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
-        visit(row * MapWidth + column);
-    }
+    return GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater);
 }
 
-bool InEyeView(int32_t object) {
-    const FrameContextType& f = FrameContext;
-    return (GetMapObjectViewClass(f.Eye, f.Direction, f.Up, object, /*shadowView=*/false, f.UnderWater) &
-            1) != 0;
-}
-
-// The reflected objects of one cell: a shown, visible object in the eye's view, at the level
-// its distance gives.
-template <typename Accept> void DrawReflectedObjects(int32_t cell, Accept accept) {
+// The reflected objects of one cell, drawn as the near walk draws them: a shown, visible
+// object in the eye's view at the level its distance gives; the reflecting types as its
+// first loop draws them, or the double-sided (kind 9) objects as its second loop does.
+void DrawReflectedObjects(int32_t cell, bool doubleSided) {
     const IntegerListType& list = MapObjectCells[cell];
     for (int32_t k = 0; k < list.Count(); ++k) {
         const int32_t object = list[k];
         if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
-        if (!t || !own || !o.Visible || !own->VisibleSwitch || !accept(*t)) continue;
-        const float distance = ObjectLevelDistance(o, *t, FrameContext.Eye);
-        const int32_t level = ObjectLevel(*t, distance);
-        if (level < 0 || !InEyeView(object)) continue;
-        const int32_t model =
-            PlaceObjectLevel(object, *t, level, VectorSubtract(o.Position, FrameContext.Eye));
-        if (model < 0) continue;
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                            /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-        Mesh.DrawMesh(model, -1, t->LightingOn ? 2 : 0, DayDiffuseColor(0xFFFFFFFFu), /*pass=*/0,
-                      /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                      /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                      /*doubledLight=*/true);
+        if (!t || !own || t->LodDistances.empty() || !o.Visible || !own->VisibleSwitch) continue;
+        const float d = ObjectDistance(object, FrameContext.Eye);
+        if (doubleSided ? t->Kind != ObjectKindDoubleSided
+                        : !t->WaterReflection || !NearObjectKindShown(*t, d))
+            continue;
+        const int32_t level = ChooseObjectLod(*t, d, /*withRatio=*/true);
+        if (level < 0) continue;
+        const uint8_t view = EyeViewClass(object);
+        if ((view & 1) == 0) continue;
+        if (doubleSided)
+            DrawNearSpecialObject(object, level, d);
+        else
+            DrawNearObject(object, level, d, view);
     }
 }
 
@@ -445,9 +417,9 @@ void FindMirrorObject() {
             // A type without levels is never drawn: skip it, and only it.
             if (t->LodDistances.empty()) continue;
             const float d = ObjectLevelDistance(o, *t, FrameContext.Eye);
-            if (!o.Visible || t->Kind != KindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0)
+            if (!o.Visible || t->Kind != ObjectKindMirror || !own->VisibleSwitch || ObjectLevel(*t, d) < 0)
                 continue;
-            if (!InEyeView(object)) continue;
+            if ((EyeViewClass(object) & 1) == 0) continue;
             if (MirrorObject < 0 || d < best) {
                 MirrorObject = object;
                 best = d;
@@ -541,21 +513,14 @@ void DrawReflection() {
     // 6. The reflecting world, unless the water asks for the sky alone.
     if (!(WaterInView && WaterQuality < 3)) {
         if (RenderGroup[2])
-            ForEachNearCell([](int32_t cell) {
-                DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.WaterReflection; });
-            });
+            ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/false); });
         DrawNearItems();
         if (RenderGroup[0]) {
             DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false,
                            /*reflectionPass=*/true);
             DrawMainCharacter(eye, direction, up, /*shadowPass=*/false, /*reflectionPass=*/true);
         }
-        ApplyDeviceStates(d, BlendedObjectStates);
-        ForEachNearCell([&](int32_t cell) {
-            d.SetRenderState(RS::CullMode, CullModeType::None);  // two-sided while drawn
-            DrawReflectedObjects(cell, [](const ObjectItemType& t) { return t.Kind == KindTwoSidedBlended; });
-            d.SetRenderState(RS::CullMode, CullModeType::CW);
-        });
+        ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/true); });
     }
     // 7. Back to the frame.
     d.SetRenderState(RS::ScissorTestEnable, 0);

@@ -116,7 +116,7 @@ void TWeather::UpdateWeather() {
     HeightAboveGround = E.y - GetGroundHeight(E.x, E.z);
     // Under water or deep under the ground the particles freeze where they are.
     if (!(HeightAboveGround > WeatherMinimumHeight && E.y > WaterLevel)) return;
-    const float dt = TimeScale / 30.0f;
+    const float dt = FrameStep();
     if (IsRain(WeatherKind)) {
         for (WeatherParticleType& d : Drops) {
             Vector3Type& p = d.Position;

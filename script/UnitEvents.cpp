@@ -1,17 +1,72 @@
-// The state of the event entry points that outlives one raise: the item-use answer and
-// the observer that tests install.
+// The event entry points and the state of them that outlives one raise: the item-use
+// answer and the observer that tests install. Every raise reaches the observer first,
+// whether or not a handler runs; a handler runs at once, nested in the raiser's step.
 #include "script/UnitEvents.h"
+
+#include <memory>
+
+#include "base/UnitGlobal.h"
+#include "script/UnitScriptRun.h"
 
 bool UseAllowed = false;
 
 namespace {
+
 EventObserver CurrentObserver = nullptr;
+
+// A type's handler of an event: the type's script, variables and start line, when the
+// type row and the event exist and the script has a handler for it.
+template <class Rows, int32_t EventCount>
+void RunTypeEvent(const Rows& rows, int32_t typeRow, int32_t event, const char* const (&names)[EventCount],
+                  uint8_t ownerKind, int32_t ownerIndex) {
+    if (typeRow < 0 || typeRow >= static_cast<int32_t>(rows.size()) || event <= 0 || event >= EventCount)
+        return;
+    const auto& type = rows[size_t(typeRow)];
+    const int32_t line = type.EventLine[size_t(event)];
+    if (line < 0) return;
+    RunScript(type.ScriptName, type.Script.Handle(), type.Vars.Handle(), names[event], line, ownerKind,
+              ownerIndex);
 }
+
+}  // namespace
 
 void SetEventObserver(EventObserver observer) { CurrentObserver = observer; }
 
 void NotifyEventObserver(const RaisedEventType& event) {
     if (CurrentObserver) CurrentObserver(event);
+}
+
+void RunCharacterEvent(int32_t characterRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerCharacter, characterRow, event, ownerIndex});
+    RunTypeEvent(CharacterList, characterRow, event, CharacterEventNames, OwnerCharacter, ownerIndex);
+}
+
+void RunObjectEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerObject, objectTypeRow, event, ownerIndex});
+    RunTypeEvent(GroundObjectList, objectTypeRow, event, ObjectEventNames, OwnerObject, ownerIndex);
+}
+
+void RunItemEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex) {
+    NotifyEventObserver({OwnerItem, itemTypeRow, event, ownerIndex});
+    RunTypeEvent(GroundItemList, itemTypeRow, event, ItemEventNames, OwnerItem, ownerIndex);
+}
+
+// Global events run only while the game runs: at start-up before the first map, and in any
+// other mode, they are dropped.
+void RunGlobalEvent(int32_t event) {
+    NotifyEventObserver({OwnerGlobal, -1, event, -1});
+    if (ProgramMode != ProgramModeRunning || event <= 0 || event >= GlobalEventCount) return;
+    const int32_t line = GlobalEventLine[size_t(event)];
+    if (line < 0) return;
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), GlobalEventNames[event], line, OwnerGlobal,
+              -1);
+}
+
+// The line and its empty variable list are made for the run and dropped after it, so what
+// the command writes into its own list leaves no trace.
+void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerIndex) {
+    RunScript("Command", std::make_shared<ScriptDataType>(1, text), std::make_shared<ScriptVarType>(), "", 0,
+              ownerKind, ownerIndex);
 }
 
 void ResetEvents() {

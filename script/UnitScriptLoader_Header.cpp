@@ -161,7 +161,7 @@ const AttrRowType AttrTable[] = {
      nullptr},
     {"DESCSHOW", nullptr, nullptr, [](ObjectItemType& t, AttrValuesType& v) { t.DescShow = v.NonZero(); }, nullptr},
     {"DESCCOLOR", nullptr, nullptr, DescColor, nullptr},
-    {"LIGHT", nullptr, nullptr, [](ObjectItemType& t, AttrValuesType& v) { t.Light = v.Switch(); }, nullptr},
+    {"LIGHT", nullptr, nullptr, [](ObjectItemType& t, AttrValuesType& v) { t.LightingOn = v.Switch(); }, nullptr},
     {"WORK", nullptr, nullptr, [](ObjectItemType& t, AttrValuesType& v) { t.Work = v.Switch(); }, nullptr},
     {"THROWFACTOR", nullptr, nullptr, [](ObjectItemType& t, AttrValuesType& v) { t.ThrowFactor = v.Float(); },
      nullptr},

@@ -15,15 +15,15 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
-#include "core/UnitInput.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "world/UnitCameraOcclusion.h"
 #include "world/UnitCharacterPoint.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 uint8_t CameraPositionMode = 0, CameraLookMode = 0;
 int32_t CameraTarget = -1, CameraTargetPart = -1, CameraTargetPoint = -1, CameraLookTarget = -1;
@@ -49,8 +49,6 @@ std::mt19937 ShakeRandom(1);
 const Vector3Type Vertical = {0, 1, 0};
 
 // ---- Small helpers ---------------------------------------------------------------------
-
-float FrameStep() { return TimeScale / float(NominalFrameRate); }
 
 Vector3Type Horizontal(const Vector3Type& v) { return Vector3(v.x, 0, v.z); }
 Vector3Type HorizontalNormal(const Vector3Type& v) { return VectorNormalize(Horizontal(v)); }
@@ -97,7 +95,6 @@ Vector3Type CursorRay(float screenX, float screenY) {
 }
 
 bool CursorAway() { return MouseX != CursorHomeX || MouseY != CursorHomeY; }
-void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
 bool RightButtonHeld() { return KeyDownTable[KeyMouseRight]; }
 bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
@@ -29,8 +30,7 @@ bool CameraCandidate(int32_t object) {
     const ObjectItemType* display = TypeRow(o.DisplayType);
     if (!o.Visible || o.MenuObject != 0 || !type || !display) return false;
     if (!type->VisibleSwitch || !type->SolidFlag) return false;
-    const uint8_t k = display->Kind;
-    return k != 1 && k != 3 && k != 4 && k != 6 && k != 7;
+    return IsSolidKind(display->Kind);
 }
 
 // Calls f(object) for each candidate listed within COLLISIONDIST cells of the point's cell.

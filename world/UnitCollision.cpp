@@ -9,8 +9,8 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
+#include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitWorldTests_local.h"
 
 namespace {
 
@@ -45,22 +45,19 @@ void TakeWalker(const Vector3Type& q, const Vector3Type& pos, const Vector3Type&
     }
 }
 
-// The nearest hit of a ray from origin along direction against the posed nearest model of
-// a solid object; -1 when it is not hit or is out of reach of origin.
-float ObjectRayDistance(int32_t object, int32_t clipSlot, const Vector3Type& origin,
-                        const Vector3Type& direction, float reach, Vector3Type& point) {
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const int32_t typeRow = o.ObjectType;
-    if (!TestableObject(object, typeRow)) return -1;
-    Vector3Type centre;
-    const float r = ObjectTestRadius(object, typeRow, centre);
-    if (HorizontalDistance(centre, origin) > r + reach) return -1;
-    PoseObjectForTest(object, typeRow);
-    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
-    RayHitType hit;
-    if (!NearestModelHit(t.Models[0], t, clipSlot, /*allParts=*/false, origin, direction, hit)) return -1;
-    point = Vector3(hit.X, hit.Y, hit.Z);
-    return VectorLength(VectorSubtract(point, origin));
+// A ray along a walker's or thrown object's step at the solid objects of the cells within
+// COLLISIONDIST: their nearest models, posed, within `reach` of the origin.
+SolidHitType StepHit(const Vector3Type& origin, const Vector3Type& direction, int32_t clipSlot, float reach,
+                     float minDistance) {
+    static std::vector<int32_t> cells;  // reused: the game's one thread
+    SquareCells(
+        CellSquare(GetCellX(origin.x, origin.z), GetCellY(origin.x, origin.z), SystemSettings.COLLISIONDIST),
+        cells);
+    SolidRayType ray;
+    ray.Origin = origin, ray.Direction = direction, ray.Reach = reach, ray.ClipSlot = clipSlot;
+    ray.CameraLevel = false;
+    ray.MinDistance = minDistance;
+    return NearestSolidHit(cells, ray);
 }
 
 template <typename Visit> void ForEachCell(const CellSquareType& s, Visit visit) {
@@ -94,23 +91,16 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
     }
 
     float best = radius + 1;
-    const CellSquareType square =
-        CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
-    ForEachCell(square, [&](int32_t cell) {
-        for (const int32_t object : MapObjectCells[cell]) {
-            if (!IsSolidObject(object)) continue;
-            Vector3Type point;
-            const float v = ObjectRayDistance(object, clipSlot, back, e, radius, point);
-            if (v < 0) continue;
-            if (v < best && v >= MinBlockingDistance) {
-                newPos = pos;
-                best = v;
-                blocked = true;
-            }
-        }
-    });
+    const SolidHitType hit = StepHit(back, e, clipSlot, radius, MinBlockingDistance);
+    if (hit.Object >= 0 && hit.Distance < best) {
+        newPos = pos;
+        best = hit.Distance;
+        blocked = true;
+    }
     if (e.y <= SteepDescent) return;
 
+    const CellSquareType square =
+        CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
     ForEachCell(square, [&](int32_t cell) {
         for (const int32_t animal : MapAnimalCells[cell]) {
             if (animal < 0 || animal >= int32_t(MapAnimalList.size())) continue;
@@ -145,21 +135,12 @@ void TestMapObjectMove(const Vector3Type& pos, const Vector3Type& step, int32_t 
     const Vector3Type back = VectorSubtract(pos, e);
     float length = VectorLength(VectorAdd(step, VectorScale(e, 2)));
     Vector3Type end = VectorAdd(VectorAdd(pos, step), e);
-    const CellSquareType square =
-        CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
-    ForEachCell(square, [&](int32_t cell) {
-        for (const int32_t object : MapObjectCells[cell]) {
-            if (!IsSolidObject(object)) continue;
-            Vector3Type point;
-            const float v = ObjectRayDistance(object, clipSlot, back, d, radius, point);
-            if (v < 0) continue;
-            if (v < length) {
-                end = point;
-                length = v;
-                blocked = true;
-            }
-        }
-    });
+    const SolidHitType hit = StepHit(back, d, clipSlot, radius, /*minDistance=*/0);
+    if (hit.Object >= 0 && hit.Distance < length) {
+        end = hit.Point;
+        length = hit.Distance;
+        blocked = true;
+    }
     newPos = VectorSubtract(end, e);
 }
 
@@ -205,36 +186,16 @@ bool CanTouch(const Vector3Type& from, uint8_t targetKind, int32_t targetIndex, 
     if (!TargetPoint(targetKind, targetIndex, target)) return true;
     const Vector3Type d = VectorNormalize(VectorSubtract(target, from));
 
-    float best = -1;
-    const CellSquareType square =
-        CellSquare(GetCellX(from.x, from.z), GetCellY(from.x, from.z), CanTouchCellRadius);
-    ForEachCell(square, [&](int32_t cell) {
-        for (const int32_t object : MapObjectCells[cell]) {
-            if (!IsSolidObject(object)) continue;
-            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
-            if (!TestableObject(object, typeRow)) continue;
-            Vector3Type centre;
-            const float r = ObjectTestRadius(object, typeRow, centre);
-            if (HorizontalDistance(centre, from) - r > ViewDistance) continue;
-            const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
-            const int32_t level = CameraLevelOfDetail(t, centre);
-            if (level < 0) continue;
-            const int32_t model = PlaceLevelModel(object, typeRow, level);
-            RayHitType hit;
-            if (model < 0 || !NearestModelHit(model, t, /*clipSlot=*/-1, /*allParts=*/true, from, d, hit))
-                continue;
-            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
-            const float a = VectorLength(VectorSubtract(point, from));
-            if (best < 0 || a < best) {
-                best = a;
-                hitPoint = point;
-                hitKind = TargetObject;
-                hitObject = object;
-            }
-        }
-    });
+    static std::vector<int32_t> cells;  // reused: the game's one thread
+    SquareCells(CellSquare(GetCellX(from.x, from.z), GetCellY(from.x, from.z), CanTouchCellRadius), cells);
+    SolidRayType ray;
+    ray.Origin = from, ray.Direction = d, ray.Reach = ViewDistance, ray.AllParts = true;
+    const SolidHitType hit = NearestSolidHit(cells, ray);
     // Nothing in the way: the target is reached.
-    if (best < 0) return true;
+    if (hit.Object < 0) return true;
+    hitPoint = hit.Point;
+    hitKind = TargetObject;
+    hitObject = hit.Object;
     if (hitKind == targetKind && hitObject == targetIndex) return true;
     return VectorLength(VectorSubtract(hitPoint, from)) >=
            VectorLength(VectorSubtract(target, from)) - TouchMargin;

@@ -7,10 +7,10 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "core/UnitFrame_State.h"  // the sky change's light factors and progress
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitEvents.h"
+#include "world/UnitWorldClocks.h"
 
 float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0;
 float TimeRunSpeed = 0.04f;  // speed 1: a game day lasts 3750 real seconds

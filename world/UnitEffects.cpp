@@ -6,7 +6,6 @@
 #include "world/UnitEffects.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -35,15 +34,6 @@ constexpr int32_t Blow03MinParticles = 4, Blow03MaxParticles = 32;
 float BuiltInRandom() {
     // 24 bits give every float of [0, 1) the generator can reach, and never 1.
     return float(Generator() >> 8) * (1.0f / 16777216.0f);
-}
-
-// Round with halves to even, whatever the caller's rounding mode.
-int32_t RoundHalfEven(float x) {
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const float r = std::nearbyint(x);
-    std::fesetround(saved);
-    return int32_t(r);
 }
 
 int32_t TakeFreeRow() {

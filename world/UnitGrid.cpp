@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitUtils.h"
 
 int32_t ViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
@@ -36,12 +37,12 @@ float LodKey(int32_t objectRow) {
 // Key of the region lists after a rebuild: the kinds split between the near and far walks last.
 int32_t SplitKindKey(int32_t objectRow) {
     const ObjectItemType* t = ObjectTypeOf(objectRow);
-    return t && t->Kind >= 12 && t->Kind <= 14 ? 1 : 0;
+    return t && IsNearSplitKind(t->Kind) ? 1 : 0;
 }
 // Objects drawn by the always-visible pass rather than through the regions.
 bool AlwaysVisibleObject(int32_t objectRow) {
     const ObjectItemType* t = ObjectTypeOf(objectRow);
-    return t && (t->Kind == 15 || t->AlwaysRender);
+    return t && (t->Kind == ObjectKindAlwaysVisible || t->AlwaysRender);
 }
 // Key of the effect lists; a hole (negative entry) or a bad row takes kind 0's distance.
 float FXKey(int32_t fxRow) {
@@ -123,22 +124,32 @@ void NoteFirstEntry(std::vector<int32_t>& filled, const IntegerListType& list, i
 
 }  // namespace
 
+namespace {
+
+// A point farther off the map than this many cells or regions gives this many: far past
+// any map, so it is off the map to every range test, and yet a caller may add ring offsets
+// and radii to it, or negate it, without leaving the int32 range.
+constexpr int32_t FarGridIndex = 1 << 30;
+int32_t Bounded(int32_t index) { return std::clamp(index, -FarGridIndex, FarGridIndex); }
+
+}  // namespace
+
 int32_t GetCellX(float x, float) {
     const float w = CellWidth();
-    return TruncFloat((x + float(MapWidth / 2) * w) / w);
+    return Bounded(TruncFloat((x + float(MapWidth / 2) * w) / w));
 }
 
 int32_t GetCellY(float, float z) {
     const float d = CellDepth();
-    return -TruncFloat((z - float(MapHeight / 2) * d) / d);
+    return -Bounded(TruncFloat((z - float(MapHeight / 2) * d) / d));
 }
 
 int32_t GetRegionX(float x, float) {
-    return TruncFloat((x + float(RegionCountX / 2 * RegionSize)) / float(RegionSize));
+    return Bounded(TruncFloat((x + float(RegionCountX / 2 * RegionSize)) / float(RegionSize)));
 }
 
 int32_t GetRegionY(float, float z) {
-    return -TruncFloat((z - float(RegionCountY / 2 * RegionSize)) / float(RegionSize));
+    return -Bounded(TruncFloat((z - float(RegionCountY / 2 * RegionSize)) / float(RegionSize)));
 }
 
 int32_t GetCellRegionX(int32_t column) {

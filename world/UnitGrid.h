@@ -30,6 +30,8 @@ extern std::vector<ViewRingOffset> ViewRings[ViewRingCount];
 
 // Conversions of a world point (each takes both coordinates and reads one). No range
 // check: a point less than one cell left of or above the map still gives column or row 0.
+// A point farther off than 2^30 cells or regions (a damaged file's position) gives 2^30
+// with its sign, so callers may add offsets to the result.
 int32_t GetCellX(float x, float z);    // cell column
 int32_t GetCellY(float x, float z);    // cell row
 int32_t GetRegionX(float x, float z);  // region column

@@ -119,7 +119,7 @@ void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
         u.Row.InUse = false;
         c.WeaponDrawn = false;
         c.Enabled = true;
-        Pose(u, StandAction);
+        Pose(u, ActionStand);
         return;
     }
     if (mode == UsePutAwayOnly) return;
@@ -137,7 +137,7 @@ void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
     u.Row.InUse = true;
     c.WeaponDrawn = !holster;
     c.HeldWeaponClass = i.WeaponClass;
-    Pose(u, holster ? StandAction : uint8_t(FirstWeaponStandAction + i.WeaponClass));
+    Pose(u, holster ? ActionStand : uint8_t(ActionStandWeapon + i.WeaponClass));
     FillWeaponState(u);
 }
 

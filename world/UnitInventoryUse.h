@@ -12,15 +12,15 @@
 
 #include <cstdint>
 
+#include "base/UnitActions.h"
+
 constexpr uint8_t UseToggle = 0;       // takes an item not in use, puts away one in use
 constexpr uint8_t UseTakeOnly = 1;     // an item in use stays
 constexpr uint8_t UsePutAwayOnly = 2;  // an item not in use is not taken
 
 constexpr uint8_t ItemClassShownLarge = 9;  // the inventory screen shows the item large
 
-constexpr uint8_t StandAction = 0;              // the plain stand
-constexpr uint8_t FirstWeaponStandAction = 98;  // "StandSwordShort"; weapon class w stands with 98 + w
-constexpr uint8_t LastWeaponClass = 9;
+constexpr uint8_t LastWeaponClass = WeaponClassSniper;
 // Shots a minute below or at 0 give no interval; such a weapon fires once a minute.
 constexpr float NoFireRateInterval = 60.0f;
 

@@ -3,14 +3,16 @@
 #include "world/UnitPicking.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
 #include "world/UnitShots.h"
+#include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitWorldTests_local.h"
 
 namespace {
 
@@ -20,6 +22,13 @@ Vector3Type CameraPosition() {
     Vector3Type eye;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     return eye;
+}
+
+// A menu object of a solid type; its Visible flag is not asked (the menu scene sets it apart).
+bool IsMenuPickObject(int32_t object) {
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+    return o.MenuObject == 1 && t && t->VisibleSwitch && t->SolidFlag && IsSolidKind(t->Kind);
 }
 
 bool HasStrategyHandler(const ObjectItemType& t) {
@@ -43,44 +52,13 @@ Vector3Type PickRayDirection() {
 int32_t PickMenuObject() {
     const Vector3Type e = CameraPosition();
     const Vector3Type v = PickRayDirection();
-    const Vector3Type flat =
-        VectorLength(Vector3(v.x, 0, v.z)) > 0 ? VectorNormalize(Vector3(v.x, 0, v.z)) : Vector3(0, 0, 0);
-    const CellSquareType square = CellSquare(GetCellX(e.x, e.z), GetCellY(e.x, e.z), MenuPickRadius);
-    int32_t result = -1;
-    float best = -1;
-    for (int32_t r = square.FirstRow; r <= square.LastRow; ++r)
-        for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c) {
-            const float cx = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX) + CellSizeX / 2.0f;
-            const float cz = float((MapHeight / 2) * CellSizeZ - r * CellSizeZ) - CellSizeZ / 2.0f;
-            const Vector3Type offset = Vector3(cx - e.x, 0, cz - e.z);
-            const float h = VectorLength(offset);
-            if (VectorLength(VectorSubtract(VectorScale(flat, h), offset)) > float(ShotCorridor * CellSizeX))
-                continue;
-            for (const int32_t object : MapObjectCells[r * MapWidth + c]) {
-                if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
-                const MapObjectItemType& o = MapObjectList[size_t(object)];
-                const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
-                if (o.MenuObject != 1 || !t || !t->VisibleSwitch || !t->SolidFlag || !IsSolidKind(t->Kind))
-                    continue;
-                const int32_t typeRow = o.ObjectType;
-                if (!TestableObject(object, typeRow)) continue;
-                Vector3Type centre;
-                const float radius = ObjectTestRadius(object, typeRow, centre);
-                if (HorizontalDistance(centre, e) - radius > ViewDistance) continue;
-                const int32_t level = CameraLevelOfDetail(*t, centre);
-                if (level < 0) continue;
-                const int32_t model = PlaceLevelModel(object, typeRow, level);
-                RayHitType hit;
-                if (model < 0 || !NearestModelHit(model, *t, PickClipSlot, /*allParts=*/false, e, v, hit))
-                    continue;
-                const float a = VectorLength(VectorSubtract(Vector3(hit.X, hit.Y, hit.Z), e));
-                if (best < 0 || a < best) {
-                    best = a;
-                    result = object;
-                }
-            }
-        }
-    return result;
+    static std::vector<int32_t> cells;  // the game's one thread
+    CorridorCells(CellSquare(GetCellX(e.x, e.z), GetCellY(e.x, e.z), MenuPickRadius), e, v,
+                  float(ShotCorridor * CellSizeX), cells);
+    SolidRayType ray;
+    ray.Origin = e, ray.Direction = v, ray.Reach = ViewDistance, ray.ClipSlot = PickClipSlot;
+    ray.Takes = IsMenuPickObject;
+    return NearestSolidHit(cells, ray).Object;
 }
 
 int32_t PickStrategyObject() {

@@ -9,21 +9,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
+#include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain.h"
-#include "world/UnitWorldTests_local.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
-constexpr uint8_t ActionBlow = 41, ActionJump = 19, ActionDead = 229;
 constexpr int32_t AgilityAttribute = 1;  // row of AGILITY in Attributes
 // WeaponSkills rows of the held ranged weapon classes 3 to 9: BOW, CROSSBOW, RIFLE,
 // RIFLE_HEAVY, LAW, HOWITZER, SNIPER.
@@ -190,22 +190,9 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
     float best = -1;
 
     // Candidate cells, column by column, within the corridor of the line in x and z.
-    const Vector3Type flat = VectorLength(Vector3(direction.x, 0, direction.z)) > 0
-                                 ? VectorNormalize(Vector3(direction.x, 0, direction.z))
-                                 : Vector3(0, 0, 0);
-    const CellSquareType square =
-        CellSquare(GetCellX(start.x, start.z), GetCellY(start.x, start.z), ShotCellRadius);
-    static std::vector<int32_t> cells;  // columns and rows packed as cell indices; the game's one thread
-    cells.clear();
-    for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c)
-        for (int32_t r = square.FirstRow; r <= square.LastRow; ++r) {
-            const float cx = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX) + CellSizeX / 2.0f;
-            const float cz = float((MapHeight / 2) * CellSizeZ - r * CellSizeZ) - CellSizeZ / 2.0f;
-            const Vector3Type offset = Vector3(cx - start.x, 0, cz - start.z);
-            const float h = VectorLength(offset);
-            if (VectorLength(VectorSubtract(VectorScale(flat, h), offset)) <= float(ShotCorridor * CellSizeX))
-                cells.push_back(r * MapWidth + c);
-        }
+    static std::vector<int32_t> cells;  // the game's one thread
+    CorridorCells(CellSquare(GetCellX(start.x, start.z), GetCellY(start.x, start.z), ShotCellRadius), start,
+                  direction, float(ShotCorridor * CellSizeX), cells);
 
     // Terrain: the last passing triangle in scan order is kept.
     for (const int32_t cell : cells) {
@@ -225,30 +212,15 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
     }
 
     // Solid objects.
-    for (const int32_t cell : cells)
-        for (const int32_t object : MapObjectCells[cell]) {
-            if (!IsSolidObject(object)) continue;
-            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
-            if (!TestableObject(object, typeRow)) continue;
-            Vector3Type centre;
-            const float r = ObjectTestRadius(object, typeRow, centre);
-            if (HorizontalDistance(centre, start) - r > ViewDistance) continue;
-            const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
-            const int32_t level = CameraLevelOfDetail(t, centre);
-            if (level < 0) continue;
-            const int32_t model = PlaceLevelModel(object, typeRow, level);
-            RayHitType hit;
-            if (model < 0 || !NearestModelHit(model, t, clipSlot, /*allParts=*/false, start, direction, hit))
-                continue;
-            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
-            const float a = VectorLength(VectorSubtract(point, start));
-            if (best < 0 || a < best) {
-                hitPoint = point;
-                best = a;
-                hitKind = ShotHitObject;
-                hitIndex = object;
-            }
-        }
+    SolidRayType ray;
+    ray.Origin = start, ray.Direction = direction, ray.Reach = ViewDistance, ray.ClipSlot = clipSlot;
+    const SolidHitType objectHit = NearestSolidHit(cells, ray);
+    if (objectHit.Object >= 0 && (best < 0 || objectHit.Distance < best)) {
+        hitPoint = objectHit.Point;
+        best = objectHit.Distance;
+        hitKind = ShotHitObject;
+        hitIndex = objectHit.Object;
+    }
 
     // Characters; AIMMODE 1 drops the height test, any other value keeps it.
     const bool boxRule = SystemSettings.AIMMODE != 1;

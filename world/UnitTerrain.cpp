@@ -7,23 +7,25 @@
 //
 // Fitted objects: the model of an object type is shared by all its objects, so the fitted
 // vertices belong to each object (GroundOffsets: for every model of its display type in
-// order, every part from 1 on, every vertex) and are written into the shared model whenever
-// that object is placed. They are always computed from the model's loaded vertices, which
-// no placement changes.
+// order, every part from 1 on, every vertex). Placing the object hands them to the mesh
+// engine as that placement's own positions; the shared model keeps its loaded vertices, from
+// which every fit is computed, and any other placement of it draws those.
 #include "world/UnitTerrain.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain_local.h"
 
 namespace {
 
-constexpr uint8_t KindRootAtHeightOffset = 1, KindFittedToGround = 5, KindWaterGlint = 6;
 constexpr float NoCeilingHeight = 1000.0f;
+uint32_t FitGeneration = 0;  // counts the fits, so a placement of an earlier fit is never taken for this one
 
 const ObjectItemType* TypeRow(int32_t typeRow) {
     return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
@@ -41,32 +43,13 @@ MatrixType ObjectTurn(const MapObjectItemType& o) {
     return m;
 }
 
-// The placement: root position and turn, part 1 at rest (unless the model was just posed,
-// which moves the parts), the object's scale, and a fitted object's own vertices.
-void PlaceModel(int32_t object, const MapObjectItemType& o, const ObjectItemType& t, int32_t model,
-                bool restPartOne) {
-    const Vector3Type p = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    if (t.Kind == KindRootAtHeightOffset)
-        Mesh.SetPartPosition(model, 0, o.Position.x, o.HeightOffset, o.Position.z);
-    else if (t.Kind != KindWaterGlint)
-        Mesh.SetPartPosition(model, 0, p.x, p.y, p.z);
-
-    const uint8_t front = t.FrontModes.empty() ? uint8_t(mfNone) : t.FrontModes[0];
-    if (front == mfFull || front == mfHorizontal) {
-        Vector3Type eye;
-        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-        Vector3Type direction = VectorSubtract(p, eye);
-        if (front == mfHorizontal) direction.y = 0;
-        Mesh.SetPartOrientation(model, 0, VectorNormalize(direction), Vector3(0, 1, 0));
-    } else {
-        Mesh.SetPartOrientation(model, 0, o.Direction, o.Up);
-    }
-    if (restPartOne) {
-        Mesh.SetPartPosition(model, 1, 0, 0, 0);
-        Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    }
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
-    if (t.Kind == KindFittedToGround) ApplyGroundOffsets(object, model);
+// Where the world tests place a model from: its facing modes look from the camera.
+ObjectPlacementType TestPlacement(bool restPartOne, bool pose) {
+    ObjectPlacementType how;
+    Camera.GetCameraPosition(how.Viewer.x, how.Viewer.y, how.Viewer.z);
+    how.RestPartOne = restPartOne;
+    how.Pose = pose;
+    return how;
 }
 
 // The vertices a fitting covers in one model: every vertex of its parts from 1 on.
@@ -104,47 +87,86 @@ float GetGroundHeight(float x, float z) {
     const Wide bl = GroundHeightGrid[(r + 1) * stride + c], br = GroundHeightGrid[(r + 1) * stride + c + 1];
 
     // From the triangle's right-angle corner: the slope along each axis (the height
-    // difference along that edge over the cell width) times the distance along it.
+    // difference along that edge over the cell's size on that axis) times the distance
+    // along it. The diagonal runs corner to corner, so the split compares the fractions of
+    // the cell's width and depth (the same as comparing u and v when the cell is square).
+    const Wide fu = u / s, fv = v / sz;
     Wide h;
     if ((r + c) % 2 == 0) {  // diagonal from top-right to bottom-left
-        if (u + v <= s)
-            h = tl + (tr - tl) / s * u + (bl - tl) / s * v;
+        if (fu + fv <= 1)
+            h = tl + (tr - tl) / s * u + (bl - tl) / sz * v;
         else
-            h = br + (bl - br) / s * (s - u) + (tr - br) / s * (s - v);
+            h = br + (bl - br) / s * (s - u) + (tr - br) / sz * (sz - v);
     } else {  // diagonal from top-left to bottom-right
-        if (v >= u)
-            h = bl + (br - bl) / s * u + (tl - bl) / s * (s - v);
+        if (fv >= fu)
+            h = bl + (br - bl) / s * u + (tl - bl) / sz * (sz - v);
         else
-            h = tr + (tl - tr) / s * (s - u) + (br - tr) / s * v;
+            h = tr + (tl - tr) / s * (s - u) + (br - tr) / sz * v;
     }
     return float(h);
 }
 
 bool PlaceObjectForTest(int32_t object, int32_t typeRow) {
-    const ObjectItemType* t = TypeRow(typeRow);
-    if (!ObjectRow(object) || !t) return false;
-    const int32_t model = NearestModel(*t);
-    if (!ModelRow(model)) return false;
-    PlaceModel(object, MapObjectList[size_t(object)], *t, model, /*restPartOne=*/true);
-    return true;
+    return PlaceObjectAtLevel(object, typeRow, /*level=*/0,
+                              TestPlacement(/*restPartOne=*/true, /*pose=*/false)) >= 0;
 }
 
-// The placed model posed at the object's animation time, then placed again.
-static void PosePlacedObject(int32_t object, int32_t typeRow) {
-    const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const int32_t model = NearestModel(t);
-    Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                        /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-    PlaceModel(object, o, t, model, /*restPartOne=*/false);
-}
-
+// Placed with part 1 at rest, then posed at the object's animation time and placed again
+// (the pose moves the parts).
 bool PoseObjectForTest(int32_t object, int32_t typeRow) {
     if (!PlaceObjectForTest(object, typeRow)) return false;
-    PosePlacedObject(object, typeRow);
+    PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     return true;
 }
+
+int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level) {
+    return PlaceObjectAtLevel(object, typeRow, level, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
+}
+
+namespace {
+
+// The kept shares of the test radius, one per type row; an entry counts while its stamp is
+// the open scope's.
+struct KeptRadiusType {
+    uint32_t Stamp = 0;
+    float Share = 0;
+};
+std::vector<KeptRadiusType> KeptRadii;
+uint32_t KeptRadiusStamp = 0;
+int32_t OpenRadiusScopes = 0;
+
+// The type's share of the test radius: the largest absolute bound of its nearest model
+// (distance mode 0) or the largest half extent (mode 1).
+float RadiusShare(const ObjectItemType& t) {
+    float b[6];
+    Mesh.GetMeshBounds(NearestModel(t), /*transformed=*/false, b);
+    float r = 0;
+    if (t.DistanceMode == 1)
+        for (int axis = 0; axis < 3; ++axis) r = std::max(r, std::fabs(b[2 * axis + 1] - b[2 * axis]) / 2);
+    else
+        for (const float v : b) r = std::max(r, std::fabs(v));
+    return r;
+}
+
+float KeptRadiusShare(int32_t typeRow, const ObjectItemType& t) {
+    if (OpenRadiusScopes == 0) return RadiusShare(t);
+    if (size_t(typeRow) >= KeptRadii.size()) KeptRadii.resize(GroundObjectList.size());
+    KeptRadiusType& kept = KeptRadii[size_t(typeRow)];
+    if (kept.Stamp != KeptRadiusStamp) kept = KeptRadiusType{KeptRadiusStamp, RadiusShare(t)};
+    return kept.Share;
+}
+
+}  // namespace
+
+TestRadiusScope::TestRadiusScope() {
+    if (OpenRadiusScopes++ > 0) return;
+    if (++KeptRadiusStamp == 0) {  // after 2^32 scopes: no old entry may pass for a new one
+        KeptRadii.clear();
+        KeptRadiusStamp = 1;
+    }
+}
+
+TestRadiusScope::~TestRadiusScope() { --OpenRadiusScopes; }
 
 float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
     const ObjectItemType* t = TypeRow(typeRow);
@@ -153,19 +175,13 @@ float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
         return 0;
     }
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    float b[6];
-    Mesh.GetMeshBounds(NearestModel(*t), /*transformed=*/false, b);
     centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    float r = 0;
     if (t->DistanceMode == 1) {
-        for (int axis = 0; axis < 3; ++axis) r = std::max(r, std::fabs(b[2 * axis + 1] - b[2 * axis]) / 2);
         const float w = float(CellSizeX), d = float(CellSizeZ);
         centre.x = -w * float(MapWidth / 2 - o.CellX) + w / 2;
         centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
-    } else {
-        for (const float v : b) r = std::max(r, std::fabs(v));
     }
-    return r * 1.5f * o.Scale + 1;
+    return KeptRadiusShare(typeRow, *t) * 1.5f * o.Scale + 1;
 }
 
 void TakeSurfaceHit(SurfaceSearchType& s, int32_t object, const RayHitType& hit, float y, float above) {
@@ -214,7 +230,8 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
     Vector3Type c;
     const float r = ObjectTestRadius(object, typeRow, c);
     if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
-    PosePlacedObject(object, typeRow);  // only objects whose radius holds the point
+    // Posed only when its radius holds the point.
+    PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
     const int32_t model = NearestModel(t);
     const int32_t clipPart =
@@ -245,8 +262,7 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
                 const ObjectItemType* type = TypeRow(o.ObjectType);
                 const ObjectItemType* display = TypeRow(o.DisplayType);
                 if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
-                const uint8_t k = display->Kind;
-                if (k == 1 || k == 3 || k == 4 || k == 6 || k == 7 || !display->SurfaceFlag) continue;
+                if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
                 TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
             }
     aboveObject = s.AboveObject;
@@ -266,10 +282,11 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
 }
 
 void FitObjectsToGround() {
+    ++FitGeneration;
     for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
         MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* t = TypeRow(o.DisplayType);
-        if (!t || t->Kind != KindFittedToGround) continue;
+        if (!t || t->Kind != ObjectKindFitted) continue;
         o.GroundOffsets.clear();
         const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
         if (g0 <= NoGroundHeight) continue;  // over a hole or off the map: not fitted
@@ -297,35 +314,24 @@ void FitObjectsToGround() {
 }
 
 void ApplyGroundOffsets(int32_t object, int32_t model) {
-    if (!ObjectRow(object) || !ModelRow(model)) return;
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeRow(o.DisplayType);
-    if (!t || t->Kind != KindFittedToGround) return;
+    if (!ModelRow(model)) return;
+    const MapObjectItemType* o = ObjectRow(object) ? &MapObjectList[size_t(object)] : nullptr;
+    const ObjectItemType* t = o ? TypeRow(o->DisplayType) : nullptr;
     // Where this model's share starts, and whether the list still matches the models.
-    size_t start = 0, total = 0;
+    size_t start = 0, total = 0, own = 0;
     bool found = false;
-    for (const int32_t m : t->Models) {
-        if (!ModelRow(m)) continue;
-        if (m == model && !found) {
-            start = total;
-            found = true;
+    if (t && t->Kind == ObjectKindFitted)
+        for (const int32_t m : t->Models) {
+            if (!ModelRow(m)) continue;
+            const size_t n = size_t(ModelVertexCount(m));
+            if (m == model && !found) start = total, own = n, found = true;
+            total += n;
         }
-        total += size_t(ModelVertexCount(m));
+    if (!found || o->GroundOffsets.empty() || o->GroundOffsets.size() != total) {
+        Mesh.UsePlacedPositions(model, /*key=*/-1, nullptr, 0);  // the model's own vertices
+        return;
     }
-    if (!found) return;
-    const bool fitted = !o.GroundOffsets.empty() && o.GroundOffsets.size() == total;
-    size_t at = start;
-    std::vector<Vector3Type> loaded;
-    for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
-        const int32_t n = Mesh.GetPartVertexCount(model, part);
-        if (n <= 0) continue;
-        if (fitted) {
-            Mesh.SetPartVertexPositions(model, part, o.GroundOffsets.data() + at, n);
-        } else {
-            loaded.resize(size_t(n));
-            for (int32_t i = 0; i < n; ++i) loaded[size_t(i)] = Mesh.GetVertexPosition(model, part, i);
-            Mesh.SetPartVertexPositions(model, part, loaded.data(), n);
-        }
-        at += size_t(n);
-    }
+    // The key names this object's fit: another object, or a new fit, is another placement.
+    const int64_t key = (int64_t(FitGeneration) << 32) | int64_t(uint32_t(object));
+    Mesh.UsePlacedPositions(model, key, o->GroundOffsets.data() + start, own);
 }

@@ -25,10 +25,23 @@ float GetGroundHeight(float x, float z);
 bool PlaceObjectForTest(int32_t object, int32_t typeRow);
 // PlaceObjectForTest, then the model posed at the object's animation time and placed again.
 bool PoseObjectForTest(int32_t object, int32_t typeRow);
+// The model of level `level` posed at the object's animation time and placed where it
+// stands (facing the camera); the model row, -1 when the object, type or model is missing.
+int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level);
 // The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
 // (distance mode 0: about the object's position; 1: about its cell's centre). A point is
 // near the object when its horizontal distance from the centre is at most the radius.
 float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
+// While one lives, each type's share of the test radius (from its nearest model's bounds) is
+// worked out once and kept: a test that walks many objects opens one, as nothing it does
+// changes a model's bounds. Scopes nest; the outermost one's end forgets what was kept.
+class TestRadiusScope {
+  public:
+    TestRadiusScope();
+    ~TestRadiusScope();
+    TestRadiusScope(const TestRadiusScope&) = delete;
+    TestRadiusScope& operator=(const TestRadiusScope&) = delete;
+};
 
 // The hit record that stands for no hit: model -1, part -1, (0, height, 0), triangle -1.
 RayHitType NoSurfaceHit(float height);
@@ -50,6 +63,7 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
 // with its models' vertices bent to the terrain, from the models' loaded vertices (so a
 // second fit gives the same result). An object over a hole or off the map is not fitted.
 void FitObjectsToGround();
-// Writes the object's fitted vertices (or, unfitted, the loaded ones) into the parts of
-// `model`, one of its display type's models. Nothing for an object not of kind 5.
+// Every placement of an object's model ends here: a fitted kind-5 object's own vertices
+// become the placement's positions of `model` (one of its display type's models); any other
+// object, or one not fitted, is drawn and tested with the model's own vertices.
 void ApplyGroundOffsets(int32_t object, int32_t model);

@@ -1,10 +1,13 @@
 #include "world/UnitWeaponSlot.h"
 
+#include "base/UnitActions.h"
+
 namespace {
 
 // One row per kind that moves between carry place and hand. Actions are given as ranges:
-// the drawing and putting-away actions of the kind, and the first of four blocks of ten
-// action codes (attacks) during which the weapon is always in the hand.
+// the drawing and putting-away actions of the kind's weapon classes, and the first of four
+// blocks of ten action codes (the stands with a weapon) during which the weapon is always
+// in the hand.
 struct WeaponSlotRule {
     int32_t DrawFirst, DrawLast;  // drawing: hand once t >= 10
     int32_t AwayFirst, AwayLast;  // putting away: carry once t > 10
@@ -12,13 +15,27 @@ struct WeaponSlotRule {
     int32_t Hand, Carry;
 };
 
-constexpr WeaponSlotRule SwordShort{78, 78, 88, 88, 98, 98, SwordHandSlot, SwordCarrySlotShort};
-constexpr WeaponSlotRule SwordLong{79, 80, 89, 90, 99, 100, SwordHandSlot, SwordCarrySlotLong};
-constexpr WeaponSlotRule BowBow{81, 81, 91, 91, 101, 101, BowHandSlotBow, BowCarrySlotBow};
-constexpr WeaponSlotRule BowCrossbow{82, 82, 92, 92, 102, 102, BowHandSlotCrossbow, BowCarrySlotCrossbow};
-constexpr WeaponSlotRule BowGun{83, 87, 93, 97, 103, 107, BowHandSlotGun, BowCarrySlotGun};
+// The rule of the weapon classes first..last.
+constexpr WeaponSlotRule Rule(int32_t first, int32_t last, int32_t hand, int32_t carry) {
+    return {ActionGetWeapon + first,
+            ActionGetWeapon + last,
+            ActionPutWeapon + first,
+            ActionPutWeapon + last,
+            ActionStandWeapon + first,
+            ActionStandWeapon + last,
+            hand,
+            carry};
+}
+constexpr WeaponSlotRule SwordShort =
+    Rule(WeaponClassSwordShort, WeaponClassSwordShort, SwordHandSlot, SwordCarrySlotShort);
+constexpr WeaponSlotRule SwordLong =
+    Rule(WeaponClassSwordLongTwo, WeaponClassSwordLongOne, SwordHandSlot, SwordCarrySlotLong);
+constexpr WeaponSlotRule BowBow = Rule(WeaponClassBow, WeaponClassBow, BowHandSlotBow, BowCarrySlotBow);
+constexpr WeaponSlotRule BowCrossbow =
+    Rule(WeaponClassCrossbow, WeaponClassCrossbow, BowHandSlotCrossbow, BowCarrySlotCrossbow);
+constexpr WeaponSlotRule BowGun = Rule(WeaponClassRifle, WeaponClassSniper, BowHandSlotGun, BowCarrySlotGun);
 
-constexpr int32_t SwimFirst = 14, SwimLast = 18;
+constexpr int32_t SwimFirst = ActionSwim, SwimLast = ActionSwimDiveStand;
 constexpr float MoveTime = 10;  // animation time at which a drawn or stowed weapon changes place
 
 bool InRange(int32_t a, int32_t first, int32_t last) { return a >= first && a <= last; }
@@ -28,7 +45,8 @@ int32_t ApplyRule(const WeaponSlotRule& r, int32_t a, float t, bool inHand) {
     if (InRange(a, r.DrawFirst, r.DrawLast)) return t >= MoveTime ? r.Hand : r.Carry;
     if (InRange(a, r.AwayFirst, r.AwayLast)) return t > MoveTime ? r.Carry : r.Hand;
     for (int32_t block = 0; block < 4; ++block)
-        if (InRange(a, r.HandFirst + 10 * block, r.HandLast + 10 * block)) return r.Hand;
+        if (InRange(a, r.HandFirst + WeaponClassCount * block, r.HandLast + WeaponClassCount * block))
+            return r.Hand;
     return inHand ? r.Hand : r.Carry;
 }
 

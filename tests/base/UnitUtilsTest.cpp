@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -132,6 +133,22 @@ TEST(Numbers, TruncAndRoundFloatFollowFiveDecimals) {
     EXPECT_EQ(FloatBits(1.0f), 0x3F800000);
 }
 
+TEST(Numbers, RoundHalfEvenTakesHalvesToTheEvenInteger) {
+    const struct {
+        double x;
+        int32_t round;
+    } cases[] = {
+        {12.5, 12}, {13.5, 14}, {0.5, 0},  {1.5, 2},   {-0.5, 0},          {-2.5, -2},         {-3.5, -4},
+        {2.49, 2},  {2.51, 3},  {-2.51, -3}, {0.0, 0}, {1e10, INT32_MAX}, {-1e10, INT32_MIN}, {NAN, 0},
+    };
+    const int mode = std::fegetround();
+    for (const int rounding : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(rounding);  // the caller's rounding mode changes nothing
+        for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.round) << c.x << " mode " << rounding;
+    }
+    std::fesetround(mode);
+}
+
 TEST(ScriptCommands, TableAndCodes) {
     EXPECT_STREQ(ScriptCommandNames[0], "NONE");
     EXPECT_STREQ(ScriptCommandNames[7], "SAY");
@@ -148,6 +165,32 @@ TEST(ScriptCommands, TableAndCodes) {
     const Case cases[] = {{"#12", 12}, {"#1234", 123}, {"#x", 0},       {"say", 0},
                           {"SAY", 7},  {"", 0},        {"#007#SAY", 7}, {"UNKNOWN", 0}};
     for (const Case& c : cases) EXPECT_EQ(ScriptCommandCode(c.word), c.code) << c.word;
+    EXPECT_EQ(ScriptCode("MOUSE_SPEED"), 276);
+}
+
+// A pre-compiled prefix is read as digits only, and a number outside the table names no
+// command, so no word can index past it.
+TEST(ScriptCommands, CodesOutsideTheTableAreNone) {
+    const struct {
+        std::string word;
+        int32_t code;
+    } cases[] = {
+        {"#-5", 0},   {"#999", 0},       {"#277", 0},       {"#276", 276},         {"#12#", 0},
+        {"#+12", 0},  {"# 12", 0},       {"#", 0},          {"#5", 5},             {"#021#SET", 21},
+        {"#21#SET", 0}, {"SET", 21},     {"SET#", 0},       {std::string(300, 'A'), 0},
+        {"MOUSE_SPEED" + std::string(250, ' '), 0},  // the cut keeps the blanks: no command
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptCommandCode(c.word), c.code) << c.word;
+}
+
+TEST(Text, PlainFileNamesStayInTheirFolder) {
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {{"SAVE1", true}, {"My Game.sav", true}, {"", false},         {"../SAVE1", false},
+                 {"A/B", false},  {"A\\B", false},       {"C:SAVE", false}, {"..", false},
+                 {"A..B", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }
 
 TEST(Angles, DirectionAngleCoversMinus90To270) {

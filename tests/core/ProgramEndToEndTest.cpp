@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,11 +138,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
-    // schedule and a procedure; their handlers, the F1 key, and three ways with their reverses.
+    // schedule and a procedure; their handlers, the F1 and F9 keys, and three ways with their
+    // reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 1}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 2}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -150,6 +152,32 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
                   s.Rows)
             << s.Table;
     }
+}
+
+// Two seconds of the sample world with the run trace and the state report: the first map's
+// @EVENT_NEW runs once at start-up, the clock's @EVENT_TIMER every few frames after it, each
+// for the player, and the globals they set are there at the end.
+TEST_F(ProgramTest, TheSampleHandlersRunAndTheTraceNamesThem) {
+    const fs::path trace = home / "runs.txt", report = home / "state.txt";
+    ASSERT_EQ(Run("--start --quit-after-frame 60 --constant-frame-time 33 --script-trace '" + trace.string() +
+                  "' --state-report '" + report.string() + "'"),
+              0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    int news = 0, timers = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("script="), line.find_first_not_of(' ')) << line;
+        news += line.find("script=Global label=EVENT_NEW owner=1:") != std::string::npos;
+        timers += line.find("script=Global label=EVENT_TIMER owner=1:") != std::string::npos;
+    }
+    EXPECT_EQ(news, 1);
+    EXPECT_GE(timers, 4);
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string state(bytes.begin(), bytes.end());
+    EXPECT_NE(state.find("global VISITS number 2.000\n"), std::string::npos) << state;
+    EXPECT_EQ(state.find("global SCORE number 0.000\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("global SCORE number "), std::string::npos) << state;
 }
 
 // The walk of the README: the mouse turns the player right, F3 opens and closes the
@@ -161,11 +189,12 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
     for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
     text += "20 key down F3\n21 key up F3\n30 key down F3\n31 key up F3\n40 key down Up\n300 key up Up\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
-                  "--input-script '" +
-                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
-                  shot.string() + "'"),
-              0);
+    ASSERT_EQ(
+        Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 320 "
+            "--input-script '" +
+            script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 250 '" +
+            shot.string() + "'"),
+        0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
     const std::string r = "\n" + std::string(bytes.begin(), bytes.end());
@@ -226,6 +255,7 @@ TEST_F(ProgramTest, NoDisplayEndsAtOnceSayingHowToRunWithoutOne) {
 TEST_F(ProgramTest, HelpAndBadSwitches) {
     EXPECT_EQ(Run("--help"), 0);
     EXPECT_EQ(Run("--startup-report"), 2);
+    EXPECT_EQ(Run("--script-trace"), 2);
     EXPECT_EQ(Run("--no-such-switch"), 2);
     EXPECT_EQ(Run("--width"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran

@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
-#include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
 #include "core/UnitInput.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
+#include "render/UnitRender.h"
+#include "tests/support/DeviceTestSupport.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -327,6 +331,19 @@ TEST_F(FrameTest, ScheduleThatEmptiesTheTableOrStopsItselfEndsItsRuns) {
     });
     Ticks(1);
     EXPECT_EQ(ScheduleRuns, 1);
+}
+
+// The engine's own runner: a schedule whose script reloads the scripts replaces ScheduleList
+// and ActiveSchedules under its own run; the run ends and the tick touches nothing freed.
+TEST_F(FrameTest, AScheduleScriptThatReplacesTheScriptTablesEndsSafely) {
+    ScriptProbe probe;
+    GlobalVars = MakeScriptVars({{"RUNS"}});
+    AddScheduleNamed("RELOAD", "INC_G, RUNS\n#276#PROBE, RESET_SCRIPTS\nINC_G, RUNS");
+    for (int i = 0; i < 3; ++i) ActiveSchedules.push_back({1, 0, -1, 0, -10.0f, 1.0f, 0, 0});
+    Ticks(1);
+    EXPECT_EQ(probe.Hits().size(), 1u);
+    EXPECT_TRUE(ActiveSchedules.empty());
+    EXPECT_TRUE(ScheduleList.empty());
 }
 
 // ---------------------------------------------------------------------------------

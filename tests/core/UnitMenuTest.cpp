@@ -7,10 +7,10 @@
 
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "tests/support/ScratchFolder.h"
+#include "world/UnitGuide.h"
 
 namespace {
 
@@ -151,6 +151,20 @@ TEST_F(MenuTest, EnterSavesTheBestScoresAndClosesTheMenus) {
     EXPECT_EQ(CurrentSaveName, "");
 }
 
+// A best-score table that cannot be written is told to the player, as a failed game save
+// is, and the menu goes on as after a save: nothing is thrown into the game tick.
+TEST_F(MenuTest, AFailedBestScoreSaveIsToldAndClosesTheMenus) {
+    ScratchFolder saves("menu_best_scores_fail");
+    SaveFolder = saves.File("missing") + "/";
+    OpenNameList(NameList::BestScore, 9);
+    Type({'Z'});
+    LastKey = Enter;
+    EXPECT_NO_THROW(RunTextEntry());
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + SaveFolder + "TopS.dat");
+    EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
+}
+
 TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
     OpenNameList(NameList::MainMenuSave, 5);
     ScriptMenuShown = true;
@@ -220,6 +234,16 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"escape ends even an empty input", {Escape}, "", false, 0},
                       InputCase{"other keys stay", {'A', 112}, "A", true, 112}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// INPUT_G may set a negative longest text; it keeps no character, as 0 would.
+TEST_F(MenuTest, TextInputWithANegativeLongestTextKeepsNothing) {
+    GlobalVars.push_back({"NAME", 1, 0, ""});
+    InputVariable = 0;
+    InputMaxLength = -3;
+    Type({'A', 'B'});
+    EXPECT_EQ(GlobalVars[0].Text, "");
+    EXPECT_EQ(InputVariable, 0);
+}
 
 TEST_F(MenuTest, TextInputIntoAVariableThatIsGoneEnds) {
     InputVariable = 4;  // GlobalVars is empty

@@ -1,10 +1,10 @@
 // The fixed resources of start-up: key names, the glyph file, pictures, menu textures,
 // the sky lists and the wind.
 #include "base/UnitLoadError.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitFixedResources.h"
 #include "data/UnitStartupScene.h"
 #include "tools/writers/TextureWriter.h"
+#include "world/UnitWorldClocks.h"
 
 #include "../support/StartupTestSupport.h"
 

@@ -11,6 +11,7 @@
 #include "world/UnitGrid.h"
 
 #include "../support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 
@@ -368,6 +369,11 @@ TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnc
     EXPECT_EQ(StepLabels(), expected);
     // The knight's script puts his sword into use (its item's EVENT_USE) when the first
     // map's scripts are in place; then EVENT_NEW, once.
+    // The sample's clock steps (TIMERSTEP) raise EVENT_TIMER when start-up sets the time of
+    // day, before the game runs: such a raise runs nothing and is not counted here.
+    std::erase_if(Raised, [](const RaisedEventType& e) {
+        return e.OwnerKind == OwnerGlobal && e.Event == GlobalEventTimer;
+    });
     ASSERT_EQ(Raised.size(), 2u);
     EXPECT_EQ(Raised[0].OwnerKind, OwnerItem);
     EXPECT_EQ(Raised[0].Event, ItemEventUse);

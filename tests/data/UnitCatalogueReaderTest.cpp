@@ -159,16 +159,6 @@ const FieldCase FieldCases[] = {
          EXPECT_EQ(f.NextCount(), 3);
          EXPECT_EQ(f.NextCount(), 0);
      }},
-    {"group counts are cut to the groups that begin before the line ends", "9, a, 1, 0, b, 2, 0, c",
-     [](CatalogueLineType& f) {
-         EXPECT_EQ(f.NextGroupCount(/*fieldsPerGroup=*/3), 3);  // the third group is partial
-         const std::pair<const char*, int32_t> lines[] = {
-             {"2, x, 0, 1, 0, y, z, w", 2}, {"5", 0}, {"5,", 0}, {"-1, a, b, c", 0}, {"99999, a", 1}};
-         for (const auto& [text, groups] : lines) {
-             CatalogueLineType other(text);
-             EXPECT_EQ(other.NextGroupCount(/*fieldsPerGroup=*/3), groups) << text;
-         }
-     }},
     {"groups end at an empty field or the line's end", "Head, a, 40, , b, 50",
      [](CatalogueLineType& f) {
          EXPECT_EQ(f.NextText(), "Head");

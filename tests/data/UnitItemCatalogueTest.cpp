@@ -35,7 +35,6 @@ TEST_F(ItemCatalogue, CommonColumns) {
     EXPECT_EQ(a.InventoryPose, 3);
     EXPECT_TRUE(a.ItemShown);
     EXPECT_TRUE(a.Enabled);
-    EXPECT_TRUE(a.Visible);
     EXPECT_EQ(a.Value, 2.5f);
     EXPECT_EQ(a.Weight, 0.2f);
     EXPECT_EQ(a.Class, 1);
@@ -54,6 +53,16 @@ TEST_F(ItemCatalogue, CommonColumns) {
     Load({"Stone, 1, , 1, 1, 0, 0, 0, 0, 0, 1, 0, 0"});
     EXPECT_FALSE(GroundItemList[0].ItemShown);
     EXPECT_FALSE(GroundItemList[0].Enabled);
+}
+
+TEST_F(ItemCatalogue, ModelCountGivesThatManyLevels) {
+    for (const LevelCountCase& c : LevelCountCases()) {
+        SCOPED_TRACE(c.What);
+        Load({"Thing, 1, , 1, 1, 0, 0, 0, 0, 0, 1, 0, " + c.Groups});
+        const ItemItemType& item = GroundItemList.at(0);
+        ExpectLevels(c, item.ModelNames, item.ItemLodDistances, item.ItemFrontModes, item.ItemModels);
+        EXPECT_EQ(item.GeometryParts.size(), c.Levels);
+    }
 }
 
 // One row per class: the class columns read, and where the model count is found.

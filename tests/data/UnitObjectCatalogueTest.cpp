@@ -197,17 +197,18 @@ TEST_F(ObjectCatalogue, TypesWithoutModels) {
         EXPECT_EQ(t.ClipParts, (std::vector<int32_t>{-1}));
         EXPECT_EQ(t.Color, 0x00070809u);  // without model groups the colour follows the count
     }
-    // A count is cut to the groups the line holds (a record is at most 8192 bytes), so a
-    // short line cannot ask for thousands of levels.
-    std::string groups;
-    for (int32_t k = 0; k < 1000; ++k) groups += ",M,5,0";
-    const ObjectItemType& many = Load({head + "100000" + groups});
-    EXPECT_EQ(many.ModelNames.size(), 1000u);
-    EXPECT_EQ(many.ModelNames[999], "M");
-    EXPECT_EQ(many.Models[0], -1);  // no such file
-    const ObjectItemType& claims = Load({head + "4000, Nothing, 5, 0, Other"});
-    EXPECT_EQ(claims.ModelNames, (std::vector<std::string>{"Nothing", "Other"}));
-    EXPECT_EQ(claims.LodDistances, (std::vector<float>{5, 0}));
+}
+
+TEST_F(ObjectCatalogue, ModelCountGivesThatManyLevels) {
+    const std::string head = "Ghost,,1,,1,0,0,0,0,0,0,1,1,0,";
+    for (const LevelCountCase& c : LevelCountCases()) {
+        SCOPED_TRACE(c.What);
+        const ObjectItemType& t = Load({head + c.Groups});
+        ExpectLevels(c, t.ModelNames, t.LodDistances, t.FrontModes, t.Models);
+        EXPECT_EQ(t.TintMemo.size(), c.Levels);
+        EXPECT_EQ(t.ShadowPart.size(), c.Levels);
+        EXPECT_EQ(t.LinePart.size(), c.Levels);
+    }
 }
 
 // Types that share a model file edit it apart: a scale or a glow recolour goes to a copy.

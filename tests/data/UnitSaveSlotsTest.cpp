@@ -5,6 +5,7 @@
 
 #include "base/UnitGlobal.h"
 #include "data/UnitSaveSlots.h"
+#include "render/UnitText.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 
@@ -101,12 +102,37 @@ TEST_F(SaveSlotsTest, AFailedSaveLeavesTheOldFile) {
     Write("TopS.dat", old);
     std::filesystem::create_directory(Folder.File("TopS.dat.tmp"));  // the temporary cannot be made
     TopScores[0].Name = "new";
-    EXPECT_THROW(SaveTopScores(), std::runtime_error);
+    ClearMessages();
+    EXPECT_FALSE(SaveTopScores());
     std::vector<uint8_t> kept;
     ASSERT_TRUE(ReadFileBytes(Folder.File("TopS.dat"), kept));
     EXPECT_EQ(kept, old);
+    // The player is told, as for a failed game save.
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + Folder.File("TopS.dat"));
     SaveFolder = Folder.File("missing") + "/";
-    EXPECT_THROW(SaveTopScores(), std::runtime_error);
+    EXPECT_FALSE(SaveTopScores());
+    EXPECT_NE(MessageList[MessageLineCount - 1].Text.find("missing/TopS.dat"), std::string::npos);
+}
+
+// A name is stored with a one-byte length: a longer name is cut to 255 bytes, so the file
+// stays readable and every row after it keeps its place.
+TEST_F(SaveSlotsTest, BestScoreNamesAreCutTo255Bytes) {
+    const struct {
+        size_t Length, Kept;
+    } cases[] = {{0, 0}, {255, 255}, {256, 255}, {300, 255}, {1000, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Length);
+        for (TopScoreItemType& row : TopScores) row = TopScoreItemType{"", 0, 0};
+        TopScores[0].Name = std::string(c.Length, 'x');
+        TopScores[1] = TopScoreItemType{"Ola", 12.5f, 45000};
+        ASSERT_TRUE(SaveTopScores());
+        for (TopScoreItemType& row : TopScores) row = TopScoreItemType{};
+        LoadTopScores();
+        EXPECT_EQ(TopScores[0].Name, std::string(c.Kept, 'x'));
+        EXPECT_EQ(TopScores[1].Name, "Ola");
+        EXPECT_EQ(TopScores[1].Score, 12.5f);
+        EXPECT_EQ(TopScores[1].Date, 45000);
+    }
 }
 
 TEST_F(SaveSlotsTest, ANewScoreGoesBelowEqualScores) {

@@ -16,7 +16,6 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
@@ -26,6 +25,8 @@
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -61,9 +62,10 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     s.Description = "Przed bram\xB9";
     s.Date = 46000.5;
     s.ObjectTypes.resize(GroundObjectList.size());
-    s.ObjectTypes[0] = {1, 1, 7, 80, 5, 0, {{0, 11, ""}, {1, 0, "nowy"}}};
+    s.ObjectTypes[0] = {1, 1, 0, 80, 5, 0, {{0, 11, ""}, {1, 0, "nowy"}}};  // lighting off
     s.ItemTypes.resize(GroundItemList.size());
     s.ItemTypes[0].Enabled = 0;
+    s.ItemTypes[1].Visible = 0;  // hidden by ITEM_VISIBLE before saving
     s.ItemTypes[1].Vars = {{1, 0, ""}};  // a text saved empty
     s.Characters.resize(CharacterList.size());
     WorldCharacterStateDesc& hero = s.Characters[0];
@@ -299,6 +301,35 @@ TEST_F(SavedGameTest, WriterBuiltGameLoadsAndSavesBackTheSameBytes) {
     EXPECT_TRUE(Masked(again, layout) == Masked(file, layout));
 }
 
+// A placed object starts its type's "Work" animation by the type's WORK switch as the game
+// saved it (block 11), not as it stood before the load: the type state goes in first.
+TEST_F(SavedGameTest, WorkAnimationFollowsTheSavedWorkSwitch) {
+    const struct {
+        bool WorkBefore, WorkSaved, Works;
+    } cases[] = {{true, false, false}, {false, true, true}, {true, true, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "before " << c.WorkBefore << ", saved " << c.WorkSaved);
+        WorldSavedGameDesc desc = FittingSave();
+        const int32_t workRow = 4;  // TestWorkId, with a work animation
+        GroundObjectList[workRow].Work = c.WorkBefore;
+        desc.ObjectTypes[workRow].Work = c.WorkSaved;
+        for (WorldObjectDesc& o : desc.Content.Objects) {
+            o.TypeId = o.MeshTypeId = TestWorkId;
+            o.AnimationLoop = 0;
+            o.AnimationSpeed = 0.5f;
+            o.AnimationFrame = 2.5f;
+            o.AnimationDirection = -1;
+        }
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        EXPECT_EQ(GroundObjectList[workRow].Work, c.WorkSaved);
+        const MapObjectItemType& o = MapObjectList.at(0);
+        EXPECT_EQ(o.AnimationLoop, c.Works ? 1 : 0);
+        EXPECT_EQ(o.AnimationSpeed, c.Works ? 1.0f : 0.5f);
+        EXPECT_EQ(o.AnimationTime, c.Works ? 0.0f : 2.5f);
+        EXPECT_EQ(o.AnimationDirection, c.Works ? 1.0f : -1.0f);
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
@@ -310,7 +341,11 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     // Types: the switches come back from the script's defaults; the rest stays as read.
     const ObjectItemType& type = GroundObjectList[0];
     EXPECT_TRUE(type.VisibleSwitch);
-    EXPECT_EQ(type.Light, 7);
+    // The lighting and item switches are the ones the renderer reads.
+    EXPECT_FALSE(type.LightingOn);
+    EXPECT_TRUE(GroundObjectList[1].LightingOn);
+    EXPECT_TRUE(GroundItemList[0].ItemShown);
+    EXPECT_FALSE(GroundItemList[1].ItemShown);
     EXPECT_EQ(type.HealthMax, 80);
     EXPECT_EQ((*type.Vars)[0].Value, 11);
     EXPECT_EQ((*type.Vars)[1].Text, "nowy");

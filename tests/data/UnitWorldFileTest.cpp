@@ -8,16 +8,17 @@
 #include <sstream>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
-#include "world/UnitCameraControl.h"
 #include "render/UnitRegionCache.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "data/UnitWorldReset.h"
 #include "game/UnitPlayer.h"
 #include "tests/support/WorldFixtures.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

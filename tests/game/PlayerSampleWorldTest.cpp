@@ -2,31 +2,15 @@
 // motion and keeps its feet on the terrain.
 #include <cmath>
 
+#include "base/UnitActions.h"
 #include "base/UnitSettings.h"
-#include "game/UnitActions.h"
 #include "tests/support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
 
 namespace {
 
-class PlayerSampleWorldTest : public StartupTest {
-  protected:
-    void SetUp() override {
-        StartupTest::SetUp();
-        UseSampleWorld();
-        LoadGameData();
-    }
-    // Ticks as the frame driver runs them, with its clearing of the one-frame marks.
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            TimeScale = 1;
-            UpdateGame();
-            if (MouseButton != 2) MouseButton = 0;
-            KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = false;
-            MouseClickCount = 0;
-        }
-    }
-};
+class PlayerSampleWorldTest : public SampleWorldGameTest {};
 
 TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
     ASSERT_TRUE(HelpSuppressed);  // the sample's guide is switched off until its conversation runs

@@ -14,12 +14,11 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "core/UnitInput.h"
-#include "game/UnitActions.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -33,6 +32,7 @@
 #include "tests/support/WorldModelTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitEffects.h"
+#include "world/UnitGuide.h"
 
 // Fixed sounds of the fixture's effects bank (rows the recorder sees; nothing plays them).
 constexpr int32_t TestStepGrass = 11, TestJump = 12, TestJumpLand = 13, TestHelpBegin = 14, TestWaterHit = 15;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/UnitActions.h"
+#include "base/UnitActions.h"
 #include "game/UnitMotion.h"
 #include "graphics/UnitModel.h"
 #include "tests/support/MathTestSupport.h"

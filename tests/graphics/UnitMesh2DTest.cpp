@@ -250,4 +250,21 @@ TEST_F(Mesh2DTest, SpritesDrawTheRowsImageAndRestoreStates) {
     EXPECT_GT(Mesh.TextureList[size_t(row)].UseCounter, 0);
 }
 
+// Every sprite draw goes through the one sprite object of the device: made at the first
+// draw (or by program start), kept for the next, released with the mesh engine's drawing.
+TEST_F(Mesh2DTest, SpriteDrawsShareTheOneSpriteObject) {
+    const int32_t row = AddTexture("ICON", /*translucent=*/false, /*dds=*/false);
+    ASSERT_EQ(SpriteObject, nullptr);
+    Mesh.DrawSprite(row, nullptr, 10, 20, 0xFFFFFFFFu);
+    TDrawSprite* const first = SpriteObject;
+    ASSERT_NE(first, nullptr);
+    Mesh.DrawSprite(row, nullptr, 30, 20, 0xFFFFFFFFu);
+    EXPECT_EQ(SpriteObject, first);
+    EXPECT_EQ(DeviceSprite(), first);
+    // Its buffer lives on the device until the engine's drawing is released.
+    ResetMesh();
+    EXPECT_EQ(SpriteObject, nullptr);
+    EXPECT_EQ(Device->VertexBufferCount(), 0);
+}
+
 }  // namespace

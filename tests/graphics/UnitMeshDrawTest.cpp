@@ -218,6 +218,60 @@ TEST_F(DrawMeshTest, RecolourDrawsTheLightColourAndPutsTheModelColoursBack) {
     EXPECT_EQ(Part(m, 2).BlendVertices[5].Diffuse, 0xFF102030u);
 }
 
+// A placement's own positions: drawn (recoloured too) and picked instead of the part's own,
+// which stay as loaded; the same key uploads nothing again; key -1 draws the part's own.
+TEST_F(DrawMeshTest, APlacementsOwnPositionsLeaveTheModelAsLoaded) {
+    const int32_t m = AddModel({PlainPart(0)});
+    const std::vector<MeshVertex> loaded = Part(m, 1).Vertices;
+    std::vector<Vector3Type> raised;
+    for (const MeshVertex& v : Part(m, 1).ModelVertices) raised.push_back(Vector3(v.X, v.Y + 5, v.Z));
+    auto draw = [this, m](bool recolour) {
+        Device->ClearRecordLog();
+        Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFF00FF00u, /*pass=*/0,
+                      /*setTransforms=*/true, recolour, /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1,
+                      /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
+                      /*doubledLight=*/true);
+        const auto snaps = Snapshots(Log());
+        EXPECT_EQ(snaps.size(), 1u);
+        return snaps.empty() ? std::vector<MeshVertex>{} : DrawnVertices<MeshVertex>(snaps[0].Draw);
+    };
+    auto pickHeight = [m] {
+        RayListType hits;
+        Mesh.PickMesh(m, /*visibleOnly=*/false, 0.1f, -50, 0.1f, 0, 1, 0, /*pickableOnly=*/false,
+                      /*boundsTest=*/false, hits);
+        return hits.empty() ? -1000.0f : hits.front().Y;
+    };
+    const float ownHeight = pickHeight();
+    ASSERT_FLOAT_EQ(ownHeight, 0);
+    Mesh.UsePlacedPositions(m, /*key=*/7, raised.data(), raised.size());
+    const std::vector<MeshVertex> drawn = draw(/*recolour=*/false);
+    ASSERT_EQ(drawn.size(), loaded.size());
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_FLOAT_EQ(drawn[i].Y, loaded[i].Y + 5) << i;
+    EXPECT_FLOAT_EQ(pickHeight(), ownHeight + 5);
+    for (const MeshVertex& v : draw(/*recolour=*/true)) EXPECT_EQ(v.Diffuse, 0xFF00FF00u);
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_FLOAT_EQ(Part(m, 1).Vertices[i].Y, loaded[i].Y);
+        EXPECT_EQ(Part(m, 1).Vertices[i].Diffuse, loaded[i].Diffuse);
+    }
+
+    // The same placement again: its buffer is not filled a second time (blanked here, it
+    // stays blank).
+    const uint32_t buffer = Part(m, 1).PlacedBuffer;
+    ASSERT_NE(buffer, 0u);
+    uint8_t* bytes = Device->LockVertexBuffer(VertexBufferId(buffer));
+    ASSERT_TRUE(bytes);
+    std::memset(bytes, 0, size_t(Device->VertexBufferSize(VertexBufferId(buffer))));
+    Device->UnlockVertexBuffer(VertexBufferId(buffer));
+    Mesh.UsePlacedPositions(m, /*key=*/7, raised.data(), raised.size());
+    for (const MeshVertex& v : draw(/*recolour=*/false)) EXPECT_EQ(v.Y, 0.0f);
+
+    Mesh.UsePlacedPositions(m, /*key=*/-1, nullptr, 0);
+    const std::vector<MeshVertex> own = draw(/*recolour=*/false);
+    ASSERT_EQ(own.size(), loaded.size());
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_FLOAT_EQ(own[i].Y, loaded[i].Y) << i;
+    EXPECT_FLOAT_EQ(pickHeight(), ownHeight);
+}
+
 TEST_F(DrawMeshTest, FadeHalvesTextureAlphaOfPlainPartsAndBlendFactorOfBlendParts) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(1, 0, 2)});
     Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,

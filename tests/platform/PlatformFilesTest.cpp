@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,23 @@ TEST_F(PathTest, FindsFilesCreatedAfterTheDirectoryWasListed) {
     std::ofstream(root / "Data" / "Mesh" / "Model" / "New.FMX") << "x";
     EXPECT_TRUE(PlatformFileExists(dir + "new.fmx"));
     EXPECT_EQ(ResolvePath(dir + "NEW.fmx"), root.string() + "/Data/Mesh/Model/New.FMX");
+}
+
+// A miss is answered from the cached listing while the folder is unchanged, and the folder
+// is read again once it changed. The folder's time is set by hand to tell the cases apart:
+// a file created behind a folder time put back is not seen until the time moves.
+TEST_F(PathTest, AMissReadsTheFolderAgainOnlyWhenItChanged) {
+    const fs::path model = root / "Data" / "Mesh" / "Model";
+    const std::string dir = root.string() + "/data/mesh/model/";
+    const fs::file_time_type hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(model, hourAgo);
+    ResetPathCache();
+    EXPECT_EQ(ResolvePath(dir + "tree01.fmx"), root.string() + "/Data/Mesh/Model/Tree01.fmx");
+    std::ofstream(model / "Rock.FMX") << "x";
+    fs::last_write_time(model, hourAgo);
+    EXPECT_EQ(ResolvePath(dir + "rock.fmx"), root.string() + "/Data/Mesh/Model/rock.fmx");  // the listing's answer
+    fs::last_write_time(model, hourAgo + std::chrono::minutes(1));
+    EXPECT_EQ(ResolvePath(dir + "rock.fmx"), root.string() + "/Data/Mesh/Model/Rock.FMX");  // changed: read again
 }
 
 TEST_F(PathTest, ReadFileReadsThroughTheResolverWithinItsLimit) {

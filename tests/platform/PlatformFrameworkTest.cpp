@@ -40,6 +40,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
              o.InputScriptFile = "walk.txt", o.StateReportFile = "state.txt";
          })},
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
+        {{"--script-trace", "runs.txt"}, true, With([](auto& o) { o.ScriptTraceFile = "runs.txt"; })},
+        {{"--script-trace"}, false, {}},
         {{"--input-script"}, false, {}},
         {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
@@ -71,6 +73,7 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScreenshotFrame, c.expected.ScreenshotFrame);
         EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
         EXPECT_EQ(o.Help, c.expected.Help);
+        EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
         EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
         EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
     }

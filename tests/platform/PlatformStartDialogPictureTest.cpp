@@ -47,6 +47,8 @@ TEST(StartDialogPictureTest, LyingOrDamagedFilesLeaveThePictureAlone) {
          }()},
         {"pixels beyond the end", Patched(10, 1000)},
         {"header larger than the file", Patched(14, 100000)},
+        {"wider than the dialog shows",
+         BuildBmp24(BmpSideLimit + 1, 1, std::vector<uint32_t>(BmpSideLimit + 1))},
         {"17 bits a pixel",
          [] {
              std::vector<uint8_t> b = BuildBmp24(2, 2, Four);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/support/SceneDrawTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "base/UnitSettings.h"
-#include "core/UnitFrame.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "render/UnitFXDraw.h"
+#include "render/UnitRender.h"
 #include "tests/support/WorldModelTestSupport.h"
 #include "tools/writers/TextureWriter.h"
 #include "world/UnitDayTime.h"

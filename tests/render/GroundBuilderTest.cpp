@@ -362,4 +362,18 @@ TEST_F(GroundBuilderTest, ShadeNormalOfFlatGroundLeansBySetting) {
     EXPECT_NEAR(n.y, std::cos(3.14159265f * 0.125f), 1e-5);
 }
 
+// Ground rising a quarter unit a unit toward +x: the neighbours 8 away lie 2 lower and 2
+// higher, so (0, 5, 0) + n(a) x d + n(b) x c + n(c) x b + n(d) x a = (0.11943, 4.52228, 0)
+// by hand; normalised (0.02640, 0.99965, 0), then turned by -22.5 degrees about x.
+TEST_F(GroundBuilderTest, ShadeNormalOnASlope) {
+    for (int32_t r = 0; r <= 8; ++r)
+        for (int32_t c = 0; c <= 8; ++c) SetCorner(c, r, 2.0f * float(c));
+    const Vector3Type n = GroundShadeNormal(CellLeft(4), CellTop(4));
+    EXPECT_NEAR(n.x, 0.02640f, 1e-4);
+    EXPECT_NEAR(n.y, 0.99965f * std::cos(3.14159265f * 0.125f), 1e-4);
+    EXPECT_NEAR(std::fabs(n.z), 0.99965f * std::sin(3.14159265f * 0.125f), 1e-4);
+    SetCorner(5, 4, 8);  // one neighbour higher still: the normal changes
+    EXPECT_GT(std::fabs(GroundShadeNormal(CellLeft(4), CellTop(4)).x - n.x), 1e-3);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/support/InterfaceTestSupport.h"
 
 #include "render/UnitCaptions.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -39,6 +40,28 @@ TEST_F(HudTest, ALowNeedBlinksWithTheCycle) {
     FreshFrame();
     DrawHud();
     EXPECT_TRUE(Sprites().empty());
+}
+
+// A need bar's fill is round(value x 128 / maximum), halves to even.
+TEST_F(HudTest, NeedBarFillRoundsHalvesToEven) {
+    CharacterItemType& player = AddPlayer();
+    MenuTextures.FatigueA = MenuRow("FatigueA");
+    MenuTextures.FatigueB = MenuRow("FatigueB");
+    player.FatigueMax = 256;
+    FastCycle = 0.75f;
+    const struct {
+        float Fatigue;
+        int32_t Fill;
+    } cases[] = {{1, 0}, {3, 2}, {5, 2}, {7, 4}, {9, 4}};  // 0.5, 1.5, 2.5, 3.5, 4.5
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fatigue);
+        player.Fatigue = c.Fatigue;
+        FreshFrame();
+        DrawHud();
+        const std::vector<SpriteDraw> empty = SpritesOf(MenuTextures.FatigueB);
+        ASSERT_EQ(empty.size(), 1u);
+        EXPECT_EQ(empty[0].X, 800 - 144 + c.Fill);
+    }
 }
 
 TEST_F(HudTest, CollectedThingsCountWholeUnitsOfTheVariable) {

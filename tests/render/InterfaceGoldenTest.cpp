@@ -10,6 +10,7 @@
 #include "render/UnitQuestLog.h"
 #include "render/UnitScreens.h"
 #include "render/UnitText.h"
+#include "world/UnitWorldClocks.h"
 
 // A start-up on a GL device of its own leaves the software rasteriser's bookkeeping behind
 // when the device goes; LeakSanitizer is told to leave the driver's own blocks alone.

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "render/UnitItemDraw.h"
+#include "render/UnitRenderTargets.h"
+#include "render/UnitShadowMap.h"
 #include "tests/support/SceneDrawTestSupport.h"
+#include "world/UnitDayTime.h"
 
 namespace {
 
@@ -130,6 +133,61 @@ TEST_F(MapItemsTest, ClosingStatesSwitchTheFogAsTheFrameWantsIt) {
         EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::ZWriteEnable), 0u);
         EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::AlphaBlendEnable), 1u);
         EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::ZFunc), CompareFunc::LessEqual);
+    }
+}
+
+// The shadow map takes the items near the eye as the item step finds and places them (the
+// light camera must see them), each part a white silhouette: its own ".dds" texture, whose
+// alpha cuts the shape, or else the black one.
+TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapPartByPart) {
+    BlackTexture = AddTexture("Black", /*translucent=*/false, /*dds=*/false);
+    const int32_t leaf = AddTexture("Leaf", /*translucent=*/true, /*dds=*/true);
+    const int32_t model = AddModel({PlainPart(Texture), PlainPart(leaf)});
+    GroundItemList[0].ItemModels = {model};
+    GroundItemList[0].ItemLodDistances = {20};
+    GroundItemList[0].ItemFrontModes = {0};
+    CreateRenderTargets();
+    const struct {
+        const char* Name;
+        void (*Change)();
+        int32_t Column;  // the cell the item is filed in
+        bool Cast;
+    } cases[] = {
+        {"an item near the eye", [] {}, EyeCell, true},
+        {"items cast no shadows", [] { ShadowGroup[4] = false; }, EyeCell, false},
+        {"a hidden type", [] { GroundItemList[0].ItemShown = false; }, EyeCell, false},
+        {"four cells from the eye", [] {}, EyeCell + 4, false},
+        {"beyond the last level", [] { GroundItemList[0].ItemLodDistances = {1}; }, EyeCell, false},
+        {"the light looks away", [] { LightCamera.Direction = VectorNormalize(Vector3(1, -0.2f, 0)); },
+         EyeCell, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MapItemList.clear();
+        for (int32_t column : {EyeCell, EyeCell + 4}) MapItemCells[CellIndex(column, EyeCell)].Clear();
+        GroundItemList[0].ItemShown = true;
+        GroundItemList[0].ItemLodDistances = {20};
+        SystemSettings.SHADOWON = GroundEnabled = ShadowGroupAny = true;
+        std::fill(std::begin(ShadowGroup), std::end(ShadowGroup), false);
+        ShadowGroup[4] = true;
+        LightCamera.Position = Vector3(CellCentreX(EyeCell), 40, CellCentreZ(EyeCell) + 2);
+        LightCamera.Direction = Vector3(0, -1, 0);
+        LightCamera.Up = Vector3(0, 0, 1);
+        c.Change();
+        Item(/*ahead=*/2, c.Column, EyeCell);
+        MeshCallRecorder r;
+        DrawShadowMap();
+        const std::vector<RecordedMeshCall> calls = r.Of(model);
+        ASSERT_EQ(calls.size(), c.Cast ? 2u : 0u);
+        if (!c.Cast) continue;
+        EXPECT_EQ(calls[0].Part, 1);
+        EXPECT_EQ(calls[0].TextureRow, BlackTexture);
+        EXPECT_EQ(calls[1].Part, 2);
+        EXPECT_EQ(calls[1].TextureRow, -1) << "the .dds part keeps its own texture";
+        for (const RecordedMeshCall& call : calls) {
+            EXPECT_EQ(call.LightColor, White);
+            EXPECT_FALSE(call.Recolour);
+        }
     }
 }
 

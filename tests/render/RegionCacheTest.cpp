@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/UnitFrame_State.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

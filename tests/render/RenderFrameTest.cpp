@@ -9,13 +9,13 @@
 #include <set>
 
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -176,6 +176,26 @@ TEST_F(RenderFrameTest, MainTargetClearAndFog) {
         EXPECT_FLOAT_EQ(Camera.FogStart, k.eyeY < WaterLevel ? 0 : 0.6f * 448) << k.what;
         EXPECT_EQ(Device->GetRenderTarget(), Device->GetBackBuffer())
             << k.what;  // the frame ends on the screen
+    }
+}
+
+// An eye far off the map (a damaged saved game's camera) is far off in cells and regions;
+// the frame's rectangles stay within the map and the whole frame is drawn.
+TEST_F(RenderFrameTest, AFarEyeStaysOffTheMap) {
+    for (const Vector3Type eye : {Vector3(-1e12f, 10, -1e12f), Vector3(1e12f, 10, 1e12f)}) {
+        SCOPED_TRACE(eye.x);
+        LookFrom(eye, Vector3(0, 0, 1));
+        RenderFrame();
+        const int32_t sign = eye.x < 0 ? -1 : 1;
+        EXPECT_EQ(FrameContext.EyeCellX, sign * (1 << 30));
+        EXPECT_EQ(FrameContext.EyeCellY, -sign * (1 << 30));
+        EXPECT_EQ(FrameContext.EyeRegionY, -sign * (1 << 30));
+        for (const GridRectType& r : {FrameContext.NearCells[0], FrameContext.Cells8, FrameContext.WalkRegions}) {
+            EXPECT_GE(r.Left, 0);
+            EXPECT_GE(r.Top, 0);
+            EXPECT_LE(r.Right, 127);
+            EXPECT_LE(r.Bottom, 127);
+        }
     }
 }
 

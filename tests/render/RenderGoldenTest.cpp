@@ -17,6 +17,7 @@
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/TextureWriter.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -140,18 +141,27 @@ class RenderGoldenTest : public RenderTest {
         Mesh.RegisterTextureFolder("System");
         return Mesh.FindTexture("System", name);
     }
-    // A one-part model of the given geometry in the system folder, its part showing `texture`.
-    int32_t Shape(const std::string& name, const std::vector<PartFileVertexType>& vertices, int32_t texture) {
+    // A model of the given geometry in the system folder, its parts showing `texture`: a body,
+    // and a second part named "Shadow" when `shadow` holds any.
+    int32_t Shape(const std::string& name, const std::vector<PartFileVertexType>& vertices, int32_t texture,
+                  const std::vector<PartFileVertexType>& shadow = {}) {
         ModelFileType model;
-        model.Parts.resize(2);
+        model.Parts.resize(shadow.empty() ? 2 : 3);
         model.Parts[0].Name = "Root";
         model.Parts[1].Name = "Body";
         model.Parts[1].FileName = name + "_Body";
-        WriteFile(Dir / "Data" / "Mesh" / "System" / (name + ".fmx"), BuildModelFile(model));
         WriteFile(Dir / "Data" / "Mesh" / "System" / (name + "_Body.fmp"), BuildPartGeometry("", vertices));
+        if (!shadow.empty()) {
+            model.Parts[2].Name = "Shadow";
+            model.Parts[2].FileName = name + "_Shadow";
+            WriteFile(Dir / "Data" / "Mesh" / "System" / (name + "_Shadow.fmp"),
+                      BuildPartGeometry("", shadow));
+        }
+        WriteFile(Dir / "Data" / "Mesh" / "System" / (name + ".fmx"), BuildModelFile(model));
         const int32_t row =
             Mesh.LoadMeshFile(MeshSystemFolder + name + ".fmx", TextFileSeed, /*loadAnew=*/false);
-        Mesh.SetPartTextures(row, 1, texture, -1);
+        for (int32_t part = 1; part < Mesh.GetPartCount(row); ++part)
+            Mesh.SetPartTextures(row, part, texture, -1);
         Mesh.SetPartLighting(row, -1, false);  // as start-up loads the sky models
         return row;
     }
@@ -290,17 +300,27 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
     const int32_t block = Shape("Block", BoxFaces(1, 1.5f, 1, /*inside=*/false), stone);
     const int32_t ground = Shape("Ground", Square(20, false), grass);
     BlackTexture = Picture("Black", 0xFF000000u, 0xFF000000u);
-    // Two blocks: one casting into the shadow map, one casting a stencil volume.
-    for (uint8_t cast : {1, 2}) {
+    // A pillar with a shadow part of its own: only the second map, near the eye, takes it.
+    const int32_t pillar =
+        Shape("Pillar", BoxFaces(0.3f, 1.2f, 0.3f, /*inside=*/false), stone, Square(1, /*upright=*/false));
+    // Two blocks: one casting into the shadow map, one casting a stencil volume; the pillar.
+    const struct {
+        int32_t Model;
+        uint8_t Cast;
+        int32_t ShadowPart;
+        float X, Z;
+    } casters[] = {{block, 1, -1, -3, 4}, {block, 2, -1, 3, 4}, {pillar, 1, 2, -1.0f, 3.0f}};
+    for (const auto& c : casters) {
         ObjectItemType t;
-        t.Models = {block};
+        t.Models = {c.Model};
         t.LodDistances = {100};
         t.FrontModes = {0};
-        t.ShadowPart = {-1};
-        t.CastShadow = cast;
+        t.ShadowPart = {c.ShadowPart};
+        t.PartByPart = c.ShadowPart >= 0;
+        t.CastShadow = c.Cast;
         t.AlwaysVisible = true;  // in view of every camera, the narrow light camera's too
         GroundObjectList.push_back(t);
-        AddMapObject(int32_t(GroundObjectList.size()) - 1, cast == 1 ? -3.0f : 3.0f, 4);
+        AddMapObject(int32_t(GroundObjectList.size()) - 1, c.X, c.Z);
     }
     RebuildObjectGrid();
     Look({0, 7, -8}, {0, -0.6f, 1});
@@ -321,29 +341,45 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
     ShadowGroupAny = GroundEnabled = true;
     std::fill(std::begin(RenderGroup), std::end(RenderGroup), true);
 
-    // The first shadow map: the first block's silhouette seen from the light, in alpha.
+    // The maps: the first block's silhouette seen from the light, in alpha; the second map
+    // a copy of the first with the pillar's silhouette added. The frame starts from its fixed
+    // states (clockwise culling: the default culls the copying quad away).
     ++FrameCounter;  // a new frame: no view class cached yet
+    SetFixedDeviceStates(Device.get());
     Clear(0xFF000000u);
     DrawShadowMap();
     ASSERT_TRUE(ShadowMapDrawn);
-    std::vector<uint32_t> map;
+    std::vector<uint32_t> maps[2];
     int32_t mw = 0, mh = 0;
-    ASSERT_TRUE(Device->ReadTargetPixels(ShadowMapTexture, map, mw, mh));
-    // Shown as grey levels of its alpha, a quarter of its size.
-    std::vector<uint32_t> small(size_t(mw / 4 * mh / 4));
-    int32_t covered = 0;
-    for (int32_t y = 0; y < mh / 4; ++y)
-        for (int32_t x = 0; x < mw / 4; ++x) {
-            const uint32_t a = map[size_t(y * 4 * mw + x * 4)] >> 24;
-            small[size_t(y * (mw / 4) + x)] = 0xFF000000u | a << 16 | a << 8 | a;
-            covered += a > 0;
-        }
+    ASSERT_TRUE(Device->ReadTargetPixels(ShadowMapTexture, maps[0], mw, mh));
+    ASSERT_TRUE(Device->ReadTargetPixels(ShadowMap2Texture, maps[1], mw, mh));
+    int32_t covered = 0, onlySecond = 0, onlyFirst = 0;
+    for (size_t i = 0; i < maps[0].size() && i < maps[1].size(); ++i) {
+        const bool first = (maps[0][i] >> 24) > 0, second = (maps[1][i] >> 24) > 0;
+        covered += first;
+        onlySecond += second && !first;
+        onlyFirst += first && !second;
+    }
     EXPECT_GT(covered, 0);
-    ExpectMatchesGoldenImage("render", "shadow_map", small, mw / 4, mh / 4);
+    EXPECT_GT(onlySecond, 0) << "the pillar is in the second map only";
+    EXPECT_EQ(onlyFirst, 0) << "the second map keeps the first";
+    // Each shown as grey levels of its alpha, a quarter of its size.
+    const char* const names[2] = {"shadow_map", "shadow_map_second"};
+    for (int32_t k = 0; k < 2; ++k) {
+        std::vector<uint32_t> small(size_t(mw / 4 * mh / 4));
+        for (int32_t y = 0; y < mh / 4; ++y)
+            for (int32_t x = 0; x < mw / 4; ++x) {
+                const uint32_t a = maps[k][size_t(y * 4 * mw + x * 4)] >> 24;
+                small[size_t(y * (mw / 4) + x)] = 0xFF000000u | a << 16 | a << 8 | a;
+            }
+        ExpectMatchesGoldenImage("render", names[k], small, mw / 4, mh / 4);
+    }
 
     // The stencil volume of the second block darkens the ground on its far side from the sun.
     Look({0, 7, 16}, {0, -0.6f, -1});
     Clear(0xFF8090A0u);
+    // The ground and the blocks are wound for the device's default culling.
+    Device->SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
     Light.DisableLighting();
     for (int32_t model : {ground, block}) {
         if (model == block) {

@@ -4,13 +4,23 @@
 // model-draw call level on the recording device.
 #include <gtest/gtest.h>
 
+#include "base/UnitObjectKinds.h"
 #include "tests/support/SceneDrawTestSupport.h"
 
 namespace {
 
 constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
-class SceneObjectsTest : public SceneDrawTest {};
+class SceneObjectsTest : public SceneDrawTest {
+  protected:
+    // One object of the type d north of the eye, the only one on the map, at a distance ratio.
+    void PlaceAlone(int32_t type, float d, float ratio) {
+        MapObjectList.clear();
+        ViewDistanceRatio = ratio;
+        Place(type, 0, d);
+        Files();
+    }
+};
 
 // The colours of the whole-model draws of one model.
 std::vector<uint32_t> FadesOf(const MeshCallRecorder& r, int32_t model) {
@@ -50,7 +60,7 @@ TEST(DepthTintTest, MixesTheTintByDepth) {
 // opaque at 100; the level changes just past L x ratio.
 TEST_F(SceneObjectsTest, LevelsCrossFadeOverTheLastFractionOfTheirRange) {
     const int32_t near = ObjectModel(2), far = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100, 200}, {near, far});
+    const int32_t type = ObjectType(ObjectKindPlain, {100, 200}, {near, far});
     const struct {
         float Ratio, D;
         std::vector<uint32_t> Near, Far;  // DrawMesh fade colours, cross-fade first
@@ -65,10 +75,7 @@ TEST_F(SceneObjectsTest, LevelsCrossFadeOverTheLastFractionOfTheirRange) {
         {1, 200.01f, {}, {}},
     };
     for (const auto& c : cases) {
-        MapObjectList.clear();
-        ViewDistanceRatio = c.Ratio;
-        Place(type, 0, c.D);
-        Files();
+        PlaceAlone(type, c.D, c.Ratio);
         MeshCallRecorder r;
         RegionWalk();
         EXPECT_EQ(FadesOf(r, near), c.Near) << "d " << c.D << " ratio " << c.Ratio;
@@ -149,21 +156,45 @@ TEST_F(SceneObjectsTest, AlwaysVisibleListDrawsEveryKindItHolds) {
 
 TEST_F(SceneObjectsTest, NearSplitKindGoesToTheRegionWalkBeyondTheNearDistance) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(12, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindSwayStrong, {100}, {model});
     for (const float d : {39.0f, 41.0f}) {
         MapObjectList.clear();
         Place(type, 0, d);
         Files();
         MeshCallRecorder r;
         RegionWalk();
-        EXPECT_EQ(r.Of(model).size(), d < 40 ? 0u : 1u) << d;
+        EXPECT_EQ(r.Of(model).size(), d <= 40 ? 0u : 1u) << d;
+    }
+}
+
+// Exactly one walk draws a kind-12 object around the near distance (40 x the ratio): the
+// cell walk up to it, the region walk beyond; at the distance itself only the cell walk.
+TEST_F(SceneObjectsTest, EachNearSplitObjectIsDrawnByOneWalk) {
+    const int32_t model = ObjectModel(2, /*partOneWritesDepth=*/false);
+    const int32_t type = ObjectType(12, {200}, {model});
+    const struct {
+        float Ratio, D;
+        bool Region, Cell;
+    } cases[] = {
+        {1, 39, false, true}, {1, 40, false, true}, {1, 41, true, false},
+        {0.5f, 19, false, true}, {0.5f, 20, false, true}, {0.5f, 21, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "d " << c.D << " ratio " << c.Ratio);
+        PlaceAlone(type, c.D, c.Ratio);
+        MeshCallRecorder r;
+        RegionWalk();
+        EXPECT_EQ(!r.Of(model).empty(), c.Region);
+        r.Clear();
+        CellWalk();
+        EXPECT_EQ(!r.Of(model).empty(), c.Cell);
     }
 }
 
 // Fade-in kind: nothing below 0.2 of its first level's distance, half at 0.25, full from 0.3.
 TEST_F(SceneObjectsTest, FadeInKindByItsDistanceRatio) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(7, {100, 200}, {model, model});
+    const int32_t type = ObjectType(ObjectKindFadeIn, {100, 200}, {model, model});
     const struct {
         float D;
         bool Drawn;
@@ -187,8 +218,8 @@ TEST_F(SceneObjectsTest, FadeInKindByItsDistanceRatio) {
 
 TEST_F(SceneObjectsTest, FogHidesTheFoggedKindInTheWalksButNotInTheAlwaysVisibleList) {
     const int32_t walked = ObjectModel(2), always = ObjectModel(2);
-    const int32_t walkedType = ObjectType(3, {100}, {walked});
-    const int32_t alwaysType = ObjectType(3, {100}, {always});
+    const int32_t walkedType = ObjectType(ObjectKindFogged, {100}, {walked});
+    const int32_t alwaysType = ObjectType(ObjectKindFogged, {100}, {always});
     TypeRow(alwaysType).AlwaysRender = true;
     Place(walkedType, 0, 20);
     Place(alwaysType, 0, 20);
@@ -205,8 +236,8 @@ TEST_F(SceneObjectsTest, FogHidesTheFoggedKindInTheWalksButNotInTheAlwaysVisible
 
 TEST_F(SceneObjectsTest, MarkedObjectsAreRedAndViewClassTwoDrawsNothingMarked) {
     const int32_t model = ObjectModel(2), alwaysModel = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
-    const int32_t alwaysType = ObjectType(0, {100}, {alwaysModel});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
+    const int32_t alwaysType = ObjectType(ObjectKindPlain, {100}, {alwaysModel});
     TypeRow(alwaysType).AlwaysRender = true;
     const int32_t seen = Place(type, 0, 20, /*viewClass=*/1);
     const int32_t shadowOnly = Place(type, 5, 20, /*viewClass=*/2);
@@ -229,7 +260,7 @@ TEST_F(SceneObjectsTest, MarkedObjectsAreRedAndViewClassTwoDrawsNothingMarked) {
 
 TEST_F(SceneObjectsTest, ViewClassTwoDrawsOnlyTheShadowPartAndTheVolume) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).PartByPart = true;
     TypeRow(type).ShadowPart = {2};
     TypeRow(type).CastShadow = 2;
@@ -246,7 +277,7 @@ TEST_F(SceneObjectsTest, ViewClassTwoDrawsOnlyTheShadowPartAndTheVolume) {
 
 TEST_F(SceneObjectsTest, ShadowPartDrawnWithTheShadowMapOnlyWithoutAMirror) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).PartByPart = true;
     TypeRow(type).ShadowPart = {2};
     const int32_t o = Place(type, 0, 20);
@@ -266,7 +297,7 @@ TEST_F(SceneObjectsTest, ShadowPartDrawnWithTheShadowMapOnlyWithoutAMirror) {
 
 TEST_F(SceneObjectsTest, ShadowForceSetsTheShadowPartsAlphaOperation) {
     const int32_t model = ObjectModel(3);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     const int32_t o = Place(type, 0, 20);
     const struct {
         int32_t Force;
@@ -291,7 +322,7 @@ TEST_F(SceneObjectsTest, ShadowForceSetsTheShadowPartsAlphaOperation) {
 TEST_F(SceneObjectsTest, DepthTintDarkensAnObjectBelowTheSurface) {
     const int32_t model = ObjectModel(2);
     Part(model, 1).LightMode = 2;  // lit white
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).DeepTintOn = true;
     TypeRow(type).DeepTintDepth = 4;
     TypeRow(type).DeepTintColor = 0xFF000000u;
@@ -309,7 +340,7 @@ TEST_F(SceneObjectsTest, DepthTintDarkensAnObjectBelowTheSurface) {
 // the near mode draws part 1 alone.
 TEST_F(SceneObjectsTest, StackedKindPartOrder) {
     const int32_t model = ObjectModel(5);
-    const int32_t type = ObjectType(13, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindSplitSway, {100}, {model});
     TypeRow(type).PartByPart = true;
     const int32_t o = Place(type, 0, 20);
     Files();
@@ -332,7 +363,7 @@ TEST_F(SceneObjectsTest, StackedKindPartOrder) {
 
 TEST_F(SceneObjectsTest, MenuObjectIsDrawnByTheCellWalkEvenWhenDeleted) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     const int32_t o = Place(type, 0, 20);
     Object(o).MenuObject = 1;
     Object(o).Visible = false;
@@ -374,9 +405,9 @@ TEST_F(SceneObjectsTest, SpecialKindsSkipDeletedObjects) {
 // A type without levels leaves out its own objects only; the rest of the list is drawn.
 TEST_F(SceneObjectsTest, TypeWithoutLevelsSkipsOnlyItsObjects) {
     const int32_t model = ObjectModel(2, /*partOneWritesDepth=*/true), clear = ObjectModel(2, false);
-    const int32_t empty = ObjectType(0, {}, {});
-    const int32_t opaque = ObjectType(0, {100}, {model});
-    const int32_t translucent = ObjectType(0, {100}, {clear});
+    const int32_t empty = ObjectType(ObjectKindPlain, {}, {});
+    const int32_t opaque = ObjectType(ObjectKindPlain, {100}, {model});
+    const int32_t translucent = ObjectType(ObjectKindPlain, {100}, {clear});
     TypeRow(empty).AlwaysRender = false;
     Place(empty, 0, 20);
     Place(opaque, 0, 20);
@@ -399,7 +430,7 @@ TEST_F(SceneObjectsTest, TypeWithoutLevelsSkipsOnlyItsObjects) {
 
 TEST_F(SceneObjectsTest, CastShadowBoxRuleQueuesOnlyWithTheEyeOutside) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).CastShadow = 3;
     const int32_t o = Place(type, 0, 0);
     Files();
@@ -427,7 +458,7 @@ TEST_F(SceneObjectsTest, CastShadowBoxRuleQueuesOnlyWithTheEyeOutside) {
 
 TEST_F(SceneObjectsTest, ShadowVolumeQueueByModeForceDistanceAndLevel) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100, 200}, {model, model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100, 200}, {model, model});
     const int32_t o = Place(type, 0, 20);
     Files();
     const struct {
@@ -458,7 +489,7 @@ TEST_F(SceneObjectsTest, ShadowVolumeQueueByModeForceDistanceAndLevel) {
 
 TEST_F(SceneObjectsTest, RegionWalkKeepsLastFramesVolumes) {
     const int32_t model = ObjectModel(2);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).CastShadow = 2;
     const int32_t o = Place(type, 0, 20);
     Files();
@@ -472,7 +503,7 @@ TEST_F(SceneObjectsTest, RegionWalkKeepsLastFramesVolumes) {
 
 TEST_F(SceneObjectsTest, GlowObjectDrawsPartOneThenBlendsTheRestAndSetsTheFarPlane) {
     const int32_t model = ObjectModel(4);
-    const int32_t type = ObjectType(16, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindGlow, {100}, {model});
     TypeRow(type).AlwaysRender = true;
     Place(type, 0, 20);
     Files();
@@ -490,10 +521,10 @@ TEST_F(SceneObjectsTest, GlowObjectDrawsPartOneThenBlendsTheRestAndSetsTheFarPla
 
 TEST_F(SceneObjectsTest, TwoDMenuSkipsEveryObjectPass) {
     const int32_t model = ObjectModel(2, false);
-    const int32_t type = ObjectType(0, {100}, {model});
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
     TypeRow(type).AlwaysRender = true;
     Place(type, 0, 20);
-    Place(ObjectType(0, {100}, {model}), 0, 20);
+    Place(ObjectType(ObjectKindPlain, {100}, {model}), 0, 20);
     Files();
     Menu2DShown = true;
     MeshCallRecorder r;

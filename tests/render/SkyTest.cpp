@@ -8,6 +8,7 @@
 #include "tools/writers/TextureWriter.h"
 #include "render/UnitRender.h"
 #include "world/UnitGrid.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "base/UnitUtils.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitMeshSlots.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -36,11 +38,68 @@ TEST_F(TextTest, WrapTextBreaksBeforeTheWordThatReachesTheWidth) {
         {"until the rest fits", "abc", 2 * a + 1, 1, {"", "a", "bc"}},
         {"half scale fits twice as much", "ab cd", 5 * a / 2 + 1, 0.5f, {"ab cd"}},
         {"empty text", "", 100, 1, {""}},
+        // Rounding takes halves to even; "x" is 7 wide, "y" and "z" 8 ("xyz" 23), "w" 5.
+        {"the word: 1.5 x 23 = 34.5 gives 34, below the width 35", "xyz", 35, 1.5f, {"xyz"}},
+        {"34 reaches the width 34: the word moves on", "xyz", 34, 1.5f, {"", "x", "yz"}},
+        {"the pen: 1.5 x 7 = 10.5 gives 10, and 10 + 8 stays below 19", "xw", 19, 1.5f, {"xw"}},
     };
+    FontGlyphs[uint8_t('x')] = FontGlyphType{0, 0, 7, 12};
+    FontGlyphs[uint8_t('y')] = FontGlyphType{10, 0, 18, 12};
+    FontGlyphs[uint8_t('z')] = FontGlyphType{20, 0, 28, 12};
+    FontGlyphs[uint8_t('w')] = FontGlyphType{30, 0, 35, 12};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         EXPECT_EQ(WrapText(c.Text, c.Width, c.Scale), c.Lines);
     }
+}
+
+// The layout's "round" takes halves to the even integer (the wrapping's rows are with the
+// wrapping). Each row puts one quantity on an exact half with glyphs of known widths: "a" 7,
+// "d" 5.
+TEST_F(TextTest, LayoutRoundsHalvesToEven) {
+    FontGlyphs[uint8_t('a')] = FontGlyphType{0, 0, 7, 12};
+    FontGlyphs[uint8_t('d')] = FontGlyphType{30, 0, 35, 12};
+    struct DrawCase {
+        const char* What;
+        const char* Text;
+        int32_t X;
+        uint8_t Align;
+        float Scale;
+        std::vector<float> GlyphX;  // each glyph's left edge
+        int32_t CaretX;
+    };
+    const DrawCase draws[] = {
+        {"the pen: 0.5 x 5 = 2.5 gives 2", "dd", 100, 0, 0.5f, {100, 102}, 105},
+        {"centred: (5 div 2) x 1.25 = 2.5 gives 2", "d", 100, 1, 1.25f, {98}, 104},
+        {"right-aligned: 5 x 0.5 = 2.5 gives 2", "d", 100, 2, 0.5f, {98}, 100},
+        {"right-aligned: 7 x 1.5 = 10.5 gives 10", "a", 100, 2, 1.5f, {90}, 100},
+    };
+    for (const DrawCase& c : draws) {
+        SCOPED_TRACE(c.What);
+        FreshFrame();
+        DrawTextLine(c.X, 40, c.Text, c.Align, 0xFFFFFFFFu, c.Scale, /*batch=*/0, /*caret=*/true);
+        ASSERT_EQ(Mesh.Font.TriangleCount[0], int32_t(2 * c.GlyphX.size()));
+        for (size_t i = 0; i < c.GlyphX.size(); ++i) EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][6 * i].X, c.GlyphX[i]);
+        EXPECT_EQ(Caret.X, c.CaretX);
+    }
+
+    // Wrapped lines go down by round(20 x scale): 12.5 gives 12, 22.5 gives 22, 17.5 gives 18.
+    for (const auto& [scale, pitch] : {std::pair{0.625f, 12}, std::pair{1.125f, 22}, std::pair{0.875f, 18}}) {
+        SCOPED_TRACE(scale);
+        FreshFrame();
+        ASSERT_EQ(WriteText(0, 100, "a", 0, 0xFFFFFFFFu, scale, 0, /*width=*/1, 0, 0, false), 2);  // "", "a"
+        ASSERT_EQ(Mesh.Font.TriangleCount[0], 2);
+        EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][0].Y, float(100 + pitch));
+    }
+
+    // The message area's scroll: round(32 x 1/64) = round(0.5) gives 0.
+    ClearMessages();
+    AddMessageLine("last", 0);
+    MessageFade = 1.0f / 64;
+    FreshFrame();
+    DrawMessages();
+    ASSERT_EQ(WriteTextCount, 1);
+    EXPECT_EQ(WriteTextList[0].Y, 300 - 320 + 32 * 7);
 }
 
 TEST_F(TextTest, CharactersWithoutAGlyphDisappearFromLinesAndCaret) {
@@ -83,7 +142,7 @@ TEST_F(TextTest, AlignmentMovesTheStartAndStopsAtTheLeftEdge) {
         {"left", 30, 0, 1, 30},
         {"centred", 300, 1, 1, float(300 - w / 2)},
         {"right", 300, 2, 1, float(300 - w)},
-        {"right at half scale", 300, 2, 0.5f, float(300 - (w + 1) / 2)},
+        {"right at half scale", 300, 2, 0.5f, float(300 - RoundHalfEven(w * 0.5))},
         {"right-aligned wider than its x starts at 0", 10, 2, 1, 0},
         {"centred past the edge starts at 0", 5, 1, 1, 0},
     };
@@ -178,7 +237,7 @@ TEST_F(TextTest, InputCaretBlinksAfterTheTypedText) {
     ASSERT_EQ(WriteTextCount, 2);
     const WriteTextItemType& caret = WriteTextList[1];
     EXPECT_EQ(caret.Text, "_");
-    EXPECT_EQ(caret.X, 100 + (Advance("AB") + 1) / 2);
+    EXPECT_EQ(caret.X, 100 + RoundHalfEven(Advance("AB") * 0.5));
     EXPECT_EQ(caret.Y, 200);
     EXPECT_EQ(caret.Colour, 0xFF00FF00u);
     EXPECT_EQ(caret.Scale, 0.5f);

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "core/UnitFrame_State.h"
+#include "base/UnitObjectKinds.h"
 #include "render/UnitVisibility.h"
 #include "tests/support/TerrainTestSupport.h"
+#include "world/UnitGuide.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class VisibilityTest : public TerrainTest {
         return int32_t(Mesh.ModelLibrary.size()) - 1;
     }
     static int32_t Object(int32_t model, Vector3Type at, uint8_t castShadow = 0, float heightOffset = 0) {
-        const int32_t type = AddObjectType(100, 0, model);
+        const int32_t type = AddObjectType(100, ObjectKindPlain, model);
         GroundObjectList[size_t(type)].CastShadow = castShadow;
         const int32_t o = AddMapObject(type, at.x, at.z, at.y);
         MapObjectList[size_t(o)].HeightOffset = heightOffset;
@@ -75,6 +76,15 @@ TEST_F(VisibilityTest, ObjectBoxEdges) {
         {"high above the view, straddling it left and right", wide, {0, 0, 100}, 80, North, false, 1},
         {"high above the view, narrow", narrow, {0, 0, 100}, 80, North, false, 0},
         {"a type without a model: the centre alone", -1, {0, 0, 30}, 0, North, false, 1},
+        // The whole-box rejection must leave these to their points.
+        {"centre outside the cone, a corner on the screen", BoxModel({-45, 45, 0, 2, -1, 1}), {60, 0, 30}, 0,
+         North, false, 1},
+        {"centre past the view distance, its near end within", BoxModel({-1, 1, 0, 2, -20, 20}), {0, 0, 460}, 0,
+         North, false, 1},
+        {"its near end under water past a quarter of the view distance", BoxModel({-1, 1, 0, 2, -20, 20}),
+         {0, 0, 133}, 0, North, true, 0},
+        {"its near end under water within a quarter of the view distance", BoxModel({-1, 1, 0, 2, -20, 20}),
+         {0, 0, 131}, 0, North, true, 1},
     };
     for (const auto& k : cases) {
         const int32_t o = Object(k.model, k.at, 0, k.heightOffset);

@@ -9,6 +9,7 @@
 #include "render/UnitRegionCache.h"
 #include "render/UnitRenderTargets.h"
 #include "tools/writers/WaterSettingsWriter.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -43,7 +43,7 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     // The walls and carts run one script; the cart's header was read over compiled lines.
     const ObjectItemType &w = GroundObjectList[size_t(wall)], &c = GroundObjectList[size_t(cart)];
     EXPECT_TRUE(c.Script.SharesWith(w.Script));
-    EXPECT_EQ(c.Light, 1);
+    EXPECT_TRUE(c.LightingOn);
     EXPECT_FLOAT_EQ(c.SelectionDist, 3);
     EXPECT_GE(*std::max_element(w.OverPartLine.begin(), w.OverPartLine.end()), 0);
     EXPECT_GE(*std::max_element(c.StepPartLine.begin(), c.StepPartLine.end()), 0);

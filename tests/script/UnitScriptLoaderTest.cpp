@@ -218,13 +218,13 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
      {"an object's header stops at its first label", {"DATA", "A, 1", "@EVENT_USE", "B, 2"}, {"A"}, nullptr}},
     {KindType::Object,
      {"LIGHT is the ATTR keyword of an object, also on a compiled line",
-      {"ATTR", "LIGHT, 1", "SELECTIONDIST, 3", "DATA", "LIGHT, 2"},
+      {"ATTR", "LIGHT, 0", "SELECTIONDIST, 3", "DATA", "LIGHT, 2"},
       {},
       [](int32_t row) {
           const ObjectItemType& t = GroundObjectList[size_t(row)];
-          EXPECT_EQ(t.Light, 1);
+          EXPECT_FALSE(t.LightingOn);  // on until the header turns it off
           EXPECT_FLOAT_EQ(t.SelectionDist, 3);
-          EXPECT_EQ((*t.Script)[1], "#258#LIGHT, 1");
+          EXPECT_EQ((*t.Script)[1], "#258#LIGHT, 0");
       }}},
     {KindType::Object,
      {"CASTSHADOW with one value, DESCCOLOR, DEEPCOLOR's 64-bit colour, sounds",
@@ -303,7 +303,7 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     const int32_t cart = AddObject("Cart", cartModel);
     GroundObjectList[size_t(cart)].ScriptName = "Wall";
     WriteScript("Wall.scr",
-                {"ATTR", "LIGHT, 1", "SELECTIONDIST, 3", "DATA", "HITS, 4", "@EVENT_HIT", "END",
+                {"ATTR", "LIGHT, 0", "SELECTIONDIST, 3", "DATA", "HITS, 4", "@EVENT_HIT", "END",
                  "@EVENT_OVER.STONES", "END", "@EVENT_STEP.box", "END", "@EVENT_OVER.CLIP", "END"});
     WriteScript("Cart.scr", {"ATTR", "SELECTIONDIST, 9"});  // never read: the cart shares the wall's
     LoadScripts("");
@@ -312,8 +312,8 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     EXPECT_FALSE(c.Vars.SharesWith(w.Vars));
     EXPECT_EQ(VarNames(*c.Vars), WithParameters({"HITS"}));
     EXPECT_FLOAT_EQ((*c.Vars)[8].Value, 4);
-    // The cart's header is read over the compiled lines ("#258#LIGHT, 1") and goes on past it.
-    EXPECT_EQ(c.Light, 1);
+    // The cart's header is read over the compiled lines ("#258#LIGHT, 0") and goes on past it.
+    EXPECT_FALSE(c.LightingOn);
     EXPECT_FLOAT_EQ(c.SelectionDist, 3);
     EXPECT_EQ(c.EventLine[15], 6);
     EXPECT_EQ(w.OverPartLine, (std::vector<int32_t>{-1, 8, 12}));

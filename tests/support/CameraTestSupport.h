@@ -15,6 +15,7 @@
 #include "tests/graphics/MeshTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitGuide.h"
 
 class CameraTest : public MeshTest {
   protected:

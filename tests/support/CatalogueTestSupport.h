@@ -39,6 +39,50 @@ struct TestPartType {
     std::vector<uint32_t> Colours;  // empty: no colour file
 };
 
+// The model count of an object or item line: N levels whatever the line holds, a missing
+// group read as empty fields (no model, distance 0, front mode 0); only the cap of 4,096.
+struct LevelCountCase {
+    const char* What;
+    std::string Groups;  // the line from its model count on
+    size_t Levels;
+    std::vector<std::string> Names;    // the first levels' names
+    std::vector<float> Distances;      // and distances
+    std::vector<FrontModeByte> Fronts;  // and front modes
+};
+
+inline std::vector<LevelCountCase> LevelCountCases() {
+    std::string thousand;
+    for (int32_t k = 0; k < 1000; ++k) thousand += ",M,5,2";
+    return {
+        {"every group present", "2, A, 5, 1, B, 6, 2", 2, {"A", "B"}, {5, 6}, {1, 2}},
+        {"one group of three", "3, A, 5, 1", 3, {"A", "", ""}, {5, 0, 0}, {1, 0, 0}},
+        {"a partial group", "4000, Nothing, 5, 0, Other", 4000, {"Nothing", "Other", ""}, {5, 0, 0}, {0, 0, 0}},
+        {"no group at all", "2", 2, {"", ""}, {0, 0}, {0, 0}},
+        {"above the cap", "100000" + thousand, 4096, {"M"}, {5}, {2}},
+    };
+}
+
+// The levels read against a case; every level past the line's groups is empty.
+inline void ExpectLevels(const LevelCountCase& c, const std::vector<std::string>& names,
+                         const std::vector<float>& distances, const std::vector<FrontModeByte>& fronts,
+                         const std::vector<int32_t>& models) {
+    ASSERT_EQ(names.size(), c.Levels);
+    ASSERT_EQ(distances.size(), c.Levels);
+    ASSERT_EQ(fronts.size(), c.Levels);
+    ASSERT_EQ(models.size(), c.Levels);
+    for (size_t i = 0; i < c.Names.size(); ++i) {
+        EXPECT_EQ(names[i], c.Names[i]) << i;
+        EXPECT_EQ(distances[i], c.Distances[i]) << i;
+        EXPECT_EQ(fronts[i], c.Fronts[i]) << i;
+    }
+    if (c.Levels > c.Names.size()) {
+        EXPECT_EQ(names.back(), "");
+        EXPECT_EQ(distances.back(), 0.0f);
+        EXPECT_EQ(fronts.back(), 0);
+    }
+    EXPECT_EQ(models.back(), -1);  // no such file, or no name
+}
+
 class CatalogueTest : public ::testing::Test {
   protected:
     std::filesystem::path Dir;

@@ -31,6 +31,7 @@ class InstalledDevice {
     }
     void reset() {
         if (!device_) return;
+        ReleaseSpriteObject();  // made on this device, or remade on the next one
         D3DDevice = previous_;
         previous_ = nullptr;
         device_.reset();

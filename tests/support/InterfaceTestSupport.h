@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PlayerStateTestSupport.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "data/UnitFixedResources.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
@@ -22,7 +20,9 @@
 #include "render/UnitQuestLog.h"
 #include "render/UnitText.h"
 #include "tests/graphics/DrawTestSupport.h"
+#include "tests/support/PlayerStateTestSupport.h"
 #include "tools/writers/FontWriter.h"
+#include "world/UnitWorldClocks.h"
 
 // One queued text as a screen wrote it.
 struct QueuedText {

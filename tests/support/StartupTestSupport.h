@@ -27,7 +27,6 @@
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
-#include "core/UnitFrame_State.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRenderTargets.h"
@@ -146,4 +145,24 @@ class StartupTest : public ::testing::Test {
 
     std::filesystem::path Root;
     InstalledDevice Device;
+};
+
+// The bundled sample world after start-up, and its ticks as the frame driver runs them, with
+// its clearing of the one-frame marks.
+class SampleWorldGameTest : public StartupTest {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        UseSampleWorld();
+        LoadGameData();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            TimeScale = 1;
+            UpdateGame();
+            if (MouseButton != 2) MouseButton = 0;
+            KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = false;
+            MouseClickCount = 0;
+        }
+    }
 };

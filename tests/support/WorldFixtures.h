@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
 #include "tests/support/ScratchFolder.h"
 
 constexpr int32_t TestTextureIds[] = {10, 11, 12, 13};

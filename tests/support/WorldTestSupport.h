@@ -9,7 +9,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "core/UnitFrame.h"
-#include "core/UnitFrame_State.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 std::vector<std::string> Lines(const fs::path& file, CatalogueComments comments = CatalogueComments::Kept) {
@@ -58,6 +60,42 @@ TEST_F(SampleWorldTest, CodeRowsFollowTheTextRowsOfTheirCatalogueOnly) {
     // The description is not used up: writing again gives the same catalogue.
     ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 7);
     EXPECT_EQ(Lines(data / "GroundSkyList.dat").size(), 3u);
+}
+
+// A second run writes only what changed, so files (and the caches made from them) keep
+// their times; a file whose bytes differ, or that is missing, is written again.
+TEST_F(SampleWorldTest, OnlyFilesWhoseBytesChangeAreWrittenAgain) {
+    World.Files.push_back({World.Data / "Mesh" / "Made.bin", {1, 2, 3}});
+    ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 6);
+    const fs::path data = Dir / "out" / "Data";
+    const fs::path files[] = {
+        data / "GroundSkyList.dat", data / "Sub" / "GroundSkyList.dat", data / "Notes.bin",
+        data / "Mesh" / "Made.bin", data / "Script" / "Quest.scr",      data / "Map" / "Game.map"};
+    const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const fs::path& f : files) fs::last_write_time(f, old);
+    auto rewritten = [&] {
+        std::vector<std::string> names;
+        for (const fs::path& f : files)
+            if (!fs::exists(f) || fs::last_write_time(f) != old)
+                names.push_back(fs::relative(f, data).string());
+        return names;
+    };
+
+    ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 6);
+    EXPECT_EQ(rewritten(), std::vector<std::string>{}) << "nothing changed";
+
+    Write(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nStormy,2\n");  // a changed text row
+    World.Files[0].second = {1, 2, 4};                                         // a changed made file
+    ASSERT_TRUE(WriteFileBytes((data / "Notes.bin").string(), {'x'}));         // damaged output
+    fs::last_write_time(data / "Notes.bin", old);
+    fs::remove(data / "Map" / "Game.map");  // missing output
+    ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 6);
+    EXPECT_EQ(rewritten(),
+              (std::vector<std::string>{"GroundSkyList.dat", "Notes.bin", "Mesh/Made.bin", "Map/Game.map"}));
+    EXPECT_EQ(Lines(data / "GroundSkyList.dat"), (std::vector<std::string>{"Clear,1", "Stormy,2"}));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes((data / "Notes.bin").string(), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "as it is");
 }
 
 TEST_F(SampleWorldTest, AMissingSourceFolderFails) {

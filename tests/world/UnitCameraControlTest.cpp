@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
-#include "core/UnitFrame_State.h"
+#include "base/UnitObjectKinds.h"
 #include "platform/PlatformFramework.h"
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -295,6 +297,34 @@ TEST_F(CameraControlTest, LookModeFourSnapsWithRateZeroAndEasesOtherwise) {
     EXPECT_NEAR(CameraLookRamp, 1 / 30.0f, 1e-6);
 }
 
+// The ramp of look mode 4 grows by the frame step up to 1 and stays there; the share of the
+// turn taken in a frame is the rate x the ramp x the step, at most the whole turn.
+TEST_F(CameraControlTest, LookModeFourRampStopsAtItsCap) {
+    CameraPositionMode = 3;
+    CameraLookMode = 4;
+    CameraTarget = AddMapObject(AddObjectType(10), 0, 0, 0);
+    CameraLookTarget = AddMapObject(AddObjectType(10), 10, 10, 0);
+    const Vector3Type start = Vector3(0, 0, 1), toTarget = VectorNormalize(Vector3(10, -2, 10));
+    const struct {
+        float Ramp, Rate, RampAfter, Share;
+    } cases[] = {
+        {0, 10, 1 / 30.0f, 10 / 900.0f},
+        {0.99f, 10, 1, 1 / 3.0f},  // capped: not 0.99 + 1/30
+        {1, 10, 1, 1 / 3.0f},
+        {1, 100, 1, 1},  // 100 / 30 of the turn is the whole turn
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ramp " << c.Ramp << " rate " << c.Rate);
+        CameraLookRate = c.Rate;
+        CameraLookRamp = c.Ramp;
+        PutCamera(Vector3(0, 5, 0), start);
+        UpdateCamera(/*keepHeight=*/false, /*distance=*/2);
+        EXPECT_NEAR(CameraLookRamp, c.RampAfter, 1e-6);
+        ExpectNear(Direction(), VectorNormalize(VectorAdd(start, VectorScale(VectorSubtract(toTarget, start), c.Share))),
+                   1e-5f);
+    }
+}
+
 TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMove) {
     CameraPositionMode = 2;
     PlayerPosition = Vector3(0, 0, 0);
@@ -312,7 +342,7 @@ TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMo
 // the margins; without such objects it is not set.
 TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
     const int32_t wall = LoadModel("wall", {Wall(10, 2)});
-    const int32_t plain = AddObjectType(100, 0, wall);
+    const int32_t plain = AddObjectType(100, ObjectKindPlain, wall);
     AddMapObject(plain, 500, 500);
     StrategyHeightLimit = 99;
     ComputeStrategyBounds();
@@ -320,7 +350,7 @@ TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
     EXPECT_FLOAT_EQ(StrategyHeightLimit, SystemSettings.STRATEGYBORDER[4]);
     for (const float v : StrategyExtent) EXPECT_FLOAT_EQ(v, 0);
 
-    const int32_t always = AddObjectType(100, 0, wall);
+    const int32_t always = AddObjectType(100, ObjectKindPlain, wall);
     GroundObjectList[size_t(always)].AlwaysRender = true;
     const int32_t turned = AddMapObject(always, 100, 200);
     MapObjectList[size_t(turned)].Direction = Vector3(1, 0, 0);  // the wall runs along z

@@ -3,8 +3,10 @@
 // object's stop and the line of reach.
 #include "world/UnitCollision.h"
 
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "tests/support/WorldModelTestSupport.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST_F(CollisionTest, WalkersAgainstObjectsAndGround) {
     GroundObjectList[size_t(WallType)].SolidFlag = false;
     EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
     GroundObjectList[size_t(WallType)].SolidFlag = true;
-    GroundObjectList[size_t(WallType)].Kind = 3;
+    GroundObjectList[size_t(WallType)].Kind = ObjectKindFogged;
     EXPECT_FALSE(Walk({0, 1, 3.6f}, {0, 0, 0.1f}).Blocked);
 }
 
@@ -121,6 +123,30 @@ TEST_F(CollisionTest, AnimalsAndCharactersAheadBlockUnlessTheStepGoesSteeplyDown
     EXPECT_FALSE(Walk({-30, 0, -10.5f}, forward).Blocked);
 }
 
+// A walker blocks the mover only when it stands ahead of the mover (not beside it) and
+// strictly within 0.75 of the step's midpoint.
+TEST_F(CollisionTest, AWalkerBlocksOnlyAheadAndWithinTheRadius) {
+    const int32_t person = AddCharacter({-30, 0, -10});
+    const Vector3Type pos = {-30, 0, -10.5f}, forward = {0, 0, 0.1f};
+    const struct {
+        const char* What;
+        Vector3Type Offset;  // from the mover
+        bool Blocked;
+    } cases[] = {
+        {"straight ahead", {0, 0, 0.5f}, true},
+        {"beside, inside the radius: not ahead", {0.5f, 0, 0}, false},
+        {"a little ahead of beside", {0.5f, 0, 0.01f}, true},
+        {"ahead, at the radius from the midpoint", {0.75f, 0, 0.5f}, false},
+        {"ahead, just inside the radius", {0.74f, 0, 0.5f}, true},
+        {"behind", {0, 0, -0.1f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapCharacterList[size_t(person)].Pose.Position = VectorAdd(pos, c.Offset);
+        EXPECT_EQ(Walk(pos, forward).Blocked, c.Blocked);
+    }
+}
+
 TEST_F(CollisionTest, AThrownObjectStopsItsRadiusShortOfTheHit) {
     bool blocked = false;
     Vector3Type at;
@@ -133,6 +159,31 @@ TEST_F(CollisionTest, AThrownObjectStopsItsRadiusShortOfTheHit) {
     TestMapObjectMove({0, 1, 4.49f}, {0, 0, 0}, 0, 0.01f, blocked, at);  // no step: no direction
     EXPECT_FALSE(blocked);
     EXPECT_FLOAT_EQ(at.z, 4.49f);
+}
+
+// Positions far off the map (a damaged file's) are off the map to every world test: no
+// ground, nothing in the way, and no arithmetic on their cells leaves the int32 range.
+TEST_F(CollisionTest, FarPositionsAreOffTheMapToEveryTest) {
+    SystemSettings.CANTOUCH = true;
+    for (const float far : {1.7e10f, -1.7e10f, 3e38f, -3e38f}) {
+        SCOPED_TRACE(far);
+        for (const Vector3Type p : {Vector3(far, 1, 0), Vector3(0, 1, far), Vector3(far, 1, far)}) {
+            EXPECT_EQ(GetGroundHeight(p.x, p.z), NoGroundHeight);
+            int32_t object = 0, above = 0;
+            RayHitType hit, aboveHit;
+            EXPECT_EQ(GetObjectSurfaceHeight(-1, false, object, p.x, p.z, p.y, 10, above, hit, aboveHit, -1),
+                      NoGroundHeight);
+            EXPECT_EQ(object, -1);
+            EXPECT_TRUE(Walk(p, {0, 0, 0.1f}).Blocked);  // no ground to walk on
+            bool blocked = true;
+            Vector3Type at;
+            TestMapObjectMove(p, {0, 0, 0.5f}, 0, 0.01f, blocked, at);
+            EXPECT_FALSE(blocked);
+            Vector3Type point;
+            uint8_t kind = 0;
+            EXPECT_TRUE(CanTouch(p, TargetObject, WallObject, point, object, kind));
+        }
+    }
 }
 
 TEST_F(CollisionTest, CanTouchSeesOnlySolidObjectsInTheWay) {

@@ -10,6 +10,7 @@
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldTestSupport.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/UnitObjectKinds.h"
+
 namespace {
 
 using GridTest = WorldTest;
@@ -21,6 +23,11 @@ TEST_F(GridTest, ConversionsAtTheEdgesOfTheDefaultMap) {
         {0, 0, 512, 512, 64, 64},
         {-0.5f, 0.5f, 511, 511, 63, 63},
         {7.99f, -7.99f, 512, 512, 64, 64},
+        // A damaged file's far position (past the int32 range of cells and regions): 2^30
+        // with its sign, which callers can negate and add ring offsets to.
+        {-1e12f, 1e12f, -(1 << 30), -(1 << 30), -(1 << 30), -(1 << 30)},
+        {1e12f, -1e12f, 1 << 30, 1 << 30, 1 << 30, 1 << 30},
+        {-3e38f, 3e38f, -(1 << 30), -(1 << 30), -(1 << 30), -(1 << 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.X << ", " << c.Z);
@@ -95,8 +102,9 @@ TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
 }
 
 TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
-    const int32_t k12 = AddObjectType(10, 12), plain = AddObjectType(10), k13 = AddObjectType(10, 13),
-                  k15 = AddObjectType(10, 15), always = AddObjectType(10);
+    const int32_t k12 = AddObjectType(10, ObjectKindSwayStrong), plain = AddObjectType(10),
+                  k13 = AddObjectType(10, ObjectKindSplitSway),
+                  k15 = AddObjectType(10, ObjectKindAlwaysVisible), always = AddObjectType(10);
     GroundObjectList[size_t(always)].AlwaysRender = true;
     for (const int32_t t : {k12, plain, k13, plain, k15, always}) AddMapObject(t, 1, 1);
     AddMapObject(plain, 5000, 0);  // off the map: no list of a cell
@@ -146,7 +154,8 @@ TEST_F(GridTest, AMoveOnASmallMapAgreesWithARebuild) {
 }
 
 TEST_F(GridTest, AMoveWithinARegionReSortsTheRegionByDistance) {
-    const int32_t k12 = AddObjectType(50, 12), plain = AddObjectType(10), far = AddObjectType(30);
+    const int32_t k12 = AddObjectType(50, ObjectKindSwayStrong), plain = AddObjectType(10),
+                  far = AddObjectType(30);
     AddMapObject(k12, 1, 1);    // cell (512, 511)
     AddMapObject(plain, 9, 1);  // cell (513, 511)
     AddMapObject(far, 17, 1);   // cell (514, 511)
@@ -214,7 +223,7 @@ TEST_F(GridTest, MovesToCellsOffTheMapLeaveTheRowWhereItIs) {
 }
 
 TEST_F(GridTest, AnAlwaysVisibleObjectMovesBetweenCellsButStaysOutOfTheRegions) {
-    const int32_t t = AddObjectType(10, 15);
+    const int32_t t = AddObjectType(10, ObjectKindAlwaysVisible);
     AddMapObject(t, 1, 1);
     RebuildObjectGrid();
     MoveMapObjectCell(512, 511, 0, 700, 700);

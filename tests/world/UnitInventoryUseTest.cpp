@@ -154,7 +154,7 @@ TEST_F(InventoryUseTest, WeaponStancesAndHolster) {
             MapCharacterList[0].Pose.AnimationTime = 3;
             const int32_t row = Carry(AddItem(ItemClassWeapon, 0, weaponClass));
             Use(row, UseToggle, /*force=*/false, holster);
-            const uint8_t stance = holster ? StandAction : uint8_t(FirstWeaponStandAction + weaponClass);
+            const uint8_t stance = holster ? ActionStand : uint8_t(ActionStandWeapon + weaponClass);
             EXPECT_EQ(MapCharacterList[0].Pose.Action, stance);
             EXPECT_FLOAT_EQ(MapCharacterList[0].Pose.AnimationTime, 0);
             EXPECT_EQ(PlayerPose.Action, stance);
@@ -163,7 +163,7 @@ TEST_F(InventoryUseTest, WeaponStancesAndHolster) {
             // Putting it away stands the character plainly.
             Hero().WeaponDrawn = false;
             Use(row);
-            EXPECT_EQ(MapCharacterList[0].Pose.Action, StandAction);
+            EXPECT_EQ(MapCharacterList[0].Pose.Action, ActionStand);
             EXPECT_FALSE(Hero().WeaponDrawn);
             EXPECT_TRUE(Hero().Enabled);
         }

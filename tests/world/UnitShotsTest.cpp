@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "base/UnitSettings.h"
-#include "core/UnitFrame_State.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
+#include "world/UnitWorldClocks.h"
 
 namespace {
 
@@ -137,6 +137,7 @@ TEST_F(ShotTest, ShotDamageAndItsEvents) {
         int32_t Event;
     } objectCases[] = {{20, 0, 30, ObjectEventHit},
                        {5, 10, 30, -1},
+                       {10, 10, 20, ObjectEventHit},  // damage equal to the armour counts
                        {40, 0, 0, ObjectEventCrash},
                        {5, 0, 0, ObjectEventHit}};
     for (const auto& k : objectCases) {
@@ -170,6 +171,8 @@ TEST_F(ShotTest, BlastFalloffShakeAndEvents) {
                  {6, 0, 50, ObjectEventHit},
                  {10, 0, 100, ObjectEventHit},
                  {10, 1, 100, -1},
+                 {6, 50, 50, ObjectEventHit},  // 50 damage against an armour of 50 counts
+                 {6, 50.5f, 100, -1},
                  {11, 0, 100, -1}};
     std::vector<int32_t> rows;
     for (const auto& c : cases) {
@@ -189,11 +192,11 @@ TEST_F(ShotTest, BlastFalloffShakeAndEvents) {
             if (e.OwnerIndex == rows[i]) raised = e.Event;
         EXPECT_EQ(raised, cases[i].Event);
     }
-    EXPECT_EQ(events.Raised().size(), 3u);
+    EXPECT_EQ(events.Raised().size(), 4u);
     // Only a map object owner blasts.
     BlastMapObjects(OwnerCharacter, owner, 100, 2, 10);
     BlastMapObjects(OwnerObject, -1, 100, 2, 10);
-    EXPECT_EQ(events.Raised().size(), 3u);
+    EXPECT_EQ(events.Raised().size(), 4u);
 }
 
 TEST_F(ShotTest, CharactersAreKnockedBackAwayFromTheCentre) {

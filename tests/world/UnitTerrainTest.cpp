@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "tests/graphics/MeshTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
@@ -19,33 +20,50 @@ void SetCorner(int32_t column, int32_t row, float height) {
 }
 
 // A 2 x 2 map: cell (row 0, column 0) splits along top-right to bottom-left, cell (0, 1)
-// along top-left to bottom-right.
+// along top-left to bottom-right. Cells 10 wide and 20 deep slope along z over their depth
+// and split corner to corner: a point is in the first triangle when u / 10 + v / 20 <= 1.
 TEST_F(HeightTest, EachCellSplitsAlongItsDiagonal) {
     UseMap(2, 2);
     SetCorner(0, 0, 0), SetCorner(1, 0, 8), SetCorner(2, 0, 0);
     SetCorner(0, 1, 4), SetCorner(1, 1, 20), SetCorner(2, 1, 12);
     struct Case {
         const char* What;
+        int32_t SizeX, SizeZ;
         float X, Z, Height;
     };
     const Case cases[] = {
-        {"even cell, top-left triangle", -6, 6, 3},
-        {"even cell, bottom-right triangle", -2, 2, 13},
-        {"even cell, on the diagonal", -4, 4, 6},
-        {"odd cell, bottom-left triangle", 2, 2, 15},
-        {"odd cell, top-right triangle", 6, 6, 5},
-        {"odd cell, on the diagonal", 4, 4, 10},
-        {"a corner", 0, 0, 20},
+        {"even cell, top-left triangle", 8, 8, -6, 6, 3},
+        {"even cell, bottom-right triangle", 8, 8, -2, 2, 13},
+        {"even cell, on the diagonal", 8, 8, -4, 4, 6},
+        {"odd cell, bottom-left triangle", 8, 8, 2, 2, 15},
+        {"odd cell, top-right triangle", 8, 8, 6, 6, 5},
+        {"odd cell, on the diagonal", 8, 8, 4, 4, 10},
+        {"a corner", 8, 8, 0, 0, 20},
+        {"10 x 20, even cell, top-left triangle", 10, 20, -8, 16, 2.4f},
+        {"10 x 20, even cell, bottom-right triangle", 10, 20, -2, 4, 14.4f},
+        {"10 x 20, even cell, u + v above the width but in the first triangle", 10, 20, -4, 14, 6},
+        {"10 x 20, even cell, on the diagonal", 10, 20, -5, 10, 6},
+        {"10 x 20, odd cell, bottom-left triangle", 10, 20, 2, 4, 16},
+        {"10 x 20, odd cell, top-right triangle", 10, 20, 8, 16, 4},
+        {"10 x 20, odd cell, v above u but in the top-right triangle", 10, 20, 6, 12, 8},
+        {"10 x 20, odd cell, on the diagonal", 10, 20, 5, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_FLOAT_EQ(GetGroundHeight(c.X, c.Z), c.Height);
+        CellSizeX = c.SizeX, CellSizeZ = c.SizeZ;
+        EXPECT_NEAR(GetGroundHeight(c.X, c.Z), c.Height, 1e-4);
     }
     // Both triangles give the same height all along a diagonal.
+    CellSizeX = CellSizeZ = 8;
     for (float s = 0; s <= 8; s += 0.37f) {
         EXPECT_NEAR(GetGroundHeight(-8 + s, 0 + s), 4 + s * (8 - 4) / 8, 1e-5);  // even: (0, 4) to (8, 8)
         EXPECT_NEAR(GetGroundHeight(0 + s, 8 - s), 8 + s * (12 - 8) / 8, 1e-5);  // odd: (8, 8) to (12, ...)
     }
+    // A 10 x 20 cell sloping from 0 at its top edge to 10 at its bottom edge: 9.5 at 19 of its 20.
+    CellSizeX = 10, CellSizeZ = 20;
+    SetCorner(0, 0, 0), SetCorner(1, 0, 0), SetCorner(0, 1, 10), SetCorner(1, 1, 10);
+    EXPECT_NEAR(GetGroundHeight(-1, 1), 9.5f, 1e-4);
+    EXPECT_NEAR(GetGroundHeight(-9, 19), 0.5f, 1e-4);
 }
 
 TEST_F(HeightTest, HolesAndPointsOffTheMapHaveNoGround) {
@@ -201,7 +219,7 @@ TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {
 
 TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     const int32_t m = LoadModel("off", {Square(1, 0.5f, 2)});  // x 1..3, y 0.5, z -1..1
-    const int32_t t = AddObjectType(10, 0, m);
+    const int32_t t = AddObjectType(10, ObjectKindPlain, m);
     const int32_t o = AddMapObject(t, 5, -3, 2);
     MapObjectList[size_t(o)].Scale = 2;
     MapObjectList[size_t(o)].HeightOffset = 1;
@@ -218,6 +236,22 @@ TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     EXPECT_FLOAT_EQ(c.z, -4);
     EXPECT_FALSE(PlaceObjectForTest(o, 99));
     EXPECT_FALSE(PlaceObjectForTest(5, t));
+
+    // Inside a scope the type's share is kept, whatever its model does meanwhile; the
+    // scope's end forgets it, and each object still takes its own scale.
+    GroundObjectList[size_t(t)].DistanceMode = 0;
+    {
+        const TestRadiusScope outer;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
+        Mesh.ScaleMesh(m, -1, 2, 2, 2, /*mode=*/1, /*writeSwap=*/false);  // the bounds double
+        const TestRadiusScope inner;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
+        MapObjectList[size_t(o)].Scale = 1;
+        EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f + 1);
+    }
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 6 * 1.5f + 1);
+    const TestRadiusScope next;
+    EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 6 * 1.5f + 1);
 }
 
 // Two kind-5 objects of one type stand on ground that slopes along x under the first and
@@ -234,14 +268,15 @@ class FitTest : public SurfaceTest {
                 SetCorner(c, r, x <= 0 ? 0.25f * x : 0.5f * z);
             }
         Model = LoadModel("decal", {Square(2, 0.1f), Square(1, 0.2f)});
-        Type = AddObjectType(10, 5, Model);
+        Type = AddObjectType(10, ObjectKindFitted, Model);
         GroundObjectList[size_t(Type)].Models = {Model, Model};  // two levels of one model
         First = AddMapObject(Type, -36, 20, Slope(-36, 20));
         Second = AddMapObject(Type, 20, -36, Slope(20, -36));
         MapObjectList[size_t(Second)].Direction = VectorNormalize(Vector3(1, 0, 1));
         MapObjectList[size_t(Second)].Scale = 2;
     }
-    // Every drawn vertex of the placed model lies its own model height above the ground.
+    // Every vertex the placed model is drawn and tested with lies its own model height above
+    // the ground.
     void ExpectFollowsTheGround(int32_t object) {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         ASSERT_TRUE(PlaceObjectForTest(object, Type));
@@ -249,7 +284,9 @@ class FitTest : public SurfaceTest {
         MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, turn);
         for (int32_t part = 1; part <= 2; ++part) {
             const float lift = part == 1 ? 0.1f : 0.2f;
-            for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)].Vertices) {
+            const MeshType& p = Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)];
+            ASSERT_TRUE(p.PlacedOn);
+            for (const MeshVertex& v : p.PlacedVertices) {
                 const Vector3Type w =
                     VectorTransformCoord(VectorScale(Vector3(v.X, v.Y, v.Z), o.Scale), turn);
                 const float x = o.Position.x + w.x, z = o.Position.z + w.z;
@@ -277,15 +314,47 @@ TEST_F(FitTest, EachObjectFollowsItsOwnGroundAndASecondFitChangesNothing) {
     EXPECT_FLOAT_EQ(Mesh.GetVertexPosition(Model, 1, 0).y, 0.1f);
 }
 
+// The shared model stays as loaded: each fitted object answers the surface test with its own
+// fit, whichever object was placed before it, and a type of another kind showing the same
+// model stands on the model's own flat vertices.
+TEST_F(FitTest, TheSharedModelStaysAsLoaded) {
+    const int32_t flatType = AddObjectType(10, 0, Model);
+    GroundObjectList[size_t(flatType)].SurfaceFlag = GroundObjectList[size_t(Type)].SurfaceFlag = true;
+    const int32_t flat = AddMapObject(flatType, -36, -36, 7);
+    RebuildObjectGrid();
+    FitObjectsToGround();
+    const struct {
+        const char* What;
+        int32_t Object;
+        float X, Z, Height;
+    } cases[] = {
+        {"the first object, on its x slope", First, -36.5f, 20.5f, Slope(-36.5f, 20.5f) + 0.2f},
+        {"the second object, on its z slope", Second, 20.5f, -36.5f, Slope(20.5f, -36.5f) + 0.2f * 2},
+        {"the first again, after the second", First, -35.5f, 19.5f, Slope(-35.5f, 19.5f) + 0.2f},
+        {"the flat type, after both", flat, -36.5f, -36.5f, 7 + 0.2f},
+        {"the second again, after the flat type", Second, 19.5f, -35.5f, Slope(19.5f, -35.5f) + 0.2f * 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, c.Object, c.X, c.Z, 50, 100), c.Height, 1e-3);
+        for (int32_t part = 1; part <= 2; ++part) {
+            const MeshType& p = Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)];
+            for (size_t i = 0; i < p.Vertices.size(); ++i)
+                EXPECT_FLOAT_EQ(p.Vertices[i].Y, p.ModelVertices[i].Y) << "part " << part << ", vertex " << i;
+        }
+    }
+}
+
 TEST_F(FitTest, HolesAndTheMapsEdgeKeepTheUnfittedHeight) {
     GroundCellGrid[CellIndex(GetCellX(-36, 20), GetCellY(-36, 20))].Layer1 = -1;  // under the first object
     const int32_t edge = AddMapObject(Type, 63, 20, Slope(63, 20));  // half its square off the map
     RebuildObjectGrid();
     FitObjectsToGround();
     EXPECT_TRUE(MapObjectList[size_t(First)].GroundOffsets.empty());
-    // Placed after the second object, the unfitted one gets the loaded vertices back.
+    // Placed after the second object, the unfitted one is drawn with the loaded vertices.
     ExpectFollowsTheGround(Second);
     ASSERT_TRUE(PlaceObjectForTest(First, Type));
+    EXPECT_FALSE(Mesh.ModelLibrary[size_t(Model)].Parts.Parts[1].PlacedOn);
     for (const MeshVertex& v : Mesh.ModelLibrary[size_t(Model)].Parts.Parts[1].Vertices)
         EXPECT_FLOAT_EQ(v.Y, 0.1f);
 

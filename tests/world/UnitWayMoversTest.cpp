@@ -2,6 +2,7 @@
 // its reported variables and events in order.
 #include "world/UnitWayMovers.h"
 
+#include "base/UnitObjectKinds.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
@@ -17,7 +18,7 @@ class WayTest : public WorldModelTest {
         for (int32_t i = 0; i <= 20; ++i) way.Points.emplace_back().Position = Vector3(0, 0, float(i * 2));
         WayList.push_back(way);
         Cart = LoadModel("cart", {{"Body", Box({-0.5f, 0, -1}, {0.5f, 1, 1}), {}}});
-        Type = AddObjectType(100, 0, Cart);
+        Type = AddObjectType(100, ObjectKindPlain, Cart);
         GroundObjectList[size_t(Type)].TypeNumber = 31;
         GroundObjectList[size_t(Type)].Vars = {{"HIT", 0, 0, ""}, {"DOT", 0, 0, ""}};
     }

@@ -8,9 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-// Writes one made file, creating its folder; false (and a message) when it cannot.
+// Writes one made file, creating its folder, unless it holds these bytes already: a rebuild
+// with nothing changed leaves every file and its time alone, so the game's caches made from
+// them (the rigs' ".mrp" samples) stay valid. False (and a message) when it cannot write.
 bool MakeSampleFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
+    std::vector<uint8_t> held;
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == bytes.size() &&
+        ReadFileBytes(path.string(), held) && held == bytes)
+        return true;
     fs::create_directories(path.parent_path(), ec);
     if (WriteFileBytes(path.string(), bytes)) return true;
     std::fprintf(stderr, "make_sample_data: cannot write %s\n", path.c_str());

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 // The files to make: a path under the output folder and its bytes.
 using SampleFileList = std::vector<std::pair<fs::path, std::vector<uint8_t>>>;
 
-// Writes one made file, creating its folder; false (and a message) when it cannot.
+// Writes one made file, creating its folder, unless it holds these bytes already (so a
+// rebuild with no change rewrites nothing); false (and a message) when it cannot.
 bool MakeSampleFile(const fs::path& path, const std::vector<uint8_t>& bytes);
 // A 32-bit BMP with its alpha kept, rows top-down.
 std::vector<uint8_t> AlphaBmp(int32_t width, int32_t height, const std::vector<uint32_t>& argb);

@@ -1,4 +1,5 @@
-// Writing the sample world: the text files of the source folder, then the description.
+// Writing the sample world: the text files of the source folder, then the description. A
+// file that already holds its bytes is left alone.
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
@@ -20,7 +21,6 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
             std::fprintf(stderr, "make_sample_data: cannot read %s\n", entry.path().c_str());
             return -1;
         }
-        bool ok;
         if (entry.path().extension() == ".txt") {
             target.replace_extension(".dat");
             std::vector<std::string> lines = SplitTextLines(bytes);
@@ -32,14 +32,14 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
                     codeRows.erase(extra);
                 }
             }
-            ok = WriteScrambledFile(target.string(), lines);
-        } else {
-            ok = WriteFileBytes(target.string(), bytes);
+            std::vector<uint8_t> scrambled;
+            if (!ScrambleRecords(lines, scrambled)) {
+                std::fprintf(stderr, "make_sample_data: cannot scramble %s\n", entry.path().c_str());
+                return -1;
+            }
+            bytes = std::move(scrambled);
         }
-        if (!ok) {
-            std::fprintf(stderr, "make_sample_data: cannot write %s\n", target.c_str());
-            return -1;
-        }
+        if (!MakeSampleFile(target, bytes)) return -1;
         ++written;
     }
     if (ec) {

@@ -188,7 +188,7 @@ struct WorldVarDesc {  // a variable record: kind 0 a number, else a text
 };
 
 struct WorldTypeStateDesc {  // blocks 11 (all fields) and 12 (the two switches and the variables)
-    uint8_t Visible = 1, Enabled = 1, Light = 0;
+    uint8_t Visible = 1, Enabled = 1, Light = 1;
     float HealthMax = 100, HealthArmor = 0;
     uint8_t Work = 0;
     std::vector<WorldVarDesc> Vars;

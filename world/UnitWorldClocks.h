@@ -1,6 +1,8 @@
-// The state the frame tick keeps from frame to frame and the renderer, the menus, the
-// scripts and the start-up loader read or set: the animation clocks, the sky change and
-// the guide. Defined in UnitFrame.cpp; ResetFrame puts it back to its start values.
+// The clocks of the world and the sky change: the animation clocks and frame counters the
+// game tick advances every frame, the two flickering light textures, and which sky is shown
+// and how far the change to the next has gone. The tick writes them; the renderer, the day
+// cycle, the camera's shake, the world file and the start-up loader read or set them.
+// ResetWorldClocks puts all of it back to the program-start values.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,10 @@ struct LightFlickerType {
 };
 extern LightFlickerType LightFlickers[2];
 
+// FxFrame2 indexes the 26 fire frame textures ("Fire00".."Fire25"); its clock returns to
+// 0 when it reaches this bound so the index stays below the texture count.
+constexpr float FxFrame2Bound = 26.0f;
+
 // Sky state. The skies' texture lists are catalogues (base/UnitGlobal_Catalogues.h).
 extern int32_t SkyFrom, SkyTo;                // rows of SkyDayTextures
 extern uint8_t SkyFromWeather, SkyToWeather;  // 0 clear, 1 and 2 the storm kinds
@@ -27,10 +33,4 @@ extern float SkyLightFactor[3];
 extern float SkyWindDirection[2];    // x, z
 extern MapObjectItemType SkyObject;  // places the sky; ObjectType is the GroundSkyList row, < 0 none
 
-// Guide state.
-extern int32_t HelpInstance, HelpCharacter;
-extern bool HelpCalled, HelpGuiding, HelpSuppressed;
-extern float HelpHeight, HelpBaseHeight;
-extern Vector3Type HelpTarget;
-extern bool HelpTargetIsItem;  // the guide's target is a placed item
-extern int32_t HelpTargetRow;  // the row of the guide's target, -1 none
+void ResetWorldClocks();  // clocks 0, no flicker, the first sky clear and unblended, light factors 1

@@ -1,0 +1,192 @@
+// The reading forms of script arguments on the utilities' strict and leading conversions,
+// with the hexadecimal integers and the colour words scripts also write.
+#include "script/ScriptArgs.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/UnitUtils.h"
+#include "script/ScriptCommands.h"
+
+namespace {
+
+// The integer at the start of a text: blanks, a sign, then hexadecimal digits after "$",
+// "x", "X", "0x" or "0X", or decimal digits. Its magnitude stops at the 64-bit end.
+struct IntegerReading {
+    size_t End = 0;  // where the number ends in the text; 0: no number
+    bool Negative = false, Hexadecimal = false;
+    uint64_t Magnitude = 0;
+};
+
+IntegerReading ReadInteger(std::string_view text) {
+    IntegerReading r;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
+    size_t digits = i;
+    int base = 10;
+    const auto hexAfter = [&](size_t at) { return at < text.size() && HexDigitValue(text[at]) >= 0; };
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X') && hexAfter(i + 1)) {
+        digits = i + 1, base = 16;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+               hexAfter(i + 2)) {
+        digits = i + 2, base = 16;
+    }
+    constexpr uint64_t Most = std::numeric_limits<uint64_t>::max();
+    size_t k = digits;
+    for (; k < text.size(); ++k) {
+        const int d =
+            base == 16 ? HexDigitValue(text[k]) : (text[k] >= '0' && text[k] <= '9' ? text[k] - '0' : -1);
+        if (d < 0) break;
+        r.Magnitude =
+            r.Magnitude > (Most - uint64_t(d)) / uint64_t(base) ? Most : r.Magnitude * base + uint64_t(d);
+    }
+    if (k == digits) return IntegerReading{};
+    r.End = k;
+    r.Hexadecimal = base == 16;
+    return r;
+}
+
+// A 32-bit integer: hexadecimal words up to $FFFFFFFF keep their bits ("$FFFFFFFF" is -1),
+// decimals stop at the range's ends. fits: the value needed no stop.
+int32_t ToInt32(const IntegerReading& r, bool& fits) {
+    if (r.Hexadecimal) {
+        fits = r.Magnitude <= 0xFFFFFFFFu;
+        const uint32_t bits = static_cast<uint32_t>(std::min<uint64_t>(r.Magnitude, 0xFFFFFFFFu));
+        return static_cast<int32_t>(r.Negative ? 0u - bits : bits);
+    }
+    const uint64_t limit = r.Negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX);
+    fits = r.Magnitude <= limit;
+    const int64_t value = static_cast<int64_t>(std::min(r.Magnitude, limit));
+    return static_cast<int32_t>(r.Negative ? -value : value);
+}
+
+const std::string_view NoText;
+
+std::string_view SlotView(const std::string& line, uint32_t start, uint32_t end) {
+    start = std::min<uint32_t>(start, static_cast<uint32_t>(line.size()));
+    end = std::clamp<uint32_t>(end, start, static_cast<uint32_t>(line.size()));
+    return std::string_view(line).substr(start, end - start);
+}
+
+const ScriptArgSlotType* Slot(const ScriptRun& run, int32_t n) {
+    return n >= 1 && n <= ScriptArgCount ? &run.Slots[size_t(n - 1)] : nullptr;
+}
+
+}  // namespace
+
+// Readings -------------------------------------------------------------------------------
+
+bool IsScriptInteger(std::string_view text, int32_t* value) {
+    const IntegerReading r = ReadInteger(text);
+    if (r.End == 0 || r.End != text.size()) return false;
+    bool fits = false;
+    const int32_t v = ToInt32(r, fits);
+    if (!fits) return false;
+    if (value) *value = v;
+    return true;
+}
+
+int32_t ScriptInteger(std::string_view text, bool strict) {
+    int32_t value = 0;
+    if (strict) return IsScriptInteger(text, &value) ? value : 0;
+    const IntegerReading r = ReadInteger(text);
+    bool fits = false;
+    return r.End == 0 ? 0 : ToInt32(r, fits);
+}
+
+uint32_t ScriptColour(std::string_view text) {
+    const IntegerReading r = ReadInteger(text);
+    const uint64_t word = r.Negative ? 0 - r.Magnitude : r.Magnitude;
+    return static_cast<uint32_t>(word);
+}
+
+bool IsScriptNumber(std::string_view text, float* value) { return IsWholeFloat(text, value); }
+
+float ScriptNumber(std::string_view text, bool strict) {
+    return strict ? TextToFloat(text) : LeadingTextToFloat(text);
+}
+
+bool IsStrictArg(int32_t code, int32_t n) {
+    if (code < 0 || code >= ScriptCommandCount || n < 1 || n > ScriptArgCount) return false;
+    return (ScriptCommandTable[size_t(code)].StrictArgs >> (n - 1)) & 1u;
+}
+
+bool ScriptCompare(std::string_view op, float left, float right) {
+    if (op == "=") return left == right;
+    if (op == ">") return left > right;
+    if (op == "<") return left < right;
+    if (op == ">=") return left >= right;
+    if (op == "<=") return left <= right;
+    if (op == "<>") return left != right;
+    return false;
+}
+
+// Forms ----------------------------------------------------------------------------------
+
+std::string_view ArgUpper(const ScriptRun& run, int32_t n) {
+    const ScriptArgSlotType* s = Slot(run, n);
+    if (!s) return NoText;
+    return SlotView(run.LineUpper, s->Start, s->Start + std::min<uint32_t>(s->End - s->Start, 255));
+}
+
+std::string_view ArgText(const ScriptRun& run, int32_t n) {
+    const ScriptArgSlotType* s = Slot(run, n);
+    return s ? SlotView(run.LineText, s->Start, s->End) : NoText;
+}
+
+std::string_view ArgTail(const ScriptRun& run, int32_t n) {
+    const ScriptArgSlotType* s = Slot(run, n);
+    if (!s) return NoText;
+    return TrimView(SlotView(run.LineText, s->TailStart, static_cast<uint32_t>(run.LineText.size())));
+}
+
+bool ArgEmpty(const ScriptRun& run, int32_t n) { return ArgText(run, n).empty(); }
+
+float ArgNumber(const ScriptRun& run, int32_t n) {
+    return ScriptNumber(ArgUpper(run, n), IsStrictArg(run.Code, n));
+}
+
+int32_t ArgInt(const ScriptRun& run, int32_t n) {
+    return ScriptInteger(ArgUpper(run, n), IsStrictArg(run.Code, n));
+}
+
+float ArgNumberOrVar(ScriptRun& run, int32_t n) {
+    const std::string_view text = ArgUpper(run, n);
+    float value = 0;
+    if (IsScriptNumber(text, &value)) return value;
+    if (const ScriptDialogVarType* v = FindOwnerVar(run, text)) return v->Value;
+    return ScriptNumber(text, /*strict=*/false);
+}
+
+float ArgNumberOrGlobalVar(const ScriptRun& run, int32_t n) {
+    const std::string_view text = ArgUpper(run, n);
+    float value = 0;
+    if (IsScriptNumber(text, &value)) return value;
+    if (const ScriptDialogVarType* v = FindGlobalVarByName(text)) return v->Value;
+    return ScriptNumber(text, /*strict=*/false);
+}
+
+float ArgNumberOrVarElseOne(ScriptRun& run, int32_t n) {
+    const std::string_view text = ArgUpper(run, n);
+    float value = 0;
+    if (IsScriptNumber(text, &value)) return value;
+    if (const ScriptDialogVarType* v = FindOwnerVar(run, text)) return v->Value;
+    return 1.0f;
+}
+
+int32_t ArgIndex(ScriptRun& run, int32_t n) {
+    const std::string_view text = ArgUpper(run, n);
+    int32_t value = 0;
+    if (IsScriptInteger(text, &value)) return value;
+    if (const ScriptDialogVarType* v = FindOwnerVar(run, text)) return RoundFloat(v->Value);
+    return ScriptInteger(text, /*strict=*/false);
+}
+
+uint32_t ArgColour(const ScriptRun& run, int32_t n) { return ScriptColour(ArgUpper(run, n)); }
+
+ScriptDialogVarType* ArgOwnerVar(ScriptRun& run, int32_t n) { return FindOwnerVar(run, ArgUpper(run, n)); }
+
+ScriptDialogVarType* ArgGlobalVar(const ScriptRun& run, int32_t n) {
+    return FindGlobalVarByName(ArgUpper(run, n));
+}

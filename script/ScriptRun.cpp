@@ -1,0 +1,185 @@
+// The shared rules of a script run: splitting a line, the inline command of a condition,
+// the owner and the lookups by name.
+#include "script/ScriptRun.h"
+
+#include <algorithm>
+
+#include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
+#include "data/UnitCatalogueReader.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+uint32_t Offset(const ScriptRun& run, std::string_view part) {
+    return static_cast<uint32_t>(part.data() - run.LineText.data());
+}
+
+ScriptArgSlotType EmptySlot(const ScriptRun& run) {
+    const uint32_t end = static_cast<uint32_t>(run.LineText.size());
+    return {end, end, end};
+}
+
+}  // namespace
+
+void SplitScriptLine(ScriptRun& run, std::string_view line) {
+    // Copies, so that a JUMP appending to the stored line leaves the slots where they were.
+    run.LineText.assign(line);
+    run.LineUpper.assign(line);
+    for (char& c : run.LineUpper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    TokenCursorType cursor{run.LineText, 0};
+    const std::string_view word = NextTokenView(cursor, /*pipe=*/true);
+    run.Word = std::string_view(run.LineUpper).substr(Offset(run, word), std::min<size_t>(word.size(), 255));
+    size_t n = 0;
+    for (; n < run.Slots.size() && cursor.Position < run.LineText.size(); ++n) {
+        ScriptArgSlotType& slot = run.Slots[n];
+        slot.TailStart = static_cast<uint32_t>(cursor.Position);
+        const std::string_view token = NextTokenView(cursor, /*pipe=*/true);
+        slot.Start = Offset(run, token);
+        slot.End = slot.Start + static_cast<uint32_t>(token.size());
+    }
+    std::fill(run.Slots.begin() + std::ptrdiff_t(n), run.Slots.end(), EmptySlot(run));  // past the line's end
+}
+
+void RunInlineCommand(ScriptRun& run, int32_t k) {
+    if (k < 0 || k >= ScriptArgCount) return;
+    const ScriptArgSlotType& command = run.Slots[size_t(k)];
+    if (command.End == command.Start) return;  // nothing to run after the condition
+    const size_t length = std::min<size_t>(command.End - command.Start, 255);
+    run.Word = std::string_view(run.LineUpper).substr(command.Start, length);
+    const size_t moved = size_t(ScriptArgCount - k - 1);
+    std::copy_n(run.Slots.begin() + k + 1, moved, run.Slots.begin());
+    std::fill(run.Slots.begin() + moved, run.Slots.end(), EmptySlot(run));
+    run.Advance = false;
+}
+
+void ReadRunCamera(ScriptRun& run) {
+    Vector3Type& p = run.CameraPosition;
+    Vector3Type &d = run.CameraDirection, &u = run.CameraUp;
+    Camera.GetCameraPosition(p.x, p.y, p.z);
+    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    run.CameraRight = VectorCross(u, d);
+}
+
+// Owners --------------------------------------------------------------------------------
+
+Vector3Type PlacedCharacterPosition(int32_t mapCharacterRow) {
+    if (mapCharacterRow < 0 || mapCharacterRow >= static_cast<int32_t>(MapCharacterList.size()))
+        return PlayerPose.Position;
+    const CharacterInstanceType& placed = MapCharacterList[size_t(mapCharacterRow)];
+    return placed.Character == PlayerCharacter ? PlayerPose.Position : placed.Pose.Position;
+}
+
+Vector3Type OwnerPositionOf(uint8_t ownerKind, int32_t ownerIndex) {
+    if (ownerKind == OwnerCharacter) return PlacedCharacterPosition(ownerIndex);
+    if (ownerKind == OwnerObject && ownerIndex >= 0 &&
+        ownerIndex < static_cast<int32_t>(MapObjectList.size())) {
+        const MapObjectItemType& o = MapObjectList[size_t(ownerIndex)];
+        return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    }
+    if (ownerKind == OwnerItem && ownerIndex >= 0 && ownerIndex < static_cast<int32_t>(MapItemList.size())) {
+        const MapItemItemType& i = MapItemList[size_t(ownerIndex)];
+        return Vector3(i.Position.x, i.Position.y + i.HeightOffset, i.Position.z);
+    }
+    return PlayerPose.Position;
+}
+
+void StartRunOwner(ScriptRun& run, uint8_t ownerKind, int32_t ownerIndex) {
+    if (ownerIndex < 0) {
+        // Every run of the global script, and every run without an owner, acts as the
+        // player's character, and stands where the player stands, even when a switch of
+        // the main character has left PlayerInstance on the old row.
+        run.OwnerKind = OwnerCharacter;
+        run.OwnerIndex = PlayerInstance;
+        run.OwnerPosition = PlayerPose.Position;
+    } else {
+        run.OwnerKind = ownerKind;
+        run.OwnerIndex = ownerIndex;
+        run.OwnerPosition = OwnerPositionOf(ownerKind, ownerIndex);
+    }
+    run.OwnerCellX = GetCellX(run.OwnerPosition.x, run.OwnerPosition.z);
+    run.OwnerCellY = GetCellY(run.OwnerPosition.x, run.OwnerPosition.z);
+}
+
+int32_t OwnerRow(const ScriptRun& run, uint8_t ownerKind) {
+    if (run.OwnerKind != ownerKind || run.OwnerIndex < 0) return -1;
+    size_t rows = 0;
+    switch (ownerKind) {
+    case OwnerCharacter:
+        rows = MapCharacterList.size();
+        break;
+    case OwnerAnimal:
+        rows = MapAnimalList.size();
+        break;
+    case OwnerObject:
+        rows = MapObjectList.size();
+        break;
+    case OwnerItem:
+        rows = MapItemList.size();
+        break;
+    default:
+        return -1;
+    }
+    return size_t(run.OwnerIndex) < rows ? run.OwnerIndex : -1;
+}
+
+int32_t FirstPlacement(int32_t characterRow) {
+    if (characterRow < 0) return -1;
+    for (size_t i = 0; i < MapCharacterList.size(); ++i)
+        if (MapCharacterList[i].Character == characterRow) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Lookups -------------------------------------------------------------------------------
+
+ScriptDialogVarType* FindOwnerVar(ScriptRun& run, std::string_view name) {
+    if (!run.Vars) return nullptr;
+    const int32_t row = FindScriptVar(*run.Vars, name);
+    return row < 0 ? nullptr : &(*run.Vars)[size_t(row)];
+}
+
+ScriptDialogVarType* FindGlobalVarByName(std::string_view name) {
+    const int32_t row = FindGlobalVar(name);
+    return row < 0 ? nullptr : &GlobalVars[size_t(row)];
+}
+
+ScriptDialogArrayType* FindGlobalArray(std::string_view name) {
+    for (ScriptDialogArrayType& array : GlobalArrays)
+        if (array.Name == name) return &array;
+    return nullptr;
+}
+
+int32_t FindObjectTypeByName(std::string_view name) {
+    return FindCatalogueRowByName(GroundObjectList, &ObjectItemType::Name, name);
+}
+int32_t FindItemTypeByName(std::string_view name) {
+    return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name);
+}
+int32_t FindCharacterByName(std::string_view name) {
+    return FindCatalogueRowByName(CharacterList, &CharacterItemType::Name, name);
+}
+int32_t FindAnimalTypeByName(std::string_view name) {
+    return FindCatalogueRowByName(GroundAnimalList, &AnimalItemType::Name, name);
+}
+int32_t FindQuestByName(std::string_view name) {
+    return FindCatalogueRowByName(QuestList, &GroundQuestType::Name, name);
+}
+int32_t FindQuestInfoByName(int32_t quest, std::string_view name) {
+    if (quest < 0 || quest >= static_cast<int32_t>(QuestList.size())) return -1;
+    return FindCatalogueRowByName(QuestList[size_t(quest)].Infos, &QuestInfoItemType::Name, name);
+}
+
+int32_t FindScheduleByName(std::string_view name) {
+    for (size_t i = 0; i < ScheduleList.size(); ++i)
+        if (ScheduleList[i].Name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+int32_t FindProcedureByName(std::string_view name) {
+    for (size_t i = 0; i < ProcedureList.size(); ++i)
+        if (ProcedureList[i].Name == name) return static_cast<int32_t>(i);
+    return -1;
+}

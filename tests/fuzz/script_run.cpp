@@ -1,0 +1,134 @@
+// Fuzzes the script executor: any bytes, cut into lines, run as a script on a small world
+// (named types, placed objects, items and characters, a player, global variables and an
+// array, a procedure and a schedule whose lines come from the input too) for an owner the
+// first byte picks, and once as a quest entry's command line. Every run must end, and leave
+// the tables it may not resize as long as they were. Each family of commands joins by
+// being in the table; nothing here names a command.
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The input's sections, split at NUL bytes: the script, the procedure "P", the schedule "S".
+ScriptDataType Lines(std::string_view text) {
+    ScriptDataType lines;
+    size_t start = 0;
+    while (start <= text.size() && lines.size() < 4096) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void BuildWorld() {
+    static bool built = false;
+    if (!built) {
+        ResetWorldTables();  // once: it clears a million cell lists
+        built = true;
+    }
+    MapWidth = MapHeight = 64;
+    ResetCatalogues();
+    ResetScriptTables();
+    ResetScriptRuns();
+    ResetEvents();
+    ResetPlayerControllerState();
+    ResetPlayerState();
+    ProgramMode = ProgramModeRunning;
+    Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
+    MapObjectList.clear();
+    MapItemList.clear();
+    MapCharacterList.clear();
+    ActiveSchedules.clear();
+
+    for (const char* name : {"WALL", "DOOR"}) {
+        ObjectItemType t;
+        t.Name = name;
+        GroundObjectList.push_back(t);
+    }
+    for (const char* name : {"APPLE", "PEAR"}) {
+        ItemItemType t;
+        t.Name = name;
+        GroundItemList.push_back(t);
+    }
+    for (const char* name : {"HERO", "KNIGHT"}) {
+        CharacterItemType c;
+        c.Name = name;
+        CharacterList.push_back(c);
+        CharacterInstanceType placed;
+        placed.Character = int32_t(CharacterList.size()) - 1;
+        placed.Pose.Position = Vector3(float(CharacterList.size()) * 3, 0, 2);
+        MapCharacterList.push_back(placed);
+    }
+    InventoryItemType apples;
+    apples.Item = 0, apples.Count = 3;
+    CharacterList[0].Inventory.push_back(apples);
+    PlayerCharacter = 0;
+    PlayerInstance = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        MapObjectItemType o;
+        o.ObjectType = o.DisplayType = i % 2;
+        o.Position = Vector3(float(i), 0, float(-i));
+        MapObjectList.push_back(o);
+        MapItemItemType item;
+        item.Item = i % 2;
+        MapItemList.push_back(item);
+    }
+    GroundQuestType quest;
+    quest.Name = "MILL";
+    quest.Infos.push_back({"KEY", 1, "", ""});
+    QuestList.push_back(quest);
+    GlobalVars = {{"G", 0, 0, ""}, {"T", 1, 0, "TEXT"}, {"H", 0, 2.5f, ""}};
+    GlobalArrays = {{"LIST", 0, {1, 2, 3}, {"A", "B", "C"}}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    BuildWorld();
+    const uint8_t owner = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const size_t first = text.find('\0');
+    const size_t second = first == std::string_view::npos ? first : text.find('\0', first + 1);
+    const std::string_view script = text.substr(0, first);
+    const std::string_view procedure =
+        first == std::string_view::npos ? "" : text.substr(first + 1, second - first - 1);
+    const std::string_view schedule = second == std::string_view::npos ? "" : text.substr(second + 1);
+
+    GroundProcedureListType p;
+    p.Name = "P";
+    p.Script = Lines(procedure);
+    p.Vars = ScriptVarType{{"V", 0, 0, ""}};
+    ProcedureList.push_back(std::move(p));
+    GroundScheduleListType s;
+    s.Name = "S";
+    s.Script = Lines(schedule);
+    ScheduleList.push_back(std::move(s));
+
+    const uint32_t generation = ScriptGeneration;
+    const ScriptLinesStore lines(Lines(script));
+    const ScriptVarsStore vars(ScriptVarType{{"A", 0, 0, ""}, {"B", 1, 0, "WORD"}, {"C", 0, -1.5f, ""}});
+    RunScript("Fuzz", lines.Handle(), vars.Handle(), "FUZZ", 0, uint8_t(owner % 5), int32_t(owner / 5) - 1);
+    RunCommandLine(std::string(script.substr(0, script.find('\n'))), OwnerCharacter, -1);
+    RunProcedure("P", OwnerObject, 1);
+    StartSchedule({"S", "0", "1", "2", ""}, OwnerItem, 2);
+
+    // No command adds or removes variables or array cells; only a load replaces the lists.
+    if (vars->size() != 3) __builtin_trap();
+    if (ScriptGeneration == generation &&
+        (GlobalVars.size() != 3 || GlobalArrays.size() != 1 || GlobalArrays[0].Values.size() != 3 ||
+         GlobalArrays[0].Texts.size() != 3))
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "world/UnitSolidObjects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/UnitObjectKinds.h"
+#include "graphics/UnitCamera.h"
+#include "world/UnitObjectPlace.h"
+#include "world/UnitTerrain.h"
+
+const ObjectItemType* ObjectTypeRow(int32_t typeRow) {
+    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
+                                                                      : nullptr;
+}
+
+bool IsSolidObject(int32_t object) {
+    if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
+    const MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
+    return o.Visible && t && t->VisibleSwitch && t->SolidFlag && IsSolidKind(t->Kind);
+}
+
+bool TestableObject(int32_t object, int32_t typeRow) {
+    const ObjectItemType* t = ObjectTypeRow(typeRow);
+    if (!t || object < 0 || object >= int32_t(MapObjectList.size()) || t->Models.empty()) return false;
+    return t->Models[0] >= 0 && t->Models[0] < int32_t(Mesh.ModelLibrary.size());
+}
+
+CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius) {
+    radius = std::max(radius, 0);
+    CellSquareType s;
+    s.FirstColumn = std::max(column - radius, 0);
+    s.LastColumn = std::min(column + radius, MapWidth - 1);
+    s.FirstRow = std::max(row - radius, 0);
+    s.LastRow = std::min(row + radius, MapHeight - 1);
+    return s;
+}
+
+void SquareCells(const CellSquareType& square, std::vector<int32_t>& cells) {
+    cells.clear();
+    for (int32_t r = square.FirstRow; r <= square.LastRow; ++r)
+        for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c) cells.push_back(r * MapWidth + c);
+}
+
+void CorridorCells(const CellSquareType& square, const Vector3Type& origin, const Vector3Type& direction,
+                   float width, std::vector<int32_t>& cells) {
+    cells.clear();
+    const Vector3Type flat = VectorLength(Vector3(direction.x, 0, direction.z)) > 0
+                                 ? VectorNormalize(Vector3(direction.x, 0, direction.z))
+                                 : Vector3(0, 0, 0);
+    for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c)
+        for (int32_t r = square.FirstRow; r <= square.LastRow; ++r) {
+            const float cx = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX) + CellSizeX / 2.0f;
+            const float cz = float((MapHeight / 2) * CellSizeZ - r * CellSizeZ) - CellSizeZ / 2.0f;
+            const Vector3Type offset = Vector3(cx - origin.x, 0, cz - origin.z);
+            const float h = VectorLength(offset);
+            if (VectorLength(VectorSubtract(VectorScale(flat, h), offset)) <= width)
+                cells.push_back(r * MapWidth + c);
+        }
+}
+
+float HorizontalDistance(const Vector3Type& a, const Vector3Type& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+int32_t CameraLevelOfDetail(const ObjectItemType& type, const Vector3Type& point) {
+    Vector3Type eye;
+    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const int32_t level = ObjectLevel(type, HorizontalDistance(eye, point));
+    if (level < 0) return -1;
+    const int32_t model = size_t(level) < type.Models.size() ? type.Models[size_t(level)] : -1;
+    return model >= 0 && model < int32_t(Mesh.ModelLibrary.size()) ? level : -1;
+}
+
+bool NearestModelHit(int32_t model, const ObjectItemType& type, int32_t clipSlot, bool allParts,
+                     const Vector3Type& origin, const Vector3Type& direction, RayHitType& hit) {
+    static RayListType hits;  // reused: the tests run on the game's one thread
+    const int32_t clipPart =
+        clipSlot >= 0 && clipSlot < int32_t(type.ClipParts.size()) ? type.ClipParts[size_t(clipSlot)] : -1;
+    if (clipPart >= 1 && clipPart < Mesh.GetPartCount(model))
+        Mesh.PickPart(model, clipPart, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z,
+                      /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, hits);
+    else
+        Mesh.PickMesh(model, /*visibleOnly=*/false, origin.x, origin.y, origin.z, direction.x, direction.y,
+                      direction.z, /*pickableOnly=*/!allParts, /*boundsTest=*/false, hits);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+namespace {
+
+// The object's model placed and posed for the ray: the level the camera's distance to the
+// test centre chooses, or the nearest model. -1 when it has none.
+int32_t PlaceForRay(int32_t object, int32_t typeRow, const Vector3Type& centre, bool cameraLevel) {
+    if (!cameraLevel)
+        return PoseObjectForTest(object, typeRow) ? GroundObjectList[size_t(typeRow)].Models[0] : -1;
+    const int32_t level = CameraLevelOfDetail(GroundObjectList[size_t(typeRow)], centre);
+    return level < 0 ? -1 : PlaceLevelModel(object, typeRow, level);
+}
+
+}  // namespace
+
+SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
+    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
+    SolidHitType nearest;
+    for (const int32_t cell : cells) {
+        if (cell < 0 || cell >= CellGridSize) continue;
+        for (const int32_t object : MapObjectCells[cell]) {
+            if (object < 0 || object >= int32_t(MapObjectList.size()) || !ray.Takes(object)) continue;
+            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+            if (!TestableObject(object, typeRow)) continue;
+            Vector3Type centre;
+            const float radius = ObjectTestRadius(object, typeRow, centre);
+            if (HorizontalDistance(centre, ray.Origin) - radius > ray.Reach) continue;
+            const int32_t model = PlaceForRay(object, typeRow, centre, ray.CameraLevel);
+            RayHitType hit;
+            if (model < 0 || !NearestModelHit(model, GroundObjectList[size_t(typeRow)], ray.ClipSlot,
+                                              ray.AllParts, ray.Origin, ray.Direction, hit))
+                continue;
+            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
+            const float distance = VectorLength(VectorSubtract(point, ray.Origin));
+            if (distance < ray.MinDistance) continue;
+            if (nearest.Object < 0 || distance < nearest.Distance) nearest = {object, distance, point};
+        }
+    }
+    return nearest;
+}
