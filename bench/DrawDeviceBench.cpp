@@ -4,7 +4,7 @@
 // (another generated program) changed between each (the "change" argument 0, 1, 2, 3),
 //   - through the device on llvmpipe, and the same draws issued straight to GL;
 //   - through the device with the GL back end's calls counted but not sent to the driver
-//     (TGlNullDispatch): the device's own CPU cost per draw, which a real GPU's driver
+//     (TGlCallCounter): the device's own CPU cost per draw, which a real GPU's driver
 //     would not hide the way llvmpipe's does.
 // Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing; for the
 // device alone the thread's CPU time, less disturbed by a busy machine), "allocs/draw"
@@ -13,7 +13,7 @@
 #include "bench/BenchAllocations.h"
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
-#include "platform/GlNullDispatch.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformWindow.h"
 #include "platform/TextureFile.h"
 #include "tools/writers/ByteWriter.h"
@@ -159,7 +159,7 @@ void DrawThroughDeviceWithoutDriver(benchmark::State& state) {
     if (!gl.Open(state)) return;
     TDrawDevice& d = *gl.device;
     const int triangles = PrepareDeviceDraws(d);
-    TGlNullDispatch nullGl;
+    TGlCallCounter nullGl(TGlCallCounter::Mode::Skip);
     int64_t allocations = 0;
     for (auto _ : state) {
         allocations += AllocationsOf([&] { IssueDeviceDraws(d, change, triangles); });

@@ -1,4 +1,4 @@
-// Whole frames of the bundled sample world, drawn offscreen at 800 x 600 on the GL device
+// Whole frames of the bundled sample world, drawn offscreen at 1024 x 768 on the GL device
 // (llvmpipe where there is no GPU) with every pass built so far switched on: sky, terrain,
 // shadow map, shade layer, reflection, water, objects, characters, rain and stencil shadows.
 // The rate is items_per_second (frames); "draws/frame" counts the device's draws of one frame
@@ -15,7 +15,7 @@
 #include "data/UnitStartup.h"
 #include "graphics/UnitMesh.h"
 #include "platform/GlBaseline.h"
-#include "platform/GlNullDispatch.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
 #include "platform/PlatformWindow.h"
@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int FrameWidth = 800, FrameHeight = 600;
+constexpr int FrameWidth = 1024, FrameHeight = 768;
 
 // The sample world started on a hidden GL window, kept for every benchmark of the run.
 struct FrameWorld {
@@ -131,7 +131,7 @@ void BM_SampleWorldFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 
     {
-        TGlNullDispatch counter;
+        TGlCallCounter counter(TGlCallCounter::Mode::Skip);
         w.Frame();
         state.counters["draws/frame"] = double(counter.Draws());
         state.counters["gl calls/frame"] = double(counter.Calls());

@@ -86,9 +86,13 @@ static void PlaceGuide() {
 void ResetWorld() {
     MapObjectList.clear();
     MapItemList.clear();
-    for (IntegerListType* grid :
-         {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
-        for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    // While no list anywhere holds storage every cell list is empty already: the six grids
+    // of a million lists each are not walked (the first time, that walk alone would bring
+    // 24 MB of untouched pages in).
+    if (GetIntegerListStoreFigures().LiveLists > 0)
+        for (IntegerListType* grid : {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells,
+                                      MapAnimalCells, MapCharacterCells})
+            for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
 
     // The whole capacity, whatever the current map's size.
     for (GroundCellType& cell : GroundCellGrid) ResetGroundCell(cell);

@@ -312,7 +312,7 @@ void TMesh::Reset() {
     ScreenWidth = ScreenHeight = ShadowLevel = 0;
     ShadingLimit = 2;
     TintArgs = {-1, -1, -1, -1, 0, 0};
-    std::vector<uint8_t>().swap(TintTable);
+    TintReady = false;
     std::vector<float>().swap(ScratchVertices);
     std::vector<uint32_t>().swap(ScratchColors);
     std::vector<uint8_t>().swap(FileBytes);

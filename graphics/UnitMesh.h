@@ -441,6 +441,10 @@ class TMesh {
                   int32_t textureObject, int32_t skippedPart, uint32_t fadeColor, bool doubledLight);
     void DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
                          bool useFactor, uint32_t factorColor);
+    // Whether DrawMeshBlended of the part with the given texture row and a colour of full
+    // alpha hides what lies behind it wholly: the part is drawn (visible, plain, with its
+    // geometry, a texture that is not passed over) and every texel of the texture is opaque.
+    bool BlendedPartHides(int32_t model, int32_t part, int32_t textureRow);
     void DrawPartTextured(int32_t model, int32_t part, int32_t textureObject);
     void SetShadingLimit(int32_t limit);
     void SelectMaterial(int32_t index);  // 0 or 1
@@ -550,7 +554,7 @@ class TMesh {
     // ---- end of drawing internals ----------------------------------------------------------
 
     std::vector<int32_t> TintArgs{-1, -1, -1, -1, 0, 0};
-    std::vector<uint8_t> TintTable;
+    bool TintReady = false;  // the tint values answer from InitTextures on
     std::vector<float> ScratchVertices;  // part-file vertices, 8 floats each
     std::vector<uint32_t> ScratchColors;
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts

@@ -317,6 +317,16 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
     ApplyDeviceStates(d, BlendedDrawEndBlock);
 }
 
+bool TMesh::BlendedPartHides(int32_t model, int32_t part, int32_t textureRow) {
+    if (!ValidPart(model, part) || part < 1 || !ValidTexture(textureRow) || !D3DDevice) return false;
+    UseMesh(model, true);  // its geometry back from the swap file, as the draw would have it
+    const MeshType& p = PartOf(model, part);
+    if (!p.Visible || p.BlendMode != 0 || p.Vertices.size() < 3) return false;
+    if (TextureList[textureRow].Translucent && !GetTextureDds(textureRow)) return false;  // not drawn
+    TextureInfoType info;
+    return D3DDevice->GetTextureInfo(TextureId(RowImage(textureRow, true)), info) && info.opaque;
+}
+
 void TMesh::DrawPartTextured(int32_t model, int32_t part, int32_t textureObject) {
     if (MeshCallObserver) {
         MeshCallType c;

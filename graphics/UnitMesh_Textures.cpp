@@ -86,20 +86,17 @@ void TMesh::InitTextures(const std::string& rootFolder, int32_t screenWidth, int
     }
     ScratchVertices.reserve(size_t(MaxPartVertices) * 8);
     ScratchColors.reserve(size_t(MaxPartVertices));
-    TintTable.resize(size_t(256) * 65536);
-    for (int i = 0; i < 256; ++i)
-        for (int k = 0; k < 256; ++k)
-            for (int j = 0; j < 256; ++j)
-                TintTable[size_t(i) * 65536 + size_t(k) * 256 + size_t(j)] =
-                    static_cast<uint8_t>((i * k + (255 - i) * j) / 255);
+    TintReady = true;
     ShadowQuadColor = ShadowColor;  // the stencil shade's quad is made on first use in it
     InitDrawing();
     MeshEngineReady = true;
 }
 
+// The tint table's values are worked out when asked for: a table of all 16 M of them would
+// cost the start a block of 16 MB to fill.
 uint8_t TMesh::TintValue(int i, int k, int j) const {
-    if (TintTable.empty() || i < 0 || i > 255 || k < 0 || k > 255 || j < 0 || j > 255) return 0;
-    return TintTable[size_t(i) * 65536 + size_t(k) * 256 + size_t(j)];
+    if (!TintReady || i < 0 || i > 255 || k < 0 || k > 255 || j < 0 || j > 255) return 0;
+    return static_cast<uint8_t>((i * k + (255 - i) * j) / 255);
 }
 
 void TMesh::RegisterTextureFolder(const std::string& folderArgument) {
@@ -283,7 +280,7 @@ void TMesh::TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d,
     LoadTexture(row);
     TextureDataType& t = TextureList[row];
     const size_t n = t.Frames.size();
-    if (n < 2 || !t.Frames[n - 2] || !t.Frames[n - 1] || TintTable.empty()) return;
+    if (n < 2 || !t.Frames[n - 2] || !t.Frames[n - 1] || !TintReady) return;
     TextureLockType source, target;
     if (!LockMeshTexture(t.Frames[n - 2], source)) return;
     if (!LockMeshTexture(t.Frames[n - 1], target)) {
@@ -301,8 +298,7 @@ void TMesh::TintTexture(int32_t row, int32_t a, int32_t b, int32_t c, int32_t d,
             for (int32_t x = 0; x < 256; ++x) {
                 const uint32_t colour = x < 192 ? left : right;
                 for (int ch = 0; ch < 3; ++ch)  // bytes B, G, R
-                    o[4 * x + ch] =
-                        TintTable[size_t(s[4 * x + ch]) * 65536 + ((colour >> (8 * ch)) & 0xFFu) * 256];
+                    o[4 * x + ch] = TintValue(s[4 * x + ch], int((colour >> (8 * ch)) & 0xFFu), 0);
                 o[4 * x + 3] = 255;
             }
         }

@@ -7,6 +7,7 @@
 #include "platform/TextureFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -203,6 +204,8 @@ static uint32_t RenderStateDirty(RenderStateId id) {
     case RenderStateId::FillMode:
     case RenderStateId::CullMode:
         return DirtyBit::Raster;
+    case RenderStateId::ScissorTestEnable:
+        return DirtyBit::Scissor;
     case RenderStateId::ColorWriteEnable:
         return DirtyBit::ColorMask;
     case RenderStateId::StencilEnable:
@@ -267,6 +270,7 @@ static void AddBackBuffer(DrawDeviceData& d, int width, int height) {
     d.state.target = d.backBuffer;
     d.state.depthSurface = d.backBufferDepth;
     d.state.viewport = ViewportType{0, 0, back.width, back.height, 0, 1};
+    d.state.scissor = SpriteRectType{0, 0, back.width, back.height};
 }
 
 std::unique_ptr<TDrawDevice> TDrawDevice::CreateRecording(int width, int height) {
@@ -444,6 +448,13 @@ void TDrawDevice::SetViewport(const ViewportType& viewport) {
     ++d_->groupVersion[GroupScreen];
 }
 ViewportType TDrawDevice::GetViewport() const { return d_->state.viewport; }
+
+void TDrawDevice::SetScissorRect(const SpriteRectType& rect) {
+    if (d_->recording) Log(*d_, DrawRecordKind::ScissorRect, 0, 0, 0).rect = rect;
+    d_->state.scissor = rect;
+    d_->dirty |= DirtyBit::Scissor;
+}
+SpriteRectType TDrawDevice::GetScissorRect() const { return d_->state.scissor; }
 void TDrawDevice::SetGammaRamp(const GammaRampType& ramp) {
     if (d_->recording) Log(*d_, DrawRecordKind::GammaRamp, 0, 0, 0);
     d_->state.gamma = ramp;
@@ -556,6 +567,75 @@ VertexBufferId TDrawDevice::GetStreamSource(int32_t* stride) const {
     return d_->state.stream;
 }
 
+// Widens the drawn bounds by the vertices of a draw: pre-transformed ones are pixels
+// already, the others go through the world, view and projection transforms and the
+// viewport. A vertex at or behind the eye leaves the bounds open.
+static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t count) {
+    auto& b = d.drawnBounds;
+    if (b.unbounded) return;
+    const DeviceStateType& s = d.state;
+    const bool pre = (s.vertexFormat & 0x4) != 0;
+    const auto& t = s.transform;
+    DrawMatrixType m;
+    if (!pre) {
+        DrawMatrixType worldView;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double a = 0;
+                for (int k = 0; k < 4; ++k)
+                    a += double(t[int(TransformId::World)].m[i][k]) * t[int(TransformId::View)].m[k][j];
+                worldView.m[i][j] = float(a);
+            }
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                double a = 0;
+                for (int k = 0; k < 4; ++k)
+                    a += double(worldView.m[i][k]) * t[int(TransformId::Projection)].m[k][j];
+                m.m[i][j] = float(a);
+            }
+    }
+    const ViewportType& vp = s.viewport;
+    for (int32_t v = 0; v < count; ++v) {
+        float p[3];
+        std::memcpy(p, vertices + size_t(v) * size_t(s.streamStride), sizeof p);
+        float x = p[0], y = p[1];
+        if (!pre) {
+            float c[4];
+            for (int j = 0; j < 4; ++j)
+                c[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+            if (!(c[3] > 1e-6f)) {
+                b.unbounded = true;
+                return;
+            }
+            x = float(vp.x) + (c[0] / c[3] + 1) * 0.5f * float(vp.width);
+            y = float(vp.y) + (1 - c[1] / c[3]) * 0.5f * float(vp.height);
+        }
+        if (b.right < b.left) {
+            b.left = b.right = x, b.top = b.bottom = y;
+        } else {
+            b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+        }
+    }
+}
+
+void TDrawDevice::BeginDrawnBounds() { d_->drawnBounds = {true, false, 0, 0, -1, -1}; }
+
+bool TDrawDevice::EndDrawnBounds(SpriteRectType& rect) {
+    auto& b = d_->drawnBounds;
+    b.tracking = false;
+    rect = SpriteRectType{};
+    if (b.unbounded) return false;
+    if (b.right < b.left) return true;  // nothing drawn
+    const auto& target = d_->textures[d_->state.target];
+    auto clampTo = [](float v, int32_t size) { return std::clamp(int32_t(v), 0, size); };
+    rect.left = clampTo(std::floor(b.left) - 1, target.width);
+    rect.top = clampTo(std::floor(b.top) - 1, target.height);
+    rect.right = std::max(rect.left, clampTo(std::ceil(b.right) + 2, target.width));
+    rect.bottom = std::max(rect.top, clampTo(std::ceil(b.bottom) + 2, target.height));
+    return true;
+}
+
 bool TDrawDevice::DrawPrimitive(int32_t startVertex, int32_t triangleCount) {
     const auto& s = d_->state;
     int size = VertexFormatSize(s.vertexFormat);
@@ -567,6 +647,7 @@ bool TDrawDevice::DrawPrimitive(int32_t startVertex, int32_t triangleCount) {
     int64_t first = static_cast<int64_t>(startVertex) * s.streamStride;
     int64_t last = first + (static_cast<int64_t>(triangleCount) * 3 - 1) * s.streamStride + size;
     if (last > static_cast<int64_t>(rec.bytes.size())) return false;
+    if (d_->drawnBounds.tracking) AddDrawnBounds(*d_, rec.bytes.data() + first, triangleCount * 3);
     if (d_->recording) {
         DrawRecordType& r =
             Log(*d_, DrawRecordKind::Draw, 0, startVertex, static_cast<uint32_t>(triangleCount));
@@ -589,6 +670,10 @@ static TextureId NewTextureRow(DrawDeviceData& d) {
     return static_cast<TextureId>(d.textures.size() - 1);
 }
 
+static bool AllOpaque(const std::vector<uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
 static TextureId AddTexture(DrawDeviceData& d, DecodedImageType& image, int32_t imageWidth,
                             int32_t imageHeight, bool renderTarget) {
     TextureId id = NewTextureRow(d);
@@ -600,6 +685,7 @@ static TextureId AddTexture(DrawDeviceData& d, DecodedImageType& image, int32_t 
     rec.imageWidth = imageWidth;
     rec.imageHeight = imageHeight;
     rec.renderTarget = renderTarget;
+    rec.opaque = !renderTarget && AllOpaque(image.levels[0]);
     if (d.recording) {
         rec.pixels = image.levels[0];
         rec.pixelsValid = true;
@@ -658,6 +744,18 @@ TextureId TDrawDevice::CreateTextureFromFile(const std::string& path, std::strin
 
 TextureId TDrawDevice::CreateRenderTarget(int32_t width, int32_t height) {
     if (width < 1 || height < 1 || width > MaxTextureSize || height > MaxTextureSize) return 0;
+    if (d_->gl) {
+        // Cleared to transparent black on the device: no image of zeros is made and sent.
+        const TextureId id = NewTextureRow(*d_);
+        TextureRecordType rec;
+        rec.used = rec.renderTarget = true;
+        rec.width = rec.imageWidth = width;
+        rec.height = rec.imageHeight = height;
+        d_->textures[id] = std::move(rec);
+        GlCreateTexture(*d_, id);
+        GlClearTarget(*d_, id);
+        return id;
+    }
     DecodedImageType image;
     image.width = width;
     image.height = height;
@@ -677,8 +775,8 @@ void TDrawDevice::ReleaseTexture(TextureId texture) {
 bool TDrawDevice::GetTextureInfo(TextureId texture, TextureInfoType& info) const {
     if (!ValidTexture(*d_, texture)) return false;
     const auto& rec = d_->textures[texture];
-    info =
-        TextureInfoType{rec.width, rec.height, rec.levels, rec.imageWidth, rec.imageHeight, rec.renderTarget};
+    info = TextureInfoType{rec.width,       rec.height,       rec.levels, rec.imageWidth,
+                           rec.imageHeight, rec.renderTarget, rec.opaque};
     return true;
 }
 
@@ -705,6 +803,7 @@ void TDrawDevice::UnlockTexture(TextureId texture) {
     auto& rec = d_->textures[texture];
     if (!rec.locked) return;
     rec.locked = false;
+    rec.opaque = !rec.renderTarget && AllOpaque(rec.pixels);
     if (!d_->gl) return;
     DecodedImageType image;
     image.width = rec.width;
@@ -760,7 +859,8 @@ void TDrawDevice::SetRenderTarget(TextureId target) {
     d_->state.target = target;
     const auto& rec = d_->textures[target];
     d_->state.viewport = ViewportType{0, 0, rec.width, rec.height, 0, 1};
-    d_->dirty |= DirtyBit::Target | DirtyBit::Viewport;
+    d_->state.scissor = SpriteRectType{0, 0, rec.width, rec.height};
+    d_->dirty |= DirtyBit::Target | DirtyBit::Viewport | DirtyBit::Scissor;
     ++d_->groupVersion[GroupScreen];
 }
 TextureId TDrawDevice::GetRenderTarget() const { return d_->state.target; }

@@ -93,6 +93,7 @@ enum class RenderStateId : int32_t {
     EmissiveMaterialSource,  // MaterialSourceType
     NormalizeNormals,
     LocalViewer,
+    ScissorTestEnable,  // draws and clears keep inside the scissor rectangle
     Count
 };
 
@@ -215,6 +216,8 @@ struct GammaRampType {
     uint16_t red[256], green[256], blue[256];
 };
 GammaRampType IdentityGammaRamp();
+// The 8-bit level a display shows for a ramp entry: its high byte.
+inline uint8_t GammaLevel(uint16_t entry) { return static_cast<uint8_t>(entry >> 8); }
 
 struct LockedRectType {
     uint8_t* bits = nullptr;  // row 0 is the top row; A8R8G8B8 pixels (B, G, R, A bytes)
@@ -225,6 +228,12 @@ struct TextureInfoType {
     int32_t width = 0, height = 0, levels = 0;
     int32_t imageWidth = 0, imageHeight = 0;  // size in the file before rounding to powers of two
     bool renderTarget = false;
+    bool opaque = false;  // every texel of level 0 has full alpha (a render target: never said)
+};
+
+// A pixel rectangle of a texture or target: left and top included, right and bottom not.
+struct SpriteRectType {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // One entry of the recording device's log.
@@ -244,7 +253,8 @@ enum class DrawRecordKind : int32_t {
     Viewport,
     Clear,
     Draw,
-    GammaRamp
+    GammaRamp,
+    ScissorRect  // rect
 };
 struct DrawRecordType {
     DrawRecordKind kind = DrawRecordKind::Draw;
@@ -258,6 +268,7 @@ struct DrawRecordType {
     int32_t activeStages = 0;       // draw: texture stages in use after the cascade rules
     DrawMatrixType matrix;          // transform set
     std::vector<uint8_t> vertices;  // draw: the bytes of the drawn vertices
+    SpriteRectType rect;            // scissor rectangle set
 };
 
 struct DrawDeviceData;  // the state machine and its back end (DrawDevice_local.h)
@@ -309,6 +320,10 @@ class TDrawDevice {
 
     void SetViewport(const ViewportType& viewport);
     ViewportType GetViewport() const;
+    // The scissor rectangle, in the target's pixels; setting a render target resets it to the
+    // whole target. It acts only while ScissorTestEnable is on.
+    void SetScissorRect(const SpriteRectType& rect);
+    SpriteRectType GetScissorRect() const;
     void SetGammaRamp(const GammaRampType& ramp);
     GammaRampType GetGammaRamp() const;
 
@@ -329,6 +344,12 @@ class TDrawDevice {
     // Draws triangleCount triangles of the triangle list starting at startVertex of the
     // stream; a draw that runs past the buffer's end draws nothing and returns false.
     bool DrawPrimitive(int32_t startVertex, int32_t triangleCount);
+    // The part of the target the draws between the two calls can have covered, in pixels
+    // (a pixel more on each side), so that later work can leave the untouched rest out.
+    // End gives false when that cannot be bounded (a vertex at or behind the eye); an empty
+    // rectangle when nothing was drawn.
+    void BeginDrawnBounds();
+    bool EndDrawnBounds(SpriteRectType& rect);
 
     // Textures. A8R8G8B8 blank textures; levels 0 means a full chain.
     TextureId CreateTexture(int32_t width, int32_t height, int32_t levels, int32_t format);
@@ -375,9 +396,6 @@ class TDrawDevice {
 // (alpha blending SRCALPHA / INVSRCALPHA, alpha test GREATER 0, no culling, lighting and
 // fog off, depth test off, stage 0 texture x diffuse, stage 1 off); End restores every
 // state Begin changed.
-struct SpriteRectType {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
 class TDrawSprite {
   public:
     explicit TDrawSprite(TDrawDevice& device);

@@ -116,6 +116,7 @@ enum AppliedSlot : int {
     AppliedCullFace,
     AppliedPolygonMode,
     AppliedColorMask,
+    AppliedScissorEnable,
     AppliedCount
 };
 
@@ -126,9 +127,10 @@ struct GlBackendType {
     GLuint usedProgram = 0;
     GLuint vao = 0, emptyVao = 0;
     GLuint samplers[DeviceStageCount] = {};
-    GLuint blitProgram = 0, gammaTexture = 0;
+    GLuint blitProgram = 0, copyProgram = 0, gammaTexture = 0;
     GammaRampType uploadedGamma{};
     bool gammaValid = false;
+    bool gammaIdentity = false;  // the uploaded ramp changes no level: the plain copy serves
     std::map<std::pair<TextureId, DepthSurfaceId>, GLuint> framebuffers;
     GLuint boundFramebuffer = 0;
     GLuint boundTexture[DeviceStageCount] = {};
@@ -915,6 +917,12 @@ void ApplyFixedState(DrawDeviceData& d, uint32_t dirty) {
                                                       : GL_FILL;
         if (Changed(gl, AppliedPolygonMode, mode)) glPolygonMode(GL_FRONT_AND_BACK, mode);
     }
+    if (dirty & (DirtyBit::Scissor | DirtyBit::Target)) {
+        const bool scissor = Rs(s, RenderStateId::ScissorTestEnable) != 0;
+        Toggle(gl, AppliedScissorEnable, GL_SCISSOR_TEST, scissor);
+        const SpriteRectType& r = s.scissor;
+        if (scissor) glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    }
     if (dirty & DirtyBit::ColorMask) {
         uint32_t m = Rs(s, RenderStateId::ColorWriteEnable) & ColorWrite::All;
         if (Changed(gl, AppliedColorMask, m))
@@ -944,6 +952,13 @@ void main() {
                   texelFetch(uGamma, ivec2(i.b, 0), 0).b, 1.0);
 }
 )";
+// The same copy without the ramp, for a ramp that changes no level.
+const char* const CopyFragmentShader = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
 
 }  // namespace
 
@@ -963,17 +978,21 @@ bool GlCreate(DrawDeviceData& d, std::string& error) {
     glBindVertexArray(d.gl->vao);
     glGenSamplers(DeviceStageCount, d.gl->samplers);
     for (int i = 0; i < DeviceStageCount; ++i) glBindSampler(i, d.gl->samplers[i]);
+    // The window's two programs: the back buffer through the gamma ramp, and a plain copy.
     d.gl->blitProgram = LinkProgram(BlitVertexShader, BlitFragmentShader);
-    if (!d.gl->blitProgram) {
-        error = "the window blit program failed to build";
+    d.gl->copyProgram = LinkProgram(BlitVertexShader, CopyFragmentShader);
+    if (!d.gl->blitProgram || !d.gl->copyProgram) {
+        error = "the window's copy programs failed to build";
         return false;
     }
-    glUseProgram(d.gl->blitProgram);
-    glUniform1i(glGetUniformLocation(d.gl->blitProgram, "uScene"), 0);
-    glUniform1i(glGetUniformLocation(d.gl->blitProgram, "uGamma"), 1);
+    for (GLuint program : {d.gl->blitProgram, d.gl->copyProgram}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "uScene"), 0);
+        glUniform1i(glGetUniformLocation(program, "uGamma"), 1);  // -1, and nothing set, in the copy
+    }
     glGenTextures(1, &d.gl->gammaTexture);
     glBindTexture(GL_TEXTURE_2D, d.gl->gammaTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 256, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glUseProgram(0);
     GlCreateTexture(d, d.backBuffer);
@@ -995,6 +1014,7 @@ void GlDestroy(DrawDeviceData& d) {
     for (size_t i = 1; i < d.depthSurfaces.size(); ++i)
         if (d.depthSurfaces[i].glRenderbuffer) glDeleteRenderbuffers(1, &d.depthSurfaces[i].glRenderbuffer);
     if (d.gl->blitProgram) glDeleteProgram(d.gl->blitProgram);
+    if (d.gl->copyProgram) glDeleteProgram(d.gl->copyProgram);
     if (d.gl->gammaTexture) glDeleteTextures(1, &d.gl->gammaTexture);
     glDeleteSamplers(DeviceStageCount, d.gl->samplers);
     glDeleteVertexArrays(1, &d.gl->vao);
@@ -1102,9 +1122,17 @@ void GlReleaseDepthSurface(DrawDeviceData& d, DepthSurfaceId id) {
 void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     ApplyTarget(d);
     ApplyViewport(d);
+    // A clear keeps inside the viewport, and inside the scissor rectangle while it is on.
     const ViewportType& vp = d.state.viewport;
+    int32_t left = vp.x, top = vp.y, right = vp.x + std::max(0, vp.width),
+            bottom = vp.y + std::max(0, vp.height);
+    if (Rs(d.state, RenderStateId::ScissorTestEnable)) {
+        const SpriteRectType& r = d.state.scissor;
+        left = std::max(left, r.left), top = std::max(top, r.top);
+        right = std::min(right, r.right), bottom = std::min(bottom, r.bottom);
+    }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, std::max(0, vp.width), std::max(0, vp.height));
+    glScissor(left, top, std::max(0, right - left), std::max(0, bottom - top));
     GLbitfield mask = 0;
     if (flags & ClearFlag::Target) {
         float c[4];
@@ -1126,10 +1154,23 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
     if (mask) glClear(mask);
     glDisable(GL_SCISSOR_TEST);
     d.gl->applied[AppliedColorMask] = d.gl->applied[AppliedDepthMask] = 0xFFFFFFFFu;
-    d.gl->applied[AppliedStencilWriteMask] = 0xFFFFFFFFu;
-    d.dirty |= DirtyBit::ColorMask | DirtyBit::Depth | DirtyBit::Stencil;
+    d.gl->applied[AppliedStencilWriteMask] = d.gl->applied[AppliedScissorEnable] = 0xFFFFFFFFu;
+    d.dirty |= DirtyBit::ColorMask | DirtyBit::Depth | DirtyBit::Stencil | DirtyBit::Scissor;
     d.dirty &= ~DirtyBit::Viewport;
     d.textures[d.state.target].pixelsValid = false;
+}
+
+void GlClearTarget(DrawDeviceData& d, TextureId id) {
+    const auto& rec = d.textures[id];
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(d, id, 0));
+    d.gl->boundFramebuffer = 0xFFFFFFFFu;
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, rec.width, rec.height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d.gl->applied[AppliedColorMask] = d.gl->applied[AppliedScissorEnable] = 0xFFFFFFFFu;
+    d.dirty |= DirtyBit::Target | DirtyBit::Viewport | DirtyBit::ColorMask | DirtyBit::Scissor;
 }
 
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount) {
@@ -1181,16 +1222,21 @@ void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels
 void GlPresent(DrawDeviceData& d) {
     GlBackendType& gl = *d.gl;
     if (!gl.gammaValid || std::memcmp(&gl.uploadedGamma, &d.state.gamma, sizeof(GammaRampType)) != 0) {
-        uint16_t rgb[256 * 3];
+        // A display takes the high byte of each ramp entry, as a video card's table does; a
+        // ramp whose high bytes are the levels themselves (the game's plain ramp, i x 256)
+        // changes nothing, and the window then gets a plain copy.
+        uint8_t rgb[256 * 3];
+        gl.gammaIdentity = true;
         for (int i = 0; i < 256; ++i) {
-            rgb[i * 3 + 0] = d.state.gamma.red[i];
-            rgb[i * 3 + 1] = d.state.gamma.green[i];
-            rgb[i * 3 + 2] = d.state.gamma.blue[i];
+            rgb[i * 3 + 0] = GammaLevel(d.state.gamma.red[i]);
+            rgb[i * 3 + 1] = GammaLevel(d.state.gamma.green[i]);
+            rgb[i * 3 + 2] = GammaLevel(d.state.gamma.blue[i]);
+            for (int k = 0; k < 3; ++k) gl.gammaIdentity = gl.gammaIdentity && rgb[i * 3 + k] == i;
         }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, gl.gammaTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, rgb);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl.uploadedGamma = d.state.gamma;
         gl.gammaValid = true;
@@ -1208,8 +1254,9 @@ void GlPresent(DrawDeviceData& d) {
     glDisable(GL_SCISSOR_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(gl.blitProgram);
-    gl.usedProgram = gl.blitProgram;
+    const GLuint program = gl.gammaIdentity ? gl.copyProgram : gl.blitProgram;
+    glUseProgram(program);
+    gl.usedProgram = program;
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.textures[d.backBuffer].glTexture);

@@ -19,7 +19,8 @@ constexpr int TransformCount = static_cast<int>(TransformId::Count);
 namespace DirtyBit {
 constexpr uint32_t ProgramKey = 1u << 0, Blend = 1u << 1, Depth = 1u << 2, Stencil = 1u << 3,
                    Raster = 1u << 4, ColorMask = 1u << 5, Textures = 1u << 6, Samplers = 1u << 7,
-                   Target = 1u << 8, Viewport = 1u << 9, Stream = 1u << 10, All = 0xFFFFFFFFu;
+                   Target = 1u << 8, Viewport = 1u << 9, Stream = 1u << 10, Scissor = 1u << 11,
+                   All = 0xFFFFFFFFu;
 }
 // Uniform groups: each has a version that rises on change; programs upload on mismatch.
 enum UniformGroup : int {
@@ -45,6 +46,7 @@ struct DeviceStateType {
     std::array<bool, DeviceLightCount> lightEnabled{};
     MaterialType material;
     ViewportType viewport;
+    SpriteRectType scissor;
     GammaRampType gamma;
     uint32_t vertexFormat = 0;
     VertexBufferId stream = 0;
@@ -57,6 +59,7 @@ struct TextureRecordType {
     bool used = false;
     int32_t width = 0, height = 0, levels = 1, imageWidth = 0, imageHeight = 0;
     bool renderTarget = false, backBuffer = false, locked = false;
+    bool opaque = false;           // as TextureInfoType says
     std::vector<uint32_t> pixels;  // level 0 ARGB, top row first; in GL kept only once locked
     bool pixelsValid = false;
     uint32_t clearColor = 0;  // recording: what the last clear left
@@ -90,6 +93,10 @@ struct DrawDeviceData {
     bool recording = true;
     std::vector<DrawRecordType> log;
     uint32_t dirty = DirtyBit::All;
+    struct DrawnBoundsType {  // BeginDrawnBounds .. EndDrawnBounds
+        bool tracking = false, unbounded = false;
+        float left = 0, top = 0, right = 0, bottom = 0;  // right < left: nothing drawn yet
+    } drawnBounds;
     std::array<uint32_t, GroupCount> groupVersion{};
     GlBackendType* gl = nullptr;
     TPlatformWindow* window = nullptr;
@@ -113,6 +120,7 @@ void GlReleaseBuffer(DrawDeviceData& d, VertexBufferId id);
 void GlCreateDepthSurface(DrawDeviceData& d, DepthSurfaceId id);
 void GlReleaseDepthSurface(DrawDeviceData& d, DepthSurfaceId id);
 void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+void GlClearTarget(DrawDeviceData& d, TextureId id);  // a whole target to transparent black
 void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount);
 void GlPresent(DrawDeviceData& d);
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels);  // top-down ARGB

@@ -1,9 +1,11 @@
 #include "platform/PlatformFramework.h"
 
 #include "platform/DrawDevice.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformIcon_local.h"
 #include "platform/PlatformInputScript.h"
 #include "platform/PlatformKeys.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformKeys_local.h"
 #include "platform/PlatformText.h"
 #include "platform/PlatformTime.h"
@@ -11,11 +13,17 @@
 
 #include <SDL.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -162,6 +170,8 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             if (!ReadFileName(argc, argv, i, options.DialogScreenshotFile, error)) return false;
         } else if (arg == "--startup-report") {
             if (!ReadFileName(argc, argv, i, options.StartupReportFile, error)) return false;
+        } else if (arg == "--frame-report") {
+            if (!ReadFileName(argc, argv, i, options.FrameReportFile, error)) return false;
         } else if (arg == "--input-script") {
             if (!ReadFileName(argc, argv, i, options.InputScriptFile, error)) return false;
         } else if (arg == "--state-report") {
@@ -189,6 +199,7 @@ std::string PlatformHelpText() {
            "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
+           "  --frame-report F             write the main loop's frame rate, draws and GL calls to F\n"
            "  --input-script F             replay the keys, buttons and cursor positions of F by frame:\n"
            "                               one event a line, '#' comments, frames from 1 never going back:\n"
            "                                 FRAME key down|up KEY   (a code 0..999 or a key name: Up, F3)\n"
@@ -204,6 +215,21 @@ std::string PlatformHelpText() {
 const PlatformOptionsType& PlatformOptions() { return Options; }
 
 // Start and end -------------------------------------------------------------------------
+
+// Drivers that draw into memory only: nobody sees what they show.
+static bool VideoDriverHasScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+// The caller chose the video driver by name (SDL reads the variable of the hint's name).
+static bool VideoDriverNamed() {
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return named && *named;
+}
+static const char* const NoDisplayText =
+    "Quillmoor needs a display to show its window: neither DISPLAY nor WAYLAND_DISPLAY names one.\n"
+    "To run without a display, name the offscreen drivers and the frames to run, for example:\n"
+    "  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy quillmoor --start --quit-after-frame 600\n";
 
 static void RestoreScreenSaverAtExit() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_EnableScreenSaver();
@@ -221,6 +247,7 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
         exitCode = 0;
         return false;
     }
+    PlatformPrepareMemory();
     std::vector<InputEventType> script;
     if (!Options.InputScriptFile.empty() && !LoadInputScript(Options.InputScriptFile, script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -234,6 +261,14 @@ bool PlatformInit(int argc, const char* const* argv, int& exitCode) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Quillmoor: the video system did not start: %s\n", SDL_GetError());
         exitCode = 2;
+        return false;
+    }
+    if (!VideoDriverHasScreen() && !VideoDriverNamed()) {
+        // SDL falls back to a driver without a screen when there is no display: the start
+        // dialog and the window would then wait for a player who can never see them.
+        std::fputs(NoDisplayText, stderr);
+        SDL_Quit();
+        exitCode = 1;
         return false;
     }
     VideoStarted = true;
@@ -296,8 +331,7 @@ void PlatformScreenSaver(bool on) {
 
 void PlatformShowError(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy")
+    if (VideoDriverHasScreen())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), SdlWindow());
 }
 
@@ -552,8 +586,73 @@ static void PumpMessages() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+// The frame report: how fast the main loop ran by the wall clock and the processor, on how
+// many processors and under what load, and what it sent to GL.
+namespace {
+struct FrameReportType {
+    std::unique_ptr<TGlCallCounter> Counter;
+    std::chrono::steady_clock::time_point Start;
+    double ProcessorStart = 0, ThreadStart = 0;
+};
+
+double ThreadProcessorSeconds() {  // of the calling thread alone
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void StartFrameReport(FrameReportType& report) {
+    report.Counter = std::make_unique<TGlCallCounter>(TGlCallCounter::Mode::PassThrough);
+    report.ProcessorStart = ProcessorSeconds();
+    report.ThreadStart = ThreadProcessorSeconds();
+    report.Start = std::chrono::steady_clock::now();
+}
+
+void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::string& path) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - report.Start).count();
+    const double processor = ProcessorSeconds() - report.ProcessorStart;
+    const double ownThread = ThreadProcessorSeconds() - report.ThreadStart;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    double load[1] = {0};
+    if (getloadavg(load, 1) != 1) load[0] = -1;
+    const double perFrame = frames > 0 ? 1.0 / frames : 0;
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "Quillmoor: could not write the frame report %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(file,
+                 "Frame report (the main loop, after start-up)\n\n"
+                 "frames                  %d\n"
+                 "wall seconds            %.3f\n"
+                 "frames per second       %.2f\n"
+                 "processor seconds       %.3f (all threads, user and system)\n"
+                 "main thread seconds     %.3f (the frame loop's own thread)\n"
+                 "processors allowed      %d\n"
+                 "load average (1 min)    %.2f\n"
+                 "draws per frame         %.1f (the window's own copy included)\n"
+                 "GL calls per frame      %.1f (the draw path's)\n",
+                 int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, ownThread, processors, load[0],
+                 double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame);
+    std::fclose(file);
+}
+}  // namespace
+
 int PlatformMainLoop() {
     if (!Window.IsOpen() || !DeviceCreated) return ExitCode ? ExitCode : 1;
+    FrameReportType report;
+    if (!Options.FrameReportFile.empty()) StartFrameReport(report);
+    const int32_t firstFrame = FrameCount;
     uint32_t lastTicks = PlatformTicks();
     const uint32_t startTicks = lastTicks;
     while (!QuitPosted) {
@@ -581,13 +680,17 @@ int PlatformMainLoop() {
         Device->Present();
         if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
     }
+    if (report.Counter) {
+        WriteFrameReport(report, FrameCount - firstFrame, Options.FrameReportFile);
+        report.Counter.reset();
+    }
     SetPlatformMessagePump(nullptr);
     return ExitCode;
 }
 
 // Cursor --------------------------------------------------------------------------------
 //
-// Drivers without a pointer (offscreen, dummy, as tests and CI run) have no cursor to read
+// Drivers without a screen (offscreen, dummy, as tests and CI run) have no cursor to read
 // back: reading one there gives a fixed point whatever the last warp said, so a mouse look
 // that returns the cursor to the window centre would find it away from the centre every
 // frame and turn the camera for ever. There a warp sets a virtual cursor and a read returns
@@ -595,17 +698,12 @@ int PlatformMainLoop() {
 
 namespace {
 int32_t VirtualCursorX = 0, VirtualCursorY = 0;
-
-bool DriverHasPointer() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
-}
 }  // namespace
 
 void PlatformGetCursorPos(int32_t& x, int32_t& y) {
     x = VirtualCursorX;
     y = VirtualCursorY;
-    if (!Window.IsOpen() || !DriverHasPointer()) return;
+    if (!Window.IsOpen() || !VideoDriverHasScreen()) return;
     int cx = 0, cy = 0;
     if (SDL_GetMouseFocus() == SdlWindow()) {
         SDL_GetMouseState(&cx, &cy);

@@ -98,6 +98,7 @@ struct PlatformOptionsType {
     std::string ScreenshotFile;
     std::string DialogScreenshotFile;  // the start dialog as last drawn
     std::string StartupReportFile;     // the program writes its start-up report there
+    std::string FrameReportFile;       // the main loop writes its frame rate and counts there
     std::string InputScriptFile;       // keys, buttons and cursor by frame, replayed (PlatformInputScript.h)
     std::string StateReportFile;       // the program writes its state at exit there
     std::string ScriptTraceFile;       // the program traces every script run there

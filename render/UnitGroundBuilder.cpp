@@ -162,6 +162,8 @@ class RegionBuild {
     // Water as the layers note it (a patch by its points' own height values), or with the
     // ground switched off, by the cells' corners alone.
     bool HasWater(bool layered) const { return layered ? water_ : cornerWater_; }
+    // The box round the cells' corners; low above high when the region holds no cell.
+    void Box(float low[3], float high[3]) const;
 
   private:
     void AddPlain(LayerWriter& out, const CellEntryType& cell, bool blended, uint8_t rotation);
@@ -479,12 +481,25 @@ const MapGrounDensityItemType* CellPatch(int32_t column, int32_t row) {
     return &p;
 }
 
+void RegionBuild::Box(float low[3], float high[3]) const {
+    low[0] = low[1] = low[2] = 1;
+    high[0] = high[1] = high[2] = 0;
+    if (corners_.empty()) return;
+    const int32_t cornerRows = int32_t(corners_.size()) / cornerColumns_;
+    low[0] = CellLeftX(cornerLeft_), high[0] = CellLeftX(cornerLeft_ + cornerColumns_ - 1);
+    low[2] = CellTopZ(cornerTop_ + cornerRows - 1), high[2] = CellTopZ(cornerTop_);
+    low[1] = high[1] = corners_[0].Height;
+    for (const CornerType& k : corners_)
+        low[1] = std::min(low[1], k.Height), high[1] = std::max(high[1], k.Height);
+}
+
 void BuildRegionGround(int32_t column, int32_t row) {
     const int32_t record = RegionRecord(column, row);
     if (record < 0) return;
     MapRegionItemType& r = MapRegionCache[record];
     RegionBuild build(column, row);
     if (GroundEnabled) build.BuildLayers(record);
+    build.Box(r.BoxLow, r.BoxHigh);
     r.HasWater = build.HasWater(/*layered=*/GroundEnabled);
     r.Built = true;
     if (GroundEnabled) {

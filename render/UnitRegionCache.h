@@ -19,6 +19,9 @@ struct MapRegionItemType {  // one cache record
     bool HasWater = false;  // a corner of one of its cells lies below the water level
     int32_t Shade = -1;     // GroundShadeList row of its shade layer, -1 none; kept in maps and saved games
     std::vector<RegionBatchEntry> Entries;
+    // The box (x, y, z) round its cells' corners as built: the shade and shadow surface lies
+    // inside it; low above high when the region holds no cell.
+    float BoxLow[3] = {1, 1, 1}, BoxHigh[3] = {0, 0, 0};
     int32_t UseCount = -400;  // -400..400
 };
 

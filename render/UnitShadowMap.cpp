@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
@@ -118,6 +120,109 @@ template <typename Visit> void ForEachRegionInView(Visit visit) {
             if (MapRegionCache[row * RegionCountX + column].InView) visit(column, row);
 }
 
+// A part of the light's frame, in its -1..1 view (y up): where the map can hold anything.
+struct FramePartType {
+    float Left = -1, Right = 1, Bottom = -1, Top = 1;
+};
+// The whole frame, a little widened so that the filtered edge texels are kept in.
+constexpr FramePartType WholeFrame{-1.01f, 1.01f, -1.01f, 1.01f};
+
+// The part of the frame a rectangle of map texels covers, two texels more on each side for
+// the filtering of its edge texels.
+FramePartType FramePartOf(const SpriteRectType& texels, int32_t width, int32_t height) {
+    const float w = float(width), h = float(height);
+    return {2 * float(texels.left - 2) / w - 1, 2 * float(texels.right + 2) / w - 1,
+            1 - 2 * float(texels.bottom + 2) / h, 1 - 2 * float(texels.top - 2) / h};
+}
+
+bool RectEmpty(const SpriteRectType& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Whether the map projected from the light can reach a region's ground. Outside the part of
+// the frame where the map holds anything its texels are clear (and past the frame the
+// BORDER texel is), and the blend leaves the ground as it was: a region whose box lies
+// wholly beyond one edge of that part, in front of the light, is left out. A box reaching
+// behind the light is kept: the projection folds over there.
+bool RegionUnderLight(const MapRegionItemType& r, const MatrixType& lightClip, const FramePartType& part) {
+    if (r.BoxLow[0] > r.BoxHigh[0]) return false;  // no cells, no ground
+    int32_t left = 0, right = 0, above = 0, below = 0;
+    for (int32_t corner = 0; corner < 8; ++corner) {
+        const float p[3] = {corner & 1 ? r.BoxHigh[0] : r.BoxLow[0], corner & 2 ? r.BoxHigh[1] : r.BoxLow[1],
+                            corner & 4 ? r.BoxHigh[2] : r.BoxLow[2]};
+        float clip[4];
+        for (int32_t j = 0; j < 4; ++j)
+            clip[j] = p[0] * lightClip.m[0][j] + p[1] * lightClip.m[1][j] + p[2] * lightClip.m[2][j] +
+                      lightClip.m[3][j];
+        if (!(clip[3] > 0)) return true;
+        left += clip[0]<part.Left * clip[3], right += clip[0]> part.Right * clip[3];
+        below += clip[1]<part.Bottom * clip[3], above += clip[1]> part.Top * clip[3];
+    }
+    return left < 8 && right < 8 && below < 8 && above < 8;
+}
+
+// The clip coordinates (x, y, z, w) of a world point under a view-projection matrix.
+void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]) {
+    for (int32_t j = 0; j < 4; ++j) clip[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+}
+
+// The part of the target in which the projected map can reach ground lying between two
+// heights: the part of the light's frame where the map holds anything, cut by those
+// heights, a solid of eight corners, cut again where it passes behind the eye and seen from the eye,
+// with a pixel more on each side. False when that cannot be bounded: the light not above
+// the ground, or an edge of the frame that does not go down to it. (Above the ground,
+// nothing behind the light reaches it.)
+bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip, const FramePartType& part,
+                         float low, float high, int32_t width, int32_t height, SpriteRectType& rect) {
+    constexpr float Nearest = 1e-3f;
+    const Vector3Type light = LightCamera.Position;
+    if (!(light.y > high) || low > high) return false;
+    auto column = [&](int32_t j) { return Vector3(lightClip.m[0][j], lightClip.m[1][j], lightClip.m[2][j]); };
+    const Vector3Type cx = column(0), cy = column(1), cw = column(3);
+    // The corners, round the frame at the lower height (0 to 3), then at the upper (4 to 7).
+    const float frame[4][2] = {
+        {part.Left, part.Bottom}, {part.Right, part.Bottom}, {part.Right, part.Top}, {part.Left, part.Top}};
+    float corner[8][4];
+    for (int32_t k = 0; k < 4; ++k) {
+        // The edge is where the planes x = sx w and y = sy w meet, on the side where w grows.
+        Vector3Type edge = VectorCross(VectorSubtract(cx, VectorScale(cw, frame[k][0])),
+                                       VectorSubtract(cy, VectorScale(cw, frame[k][1])));
+        if (VectorDot(edge, cw) < 0) edge = VectorNegate(edge);
+        if (!(edge.y < -1e-4f * VectorLength(edge))) return false;
+        for (int32_t level = 0; level < 2; ++level) {
+            const float y = level == 0 ? low : high;
+            ClipOf(eyeClip, VectorAdd(light, VectorScale(edge, (y - light.y) / edge.y)),
+                   corner[k + 4 * level]);
+        }
+    }
+    float left = float(width), top = float(height), right = 0, bottom = 0;
+    auto take = [&](const float c[4]) {
+        const float px = (c[0] / c[3] + 1) * 0.5f * float(width),
+                    py = (1 - c[1] / c[3]) * 0.5f * float(height);
+        left = std::min(left, px), right = std::max(right, px);
+        top = std::min(top, py), bottom = std::max(bottom, py);
+    };
+    for (const auto& c : corner)
+        if (c[3] >= Nearest) take(c);
+    // Where an edge of the solid passes behind the eye, the point where it does so.
+    const int32_t edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                  {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& e : edges) {
+        const float *a = corner[e[0]], *b = corner[e[1]];
+        if ((a[3] < Nearest) == (b[3] < Nearest)) continue;
+        const float t = (Nearest - a[3]) / (b[3] - a[3]);
+        float c[4];
+        for (int32_t j = 0; j < 4; ++j) c[j] = a[j] + (b[j] - a[j]) * t;
+        c[3] = Nearest;
+        take(c);
+    }
+    left = std::clamp(left, -1.0f, float(width)), right = std::clamp(right, -1.0f, float(width));
+    top = std::clamp(top, -1.0f, float(height)), bottom = std::clamp(bottom, -1.0f, float(height));
+    rect.left = std::clamp(int32_t(std::floor(left)) - 1, 0, width);
+    rect.top = std::clamp(int32_t(std::floor(top)) - 1, 0, height);
+    rect.right = std::clamp(int32_t(std::ceil(right)) + 1, rect.left, width);
+    rect.bottom = std::clamp(int32_t(std::ceil(bottom)) + 1, rect.top, height);
+    return true;
+}
+
 // The caster tests of the map: a visible object whose display type casts into the map and
 // whose own type is shown. Returns its level of detail, -1 when it is not a caster.
 int32_t CasterLevel(int32_t object) {
@@ -218,6 +323,35 @@ uint32_t ShadowForceOp(int32_t force) {
     return TextureOp::Modulate;
 }
 
+// The ground of the regions the map can reach, the map laid over it from the light, drawn
+// only inside the part of the target where the part of the map that holds anything can
+// reach that ground.
+void DrawProjectedGround(TDrawDevice& d, const FramePartType& part) {
+    const MatrixType lightClip = Then(EyeMatrices[LightView], EyeMatrices[LightProjection]);
+    std::vector<std::pair<int32_t, int32_t>> reached;
+    float low = 0, high = 0;
+    ForEachRegionInView([&](int32_t column, int32_t row) {
+        const MapRegionItemType& r = MapRegionCache[row * RegionCountX + column];
+        if (!RegionUnderLight(r, lightClip, part)) return;
+        low = reached.empty() ? r.BoxLow[1] : std::min(low, r.BoxLow[1]);
+        high = reached.empty() ? r.BoxHigh[1] : std::max(high, r.BoxHigh[1]);
+        reached.emplace_back(column, row);
+    });
+    if (reached.empty()) return;
+    const ViewportType viewport = d.GetViewport();
+    SpriteRectType reach;
+    const bool bounded =
+        ShadowReachOnScreen(lightClip, Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]), part, low,
+                            high, viewport.width, viewport.height, reach);
+    if (bounded) {
+        if (reach.right <= reach.left || reach.bottom <= reach.top) return;
+        d.SetScissorRect(reach);
+        d.SetRenderState(RS::ScissorTestEnable, 1);
+    }
+    for (const auto& [column, row] : reached) DrawRegionGround(column, row, 2, ShadowMap2Texture);
+    if (bounded) d.SetRenderState(RS::ScissorTestEnable, 0);
+}
+
 void LeaveStates(TDrawDevice& d, float savedFar) {
     Camera.SetCameraFar(savedFar);
     ViewDistance = SystemSettings.VIEWDISTMAX;
@@ -251,13 +385,12 @@ void DrawShadowMap() {
     Camera.SetCameraFov(lightObject ? LightSourceFieldOfView : DefaultLightFieldOfView, LightCameraAspect);
     Camera.SetCameraFar(ShadowMapFar);
     ViewDistance = ShadowMapFar;
-    // 3. States; the ground goes in with every colour channel off, so it leaves no trace.
+    // 3. States. The ground would go in with every colour channel and depth writes off, so
+    // it would leave no trace in either map: it is not drawn.
     ApplyDeviceStates(d, CasterStates);
     Light.EnableLighting();
-    d.SetRenderState(RS::ColorWriteEnable, 0);
-    ForEachRegionInView([](int32_t column, int32_t row) { DrawRegionGround(column, row, 2, 0); });
-    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::Alpha);
     d.SetRenderState(RS::BlendOp, BlendOperation::Max);  // overlapping silhouettes keep the darkest
+    d.BeginDrawnBounds();  // what the casters cover: the rest of the map stays clear
     // 4. Map objects around the eye's region.
     if (ShadowGroup[3] && RenderGroup[2]) DrawObjectCasters();
     // 5. Map items near the eye.
@@ -268,14 +401,45 @@ void DrawShadowMap() {
                        /*reflectionPass=*/false);
     if (ShadowGroup[0] && RenderGroup[0])
         DrawMainCharacter(L.Position, L.Direction, L.Up, /*shadowPass=*/true, /*reflectionPass=*/false);
+    SpriteRectType first;
+    const bool firstBounded = d.EndDrawnBounds(first);
+    const bool firstClear = firstBounded && RectEmpty(first);
     // 7. The second map: a copy of the first plus the near objects' shadow parts.
     d.SetRenderTarget(ShadowMap2Surface);
     d.SetDepthStencilSurface(ShadowMapDepthSurface);
     d.Clear(ClearFlag::Target, 0x00000000u, 1.0f, 0);
-    Mesh.DrawShadowMapQuad(-1, ShadowMapTexture);
+    // A texel of the copy takes the first map's texel and its left and upper neighbours, the
+    // neighbours wrapping round to the last column and row: clear texels give clear ones. So
+    // the copy is drawn only over what the casters covered and a texel more to the right and
+    // below, unless they reached the last column or row, and not at all over a clear map.
+    const int32_t width = d.GetViewport().width, height = d.GetViewport().height;
+    const bool copyCut = firstBounded && first.right < width && first.bottom < height;
+    SpriteRectType second = firstClear ? SpriteRectType{}
+                            : copyCut
+                                ? SpriteRectType{first.left, first.top, first.right + 1, first.bottom + 1}
+                                : SpriteRectType{0, 0, width, height};
+    if (!firstClear) {
+        if (copyCut) {
+            d.SetScissorRect(second);
+            d.SetRenderState(RS::ScissorTestEnable, 1);
+        }
+        Mesh.DrawShadowMapQuad(-1, ShadowMapTexture);
+        d.SetRenderState(RS::ScissorTestEnable, 0);
+    }
     ApplyDeviceStates(d, CasterStates);
     d.SetRenderState(RS::BlendOp, BlendOperation::Max);
+    d.BeginDrawnBounds();
     DrawShadowPartCasters();
+    SpriteRectType parts;
+    const bool secondBounded = d.EndDrawnBounds(parts) && (firstClear || copyCut);
+    if (secondBounded && !RectEmpty(parts))
+        second =
+            RectEmpty(second)
+                ? parts
+                : SpriteRectType{std::min(second.left, parts.left), std::min(second.top, parts.top),
+                                 std::max(second.right, parts.right), std::max(second.bottom, parts.bottom)};
+    // Where the second map holds anything: the projected ground needs no more.
+    const FramePartType part = secondBounded ? FramePartOf(second, width, height) : WholeFrame;
     // 8. Closing states.
     const std::array closing = JoinStates(
         StageOps(0, TextureOp::Modulate, TextureArg::Diffuse, ShadowForceOp(SystemSettings.SHADOWFORCE),
@@ -293,9 +457,7 @@ void DrawShadowMap() {
     ApplyDeviceStates(d, ProjectedGroundStates);
     Light.DisableLighting();
     Mesh.SetShadingLimit(1);
-    if (GroundEnabled)
-        ForEachRegionInView(
-            [](int32_t column, int32_t row) { DrawRegionGround(column, row, 2, ShadowMap2Texture); });
+    if (GroundEnabled && !(secondBounded && RectEmpty(second))) DrawProjectedGround(d, part);
     ApplyDeviceStates(d, AfterProjectedGroundStates);
 }
 

@@ -51,7 +51,10 @@ void Place(int32_t model, const Vector3Type& at, const Vector3Type& direction, c
     Mesh.SetPartOrientation(model, 0, direction, up);
 }
 
+// A layer is blended by the alpha of its colour and writes no depth: one whose colour has
+// no alpha (a hidden layer, the night layer by day) would change no pixel, so it is left out.
 void DrawLayer(int32_t model, int32_t part, uint32_t colour) {
+    if ((colour >> 24) == 0) return;
     Mesh.DrawMeshBlended(model, part, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/true,
                          colour);
 }
@@ -92,15 +95,19 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
         Place(dome, origin, forward, upward);
         Camera.SetCameraFar(SkyFarDistance);
 
+        // Clouds drawn whole over the dome hide the back and night layers on it, which then
+        // are not drawn (everything else about those layers is done as usual).
+        const bool cloudsHide = SkySwitches.CloudLayer && (shown(hideLow, SkyLayerColor()) >> 24) == 0xFF &&
+                                Mesh.BlendedPartHides(dome, 1, ListRow(SkyDayTextures, SkyFrom));
         const uint32_t day = DayDiffuseColor(0xFFFFFFFFu);
         Mesh.SetPartTextures(dome, 1, ListRow(SkyBackTextures, SkyBackIndex), -1);
         if (SkySwitches.LayerDrift) WriteCoords(dome, sky.LayerCoords);
         fogTo(dome);
-        DrawLayer(dome, 1, shown(hideHigh, day));
+        if (!cloudsHide) DrawLayer(dome, 1, shown(hideHigh, day));
 
         Mesh.SetPartTextures(dome, 1, ListRow(SkyNightTextures, SkyNightIndex), -1);
         WriteCoords(dome, sky.NightCoords);
-        DrawLayer(dome, 1, shown(hideHigh, NightSkyColor()));
+        if (!cloudsHide) DrawLayer(dome, 1, shown(hideHigh, NightSkyColor()));
 
         if (!SkyFogEnabled && SunEnabled) {
             Vector3Type P;

@@ -1,5 +1,6 @@
 #include "render/UnitWater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -433,6 +434,46 @@ void GetReflectionMatrices(MatrixType& view, MatrixType& projection) {
     projection = ReflectionProjection;
 }
 
+namespace {
+
+// The part of the reflection the water can show. A point of the water plane seen on the
+// screen is seen from the mirrored eye at the same side and depth and at the opposite height
+// in its view, so it falls within the screen's frame scaled by the ratio of the two
+// projections (the water is drawn with the eye's field of view of pi/3). The waves lift the
+// water off the plane by at most their amplitude, which moves the point by a bound that grows
+// as the eye nears the plane, and the caustic layer's bump moves the look-up by at most 0.05.
+// Drawn only there (and a texel more), the water shows the reflection exactly as if it had
+// been drawn whole. Unbounded (false) with a mirror object or the bump layer, which read the
+// reflection elsewhere, or with the eye too near the plane.
+bool ReflectionReach(float planeHeight, const Vector3Type& eye, SpriteRectType& rect) {
+    if (MirrorObject >= 0 || WaterSettings.BumpOn || !D3DDevice) return false;
+    const float cot = 1 / std::tan(DefaultEyeFieldOfView / 2);
+    const float eyeX =
+        std::fabs(float(ScreenHeight) / float(std::max(ScreenWidth, 1)) * cot * ProjectionScaleX);
+    const float eyeY = cot, mirrorX = std::fabs(ReflectionProjection.m[0][0]),
+                mirrorY = std::fabs(ReflectionProjection.m[1][1]);
+    if (!(eyeX > 0 && eyeY > 0)) return false;
+    // The nearest water point seen lies at least this deep in the eye's view.
+    const float amplitude = std::fabs(WaveAmplitude), lift = 2 * amplitude;
+    const float depth =
+        (std::fabs(eye.y - planeHeight) - amplitude) / std::sqrt(1 + 1 / (eyeX * eyeX) + 1 / (eyeY * eyeY));
+    if (!(depth > lift + 0.1f)) return false;
+    constexpr float Bump = 2 * 0.05f;  // in the view's -1..1 span
+    const float reachX = mirrorX / eyeX + mirrorX * lift * (1 + 1 / eyeX) / (depth - lift) + Bump;
+    const float reachY = mirrorY / eyeY + mirrorY * lift * (1 + 1 / eyeY) / (depth - lift) + Bump;
+    TextureInfoType info;
+    if (!D3DDevice->GetTextureInfo(ReflectionSurface, info)) return false;
+    auto span = [](float reach, int32_t size, int32_t& low, int32_t& high) {
+        low = std::clamp(int32_t(std::floor((0.5f - 0.5f * reach) * float(size))) - 2, 0, size);
+        high = std::clamp(int32_t(std::ceil((0.5f + 0.5f * reach) * float(size))) + 2, low, size);
+    };
+    span(reachX, info.width, rect.left, rect.right);
+    span(reachY, info.height, rect.top, rect.bottom);
+    return true;
+}
+
+}  // namespace
+
 void DrawReflection() {
     if (!D3DDevice || !MirrorEnabled || Menu2DShown || (MirrorObject < 0 && !WaterInView)) return;
     TDrawDevice& d = *D3DDevice;
@@ -460,8 +501,13 @@ void DrawReflection() {
     ReflectionProjection = Camera.ProjectionMatrix();
     MatrixInvertAffine(ReflectionView, ReflectionViewInverse);
     MatrixInvertAffine(ReflectionProjection, ReflectionProjectionInverse);
-    // 4. States.
+    // 4. States; only what the water can show is drawn.
     ApplyDeviceStates(d, ReflectionStates);
+    SpriteRectType reach;
+    if (ReflectionReach(H, f.Eye, reach)) {
+        d.SetScissorRect(reach);
+        d.SetRenderState(RS::ScissorTestEnable, 1);
+    }
     // 5. The sky, with nothing hidden.
     if (WaterInView && WaterQuality >= 2) DrawSky(eye, direction, up, /*underWaterTest=*/false);
     // 6. The reflecting world, unless the water asks for the sky alone.
@@ -477,6 +523,7 @@ void DrawReflection() {
         ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/true); });
     }
     // 7. Back to the frame.
+    d.SetRenderState(RS::ScissorTestEnable, 0);
     Camera.SetCameraFar(savedFar);
     ViewDistance = SystemSettings.VIEWDISTMAX;
     d.SetRenderState(RS::BlendOp, BlendOperation::Add);

@@ -33,13 +33,22 @@ class ProgramTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(home); }
     // Exit code of the program with these switches; never touches the real user folder.
     int Run(const std::string& switches) {
-        const std::string command = "env HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() +
-                                    "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
+        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
+    }
+    // The same in an environment emptied but for the home and data folders, the command
+    // path and the given variables; what the program prints goes to Output().
+    int RunIn(const std::string& variables, const std::string& switches) {
+        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes((home / "out.txt").string(), bytes)) return {};
+        return std::string(bytes.begin(), bytes.end());
     }
     fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
     fs::path home;
@@ -71,10 +80,7 @@ TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
 TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     fs::remove(home / "prog" / "Data" / "Texture" / "Med" / "System" / "Font.dat");
     EXPECT_EQ(Run("--start --quit-after-frame 5"), 1);
-    std::string output;
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
-    output.assign(bytes.begin(), bytes.end());
+    const std::string output = Output();
     EXPECT_NE(output.find("Font.dat"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
@@ -99,18 +105,18 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
         else
             fs::remove(file);
         EXPECT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33"), 1) << c.File;
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
-        const std::string output(bytes.begin(), bytes.end());
+        const std::string output = Output();
         EXPECT_NE(output.find(fs::path(c.File).filename().string()), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat")) << c.File;
     }
 }
 
-TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
-    const fs::path report = home / "startup.txt";
+// The start-up report lists every phase; the frame report counts the main loop's frames
+// and what each sent to GL.
+TEST_F(ProgramTest, StartUpAndFrameReports) {
+    const fs::path report = home / "startup.txt", frames = home / "frames.txt";
     ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +
-                  report.string() + "'"),
+                  report.string() + "' --frame-report '" + frames.string() + "'"),
               0);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
@@ -119,7 +125,18 @@ TEST_F(ProgramTest, StartUpReportListsEveryPhase) {
                              "GroundObjectList", "texture rows", "world catalogues", "character catalogues",
                              "fitting, character list", "64 x 64"})
         EXPECT_NE(text.find(step), std::string::npos) << step;
-    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
+
+    ASSERT_TRUE(ReadFileBytes(frames.string(), bytes));
+    const std::string counts(bytes.begin(), bytes.end());
+    auto value = [&](const std::string& name) {
+        const size_t at = counts.find(name);
+        return at == std::string::npos ? -1.0 : std::atof(counts.c_str() + at + name.size());
+    };
+    EXPECT_EQ(value("frames "), 5) << counts;
+    EXPECT_GT(value("frames per second "), 0) << counts;
+    EXPECT_GT(value("draws per frame "), 10) << counts;  // the world's passes, not only the window copy
+    EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
+    EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
     // schedule and a procedure; their handlers, the F1 and F9 keys, and three ways with their
     // reverses.
@@ -213,13 +230,26 @@ TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
         const std::string text = c.Text;
         ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
         EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + script.string() + "'"), 2);
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadFileBytes((home / "out.txt").string(), bytes));
-        const std::string output(bytes.begin(), bytes.end());
+        const std::string output = Output();
         EXPECT_NE(output.find(c.Message), std::string::npos) << output;
     }
     EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + (home / "none.txt").string() + "'"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
+
+}
+
+// With no display and no driver named, SDL would fall back to its offscreen driver and the
+// start dialog (or the game) would wait for a player who cannot see it: the program ends
+// at once and says how to run without a display.
+TEST_F(ProgramTest, NoDisplayEndsAtOnceSayingHowToRunWithoutOne) {
+    if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "a console screen is at hand";
+    for (const char* switches : {"", "--start --quit-after-frame 5", "--windowed"}) {
+        EXPECT_EQ(RunIn("", switches), 1) << switches;
+        const std::string output = Output();
+        EXPECT_NE(output.find("needs a display"), std::string::npos) << output;
+        EXPECT_NE(output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << output;
+    }
+    EXPECT_FALSE(fs::exists(UserFolder() / "Config.dat"));  // nothing ran
 }
 
 TEST_F(ProgramTest, HelpAndBadSwitches) {

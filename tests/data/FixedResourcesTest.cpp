@@ -96,6 +96,28 @@ TEST(FontGlyphs, ThePixelFontHasThePolishLettersAtTheirCodePage1250Codes) {
     EXPECT_EQ(font.Picture.size(), size_t(512 * 512));
 }
 
+// The text queue puts lines round(20 x scale) pixels apart, and the inventory writes an item's
+// details from the middle of an 800-pixel screen: the sample font's glyphs are no taller than
+// a line, draw nothing outside their rectangles, and a 23-character detail line fits.
+TEST(FontGlyphs, ThePixelFontFitsTheLinePitchAndTheScreen) {
+    const PixelFontType font = BuildPixelFont();
+    int32_t widest = 0;
+    for (int32_t code = 0; code < FontGlyphCount; ++code) {
+        const FontGlyphType& g = font.Glyphs[size_t(code)];
+        const int32_t cellX = code % 16 * 32, cellY = code / 16 * 32;
+        for (int32_t y = cellY; y < cellY + 32; ++y)
+            for (int32_t x = cellX; x < cellX + 32; ++x) {
+                if (font.Picture[size_t(y) * 512 + size_t(x)] == 0) continue;
+                EXPECT_TRUE(x >= g.left && x < g.right && y >= g.top && y < g.bottom)
+                    << code << " at " << x << "," << y;
+            }
+        if (g.right <= g.left) continue;
+        EXPECT_LE(g.bottom - g.top, 20) << code;
+        widest = std::max(widest, g.right - g.left + 2);  // the loader widens each glyph by a texel a side
+    }
+    EXPECT_LE(widest * 23, 400);
+}
+
 TEST_F(StartupTest, PicturesTryDdsBeforeBmp) {
     const std::vector<uint32_t> pixels(8 * 8, 0xFF00FF00u);
     WriteFile("Menu/Loading.dds",

@@ -3,12 +3,13 @@
 // so a golden image regenerated from a broken build would still be caught.
 // Regenerate the images with tools/update_platform_golden.sh (QM_UPDATE_GOLDEN=1).
 #include "DrawTestScenes.h"
-#include "platform/GlNullDispatch.h"
+#include "platform/GlCallCounter.h"
 #include "platform/PlatformWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <string>
 
 #include "tests/support/GlTestSupport.h"
@@ -271,6 +272,25 @@ TEST_F(GlDeviceTest, BumpLuminanceLayer) {
     CheckGolden("bump_luminance");
 }
 
+// A new render target is transparent black until something is drawn into it.
+TEST_F(GlDeviceTest, ANewRenderTargetIsTransparentBlack) {
+    for (int size : {8, 64}) {
+        const TextureId target = d().CreateRenderTarget(size, size / 2);
+        ASSERT_NE(target, 0);
+        std::vector<uint32_t> pixels;
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(d().ReadTargetPixels(target, pixels, w, h));
+        EXPECT_EQ(w, size);
+        EXPECT_EQ(h, size / 2);
+        for (uint32_t p : pixels) ASSERT_EQ(p, 0u);
+        TextureInfoType info;
+        ASSERT_TRUE(d().GetTextureInfo(target, info));
+        EXPECT_TRUE(info.renderTarget);
+        EXPECT_FALSE(info.opaque);
+        d().ReleaseTexture(target);
+    }
+}
+
 TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     PointSampling(d());
     TextureId target = d().CreateRenderTarget(32, 32);
@@ -473,6 +493,45 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     ExpectPixel(4, 4, 0xFF00FF00u, 0);
 }
 
+// The window gets the back buffer upright, each level through the high byte of its ramp
+// entry; a ramp whose high bytes are the levels (the game's plain one, i x 256) changes
+// nothing.
+TEST_F(GlDeviceTest, TheWindowGetsTheBackBufferUprightThroughTheRamp) {
+    d().Clear(ClearFlag::Target, 0xFF336699u, 1, 0);
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/Size, /*b=*/8, 0xFFFFFFFFu));
+    auto ramp = [](auto red) {
+        GammaRampType r = IdentityGammaRamp();
+        for (int i = 0; i < 256; ++i) r.red[i] = uint16_t(red(i)), r.green[i] = uint16_t(i * 256);
+        return r;
+    };
+    const struct {
+        const char* Name;
+        GammaRampType Ramp;
+        uint32_t Top, Below;  // the window's top rows and the rest
+    } cases[] = {
+        {"exact", IdentityGammaRamp(), 0xFFFFFFFFu, 0xFF336699u},
+        {"the game's plain ramp", ramp([](int i) { return i * 256; }), 0xFFFFFFFFu, 0xFF336699u},
+        {"low bytes ignored", ramp([](int i) { return i * 256 + 255; }), 0xFFFFFFFFu, 0xFF336699u},
+        {"red turned over", ramp([](int i) { return (255 - i) * 257; }), 0xFF00FFFFu, 0xFFCC6699u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d().SetGammaRamp(c.Ramp);
+        d().Present();
+        auto window = [](int row) {  // GL counts the window's rows from the bottom
+            uint8_t p[4] = {};
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glReadPixels(Size / 2, Size - 1 - row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+            return 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        EXPECT_EQ(window(2), c.Top);
+        EXPECT_EQ(window(40), c.Below);
+        d().ForgetBackendState();
+    }
+}
+
 TEST(PlatformWindow, HiddenWindowHasACoreContextAndResizes) {
     std::string error;
     TPlatformWindow* window = SharedTestWindow("device test", Size, Size, error);
@@ -527,10 +586,39 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     d().ReleaseVertexBuffer(vb);
 }
 
-// The benchmark's null dispatch: a draw does all of the device's work but reaches neither
+// The scissor rectangle keeps draws and clears inside it while it is on; off, or after a new
+// render target (whose whole area it then is), they reach everywhere again.
+TEST_F(GlDeviceTest, TheScissorRectangleKeepsDrawsAndClearsInside) {
+    const VertexBufferId quad = UploadVertices(d(), ScreenQuad(0, 0, Size, Size, 0xFFFFFFFFu));
+    d().SetVertexFormat(FormatScreenVertex);
+    d().SetStreamSource(quad, sizeof(ScreenVertex));
+    d().SetRenderState(RenderStateId::ZEnable, 0);
+    d().SetScissorRect({8, 16, 24, 40});
+    d().SetRenderState(RenderStateId::ScissorTestEnable, 1);
+    ASSERT_TRUE(d().DrawPrimitive(0, 2));
+    ExpectPixel(8, 16, 0xFFFFFFFFu);   // the rectangle's top left pixel
+    ExpectPixel(23, 39, 0xFFFFFFFFu);  // and its bottom right
+    ExpectPixel(24, 20, 0xFF000000u);  // right of it
+    ExpectPixel(12, 40, 0xFF000000u);  // below it
+    ExpectPixel(12, 15, 0xFF000000u);  // above it: rows count from the top
+    d().Clear(ClearFlag::Target, 0xFF0000FFu, 1.0f, 0);
+    ExpectPixel(10, 20, 0xFF0000FFu);
+    ExpectPixel(40, 50, 0xFF000000u);
+    d().SetRenderState(RenderStateId::ScissorTestEnable, 0);
+    d().Clear(ClearFlag::Target, 0xFF00FF00u, 1.0f, 0);
+    ExpectPixel(40, 50, 0xFF00FF00u);
+    d().SetRenderState(RenderStateId::ScissorTestEnable, 1);
+    d().SetRenderTarget(d().GetBackBuffer());  // the whole target again
+    ASSERT_TRUE(d().DrawPrimitive(0, 2));
+    ExpectPixel(60, 60, 0xFFFFFFFFu);
+    d().SetRenderState(RenderStateId::ScissorTestEnable, 0);
+    d().ReleaseVertexBuffer(quad);
+}
+
+// The benchmark's skipping counter: a draw does all of the device's work but reaches neither
 // the driver nor the target; once it goes, and the device is told to forget what it sent,
-// the same draw lands.
-TEST_F(GlDeviceTest, NullDispatchCountsDrawsWithoutDrawingAndRealGlComesBack) {
+// the same draw lands. The frame report's counter lets the draws through while it counts.
+TEST_F(GlDeviceTest, CallCounterSkipsOrPassesTheDrawPathOnAndRealGlComesBack) {
     const VertexBufferId quad = UploadVertices(d(), ScreenQuad(8, 8, 56, 56, 0xFFFFFFFFu));
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(quad, sizeof(ScreenVertex));
@@ -538,7 +626,7 @@ TEST_F(GlDeviceTest, NullDispatchCountsDrawsWithoutDrawingAndRealGlComesBack) {
     ExpectPixel(32, 32, 0xFFFFFFFFu);
     d().Clear(ClearFlag::Target, 0xFF000000u, 1.0f, 0);
     {
-        TGlNullDispatch nullGl;
+        TGlCallCounter nullGl(TGlCallCounter::Mode::Skip);
         ASSERT_TRUE(d().DrawPrimitive(0, 2));
         ASSERT_TRUE(d().DrawPrimitive(0, 2));
         EXPECT_EQ(nullGl.Draws(), 2);
@@ -546,6 +634,18 @@ TEST_F(GlDeviceTest, NullDispatchCountsDrawsWithoutDrawingAndRealGlComesBack) {
     }
     ExpectPixel(32, 32, 0xFF000000u);
     d().ForgetBackendState();
+    ASSERT_TRUE(d().DrawPrimitive(0, 2));
+    ExpectPixel(32, 32, 0xFFFFFFFFu);
+    d().Clear(ClearFlag::Target, 0xFF000000u, 1.0f, 0);
+    {
+        TGlCallCounter counter(TGlCallCounter::Mode::PassThrough);
+        d().ForgetBackendState();
+        ASSERT_TRUE(d().DrawPrimitive(0, 2));
+        EXPECT_EQ(counter.Draws(), 1);
+        EXPECT_GT(counter.Calls(), 1);
+        ExpectPixel(32, 32, 0xFFFFFFFFu);
+    }
+    d().Clear(ClearFlag::Target, 0xFF000000u, 1.0f, 0);
     ASSERT_TRUE(d().DrawPrimitive(0, 2));
     ExpectPixel(32, 32, 0xFFFFFFFFu);
 }

@@ -2,6 +2,8 @@
 // while their feature is off, the stage cascade, transforms read back, viewport resets,
 // the log of draws with their vertices, and the sprite's save and restore.
 #include "DrawTestScenes.h"
+#include "tools/writers/BmpWriter.h"
+#include "tools/writers/TextureWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +136,7 @@ TEST_F(RecordingDevice, TransformsReadBackExactly) {
     EXPECT_EQ(d().GetTransform(TransformId::Count).m[0][0], 1.0f);  // a bad id answers identity
 }
 
-TEST_F(RecordingDevice, SettingARenderTargetResetsTheViewport) {
+TEST_F(RecordingDevice, SettingARenderTargetResetsTheViewportAndTheScissorRectangle) {
     TextureId target = d().CreateRenderTarget(1024, 512);
     ASSERT_NE(target, 0);
     d().SetViewport({10, 20, 100, 50, 0.25f, 0.5f});
@@ -149,6 +151,22 @@ TEST_F(RecordingDevice, SettingARenderTargetResetsTheViewport) {
     d().SetRenderTarget(d().GetBackBuffer());
     EXPECT_EQ(d().GetViewport().width, 640);
     EXPECT_EQ(d().GetViewport().height, 480);
+    // So is the scissor rectangle, which the log keeps as it is set; its switch stays.
+    d().SetRenderState(RenderStateId::ScissorTestEnable, 1);
+    d().ClearRecordLog();
+    d().SetScissorRect({5, 6, 70, 80});
+    ASSERT_EQ(d().RecordLog().size(), 1u);
+    EXPECT_EQ(d().RecordLog()[0].kind, DrawRecordKind::ScissorRect);
+    EXPECT_EQ(d().RecordLog()[0].rect.right, 70);
+    EXPECT_EQ(d().GetScissorRect().bottom, 80);
+    d().SetRenderTarget(target);
+    const SpriteRectType whole = d().GetScissorRect();
+    EXPECT_EQ(whole.left, 0);
+    EXPECT_EQ(whole.top, 0);
+    EXPECT_EQ(whole.right, 1024);
+    EXPECT_EQ(whole.bottom, 512);
+    EXPECT_EQ(d().GetRenderState(RenderStateId::ScissorTestEnable), 1u);
+    d().SetRenderTarget(d().GetBackBuffer());
     // A plain texture is not a target: nothing changes.
     TextureId plain = d().CreateTexture(8, 8, 1, FormatA8R8G8B8);
     d().SetRenderTarget(plain);
@@ -247,6 +265,72 @@ TEST_F(RecordingDevice, TextureLockKeepsWhatWasWritten) {
     d().ReleaseTexture(tex);
     EXPECT_EQ(d().GetTexture(0), 0);
     EXPECT_FALSE(d().LockTexture(tex, locked));
+}
+
+// Whether every texel of a texture is opaque: from the file as decoded, then from what a
+// lock left; never for a render target, whose pixels the draws change.
+TEST_F(RecordingDevice, TexturesKnowWhetherEveryTexelIsOpaque) {
+    auto opaque = [&](TextureId texture) {
+        TextureInfoType info;
+        EXPECT_TRUE(d().GetTextureInfo(texture, info));
+        return info.opaque;
+    };
+    std::string error;
+    const std::vector<uint8_t> plain = BuildBmp24(2, 2, {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u});
+    const TextureId bmp = d().CreateTextureFromMemory(plain.data(), plain.size(), error);
+    ASSERT_NE(bmp, 0) << error;
+    EXPECT_TRUE(opaque(bmp));
+    const std::vector<uint8_t> seeThrough = BuildDdsFile(
+        2, 1, DdsPixelKind::A8R8G8B8, 1, DdsPlainPixels(DdsPixelKind::A8R8G8B8, {0xFF102030u, 0xFE102030u}));
+    const TextureId dds = d().CreateTextureFromMemory(seeThrough.data(), seeThrough.size(), error);
+    ASSERT_NE(dds, 0) << error;
+    EXPECT_FALSE(opaque(dds));
+    EXPECT_FALSE(opaque(d().CreateRenderTarget(8, 8)));
+    LockedRectType locked;
+    ASSERT_TRUE(d().LockTexture(bmp, locked));
+    const uint32_t half = 0x80FFFFFFu;
+    std::memcpy(locked.bits, &half, 4);
+    d().UnlockTexture(bmp);
+    EXPECT_FALSE(opaque(bmp));
+}
+
+// What the draws between the two calls can have covered, in the target's pixels: a pixel
+// quad as it is, a transformed triangle where the view puts it; open when a vertex lies
+// behind the eye, empty when nothing was drawn.
+TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
+    SpriteRectType rect;
+    d().BeginDrawnBounds();
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_EQ(rect.right - rect.left, 0);  // nothing drawn
+
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(100, 50, 200, 80, 0xFFFFFFFFu));
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_TRUE(rect.left <= 100 && rect.left >= 98 && rect.right >= 200 && rect.right <= 203) << rect.left;
+    EXPECT_TRUE(rect.top <= 50 && rect.top >= 48 && rect.bottom >= 80 && rect.bottom <= 83) << rect.top;
+
+    // A triangle straight ahead of an eye at the origin: round the middle of 640 x 480.
+    d().SetTransform(TransformId::World, DrawIdentityMatrix());
+    d().SetTransform(TransformId::View, LookAt(0, 0, 0, 0, 0, 1));
+    d().SetTransform(TransformId::Projection, Perspective(1.0f, 480.0f / 640.0f, 0.1f, 100));
+    const std::vector<MeshVertex> ahead = {{-0.5f, -0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                           {0, 0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                           {0.5f, -0.5f, 10, 0, 0, 1, 0xFFFFFFFFu, 0, 0}};
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatMeshVertex, ahead);
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_TRUE(rect.left < 320 && rect.right > 320 && rect.top < 240 && rect.bottom > 240);
+    EXPECT_LT(rect.right - rect.left, 100);
+    std::vector<MeshVertex> behind = ahead;
+    behind[1].z = -1;
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatMeshVertex, behind);
+    EXPECT_FALSE(d().EndDrawnBounds(rect));
+    // Draws after the end are not counted.
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 640, 480, 0xFFFFFFFFu));
+    d().BeginDrawnBounds();
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_EQ(rect.right - rect.left, 0);
 }
 
 TEST_F(RecordingDevice, SpriteSetsItsStatesAndRestoresEveryOne) {

@@ -85,16 +85,7 @@ class ShadowTest : public RenderTest {
         RebuildObjectGrid();
         return object;
     }
-    // The draws made while a target was bound, in order.
-    int32_t DrawsInto(TextureId target) const {
-        int32_t n = 0;
-        TextureId bound = 0;
-        for (const DrawRecordType& r : Device->RecordLog()) {
-            if (r.kind == DrawRecordKind::RenderTarget) bound = TextureId(r.value);
-            if (r.kind == DrawRecordKind::Draw && bound == target) ++n;
-        }
-        return n;
-    }
+    int32_t DrawsInto(TextureId target) const { return DrawsIntoTarget(*Device, target); }
     bool Bound(TextureId target) const {
         for (const DrawRecordType& r : Records(DrawRecordKind::RenderTarget))
             if (TextureId(r.value) == target) return true;
@@ -165,8 +156,8 @@ TEST_F(ShadowTest, CastersOfTheFirstMapAndShadowPartsOfTheSecond) {
         Device->ClearRecordLog();
         DrawShadowMap();
         EXPECT_EQ(DrawsInto(ShadowMapSurface), c.First);
-        // The second map always starts as a copy of the first (one quad).
-        EXPECT_EQ(DrawsInto(ShadowMap2Surface), 1 + c.Second);
+        // The second map starts as a copy of the first (one quad), unless the first is clear.
+        EXPECT_EQ(DrawsInto(ShadowMap2Surface), (c.First > 0 ? 1 : 0) + c.Second);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/UnitSettings.h"
+#include "tools/writers/TextureWriter.h"
 #include "render/UnitRender.h"
 #include "world/UnitGrid.h"
 #include "world/UnitWorldClocks.h"
@@ -23,7 +24,13 @@ class SkyTest : public RenderTest {
         } models[] = {{"SkySun", 1, &SunMesh},         {"SkySunFlare", 2, &SunFlareMesh},
                       {"SkyMoon", 3, &MoonMesh},       {"SkyPanorama", 50, &SkyPanoramaMesh},
                       {"SkyFloor", 60, &SkyFloorMesh}, {"SkyDome", 100, &Dome}};
-        WriteTextures("System", {"SkyBack00", "SkyNight00", "SkyDay00", "SkyDay01", "SkyMoon00", "Sun"});
+        WriteTextures("System",
+                      {"SkyBack00", "SkyNight00", "SkyDay00", "SkyDay01", "SkyMoon00", "Sun", "SkyDayWhole"});
+        // Clouds that let the sky behind them show (a texel of half alpha): every layer is drawn.
+        for (const char* name : {"SkyDay00", "SkyDay01"})
+            WriteFile(Dir / "Textures" / "System" / (std::string(name) + ".dds"),
+                      BuildDdsFile(1, 1, DdsPixelKind::A8R8G8B8, 1,
+                                   DdsPlainPixels(DdsPixelKind::A8R8G8B8, {0x80808080u})));
         const int32_t sunTexture = Mesh.FindTexture("System", "Sun");
         for (const auto& m : models) {
             WriteSystemModel(m.Name, {TestPartType("Part", m.Extent)});
@@ -43,7 +50,7 @@ class SkyTest : public RenderTest {
         SkyObject.ObjectType = 0;
         SkyFrom = 0, SkyTo = 1, SkyBlend = 0.5f;
         SunEnabled = true;
-        SetTimeOfDay(/*force=*/true, 17.0f);
+        SetTimeOfDay(/*force=*/true, 21.0f);  // after dusk: the night layer shows over the day's
         WaterLevel = -1;
         Device->ClearRecordLog();
     }
@@ -137,16 +144,22 @@ TEST_F(SkyTest, LayersComeInOrderWithTheirColoursAndTheHiddenTableAtTheWaterLeve
           {50, day},
           {60, day}}},
     };
+    ASSERT_GT(night >> 24, 0u);  // the night layer shows at this hour
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Device->ClearRecordLog();
         Draw(c.EyeY, c.Test);
         const std::vector<DrawnLayer> layers = Layers();
-        ASSERT_EQ(layers.size(), c.Expected.size());
+        // A layer whose colour has no alpha would change no pixel: it is not drawn at all.
+        std::vector<std::pair<float, uint32_t>> shown;
+        for (const auto& layer : c.Expected)
+            if (layer.second >> 24) shown.push_back(layer);
+        ASSERT_EQ(layers.size(), shown.size());
         for (size_t i = 0; i < layers.size(); ++i) {
-            EXPECT_FLOAT_EQ(layers[i].Extent, c.Expected[i].first) << i;
-            EXPECT_EQ(layers[i].Colour, c.Expected[i].second) << i;
+            EXPECT_FLOAT_EQ(layers[i].Extent, shown[i].first) << i;
+            EXPECT_EQ(layers[i].Colour, shown[i].second) << i;
         }
+        if (layers.size() < c.Expected.size()) continue;
         // Back, night and the two cloud layers each show their own texture.
         EXPECT_NE(layers[0].Texture, layers[1].Texture);
         EXPECT_NE(layers[6].Texture, layers[7].Texture);
@@ -167,6 +180,48 @@ TEST_F(SkyTest, LayersComeInOrderWithTheirColoursAndTheHiddenTableAtTheWaterLeve
     ASSERT_EQ(Mesh.GetPartTexCoords(Dome, 1, pairs, 6), 6);
     EXPECT_EQ(pairs[0], 0.5f);
     EXPECT_EQ(pairs[1], 0.25f);
+}
+
+// By day the night layer's colour has no alpha, so it is left out; the rest come as before.
+TEST_F(SkyTest, TheNightLayerIsLeftOutByDay) {
+    SetTimeOfDay(/*force=*/true, 12.0f);
+    ASSERT_EQ(NightSkyColor() >> 24, 0u);
+    Draw(0, true);
+    const std::vector<DrawnLayer> layers = Layers();
+    ASSERT_EQ(layers.size(), 9u);
+    EXPECT_FLOAT_EQ(layers[0].Extent, 100);  // the back layer on the dome
+    EXPECT_EQ(layers[0].Colour, DayDiffuseColor(0xFFFFFFFFu));
+    EXPECT_FLOAT_EQ(layers[1].Extent, 1);    // then the sun: no night layer between them
+    EXPECT_FLOAT_EQ(layers[5].Extent, 100);  // the dome again only for the clouds
+    EXPECT_EQ(layers[5].Colour, SkyLayerColor());
+}
+
+// Clouds drawn whole (full alpha, every texel opaque) hide the back and night layers under
+// them on the dome, so those are not drawn; clouds that let them show, or no clouds, do not.
+TEST_F(SkyTest, OpaqueCloudsHideTheBackAndNightLayers) {
+    const int32_t whole = Mesh.FindTexture("System", "SkyDayWhole");
+    const struct {
+        const char* Name;
+        int32_t Clouds;
+        bool CloudLayer;
+        size_t Drawn;  // of the ten layers
+    } cases[] = {{"opaque clouds", whole, true, 8},
+                 {"clouds with a see-through texel", SkyDayTextures[0], true, 10},
+                 {"no cloud layer", whole, false, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SkyDayTextures[0] = c.Clouds;
+        SkySwitches.CloudLayer = c.CloudLayer;
+        Device->ClearRecordLog();
+        Draw(0, true);
+        const std::vector<DrawnLayer> layers = Layers();
+        EXPECT_EQ(layers.size(), c.Drawn);
+        if (c.CloudLayer && c.Drawn == 8)
+            EXPECT_FLOAT_EQ(layers[0].Extent, 1);  // the sun comes first
+        else
+            EXPECT_FLOAT_EQ(layers[0].Extent, 100);  // the back layer
+    }
+    SkySwitches.CloudLayer = true;
 }
 
 TEST_F(SkyTest, SkyFogDropsTheSunAndMoonAndEndsAtEachModelsBound) {

@@ -7,6 +7,7 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitRenderTargets.h"
 #include "tools/writers/WaterSettingsWriter.h"
 #include "world/UnitWorldClocks.h"
 
@@ -192,6 +193,56 @@ TEST_F(WaterTest, RegionDrawPlacesThePatchAndPicksEachLayersTextures) {
     EXPECT_EQ(boundAtDraw(1, 0), CausticTextures[4]);
     EXPECT_EQ(boundAtDraw(1, 1), ReflectionTexture);
     EXPECT_EQ(boundAtDraw(2, 0), ReflectionTexture);
+}
+
+// The water shows only a middle part of the reflection (the mirrored eye's frame is wider):
+// only that part is drawn. A mirror object or the bump layer read it elsewhere, and an eye
+// near the plane sees it through big waves: then it is drawn whole.
+TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
+    CreateRenderTargets();
+    BackBufferSurface = Device->GetBackBuffer();
+    BackBufferDepthSurface = Device->GetBackBufferDepthSurface();
+    ScreenWidth = 800, ScreenHeight = 600;
+    MirrorEnabled = WaterInView = true;
+    WaterQuality = 2;
+    WaterLevel = -1;
+    MapObjectList.emplace_back();  // a mirror object, when the case names it
+    const struct {
+        const char* Name;
+        float EyeHeight;
+        bool Mirror, Bump, Cut;
+    } cases[] = {{"the water seen from above", 4, false, false, true},
+                 {"the eye at the water", -0.9f, false, false, false},
+                 {"a mirror object", 4, true, false, false},
+                 {"the bump layer on", 4, false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FrameContext.Eye = {0, c.EyeHeight, 0};
+        FrameContext.Direction = VectorNormalize(Vector3(0, -0.3f, 1));
+        FrameContext.Up = {0, 1, 0};
+        MirrorObject = c.Mirror ? 0 : -1;
+        WaterSettings.BumpOn = c.Bump;
+        Device->ClearRecordLog();
+        DrawReflection();
+        bool cut = false;
+        SpriteRectType rect;
+        for (const DrawRecordType& r : Device->RecordLog()) {
+            if (r.kind == DrawRecordKind::ScissorRect) rect = r.rect;
+            if (r.kind == DrawRecordKind::RenderState &&
+                r.state == int32_t(RenderStateId::ScissorTestEnable) && r.value == 1)
+                cut = true;
+        }
+        EXPECT_EQ(cut, c.Cut);
+        EXPECT_EQ(Device->GetRenderState(RenderStateId::ScissorTestEnable), 0u);
+        if (!c.Cut) continue;
+        // Round the middle of the 1024 x 1024 target, well inside it.
+        EXPECT_NEAR(rect.left + rect.right, 1024, 2);
+        EXPECT_NEAR(rect.top + rect.bottom, 1024, 2);
+        EXPECT_GT(rect.left, 200);
+        EXPECT_GT(rect.top, 100);
+    }
+    WaterSettings = WaterSettingsType();
+    MapObjectList.clear();
 }
 
 }  // namespace

@@ -63,3 +63,14 @@ inline std::optional<DeviceBufferType> DeviceVertexBuffer(uint32_t buffer) {
     return b;
 }
 inline int32_t DeviceVertexBufferCount() { return D3DDevice ? D3DDevice->VertexBufferCount() : 0; }
+
+// The draws a recording device logged while a target was bound.
+inline int32_t DrawsIntoTarget(const TDrawDevice& device, TextureId target) {
+    int32_t n = 0;
+    TextureId bound = 0;
+    for (const DrawRecordType& r : device.RecordLog()) {
+        if (r.kind == DrawRecordKind::RenderTarget) bound = TextureId(r.value);
+        if (r.kind == DrawRecordKind::Draw && bound == target) ++n;
+    }
+    return n;
+}

@@ -4,7 +4,65 @@
 #include "tools/writers/MeshWriter.h"
 #include "tools/writers/WaveWriter.h"
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+
+// Orders a triangle so that it faces an eye at the given point (the sky is drawn with
+// clockwise triangles culled, as the dome's are).
+void AddFacing(std::vector<PartFileVertexType>& v, PartFileVertexType a, PartFileVertexType b,
+               PartFileVertexType c, float eyeY) {
+    const float e1[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z}, e2[3] = {c.X - a.X, c.Y - a.Y, c.Z - a.Z};
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                        e1[0] * e2[1] - e1[1] * e2[0]};
+    if (n[0] * a.X + n[1] * (a.Y - eyeY) + n[2] * a.Z < 0) std::swap(b, c);
+    v.insert(v.end(), {a, b, c});
+}
+
+// A band of quads round the eye between two rings of points, point(segment, outer), each
+// triangle turned to face an eye at the given height.
+template <typename Point> std::vector<PartFileVertexType> Band(int32_t segments, float eyeY, Point point) {
+    std::vector<PartFileVertexType> v;
+    for (int32_t s = 0; s < segments; ++s) {
+        AddFacing(v, point(s, false), point(s + 1, true), point(s + 1, false), eyeY);
+        AddFacing(v, point(s, false), point(s, true), point(s + 1, true), eyeY);
+    }
+    return v;
+}
+
+// Far hills round the horizon, seen from inside: a band whose top rises and falls with a
+// few whole waves, so it closes on itself.
+std::vector<PartFileVertexType> HillRing(float radius, int32_t segments) {
+    return Band(segments, /*eyeY=*/0.5f, [&](int32_t segment, bool top) {
+        const float around = float(segment % segments) / float(segments) * 2 * Pi;
+        const float height = 2.5f + 1.2f * std::sin(3 * around) + 0.8f * std::sin(7 * around + 1) +
+                             0.4f * std::sin(13 * around + 2);
+        const float x = std::cos(around), z = std::sin(around);
+        return PartFileVertexType{radius * x,
+                                  top ? height : 0.0f,
+                                  radius * z,
+                                  -x,
+                                  0,
+                                  -z,
+                                  float(segment) / float(segments) * 8,
+                                  top ? 0.0f : 1.0f};
+    });
+}
+
+// A flat ring facing up, between two radii around the eye.
+std::vector<PartFileVertexType> FloorRing(float inner, float outer, int32_t segments) {
+    return Band(segments, /*eyeY=*/1, [&](int32_t segment, bool far) {
+        const float around = float(segment % segments) / float(segments) * 2 * Pi, r = far ? outer : inner;
+        const float x = r * std::cos(around), z = r * std::sin(around);
+        return PartFileVertexType{x, 0, z, 0, 1, 0, x / 8, z / 8};
+    });
+}
+
+}  // namespace
 
 // The fixed files every start-up needs: font, start-up and menu pictures, system textures,
 // system models and the two sound banks with the sounds the engine plays by name.
@@ -23,19 +81,19 @@ static void AddBaseFiles(SampleWorldType& world) {
                      {menu / "LoadingB.bmp", Picture(256, 16, 0xFF40A040u, 0xFF208020u)},
                      {menu / "Logo01.bmp", Picture(256, 128, 0xFF602020u, 0xFF200808u)},
                      {menu / "Logo02.bmp", Picture(256, 128, 0xFF206020u, 0xFF082008u)},
-                     {system / "SkyDay00.bmp", Picture(64, 64, 0xFF6090E0u, 0xFFC0D8F0u, /*framed=*/false)},
-                     {system / "SkyDay01.bmp", Picture(64, 64, 0xFF7080A0u, 0xFFA0A8B0u, /*framed=*/false)},
-                     {system / "SkyBack00.bmp", Picture(64, 64, 0xFF5070A0u, 0xFF90A0C0u, /*framed=*/false)},
-                     {system / "SkyNight00.bmp", Picture(64, 64, 0xFF000010u, 0xFF101030u, /*framed=*/false)},
-                     {system / "Water.bmp", Picture(64, 64, 0xFF204060u, 0xFF306080u, /*framed=*/false)},
-                     {system / "Env01.bmp", Picture(256, 128, 0xFF8090A0u, 0xFF405060u, /*framed=*/false)},
-                     {system / "Black.bmp", Picture(8, 8, 0xFF000000u, 0xFF000000u)},
-                     {system / "White.bmp", Picture(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
-                     {textures / "Ground" / "Grass01.bmp", Picture(64, 64, 0xFF306020u, 0xFF407030u)},
-                     {textures / "Ground" / "Sand01.bmp", Picture(64, 64, 0xFFC0B080u, 0xFFA09060u)},
-                     {textures / "Shade" / "Shade01.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
-                     {textures / "FX" / "FireB00.bmp", Picture(32, 32, 0xFFFFC040u, 0xFFC04000u)},
-                     {textures / "FX" / "Smoke00.bmp", Picture(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {system / "SkyDay00.bmp", Tile(64, 64, 0xFF6090E0u, 0xFFC0D8F0u)},
+                     {system / "SkyDay01.bmp", Tile(64, 64, 0xFF7080A0u, 0xFFA0A8B0u)},
+                     {system / "SkyBack00.bmp", Tile(64, 64, 0xFF5070A0u, 0xFF90A0C0u)},
+                     {system / "SkyNight00.bmp", Tile(64, 64, 0xFF000010u, 0xFF101030u)},
+                     {system / "Water.bmp", Tile(64, 64, 0xFF204060u, 0xFF306080u)},
+                     {system / "Env01.bmp", Tile(256, 128, 0xFF8090A0u, 0xFF405060u)},
+                     {system / "Black.bmp", Tile(8, 8, 0xFF000000u, 0xFF000000u)},
+                     {system / "White.bmp", Tile(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)},
+                     {textures / "Ground" / "Grass01.bmp", Tile(64, 64, 0xFF306020u, 0xFF407030u)},
+                     {textures / "Ground" / "Sand01.bmp", Tile(64, 64, 0xFFC0B080u, 0xFFA09060u)},
+                     {textures / "Shade" / "Shade01.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {textures / "FX" / "FireB00.bmp", Tile(32, 32, 0xFFFFC040u, 0xFFC04000u)},
+                     {textures / "FX" / "Smoke00.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
                      {textures / "Menu" / "Cursor.bmp", Picture(32, 32, 0xFFFFFFFFu, 0xFFA0A0A0u)},
                      {textures / "Menu" / "InventoryUp.bmp", Picture(64, 64, 0xFF503020u, 0xFF302010u)},
                      {textures / "Menu" / "DialogUp.bmp", Picture(64, 64, 0xFF202020u, 0xFF404040u)},
@@ -46,12 +104,12 @@ static void AddBaseFiles(SampleWorldType& world) {
         char name[16];
         std::snprintf(name, sizeof name, "Fire%02d.bmp", n);
         files.push_back(
-            {textures / "FX" / name, Picture(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
+            {textures / "FX" / name, Tile(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
     }
     for (int n = 0; n < 24; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "SkyMoon%02d.bmp", n);
-        files.push_back({system / name, Picture(32, 32, 0xFFE0E0C0u - uint32_t(n) * 0x040404u, 0xFF202020u)});
+        files.push_back({system / name, Tile(32, 32, 0xFFE0E0C0u - uint32_t(n) * 0x040404u, 0xFF202020u)});
     }
     const struct {
         const char* File;
@@ -61,13 +119,20 @@ static void AddBaseFiles(SampleWorldType& world) {
                   {"SkySun", "Sun", 1},
                   {"SkySunFlare", "Flare", 2},
                   {"SkyMoon", "Moon", 1},
-                  {"SkyPanorama", "Panorama", 100},
-                  {"SkyFloor", "Floor", 100},
                   {"HelpDir", "Arrow", 0.5f}};
     for (const auto& m : models) {
         files.push_back({meshes / (std::string(m.File) + ".fmx"), BuildModelFile(QuadModel(m.Part, m.File))});
         files.push_back({meshes / (std::string(m.File) + ".fmp"), BuildPartGeometry("White", Quad(m.Size))});
     }
+    // The horizon: a ring of far hills, and under it a floor that shows only where the
+    // terrain ends, from a little below the horizon to it (the sky draws every pixel it
+    // covers before the terrain does, so neither covers more of the screen than it must).
+    files.push_back({system / "SkyHills01.bmp", Tile(128, 32, 0xFF506850u, 0xFF384C40u)});
+    files.push_back({system / "SkyFloor01.bmp", Tile(64, 64, 0xFF385830u, 0xFF2C4828u)});
+    files.push_back({meshes / "SkyPanorama.fmx", BuildModelFile(QuadModel("Hills", "SkyPanorama"))});
+    files.push_back({meshes / "SkyPanorama.fmp", BuildPartGeometry("SkyHills01", HillRing(90, 64))});
+    files.push_back({meshes / "SkyFloor.fmx", BuildModelFile(QuadModel("Floor", "SkyFloor"))});
+    files.push_back({meshes / "SkyFloor.fmp", BuildPartGeometry("SkyFloor01", FloorRing(2, 70, 48))});
     // The two-texture template: part 2 is the blend part over part 1.
     ModelFileType multi = QuadModel("Plane", "PlaneMulti");
     multi.Parts.push_back(multi.Parts[1]);

@@ -12,11 +12,8 @@ static void AddCatalogueModels(SampleWorldType& world) {
     } pictures[] = {{"Rock01", 0xFF909090u, 0xFF606060u},   {"Bark01", 0xFF604020u, 0xFF402810u},
                     {"Leaves01", 0xFF308030u, 0xFF205020u}, {"Apple01", 0xFFD02020u, 0xFF801010u},
                     {"Sword01", 0xFFD0D0E0u, 0xFF707080u},  {"SkyDome01", 0xFF6090E0u, 0xFFC0D8F0u}};
-    for (const auto& p : pictures) {
-        const bool dome = std::string(p.Name) == "SkyDome01";
-        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"),
-                         Picture(64, 64, p.From, p.To, /*framed=*/!dome)});
-    }
+    for (const auto& p : pictures)
+        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
 
     // Object types 1 and 2 (GroundObjectList): a rock and a tree.
     AddModelFile(files, mesh, "Rock01",
@@ -33,9 +30,10 @@ static void AddCatalogueModels(SampleWorldType& world) {
                  SampleModel(files, model, "Sword",
                              {{"Blade", "Sword01", Box(0.06f, 0.9f, 0.02f, 0.15f)},
                               {"Hilt", "Sword01", Box(0.2f, 0.15f, 0.04f)}}));
-    // Sky 1 (GroundSkyList): a dome seen from inside.
+    // Sky 1 (GroundSkyList): a dome seen from inside, fine enough to look round.
     AddModelFile(files, mesh / "Sky", "SkyDome01",
-                 SampleModel(files, mesh / "Sky", "SkyDome01", {{"Dome", "SkyDome01", Dome(400, 4, 12)}}));
+                 SampleModel(files, mesh / "Sky", "SkyDome01",
+                             {{"Dome", "SkyDome01", Dome(400, /*rings=*/12, /*segments=*/32)}}));
     // The effect kind "Fire01".
     AddModelFile(files, mesh / "FX", "Fire01",
                  SampleModel(files, mesh / "FX", "Fire01", {{"Flame", "Fire00", CrossedQuads(1, 1.5f)}}));

@@ -140,7 +140,7 @@ void AddCharacterModels(SampleWorldType& world) {
                     {"Shirt01", 0xFF4060A0u, 0xFF203060u},   {"Trousers01", 0xFF504030u, 0xFF302010u},
                     {"HairBrown", 0xFF603010u, 0xFF301808u}, {"Fur01", 0xFFA08060u, 0xFF605040u}};
     for (const auto& p : pictures)
-        world.Files.push_back({textures / (std::string(p.Name) + ".bmp"), Picture(64, 64, p.From, p.To)});
+        world.Files.push_back({textures / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
 
     const auto head = Box(0.24f, 0.28f, 0.26f, 1.72f);
     const auto torso = Box(0.4f, 0.6f, 0.24f, 1.05f);

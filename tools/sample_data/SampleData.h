@@ -20,10 +20,17 @@ using SampleFileList = std::vector<std::pair<fs::path, std::vector<uint8_t>>>;
 bool MakeSampleFile(const fs::path& path, const std::vector<uint8_t>& bytes);
 // A 32-bit BMP with its alpha kept, rows top-down.
 std::vector<uint8_t> AlphaBmp(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
-// A picture of our own: a gradient of two colours with a lighter frame, left out for a
-// texture whose edges meet on screen (a sky dome's seams would show as bright arcs).
-std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uint32_t to, bool framed = true);
-std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint32_t to, bool framed = true);
+// An interface picture of our own: a gradient of two colours with a lighter frame, so each
+// is told apart on screen.
+std::vector<uint32_t> Gradient(int32_t width, int32_t height, uint32_t from, uint32_t to);
+std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint32_t to);
+// A texture that tiles without a seam: soft noise between the two colours over a gentle
+// gradient, both wrapping at every edge (a lighter frame or a gradient's step would draw
+// lines at each repeat on the ground, a model or the sky). Equal colours give a plain one.
+std::vector<uint32_t> TilePixels(int32_t width, int32_t height, uint32_t from, uint32_t to);
+std::vector<uint8_t> Tile(int32_t width, int32_t height, uint32_t from, uint32_t to);
+// The opaque colour a fraction t of the way from one colour to another (t clamped to 0..1).
+uint32_t MixColour(uint32_t from, uint32_t to, float t);
 // A one-part model: a square of two triangles facing up, its geometry in NAME.fmp beside it.
 ModelFileType QuadModel(const std::string& part, const std::string& geometry);
 std::vector<PartFileVertexType> Quad(float size);

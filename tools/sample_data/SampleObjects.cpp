@@ -48,7 +48,7 @@ void AddObjectModels(SampleWorldType& world) {
                     {"Marble01", 0xFFF0F0E8u, 0xFFC0C0B8u},  {"Marble02", 0xFFE0B0B0u, 0xFFA07070u},
                     {"Steel01", 0xFFC0C8D0u, 0xFF606870u},   {"Oak01", 0xFF805020u, 0xFF503010u}};
     for (const auto& p : pictures)
-        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"), Picture(64, 64, p.From, p.To)});
+        files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
     files.push_back({textures / "Model" / "Mail01.dds", MailDds()});
 
     // The boulder: a block with a cap near, one darker block far.

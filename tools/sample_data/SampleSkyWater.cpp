@@ -20,8 +20,8 @@ std::vector<PartFileVertexType> Streak(float width, float height) { return Cross
 void AddWeatherModels(SampleWorldType& world) {
     const fs::path system = world.Data / "Mesh" / "System";
     const fs::path textures = world.Data / "Texture" / "Med" / "System";
-    world.Files.push_back({textures / "Rain.bmp", Picture(8, 32, 0xFFC0C8D0u, 0xFF8090A0u)});
-    world.Files.push_back({textures / "Snow.bmp", Picture(16, 16, 0xFFFFFFFFu, 0xFFE0E8F0u)});
+    world.Files.push_back({textures / "Rain.bmp", Tile(8, 32, 0xFFC0C8D0u, 0xFF8090A0u)});
+    world.Files.push_back({textures / "Snow.bmp", Tile(16, 16, 0xFFFFFFFFu, 0xFFE0E8F0u)});
     AddModelFile(
         world.Files, system, "SkyRain",
         SampleModel(world.Files, system, "SkyRain",
@@ -33,13 +33,15 @@ void AddWeatherModels(SampleWorldType& world) {
 void AddWater(SampleWorldType& world) {
     const fs::path caustic = world.Data / "Texture" / "Med" / "System" / "Caustic01";
     for (int32_t n = 0; n < 32; ++n) {
-        // Bright ripples that drift from frame to frame.
+        // Bright ripples that drift from frame to frame, whole waves across the picture so
+        // that it tiles without a seam.
         std::vector<uint32_t> pixels(32 * 32);
+        constexpr float Wave = 6.2831853f / 32;
         for (int32_t y = 0; y < 32; ++y)
             for (int32_t x = 0; x < 32; ++x) {
-                const float a = float(n) / 32 * 6.2831853f;
-                const float v =
-                    0.5f + 0.25f * std::sin(float(x) * 0.4f + a) + 0.25f * std::sin(float(y) * 0.3f - a);
+                const float a = float(n) * Wave;
+                const float v = 0.5f + 0.25f * std::sin(float(2 * x) * Wave + a) +
+                                0.25f * std::sin(float(x + 2 * y) * Wave - a);
                 const uint32_t c = uint32_t(std::clamp(v, 0.0f, 1.0f) * 255);
                 pixels[size_t(y * 32 + x)] = 0xFF000000u | c << 16 | c << 8 | c;
             }
@@ -64,8 +66,8 @@ void AddWater(SampleWorldType& world) {
 
 void AddMirrorAndPillar(SampleWorldType& world) {
     const fs::path mesh = world.Data / "Mesh", textures = world.Data / "Texture" / "Med" / "Model";
-    world.Files.push_back({textures / "Mirror01.bmp", Picture(64, 64, 0xFFB0C0D0u, 0xFF708090u)});
-    world.Files.push_back({textures / "Pillar01.bmp", Picture(64, 64, 0xFFC8B898u, 0xFF807058u)});
+    world.Files.push_back({textures / "Mirror01.bmp", Tile(64, 64, 0xFFB0C0D0u, 0xFF708090u)});
+    world.Files.push_back({textures / "Pillar01.bmp", Tile(64, 64, 0xFFC8B898u, 0xFF807058u)});
     AddModelFile(world.Files, mesh, "Mirror01",
                  SampleModel(world.Files, mesh, "Mirror01",
                              {{"Frame", "Mirror01", Box(2.2f, 3.0f, 0.2f)},

@@ -1,0 +1,42 @@
+#include "platform/PlatformMemory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// The program's zero-filled fixed tables, as the linker lays them out.
+extern "C" char __bss_start[], _end[];
+
+namespace {
+
+constexpr uintptr_t LargePage = uintptr_t(2) << 20;
+
+// Marks the whole large pages inside [start, end) as wanting large pages.
+void AdviseLargePages(uintptr_t start, uintptr_t end) {
+    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1), last = end & ~(LargePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void PlatformPrepareMemory() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    AdviseLargePages(reinterpret_cast<uintptr_t>(__bss_start), reinterpret_cast<uintptr_t>(_end));
+    // Big blocks come from the heap and stay there when freed (nothing is handed back
+    // below half a gigabyte), rather than being mapped and unmapped one by one.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The heap grows by a large span at once, which is marked for large pages and given back
+    // to the heap untouched: nothing of it is in use or in memory until it is used.
+    constexpr size_t Span = size_t(192) << 20;
+    if (void* block = std::malloc(Span)) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+        AdviseLargePages(start, start + Span);
+        std::free(block);
+    }
+}

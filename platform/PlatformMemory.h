@@ -1,0 +1,11 @@
+// How the program's memory is laid out for a fast start. On the virtual machines the game
+// is run on, the first touch of each 4 KB page is dear (tens of microseconds), and the
+// start-up touches tens of megabytes for the first time: the world's fixed grids, the
+// world file and its staging copy, the render targets. Large pages make that touch cheap.
+// Call once, first thing in the program (the framework's start does).
+#pragma once
+
+// Asks for large pages where the big blocks will lie (the program's fixed tables and the
+// heap), and keeps big blocks in the heap once freed, so that the next big block reuses
+// pages already touched rather than new ones.
+void PlatformPrepareMemory();
