@@ -26,6 +26,7 @@ namespace {
 
 uint32_t TalkRunSerial = 0;  // raised by every stretch: an older run then sees it was handed over
 int32_t TalkDepth = 0;       // stretches nested in one another (a conversation starting another)
+int64_t TalkPasses = 0;      // passes of the loop since the outermost of them began
 WrapTextType MeasuredLines;  // the wrapped lines of the last answer measured; reused
 
 constexpr int32_t CommandWait = ScriptCode("WAIT");
@@ -143,13 +144,13 @@ void RunTalkScript() {
         EndConversation();
         return;
     }
+    if (TalkDepth == 0) TalkPasses = 0;
     const TalkDepthType depth;
 
     ScriptRun run;
     BindToPartner(run, partner);
     run.TalkSerial = serial;
     TalkState.DisplayTime = 0;
-    int64_t passes = 0;
     while (!run.Stop) {
         if (TalkRunSerial != serial) return;  // a nested conversation has TalkState now
         if (TablesReplaced(run) || !PartnerRowValid(partner)) {
@@ -157,7 +158,7 @@ void RunTalkScript() {
             return;
         }
         if (TalkState.Partner != partner) return;  // closed by the last command
-        if (++passes > MaxScriptLinesPerRun) {
+        if (++TalkPasses > MaxScriptLinesPerRun) {
             LogTalk(run, "more than a million lines without stopping; the conversation ends");
             EndConversation();
             return;
@@ -255,5 +256,6 @@ void AddTalkAnswer(ScriptRun& run, std::string_view text) {
 
 void ResetTalk() {
     TalkDepth = 0;
+    TalkPasses = 0;
     MeasuredLines.clear();
 }

@@ -10,6 +10,7 @@
 #include "script/UnitCompile.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
+#include "tests/support/FuzzScriptLines.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"
 
@@ -20,17 +21,7 @@
 
 namespace {
 
-ScriptDataType Lines(std::string_view text) {
-    ScriptDataType lines;
-    size_t start = 0;
-    while (start <= text.size() && lines.size() < 2048) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 2048); }
 
 void AddCharacter(const char* name, Vector3Type at) {
     CharacterItemType c;

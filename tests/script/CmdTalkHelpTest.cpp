@@ -22,13 +22,6 @@ class TalkHelpTest : public ScriptTest {
         HelpCalled = true;
         return HelpInstance;
     }
-    static int32_t PlaceAnimal(int32_t type, Vector3Type position) {
-        MapAnimalItemType a;
-        a.Animal = type;
-        a.Pose.Position = position;
-        MapAnimalList.push_back(a);
-        return static_cast<int32_t>(MapAnimalList.size()) - 1;
-    }
 };
 
 struct HelpCase {

@@ -239,6 +239,13 @@ inline int32_t PlaceItem(int32_t type, Vector3Type position, float heightOffset 
     MapItemList.push_back(i);
     return static_cast<int32_t>(MapItemList.size()) - 1;
 }
+inline int32_t PlaceAnimal(int32_t type, Vector3Type position) {
+    MapAnimalItemType a;
+    a.Animal = type;
+    a.Pose.Position = position;
+    MapAnimalList.push_back(a);
+    return static_cast<int32_t>(MapAnimalList.size()) - 1;
+}
 // A schedule or procedure row as the loader leaves it: its name, lines and variables.
 template <class Row>
 void AddNamedScript(std::vector<Row>& rows, const std::string& name, std::string_view text,
