@@ -121,7 +121,7 @@ void UpdateGuide(float dt) {
         if (LandOrRiseGuide(dt, guide, c)) {
             // The conversation runs the guide's script, which may change any table: the
             // guide's rows are found again next frame.
-            StartConversation(HelpInstance);
+            OpenConversation(HelpInstance);
             return;
         }
         IdleGuide(guide, c, rig);

@@ -2,7 +2,6 @@
 #include "script/UnitTalk.h"
 
 #include <climits>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <string>
@@ -52,6 +51,9 @@ bool RunsInTalk(const ScriptCommandInfo& command, int32_t code, bool collecting)
     return !collecting || command.WhileCollecting || GathersAnswers(code);
 }
 
+// The music's playing volume again after a conversation.
+void RestoreMusicVolume() { Sound.SetMusicVolume(MusicLevel * MusicVolume / 100); }
+
 bool TablesReplaced(const ScriptRun& run) {
     return ScriptGeneration != run.ScriptGenerationAtStart || MapGeneration != run.MapGenerationAtStart;
 }
@@ -60,7 +62,7 @@ bool TablesReplaced(const ScriptRun& run) {
 // with the music back, and nothing of the partner's row touched.
 void AbandonConversation() {
     CloseConversation();
-    SetConversationMusic(/*talking=*/false);
+    RestoreMusicVolume();
 }
 
 // The guide's END: when the guide may still start conversations and the player's first
@@ -197,20 +199,17 @@ void RunTalkScript() {
     if (TalkRunSerial == serial && TalkState.Partner == partner) TalkState.Line = run.Line;
 }
 
-void StartConversation(int32_t partner) {
+void OpenConversation(int32_t partner) {
     if (partner < 0 || partner >= static_cast<int32_t>(MapCharacterList.size())) return;
     TalkState.Partner = partner;
     TalkState.Line = 0;
     TalkState.Mode = 0;
     TalkState.VoiceState = 0;
-    SetConversationMusic(/*talking=*/true);
+    Sound.SetMusicVolume(ConversationMusicVolume());
     RunTalkScript();
 }
 
-void SetConversationMusic(bool talking) {
-    const float level = float(MusicLevel) * (talking ? 0.5f : 1.0f) * float(MusicVolume);
-    Sound.SetMusicVolume(static_cast<int32_t>(std::lrint(level) / 100));
-}
+int32_t ConversationMusicVolume() { return RoundHalfEven(double(MusicLevel) * 0.5 * double(MusicVolume)) / 100; }
 
 void CloseConversation() {
     TalkState.Partner = -1;
@@ -229,7 +228,7 @@ void EndConversation() {
         pose.AnimationTime = 0;
     }
     CloseConversation();
-    SetConversationMusic(/*talking=*/false);
+    RestoreMusicVolume();
     GameInProgress = true;
 }
 

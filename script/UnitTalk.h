@@ -33,9 +33,12 @@ constexpr int32_t TalkTextMargin = 56;
 void RunTalkScript();
 
 // Starts a conversation with a placed character (its MapCharacterList row) at the first line
-// of its script: the music goes down to half and the first stretch runs at once. A row
-// outside the table starts nothing.
-void StartConversation(int32_t partner);
+// of its script, replacing any that runs: the music goes down to half and the first stretch
+// runs at once. A row outside the table starts nothing. Every caller starts one so.
+void OpenConversation(int32_t partner);
+// The music volume while a conversation lasts: half the playing volume (MusicLevel x
+// MusicVolume / 100), rounded halves to even before the division, which drops the rest.
+int32_t ConversationMusicVolume();
 
 // The conversation's ends, for the talk commands and the general commands that end it.
 // CloseConversation: no partner, nothing shown, the voice state idle, the cursor back at
@@ -44,8 +47,6 @@ void StartConversation(int32_t partner);
 // marked as in progress.
 void CloseConversation();
 void EndConversation();
-// The music while a conversation runs and after it (MusicLevel x MUSICVOLUME).
-void SetConversationMusic(bool talking);
 
 // The guide's leave-taking after its conversation: no longer called, no longer starting a
 // conversation by itself, shown and not taking control.

@@ -53,7 +53,7 @@ TEST_F(SampleTalkTest, TheKnightAsksHandsOverAnAppleAndTrades) {
     const int32_t apples = AppleCount(hero);
     ASSERT_LT(apples, 3);
 
-    StartConversation(knight);
+    OpenConversation(knight);
     ASSERT_EQ(TalkState.Partner, knight);
     EXPECT_EQ(TalkState.Mode, 2);
     EXPECT_EQ(SpokenText(TalkState.Question.Text), "What brings you to the old king's hill?");

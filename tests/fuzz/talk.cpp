@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CharacterList[2].Script.Share(CharacterList[size_t(MapCharacterList[size_t(partner)].Character)].Script);
 
     TalkState.ResumeLine = moves.empty() ? 0 : int8_t(moves[0]);
-    StartConversation(partner);
+    OpenConversation(partner);
     if (!TalkStateValid()) __builtin_trap();
     for (size_t i = 0; i < moves.size() && i < 64 && TalkState.Partner >= 0; ++i) {
         const uint8_t move = uint8_t(moves[i]);

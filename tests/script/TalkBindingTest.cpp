@@ -136,7 +136,7 @@ TEST_F(TalkBindingTest, ALoadInsideAConversationClosesIt) {
 }
 
 // A conversation that starts another: the new one owns TalkState, the outer run stops at once.
-void TalkToNamed(ScriptRun& run) { StartConversation(FirstPlacement(FindCharacterByName(ArgUpper(run, 1)))); }
+void TalkToNamed(ScriptRun& run) { OpenConversation(FirstPlacement(FindCharacterByName(ArgUpper(run, 1)))); }
 
 TEST_F(TalkBindingTest, ANestedConversationTakesOverAndTheOuterRunStops) {
     const ProbeCommand talk(ScriptCode("MAIN_CHARACTER_TALK"), &TalkToNamed);

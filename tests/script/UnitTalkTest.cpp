@@ -241,6 +241,20 @@ TEST_F(TalkTest, EndLetsThePartnerStandAndMarksTheGameInProgress) {
     EXPECT_EQ(MouseY, 300);
 }
 
+TEST_F(TalkTest, TheConversationsMusicIsHalfThePlayingVolume) {
+    const struct {
+        int32_t Level, Volume, Half;
+    } cases[] = {{100, 100, 50}, {80, 50, 20}, {1, 199, 1}, {1, 201, 1}, {3, 1, 0}, {0, 100, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Level << " " << c.Volume);
+        MusicLevel = c.Level;
+        MusicVolume = c.Volume;
+        EXPECT_EQ(ConversationMusicVolume(), c.Half);  // 99.5 and 100.5 both round to 100
+    }
+    MusicLevel = 100;
+    MusicVolume = 100;
+}
+
 TEST_F(TalkTest, APartnerWithoutAScriptOrARowEndsAtOnce) {
     const int32_t partner = PlaceCharacter(AddNamedCharacter("Mute"), {});
     TalkDriver::Start(partner);

@@ -198,7 +198,7 @@ inline int32_t AddTalkPartner(const std::string& name, std::string_view text,
 // The player controller's side of a conversation, as it drives the executor: it starts it,
 // lets a said line's time run out, and turns a picked answer into the next line.
 struct TalkDriver {
-    static void Start(int32_t partner) { StartConversation(partner); }
+    static void Start(int32_t partner) { OpenConversation(partner); }
     static void TimeOut() {
         TalkState.DisplayTime = 0;
         RunTalkScript();
