@@ -51,6 +51,17 @@ class ProgramTest : public ::testing::Test {
         return std::string(bytes.begin(), bytes.end());
     }
     fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
+    // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
+    static std::vector<uint32_t> Screenshot(const fs::path& file, int& width, int& height) {
+        int channels = 0;
+        unsigned char* rgb = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
+        if (!rgb) return {};
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+        stbi_image_free(rgb);
+        return pixels;
+    }
     fs::path home;
 };
 
@@ -307,13 +318,9 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
             "--screenshot-at-frame 30 '" +
             shot.string() + "'"),
         0);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* rgb = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(rgb, nullptr);
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
-    stbi_image_free(rgb);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = Screenshot(shot, width, height);
+    ASSERT_FALSE(pixels.empty());
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
@@ -335,6 +342,30 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
     EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
+}
+
+// With the guide switched on the sample world's guide comes down at the start, lands and asks
+// its question, which the conversation screen shows at the top over its panel.
+TEST_F(ProgramTest, TheGuideComesDownAndAsksItsQuestion) {
+    const fs::path settings = home / "prog" / "Data" / "SystemInfo.dat", shot = home / "guide.png";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(settings.string(), bytes));
+    std::vector<std::string> lines = DescrambleRecords(bytes);
+    const auto help = std::find(lines.begin(), lines.end(), "HELPENABLED,0");
+    ASSERT_NE(help, lines.end());
+    *help = "HELPENABLED,1";
+    ASSERT_TRUE(WriteFileBytes(settings.string(), ScrambleRecords(lines)));
+    ASSERT_EQ(
+        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 130 "
+            "--screenshot-at-frame 130 '" +
+            shot.string() + "'"),
+        0);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = Screenshot(shot, width, height);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
+    ExpectMatchesGoldenImage("core", "GuideQuestion", pixels, width, height);
 }
 
 }  // namespace
