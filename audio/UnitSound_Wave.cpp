@@ -97,11 +97,19 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
 }
 
 void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
-    NotifySoundPlayObserver({-1, -1, wave, {}, volume, loop});
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::PlayWave;
+        call.Wave = wave;
+        call.Pan = pan;
+        call.Volume = volume;
+        call.Loop = loop;
+        NotifySoundCallObserver(call);
+    }
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
-        StopWave();
+        SilenceWave();
         WaveFallback = fallback;
     }
     if (wave < 0 || wave >= static_cast<int32_t>(WaveList.size())) return;
@@ -115,11 +123,19 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
 
 void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
                           bool fallback) {
-    NotifySoundPlayObserver({-1, -1, -1, path, volume, loop});
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::PlayWaveFile;
+        call.WaveFile = path;
+        call.Pan = pan;
+        call.Volume = volume;
+        call.Loop = loop;
+        NotifySoundCallObserver(call);
+    }
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
-        StopWave();
+        SilenceWave();
         WaveFallback = fallback;
     }
     std::vector<uint8_t> image;
@@ -133,6 +149,15 @@ bool TSound::IsWavePlaying() const {
 }
 
 void TSound::StopWave() {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::StopWave;
+        NotifySoundCallObserver(call);
+    }
+    SilenceWave();
+}
+
+void TSound::SilenceWave() {
     WaveFallback = false;
     if (!Ready || WaveBuffer < 0) return;
     SoundSetPan(WaveBuffer, 0);
@@ -142,6 +167,13 @@ void TSound::StopWave() {
 }
 
 void TSound::SetWaveVolume(int32_t volume, bool apply) {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::WaveVolume;
+        call.Volume = volume;
+        call.Relevel = apply;
+        NotifySoundCallObserver(call);
+    }
     WaveVolume = volume;
     if (!apply || !Ready || WaveBuffer < 0) return;
     // The playing wave takes the new volume at once and keeps its pan.
@@ -166,6 +198,12 @@ void TSound::DSPlayerLoadFile(const std::string& path) {
 }
 
 void TSound::LoadMusic(const std::string& path) {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::LoadMusic;
+        call.WaveFile = path;
+        NotifySoundCallObserver(call);
+    }
     if (!MusicReady) return;
     DSPlayerLoadFile(path);
     MusicStop();
@@ -173,12 +211,22 @@ void TSound::LoadMusic(const std::string& path) {
 }
 
 void TSound::PlayMusic() {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::PlayMusic;
+        NotifySoundCallObserver(call);
+    }
     if (!MusicReady) return;
     MusicRun();
     MusicPlaying = true;
 }
 
 void TSound::StopMusic() {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::StopMusic;
+        NotifySoundCallObserver(call);
+    }
     if (!MusicReady) return;
     MusicStop();
     MusicPlaying = false;
@@ -194,6 +242,12 @@ void TSound::LoopMusic() {
 }
 
 void TSound::SetMusicVolume(int32_t volume) {
+    {
+        SoundCallType call;
+        call.Kind = SoundCallKind::MusicVolume;
+        call.Volume = volume;
+        NotifySoundCallObserver(call);
+    }
     if (!MusicReady) return;
     const int32_t a = std::max(volume <= 100 ? volume - 100 : 0, -100);
     MusicSetVolume(RoundHalfEven(-100.0 * std::pow(a / 100.0, 4)) * 100);
