@@ -51,9 +51,10 @@ Vector3Type ListenerDirection(const ScriptRun& run) {
     Vector3Type v = VectorSubtract(run.OwnerPosition, run.CameraPosition);
     v.y = 0;
     v = VectorNormalize(v);
-    MatrixType view = MatrixIdentity();
-    MatrixLookAt(Vector3(0, 0, 0), run.CameraDirection, run.CameraUp, view);
-    return VectorTransformCoord(v, view);
+    MatrixType look = MatrixIdentity(), toListener = MatrixIdentity();
+    MatrixLookAt(Vector3(0, 0, 0), run.CameraDirection, run.CameraUp, look);
+    MatrixInvertAffine(look, toListener);
+    return VectorTransformCoord(v, toListener);
 }
 
 // SOUND_3D, name, (no effect), near, far: played once at the volume and pan of the moment,
