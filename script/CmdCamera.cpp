@@ -62,8 +62,38 @@ Vector3Type ObjectPoint(int32_t row) {
     const MapObjectItemType& o = MapObjectList[size_t(row)];
     return VectorAdd(o.Position, Vector3(0, o.HeightOffset, 0));
 }
+
+// One CAMERA line may look for the nearest object of two types (the object it binds to and
+// the one it looks at); on a large map the walk over the list is the whole cost, so both
+// are found in one walk before the steps run, and the steps take them from here.
+struct NearestObjectsType {
+    int32_t Count = 0;
+    int32_t Types[2] = {-1, -1}, Rows[2] = {-1, -1};
+    float Distances[2] = {0, 0};
+};
+NearestObjectsType Found;  // filled at the start of a CAMERA line, emptied at its end
+
+void FindNearestObjects(const Vector3Type& from, int32_t typeA, int32_t typeB) {
+    Found = NearestObjectsType{};
+    for (int32_t type : {typeA, typeB})
+        if (type >= 0 && (Found.Count == 0 || Found.Types[0] != type)) Found.Types[Found.Count++] = type;
+    for (int32_t row = 0; row < int32_t(MapObjectList.size()); ++row) {
+        const int32_t type = MapObjectList[size_t(row)].ObjectType;
+        for (int32_t i = 0; i < Found.Count; ++i) {
+            if (type != Found.Types[i]) continue;
+            const float d = VectorLength(VectorSubtract(ObjectPoint(row), from));
+            if (Found.Rows[i] < 0 || d < Found.Distances[i]) Found.Rows[i] = row, Found.Distances[i] = d;
+        }
+    }
+}
+
 int32_t NearestObject(const ScriptRun& run, int32_t type, float* distance = nullptr) {
     if (type < 0) return -1;
+    for (int32_t i = 0; i < Found.Count; ++i)
+        if (Found.Types[i] == type) {
+            if (distance) *distance = Found.Distances[i];
+            return Found.Rows[i];
+        }
     return Nearest(
         run.OwnerPosition, int32_t(MapObjectList.size()),
         [&](int32_t row) { return MapObjectList[size_t(row)].ObjectType == type; }, ObjectPoint, distance);
@@ -97,6 +127,19 @@ void PlaceFirstPerson(ScriptRun& run) {
     TurnCamera(VectorNormalize(d), Vertical);
 }
 
+// Argument 4 of modes 1 and 3: TYPE, TYPE:PART or TYPE.PART; further separators are
+// dropped from the part name. The type's row, -1 none.
+int32_t ObjectAndPart(const ScriptRun& run, std::string& partName) {
+    const std::string_view whole = ArgUpper(run, 4);
+    const size_t cut = whole.find_first_of(":.");
+    partName.clear();
+    if (cut != std::string_view::npos)
+        for (char c : whole.substr(cut + 1))
+            if (c != ':' && c != '.') partName += c;
+    partName = Trim(partName);
+    return FindObjectTypeByName(Trim(whole.substr(0, cut)));
+}
+
 // The object of modes 1 and 3 and, with a part name, its part: the camera turns to the
 // object's axes or the part's.
 void BindToObject(ScriptRun& run, bool ownerAllowed) {
@@ -110,16 +153,8 @@ void BindToObject(ScriptRun& run, bool ownerAllowed) {
             return;
         }
     }
-    // TYPE, TYPE:PART or TYPE.PART; further separators are dropped from the part name.
-    const std::string_view whole = ArgUpper(run, 4);
-    const size_t cut = whole.find_first_of(":.");
-    const std::string typeName = Trim(whole.substr(0, cut));
     std::string partName;
-    if (cut != std::string_view::npos)
-        for (char c : whole.substr(cut + 1))
-            if (c != ':' && c != '.') partName += c;
-    partName = Trim(partName);
-    const int32_t type = FindObjectTypeByName(typeName);
+    const int32_t type = ObjectAndPart(run, partName);
     CameraTarget = CameraTargetPart = CameraTargetPoint = -1;
     const int32_t object = NearestObject(run, type);
     if (object < 0) return;
@@ -246,6 +281,25 @@ int32_t ObjectTypeOfLook(ScriptRun& run) {
     return -1;
 }
 
+// The types whose nearest object the position and look steps will take, -1 none.
+int32_t PositionObjectType(ScriptRun& run) {
+    std::string part;
+    switch (CameraPositionMode) {
+    case 1:
+    case 3:
+        return ObjectAndPart(run, part);
+    case 4:
+    case 5:
+        return FindObjectTypeByName(ArgUpper(run, 4));
+    default:
+        return -1;
+    }
+}
+int32_t LookObjectType(ScriptRun& run) {
+    const bool byRow = !run.InTalk && !ArgEmpty(run, 6);
+    return CameraLookMode == 4 && !byRow ? ObjectTypeOfLook(run) : -1;
+}
+
 void LookTargetStep(ScriptRun& run) {
     const Vector3Type& from = run.OwnerPosition;
     switch (CameraLookMode) {
@@ -325,8 +379,10 @@ void CmdCamera(ScriptRun& run) {
     CameraPointIndex = -1;
     CameraPositionMode = uint8_t(ArgInt(run, 2) & 0xFF);
     CameraLookMode = uint8_t(ArgInt(run, 3) & 0xFF);
+    FindNearestObjects(run.OwnerPosition, PositionObjectType(run), LookObjectType(run));
     PositionStep(run);
     LookTargetStep(run);
+    Found = NearestObjectsType{};
     UpdateMouseLook();
     UpdateCamera(/*keepHeight=*/!run.InTalk, CameraDistance);
 }
