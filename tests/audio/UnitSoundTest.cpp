@@ -12,6 +12,7 @@
 #include "tests/support/CutFileTest.h"
 #include "tests/support/SoundRecorder.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/MusicWriter.h"
 #include "tools/writers/WaveWriter.h"
 
 namespace {
@@ -610,6 +611,17 @@ TEST_F(SoundTest, MissingMusicStopsTheOldOneButKeepsIt) {
     EXPECT_FALSE(Sound.MusicPlaying);
     EXPECT_FALSE(MusicIsRunning());
     EXPECT_EQ(MusicLength(), 22050);
+}
+
+// The music of the sample world is an MP3 track: it loads and plays as a wave track does.
+TEST_F(SoundTest, Mp3MusicLoadsAndPlays) {
+    const std::vector<int16_t> tune = ToneSequence(22050, {440, 0, 660}, 0.5f);
+    const std::vector<uint8_t> mp3 = BuildMp3Image(1, 22050, tune);
+    ASSERT_FALSE(mp3.empty()) << "libsndfile cannot encode MP3 here";
+    Sound.LoadMusic(File("THEME.mp3", mp3));
+    EXPECT_NEAR(double(MusicLength()), double(tune.size()), 3000);  // the encoder's padding aside
+    Sound.PlayMusic();
+    EXPECT_TRUE(MusicIsRunning());
 }
 
 TEST_F(SoundTest, MusicVolumeCurve) {

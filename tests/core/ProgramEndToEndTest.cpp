@@ -299,7 +299,8 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
 // file sets: position mode 0, behind the player and looking along its forward. The player's
-// character has a script, so its status panel and bars stand at the bottom right.
+// character has a script, so its status panel and bars stand at the bottom right. The new
+// game's handler has set a pale fog over the distance and the sky, and the film bars.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
@@ -318,7 +319,8 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
     // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
-    // above; the status panel and the blue, yellow and red bars at the bottom right.
+    // above in the fog's colour; the status panel and the blue and yellow bars at the bottom
+    // right; black film bars a tenth of the height at the top and the bottom.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
@@ -333,7 +335,15 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
     EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
-    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
+    for (const int x : {10, 320, 630})
+        for (const int y : {5, 35, 365, 395}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_LT(channel(x, y, 16) + channel(x, y, 8) + channel(x, y, 0), 30);  // film bars
+        }
+    // The fog: the far land at the horizon fades into the fog's colour (196, 206, 214).
+    EXPECT_NEAR(channel(450, 190, 16), 196, 30);
+    EXPECT_NEAR(channel(450, 190, 8), 206, 30);
+    EXPECT_NEAR(channel(450, 190, 0), 214, 30);
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 
