@@ -203,9 +203,13 @@ void CmdLightSource(ScriptRun& run) {
 
 // SHADOW_VOL, on, [margin], [force]: an empty first argument turns the volumes on. The
 // third value also empties the volume list, so the next frame collects the casters anew,
-// and with the release switch frees every object's volume.
+// and with the release switch frees every object's volume. A conversation reads the first
+// value as a whole number only (0.5 and words read 0) and wants 1 or more.
 void CmdShadowVol(ScriptRun& run) {
-    ShadowVolumesOn = ArgNumberOrVarElseOne(run, 1) > 0;
+    if (run.InTalk)
+        ShadowVolumesOn = ScriptInteger(ArgText(run, 1), /*strict=*/true) >= 1;
+    else
+        ShadowVolumesOn = ArgNumberOrVarElseOne(run, 1) > 0;
     if (Given(run, 2)) ShadowBoxMargin = ArgNumber(run, 2);
     if (!Given(run, 3)) return;
     ShadowVolumeForce = ScriptInteger(ArgText(run, 3), /*strict=*/true) != 0;

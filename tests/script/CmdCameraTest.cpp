@@ -35,20 +35,6 @@ Vector3Type CameraPosition() {
     return p;
 }
 
-// One line run by its handler as the conversation executor runs it: the partner's
-// placement as the owner, the partner character's variables as the run's.
-void RunInTalk(std::string_view line, int32_t partner, ScriptVarsStore& vars) {
-    ScriptRun run;
-    run.InTalk = true;
-    run.Vars = vars.Handle();
-    StartRunOwner(run, OwnerCharacter, partner);
-    ReadRunCamera(run);
-    run.LineText = std::string(line);
-    SplitScriptLine(run, line);
-    run.Code = ScriptCommandCode(run.Word);
-    ScriptCommandTable[size_t(run.Code)].Handler(run);
-}
-
 class CmdCameraTest : public ScriptTest {
   protected:
     void SetUp() override {
@@ -274,17 +260,17 @@ TEST_F(CmdCameraTest, InAConversation) {
     PlaceObject(Cart, Vector3(0, 0, 9));    // 2
     GroundObjectList[size_t(Cart)].TypeNumber = 77;
 
-    RunInTalk("CAMERA, 0, 1, 0, TOWER", partner, vars);
+    RunLineInTalk("CAMERA, 0, 1, 0, TOWER", partner, vars);
     EXPECT_EQ(CameraTarget, 1);
-    RunInTalk("CAMERA, 0, 0, 4, , ID, 0", partner, vars);
+    RunLineInTalk("CAMERA, 0, 0, 4, , ID, 0", partner, vars);
     EXPECT_EQ(CameraLookTarget, 2);  // by the type id in the partner's variable; no row argument
-    RunInTalk("CAMERA, 0, 1, 4, TOWER, TOWER, 10, 20, 30, 40", partner, vars);
+    RunLineInTalk("CAMERA, 0, 1, 4, TOWER, TOWER, 10, 20, 30, 40", partner, vars);
     EXPECT_NEAR(StrategyYawMin, -10 * Degree, 1e-5);
     EXPECT_NEAR(StrategyPitchMax, 40 * Degree, 1e-5);
-    RunInTalk("CAMERA, 0, 1, 0, OWNER", partner, vars);
+    RunLineInTalk("CAMERA, 0, 1, 0, OWNER", partner, vars);
     EXPECT_EQ(CameraTarget, -1);
     SetMousePos(10, 10);
-    RunInTalk("CAMERA, -1", partner, vars);
+    RunLineInTalk("CAMERA, -1", partner, vars);
     EXPECT_EQ(MouseX, 400);
     EXPECT_EQ(MouseY, 300);
 }

@@ -214,6 +214,24 @@ TEST_F(CmdPresentationTest, ShadowVol) {
     EXPECT_TRUE(MapObjectList[0].ShadowVolumeData.empty());
 }
 
+// In a conversation the first value is a whole number only.
+TEST_F(CmdPresentationTest, ShadowVolInAConversation) {
+    const int32_t partner = PlaceCharacter(AddNamedCharacter("MILLER"), Vector3(0, 0, 5));
+    ScriptVarsStore vars(MakeScriptVars({{"ON", 1}}));
+    const std::pair<const char*, bool> cases[] = {
+        {"SHADOW_VOL, 0.5", false}, {"SHADOW_VOL, 1", true}, {"SHADOW_VOL, ON", false},
+        {"SHADOW_VOL", false},      {"SHADOW_VOL, 3", true},
+    };
+    for (auto [line, on] : cases) {
+        ShadowVolumesOn = !on;
+        RunLineInTalk(line, partner, vars);
+        EXPECT_EQ(ShadowVolumesOn, on) << line;
+    }
+    ShadowVolumesOn = false;
+    TestScript("SHADOW_VOL, 0.5").Run();  // the general form: above 0
+    EXPECT_TRUE(ShadowVolumesOn);
+}
+
 TEST_F(CmdPresentationTest, Weather) {
     SkyFrom = 2;
     Run("WEATHER, , , 3, 1, 0, 0.05");
