@@ -209,18 +209,46 @@ void NotifySoundCallObserver(const SoundCallType& call) {
     if (CallObserver) CallObserver(call);
 }
 
+void TellSoundCall(SoundCallKind kind) {
+    SoundCallType call;
+    call.Kind = kind;
+    NotifySoundCallObserver(call);
+}
+void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Bank = bank, call.Sound = sound, call.Pan = pan, call.Volume = volume, call.Loop = loop;
+    NotifySoundCallObserver(call);
+}
+void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
+                    bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Bank = bank, call.Sound = sound, call.Loop = loop;
+    call.X = x, call.Y = y, call.Z = z, call.Attenuation = attenuation;
+    NotifySoundCallObserver(call);
+}
+void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank, bool relevel) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Volume = volume, call.Bank = bank, call.Relevel = relevel;
+    NotifySoundCallObserver(call);
+}
+void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int32_t pan, int32_t volume,
+                  bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Wave = wave, call.WaveFile = path, call.Pan = pan, call.Volume = volume, call.Loop = loop;
+    NotifySoundCallObserver(call);
+}
+
 void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
                            bool force, int32_t position) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayBank;
-        call.Bank = bank;
-        call.Sound = sound;
-        call.Pan = pan;
-        call.Volume = volume;
-        call.Loop = loop;
-        NotifySoundCallObserver(call);
-    }
+    TellBankCall(SoundCallKind::PlayBank, bank, sound, pan, volume, loop);
     StartBankSound(bank, sound, pan, volume, rewind, loop, force, position);
 }
 
@@ -263,18 +291,7 @@ void TSound::StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t vo
 
 void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop, int32_t position) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayBankAt;
-        call.Bank = bank;
-        call.Sound = sound;
-        call.Loop = loop;
-        call.X = x;
-        call.Y = y;
-        call.Z = z;
-        call.Attenuation = attenuation;
-        NotifySoundCallObserver(call);
-    }
+    TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, x, y, z, attenuation, loop);
     const int32_t volume = AttenuatedVolume(attenuation);
     int32_t pan = 0;
     if (x != 0.0f || z != 0.0f)
@@ -285,18 +302,7 @@ void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, floa
 
 void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayLoopAt;
-        call.Bank = bank;
-        call.Sound = sound;
-        call.Loop = loop;
-        call.X = x;
-        call.Y = y;
-        call.Z = z;
-        call.Attenuation = attenuation;
-        NotifySoundCallObserver(call);
-    }
+    TellPlacedCall(SoundCallKind::PlayLoopAt, bank, sound, x, y, z, attenuation, loop);
     const int32_t volume = AttenuatedVolume(attenuation);
     int32_t pan = 0;
     if (x != 0.0f)
@@ -326,13 +332,7 @@ void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t v
 }
 
 void TSound::StopBankSound(int32_t bank, int32_t sound) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::StopBank;
-        call.Bank = bank;
-        call.Sound = sound;
-        NotifySoundCallObserver(call);
-    }
+    TellBankCall(SoundCallKind::StopBank, bank, sound);
     SilenceBankSound(bank, sound);
 }
 
@@ -358,11 +358,7 @@ int32_t TSound::GetSoundFormatWord(int32_t bank, int32_t sound) const {
 }
 
 void TSound::StopAllSounds() {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::StopAll;
-        NotifySoundCallObserver(call);
-    }
+    TellSoundCall(SoundCallKind::StopAll);
     SilenceAllSounds();
 }
 
@@ -374,14 +370,7 @@ void TSound::SilenceAllSounds() {
 }
 
 void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::BankVolume;
-        call.Bank = bank;
-        call.Volume = volume;
-        call.Relevel = relevel;
-        NotifySoundCallObserver(call);
-    }
+    TellVolumeCall(SoundCallKind::BankVolume, volume, bank, relevel);
     if (!Ready || bank < 0 || bank >= MaxSoundBanks) return;
     if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
     BankVolumes[bank] = std::clamp(volume, 0, 100);
@@ -394,22 +383,13 @@ void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
 }
 
 void TSound::SetMasterVolume(int32_t volume) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::MasterVolume;
-        call.Volume = volume;
-        NotifySoundCallObserver(call);
-    }
+    TellVolumeCall(SoundCallKind::MasterVolume, volume);
     if (!Ready) return;
     MasterVolume = std::clamp(volume, 0, 100);
 }
 
 void TSound::StopAmbientSounds() {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::StopAmbient;
-        NotifySoundCallObserver(call);
-    }
+    TellSoundCall(SoundCallKind::StopAmbient);
     for (GroundSoundItemType& row : GroundSoundList)
         if (row.Playing) SilenceBankSound(AmbientBank, row.Sound);
     for (GroundSoundItemType& row : GroundSoundList) row.Playing = 0;

@@ -97,15 +97,7 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
 }
 
 void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayWave;
-        call.Wave = wave;
-        call.Pan = pan;
-        call.Volume = volume;
-        call.Loop = loop;
-        NotifySoundCallObserver(call);
-    }
+    TellWaveCall(SoundCallKind::PlayWave, wave, {}, pan, volume, loop);
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
@@ -123,15 +115,7 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
 
 void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
                           bool fallback) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayWaveFile;
-        call.WaveFile = path;
-        call.Pan = pan;
-        call.Volume = volume;
-        call.Loop = loop;
-        NotifySoundCallObserver(call);
-    }
+    TellWaveCall(SoundCallKind::PlayWaveFile, -1, path, pan, volume, loop);
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
@@ -149,11 +133,7 @@ bool TSound::IsWavePlaying() const {
 }
 
 void TSound::StopWave() {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::StopWave;
-        NotifySoundCallObserver(call);
-    }
+    TellSoundCall(SoundCallKind::StopWave);
     SilenceWave();
 }
 
@@ -167,13 +147,7 @@ void TSound::SilenceWave() {
 }
 
 void TSound::SetWaveVolume(int32_t volume, bool apply) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::WaveVolume;
-        call.Volume = volume;
-        call.Relevel = apply;
-        NotifySoundCallObserver(call);
-    }
+    TellVolumeCall(SoundCallKind::WaveVolume, volume, /*bank=*/-1, apply);
     WaveVolume = volume;
     if (!apply || !Ready || WaveBuffer < 0) return;
     // The playing wave takes the new volume at once and keeps its pan.
@@ -198,12 +172,7 @@ void TSound::DSPlayerLoadFile(const std::string& path) {
 }
 
 void TSound::LoadMusic(const std::string& path) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::LoadMusic;
-        call.WaveFile = path;
-        NotifySoundCallObserver(call);
-    }
+    TellWaveCall(SoundCallKind::LoadMusic, -1, path);
     if (!MusicReady) return;
     DSPlayerLoadFile(path);
     MusicStop();
@@ -211,22 +180,14 @@ void TSound::LoadMusic(const std::string& path) {
 }
 
 void TSound::PlayMusic() {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::PlayMusic;
-        NotifySoundCallObserver(call);
-    }
+    TellSoundCall(SoundCallKind::PlayMusic);
     if (!MusicReady) return;
     MusicRun();
     MusicPlaying = true;
 }
 
 void TSound::StopMusic() {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::StopMusic;
-        NotifySoundCallObserver(call);
-    }
+    TellSoundCall(SoundCallKind::StopMusic);
     if (!MusicReady) return;
     MusicStop();
     MusicPlaying = false;
@@ -242,12 +203,7 @@ void TSound::LoopMusic() {
 }
 
 void TSound::SetMusicVolume(int32_t volume) {
-    {
-        SoundCallType call;
-        call.Kind = SoundCallKind::MusicVolume;
-        call.Volume = volume;
-        NotifySoundCallObserver(call);
-    }
+    TellVolumeCall(SoundCallKind::MusicVolume, volume);
     if (!MusicReady) return;
     const int32_t a = std::max(volume <= 100 ? volume - 100 : 0, -100);
     MusicSetVolume(RoundHalfEven(-100.0 * std::pow(a / 100.0, 4)) * 100);

@@ -45,10 +45,7 @@ constexpr float StartProjectionScaleX = DefaultProjectionScaleX;
 bool Given(const ScriptRun& run, int32_t n) { return !ArgEmpty(run, n); }
 uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void ApplyFieldOfView() {
-    const float aspect = ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f;
-    Camera.SetCameraFov(EyeFieldOfView, aspect);
-}
+void ApplyFieldOfView() { Camera.SetCameraFov(EyeFieldOfView, ScreenAspect()); }
 void ApplyProjection() {
     Camera.SetCameraIndex(0);  // nothing without a camera
 }

@@ -57,8 +57,8 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
 
 // The first map's new game sets the fog, the film bars and the music.
 TEST_F(SampleHandlersTest, NewGameSetsFogFilmBarsAndMusic) {
-    EXPECT_FLOAT_EQ(FogStartFraction, 0.02f);
-    EXPECT_FLOAT_EQ(FogEndFraction, 0.3f);
+    EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
+    EXPECT_FLOAT_EQ(FogEndFraction, 0.4f);
     EXPECT_TRUE(SkyFogEnabled);
     EXPECT_EQ(MovieBarsShown, 1);
     EXPECT_EQ(MusicName, "THEME");
@@ -75,35 +75,35 @@ TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
         RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
                   OwnerGlobal, -1);
     };
-    // F5: three narrower zoom views, then back to the view before the first.
+    // F7: three narrower zoom views, then back to the view before the first.
     const float fov = EyeFieldOfView;
     const struct {
         int32_t zoom;
         float fov;
     } zooms[] = {{1, 0.6f}, {2, 0.4f}, {3, 0.25f}};
     for (const auto& z : zooms) {
-        press("F5");
+        press("F7");
         EXPECT_EQ(ViewMode, 3);
         EXPECT_EQ(ZoomLevel, z.zoom);
         EXPECT_FLOAT_EQ(EyeFieldOfView, z.fov);
     }
-    press("F5");
+    press("F7");
     EXPECT_EQ(ViewMode, 0);
     EXPECT_FLOAT_EQ(EyeFieldOfView, fov);
     EXPECT_EQ(MovieBarsShown, 1);
-    // F6 steps behind the player and drops the bars; F7 gives the camera back.
-    press("F6");
+    // F8 steps behind the player and drops the bars; again gives the camera back.
+    press("F8");
     EXPECT_EQ(CameraPositionMode, 2);
     EXPECT_EQ(MovieBarsShown, 0);
-    press("F7");
-    EXPECT_EQ(CameraPositionMode, 0);
-    // F8 clears the fog and halves the music; again brings both back.
     press("F8");
+    EXPECT_EQ(CameraPositionMode, 0);
+    // F10 clears the fog and halves the music; again brings both back.
+    press("F10");
     EXPECT_FLOAT_EQ(FogStartFraction, 0.6f);
     EXPECT_FALSE(SkyFogEnabled);
     EXPECT_EQ(MusicVolume, 50);
-    press("F8");
-    EXPECT_FLOAT_EQ(FogStartFraction, 0.02f);
+    press("F10");
+    EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
     EXPECT_EQ(MusicVolume, 100);
 }
 
