@@ -265,6 +265,21 @@ inline void AddProcedureNamed(const std::string& name, std::string_view text,
     AddNamedScript(ProcedureList, name, text, vars);
 }
 
+// One line run by its command's handler as the conversation executor binds a run: the
+// partner's placement (a MapCharacterList row) as the owner, the partner character's
+// variables as the run's, InTalk set.
+inline void RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStore& vars) {
+    ScriptRun run;
+    run.InTalk = true;
+    run.Vars = vars.Handle();
+    StartRunOwner(run, OwnerCharacter, partner);
+    ReadRunCamera(run);
+    run.LineText = std::string(line);
+    SplitScriptLine(run, line);
+    run.Code = ScriptCommandCode(run.Word);
+    if (ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);
+}
+
 // The fixture: reset tables before each test, events recorded while it runs.
 struct ScriptTestReset {
     ScriptTestReset() { ResetScriptTestWorld(); }
