@@ -317,15 +317,15 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
-    // dark coat fills the lower middle; grass lies to the left, sand to the right, sky
+    // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
     // above; the status panel and the blue, yellow and red bars at the bottom right.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
     for (const int y : {340, 350}) {
         SCOPED_TRACE(y);
-        EXPECT_LT(channel(320, y, 16), 64);  // the coat: neither grass nor sand behind it
-        EXPECT_LT(channel(320, y, 8), 64);
+        EXPECT_LT(channel(320, y, 16), 64);
+        EXPECT_GT(channel(320, y, 0), channel(320, y, 16) + 20);  // blue coat
     }
     EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
     EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
