@@ -123,13 +123,14 @@ std::vector<ModelFileSetType> Motions() {
         return set;
     };
     // Backward and sideways the same strides carry the body the other ways, so that the keys
-    // for them do not fall back to the forward motions.
+    // for them do not fall back to the forward motions; they follow the first three, which
+    // keep their numbers.
     return {stand,
             stride("WalkF", 30, 1.5f, 0.45f),
+            stride("RunF", 20, 2.7f, 0.7f),
             stride("WalkB", 30, 1.5f, 0.45f, 0, -1),
             stride("WalkL", 30, 1.5f, 0.45f, -1, 0),
             stride("WalkR", 30, 1.5f, 0.45f, 1, 0),
-            stride("RunF", 20, 2.7f, 0.7f),
             stride("RunB", 20, 2.7f, 0.7f, 0, -1),
             stride("RunL", 20, 2.7f, 0.7f, -1, 0),
             stride("RunR", 20, 2.7f, 0.7f, 1, 0)};
