@@ -29,4 +29,31 @@ TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
     EXPECT_EQ(PlayerAction, ActionStand);
 }
 
+// Each run key moves the player its own way, relative to where it faces: the rig's own
+// backward and sideways motions, not the forward one they would fall back to.
+TEST_F(PlayerSampleWorldTest, EachRunKeyMovesThePlayerItsOwnWay) {
+    const struct {
+        int32_t Key;
+        uint8_t Action;
+        float Ahead, Side;  // the expected way: along the facing and to its right
+    } cases[] = {{38, ActionRunF, 1, 0}, {40, ActionRunB, -1, 0}, {37, ActionRunL, 0, -1}, {39, ActionRunR, 0, 1}};
+    Frames(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        const Vector3Type start = PlayerPosition, forward = PlayerPose.Forward;
+        KeyDownTable[size_t(c.Key)] = true;
+        Frames(20);
+        EXPECT_EQ(PlayerAction, c.Action);
+        KeyDownTable[size_t(c.Key)] = false;
+        Frames(1);
+        const Vector3Type right = Vector3(forward.z, 0, -forward.x);
+        const float dx = PlayerPosition.x - start.x, dz = PlayerPosition.z - start.z;
+        const float moved = std::hypot(dx, dz);
+        EXPECT_GT(moved, 1.0f);
+        const float ahead = dx * forward.x + dz * forward.z, side = dx * right.x + dz * right.z;
+        EXPECT_NEAR(ahead / moved, c.Ahead, 0.1f);
+        EXPECT_NEAR(side / moved, c.Side, 0.1f);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The interface screens drawn on offscreen GL over the sample world's start-up: its font,
 // menu pictures, items and characters. Each scene is drawn on a plain backdrop (the world's
 // own passes are not part of these pictures) and compared with a golden image.
+#include <cmath>
+
 #include "tests/support/GlTestSupport.h"
 #include "tests/support/StartupTestSupport.h"
 
@@ -98,6 +100,19 @@ TEST_F(InterfaceGoldenTest, InventoryWithItemPictures) {
         DrawInventoryScreen();
         DrawCursor();
     });
+}
+
+// The large picture of the selected item stands under its name at (0, -0.65) of the item
+// camera's view, the largest size of its model scaled to 0.4 x its inventory scale x its
+// class's factor: every sample item's picture ends above the screen's bottom edge.
+TEST_F(InterfaceGoldenTest, EveryItemPreviewEndsAboveTheScreenEdge) {
+    const float halfView = 10 * std::tan(3.14159265f / 32);  // at depth 10, field of view pi/16
+    for (int32_t item = 0; item < int32_t(GroundItemList.size()); ++item) {
+        const ItemItemType& type = GroundItemList[size_t(item)];
+        SCOPED_TRACE(type.Name);
+        const float size = 0.4f * type.InventoryScale * PreviewFactor(item, /*partnerPane=*/false);
+        EXPECT_LE(0.65f + size / 2, halfView);
+    }
 }
 
 TEST_F(InterfaceGoldenTest, Conversation) {

@@ -90,7 +90,8 @@ ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
 // The motions, timed in frames (30 a second, the engine's animation step): "Stand" still;
 // "WalkF" the legs and arms swinging in turn while the body moves 1.5 units forward over
 // its second; "RunF" a wider swing that carries the body 2.7 units in two thirds of a
-// second (4 units a second). The forward move of "Main" is the root motion that walks a
+// second (4 units a second); "WalkB", "WalkL", "WalkR", "RunB", "RunL", "RunR" the same
+// backward and sideways. The forward move of "Main" is the root motion that walks a
 // character; the drawing keeps the body over the pose's position.
 std::vector<ModelFileSetType> Motions() {
     auto track = [](const char* bone, std::vector<ModelFileKeyType> keys) {
@@ -101,13 +102,16 @@ std::vector<ModelFileSetType> Motions() {
     stand.Name = "Stand";
     stand.Length = 30;
     stand.Tracks = {track("Main", {Key(0, main), Key(30, main)})};
-    // A stride: the body rises at the quarters and moves `forward` over the cycle.
-    auto stride = [&](const char* name, float length, float forward, float swing) {
+    // A stride: the body rises at the quarters and moves `distance` over the cycle, along
+    // (side, ahead) of the rig (+z ahead, +x to the right).
+    auto stride = [&](const char* name, float length, float distance, float swing, float side = 0,
+                      float ahead = 1) {
         ModelFileSetType set;
         set.Name = name;
         set.Length = length;
         auto at = [&](float share, float lift) {
-            return Key(share * length, {main.x, main.y + lift, main.z + share * forward});
+            return Key(share * length, {main.x + share * distance * side, main.y + lift,
+                                        main.z + share * distance * ahead});
         };
         auto limb = [&](const char* bone, float sign) {
             const Vector3Type p = SkeletonBones[BoneIndex(bone)].Position;
@@ -118,7 +122,18 @@ std::vector<ModelFileSetType> Motions() {
                       limb("LegLa", 1), limb("LegRa", -1), limb("ArmLa", -1), limb("ArmRa", 1)};
         return set;
     };
-    return {stand, stride("WalkF", 30, 1.5f, 0.45f), stride("RunF", 20, 2.7f, 0.7f)};
+    // Backward and sideways the same strides carry the body the other ways, so that the keys
+    // for them do not fall back to the forward motions; they follow the first three, which
+    // keep their numbers.
+    return {stand,
+            stride("WalkF", 30, 1.5f, 0.45f),
+            stride("RunF", 20, 2.7f, 0.7f),
+            stride("WalkB", 30, 1.5f, 0.45f, 0, -1),
+            stride("WalkL", 30, 1.5f, 0.45f, -1, 0),
+            stride("WalkR", 30, 1.5f, 0.45f, 1, 0),
+            stride("RunB", 20, 2.7f, 0.7f, 0, -1),
+            stride("RunL", 20, 2.7f, 0.7f, -1, 0),
+            stride("RunR", 20, 2.7f, 0.7f, 1, 0)};
 }
 
 void AddRig(SampleWorldType& world, const fs::path& folder, const std::string& name,

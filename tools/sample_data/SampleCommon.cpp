@@ -147,8 +147,10 @@ std::vector<PartFileVertexType> Box(float width, float height, float depth, floa
     };
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     std::vector<PartFileVertexType> v;
+    // Each triangle wound to face outward: rays (one-sided) meet the near faces, and the
+    // drawing culls the far ones.
     for (const Face& f : faces)
-        for (int k : {0, 1, 2, 0, 2, 3})
+        for (int k : {0, 2, 1, 0, 3, 2})
             v.push_back({f.Corners[k][0], f.Corners[k][1], f.Corners[k][2], f.Normal[0], f.Normal[1],
                          f.Normal[2], uv[k][0], uv[k][1]});
     return v;

@@ -26,14 +26,6 @@ std::vector<PartFileVertexType> UprightQuad(float size, bool centred) {
     return v;
 }
 
-// The shared box with each triangle turned to face outward for the ray tests (and the
-// renderer's culling), so moves, shots and picks meet the near faces.
-std::vector<PartFileVertexType> SolidBox(float width, float height, float depth, float bottom = 0) {
-    std::vector<PartFileVertexType> v = Box(width, height, depth, bottom);
-    for (size_t t = 0; t + 2 < v.size(); t += 3) std::swap(v[t + 1], v[t + 2]);
-    return v;
-}
-
 void AddEffectModels(SampleWorldType& world) {
     const fs::path fx = world.Data / "Mesh" / "FX";
     // The mesh names of the effect kinds (Fire01 is the catalogue models' own).
@@ -53,15 +45,15 @@ void AddEffectModels(SampleWorldType& world) {
     // A wall 4 long, 2.5 high; its clip parts a little larger, so walkers stop short of it.
     AddModelFile(world.Files, mesh, "Wall01",
                  SampleModel(world.Files, mesh, "Wall01",
-                             {{"Stones", "Rock01", SolidBox(4, 2.5f, 0.6f)},
-                              {"Clip_01", "Rock01", SolidBox(4.2f, 2.6f, 0.8f)},
-                              {"Clip_02", "Rock01", SolidBox(4.2f, 2.6f, 0.8f)}}));
+                             {{"Stones", "Rock01", Box(4, 2.5f, 0.6f)},
+                              {"Clip_01", "Rock01", Box(4.2f, 2.6f, 0.8f)},
+                              {"Clip_02", "Rock01", Box(4.2f, 2.6f, 0.8f)}}));
     // A hand cart 2 long, its length along z (the way movers measure it there).
     AddModelFile(world.Files, mesh, "Cart01",
                  SampleModel(world.Files, mesh, "Cart01",
-                             {{"Box", "Bark01", SolidBox(1.2f, 0.8f, 2, 0.4f)},
-                              {"Clip_01", "Bark01", SolidBox(1.3f, 1.2f, 2.1f)},
-                              {"Clip_02", "Bark01", SolidBox(1.3f, 1.2f, 2.1f)}}));
+                             {{"Box", "Bark01", Box(1.2f, 0.8f, 2, 0.4f)},
+                              {"Clip_01", "Bark01", Box(1.3f, 1.2f, 2.1f)},
+                              {"Clip_02", "Bark01", Box(1.3f, 1.2f, 2.1f)}}));
 }
 
 void AddEffectsAndMovers(SampleWorldType& world) {

@@ -63,11 +63,15 @@ void AddObjectModels(SampleWorldType& world) {
                  SampleModel(files, mesh, "Mound01", {{"Turf", "Moss01", Box(4, 0.5f, 4, -0.2f)}}));
     AddModelFile(files, mesh, "Mound01Far",
                  SampleModel(files, mesh, "Mound01Far", {{"Turf", "Moss02", Box(4, 0.5f, 4, -0.2f)}}));
-    // The statue: its plinth is part 1, drawn last.
+    // The statue: its plinth is part 1, drawn last; being part 1 of its kind it cannot be
+    // picked, so walkers (slot 1) and shots (slot 2) meet its clip parts, which wrap plinth
+    // and figure.
     AddModelFile(files, mesh, "Statue01",
                  SampleModel(files, mesh, "Statue01",
                              {{"Plinth", "Marble01", Box(1.2f, 0.6f, 1.2f)},
-                              {"Figure", "Marble01", Box(0.5f, 1.8f, 0.4f, 0.6f)}}));
+                              {"Figure", "Marble01", Box(0.5f, 1.8f, 0.4f, 0.6f)},
+                              {"Clip_01", "Marble01", Box(1.3f, 2.5f, 1.3f)},
+                              {"Clip_02", "Marble01", Box(1.3f, 2.5f, 1.3f)}}));
     AddModelFile(files, mesh, "Statue01Far",
                  SampleModel(files, mesh, "Statue01Far",
                              {{"Plinth", "Marble02", Box(1.2f, 0.6f, 1.2f)},
