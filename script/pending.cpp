@@ -7,6 +7,3 @@
 
 // Placeholder: the conversation ends at once.
 void RunTalkScript() { TalkState.Partner = -1; }
-
-// Placeholder: no key has a handler yet.
-void KeyPressEvent(int32_t) {}
