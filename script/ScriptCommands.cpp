@@ -260,6 +260,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType InventoryCommands; families.push_back(InventoryCommands); }
     // clang-format on
     return families;
 }
