@@ -261,6 +261,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
     { extern const ScriptFamilyType InventoryCommands; families.push_back(InventoryCommands); }
+    { extern const ScriptFamilyType FileCommands; families.push_back(FileCommands); }
     // clang-format on
     return families;
 }
