@@ -3,6 +3,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
+#include "graphics/UnitMesh.h"
 #include "script/ScriptArgs.h"
 
 namespace {
@@ -40,15 +41,28 @@ int32_t FirstObjectOfType(int32_t type) {
     return -1;
 }
 
-NearestObjectType NearestObjectOfType(int32_t type, const Vector3Type& from) {
+namespace {
+
+NearestObjectType Nearest(int32_t type, const Vector3Type& from, bool raised) {
     NearestObjectType best;
     if (type < 0) return best;
     for (size_t i = 0; i < MapObjectList.size(); ++i) {
-        if (MapObjectList[i].ObjectType != type) continue;
-        const float d = VectorLength(VectorSubtract(ObjectLocation(static_cast<int32_t>(i)), from));
+        const MapObjectItemType& o = MapObjectList[i];
+        if (o.ObjectType != type) continue;
+        const Vector3Type at = raised ? ObjectLocation(static_cast<int32_t>(i)) : o.Position;
+        const float d = VectorLength(VectorSubtract(at, from));
         if (best.Row < 0 || d < best.Distance) best = {static_cast<int32_t>(i), d};
     }
     return best;
+}
+
+}  // namespace
+
+NearestObjectType NearestObjectOfType(int32_t type, const Vector3Type& from) {
+    return Nearest(type, from, /*raised=*/true);
+}
+NearestObjectType NearestObjectOfTypeByBase(int32_t type, const Vector3Type& from) {
+    return Nearest(type, from, /*raised=*/false);
 }
 
 int32_t NearObjectOfType(int32_t type, const Vector3Type& from, float within) {
@@ -57,3 +71,15 @@ int32_t NearObjectOfType(int32_t type, const Vector3Type& from, float within) {
 }
 
 int32_t OwnerObjectRow(const ScriptRun& run) { return OwnerRow(run, OwnerObject); }
+
+int32_t FirstModelOf(int32_t type) {
+    if (type < 0 || type >= static_cast<int32_t>(GroundObjectList.size())) return -1;
+    const std::vector<int32_t>& models = GroundObjectList[size_t(type)].Models;
+    if (models.empty()) return -1;
+    const int32_t model = models.front();
+    return model >= 0 && model < static_cast<int32_t>(Mesh.ModelLibrary.size()) ? model : -1;
+}
+
+Vector3Type ChoiceCentre(const ScriptRun& run) {
+    return run.InTalk ? PlacedCharacterPosition(run.OwnerIndex) : run.OwnerPosition;
+}

@@ -35,6 +35,16 @@ struct NearestObjectType {
     float Distance = 0;  // from the point to the row's location
 };
 NearestObjectType NearestObjectOfType(int32_t type, const Vector3Type& from);
+// The same measured to each object's Position as stored, its HeightOffset left out (the
+// conversation forms of some "_NEAR" commands).
+NearestObjectType NearestObjectOfTypeByBase(int32_t type, const Vector3Type& from);
 // The nearest object of the type when it lies strictly nearer than `within`, else -1.
 int32_t NearObjectOfType(int32_t type, const Vector3Type& from, float within);
 int32_t OwnerObjectRow(const ScriptRun& run);  // the run's owner object row, -1 when it has none
+// Where a command's distances are measured from: the owner position the run started with;
+// in a conversation, where the partner stands when the command runs.
+Vector3Type ChoiceCentre(const ScriptRun& run);
+
+// The first model of a type (its main model, whose animations the objects play), -1 when
+// the type has no model or names none that is loaded: nothing reads past its Models.
+int32_t FirstModelOf(int32_t type);

@@ -262,6 +262,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
     { extern const ScriptFamilyType InventoryCommands; families.push_back(InventoryCommands); }
     { extern const ScriptFamilyType FileCommands; families.push_back(FileCommands); }
+    { extern const ScriptFamilyType ObjectCreateCommands; families.push_back(ObjectCreateCommands); }
     // clang-format on
     return families;
 }

@@ -206,6 +206,22 @@ inline void AddProcedureNamed(const std::string& name, std::string_view text,
     AddNamedScript(ProcedureList, name, text, vars);
 }
 
+// Gives an object type a script and its handlers, as the loader would: every label
+// "@EVENT_..." of the object events found in the text becomes the handler of that event.
+inline void GiveObjectTypeScript(int32_t type, std::string_view text,
+                                 std::initializer_list<ScriptVarSpec> vars = {}) {
+    ObjectItemType& t = GroundObjectList[size_t(type)];
+    t.ScriptName = t.Name;
+    t.Script = ScriptLines(text);
+    t.Vars = MakeScriptVars(vars);
+    for (int32_t e = 1; e < ObjectEventCount; ++e) {
+        t.EventLine[size_t(e)] = -1;
+        const std::string label = std::string("@") + ObjectEventNames[e];
+        for (size_t i = 0; i < t.Script->size(); ++i)
+            if ((*t.Script)[i] == label) t.EventLine[size_t(e)] = static_cast<int32_t>(i) + 1;
+    }
+}
+
 // The fixture: reset tables before each test, events recorded while it runs.
 struct ScriptTestReset {
     ScriptTestReset() { ResetScriptTestWorld(); }
