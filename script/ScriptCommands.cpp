@@ -263,6 +263,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType InventoryCommands; families.push_back(InventoryCommands); }
     { extern const ScriptFamilyType FileCommands; families.push_back(FileCommands); }
     { extern const ScriptFamilyType ObjectCreateCommands; families.push_back(ObjectCreateCommands); }
+    { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
     // clang-format on
     return families;
 }
