@@ -264,6 +264,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FileCommands; families.push_back(FileCommands); }
     { extern const ScriptFamilyType ObjectCreateCommands; families.push_back(ObjectCreateCommands); }
     { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
+    { extern const ScriptFamilyType ObjectAnimationCommands; families.push_back(ObjectAnimationCommands); }
     // clang-format on
     return families;
 }
