@@ -265,6 +265,7 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ObjectCreateCommands; families.push_back(ObjectCreateCommands); }
     { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
     { extern const ScriptFamilyType ObjectAnimationCommands; families.push_back(ObjectAnimationCommands); }
+    { extern const ScriptFamilyType ObjectEffectCommands; families.push_back(ObjectEffectCommands); }
     // clang-format on
     return families;
 }
