@@ -21,6 +21,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -220,6 +221,22 @@ inline void GiveObjectTypeScript(int32_t type, std::string_view text,
         for (size_t i = 0; i < t.Script->size(); ++i)
             if ((*t.Script)[i] == label) t.EventLine[size_t(e)] = static_cast<int32_t>(i) + 1;
     }
+}
+
+// Runs one general command line as the conversation executor runs it: bound to the partner
+// placement (owner kind 1, row `partner`) and its character's variables, with InTalk set.
+inline void RunTalkLine(std::string_view line, int32_t partner) {
+    ScriptRun run;
+    run.ScriptName = "Talk";
+    run.Lines = std::make_shared<ScriptDataType>(1, std::string(line));
+    const int32_t character = MapCharacterList[size_t(partner)].Character;
+    run.Vars = CharacterList[size_t(character)].Vars.Handle();
+    run.InTalk = true;
+    StartRunOwner(run, OwnerCharacter, partner);
+    ReadRunCamera(run);
+    SplitScriptLine(run, line);
+    run.Code = ScriptCommandCode(run.Word);
+    if (const ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);
 }
 
 // The fixture: reset tables before each test, events recorded while it runs.
