@@ -1,5 +1,7 @@
 #include "script/ObjectChoice.h"
 
+#include <cmath>
+
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
@@ -43,17 +45,22 @@ int32_t FirstObjectOfType(int32_t type) {
 
 namespace {
 
+// Squared distances are compared, so the one square root is the winner's.
 NearestObjectType Nearest(int32_t type, const Vector3Type& from, bool raised) {
-    NearestObjectType best;
-    if (type < 0) return best;
-    for (size_t i = 0; i < MapObjectList.size(); ++i) {
-        const MapObjectItemType& o = MapObjectList[i];
+    int32_t best = -1;
+    float bestSquared = 0;
+    const int32_t rows = static_cast<int32_t>(MapObjectList.size());
+    const MapObjectItemType* objects = MapObjectList.data();
+    for (int32_t i = 0; i < rows; ++i) {
+        const MapObjectItemType& o = objects[i];
         if (o.ObjectType != type) continue;
-        const Vector3Type at = raised ? ObjectLocation(static_cast<int32_t>(i)) : o.Position;
-        const float d = VectorLength(VectorSubtract(at, from));
-        if (best.Row < 0 || d < best.Distance) best = {static_cast<int32_t>(i), d};
+        const float dx = o.Position.x - from.x, dz = o.Position.z - from.z;
+        const float dy = o.Position.y + (raised ? o.HeightOffset : 0.0f) - from.y;
+        const float squared = dx * dx + dy * dy + dz * dz;
+        if (best < 0 || squared < bestSquared) best = i, bestSquared = squared;
     }
-    return best;
+    if (best < 0) return {};
+    return {best, std::sqrt(bestSquared)};
 }
 
 }  // namespace
