@@ -138,12 +138,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
-    // schedule and a procedure; their handlers, the F1 and F9 keys, and three ways with their
-    // reverses.
+    // schedule and a procedure; their handlers (the walls' and carts' eight once per type),
+    // the F1, F7, F8, F9 and F10 keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 2}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 18},    {"key handlers", 5}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -215,6 +215,45 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
                              "event 0 global EVENT_NEW", "global EVENT_HIGHGROUND", "panels inventory 0"})
         EXPECT_NE(r.find(step), std::string::npos) << step << "\n" << r;
     EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+// The sample world's key handlers reached through the keyboard callback: F7 puts a cart
+// down (held, each repeat again), F8 takes the first away, F10 uses the nearest wall, pays
+// and keeps the score in the player's data file; B has no handler.
+TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
+    const fs::path script = home / "keys.txt", report = home / "state.txt", trace = home / "trace.txt";
+    const std::string text =
+        "10 key down F7\n11 key down F7\n12 key down F7\n13 key up F7\n"
+        "20 key down F8\n21 key up F8\n30 key down B\n40 key down F10\n41 key up F10\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
+                  "--input-script '" +
+                  script.string() + "' --state-report '" + report.string() + "' --script-trace '" +
+                  trace.string() + "'"),
+              0)
+        << Output();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string state(bytes.begin(), bytes.end());
+    EXPECT_NE(state.find("global CARTS number 3.000\n"), std::string::npos) << state;
+    ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
+    const std::string runs(bytes.begin(), bytes.end());
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = runs.find(what); at != std::string::npos; at = runs.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.F7 "), 3) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.F8 "), 1) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.F10 "), 1) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.B "), 0) << runs;
+    EXPECT_EQ(count("script=Wall01 label=EVENT_ADD "), 4) << runs;  // the new game's wall and three carts
+    EXPECT_EQ(count("script=Wall01 label=EVENT_DELETE "), 1) << runs;
+    EXPECT_EQ(count("script=Wall01 label=EVENT_USE "), 1) << runs;
+    bool dataFile = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home / "data"))
+        dataFile |= entry.path().filename() == "SAMPLE.DAT" && fs::file_size(entry.path()) == 4;
+    EXPECT_TRUE(dataFile);
 }
 
 TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
@@ -298,7 +337,9 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 }
 
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
-// file sets: position mode 0, behind the player and looking along its forward. The player's
+// file sets: position mode 0, behind the player and looking along its forward. A run with a
+// constant frame time starts its random numbers from a fixed seed, so the wall that the
+// map's new-game handler places (facing a random way) stands the same in every run. The player's
 // character has a script, so its status panel and bars stand at the bottom right.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
@@ -334,6 +375,14 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
     EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
+    // The stone wall the new game's handler raised at (-9, 14): grey, where a beige boulder
+    // would show without it.
+    for (const int x : {90, 120}) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(std::abs(channel(x, 235, 16) - channel(x, 235, 0)), 16);
+        EXPECT_LT(std::abs(channel(x, 235, 8) - channel(x, 235, 0)), 16);
+        EXPECT_LT(channel(x, 235, 8), 180);
+    }
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 
