@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/UnitGlobal.h"
+#include "bench/BenchScriptTables.h"
 #include "game/UnitPlayer.h"
 #include "script/ObjectRows.h"
 #include "script/UnitEvents.h"
@@ -15,12 +16,7 @@ namespace {
 constexpr int32_t ObjectCount = 10000, EffectCount = 2000, SourceCount = 500, LinkedCount = 200;
 
 void SetUpMap() {
-    ResetWorldTables();
-    ResetCatalogues();
-    ResetScriptTables();
-    ResetScriptRuns();
-    ResetEvents();
-    ProgramMode = ProgramModeRunning;
+    ResetScriptBenchTables();
     for (const char* name : {"WALL", "CART"}) {
         ObjectItemType t;
         t.Name = name;
