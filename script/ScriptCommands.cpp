@@ -266,6 +266,11 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
     { extern const ScriptFamilyType ObjectAnimationCommands; families.push_back(ObjectAnimationCommands); }
     { extern const ScriptFamilyType ObjectEffectCommands; families.push_back(ObjectEffectCommands); }
+    { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
+    { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
+    { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }
+    { extern const ScriptFamilyType PresentationCommands; families.push_back(PresentationCommands); }
+    { extern const ScriptFamilyType CameraCommands; families.push_back(CameraCommands); }
     // clang-format on
     return families;
 }

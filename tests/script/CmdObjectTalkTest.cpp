@@ -47,7 +47,7 @@ class ObjectTalkTest : public TalkObjectWorld, public ::testing::WithParamInterf
 
 TEST_P(ObjectTalkTest, DiffersFromTheGeneralFormOnlyWhereItSays) {
     const TalkCase& c = GetParam();
-    RunTalkLine(c.Line, Partner);
+    RunLineInTalk(c.Line, Partner, CharacterList[size_t(MapCharacterList[size_t(Partner)].Character)].Vars);
     EXPECT_EQ(Check(), c.InTalk) << "in a conversation";
 
     MapObjectList.clear();
@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TalkObjectWorld, AddPlacesAroundWhereThePartnerStandsNow) {
     MapCharacterList[size_t(Partner)].Pose.Position = Vector3(-8, 0, 12);  // moved since any run began
-    RunTalkLine("OBJECT_ADD, Gate, 1, -10, 10, 0, 0, 0, 100", Partner);
+    RunLineInTalk("OBJECT_ADD, Gate, 1, -10, 10, 0, 0, 0, 100", Partner,
+                  CharacterList[size_t(MapCharacterList[size_t(Partner)].Character)].Vars);
     ASSERT_EQ(MapObjectList.size(), 3u);
     EXPECT_EQ(MapObjectList[2].Position.x, -8);
     EXPECT_EQ(MapObjectList[2].Position.z, 12);
