@@ -132,6 +132,7 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     std::vector<Vector3Type> GroundOffsets;
     std::array<int32_t, 3> ViewFrame{};
     std::array<uint8_t, 3> ViewClass{};
+    bool LabelShown = false;  // the name label is drawn; OBJECT_ADD clears it on every object
 };
 
 struct MapItemItemType {         // an item lying on the map, a row of MapItemList

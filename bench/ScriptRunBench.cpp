@@ -6,6 +6,7 @@
 
 #include "base/UnitGlobal.h"
 #include "bench/BenchAllocations.h"
+#include "bench/BenchScriptTables.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
@@ -16,12 +17,7 @@ constexpr int32_t LoopCount = 10000;
 constexpr int32_t CommandsPerLoop = 5;  // the label, SET, INC_G, IF_G and the JUMP it carries
 
 void SetUpTables() {
-    ResetWorldTables();
-    ResetCatalogues();
-    ResetScriptTables();
-    ResetScriptRuns();
-    ResetEvents();
-    ProgramMode = ProgramModeRunning;
+    ResetScriptBenchTables();
     GlobalVars = {{"N", 0, 0, ""}};
 }
 

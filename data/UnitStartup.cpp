@@ -48,7 +48,10 @@
 
 SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
 
+// A run with a constant frame time is a reproducible run (screenshots, recorded checks): its
+// random numbers start from a fixed seed.
 static uint32_t ClockSeed() {
+    if (PlatformConstantFrameTime() != 0) return 1;
     return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ PlatformTicks();
 }
 

@@ -107,7 +107,7 @@ void CloseLoad(uint8_t mode) {
     ResetObjectTypeSwitches();
     RebuildObjectGrid();
     ResolveObjectItems();
-    FileRowsIntoCells(MapItemCells, MapItemList);
+    RebuildItemGrid();
     RebuildFXGrid();
     FileRowsIntoCells(MapSoundSourceCells, MapSoundSourceList);
     RebuildAttachedSoundSourceList();

@@ -17,6 +17,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitGuide.h"
+#include "world/UnitObjectPlace.h"
 #include "world/UnitWorldClocks.h"
 
 namespace {
@@ -209,13 +210,6 @@ void ReadSky(ByteReader& r, MapObjectItemType& sky) {
 }
 
 // The positions of every vertex of one part of a model.
-std::vector<Vector3Type> PartVertexPositions(int32_t model, int32_t part) {
-    std::vector<Vector3Type> points;
-    const int32_t count = Mesh.GetPartVertexCount(model, part);
-    for (int32_t v = 0; v < count; ++v) points.push_back(Mesh.GetVertexPosition(model, part, v));
-    return points;
-}
-
 void SetUpObject(MapObjectItemType& o) {
     if (!ValidRow(o.DisplayType, GroundObjectList.size())) return;
     const ObjectItemType& drawn = GroundObjectList[o.DisplayType];

@@ -25,6 +25,10 @@ extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;
 // 1 while an inventory item is held ready for use (InventoryShownItem its row); 0 none.
 extern uint8_t InventoryMode;
 extern int32_t InventoryScroll, InventorySelected, InventoryShownItem;
+// Holds the inventory panel within an inventory of `rows` rows: the scroll on the start of
+// a five-slot row between 0 and the row holding the last item, the selection -1 when it
+// lies past the last item. Every change that shortens the inventory calls it.
+void ClampInventoryPanel(int32_t rows);
 extern int32_t ExchangeScroll, ExchangeSelected, StatisticsScroll, QuestLogScroll;
 extern int32_t TradePartner;   // MapCharacterList row whose character the exchange panel shows, -1 none
 extern uint8_t UseTargetKind;  // 0 none

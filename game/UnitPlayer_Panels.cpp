@@ -90,6 +90,7 @@ int32_t DraggedScroll(int32_t hidden, float shown, int32_t y) {
 
 // ---- The panels ---------------------------------------------------------------------------
 
+
 void DragInventoryScroll(const CharacterItemType& player) {
     const int32_t rows = int32_t(player.Inventory.size());
     const int32_t hidden = std::max(0, (rows - 1) / PanelColumns - PanelRows + 1);
@@ -473,4 +474,10 @@ bool RunPicksAndMenus() {
         PickStrategy();
     UpdateAmbientSounds();
     return MainMenuShown || ScriptMenuShown || CameraPositionMode == 6;
+}
+
+void ClampInventoryPanel(int32_t rows) {
+    const int32_t lastRowStart = rows > 0 ? (rows - 1) / PanelColumns * PanelColumns : 0;
+    InventoryScroll = std::clamp(InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
+    if (InventorySelected >= rows || InventorySelected < -1) InventorySelected = -1;
 }

@@ -260,6 +260,12 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType InventoryCommands; families.push_back(InventoryCommands); }
+    { extern const ScriptFamilyType FileCommands; families.push_back(FileCommands); }
+    { extern const ScriptFamilyType ObjectCreateCommands; families.push_back(ObjectCreateCommands); }
+    { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
+    { extern const ScriptFamilyType ObjectAnimationCommands; families.push_back(ObjectAnimationCommands); }
+    { extern const ScriptFamilyType ObjectEffectCommands; families.push_back(ObjectEffectCommands); }
     { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
     { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
     { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }

@@ -9,6 +9,7 @@
 #include "script/UnitScriptRun.h"
 
 bool UseAllowed = false;
+bool CanGet = false;
 
 namespace {
 
@@ -69,7 +70,32 @@ void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerInd
               ownerKind, ownerIndex);
 }
 
+namespace {
+
+// While the script menu takes a save's description or a best score's name, the keys that
+// type it (Backspace, Enter, space, digits, letters) are text, not game keys.
+bool TypingInScriptMenu() {
+    if (!ScriptMenuShown || !(ScriptMenuSaveList || ScriptMenuTopsList) || SelectedSaveSlot < 0) return false;
+    return LastKey == 8 || LastKey == 13 || LastKey == 32 || (LastKey >= '0' && LastKey <= '9') ||
+           (LastKey >= 'A' && LastKey <= 'Z');
+}
+
+}  // namespace
+
+// A code outside the key space names no key and runs nothing.
+void KeyPressEvent(int32_t keyCode) {
+    if (ProgramMode != ProgramModeRunning) return;
+    if (keyCode < 0 || keyCode >= KeyCodeCount) return;
+    if (TypingInScriptMenu()) return;
+    const int32_t line = KeyPressEventLine[size_t(keyCode)];
+    if (line < 0) return;
+    KeyDownTable[keyCode] = false;
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS." + KeyNameTable[keyCode], line,
+              OwnerGlobal, -1);
+}
+
 void ResetEvents() {
     CurrentObserver = nullptr;
     UseAllowed = false;
+    CanGet = false;
 }

@@ -52,11 +52,15 @@ void RunGlobalEvent(int32_t event);
 // as a script of that one line with no variables of its own; the line is run as it is
 // written, its command word looked up by name.
 void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerIndex);
-// The global script's handler of a newly pressed key, only while ProgramMode is 17; when it
-// runs, the key's KeyDownTable mark is cleared first.
+// The global script's handler of a newly pressed key (codes 0 to 999), only while
+// ProgramMode is 17 and the key is not typing text into the script menu; when it runs, the
+// key's KeyDownTable mark is cleared first, so a held key's repeats run it again.
 void KeyPressEvent(int32_t keyCode);
 
-extern bool UseAllowed;  // set by the CANUSE command of an item's use handler
+// The answers of the pick-up and use handlers: the player controller sets them true before
+// it raises the events and goes on only while they stay true; CANGET and CANUSE set them.
+extern bool UseAllowed;
+extern bool CanGet;
 
 // Every raise of the four Run...Event entry points, as an event observer sees it. The
 // observer is called first, before the entry point decides whether a handler runs (the
@@ -72,4 +76,4 @@ using EventObserver = void (*)(const RaisedEventType& event);
 void SetEventObserver(EventObserver observer);           // nullptr: none
 void NotifyEventObserver(const RaisedEventType& event);  // called by the entry points
 
-void ResetEvents();  // no observer, UseAllowed off
+void ResetEvents();  // no observer, UseAllowed and CanGet off

@@ -9,6 +9,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
+#include "script/CmdFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 
@@ -199,4 +200,5 @@ void ResetScriptRuns() {
     NestLines = 0;
     NestLimitLogged = false;
     CloseScriptTrace();
+    CloseScriptDataFile();
 }

@@ -53,4 +53,4 @@ void RunActiveSchedule(int32_t activeRow);
 bool OpenScriptTrace(const std::string& path);  // false when the file cannot be made
 void CloseScriptTrace();
 
-void ResetScriptRuns();  // no run open, the line count cleared, the trace closed
+void ResetScriptRuns();  // no run open, the line count cleared, the trace and the data file closed

@@ -267,6 +267,15 @@ void RebuildCharacterGrid() {
     }
 }
 
+void RebuildItemGrid() {
+    for (int32_t i = 0; i < CellGridSize; ++i) MapItemCells[i].Clear();
+    for (int32_t row = 0; row < int32_t(MapItemList.size()); ++row) {
+        const MapItemItemType& item = MapItemList[size_t(row)];
+        const int32_t cell = CellIndex(item.CellX, item.CellY);
+        if (cell >= 0) MapItemCells[cell].Add(row);
+    }
+}
+
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
     if (!ObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
     const int32_t newCell = CellIndex(newColumn, newRow);

@@ -48,6 +48,7 @@ void RebuildObjectGrid();       // cell and region fields of every object, MapOb
 void RebuildFXGrid();           // MapFXCells and MapFXRegions from the effects' stored cells and regions
 void RebuildSoundSourceGrid();  // MapSoundSourceCells; clears every state mark
 void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList: rows with an attach kind
+void RebuildItemGrid();       // MapItemCells from every lying item's stored cell, in row order
 void RebuildCharacterGrid();  // MapCharacterCells from every placed character's stored cell, in row order
 
 // Movers: the old cell as the record stores it, the new one as GetCellX and GetCellY give

@@ -62,3 +62,10 @@ int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const
     ApplyGroundOffsets(object, model);
     return model;
 }
+
+std::vector<Vector3Type> PartVertexPositions(int32_t model, int32_t part) {
+    std::vector<Vector3Type> points;
+    const int32_t count = Mesh.GetPartVertexCount(model, part);
+    for (int32_t v = 0; v < count; ++v) points.push_back(Mesh.GetVertexPosition(model, part, v));
+    return points;
+}

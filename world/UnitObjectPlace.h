@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
@@ -40,3 +41,7 @@ struct ObjectPlacementType {
 // object's own fit to the ground (kind 5) or the model's own. Returns the model row; -1 (and
 // nothing placed) when the object, the type, the level or its model does not exist.
 int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const ObjectPlacementType& how);
+
+// The positions of a part's vertices as the model holds them (a line object's points);
+// none for a model or part that does not exist.
+std::vector<Vector3Type> PartVertexPositions(int32_t model, int32_t part);

@@ -149,12 +149,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
-    // schedule and a procedure; their handlers, the F1, F7 to F10 keys, and three ways with their
-    // reverses.
+    // schedule and a procedure; their handlers (the walls' and carts' eight once per type),
+    // the F1, F7 to F10, C, X and U keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 5}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 18},    {"key handlers", 8}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -226,6 +226,45 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
                              "event 0 global EVENT_NEW", "global EVENT_HIGHGROUND", "panels inventory 0"})
         EXPECT_NE(r.find(step), std::string::npos) << step << "\n" << r;
     EXPECT_GT(fs::file_size(shot), 0u);
+}
+
+// The sample world's key handlers reached through the keyboard callback: C puts a cart down
+// (held, each repeat again), X takes the first away, U uses the nearest wall, pays and keeps
+// the score in the player's data file; B has no handler.
+TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
+    const fs::path script = home / "keys.txt", report = home / "state.txt", trace = home / "trace.txt";
+    const std::string text =
+        "10 key down C\n11 key down C\n12 key down C\n13 key up C\n"
+        "20 key down X\n21 key up X\n30 key down B\n40 key down U\n41 key up U\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
+                  "--input-script '" +
+                  script.string() + "' --state-report '" + report.string() + "' --script-trace '" +
+                  trace.string() + "'"),
+              0)
+        << Output();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    const std::string state(bytes.begin(), bytes.end());
+    EXPECT_NE(state.find("global CARTS number 3.000\n"), std::string::npos) << state;
+    ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
+    const std::string runs(bytes.begin(), bytes.end());
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = runs.find(what); at != std::string::npos; at = runs.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.C "), 3) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.X "), 1) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.U "), 1) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.B "), 0) << runs;
+    EXPECT_EQ(count("script=Wall01 label=EVENT_ADD "), 4) << runs;  // the new game's wall and three carts
+    EXPECT_EQ(count("script=Wall01 label=EVENT_DELETE "), 1) << runs;
+    EXPECT_EQ(count("script=Wall01 label=EVENT_USE "), 1) << runs;
+    bool dataFile = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home / "data"))
+        dataFile |= entry.path().filename() == "SAMPLE.DAT" && fs::file_size(entry.path()) == 4;
+    EXPECT_TRUE(dataFile);
 }
 
 TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
@@ -311,7 +350,9 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
 // file sets: position mode 0, behind the player and looking along its forward. The player's
 // character has a script, so its status panel and bars stand at the bottom right. The new
-// game's handler has set a pale fog over the distance and the sky, and the film bars.
+// game's handler has set a pale fog over the distance and the sky, and the film bars, and
+// raised a stone wall. A run with a constant frame time starts its random numbers from a
+// fixed seed, so the wall (facing a random way) stands the same in every run.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
@@ -352,6 +393,14 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_NEAR(channel(450, 190, 16), 150, 30);
     EXPECT_NEAR(channel(450, 190, 8), 170, 30);
     EXPECT_NEAR(channel(450, 190, 0), 190, 30);
+    // The stone wall the new game's handler raised at (-9, 14): grey, where a beige boulder
+    // would show without it.
+    for (const int x : {90, 120}) {
+        SCOPED_TRACE(x);
+        EXPECT_LT(std::abs(channel(x, 235, 16) - channel(x, 235, 0)), 16);
+        EXPECT_LT(std::abs(channel(x, 235, 8) - channel(x, 235, 0)), 16);
+        EXPECT_LT(channel(x, 235, 8), 180);
+    }
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 

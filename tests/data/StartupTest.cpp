@@ -368,17 +368,20 @@ TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnc
     expected.push_back("world loaded");
     EXPECT_EQ(StepLabels(), expected);
     // The knight's script puts his sword into use (its item's EVENT_USE) when the first
-    // map's scripts are in place; then EVENT_NEW, once.
+    // map's scripts are in place; then EVENT_NEW, once, whose handler raises a wall (its
+    // EVENT_ADD).
     // The sample's clock steps (TIMERSTEP) raise EVENT_TIMER when start-up sets the time of
     // day, before the game runs: such a raise runs nothing and is not counted here.
     std::erase_if(Raised, [](const RaisedEventType& e) {
         return e.OwnerKind == OwnerGlobal && e.Event == GlobalEventTimer;
     });
-    ASSERT_EQ(Raised.size(), 2u);
+    ASSERT_EQ(Raised.size(), 3u);
     EXPECT_EQ(Raised[0].OwnerKind, OwnerItem);
     EXPECT_EQ(Raised[0].Event, ItemEventUse);
     EXPECT_EQ(Raised[1].OwnerKind, OwnerGlobal);
     EXPECT_EQ(Raised[1].Event, GlobalEventNew);
+    EXPECT_EQ(Raised[2].OwnerKind, OwnerObject);
+    EXPECT_EQ(Raised[2].Event, ObjectEventAdd);
     EXPECT_FALSE(InProgressAtNew);
     EXPECT_EQ(ModeAtNew, ProgramModeRunning);
     EXPECT_TRUE(GameInProgress);
@@ -400,7 +403,11 @@ TEST_F(SampleWorldStartupTest, AMissingOrDamagedFirstMapLeavesTheResetWorld) {
         EXPECT_FALSE(QuitRequested) << damaged;
         EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
         EXPECT_NE(MapWidth, 64) << damaged;
-        EXPECT_TRUE(MapObjectList.empty() && MapItemList.empty() && MapFXList.empty()) << damaged;
+        EXPECT_TRUE(MapItemList.empty() && MapFXList.empty()) << damaged;
+        // Only the wall the new game's handler raises stands on the reset ground.
+        ASSERT_LE(MapObjectList.size(), 1u) << damaged;
+        for (const MapObjectItemType& o : MapObjectList)
+            EXPECT_EQ(GroundObjectList[size_t(o.ObjectType)].Name, "Wall01") << damaged;
         EXPECT_GE(GroundObjectList.size(), 2u) << damaged;  // the catalogues are loaded all the same
     }
 }

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -263,6 +264,22 @@ inline void AddScheduleNamed(const std::string& name, std::string_view text,
 inline void AddProcedureNamed(const std::string& name, std::string_view text,
                               std::initializer_list<ScriptVarSpec> vars = {}) {
     AddNamedScript(ProcedureList, name, text, vars);
+}
+
+// Gives an object type a script and its handlers, as the loader would: every label
+// "@EVENT_..." of the object events found in the text becomes the handler of that event.
+inline void GiveObjectTypeScript(int32_t type, std::string_view text,
+                                 std::initializer_list<ScriptVarSpec> vars = {}) {
+    ObjectItemType& t = GroundObjectList[size_t(type)];
+    t.ScriptName = t.Name;
+    t.Script = ScriptLines(text);
+    t.Vars = MakeScriptVars(vars);
+    for (int32_t e = 1; e < ObjectEventCount; ++e) {
+        t.EventLine[size_t(e)] = -1;
+        const std::string label = std::string("@") + ObjectEventNames[e];
+        for (size_t i = 0; i < t.Script->size(); ++i)
+            if ((*t.Script)[i] == label) t.EventLine[size_t(e)] = static_cast<int32_t>(i) + 1;
+    }
 }
 
 // One line run by its command's handler as the conversation executor binds a run: the

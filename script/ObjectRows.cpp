@@ -1,0 +1,107 @@
+#include "script/ObjectRows.h"
+
+#include <algorithm>
+
+#include "base/UnitGlobal.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitHud.h"
+#include "render/UnitInterface.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+std::vector<std::vector<int32_t>*> Watched;
+
+constexpr uint8_t AttachedToObject = 3;
+
+// A reference to row `removed`: -1 when it named it, one lower when it lay past it.
+// True when it named the removed row.
+bool Renumber(int32_t& ref, int32_t removed) {
+    if (ref == removed) {
+        ref = -1;
+        return true;
+    }
+    if (ref > removed) --ref;
+    return false;
+}
+
+void RenumberAttachments(int32_t k) {
+    for (MapFXItemType& fx : MapFXList)
+        if (fx.AttachKind == AttachedToObject && Renumber(fx.AttachIndex, k)) fx.AttachKind = 0;
+    bool soundsLetGo = false;
+    for (MapSoundSourceItemType& s : MapSoundSourceList)
+        if (s.AttachKind == AttachedToObject && Renumber(s.AttachIndex, k)) {
+            s.AttachKind = 0;
+            soundsLetGo = true;
+        }
+    if (soundsLetGo) RebuildAttachedSoundSourceList();
+}
+
+void RenumberLinks(int32_t k) {
+    for (CharacterItemType& c : CharacterList) {
+        if (c.Attached == AttachedToObject && Renumber(c.LinkParent, k)) {
+            c.Attached = 0;
+            c.LinkOffset = Vector3(0, 0, 0);
+            c.LinkDirection = Vector3(0, 0, 1);
+            c.LinkUp = Vector3(0, 1, 0);
+        }
+        for (int32_t* ref : {&c.StandObject, &c.PreviousStandingOn, &c.Overhead, &c.PreviousOverhead})
+            Renumber(*ref, k);
+    }
+    for (MapObjectItemType& o : MapObjectList)
+        if (o.LinkKind == AttachedToObject && Renumber(o.LinkIndex, k)) {
+            o.LinkKind = 0;
+            o.LinkOffset = Vector3(0, 0, 0);
+            o.LinkDirection = Vector3(0, 0, 1);
+            o.LinkUp = Vector3(0, 1, 0);
+        }
+}
+
+// The moved-objects list loses the first row of the object; any other row that named it is
+// let go.
+void RenumberActiveObjects(int32_t k) {
+    const auto first = std::find_if(ActiveObjectList.begin(), ActiveObjectList.end(),
+                                    [k](const ActiveObjectItemType& a) { return a.ObjectIndex == k; });
+    if (first != ActiveObjectList.end()) ActiveObjectList.erase(first);
+    for (ActiveObjectItemType& a : ActiveObjectList)
+        if (Renumber(a.ObjectIndex, k)) a.Active = 0;
+}
+
+// A schedule of the removed object stops (an owner of -1 would be the player's character).
+void RenumberSchedules(int32_t k) {
+    for (ScheduleRunItemType& s : ActiveSchedules)
+        if (s.OwnerKind == AttachedToObject && Renumber(s.OwnerIndex, k)) s.Active = 0;
+}
+
+// The references the interface, the camera and the player controller keep.
+void RenumberSingles(int32_t k) {
+    Renumber(LightSourceObject, k);
+    if (TargetBarKind == 2 && Renumber(TargetBarIndex, k)) TargetBarKind = 0;
+    if (Renumber(ObjectHealthDisplay.Object, k)) ObjectHealthDisplay.Kind = 0;
+    if (CameraPositionMode == 1 || CameraPositionMode == 3) Renumber(CameraTarget, k);
+    if (CameraLookMode == 4) Renumber(CameraLookTarget, k);
+    if (GpsPanel.TargetKind == AttachedToObject) Renumber(GpsPanel.Target, k);
+    if (UseTargetKind == 2 && Renumber(UseTarget, k)) UseTargetKind = 0;
+    Renumber(MainObject, k);
+    Renumber(MovedObject, k);
+}
+
+}  // namespace
+
+void RemoveMapObjectRow(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(MapObjectList.size())) return;
+    RenumberAttachments(row);
+    RenumberLinks(row);
+    MapObjectList.erase(MapObjectList.begin() + row);
+    RenumberActiveObjects(row);
+    RenumberSchedules(row);
+    RenumberSingles(row);
+    for (std::vector<int32_t>* rows : Watched)
+        for (int32_t& r : *rows) Renumber(r, row);
+}
+
+ObjectRowWatch::ObjectRowWatch(std::vector<int32_t>& rows) : Rows(&rows) { Watched.push_back(Rows); }
+ObjectRowWatch::~ObjectRowWatch() { Watched.erase(std::find(Watched.begin(), Watched.end(), Rows)); }

@@ -1,0 +1,114 @@
+// Key handlers of the global script, reached as a player reaches them: through the keyboard
+// and mouse callbacks, which mark the key held and report the new press.
+#include <gtest/gtest.h>
+
+#include "core/UnitInput.h"
+#include "data/UnitFixedResources.h"
+#include "tests/support/ScriptTestSupport.h"
+
+namespace {
+
+// The global script counts each key's runs in its own variable and notes where its owner
+// stood: A, Escape and the left mouse button have handlers; B has none.
+class KeyPressEventTest : public ScriptTest {
+  protected:
+    void SetUp() override {
+        ResetInput();
+        SetKeyPressHandler(nullptr);
+        BuildKeyNameTable();
+        SetGlobalScript(R"(
+            END
+            @EVENT_KEYPRESS.A
+            INC_G, A, 1
+            END
+            @EVENT_KEYPRESS.ESCAPE
+            INC_G, F1, 1
+            END
+            @EVENT_KEYPRESS.MOUSE_L
+            INC_G, MOUSE, 1
+            #276#PROBE
+            END
+        )",
+                        {{"A"}, {"F1"}, {"MOUSE"}});
+        KeyPressEventLine[KeyA] = LineAfterLabel(GlobalScript, "@EVENT_KEYPRESS.A");
+        KeyPressEventLine[KeyEscape] = LineAfterLabel(GlobalScript, "@EVENT_KEYPRESS.ESCAPE");
+        KeyPressEventLine[MouseLeft] = LineAfterLabel(GlobalScript, "@EVENT_KEYPRESS.MOUSE_L");
+        MakePlayer("Hero", Vector3(4, 5, 6));
+    }
+    void TearDown() override { ResetInput(); }
+    static constexpr int32_t KeyA = 'A', KeyB = 'B', KeyEscape = 27, MouseLeft = 997;
+};
+
+TEST_F(KeyPressEventTest, AHandledKeyRunsOnEveryRepeatAndAnUnhandledOneStaysHeld) {
+    struct {
+        const char* What;
+        int32_t Key, Downs;
+        bool HeldAfter;
+        float A;
+    } cases[] = {
+        {"handled key, three repeats", KeyA, 3, false, 3},
+        {"unhandled key", KeyB, 3, true, 0},
+    };
+    for (const auto& c : cases) {
+        ResetInput();
+        GlobalVar("A").Value = 0;
+        for (int32_t i = 0; i < c.Downs; ++i) OnKeyboard(c.Key, /*keyDown=*/true, /*altDown=*/false);
+        EXPECT_EQ(KeyDownTable[c.Key], c.HeldAfter) << c.What;
+        EXPECT_EQ(GlobalVar("A").Value, c.A) << c.What;
+        EXPECT_EQ(LastKey, c.Key) << c.What;
+    }
+}
+
+TEST_F(KeyPressEventTest, TheLeftButtonRunsItsHandlerAsThePlayersCharacter) {
+    const ScriptProbe probe;
+    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+    EXPECT_EQ(GlobalVar("MOUSE").Value, 1);
+    ASSERT_EQ(ScriptProbe::Hits().size(), 1u);
+    const ProbeHitType& hit = ScriptProbe::Hits()[0];
+    EXPECT_EQ(hit.Script, "Global");
+    EXPECT_EQ(hit.Label, "EVENT_KEYPRESS.MOUSE_L");
+    EXPECT_EQ(hit.OwnerKind, OwnerCharacter);
+    EXPECT_EQ(hit.OwnerIndex, PlayerInstance);
+    EXPECT_EQ(hit.OwnerPosition.x, 4);
+    EXPECT_EQ(hit.OwnerPosition.z, 6);
+}
+
+TEST_F(KeyPressEventTest, TypingASaveDescriptionRunsOnlyTheNonTypingKeys) {
+    struct {
+        const char* What;
+        bool SaveList, TopsList;
+        int32_t Slot;
+        float A, F1;  // after pressing A and then Escape
+    } cases[] = {
+        {"save description typed", true, false, 2, 0, 1},
+        {"best-score name typed", false, true, 0, 0, 1},
+        {"no slot selected", true, false, -1, 1, 1},
+        {"load list: nothing typed", false, false, 2, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ResetInput();
+        GlobalVar("A").Value = GlobalVar("F1").Value = 0;
+        ScriptMenuShown = true;
+        ScriptMenuSaveList = c.SaveList;
+        ScriptMenuTopsList = c.TopsList;
+        SelectedSaveSlot = c.Slot;
+        OnKeyboard(KeyA, true, false);
+        OnKeyboard(KeyEscape, true, false);
+        EXPECT_EQ(GlobalVar("A").Value, c.A) << c.What;
+        EXPECT_EQ(GlobalVar("F1").Value, c.F1) << c.What;
+    }
+    ScriptMenuShown = ScriptMenuSaveList = ScriptMenuTopsList = false;
+    SelectedSaveSlot = -1;
+}
+
+TEST_F(KeyPressEventTest, NothingRunsOutsideTheGameOrForACodeOutsideTheKeys) {
+    ProgramMode = 0;
+    OnKeyboard(KeyA, true, false);
+    EXPECT_EQ(GlobalVar("A").Value, 0);
+    EXPECT_TRUE(KeyDownTable[KeyA]);
+    ProgramMode = ProgramModeRunning;
+    for (int32_t code : {-1, 1000, 1 << 30}) KeyPressEvent(code);
+    EXPECT_EQ(GlobalVar("A").Value + GlobalVar("F1").Value + GlobalVar("MOUSE").Value, 0);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Placing and deleting objects on a small flat map (8 x 8 cells of 8 units, the ground at
+// height 2) with the real grid and terrain queries; deletion's renumbering of every
+// reference to an object by row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/UnitObjectKinds.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitHud.h"
+#include "render/UnitInterface.h"
+#include "script/ObjectRows.h"
+#include "tests/support/ScriptTestSupport.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+class ObjectWorld : public ScriptTest {
+  protected:
+    void SetUp() override {
+        MapWidth = MapHeight = 8;
+        for (int32_t row = 0; row <= 8; ++row)
+            for (int32_t column = 0; column <= 8; ++column) GroundHeightGrid[CornerIndex(column, row)] = 2;
+        Wall = AddType("Wall", 7);
+        Cart = AddType("Cart", 8);
+        Line = AddType("Line", 9);
+        GroundObjectList[size_t(Line)].Kind = ObjectKindLine;
+        MakePlayer("Hero", Vector3(-12, 2, -12));
+    }
+    static int32_t AddType(const std::string& name, int32_t id) {
+        const int32_t type = AddNamedObjectType(name);
+        GroundObjectList[size_t(type)].TypeNumber = id;
+        GroundObjectList[size_t(type)].HealthMax = 40;
+        return type;
+    }
+    static int32_t CountOf(int32_t type) {
+        int32_t n = 0;
+        for (const MapObjectItemType& o : MapObjectList) n += o.ObjectType == type;
+        return n;
+    }
+    static bool InItsCell(int32_t row) {
+        const MapObjectItemType& o = MapObjectList[size_t(row)];
+        for (int32_t r : MapObjectCells[CellIndex(o.CellX, o.CellY)])
+            if (r == row) return true;
+        return false;
+    }
+    int32_t Wall = -1, Cart = -1, Line = -1;
+};
+
+struct AddCase {
+    const char* What;
+    const char* Line;
+    int32_t Placed;
+    float X, Z;           // where every object stands (x or z of NAN: anywhere in the disc)
+    float LowY, HighY;    // its height within [LowY, HighY]
+    bool Logged;          // gave up on points
+};
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.What; }
+class ObjectAddTest : public ObjectWorld, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(ObjectAddTest, PlacesObjectsOnTheDiscWithinTheLimits) {
+    const AddCase& c = GetParam();
+    const EngineLogCapture log;
+    TestScript(c.Line).Run();
+    int32_t placed = 0;
+    for (size_t i = 0; i < MapObjectList.size(); ++i) {
+        const MapObjectItemType& o = MapObjectList[i];
+        ++placed;
+        if (!std::isnan(c.X)) {
+            EXPECT_FLOAT_EQ(o.Position.x, c.X) << c.What;
+        }
+        if (!std::isnan(c.Z)) {
+            EXPECT_FLOAT_EQ(o.Position.z, c.Z) << c.What;
+        }
+        EXPECT_GE(o.Position.y, c.LowY) << c.What;
+        EXPECT_LE(o.Position.y, c.HighY) << c.What;
+        EXPECT_EQ(o.Health, 40) << c.What;
+        EXPECT_EQ(o.Up.y, 1) << c.What;
+        EXPECT_NEAR(VectorLength(o.Direction), 1, 1e-5) << c.What;
+        EXPECT_EQ(o.CellX, GetCellX(o.Position.x, o.Position.z)) << c.What;
+        EXPECT_TRUE(InItsCell(int32_t(i))) << c.What;
+    }
+    EXPECT_EQ(placed, c.Placed);
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventAdd), c.Placed);
+    EXPECT_EQ(log.Text().find("OBJECT_ADD") != std::string::npos, c.Logged) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Add, ObjectAddTest,
+    ::testing::Values(
+        AddCase{"radius 0: on the centre, on the ground", "OBJECT_ADD, Wall, 3, 0, 10, 0, 0, 0, 4, 4", 3, 4, 4, 2, 2,
+                false},
+        AddCase{"a height range above the ground", "OBJECT_ADD, Wall, 4, 0, 10, 5, 6, 0, 4, 4", 4, 4, 4, 5, 6, false},
+        AddCase{"a range at or below the ground never fits", "OBJECT_ADD, Wall, 2, 0, 10, 0.5, 2, 0, 4, 4", 0, 0, 0,
+                0, 0, true},
+        AddCase{"ground below the lowest height", "OBJECT_ADD, Wall, 2, 3, 10, 0, 0, 5, 4, 4", 0, 0, 0, 0, 0, true},
+        AddCase{"a disc off the map", "OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 5, 500, 500", 0, 0, 0, 0, 0, true},
+        AddCase{"no centre z: the owner's position, argument 8 unused",
+                "OBJECT_ADD, Wall, 2, 0, 10, 0, 0, 0, 100", 2, -12, -12, 2, 2, false},
+        AddCase{"a disc of radius 8", "OBJECT_ADD, 7, 5, 0, 10, 0, 0, 8, 0, 0", 5, NAN, NAN, 2, 2, false},
+        AddCase{"a line object: its cell's centre at height 0", "OBJECT_ADD, Line, 1, 0, 10, 0, 0, 0, 5, 6", 1, 4, 4,
+                0, 0, false},
+        AddCase{"count 0", "OBJECT_ADD, Wall, 0, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false},
+        AddCase{"an unknown type", "OBJECT_ADD, Nothing, 2, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false}));
+
+TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
+    PlaceObject(Cart, Vector3(1, 2, 1));
+    MapObjectList[0].LabelShown = true;
+    GiveObjectTypeScript(Wall, R"(
+        END
+        @EVENT_ADD
+        #276#PROBE
+        OBJECT_ID_OWNER, ID
+    )",
+                         {{"ID"}});
+    const ScriptProbe probe;
+    TestScript("OBJECT_ADD, Wall, 2, 0, 10, 0, 0, 0, 4, 4").Run();
+    EXPECT_FALSE(MapObjectList[0].LabelShown);
+    ASSERT_EQ(ScriptProbe::Hits().size(), 2u);
+    EXPECT_EQ(ScriptProbe::Hits()[0].OwnerIndex, 1);
+    EXPECT_EQ(ScriptProbe::Hits()[1].OwnerIndex, 2);
+    EXPECT_FLOAT_EQ(ScriptProbe::Hits()[0].OwnerPosition.y, 2);
+    EXPECT_EQ((*GroundObjectList[size_t(Wall)].Vars)[0].Value, 7);
+}
+
+// References by row around a deleted object (row 1 of rows 0 to 3): each on row 1 goes to
+// -1 (and what hung on it is let go), each on row 2 moves to 1, each on row 0 stays.
+struct ReferenceCase {
+    const char* What;
+    void (*Set)(int32_t row);
+    int32_t (*Get)();
+};
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.What; }
+class ObjectDeleteReferenceTest : public ObjectWorld, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(ObjectDeleteReferenceTest, FollowsItsObjectOrLetsGo) {
+    const ReferenceCase& c = GetParam();
+    for (int32_t before : {0, 1, 2}) {
+        MapObjectList.clear();
+        PlaceObject(Wall, Vector3(0, 2, 0));
+        PlaceObject(Cart, Vector3(8, 2, 0));
+        PlaceObject(Wall, Vector3(0, 2, 8));
+        PlaceObject(Line, Vector3(8, 2, 8));
+        c.Set(before);
+        TestScript("OBJECT_DELETE, Cart").Run();
+        ASSERT_EQ(MapObjectList.size(), 3u);
+        EXPECT_EQ(CountOf(Cart), 0);
+        const int32_t want = before == 0 ? 0 : before == 1 ? -1 : 1;
+        EXPECT_EQ(c.Get(), want) << c.What << " on row " << before;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, ObjectDeleteReferenceTest,
+    ::testing::Values(
+        ReferenceCase{"an attached effect",
+                      [](int32_t r) {
+                          MapFXList.assign(1, MapFXItemType{});
+                          MapFXList[0].AttachKind = 3, MapFXList[0].AttachIndex = r;
+                      },
+                      [] { return MapFXList[0].AttachKind == 3 ? MapFXList[0].AttachIndex : -1; }},
+        ReferenceCase{"an attached sound source",
+                      [](int32_t r) {
+                          MapSoundSourceList.assign(1, MapSoundSourceItemType{});
+                          MapSoundSourceList[0].AttachKind = 3, MapSoundSourceList[0].AttachIndex = r;
+                      },
+                      [] {
+                          const MapSoundSourceItemType& s = MapSoundSourceList[0];
+                          return s.AttachKind == 3 ? s.AttachIndex : -1;
+                      }},
+        ReferenceCase{"a linked character",
+                      [](int32_t r) {
+                          CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
+                          c.Attached = 3, c.LinkParent = r, c.LinkOffset = Vector3(1, 1, 1);
+                      },
+                      [] {
+                          const CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
+                          if (c.Attached != 3) {
+                              EXPECT_EQ(c.LinkOffset.x, 0);
+                          }
+                          return c.Attached == 3 ? c.LinkParent : -1;
+                      }},
+        ReferenceCase{"a linked object",
+                      [](int32_t r) { MapObjectList[3].LinkKind = 3, MapObjectList[3].LinkIndex = r; },
+                      [] { return MapObjectList[2].LinkKind == 3 ? MapObjectList[2].LinkIndex : -1; }},
+        ReferenceCase{"the object a character stands in",
+                      [](int32_t r) { CharacterList[size_t(PlayerCharacter)].StandObject = r; },
+                      [] { return CharacterList[size_t(PlayerCharacter)].StandObject; }},
+        ReferenceCase{"a moved object",
+                      [](int32_t r) {
+                          ActiveObjectList.assign(2, ActiveObjectItemType{1, 3});
+                          ActiveObjectList[0].ObjectIndex = r;
+                      },
+                      [] {
+                          EXPECT_EQ(ActiveObjectList.back().ObjectIndex, 2);  // the other row moved down
+                          return ActiveObjectList.size() == 2 ? ActiveObjectList[0].ObjectIndex : -1;
+                      }},
+        ReferenceCase{"an object's schedule",
+                      [](int32_t r) {
+                          ActiveSchedules.assign(1, ScheduleRunItemType{1, OwnerObject, r, 0, 1, 1, 1, 0});
+                      },
+                      [] { return ActiveSchedules[0].Active ? ActiveSchedules[0].OwnerIndex : -1; }},
+        ReferenceCase{"the light object", [](int32_t r) { LightSourceObject = r; }, [] { return LightSourceObject; }},
+        ReferenceCase{"the target bar",
+                      [](int32_t r) { TargetBarKind = 2, TargetBarIndex = r; },
+                      [] { return TargetBarKind == 2 ? TargetBarIndex : -1; }},
+        ReferenceCase{"the object health display",
+                      [](int32_t r) { ObjectHealthDisplay.Kind = 3, ObjectHealthDisplay.Object = r; },
+                      [] { return ObjectHealthDisplay.Object; }},
+        ReferenceCase{"the camera's object",
+                      [](int32_t r) { CameraPositionMode = 1, CameraTarget = r; },
+                      [] { return CameraTarget; }},
+        ReferenceCase{"the camera's look target",
+                      [](int32_t r) { CameraLookMode = 4, CameraLookTarget = r; },
+                      [] { return CameraLookTarget; }},
+        ReferenceCase{"the GPS target",
+                      [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
+                      [] { return GpsPanel.Target; }},
+        ReferenceCase{"the use target",
+                      [](int32_t r) { UseTargetKind = 2, UseTarget = r; },
+                      [] { return UseTargetKind == 2 ? UseTarget : -1; }},
+        ReferenceCase{"the driven object", [](int32_t r) { MainObject = r; }, [] { return MainObject; }},
+        ReferenceCase{"the steered object", [](int32_t r) { MovedObject = r; }, [] { return MovedObject; }}));
+
+class ObjectDeleteTest : public ObjectWorld {};
+
+TEST_F(ObjectDeleteTest, DeletesOnlyTheLowestRowAndRebuildsTheCells) {
+    PlaceObject(Wall, Vector3(4, 2, 4));
+    PlaceObject(Cart, Vector3(12, 2, 4));
+    PlaceObject(Cart, Vector3(20, 2, 4));
+    RebuildObjectGrid();
+    TestScript("OBJECT_DELETE, 8").Run();
+    ASSERT_EQ(MapObjectList.size(), 2u);
+    EXPECT_EQ(MapObjectList[1].Position.x, 20);
+    EXPECT_TRUE(InItsCell(1));
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventDelete), 1);
+}
+
+// A handler that deletes a lower row moves the object down; the deletion stays on it.
+TEST_F(ObjectDeleteTest, FollowsTheObjectThroughItsHandler) {
+    PlaceObject(Wall, Vector3(4, 2, 4));
+    PlaceObject(Cart, Vector3(12, 2, 4));
+    PlaceObject(Line, Vector3(20, 2, 4));
+    GiveObjectTypeScript(Cart, "END\n@EVENT_DELETE\nOBJECT_DELETE, Wall");
+    TestScript("OBJECT_DELETE, Cart").Run();
+    ASSERT_EQ(MapObjectList.size(), 1u);
+    EXPECT_EQ(MapObjectList[0].ObjectType, Line);
+}
+
+// A handler that deletes its own object again ends with the one object gone, nothing else.
+TEST_F(ObjectDeleteTest, AHandlerDeletingItsOwnObjectRemovesOneRow) {
+    PlaceObject(Wall, Vector3(4, 2, 4));
+    PlaceObject(Cart, Vector3(12, 2, 4));
+    PlaceObject(Line, Vector3(20, 2, 4));
+    GiveObjectTypeScript(Cart, "END\n@EVENT_DELETE\nOBJECT_DELETE, Cart");
+    TestScript("OBJECT_DELETE, Cart").Run();
+    ASSERT_EQ(MapObjectList.size(), 2u);
+    EXPECT_EQ(MapObjectList[0].ObjectType, Wall);
+    EXPECT_EQ(MapObjectList[1].ObjectType, Line);
+}
+
+TEST_F(ObjectDeleteTest, OwnerIdAndBoxNeedTheirObject) {
+    const int32_t wall = PlaceObject(Wall, Vector3(4, 2, 4));
+    const TestScript script("OBJECT_ID_OWNER, ID\nOBJECT_BOX, Wall, A, B, C, D, E, F",
+                            {{"ID", -1}, {"A", 9}, {"F", 9}});
+    script.Run();  // the global script: no owner object; the type has no model
+    EXPECT_EQ(script.Value("ID"), -1);
+    EXPECT_EQ(script.Value("A"), 9);
+    script.Run(OwnerObject, wall);
+    EXPECT_EQ(script.Value("ID"), 7);
+    EXPECT_EQ(script.Value("F"), 9);
+    TestScript("OBJECT_BOX, Cart, A").Run();  // a type with no object: nothing
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Blasts and throws from an owner object through the world services: a barrel owner at the
+// origin, crates at 2 and 6 along x, the player 3 along z.
+#include <gtest/gtest.h>
+
+#include "base/UnitSettings.h"
+#include "tests/support/ScriptTestSupport.h"
+
+namespace {
+
+class EffectWorld : public ScriptTest {
+  protected:
+    void SetUp() override {
+        MapWidth = MapHeight = 8;
+        Barrel = AddNamedObjectType("Barrel");
+        Crate = AddNamedObjectType("Crate");
+        for (int32_t t : {Barrel, Crate}) GroundObjectList[size_t(t)].HealthMax = 100;
+        GroundObjectList[size_t(Barrel)].ThrowFactor = 1;
+        Owner = PlaceObject(Barrel, Vector3(0, 0, 0));
+        for (float x : {2.0f, 6.0f}) PlaceObject(Crate, Vector3(x, 0, 0));
+        for (MapObjectItemType& o : MapObjectList) {
+            o.Direction = Vector3(0, 0, 1), o.Up = Vector3(0, 1, 0), o.Health = 100;
+        }
+        MakePlayer("Hero", Vector3(0, 0, 3));
+        CharacterList[size_t(PlayerCharacter)].Health = 100;
+        MapCharacterList[size_t(PlayerInstance)].Pose.Position = Vector3(0, 0, 3);
+    }
+    static const MapObjectItemType& Row(int32_t r) { return MapObjectList[size_t(r)]; }
+    int32_t Barrel = -1, Crate = -1, Owner = -1;
+};
+
+TEST_F(EffectWorld, ThrowingTheOwnerAlongItsAxesOrStoppingIt) {
+    TestScript("OBJECT_THROW_OBJ_OWNER, 10, -1, 1, 0, 0").Run(OwnerObject, Owner);
+    EXPECT_EQ(Row(Owner).Thrown, 1);
+    EXPECT_GT(Row(Owner).FlightVelocity.y, 0);
+    EXPECT_NEAR(Row(Owner).FlightVelocity.x, 0, 1e-5);
+    EXPECT_NEAR(Row(Owner).FlightVelocity.z, 0, 1e-5);
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventThrowBegin), 1);
+    TestScript("OBJECT_THROW_OBJ_OWNER, 0, -1, 1, 0, 0").Run(OwnerObject, Owner);
+    EXPECT_EQ(Row(Owner).Thrown, 0);
+}
+
+TEST_F(EffectWorld, PushingMovesOnlyTypesWithAThrowFactor) {
+    TestScript("OBJECT_THROW_OBJ_OWNER, 10, 0, 10").Run(OwnerObject, Owner);
+    EXPECT_EQ(Row(1).Thrown, 0);
+    TestScript("OBJECT_SET_THROW, Crate, 1\nOBJECT_THROW_OBJ_OWNER, 10, 0, 10").Run(OwnerObject, Owner);
+    EXPECT_EQ(GroundObjectList[size_t(Crate)].ThrowFactor, 1);
+    EXPECT_EQ(Row(1).Thrown, 1);
+    EXPECT_GT(Row(1).FlightVelocity.x, 0);  // away from the owner
+    EXPECT_EQ(Row(Owner).Thrown, 0);
+}
+
+TEST_F(EffectWorld, BlowsHurtOnlyTheirTargets) {
+    struct {
+        const char* Line;
+        bool CrateHurt, PlayerHurt;
+    } cases[] = {
+        {"OBJECT_BLOW_OBJ_OWNER, 50, 1, 10", true, false},
+        {"OBJECT_BLOW_CHAR_OWNER, 50, 1, 10", false, true},
+        {"OBJECT_BLOW_OWNER, 50, 1, 10", true, true},
+    };
+    for (const auto& c : cases) {
+        MapObjectList[1].Health = 100;
+        CharacterList[size_t(PlayerCharacter)].Health = 100;
+        TestScript(c.Line).Run(OwnerObject, Owner);
+        EXPECT_EQ(Row(1).Health < 100, c.CrateHurt) << c.Line;
+        EXPECT_EQ(CharacterList[size_t(PlayerCharacter)].Health < 100, c.PlayerHurt) << c.Line;
+    }
+}
+
+TEST_F(EffectWorld, OwnerCommandsDoNothingWithoutAnOwnerObject) {
+    TestScript("OBJECT_BLOW_OWNER, 50, 1, 10\nOBJECT_THROW_OBJ_OWNER, 10, -1, 1, 0, 0\nOBJECT_FX_OWNER").Run();
+    EXPECT_EQ(Row(1).Health, 100);
+    EXPECT_EQ(Row(Owner).Thrown, 0);
+}
+
+// The nearest crate that moves on no way, within the distance (equal counts).
+TEST_F(EffectWorld, ThrowingThePlayerOntoTheNearestCrateOffTheWays) {
+    struct {
+        const char* Line;
+        int32_t WayOfNearCrate;
+        bool Jumps;
+    } cases[] = {
+        {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 2", -1, true},
+        {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 1.9", -1, false},
+        {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 5", 0, false},  // the far crate lies at 6
+        {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 6", 0, true},
+        {"OBJECT_THROW_MAIN_OWNER, Nothing, 1, 6", -1, false},
+    };
+    for (const auto& c : cases) {
+        MapObjectList[1].WayIndex = c.WayOfNearCrate;
+        CharacterList[size_t(PlayerCharacter)].Flying = 0;
+        TestScript(c.Line).Run(OwnerObject, Owner);
+        EXPECT_EQ(CharacterList[size_t(PlayerCharacter)].Flying == 1, c.Jumps) << c.Line;
+    }
+}
+
+}  // namespace
