@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "script/ScriptRun.h"
 
@@ -38,3 +39,16 @@ NearestObjectType NearestObjectOfType(int32_t type, const Vector3Type& from);
 // The nearest object of the type when it lies strictly nearer than `within`, else -1.
 int32_t NearObjectOfType(int32_t type, const Vector3Type& from, float within);
 int32_t OwnerObjectRow(const ScriptRun& run);  // the run's owner object row, -1 when it has none
+// Where a command's distances are measured from: the owner position the run started with;
+// in a conversation, where the partner stands when the command runs.
+Vector3Type ChoiceCentre(const ScriptRun& run);
+
+// Choices among the objects of a type in a given state (a null test: every object).
+using ObjectTest = bool (*)(const MapObjectItemType& object);
+int32_t FirstObjectOfTypeWhere(int32_t type, ObjectTest qualifies);
+NearestObjectType NearestObjectOfTypeWhere(int32_t type, const Vector3Type& from, ObjectTest qualifies);
+// The nearest object of a type, a later row winning a tie: the best distance starts at
+// `within` and a qualifying object replaces the best when its distance is at most that, so
+// nothing farther than `within` is chosen (the link commands pass no bound).
+NearestObjectType NearestObjectOfTypeLastOnTie(int32_t type, const Vector3Type& from, float within,
+                                               ObjectTest qualifies);

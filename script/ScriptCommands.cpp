@@ -260,6 +260,9 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType ObjectWayCommands; families.push_back(ObjectWayCommands); }
+    { extern const ScriptFamilyType ObjectPlaceCommands; families.push_back(ObjectPlaceCommands); }
+    { extern const ScriptFamilyType ObjectLinkCommands; families.push_back(ObjectLinkCommands); }
     // clang-format on
     return families;
 }

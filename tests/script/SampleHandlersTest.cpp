@@ -3,6 +3,7 @@
 // F9 key's handler that runs every variable command and every condition.
 #include <cmath>
 
+#include "script/ObjectChoice.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/StartupTestSupport.h"
@@ -49,6 +50,35 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F9", line, OwnerGlobal, -1);
     EXPECT_EQ(GlobalVar("KEYS").Value, 2);
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
+}
+
+// F11 starts both sample carts along "Lane", each from the way point it stands at or
+// nearest to, the first with its bindings.
+TEST_F(SampleHandlersTest, TheF11HandlerStartsBothCartsOnTheLane) {
+    const int32_t f11 = FindKeyName("F11");
+    ASSERT_GE(f11, 0);
+    const int32_t line = KeyPressEventLine[size_t(f11)];
+    ASSERT_GE(line, 0);
+    const int32_t cart = FindObjectTypeByName("CART01"), lane = FindWayByName("LANE");
+    ASSERT_GE(cart, 0);
+    ASSERT_GE(lane, 0);
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F11", line, OwnerGlobal, -1);
+    int32_t started = 0;
+    for (size_t row = 0; row < MapObjectList.size(); ++row) {
+        const MapObjectItemType& o = MapObjectList[row];
+        if (o.ObjectType != cart) continue;
+        EXPECT_EQ(o.WayIndex, lane);
+        EXPECT_GE(o.WayPointIndex, 1);
+        EXPECT_EQ(o.WayTargetSpeed, 2);
+        bool active = false;
+        for (const ActiveObjectItemType& a : ActiveObjectList) active |= a.Active && a.ObjectIndex == int32_t(row);
+        EXPECT_TRUE(active);
+        ++started;
+    }
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(GlobalVar("CARTWAY").Value, float(WayList[size_t(lane)].Id));
+    EXPECT_EQ(GlobalVar("CARTPOINT").Value,
+              float(WayList[size_t(lane)].Points[size_t(MapObjectList[size_t(FirstObjectOfType(cart))].WayPointIndex)].UserNumber));
 }
 
 }  // namespace

@@ -206,6 +206,22 @@ inline void AddProcedureNamed(const std::string& name, std::string_view text,
     AddNamedScript(ProcedureList, name, text, vars);
 }
 
+// Runs one general command line as the conversation executor runs it: bound to the partner
+// placement (owner kind 1, row `partner`) and its character's variables, with InTalk set.
+inline void RunTalkLine(std::string_view line, int32_t partner) {
+    ScriptRun run;
+    run.ScriptName = "Talk";
+    run.Lines = std::make_shared<ScriptDataType>(1, std::string(line));
+    const int32_t character = MapCharacterList[size_t(partner)].Character;
+    run.Vars = CharacterList[size_t(character)].Vars.Handle();
+    run.InTalk = true;
+    StartRunOwner(run, OwnerCharacter, partner);
+    ReadRunCamera(run);
+    SplitScriptLine(run, line);
+    run.Code = ScriptCommandCode(run.Word);
+    if (const ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);
+}
+
 // The fixture: reset tables before each test, events recorded while it runs.
 struct ScriptTestReset {
     ScriptTestReset() { ResetScriptTestWorld(); }
