@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "script/ObjectChoice.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 
 namespace {
@@ -368,6 +369,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Vector3(20.5f, 2, 0), 0, 2, 5},
         SwitchCase{"the owner form of no way only turns", "OBJECT_SWITCH_WAY_OWNER, Nowhere, 30", true, 1, 1,
                    -1, -1, Vector3(-50, 2, 1), -2, 0, 30}));
+
+TEST_F(WayWorld, InAConversationAnEmptyTurnOfSwitchWayIsZero) {
+    Object(Car).WayIndex = Lane;
+    Object(Car).WayPointIndex = 1;
+    Object(Car).HeadingOffset = 30;
+    TestScript("OBJECT_SWITCH_WAY, Cart, Nowhere").Run();
+    EXPECT_EQ(Object(Car).HeadingOffset, 30);
+    const int32_t smith = PlaceCharacter(AddNamedCharacter("Smith"), Vector3(0, 0, 0));
+    RunTalkLine("OBJECT_SWITCH_WAY, Cart, Nowhere", smith);
+    EXPECT_EQ(Object(Car).HeadingOffset, 0);
+    EXPECT_EQ(Object(Car).WayIndex, Lane);
+}
 
 TEST_F(WayWorld, ASwitchPlacesTheObjectBetweenItsTwoNearestSamples) {
     MapObjectItemType& o = Object(Car);

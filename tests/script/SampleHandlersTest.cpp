@@ -52,17 +52,17 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
 }
 
-// F11 starts both sample carts along "Lane", each from the way point it stands at or
+// Page Down starts both sample carts along "Lane", each from the way point it stands at or
 // nearest to, the first with its bindings.
-TEST_F(SampleHandlersTest, TheF11HandlerStartsBothCartsOnTheLane) {
-    const int32_t f11 = FindKeyName("F11");
-    ASSERT_GE(f11, 0);
-    const int32_t line = KeyPressEventLine[size_t(f11)];
+TEST_F(SampleHandlersTest, ThePageDownHandlerStartsBothCartsOnTheLane) {
+    const int32_t pageDown = FindKeyName("PAGEDOWN");
+    ASSERT_GE(pageDown, 0);
+    const int32_t line = KeyPressEventLine[size_t(pageDown)];
     ASSERT_GE(line, 0);
     const int32_t cart = FindObjectTypeByName("CART01"), lane = FindWayByName("LANE");
     ASSERT_GE(cart, 0);
     ASSERT_GE(lane, 0);
-    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F11", line, OwnerGlobal, -1);
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.PAGEDOWN", line, OwnerGlobal, -1);
     int32_t started = 0;
     for (size_t row = 0; row < MapObjectList.size(); ++row) {
         const MapObjectItemType& o = MapObjectList[row];
