@@ -60,7 +60,7 @@ void CmdObjectPos(ScriptRun& run) {
     MapObjectItemType* o = ObjectAt(row);
     if (!o) return;
     if (ArgInt(run, 2) == CameraMode) {
-        const Vector3Type offset(ArgNumber(run, 3), ArgNumber(run, 4), ArgNumber(run, 5));
+        const Vector3Type offset = Vector3(ArgNumber(run, 3), ArgNumber(run, 4), ArgNumber(run, 5));
         o->MenuObject = 1;
         o->MenuOffset = offset;
         o->Position = VectorAdd(VectorAdd(VectorAdd(run.CameraPosition, VectorScale(run.CameraDirection, offset.z)),

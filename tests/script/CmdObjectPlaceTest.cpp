@@ -72,7 +72,7 @@ TEST_P(ObjectPlaceTest, PlacesTheFirstObjectOfTheType) {
     EXPECT_TRUE(InCell(cart)) << c.Line;
 }
 
-const Vector3Type PlusZ(0, 0, 1), PlusY(0, 1, 0), MinusZ(0, 0, -1), MinusX(-1, 0, 0), PlusX(1, 0, 0);
+const Vector3Type PlusZ{0, 0, 1}, PlusY{0, 1, 0}, MinusZ{0, 0, -1}, MinusX{-1, 0, 0}, PlusX{1, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ObjectPlaceTest,

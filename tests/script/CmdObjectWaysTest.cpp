@@ -14,7 +14,7 @@ namespace {
 // facing +x; the player (the global owner) at the origin.
 class WayWorld : public ObjectWorldTest {
   protected:
-    static constexpr int32_t Lane = 0, Back = 1, LaneB = 2;
+    static constexpr int32_t Lane = 0, Back = 1;  // their reversed copies: rows 2 and 3
     void SetUp() override {
         ObjectWorldTest::SetUp();
         AddWays({{"Lane", 30, {Vector3(0, 2, 0), Vector3(10, 2, 0), Vector3(20, 2, 0)}},
