@@ -263,6 +263,11 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ObjectWayCommands; families.push_back(ObjectWayCommands); }
     { extern const ScriptFamilyType ObjectPlaceCommands; families.push_back(ObjectPlaceCommands); }
     { extern const ScriptFamilyType ObjectLinkCommands; families.push_back(ObjectLinkCommands); }
+    { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
+    { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
+    { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }
+    { extern const ScriptFamilyType PresentationCommands; families.push_back(PresentationCommands); }
+    { extern const ScriptFamilyType CameraCommands; families.push_back(CameraCommands); }
     // clang-format on
     return families;
 }

@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlaceWorld, AConversationReadsTheCoordinatesOnlyAsNumbers) {
     const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0));
-    CharacterList[size_t(MapCharacterList[size_t(Smith)].Character)].Vars = MakeScriptVars({{"X", 6}});
-    RunTalkLine("OBJECT_POS, Cart, 0, X, 2, 5", Smith);
+    ScriptVarsStore& vars = CharacterList[size_t(MapCharacterList[size_t(Smith)].Character)].Vars;
+    vars = MakeScriptVars({{"X", 6}});
+    RunLineInTalk("OBJECT_POS, Cart, 0, X, 2, 5", Smith, vars);
     EXPECT_EQ(Object(cart).Position.x, 0);
     EXPECT_EQ(Object(cart).Position.z, 5);
 }

@@ -95,7 +95,8 @@ TEST_F(WayWorld, AStartOfAMovingFirstObjectChangesNothing) {
     EXPECT_EQ(Object(second).WayIndex, -1);
     // In a conversation the first object on no way starts.
     const int32_t smith = AddNamedCharacter("Smith");
-    RunTalkLine("OBJECT_MOVE_SPEED, Cart, Lane, 5, 2", PlaceCharacter(smith, Vector3(0, 0, 0)));
+    RunLineInTalk("OBJECT_MOVE_SPEED, Cart, Lane, 5, 2", PlaceCharacter(smith, Vector3(0, 0, 0)),
+                  CharacterList[size_t(smith)].Vars);
     EXPECT_EQ(Object(Car).WayIndex, Back);
     EXPECT_EQ(Object(second).WayIndex, Lane);
     EXPECT_EQ(Object(second).WayPointIndex, 0);
@@ -271,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WayWorld, WayPointObjectNearInAConversationMeasuresFromThePartner) {
     const int32_t lamp = PlaceAt(Lamp, Vector3(30, 2, 30));
     const int32_t smith = AddNamedCharacter("Smith");
-    RunTalkLine("WAY_POINT_OBJECT_NEAR, Lane, 0, Lamp, 1", PlaceCharacter(smith, Vector3(30, 2, 30)));
+    RunLineInTalk("WAY_POINT_OBJECT_NEAR, Lane, 0, Lamp, 1", PlaceCharacter(smith, Vector3(30, 2, 30)),
+                  CharacterList[size_t(smith)].Vars);
     EXPECT_EQ(WayList[Lane].Points[0].Position.x, ObjectLocation(lamp).x);
 }
 
@@ -376,8 +378,9 @@ TEST_F(WayWorld, InAConversationAnEmptyTurnOfSwitchWayIsZero) {
     Object(Car).HeadingOffset = 30;
     TestScript("OBJECT_SWITCH_WAY, Cart, Nowhere").Run();
     EXPECT_EQ(Object(Car).HeadingOffset, 30);
-    const int32_t smith = PlaceCharacter(AddNamedCharacter("Smith"), Vector3(0, 0, 0));
-    RunTalkLine("OBJECT_SWITCH_WAY, Cart, Nowhere", smith);
+    const int32_t smith = AddNamedCharacter("Smith");
+    RunLineInTalk("OBJECT_SWITCH_WAY, Cart, Nowhere", PlaceCharacter(smith, Vector3(0, 0, 0)),
+                  CharacterList[size_t(smith)].Vars);
     EXPECT_EQ(Object(Car).HeadingOffset, 0);
     EXPECT_EQ(Object(Car).WayIndex, Lane);
 }
