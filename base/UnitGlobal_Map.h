@@ -101,21 +101,26 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     float AnimationTime = 0;
     bool Visible = true;
     bool Enabled = true;
-    // The way-motion words saved games keep, in their file order (the object update gives
-    // them their meaning): two, two from version 23, two, one from 16, one, one from 25;
-    // seven more from 21 and a byte from 26.
-    std::array<int32_t, 9> MotionWords{-1, -1, -1, -1, 0, 0, 0, 0, 0};
-    std::array<int32_t, 7> LateMotionWords{};
-    uint8_t MotionByte = 0;
+    // Way motion: the way commands of the scripts set it, the object update carries it on.
+    // Saved games keep the first nine fields and the seven from HeadingOffset on, in this order.
+    int32_t WayIndex = -1, WayPointIndex = -1;          // WayList row and the point headed for; -1 none
+    int32_t PreviousWay = -1, PreviousWayPoint = -1;    // what the two held before their last change
+    float WaySpeed = 0, WayAcceleration = 0;            // units per second; per second toward the target
+    float WayBaseAcceleration = 0, WayTargetSpeed = 0;  // the base values as commanded (the object
+    float WayBaseTargetSpeed = 0;                       // update scales them for a linked object)
+    float HeadingOffset = 0;                            // degrees added to the heading along the way
+    float SegmentDistance = 0;  // distance travelled from point WayPointIndex - 1 toward WayPointIndex
+    float SegmentPosition = 0;  // curve parameter 0..1 on that segment
+    // Where the way's Id and the numbers of the points reached are written: array -1 means the
+    // slot is a GlobalVars row, else the array is a GlobalArrays row and the slot a cell of it;
+    // a slot of -1 means nowhere.
+    int32_t WayIdArray = -1, WayPointArray = -1, WayIdSlot = -1, WayPointSlot = -1;
+    bool WayCollisionCheck = false;  // arms the look-ahead of the way movers
     std::array<int32_t, 3> HealthWords{};  // the three words after Health, zeroed by a load
     Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
-    int32_t LinkWord = 0;  // set by OBJECT_LINK_OBJ_NEAR_OWNER
-    int32_t WayIndex = -1, WayPointIndex = -1;
-    float WaySpeed = 0, WayAcceleration = 0, WayBaseAcceleration = 0, WayTargetSpeed = 0,
-          WayBaseTargetSpeed = 0;
-    bool WayCollisionCheck = false;
+    float LinkDistance = 0;  // between the object and its parent when the link was made; 0 free
     Vector3Type Motion;
-    uint8_t LinkKind = 0;  // 3 = linked behind LinkIndex
+    uint8_t LinkKind = 0;  // LinkToObject: linked to the map object LinkIndex; 0 free
     int32_t LinkIndex = -1;
     float Health = 100;
     uint8_t Thrown = 0;
@@ -134,6 +139,9 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     std::array<uint8_t, 3> ViewClass{};
     bool LabelShown = false;  // the name label is drawn; OBJECT_ADD clears it on every object
 };
+
+// LinkKind of a map object, and Attached of a character, fixed to a map object.
+constexpr uint8_t LinkToObject = 3;
 
 struct MapItemItemType {         // an item lying on the map, a row of MapItemList
     int32_t Item = -1;           // GroundItemList row

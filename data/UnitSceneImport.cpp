@@ -199,7 +199,7 @@ void RemoveImportedRows() {
                 o.LinkOffset = Vector3(0, 0, 0);
                 o.LinkDirection = Vector3(0, 0, 1);
                 o.LinkUp = Vector3(0, 1, 0);
-                o.LinkWord = 0;
+                o.LinkDistance = 0;
             }
         RebuildObjectGrid();
     }

@@ -169,18 +169,17 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
 template <typename IO> void VisitObjectState(IO& io, MapObjectItemType& o) {
     io.Bool(o.Visible);
     io.Bool(o.Enabled);
-    std::array<int32_t, 9>& m = o.MotionWords;
-    io.I32(m[0]);
-    io.I32(m[1]);
+    io.I32(o.WayIndex);
+    io.I32(o.WayPointIndex);
     if (io.Has(23)) {
-        io.I32(m[2]);
-        io.I32(m[3]);
+        io.I32(o.PreviousWay);
+        io.I32(o.PreviousWayPoint);
     }
-    io.I32(m[4]);
-    io.I32(m[5]);
-    if (io.Has(16)) io.I32(m[6]);
-    io.I32(m[7]);
-    if (io.Has(25)) io.I32(m[8]);
+    io.F32(o.WaySpeed);
+    io.F32(o.WayAcceleration);
+    if (io.Has(16)) io.F32(o.WayBaseAcceleration);
+    io.F32(o.WayTargetSpeed);
+    if (io.Has(25)) io.F32(o.WayBaseTargetSpeed);
     io.I32(o.Animation);
     io.F32(o.Health);
     if (IO::Reading) o.HealthWords = {};
@@ -189,7 +188,7 @@ template <typename IO> void VisitObjectState(IO& io, MapObjectItemType& o) {
     io.Vec(o.LinkOffset);
     io.Vec(o.LinkDirection);
     io.Vec(o.LinkUp);
-    if (io.Has(16)) io.I32(o.LinkWord);
+    if (io.Has(16)) io.F32(o.LinkDistance);
     if (io.Has(1)) {
         io.U8(o.Thrown);
         io.Vec(o.FlightVelocity);
@@ -197,9 +196,16 @@ template <typename IO> void VisitObjectState(IO& io, MapObjectItemType& o) {
         o.Thrown = 0;
         o.FlightVelocity = Vector3Type{};
     }
-    if (io.Has(21))
-        for (int32_t& word : o.LateMotionWords) io.I32(word);
-    if (io.Has(26)) io.U8(o.MotionByte);
+    if (io.Has(21)) {
+        io.F32(o.HeadingOffset);
+        io.F32(o.SegmentDistance);
+        io.F32(o.SegmentPosition);
+        io.I32(o.WayIdArray);
+        io.I32(o.WayPointArray);
+        io.I32(o.WayIdSlot);
+        io.I32(o.WayPointSlot);
+    }
+    if (io.Has(26)) io.Bool(o.WayCollisionCheck);
 }
 
 template <typename IO> void VisitSkyChange(IO& io, GameStateValues& g) {  // block 24

@@ -94,6 +94,16 @@ void ReleaseObjectVolumes(int32_t object) {
     }
 }
 
+void RenewObjectShadow(int32_t object) {
+    if (!ValidObject(object)) return;
+    ReleaseObjectVolumes(object);
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    o.ShadowVolumeSize = 0;
+    o.ShadowVolumeData.clear();
+    std::erase(ShadowVolumeList, object);  // listed once, with its new volume
+    UpdateObjectShadow(object);
+}
+
 void DrawShadowVolumes() {
     if (!ShadowVolumesOn || ShadowLevel <= 0 || Mesh.ShadowLevel <= 0 || (ShadowColor >> 24) == 0) return;
     if (ShadowVolumeRelease)

@@ -90,3 +90,34 @@ int32_t FirstModelOf(int32_t type) {
 Vector3Type ChoiceCentre(const ScriptRun& run) {
     return run.InTalk ? PlacedCharacterPosition(run.OwnerIndex) : run.OwnerPosition;
 }
+
+int32_t FirstObjectOfTypeWhere(int32_t type, ObjectTest qualifies) {
+    if (type < 0) return -1;
+    for (size_t i = 0; i < MapObjectList.size(); ++i)
+        if (MapObjectList[i].ObjectType == type && (!qualifies || qualifies(MapObjectList[i])))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+NearestObjectType NearestObjectOfTypeWhere(int32_t type, const Vector3Type& from, ObjectTest qualifies) {
+    NearestObjectType best;
+    if (type < 0) return best;
+    for (size_t i = 0; i < MapObjectList.size(); ++i) {
+        if (MapObjectList[i].ObjectType != type || (qualifies && !qualifies(MapObjectList[i]))) continue;
+        const float d = VectorLength(VectorSubtract(ObjectLocation(static_cast<int32_t>(i)), from));
+        if (best.Row < 0 || d < best.Distance) best = {static_cast<int32_t>(i), d};
+    }
+    return best;
+}
+
+NearestObjectType NearestObjectOfTypeLastOnTie(int32_t type, const Vector3Type& from, float within,
+                                               ObjectTest qualifies) {
+    NearestObjectType best{-1, within};
+    if (type < 0) return best;
+    for (size_t i = 0; i < MapObjectList.size(); ++i) {
+        if (MapObjectList[i].ObjectType != type || (qualifies && !qualifies(MapObjectList[i]))) continue;
+        const float d = VectorLength(VectorSubtract(ObjectLocation(static_cast<int32_t>(i)), from));
+        if (d <= best.Distance) best = {static_cast<int32_t>(i), d};
+    }
+    return best;
+}

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "script/ScriptRun.h"
 
@@ -48,3 +49,12 @@ Vector3Type ChoiceCentre(const ScriptRun& run);
 // The first model of a type (its main model, whose animations the objects play), -1 when
 // the type has no model or names none that is loaded: nothing reads past its Models.
 int32_t FirstModelOf(int32_t type);
+// Choices among the objects of a type in a given state (a null test: every object).
+using ObjectTest = bool (*)(const MapObjectItemType& object);
+int32_t FirstObjectOfTypeWhere(int32_t type, ObjectTest qualifies);
+NearestObjectType NearestObjectOfTypeWhere(int32_t type, const Vector3Type& from, ObjectTest qualifies);
+// The nearest object of a type, a later row winning a tie: the best distance starts at
+// `within` and a qualifying object replaces the best when its distance is at most that, so
+// nothing farther than `within` is chosen (the link commands pass no bound).
+NearestObjectType NearestObjectOfTypeLastOnTie(int32_t type, const Vector3Type& from, float within,
+                                               ObjectTest qualifies);

@@ -266,6 +266,9 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ObjectStateCommands; families.push_back(ObjectStateCommands); }
     { extern const ScriptFamilyType ObjectAnimationCommands; families.push_back(ObjectAnimationCommands); }
     { extern const ScriptFamilyType ObjectEffectCommands; families.push_back(ObjectEffectCommands); }
+    { extern const ScriptFamilyType ObjectWayCommands; families.push_back(ObjectWayCommands); }
+    { extern const ScriptFamilyType ObjectPlaceCommands; families.push_back(ObjectPlaceCommands); }
+    { extern const ScriptFamilyType ObjectLinkCommands; families.push_back(ObjectLinkCommands); }
     { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
     { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
     { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }

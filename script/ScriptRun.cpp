@@ -170,6 +170,9 @@ int32_t FindItemTypeByName(std::string_view name) {
 int32_t FindCharacterByName(std::string_view name) {
     return FindCatalogueRowByName(CharacterList, &CharacterItemType::Name, name);
 }
+int32_t FindWayByName(std::string_view name) {
+    return FindCatalogueRowByName(WayList, &GroundWayType::Name, name);
+}
 int32_t FindAnimalTypeByName(std::string_view name) {
     return FindCatalogueRowByName(GroundAnimalList, &AnimalItemType::Name, name);
 }

@@ -122,6 +122,7 @@ int32_t FindObjectTypeByName(std::string_view name);
 int32_t FindItemTypeByName(std::string_view name);
 int32_t FindCharacterByName(std::string_view name);
 int32_t FindAnimalTypeByName(std::string_view name);
+int32_t FindWayByName(std::string_view name);  // in WayList, reversed copies included
 int32_t FindQuestByName(std::string_view name);
 int32_t FindQuestInfoByName(int32_t quest, std::string_view name);  // in the quest's Infos, -1
 // The first row of an inventory whose item's name (trimmed, upper-cased) equals the

@@ -4,6 +4,8 @@
 // sort: equal keys keep the order that pattern gives.
 #include "world/UnitGrid.h"
 
+#include "world/UnitEffects.h"
+
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
@@ -324,6 +326,27 @@ void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newCol
     if (newRegion < 0) return;
     MapFXRegions[newRegion].Add(index);
     SortByFXDistance(MapFXRegions[newRegion]);
+}
+
+void ReindexMapObject(int32_t object) {
+    if (!ObjectRow(object)) return;
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    const int32_t oldColumn = o.CellX, oldRow = o.CellY;
+    o.CellX = GetCellX(o.Position.x, o.Position.z);
+    o.CellY = GetCellY(o.Position.x, o.Position.z);
+    o.RegionX = GetCellRegionX(o.CellX);
+    o.RegionY = GetCellRegionY(o.CellY);
+    MoveMapObjectCell(oldColumn, oldRow, object, o.CellX, o.CellY);
+    for (int32_t i = 0; i < int32_t(MapFXList.size()); ++i) {
+        MapFXItemType& fx = MapFXList[size_t(i)];
+        if (fx.AttachKind != FXAttachObject || fx.AttachIndex != object) continue;
+        const int32_t fxColumn = fx.CellX, fxRow = fx.CellY;
+        fx.CellX = o.CellX;
+        fx.CellY = o.CellY;
+        fx.RegionX = o.RegionX;
+        fx.RegionY = o.RegionY;
+        MoveFXCell(fxColumn, fxRow, i, fx.CellX, fx.CellY);
+    }
 }
 
 void InsertFXIntoGrid(int32_t index) {

@@ -58,6 +58,10 @@ void RebuildCharacterGrid();  // MapCharacterCells from every placed character's
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
 void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
 void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
+// After map object `object` moved: its cell from its position and its region from that cell
+// (as the rebuilds file it), its entries moved between the cell and region lists, and every
+// effect that follows it given its cell and moved between the effect lists.
+void ReindexMapObject(int32_t object);
 // Enters a new effect into the lists of its stored cell and region; each list then ends
 // before its first hole.
 void InsertFXIntoGrid(int32_t index);

@@ -281,36 +281,56 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
     return SurfaceResult(s, object, hit);
 }
 
-void FitObjectsToGround() {
-    ++FitGeneration;
-    for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
-        MapObjectItemType& o = MapObjectList[size_t(object)];
-        const ObjectItemType* t = TypeRow(o.DisplayType);
-        if (!t || t->Kind != ObjectKindFitted) continue;
-        o.GroundOffsets.clear();
-        const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
-        if (g0 <= NoGroundHeight) continue;  // over a hole or off the map: not fitted
-        const MatrixType turn = ObjectTurn(o);
-        const float scale = o.Scale;
-        for (const int32_t model : t->Models) {
-            if (!ModelRow(model)) continue;
-            for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
-                const int32_t n = Mesh.GetPartVertexCount(model, part);
-                for (int32_t i = 0; i < n; ++i) {
-                    const Vector3Type v = Mesh.GetVertexPosition(model, part, i);
-                    const Vector3Type w = VectorTransformCoord(VectorScale(v, scale), turn);
-                    const float g = GetGroundHeight(w.x + o.Position.x, w.z + o.Position.z);
-                    float y = v.y;  // over a hole or off the map the vertex keeps its height
-                    if (g > NoGroundHeight) {
-                        y = g + w.y - g0;
-                        // The model is drawn scaled: a world height is a model height times the scale.
-                        if (scale > 0) y /= scale;
-                    }
-                    o.GroundOffsets.push_back(Vector3(v.x, y, v.z));
+namespace {
+
+void FitOneObject(int32_t object) {
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    const ObjectItemType* t = TypeRow(o.DisplayType);
+    if (!t || t->Kind != ObjectKindFitted) return;
+    o.GroundOffsets.clear();
+    const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
+    if (g0 <= NoGroundHeight) return;  // over a hole or off the map: not fitted
+    const MatrixType turn = ObjectTurn(o);
+    const float scale = o.Scale;
+    for (const int32_t model : t->Models) {
+        if (!ModelRow(model)) continue;
+        for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
+            const int32_t n = Mesh.GetPartVertexCount(model, part);
+            for (int32_t i = 0; i < n; ++i) {
+                const Vector3Type v = Mesh.GetVertexPosition(model, part, i);
+                const Vector3Type w = VectorTransformCoord(VectorScale(v, scale), turn);
+                const float g = GetGroundHeight(w.x + o.Position.x, w.z + o.Position.z);
+                float y = v.y;  // over a hole or off the map the vertex keeps its height
+                if (g > NoGroundHeight) {
+                    y = g + w.y - g0;
+                    // The model is drawn scaled: a world height is a model height times the scale.
+                    if (scale > 0) y /= scale;
                 }
+                o.GroundOffsets.push_back(Vector3(v.x, y, v.z));
             }
         }
     }
+}
+
+}  // namespace
+
+void FitObjectsToGround() {
+    ++FitGeneration;
+    for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) FitOneObject(object);
+}
+
+void FitObjectToGround(int32_t object) {
+    if (!ObjectRow(object)) return;
+    ++FitGeneration;  // a placement made from the old fit is not used again
+    FitOneObject(object);
+}
+
+void SplitObjectHeight(int32_t object) {
+    if (!ObjectRow(object)) return;
+    MapObjectItemType& o = MapObjectList[size_t(object)];
+    const float g = GetGroundHeight(o.Position.x, o.Position.z);
+    o.HeightOffset = o.Position.y - g;
+    o.Position.y = g;
 }
 
 void ApplyGroundOffsets(int32_t object, int32_t model) {

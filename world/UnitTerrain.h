@@ -63,6 +63,13 @@ float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t ind
 // with its models' vertices bent to the terrain, from the models' loaded vertices (so a
 // second fit gives the same result). An object over a hole or off the map is not fitted.
 void FitObjectsToGround();
+// The same for the one map object `object`, after it moved or turned: only its own fit
+// changes; one over a hole keeps none, an object of another kind is left as it is.
+void FitObjectToGround(int32_t object);
+// The ground split of a placed object: its position's height becomes the ground height under
+// it (NoGroundHeight off the map) and its HeightOffset the rest, so it stands as high as
+// before.
+void SplitObjectHeight(int32_t object);
 // Every placement of an object's model ends here: a fitted kind-5 object's own vertices
 // become the placement's positions of `model` (one of its display type's models); any other
 // object, or one not fitted, is drawn and tested with the model's own vertices.

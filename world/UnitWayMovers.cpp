@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
@@ -155,4 +156,70 @@ void CheckWayContact(int32_t index) {
         if (ObjectRow(index)) Raise(index, ObjectEventWayStop);
         return;
     }
+}
+
+// ---- Starting and switching a mover ---------------------------------------------------
+
+Vector3Type WayHeading(const Vector3Type& direction, float headingOffset) {
+    const Vector3Type d = VectorNormalize(direction);
+    const Vector3Type axis = VectorCross(VectorCross(d, Vector3(0, 1, 0)), d);
+    return VectorNormalize(VectorRotateAxis(direction, axis, headingOffset * std::numbers::pi_v<float> / 180));
+}
+
+bool SampleBehind(const Vector3Type& location, const Vector3Type& sample, const Vector3Type& heading) {
+    return VectorDot(VectorNormalize(VectorSubtract(location, sample)), heading) > 0;
+}
+
+WayStartType NearestWayPoint(const Vector3Type& from, int32_t way) {
+    const bool one = way >= 0 && way < int32_t(WayList.size());
+    WayStartType best;
+    if (one) best.Way = way;
+    float bestDistance = 0;
+    bool found = false;
+    const int32_t first = one ? way : 0, last = one ? way : int32_t(WayList.size()) - 1;
+    for (int32_t w = first; w <= last; ++w) {
+        const std::vector<WayPointType>& points = WayList[size_t(w)].Points;
+        for (size_t p = 0; p + 1 < points.size(); ++p) {
+            const float d = Distance(from, points[p].Position);
+            if (found && !(d < bestDistance)) continue;
+            best = {w, int32_t(p)};
+            bestDistance = d;
+            found = true;
+        }
+    }
+    return best;
+}
+
+WayStartType NearestSampleBehind(const Vector3Type& location, const Vector3Type& heading, int32_t way) {
+    const bool one = way >= 0 && way < int32_t(WayList.size());
+    WayStartType best;
+    if (one) best.Way = way;
+    float bestDistance = 0;
+    bool found = false;
+    const int32_t first = one ? way : 0;
+    const int32_t last = one ? way : std::min(ForwardWayHigh, int32_t(WayList.size()) - 1);
+    for (int32_t w = first; w <= last; ++w) {
+        const std::vector<WayPointType>& points = WayList[size_t(w)].Points;
+        for (size_t p = 0; p + 1 < points.size(); ++p)
+            for (const Vector3Type& sample : points[p].Samples) {
+                if (!SampleBehind(location, sample, heading)) continue;
+                const float d = Distance(location, sample);
+                if (found && !(d < bestDistance)) continue;
+                best = {w, int32_t(p) + 1};
+                bestDistance = d;
+                found = true;
+            }
+    }
+    return best;
+}
+
+void WriteWayBinding(int32_t array, int32_t slot, float value) {
+    if (slot < 0) return;
+    if (array < 0) {
+        if (slot < int32_t(GlobalVars.size())) GlobalVars[size_t(slot)].Value = value;
+        return;
+    }
+    if (array >= int32_t(GlobalArrays.size())) return;
+    std::vector<float>& cells = GlobalArrays[size_t(array)].Values;
+    if (slot < int32_t(cells.size())) cells[size_t(slot)] = value;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/UnitMath.h"
+
 constexpr float WayLookAhead = 12.0f;
 constexpr float WayPointMatch = 1.0f;
 constexpr float WayBrakeAcceleration = 10.0f, WayBrakeSpeed = 1.0f;
@@ -20,3 +22,31 @@ void CheckWayCollisionAhead(int32_t index);
 void CheckWayContact(int32_t index);
 // Whether following the link chain (LinkKind 3) from either object reaches the other.
 bool WayMoversLinked(int32_t a, int32_t b);
+
+// ---- Starting and switching a mover ---------------------------------------------------
+
+// The heading of a mover along its way: its direction turned by headingOffset degrees about
+// (d x (0, 1, 0)) x d, with d the direction normalised, then normalised.
+Vector3Type WayHeading(const Vector3Type& direction, float headingOffset);
+// Whether a curve sample lies behind a mover at `location` as seen along `heading`.
+bool SampleBehind(const Vector3Type& location, const Vector3Type& sample, const Vector3Type& heading);
+
+// Where a mover starts: a WayList row (-1 none) and the point it heads for.
+struct WayStartType {
+    int32_t Way = -1;
+    int32_t Point = 0;
+};
+// The way point nearest to `from` over every way (way -1) or the one way, each way's last
+// point left out; the first in list order on a tie. A named way without such a point gives
+// its point 0; no way at all gives Way -1.
+WayStartType NearestWayPoint(const Vector3Type& from, int32_t way);
+// The curve sample nearest to `location` among those behind it along `heading`, over the
+// forward ways (0 to ForwardWayHigh) or the one way; the mover heads for the point after
+// the sample's segment. The first wins a tie. A named way without such a sample gives its
+// point 0; none over the forward ways gives Way -1.
+WayStartType NearestSampleBehind(const Vector3Type& location, const Vector3Type& heading, int32_t way);
+
+// Writes a value where a mover's binding points: array below 0 names a GlobalVars row by
+// `slot`, else slot is a cell of the GlobalArrays row `array`. A slot below 0, or a row or
+// cell that does not exist, receives nothing.
+void WriteWayBinding(int32_t array, int32_t slot, float value);

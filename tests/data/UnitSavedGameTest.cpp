@@ -5,6 +5,8 @@
 // file whole.
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -198,15 +200,15 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     g.TopsEnabled = 0;
     s.ObjectStates.resize(2);
     s.ObjectStates[0].Enabled = 0;
-    s.ObjectStates[0].Motion[8] = 8;
+    s.ObjectStates[0].Motion[8] = std::bit_cast<int32_t>(8.0f);  // the base target speed
     s.ObjectStates[0].Animation = 4;
     s.ObjectStates[0].Health = 12;
     s.ObjectStates[0].LinkKind = 3;
     s.ObjectStates[0].LinkTarget = 1;
-    s.ObjectStates[0].LinkWord = 5;
+    s.ObjectStates[0].LinkWord = std::bit_cast<int32_t>(5.0f);  // the link distance
     s.ObjectStates[0].Thrown = 1;
     s.ObjectStates[0].ThrowVelocity = V(0, 2, 0);
-    s.ObjectStates[0].LateMotion[6] = 16;
+    s.ObjectStates[0].LateMotion[6] = 16;  // the point-number slot
     s.ObjectStates[0].MotionByte = 1;
     s.ObjectStates[1].Animation = 4;
     s.Quests.resize(2);
@@ -393,7 +395,9 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_FALSE(MapObjectList[0].Enabled);
     EXPECT_EQ(MapObjectList[0].Health, 12);
     EXPECT_EQ(MapObjectList[0].LinkIndex, 1);
-    EXPECT_EQ(MapObjectList[0].LateMotionWords[6], 16);
+    EXPECT_EQ(MapObjectList[0].WayPointSlot, 16);
+    EXPECT_EQ(MapObjectList[0].LinkDistance, 5.0f);
+    EXPECT_TRUE(MapObjectList[0].WayCollisionCheck);
     EXPECT_EQ(MapObjectList[0].Item, 1);
     // Player, camera, presentation, fishing, music, switches.
     EXPECT_EQ(SkyBlend, 0.5f);
@@ -621,7 +625,7 @@ TEST_F(SavedGameTest, OldVersionsLeaveTheFieldsTheyLackAlone) {
         }
         ASSERT_EQ(MapObjectList.size(), 2u);
         EXPECT_EQ(MapObjectList[0].Thrown, version >= 1 ? 1 : 0);
-        EXPECT_EQ(MapObjectList[0].MotionWords[8], version >= 25 ? 8 : 0);
+        EXPECT_EQ(MapObjectList[0].WayBaseTargetSpeed, version >= 25 ? 8.0f : 0.0f);
         EXPECT_EQ(GetSaveSlot(-1)->Thumbnail.size(), version >= 8 ? 65536u : 0u);
     }
 }

@@ -85,7 +85,7 @@ TEST_F(SceneImportTest, ObjectLinePlacement) {
     EXPECT_EQ(o.Health, 30);
     EXPECT_EQ(o.Animation, -1);
     EXPECT_EQ(o.Item, -1);
-    EXPECT_EQ(o.MotionWords[3], -1);
+    EXPECT_EQ(o.PreviousWayPoint, -1);
     EXPECT_EQ(o.CellX, GetCellX(-20, 10));
     EXPECT_EQ(o.RegionX, GetRegionX(-20, 10));  // the region of its position
     // A quarter turn about y.
@@ -186,7 +186,7 @@ void RemoveOneByOne() {
         for (CharacterItemType& c : CharacterList)
             if (adjust(c.Attached, c.LinkParent)) c.LinkOffset = Vector3(0, 0, 0);
         for (MapObjectItemType& o : MapObjectList)
-            if (adjust(o.LinkKind, o.LinkIndex)) o.LinkWord = 0, o.LinkOffset = Vector3(0, 0, 0);
+            if (adjust(o.LinkKind, o.LinkIndex)) o.LinkDistance = 0, o.LinkOffset = Vector3(0, 0, 0);
         for (size_t m = n + 1; m < rows.size(); ++m) --rows[m];
         MapObjectList.erase(MapObjectList.begin() + k);
     }
@@ -198,7 +198,7 @@ std::string Links() {
     std::string s;
     for (const MapObjectItemType& o : MapObjectList)
         s += "o" + std::to_string(o.Imported) + ":" + std::to_string(o.LinkKind) + "/" +
-             std::to_string(o.LinkIndex) + "/" + std::to_string(o.LinkWord) + "/" +
+             std::to_string(o.LinkIndex) + "/" + std::to_string(o.LinkDistance) + "/" +
              std::to_string(o.LinkOffset.x) + " ";
     for (const MapFXItemType& e : MapFXList)
         s += "e" + std::to_string(e.AttachKind) + "/" + std::to_string(e.AttachIndex) + " ";
@@ -219,7 +219,7 @@ TEST_F(SceneImportTest, OnePassRemovalRenumbersLikeOneByOne) {
     for (size_t i = 0; i < MapObjectList.size(); ++i) {
         MapObjectList[i].LinkKind = i == 4 ? 1 : 3;  // one link of another kind keeps its target
         MapObjectList[i].LinkIndex = targets[i % 8];
-        MapObjectList[i].LinkWord = 7;
+        MapObjectList[i].LinkDistance = 7;
         MapObjectList[i].LinkOffset = Vector3(1, 0, 0);
     }
     MapFXList.clear();
@@ -263,13 +263,13 @@ TEST_F(SceneImportTest, ALinkToAnImportedObjectIsCleared) {
     own.ObjectType = own.DisplayType = 1;
     own.LinkKind = 3;
     own.LinkIndex = 0;
-    own.LinkWord = 4;
+    own.LinkDistance = 4;
     MapObjectList.push_back(own);
     ImportMapFile(Scene({"Most,1,0,1"}), 1);
     ASSERT_EQ(MapObjectList.size(), 2u);
     EXPECT_EQ(MapObjectList[0].LinkKind, 0);
     EXPECT_EQ(MapObjectList[0].LinkIndex, -1);
-    EXPECT_EQ(MapObjectList[0].LinkWord, 0);
+    EXPECT_EQ(MapObjectList[0].LinkDistance, 0);
 }
 
 // The ground object: a flat square model 24 units wide at height 3, turned about by the

@@ -10,12 +10,14 @@
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
+#include "script/UnitWays.h"
 #include "tests/support/FuzzScriptLines.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -81,6 +83,21 @@ void BuildWorld() {
     QuestList.push_back(quest);
     GlobalVars = {{"G", 0, 0, ""}, {"T", 1, 0, "TEXT"}, {"H", 0, 2.5f, ""}};
     GlobalArrays = {{"LIST", 0, {1, 2, 3}, {"A", "B", "C"}}};
+    // Ways: "LANE" of three points and "DOT" of one, with their reversed copies.
+    WayList.clear();
+    for (const auto& [name, count] : {std::pair<const char*, int32_t>{"LANE", 3}, {"DOT", 1}}) {
+        GroundWayType way;
+        way.Name = name;
+        way.Id = int32_t(WayList.size()) + 1;
+        for (int32_t i = 0; i < count; ++i) {
+            WayPointType point;
+            point.Position = Vector3(float(i) * 4, 0, 1);
+            point.UserNumber = i;
+            way.Points.push_back(point);
+        }
+        WayList.push_back(way);
+    }
+    ForwardWayHigh = BuildWayTable(WayList);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // F9 key's handler that runs every variable command and every condition.
 #include <cmath>
 
+#include "script/ObjectChoice.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "render/UnitSky.h"
@@ -55,6 +56,33 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
 }
 
+// Page Down starts both sample carts along "Lane", each from the way point it stands at or
+// nearest to, the first with its bindings.
+TEST_F(SampleHandlersTest, ThePageDownHandlerStartsBothCartsOnTheLane) {
+    const int32_t pageDown = FindKeyName("PAGEDOWN");
+    ASSERT_GE(pageDown, 0);
+    const int32_t line = KeyPressEventLine[size_t(pageDown)];
+    ASSERT_GE(line, 0);
+    const int32_t cart = FindObjectTypeByName("CART01"), lane = FindWayByName("LANE");
+    ASSERT_GE(cart, 0);
+    ASSERT_GE(lane, 0);
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.PAGEDOWN", line, OwnerGlobal, -1);
+    int32_t started = 0;
+    for (size_t row = 0; row < MapObjectList.size(); ++row) {
+        const MapObjectItemType& o = MapObjectList[row];
+        if (o.ObjectType != cart) continue;
+        EXPECT_EQ(o.WayIndex, lane);
+        EXPECT_GE(o.WayPointIndex, 1);
+        EXPECT_EQ(o.WayTargetSpeed, 2);
+        bool active = false;
+        for (const ActiveObjectItemType& a : ActiveObjectList) active |= a.Active && a.ObjectIndex == int32_t(row);
+        EXPECT_TRUE(active);
+        ++started;
+    }
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(GlobalVar("CARTWAY").Value, float(WayList[size_t(lane)].Id));
+    EXPECT_EQ(GlobalVar("CARTPOINT").Value,
+              float(WayList[size_t(lane)].Points[size_t(MapObjectList[size_t(FirstObjectOfType(cart))].WayPointIndex)].UserNumber));
 // The first map's new game sets the fog, the film bars and the music.
 TEST_F(SampleHandlersTest, NewGameSetsFogFilmBarsAndMusic) {
     EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
