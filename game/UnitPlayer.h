@@ -25,6 +25,7 @@ extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;
 // 1 while an inventory item is held ready for use (InventoryShownItem its row); 0 none.
 extern uint8_t InventoryMode;
 extern int32_t InventoryScroll, InventorySelected, InventoryShownItem;
+void ClearItemInHand();  // InventoryMode 0, InventoryShownItem -1
 extern int32_t ExchangeScroll, ExchangeSelected, StatisticsScroll, QuestLogScroll;
 extern int32_t TradePartner;   // MapCharacterList row whose character the exchange panel shows, -1 none
 extern uint8_t UseTargetKind;  // 0 none

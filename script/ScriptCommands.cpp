@@ -260,6 +260,8 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType InterfaceCommands; families.push_back(InterfaceCommands); }
+    { extern const ScriptFamilyType GameFlowCommands; families.push_back(GameFlowCommands); }
     // clang-format on
     return families;
 }
