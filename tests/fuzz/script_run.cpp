@@ -11,8 +11,11 @@
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,10 +36,17 @@ ScriptDataType Lines(std::string_view text) {
 
 void BuildWorld() {
     static bool built = false;
+    static std::string files;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
+        // The files the input names (saved games, maps, fragments, scenes, scripts) are
+        // written and read in a folder of this process's own.
+        files = (std::filesystem::temp_directory_path() / ("qm_fuzz_script_run_" + std::to_string(getpid())))
+                    .string() + "/";
+        std::filesystem::create_directories(files);
         built = true;
     }
+    SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
     ResetCatalogues();
     ResetScriptTables();
