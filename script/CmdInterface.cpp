@@ -32,12 +32,22 @@ namespace {
 constexpr uint8_t MessageColour = 1, DescriptionColour = 2;
 constexpr size_t MaxMessageLength = 255;
 
-// The line's words go to the message area and its numbered voice plays (the conversation
-// executor binds the script name to the partner's, so the voice is the partner's there).
+// The voice is named after the script that runs the line; in a conversation after the
+// partner's character type, as its spoken lines are.
+std::string_view VoiceScriptName(const ScriptRun& run) {
+    if (!run.InTalk) return run.ScriptName;
+    const int32_t placed = OwnerRow(run, OwnerCharacter);
+    if (placed < 0) return run.ScriptName;
+    const int32_t character = MapCharacterList[size_t(placed)].Character;
+    if (character < 0 || character >= static_cast<int32_t>(CharacterList.size())) return run.ScriptName;
+    return CharacterList[size_t(character)].ScriptName;
+}
+
+// The line's words go to the message area and its numbered voice plays.
 void ShowMessage(ScriptRun& run, uint8_t colour) {
     const std::string_view line = ArgTail(run, 1);
     AddMessageLine(std::string(SpokenText(line).substr(0, MaxMessageLength)), colour);
-    PlayScriptVoice(run.ScriptName, VoiceNumber(line), /*fallback=*/true);
+    PlayScriptVoice(VoiceScriptName(run), VoiceNumber(line), /*fallback=*/true);
 }
 void CmdMessage(ScriptRun& run) { ShowMessage(run, MessageColour); }
 void CmdDesc(ScriptRun& run) { ShowMessage(run, DescriptionColour); }

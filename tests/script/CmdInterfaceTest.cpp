@@ -75,6 +75,27 @@ TEST_F(InterfaceCommandTest, MessageShowsItsWordsAndPlaysTheScriptsNumberedVoice
     }
 }
 
+// In a conversation the voice is named after the partner's character type.
+TEST_F(InterfaceCommandTest, AConversationsMessageSpeaksWithThePartnersVoice) {
+    const int32_t knight = AddNamedCharacter("Knight");
+    CharacterList[size_t(knight)].ScriptName = "Knight";
+    const int32_t partner = PlaceCharacter(knight, Vector3(1, 0, 0));
+    ScriptRun run;
+    StartRunOwner(run, OwnerCharacter, partner);
+    run.ScriptName = "Global";
+    for (const bool inTalk : {true, false}) {
+        SCOPED_TRACE(inTalk);
+        Sounds->Clear();
+        run.InTalk = inTalk;
+        SplitScriptLine(run, "DESC, Well met, 0007");
+        run.Code = ScriptCode("DESC");
+        ScriptCommandTable[size_t(run.Code)].Handler(run);
+        ASSERT_EQ(Sounds->Played().size(), 1u);
+        EXPECT_EQ(Sounds->Played()[0].WaveFile, inTalk ? "Sound/Knight_0007.wav" : "Sound/Global_0007.wav");
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Well met");
+    }
+}
+
 // ---- Time --------------------------------------------------------------------------------
 
 TEST_F(InterfaceCommandTest, TimeWrapsOutsideTheDayAndTimeRunSetsTheClock) {
