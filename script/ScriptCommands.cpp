@@ -260,6 +260,11 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
+    { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
+    { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }
+    { extern const ScriptFamilyType PresentationCommands; families.push_back(PresentationCommands); }
+    { extern const ScriptFamilyType CameraCommands; families.push_back(CameraCommands); }
     { extern const ScriptFamilyType InterfaceCommands; families.push_back(InterfaceCommands); }
     { extern const ScriptFamilyType GameFlowCommands; families.push_back(GameFlowCommands); }
     // clang-format on

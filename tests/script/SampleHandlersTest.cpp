@@ -1,14 +1,18 @@
 // The sample world's global handlers through start-up and the frames after it: the first
-// map's @EVENT_NEW with its 2D menu, the clock's @EVENT_TIMER in steps of the sample's
-// TIMERSTEP, the F9 key's handler that runs every variable command and every condition, and
-// the keys of the GPS, the clock, saving and loading.
+// map's @EVENT_NEW with its fog, film bars, music and 2D menu, the clock's @EVENT_TIMER in
+// steps of the sample's TIMERSTEP, the F9 key's handler that runs every variable command and
+// every condition, and the keys of the view, camera, sound, GPS, clock, save and load commands.
 #include <cmath>
 #include <filesystem>
 
 #include "base/UnitSettings.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
+#include "render/UnitInterface.h"
+#include "render/UnitRender.h"
+#include "render/UnitSky.h"
 #include "script/UnitScriptRun.h"
+#include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/StartupTestSupport.h"
@@ -57,8 +61,60 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
 }
 
+// The first map's new game sets the fog, the film bars and the music.
+TEST_F(SampleHandlersTest, NewGameSetsFogFilmBarsAndMusic) {
+    EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
+    EXPECT_FLOAT_EQ(FogEndFraction, 0.4f);
+    EXPECT_TRUE(SkyFogEnabled);
+    EXPECT_EQ(MovieBarsShown, 1);
+    EXPECT_EQ(MusicName, "THEME");
+    EXPECT_EQ(MusicLevel, 70);
+}
+
+// The keys of the view, camera and sound commands, as their presses run them.
+TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
+    const auto press = [](const char* key) {
+        const int32_t code = FindKeyName(key);
+        ASSERT_GE(code, 0) << key;
+        const int32_t line = KeyPressEventLine[size_t(code)];
+        ASSERT_GE(line, 0) << key;
+        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
+                  OwnerGlobal, -1);
+    };
+    // F7: three narrower zoom views, then back to the view before the first.
+    const float fov = EyeFieldOfView;
+    const struct {
+        int32_t zoom;
+        float fov;
+    } zooms[] = {{1, 0.6f}, {2, 0.4f}, {3, 0.25f}};
+    for (const auto& z : zooms) {
+        press("F7");
+        EXPECT_EQ(ViewMode, 3);
+        EXPECT_EQ(ZoomLevel, z.zoom);
+        EXPECT_FLOAT_EQ(EyeFieldOfView, z.fov);
+    }
+    press("F7");
+    EXPECT_EQ(ViewMode, 0);
+    EXPECT_FLOAT_EQ(EyeFieldOfView, fov);
+    EXPECT_EQ(MovieBarsShown, 1);
+    // F8 steps behind the player and drops the bars; again gives the camera back.
+    press("F8");
+    EXPECT_EQ(CameraPositionMode, 2);
+    EXPECT_EQ(MovieBarsShown, 0);
+    press("F8");
+    EXPECT_EQ(CameraPositionMode, 0);
+    // F10 clears the fog and halves the music; again brings both back.
+    press("F10");
+    EXPECT_FLOAT_EQ(FogStartFraction, 0.6f);
+    EXPECT_FALSE(SkyFogEnabled);
+    EXPECT_EQ(MusicVolume, 50);
+    press("F10");
+    EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
+    EXPECT_EQ(MusicVolume, 100);
+}
+
 // The new game's 2D menu, and the keys of the interface and game-flow commands as their
-// presses will run them: F10 points the GPS at the nearest oak, Page Up sets the evening
+// presses will run them: Page Down points the GPS at the nearest oak, Page Up sets the evening
 // and the clock, Insert saves the game QUICK and Home loads it back.
 TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
     ASSERT_EQ(Menu2DItems[0].size(), 1u);
@@ -75,7 +131,7 @@ TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
         RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
                   OwnerGlobal, -1);
     };
-    press("F10");
+    press("PAGEDOWN");
     EXPECT_TRUE(GpsPanel.Shown);
     EXPECT_EQ(GpsPanel.TargetKind, 3);
     ASSERT_GE(GpsPanel.Target, 0);
