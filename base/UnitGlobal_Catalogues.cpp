@@ -12,6 +12,8 @@ std::vector<GroundSoundItemType> GroundSoundList;
 std::array<FXKindType, FXKindCount> FXKindList;
 std::vector<CharacterItemType> CharacterList;
 std::vector<CharacterItemType> ExportedCharacters;
+ScriptVarType ExportedScriptVars;
+std::vector<GroundQuestType> ExportedQuests;
 std::vector<CharacterMeshItemType> CharacterMeshHeadList, CharacterMeshBodyList, CharacterMeshLegsList;
 std::vector<CharacterTextureItemType> CharacterTextureHeadList, CharacterTextureBodyList,
     CharacterTextureLegsList;
@@ -88,6 +90,8 @@ void ResetCatalogues() {
     FXKindList = {};
     CharacterList.clear();
     ExportedCharacters.clear();
+    ExportedScriptVars.clear();
+    ExportedQuests.clear();
     for (auto* list : {&CharacterMeshHeadList, &CharacterMeshBodyList, &CharacterMeshLegsList}) list->clear();
     for (auto* list : {&CharacterTextureHeadList, &CharacterTextureBodyList, &CharacterTextureLegsList})
         list->clear();

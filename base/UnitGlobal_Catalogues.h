@@ -490,6 +490,11 @@ extern std::vector<CharacterBowItemType> CharacterBowList;
 extern std::vector<CharacterShieldItemType> CharacterShieldList;
 extern std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 extern std::vector<GroundQuestType> QuestList;
+// The other carry-over stores: copies of global variables (matched by name) and of the whole
+// quest list. Like ExportedCharacters they outlive every map and saved-game load and are
+// never written to a file.
+extern ScriptVarType ExportedScriptVars;
+extern std::vector<GroundQuestType> ExportedQuests;
 extern std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures,
     MoonPhaseTextures;   // texture rows of the skies
 void ResetCatalogues();  // every catalogue empty

@@ -84,6 +84,7 @@ bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = f
 int32_t InputVariable = -1;
 int32_t InputMaxLength = 0;
 std::string CurrentSaveName;
+std::string LastSaveName = "AUTO";
 
 void ResetTickAndMenuState() {
     PlayerCharacter = 0;
@@ -102,6 +103,7 @@ void ResetTickAndMenuState() {
     InputVariable = -1;
     InputMaxLength = 0;
     CurrentSaveName.clear();
+    LastSaveName = "AUTO";
 }
 
 // framework

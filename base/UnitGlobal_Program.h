@@ -109,6 +109,9 @@ extern bool ScriptMenuShown, ScriptMenuLoadList, ScriptMenuSaveList, ScriptMenuT
 extern int32_t InputVariable;        // GlobalVars row the script's text input fills, -1 none
 extern int32_t InputMaxLength;       // its longest text
 extern std::string CurrentSaveName;  // FileName of the slot last saved or loaded through the script menus
+// The saved game the script's SAVE and LOAD use when they name none: the last one they named,
+// "AUTO" before that. Loads leave it alone.
+extern std::string LastSaveName;
 
 void ResetTickAndMenuState();  // the values above back to their start values (ResetGlobals runs it)
 

@@ -137,6 +137,11 @@ void TellSaveFailed(const std::string& path, const std::string& reason) {
     AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
 }
 
+void TellLoadFailed(const std::string& path, const std::string& reason) {
+    WriteEngineLog(reason);
+    AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
+}
+
 int32_t EnterTopScore(float score) {
     int32_t position = -1;
     for (int32_t i = 0; i < TopScoreCount; ++i)

@@ -21,6 +21,8 @@ bool SaveTopScores();
 // What a failed save of ours does: the log gets the reason, the message area a line
 // naming the file, and the game goes on.
 void TellSaveFailed(const std::string& path, const std::string& reason);
+// The same for a file of ours that could not be read: the world stays as it was.
+void TellLoadFailed(const std::string& path, const std::string& reason);
 
 // The best-score menu's rule: the new score goes to the first row, from the best down,
 // whose score is smaller, pushing the rows below down one; its name is empty and its date

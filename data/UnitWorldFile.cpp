@@ -213,7 +213,6 @@ void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
         CommitWorldStage(stage, slot);
     } catch (const std::exception& e) {
         // The world is as it was: say so and let the game go on.
-        WriteEngineLog(e.what());
-        AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
+        TellLoadFailed(path, e.what());
     }
 }

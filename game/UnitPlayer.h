@@ -29,6 +29,7 @@ extern int32_t InventoryScroll, InventorySelected, InventoryShownItem;
 // a five-slot row between 0 and the row holding the last item, the selection -1 when it
 // lies past the last item. Every change that shortens the inventory calls it.
 void ClampInventoryPanel(int32_t rows);
+void ClearItemInHand();  // InventoryMode 0, InventoryShownItem -1
 extern int32_t ExchangeScroll, ExchangeSelected, StatisticsScroll, QuestLogScroll;
 extern int32_t TradePartner;   // MapCharacterList row whose character the exchange panel shows, -1 none
 extern uint8_t UseTargetKind;  // 0 none

@@ -28,7 +28,6 @@ void ReleaseKey(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
 bool ConversationRunning();
 bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look
-void ClearItemInHand();          // InventoryMode 0, InventoryShownItem -1
 void FollowWithCamera(const PlayerFrameType& f);  // UpdateCamera and the ambient sounds
 
 // Panels and menus (UnitPlayer_Panels.cpp), in frame order.

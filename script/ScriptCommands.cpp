@@ -274,6 +274,8 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }
     { extern const ScriptFamilyType PresentationCommands; families.push_back(PresentationCommands); }
     { extern const ScriptFamilyType CameraCommands; families.push_back(CameraCommands); }
+    { extern const ScriptFamilyType InterfaceCommands; families.push_back(InterfaceCommands); }
+    { extern const ScriptFamilyType GameFlowCommands; families.push_back(GameFlowCommands); }
     // clang-format on
     return families;
 }

@@ -13,8 +13,11 @@
 #include "script/UnitWays.h"
 #include "tests/support/FuzzScriptLines.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,10 +29,17 @@ ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 4096)
 
 void BuildWorld() {
     static bool built = false;
+    static std::string files;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
+        // The files the input names (saved games, maps, fragments, scenes, scripts) are
+        // written and read in a folder of this process's own.
+        files = (std::filesystem::temp_directory_path() / ("qm_fuzz_script_run_" + std::to_string(getpid())))
+                    .string() + "/";
+        std::filesystem::create_directories(files);
         built = true;
     }
+    SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
     ResetCatalogues();
     ResetScriptTables();

@@ -1,14 +1,20 @@
 // The sample world's global handlers through start-up and the frames after it: the first
-// map's @EVENT_NEW, the clock's @EVENT_TIMER in steps of the sample's TIMERSTEP, and the
-// F9 key's handler that runs every variable command and every condition.
+// map's @EVENT_NEW with its fog, film bars, music and 2D menu, the clock's @EVENT_TIMER in
+// steps of the sample's TIMERSTEP, the F9 key's handler that runs every variable command and
+// every condition, and the keys of the view, camera, sound, GPS, clock, save and load commands.
 #include <cmath>
+#include <filesystem>
 
+#include "base/UnitSettings.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitHud.h"
 #include "script/ObjectChoice.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "render/UnitSky.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/StartupTestSupport.h"
 
@@ -56,17 +62,17 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
 }
 
-// Page Down starts both sample carts along "Lane", each from the way point it stands at or
+// End starts both sample carts along "Lane", each from the way point it stands at or
 // nearest to, the first with its bindings.
-TEST_F(SampleHandlersTest, ThePageDownHandlerStartsBothCartsOnTheLane) {
-    const int32_t pageDown = FindKeyName("PAGEDOWN");
-    ASSERT_GE(pageDown, 0);
-    const int32_t line = KeyPressEventLine[size_t(pageDown)];
+TEST_F(SampleHandlersTest, TheEndHandlerStartsBothCartsOnTheLane) {
+    const int32_t endKey = FindKeyName("END");
+    ASSERT_GE(endKey, 0);
+    const int32_t line = KeyPressEventLine[size_t(endKey)];
     ASSERT_GE(line, 0);
     const int32_t cart = FindObjectTypeByName("CART01"), lane = FindWayByName("LANE");
     ASSERT_GE(cart, 0);
     ASSERT_GE(lane, 0);
-    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.PAGEDOWN", line, OwnerGlobal, -1);
+    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.END", line, OwnerGlobal, -1);
     int32_t started = 0;
     for (size_t row = 0; row < MapObjectList.size(); ++row) {
         const MapObjectItemType& o = MapObjectList[row];
@@ -133,6 +139,46 @@ TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
     press("F10");
     EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
     EXPECT_EQ(MusicVolume, 100);
+}
+
+// The new game's 2D menu, and the keys of the interface and game-flow commands as their
+// presses will run them: Page Down points the GPS at the nearest oak, Page Up sets the evening
+// and the clock, Insert saves the game QUICK and Home loads it back.
+TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
+    ASSERT_EQ(Menu2DItems[0].size(), 1u);
+    EXPECT_EQ(Menu2DItems[0][0].Procedure, "GREET");
+    EXPECT_EQ(Menu2DItems[0][0].Text, "Welcome to Quillmoor");
+    EXPECT_TRUE(Menu2DItems[1].empty());
+
+    EventRecorder events;
+    const auto press = [](const char* key) {
+        const int32_t code = FindKeyName(key);
+        ASSERT_GE(code, 0) << key;
+        const int32_t line = KeyPressEventLine[size_t(code)];
+        ASSERT_GE(line, 0) << key;
+        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
+                  OwnerGlobal, -1);
+    };
+    press("PAGEDOWN");
+    EXPECT_TRUE(GpsPanel.Shown);
+    EXPECT_EQ(GpsPanel.TargetKind, 3);
+    ASSERT_GE(GpsPanel.Target, 0);
+    EXPECT_EQ(GroundObjectList[size_t(MapObjectList[size_t(GpsPanel.Target)].ObjectType)].Name, "Tree01");
+    EXPECT_EQ(GpsPanel.Label, "The old oak");
+
+    press("PAGEUP");
+    EXPECT_NEAR(TimeOfDay * 24, 19, 1e-3);
+    EXPECT_TRUE(SystemSettings.TIMEFLOW);
+    EXPECT_FLOAT_EQ(TimeRunSpeed, 0.08f);
+
+    Money = 12;
+    press("INSERT");
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder + "QUICK.sav"));
+    Money = 3;
+    press("HOME");
+    EXPECT_EQ(Money, 12);
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
 }
 
 }  // namespace

@@ -57,5 +57,11 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
         if (!MakeSampleFile(path, bytes)) return -1;
         ++written;
     }
+    // The folder the game writes its saved games, best scores and fragments into, empty.
+    fs::create_directories(output / "Data" / "Save", ec);
+    if (ec) {
+        std::fprintf(stderr, "make_sample_data: cannot make the save folder\n");
+        return -1;
+    }
     return written;
 }
