@@ -73,14 +73,7 @@ void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
             HelpHeight = 0;
             c.Landed = 1;
             if (!HelpSuppressed && TalkState.Partner < 0 && MainObject < 0) {
-                TalkState.Partner = HelpInstance;
-                TalkState.Line = 0;
-                TalkState.Mode = 0;
-                TalkState.VoiceState = 0;
-                const long level =
-                    std::lrint(static_cast<float>(MusicLevel) * 0.5f * static_cast<float>(MusicVolume));
-                Sound.SetMusicVolume(static_cast<int32_t>(level / 100));
-                RunTalkScript();
+                OpenConversation(HelpInstance);
             }
         }
     } else {

@@ -260,6 +260,10 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType FlowCommands; families.push_back(FlowCommands); }
     { extern const ScriptFamilyType VariableCommands; families.push_back(VariableCommands); }
     { extern const ScriptFamilyType ConditionCommands; families.push_back(ConditionCommands); }
+    { extern const ScriptFamilyType CharacterCommands; families.push_back(CharacterCommands); }
+    { extern const ScriptFamilyType CharacterParamCommands; families.push_back(CharacterParamCommands); }
+    { extern const ScriptFamilyType MainCharacterCommands; families.push_back(MainCharacterCommands); }
+    { extern const ScriptFamilyType AnimalCommands; families.push_back(AnimalCommands); }
     // clang-format on
     return families;
 }
