@@ -10,8 +10,8 @@ void OpenConversation(int32_t partner) {
     TalkState.Line = 0;
     TalkState.Mode = 0;
     TalkState.VoiceState = 0;
-    // The music plays at half its volume while the conversation lasts.
-    const int32_t level = RoundHalfEven(double(MusicLevel) * 0.5 * double(MusicVolume));
-    Sound.SetMusicVolume(level / 100);
+    Sound.SetMusicVolume(ConversationMusicVolume());
     RunTalkScript();
 }
+
+int32_t ConversationMusicVolume() { return RoundHalfEven(double(MusicLevel) * 0.5 * double(MusicVolume)) / 100; }

@@ -309,36 +309,19 @@ TEST_F(CharacterWorld, TheDescriptionKeepsTheTextAsWritten) {
 
 // ---- Conversation forms ---------------------------------------------------------------------
 
-// Runs a line's handler as the conversation executor binds it: the partner's row owns it.
-void RunInTalk(const std::string& line, int32_t partner) {
-    const TestScript script(line);
-    ScriptRun run;
-    run.ScriptName = script.Name;
-    run.Lines = script.Lines.Handle();
-    run.Vars = script.Vars.Handle();
-    run.InTalk = true;
-    StartRunOwner(run, OwnerCharacter, partner);
-    SplitScriptLine(run, line);
-    const int32_t code = ScriptCommandCode(run.Word);
-    ASSERT_GT(code, 0) << line;
-    ASSERT_NE(ScriptCommandTable[size_t(code)].Handler, nullptr) << line;
-    run.Code = code;
-    ScriptCommandTable[size_t(code)].Handler(run);
-}
-
 TEST_F(CharacterWorld, InAConversationSelfIsThePartnersCharacter) {
-    RunInTalk("CHARACTER_VISIBLE, SELF, 0", KnightSecond);
+    RunLineInTalk("CHARACTER_VISIBLE, SELF, 0", KnightSecond);
     EXPECT_EQ(Row(Knight).Visible, 0);
     EXPECT_EQ(Row(Twin).Visible, 1);
-    RunInTalk("CHARACTER_ENABLED_NEAR, SELF, 0, 0", TwinRow);  // no distance test
+    RunLineInTalk("CHARACTER_ENABLED_NEAR, SELF, 0, 0", TwinRow);  // no distance test
     EXPECT_FALSE(Row(Twin).Enabled);
     // Any other name is tested row by row from the partner, each by its own first placement.
-    RunInTalk("CHARACTER_VISIBLE_NEAR, Knight, 0, 21", KnightFirst);  // 0 and 16.8 units off
+    RunLineInTalk("CHARACTER_VISIBLE_NEAR, Knight, 0, 21", KnightFirst);  // 0 and 16.8 units off
     EXPECT_EQ(Row(Twin).Visible, 0);
     // "MAIN" is a name there.
-    RunInTalk("CHARACTER_VISIBLE_NEAR, MAIN, 0, 100000", KnightFirst);
+    RunLineInTalk("CHARACTER_VISIBLE_NEAR, MAIN, 0, 100000", KnightFirst);
     EXPECT_EQ(Row(PlayerCharacter).Visible, 1);
-    RunInTalk("CHARACTER_WALK, SELF, Road, RunF", TwinRow);
+    RunLineInTalk("CHARACTER_WALK, SELF, Road, RunF", TwinRow);
     EXPECT_EQ(Row(Twin).Way, 0);
     EXPECT_EQ(Row(Knight).Way, -1);
 }
@@ -346,7 +329,7 @@ TEST_F(CharacterWorld, InAConversationSelfIsThePartnersCharacter) {
 TEST_F(CharacterWorld, InAConversationAPlacementStopsTheWay) {
     Row(Knight).Way = 0;
     Row(Knight).WayPoint = 2;
-    RunInTalk("CHARACTER_POS_MAIN, Knight", TwinRow);
+    RunLineInTalk("CHARACTER_POS_MAIN, Knight", TwinRow);
     EXPECT_EQ(Row(Knight).Way, -1);
     EXPECT_EQ(Row(Knight).WayPoint, -1);
     EXPECT_EQ(PoseOf(KnightFirst).Position.x, 0);

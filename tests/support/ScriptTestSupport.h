@@ -206,6 +206,27 @@ inline void AddProcedureNamed(const std::string& name, std::string_view text,
     AddNamedScript(ProcedureList, name, text, vars);
 }
 
+// Runs one line's handler as the conversation executor binds it: InTalk set, the partner's
+// placement (a MapCharacterList row) the owner, the partner's position the owner's. Returns
+// the run's Stop, which a command that ends the conversation's line sets.
+inline bool RunLineInTalk(const std::string& line, int32_t partner) {
+    const TestScript script(line);
+    ScriptRun run;
+    run.ScriptName = script.Name;
+    run.Lines = script.Lines.Handle();
+    run.Vars = script.Vars.Handle();
+    run.InTalk = true;
+    StartRunOwner(run, OwnerCharacter, partner);
+    SplitScriptLine(run, line);
+    run.Code = ScriptCommandCode(run.Word);
+    if (run.Code <= 0 || !ScriptCommandTable[size_t(run.Code)].Handler) {
+        ADD_FAILURE() << "no handler for " << line;
+        return false;
+    }
+    ScriptCommandTable[size_t(run.Code)].Handler(run);
+    return run.Stop;
+}
+
 // The fixture: reset tables before each test, events recorded while it runs.
 struct ScriptTestReset {
     ScriptTestReset() { ResetScriptTestWorld(); }
