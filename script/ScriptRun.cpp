@@ -9,6 +9,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "script/ObjectChoice.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -76,11 +77,8 @@ Vector3Type PlacedCharacterPosition(int32_t mapCharacterRow) {
 
 Vector3Type OwnerPositionOf(uint8_t ownerKind, int32_t ownerIndex) {
     if (ownerKind == OwnerCharacter) return PlacedCharacterPosition(ownerIndex);
-    if (ownerKind == OwnerObject && ownerIndex >= 0 &&
-        ownerIndex < static_cast<int32_t>(MapObjectList.size())) {
-        const MapObjectItemType& o = MapObjectList[size_t(ownerIndex)];
-        return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    }
+    if (ownerKind == OwnerObject && ownerIndex >= 0 && ownerIndex < static_cast<int32_t>(MapObjectList.size()))
+        return ObjectLocation(ownerIndex);
     if (ownerKind == OwnerItem && ownerIndex >= 0 && ownerIndex < static_cast<int32_t>(MapItemList.size())) {
         const MapItemItemType& i = MapItemList[size_t(ownerIndex)];
         return Vector3(i.Position.x, i.Position.y + i.HeightOffset, i.Position.z);
