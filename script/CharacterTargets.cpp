@@ -5,6 +5,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "script/ObjectChoice.h"
 #include "world/UnitCameraControl.h"
 
 CharacterItemType* CharacterRow(int32_t row) {
@@ -39,6 +40,17 @@ OwnerCharacterType OwnerCharacterOf(const ScriptRun& run) {
 const PoseStateType& PlacedPose(int32_t placement) {
     const CharacterInstanceType* placed = CharacterPlacement(placement);
     return !placed || placed->Character == PlayerCharacter ? PlayerPose : placed->Pose;
+}
+
+int32_t NearestObjectLaterWins(int32_t type, const Vector3Type& from, bool raised) {
+    int32_t nearest = -1;
+    float best = 0;
+    for (size_t i = 0; i < MapObjectList.size(); ++i) {
+        if (MapObjectList[i].ObjectType != type) continue;
+        const float d = VectorDistance(from, raised ? ObjectLocation(int32_t(i)) : MapObjectList[i].Position);
+        if (nearest < 0 || d <= best) nearest = int32_t(i), best = d;
+    }
+    return nearest;
 }
 
 void AimCameraAtPlayer() {

@@ -36,6 +36,11 @@ OwnerCharacterType OwnerCharacterOf(const ScriptRun& run);
 // carry the live pose; else the row's own. A row outside the table: PlayerPose.
 const PoseStateType& PlacedPose(int32_t placement);
 
+// The object of a type nearest to a point, a later row winning a tie (the placements of the
+// player and of characters onto objects choose so), measured to the object's location, or
+// to its Position alone when !raised; -1 when the type has no object.
+int32_t NearestObjectLaterWins(int32_t type, const Vector3Type& from, bool raised);
+
 // Turns the camera along the player's heading, 45 degrees down, and places it for the
 // player's pose at once (the placements and the switch of the main character).
 void AimCameraAtPlayer();

@@ -17,6 +17,7 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitModel.h"
 #include "script/CharacterTargets.h"
+#include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
@@ -197,10 +198,10 @@ void CmdCharacterPosMain(ScriptRun& run) {
 
 // CHARACTER_POS_OBJ_OWNER, name: on the owner object, facing its way.
 void CmdCharacterPosObjOwner(ScriptRun& run) {
-    const int32_t object = OwnerRow(run, OwnerObject);
+    const int32_t object = OwnerObjectRow(run);
     if (object < 0) return;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const Vector3Type at = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    const Vector3Type at = ObjectLocation(object);
     PlaceFirst(run, FindCharacterByName(ArgUpper(run, 1)), {at, at, o.Direction, o.Up}, /*leaveWay=*/true);
 }
 
@@ -414,23 +415,14 @@ MatrixType LinkFrameInverse(const MapObjectItemType& o) {
 void CmdCharacterLinkObjNear(ScriptRun& run) {
     const int32_t character = ChooseCharacter(run, ArgUpper(run, 1), /*acceptMain=*/true);
     const int32_t placement = FirstPlacement(character);
-    const int32_t type = FindObjectTypeByName(ArgUpper(run, 2));
+    const int32_t type = ArgObjectType(run, 2);
     if (placement < 0 || type < 0) return;
-    int32_t nearest = -1;
-    float best = 0;
-    for (size_t i = 0; i < MapObjectList.size(); ++i) {
-        const MapObjectItemType& o = MapObjectList[i];
-        if (o.ObjectType != type) continue;
-        const Vector3Type at = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-        const float d = VectorDistance(run.OwnerPosition, at);
-        if (nearest < 0 || d <= best) nearest = int32_t(i), best = d;
-    }
+    const int32_t nearest = NearestObjectLaterWins(type, run.OwnerPosition, /*raised=*/true);
     if (nearest < 0) return;
     const MapObjectItemType& o = MapObjectList[size_t(nearest)];
     const PoseStateType& pose = PlacedPose(placement);
     const MatrixType toObject = LinkFrameInverse(o);
-    const Vector3Type offset =
-        VectorSubtract(pose.Position, Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z));
+    const Vector3Type offset = VectorSubtract(pose.Position, ObjectLocation(nearest));
     CharacterItemType& c = CharacterList[size_t(character)];
     c.Attached = CharacterLinkedToObject;
     c.LinkParent = nearest;

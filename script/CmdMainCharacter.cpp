@@ -6,6 +6,7 @@
 #include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"
 #include "script/CharacterTargets.h"
+#include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
@@ -90,7 +91,7 @@ void CmdMainCharacterPosChar(ScriptRun& run) {
 // The player stands on a map object, facing its way.
 void PutPlayerOnObject(int32_t object) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const Vector3Type at = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    const Vector3Type at = ObjectLocation(object);
     PlayerPose.Position = at;
     PlayerPose.PreviousPosition = at;
     PlayerPose.Forward = o.Direction;
@@ -103,15 +104,9 @@ void PutPlayerOnObject(int32_t object) {
 // the player (measured to its position without its height offset; a later one wins a tie),
 // however far: the radius does not limit the choice. The run ends after the move.
 void CmdMainCharacterPosObjNear(ScriptRun& run) {
-    const int32_t type = FindObjectTypeByName(ArgUpper(run, 1));
+    const int32_t type = ArgObjectType(run, 1);
     if (type < 0) return;
-    int32_t nearest = -1;
-    float best = 0;
-    for (size_t i = 0; i < MapObjectList.size(); ++i) {
-        if (MapObjectList[i].ObjectType != type) continue;
-        const float d = VectorDistance(PlayerPose.Position, MapObjectList[i].Position);
-        if (nearest < 0 || d <= best) nearest = int32_t(i), best = d;
-    }
+    const int32_t nearest = NearestObjectLaterWins(type, PlayerPose.Position, /*raised=*/false);
     if (nearest < 0) return;
     PutPlayerOnObject(nearest);
     run.Stop = true;
@@ -119,7 +114,7 @@ void CmdMainCharacterPosObjNear(ScriptRun& run) {
 
 // MAIN_CHARACTER_POS_OBJ_OWNER: onto the owner object; the run goes on.
 void CmdMainCharacterPosObjOwner(ScriptRun& run) {
-    const int32_t object = OwnerRow(run, OwnerObject);
+    const int32_t object = OwnerObjectRow(run);
     if (object >= 0) PutPlayerOnObject(object);
 }
 
