@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t KeyBackspace = 8;
+constexpr int32_t KeyBackspace = 8;  // the put-away key the weapon orders clear beside KEYWEAPONUSE
 
 bool Positive(int32_t value) { return value > 0; }
 

@@ -138,12 +138,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
-    // schedule and a procedure; their handlers, the F1 and F9 keys, and three ways with their
-    // reverses.
+    // schedule and a procedure; their handlers, the F1, F7, F8, F9, F10 and H keys, and three
+    // ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 10},    {"key handlers", 2}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 13},    {"key handlers", 6}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");

@@ -2,6 +2,7 @@
 // map's @EVENT_NEW, the clock's @EVENT_TIMER in steps of the sample's TIMERSTEP, and the
 // F9 key's handler that runs every variable command and every condition.
 #include <cmath>
+#include <string>
 
 #include "script/UnitScriptRun.h"
 #include "tests/support/ScriptTestSupport.h"
@@ -49,6 +50,41 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F9", line, OwnerGlobal, -1);
     EXPECT_EQ(GlobalVar("KEYS").Value, 2);
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
+}
+
+// The character keys: F7 and F8 hand the player the knight and back, F10 wounds the knight
+// (his handlers count), H calls his clone (once) and hares.
+TEST_F(SampleHandlersTest, TheCharacterKeysSwitchWoundCloneAndAddHares) {
+    const auto press = [](const char* key) {
+        const int32_t code = FindKeyName(key);
+        ASSERT_GE(code, 0) << key;
+        const int32_t line = KeyPressEventLine[size_t(code)];
+        ASSERT_GE(line, 0) << key;
+        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
+                  OwnerGlobal, -1);
+    };
+    const int32_t hero = PlayerCharacter, knight = FindCharacterByName("KNIGHT");
+    ASSERT_GE(knight, 0);
+    const Vector3Type start = PlayerPose.Position;
+    press("F7");
+    EXPECT_EQ(PlayerCharacter, knight);
+    EXPECT_EQ(PlayerPose.Position.x, MapCharacterList[size_t(FirstPlacement(knight))].Pose.Position.x);
+    press("F8");
+    EXPECT_EQ(PlayerCharacter, hero);
+    EXPECT_EQ(PlayerPose.Position.x, start.x);
+    EXPECT_EQ(PlayerPose.Position.z, start.z);
+    EXPECT_EQ(GlobalVar("SWITCHES").Value, 2);
+
+    for (int i = 0; i < 3; ++i) press("F10");
+    EXPECT_EQ(GlobalVar("KNIGHTHITS").Value, 2);
+    EXPECT_EQ(GlobalVar("KNIGHTDEAD").Value, 1);
+    EXPECT_EQ(CharacterList[size_t(knight)].Health, 0);
+
+    const size_t characters = CharacterList.size(), animals = MapAnimalList.size();
+    press("H");
+    press("H");
+    EXPECT_EQ(CharacterList.size(), characters + 1);
+    EXPECT_EQ(MapAnimalList.size(), animals + 12);
 }
 
 }  // namespace
