@@ -80,6 +80,33 @@ TEST_F(ShotTest, WhatAShotHits) {
     EXPECT_EQ(CountSparks(), 2);
 }
 
+// A cell splits along its top-right to bottom-left diagonal; with only its bottom-right corner
+// raised, a shot straight down meets the tilted bottom-right triangle at its own height and
+// the flat top-left one at zero. Missing either triangle lets the shot through the ground.
+TEST_F(ShotTest, AShotStraightDownMeetsTheTriangleItFallsIn) {
+    const int32_t c = 18, r = 18;
+    GroundHeightGrid[size_t(CornerIndex(c + 1, r + 1))] = 8;
+    const float left = CellCentreX(c) - CellSizeX / 2.0f, top = CellCentreZ(r) + CellSizeZ / 2.0f;
+    const struct {
+        const char* What;
+        float U, V;  // across the cell from its left and down from its top, 0 to 1
+        float Height;
+    } cases[] = {
+        {"bottom-right triangle, three quarters in", 0.75f, 0.75f, 4},
+        {"bottom-right triangle, by the raised corner", 0.9f, 0.95f, 6.8f},
+        {"top-left triangle", 0.25f, 0.25f, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.What);
+        const Vector3Type start = {left + k.U * CellSizeX, 20, top - k.V * CellSizeZ};
+        const ShotType s = Shoot(start, {0, -1, 0});
+        EXPECT_EQ(s.Kind, ShotHitTerrain);
+        EXPECT_NEAR(s.Point.y, k.Height, 0.01f);
+        EXPECT_NEAR(s.Point.x, start.x, 1e-3f);
+        EXPECT_NEAR(s.Point.z, start.z, 1e-3f);
+    }
+}
+
 TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
     CharacterList.emplace_back();
     PlayerCharacter = 0;

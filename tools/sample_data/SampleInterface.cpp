@@ -131,8 +131,8 @@ void AddInterfaceLayout(SampleWorldType& world) {
                              "INFO, BridgeNails, 1, Ask the smith for nails.",
                              "QUEST, Well, 2, The village well",
                              "INFO, WellRope, 1, The well has a new rope.", "QUEST, Hints, 6, Hints",
-                             "INFO, HintInventory, 1, Press I for the inventory.",
-                             "INFO, HintQuests, 1, Press Q for the quest log."});
+                             "INFO, HintInventory, 1, Press F3 for the inventory.",
+                             "INFO, HintQuests, 1, Press F5 for the quest log."});
 }
 
 }  // namespace
