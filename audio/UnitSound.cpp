@@ -130,7 +130,7 @@ void TSound::InitSound(SoundOutputMode output) {
 
 void TSound::ShutdownSound() {
     if (!Ready) return;
-    StopAllSounds();
+    SilenceAllSounds();
     for (int32_t bank = 0; bank < static_cast<int32_t>(BankSounds.size()); ++bank) FreeBankVoices(bank);
     ReleaseWaveBuffer();
     if (MusicReady) {
@@ -143,7 +143,7 @@ void TSound::ShutdownSound() {
 
 void TSound::LoadSoundBank(int32_t bank, const std::string& path) {
     if (!Ready || bank < 0 || bank >= MaxSoundBanks) return;
-    StopAllSounds();
+    SilenceAllSounds();
     if (static_cast<int32_t>(Banks.size()) <= bank) Banks.resize(bank + 1);
     if (static_cast<int32_t>(BankSounds.size()) <= bank) BankSounds.resize(bank + 1);
     if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
@@ -196,17 +196,64 @@ int32_t TSound::FindSound(int32_t bank, const std::string& name, bool exact) con
 }
 
 namespace {
-SoundPlayObserver PlayObserver = nullptr;
+SoundCallObserver CallObserver = nullptr;
+
+// Volume of a positional sound: the attenuation is the percentage taken away.
+int32_t AttenuatedVolume(float attenuation) {
+    return 100 - std::clamp(RoundHalfEven(double(attenuation)), 0, 100);
+}
+}  // namespace
+
+void SetSoundCallObserver(SoundCallObserver observer) { CallObserver = observer; }
+void NotifySoundCallObserver(const SoundCallType& call) {
+    if (CallObserver) CallObserver(call);
 }
 
-void SetSoundPlayObserver(SoundPlayObserver observer) { PlayObserver = observer; }
-void NotifySoundPlayObserver(const SoundPlayType& play) {
-    if (PlayObserver) PlayObserver(play);
+void TellSoundCall(SoundCallKind kind) {
+    SoundCallType call;
+    call.Kind = kind;
+    NotifySoundCallObserver(call);
+}
+void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Bank = bank, call.Sound = sound, call.Pan = pan, call.Volume = volume, call.Loop = loop;
+    NotifySoundCallObserver(call);
+}
+void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
+                    bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Bank = bank, call.Sound = sound, call.Loop = loop;
+    call.X = x, call.Y = y, call.Z = z, call.Attenuation = attenuation;
+    NotifySoundCallObserver(call);
+}
+void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank, bool relevel) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Volume = volume, call.Bank = bank, call.Relevel = relevel;
+    NotifySoundCallObserver(call);
+}
+void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int32_t pan, int32_t volume,
+                  bool loop) {
+    if (!CallObserver) return;
+    SoundCallType call;
+    call.Kind = kind;
+    call.Wave = wave, call.WaveFile = path, call.Pan = pan, call.Volume = volume, call.Loop = loop;
+    NotifySoundCallObserver(call);
 }
 
 void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
                            bool force, int32_t position) {
-    NotifySoundPlayObserver({bank, sound, -1, {}, volume, loop});
+    TellBankCall(SoundCallKind::PlayBank, bank, sound, pan, volume, loop);
+    StartBankSound(bank, sound, pan, volume, rewind, loop, force, position);
+}
+
+void TSound::StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
+                            bool force, int32_t position) {
     if (!HasSound(bank, sound)) return;
     pan = std::clamp(pan, -100, 100);
     const int32_t v = std::max(volume <= 100 ? volume - 100 : 0, -100);
@@ -242,19 +289,21 @@ void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t vol
     SoundSetVolume(voice, level * 100);
 }
 
-void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float, float z, float attenuation,
+void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop, int32_t position) {
-    const int32_t volume = 100 - std::min(100, RoundHalfEven(double(attenuation) * 0.25));
+    TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, x, y, z, attenuation, loop);
+    const int32_t volume = AttenuatedVolume(attenuation);
     int32_t pan = 0;
     if (x != 0.0f || z != 0.0f)
         pan =
             std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 8.0), -100, 100);
-    PlayBankSound(bank, sound, pan, volume, /*rewind=*/true, loop, /*force=*/false, position);
+    StartBankSound(bank, sound, pan, volume, /*rewind=*/true, loop, /*force=*/false, position);
 }
 
-void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float, float z, float attenuation,
+void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop) {
-    const int32_t volume = 100 - std::min(100, RoundHalfEven(double(attenuation) * 0.25));
+    TellPlacedCall(SoundCallKind::PlayLoopAt, bank, sound, x, y, z, attenuation, loop);
+    const int32_t volume = AttenuatedVolume(attenuation);
     int32_t pan = 0;
     if (x != 0.0f)
         pan =
@@ -283,6 +332,11 @@ void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t v
 }
 
 void TSound::StopBankSound(int32_t bank, int32_t sound) {
+    TellBankCall(SoundCallKind::StopBank, bank, sound);
+    SilenceBankSound(bank, sound);
+}
+
+void TSound::SilenceBankSound(int32_t bank, int32_t sound) {
     if (!HasSound(bank, sound)) return;
     for (int32_t voice : BankSounds[bank][sound].Voices) {
         SoundSetPan(voice, 0);
@@ -304,13 +358,19 @@ int32_t TSound::GetSoundFormatWord(int32_t bank, int32_t sound) const {
 }
 
 void TSound::StopAllSounds() {
+    TellSoundCall(SoundCallKind::StopAll);
+    SilenceAllSounds();
+}
+
+void TSound::SilenceAllSounds() {
     if (!Ready) return;
     for (int32_t bank = 0; bank < static_cast<int32_t>(BankSounds.size()); ++bank)
         for (int32_t sound = 0; sound < static_cast<int32_t>(BankSounds[bank].size()); ++sound)
-            StopBankSound(bank, sound);
+            SilenceBankSound(bank, sound);
 }
 
 void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
+    TellVolumeCall(SoundCallKind::BankVolume, volume, bank, relevel);
     if (!Ready || bank < 0 || bank >= MaxSoundBanks) return;
     if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
     BankVolumes[bank] = std::clamp(volume, 0, 100);
@@ -323,18 +383,20 @@ void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
 }
 
 void TSound::SetMasterVolume(int32_t volume) {
+    TellVolumeCall(SoundCallKind::MasterVolume, volume);
     if (!Ready) return;
     MasterVolume = std::clamp(volume, 0, 100);
 }
 
 void TSound::StopAmbientSounds() {
+    TellSoundCall(SoundCallKind::StopAmbient);
     for (GroundSoundItemType& row : GroundSoundList)
-        if (row.Playing) StopBankSound(AmbientBank, row.Sound);
+        if (row.Playing) SilenceBankSound(AmbientBank, row.Sound);
     for (GroundSoundItemType& row : GroundSoundList) row.Playing = 0;
 }
 
 void ResetSound() {
-    SetSoundPlayObserver(nullptr);
+    SetSoundCallObserver(nullptr);
     Sound.ShutdownSound();
     SoundClose();
     Sound.Ready = false;

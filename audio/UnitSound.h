@@ -59,7 +59,8 @@ class TSound {
     int32_t FindSound(int32_t bank, const std::string& name, bool exact) const;
     void PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
                        bool force, int32_t position);
-    // (x, y, z): the source seen from the listener; attenuation is percent x 4.
+    // (x, y, z): the source seen from the listener; attenuation is a percentage 0..100 of the
+    // volume taken away (its callers pass a 0..1 factor times 100).
     void PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation, bool loop,
                          int32_t position);
     void PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
@@ -117,6 +118,13 @@ class TSound {
 
   private:
     bool HasSound(int32_t bank, int32_t sound) const;
+    // The bodies of the public calls, for the calls that use them inside: an observer sees
+    // only what the game asked for.
+    void StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
+                        bool force, int32_t position);
+    void SilenceBankSound(int32_t bank, int32_t sound);
+    void SilenceAllSounds();
+    void SilenceWave();
     int32_t BankLevel(int32_t bank, int32_t request) const;
     int32_t WaveChannelLevel(int32_t volume, bool fromList) const;
     void FreeBankVoices(int32_t bank);
@@ -127,20 +135,46 @@ class TSound {
 
 extern TSound Sound;
 
-// Every play request of a bank sound or of the wave channel, as an observer sees it: called
-// first, whether or not the request then plays (a missing sound, no device), so tests can
-// record what the game asked to hear. Bank plays carry the bank and sound; wave plays the
-// wave-list row (-1 for a file) and the file's path.
-struct SoundPlayType {
+// Every call the game makes on the sound object, as an observer sees it: told first,
+// whether or not the call then does anything (a missing sound, no device), so tests can
+// check what the game asked to hear, stop, level or start, in order; a call that another
+// makes inside is not told again.
+enum class SoundCallKind : uint8_t {
+    PlayBank,      // Bank, Sound, Pan, Volume, Loop
+    PlayBankAt,    // Bank, Sound, X, Y, Z, Attenuation, Loop
+    PlayLoopAt,    // Bank, Sound, X, Y, Z, Attenuation, Loop
+    StopBank,      // Bank, Sound
+    StopAll,       //
+    StopAmbient,   //
+    BankVolume,    // Bank, Volume, Relevel
+    MasterVolume,  // Volume
+    PlayWave,      // Wave, Pan, Volume, Loop
+    PlayWaveFile,  // Path, Pan, Volume, Loop
+    StopWave,      //
+    WaveVolume,    // Volume, Relevel (apply)
+    LoadMusic,     // Path
+    PlayMusic,     //
+    StopMusic,     //
+    MusicVolume,   // Volume
+};
+struct SoundCallType {
+    SoundCallKind Kind = SoundCallKind::PlayBank;
     int32_t Bank = -1, Sound = -1;
-    int32_t Wave = -1;
-    std::string WaveFile;
+    int32_t Wave = -1;     // wave-list row of PlayWave
+    std::string WaveFile;  // the path of PlayWaveFile and LoadMusic
+    int32_t Pan = 0;
     int32_t Volume = 100;
     bool Loop = false;
+    bool Relevel = false;
+    float X = 0, Y = 0, Z = 0, Attenuation = 0;
+    bool IsPlay() const {
+        return Kind == SoundCallKind::PlayBank || Kind == SoundCallKind::PlayWave ||
+               Kind == SoundCallKind::PlayWaveFile;
+    }
 };
-using SoundPlayObserver = void (*)(const SoundPlayType& play);
-void SetSoundPlayObserver(SoundPlayObserver observer);  // nullptr: none
-void NotifySoundPlayObserver(const SoundPlayType& play);
+using SoundCallObserver = void (*)(const SoundCallType& call);
+void SetSoundCallObserver(SoundCallObserver observer);  // nullptr: none
+void NotifySoundCallObserver(const SoundCallType& call);
 
 // Shuts the sound down and puts every field back to its start value (tests); no observer.
 void ResetSound();

@@ -97,11 +97,11 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
 }
 
 void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
-    NotifySoundPlayObserver({-1, -1, wave, {}, volume, loop});
+    TellWaveCall(SoundCallKind::PlayWave, wave, {}, pan, volume, loop);
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
-        StopWave();
+        SilenceWave();
         WaveFallback = fallback;
     }
     if (wave < 0 || wave >= static_cast<int32_t>(WaveList.size())) return;
@@ -115,11 +115,11 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
 
 void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
                           bool fallback) {
-    NotifySoundPlayObserver({-1, -1, -1, path, volume, loop});
+    TellWaveCall(SoundCallKind::PlayWaveFile, -1, path, pan, volume, loop);
     WaveFallback = fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
-        StopWave();
+        SilenceWave();
         WaveFallback = fallback;
     }
     std::vector<uint8_t> image;
@@ -133,6 +133,11 @@ bool TSound::IsWavePlaying() const {
 }
 
 void TSound::StopWave() {
+    TellSoundCall(SoundCallKind::StopWave);
+    SilenceWave();
+}
+
+void TSound::SilenceWave() {
     WaveFallback = false;
     if (!Ready || WaveBuffer < 0) return;
     SoundSetPan(WaveBuffer, 0);
@@ -142,6 +147,7 @@ void TSound::StopWave() {
 }
 
 void TSound::SetWaveVolume(int32_t volume, bool apply) {
+    TellVolumeCall(SoundCallKind::WaveVolume, volume, /*bank=*/-1, apply);
     WaveVolume = volume;
     if (!apply || !Ready || WaveBuffer < 0) return;
     // The playing wave takes the new volume at once and keeps its pan.
@@ -166,6 +172,7 @@ void TSound::DSPlayerLoadFile(const std::string& path) {
 }
 
 void TSound::LoadMusic(const std::string& path) {
+    TellWaveCall(SoundCallKind::LoadMusic, -1, path);
     if (!MusicReady) return;
     DSPlayerLoadFile(path);
     MusicStop();
@@ -173,12 +180,14 @@ void TSound::LoadMusic(const std::string& path) {
 }
 
 void TSound::PlayMusic() {
+    TellSoundCall(SoundCallKind::PlayMusic);
     if (!MusicReady) return;
     MusicRun();
     MusicPlaying = true;
 }
 
 void TSound::StopMusic() {
+    TellSoundCall(SoundCallKind::StopMusic);
     if (!MusicReady) return;
     MusicStop();
     MusicPlaying = false;
@@ -194,6 +203,7 @@ void TSound::LoopMusic() {
 }
 
 void TSound::SetMusicVolume(int32_t volume) {
+    TellVolumeCall(SoundCallKind::MusicVolume, volume);
     if (!MusicReady) return;
     const int32_t a = std::max(volume <= 100 ? volume - 100 : 0, -100);
     MusicSetVolume(RoundHalfEven(-100.0 * std::pow(a / 100.0, 4)) * 100);

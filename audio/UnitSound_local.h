@@ -13,3 +13,14 @@ constexpr int32_t MaxSoundBanks = 64;
 bool SoundFileExists(const std::string& path);
 // Throws LoadError for a row whose data offset lies outside the file.
 void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize, const std::string& name);
+
+// Tell the call observer (audio/UnitSound.h) of a call with its arguments; the fields a kind
+// does not use keep their start values. Nothing is built while no observer listens.
+void TellSoundCall(SoundCallKind kind);
+void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan = 0, int32_t volume = 100,
+                  bool loop = false);
+void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
+                    bool loop);
+void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank = -1, bool relevel = false);
+void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int32_t pan = 0, int32_t volume = 100,
+                  bool loop = false);

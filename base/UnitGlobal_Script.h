@@ -148,11 +148,16 @@ struct TalkItemType {  // a line or an answer option of a conversation
 
 struct TalkDataType {      // the one conversation state
     int32_t Partner = -1;  // MapCharacterList row, -1 none
-    int32_t Line = 0;
-    uint8_t Mode = 0;  // 1 the partner says a line, 2 a question with options
+    int32_t Line = 0;      // the partner's script line where the conversation stands
+    uint8_t Mode = 0;      // 0 nothing shown, 1 the partner says a line, 2 a question with options
     TalkItemType Question;
-    std::vector<TalkItemType> Options;
-    int32_t VoiceState = 0;  // 1 question shown at the top, 2 options shown at the bottom
+    std::vector<TalkItemType> Options;  // the said line (one), or the answers to the question
+    float DisplayTime = 0;   // seconds a said line stays on screen
+    int32_t ResumeLine = 0;  // the line after the WAIT that closed the last answer list
+    // 0 the question's voice not played yet, 1 a voice plays (the question shown at the
+    // top), 2 the question's voice has ended (the options shown at the bottom, pickable),
+    // 3 an answer's voice plays (the question's voice follows).
+    int32_t VoiceState = 0;
 };
 // ---------------------------------------------------------------------------------
 // The script tables

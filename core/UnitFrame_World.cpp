@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/UnitSound.h"
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
@@ -65,16 +64,16 @@ void FlyGuide(float dt, CharacterInstanceType& guide, const CharacterItemType& c
     guide.CellY = row;
 }
 
-// The called guide lands and starts its conversation; otherwise it rises out of sight.
-void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& c) {
+// The called guide lands; otherwise it rises out of sight. True when it has landed and its
+// conversation should start (the guide may talk and the player is free).
+bool LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& c) {
+    bool talk = false;
     if (HelpCalled) {
         HelpHeight -= 4.0f * dt;
         if (HelpHeight < 0) {
             HelpHeight = 0;
             c.Landed = 1;
-            if (!HelpSuppressed && TalkState.Partner < 0 && MainObject < 0) {
-                OpenConversation(HelpInstance);
-            }
+            talk = !HelpSuppressed && TalkState.Partner < 0 && MainObject < 0;
         }
     } else {
         HelpHeight += 4.0f * dt;
@@ -84,6 +83,7 @@ void LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
         }
     }
     guide.Pose.Position.y = HelpBaseHeight + HelpHeight;
+    return talk;
 }
 
 void IdleGuide(CharacterInstanceType& guide, const CharacterItemType& c, int32_t rig) {
@@ -118,7 +118,12 @@ void UpdateGuide(float dt) {
     if (HelpGuiding) {
         FlyGuide(dt, guide, c, rig);
     } else {
-        LandOrRiseGuide(dt, guide, c);
+        if (LandOrRiseGuide(dt, guide, c)) {
+            // The conversation runs the guide's script, which may change any table: the
+            // guide's rows are found again next frame.
+            OpenConversation(HelpInstance);
+            return;
+        }
         IdleGuide(guide, c, rig);
     }
 }

@@ -34,9 +34,9 @@ void SetSkyWindDirection(float randomX, float randomZ) {
     SkyWindDirection[1] = z / length;
 }
 
-// A sky model: lighting off on every part, part 1 scaled into its vertices when asked.
-static int32_t LoadSkyModel(const char* fileName, float sx, float sy, float sz, bool scale, bool zWriteOff) {
-    const int32_t row = LoadFixedModel(fileName, /*newCopy=*/false);
+int32_t LoadSkyModel(const std::string& fileName, float sx, float sy, float sz, bool scale, bool zWriteOff,
+                     bool newCopy) {
+    const int32_t row = LoadFixedModel(fileName, newCopy);
     if (row < 0) return row;
     if (scale) Mesh.ScaleMesh(row, 1, sx, sy, sz, /*mode=*/1, /*writeSwap=*/false);
     if (zWriteOff) Mesh.SetPartZWrite(row, -1, false);

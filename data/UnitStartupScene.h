@@ -15,6 +15,13 @@ std::vector<int32_t> FindNumberedSkyTextures(const std::string& prefix);
 // (r - 0.5) x 2, at least 0.01 in size (0.01 when smaller), then the pair normalised.
 void SetSkyWindDirection(float randomX, float randomZ);
 
+// A sky model of the system mesh folder, made resident: lighting off on every part, depth
+// writing off when asked, part 1 scaled into its vertices when asked; -1 when the file is
+// missing (LoadError for a damaged one). A new copy is scaled afresh; otherwise a model
+// already resident under the name is reused as it is.
+int32_t LoadSkyModel(const std::string& fileName, float sx, float sy, float sz, bool scale, bool zWriteOff,
+                     bool newCopy = false);
+
 // The sky lists, the first sky, the sky switches, the wind, the sun, flare and moon
 // models, the 24 moon phases, the water texture, "Water.wsh", the panorama and floor
 // models and the effect frame clock. SKYSTORM, when the settings did not give it,

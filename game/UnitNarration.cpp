@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
-#include "base/UnitSettings.h"
 #include "game/UnitPlayerState.h"
+#include "script/UnitVoices.h"
 
 namespace {
 
@@ -48,10 +47,5 @@ void PlayQuestNarration() {
     } while (!Narrated(QuestList[size_t(NarrationQuest)], NarrationInfo));
 
     const std::string name = NarrationName(NarrationQuest, NarrationInfo);
-    if (!SystemSettings.WAVEGROUP.empty())
-        Sound.PlayWave(Sound.FindWave(name, /*exact=*/true), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                       /*loop=*/false, /*fallback=*/false);
-    else
-        Sound.PlayWaveFile(SoundFolder + name + ".wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                           /*loop=*/false, /*fallback=*/false);
+    PlayNamedVoice(name, /*fallback=*/false);
 }

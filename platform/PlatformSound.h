@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class SoundOutputMode {
     Device,      // the system's audio device through SDL
@@ -81,6 +82,9 @@ int32_t SoundVoiceCount();  // voices in use (tests)
 
 // Music: one stream at a time. Positions are frames of the music file.
 // Loads a file, stopped at its start; false (the previous music stays) when it cannot be read.
+// Interleaved 16-bit samples encoded as an MP3 image (the writers' music tracks); empty when
+// the library has no MP3 encoder or the channel count is not positive.
+std::vector<uint8_t> EncodeMp3(int32_t channels, int32_t rate, const std::vector<int16_t>& samples);
 bool MusicLoad(const std::string& path);
 void MusicUnload();
 void MusicRun();

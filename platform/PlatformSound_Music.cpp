@@ -7,7 +7,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSound_local.h"
@@ -191,4 +193,53 @@ void MusicSetVolume(int32_t volume) {
 int32_t MusicGetVolume() {
     SoundLocked l;
     return Mixer.Music.Volume;
+}
+
+// ---- Encoding ------------------------------------------------------------------------
+
+namespace {
+
+// The encoder writes through these into a growing byte vector.
+struct GrowingFile {
+    std::vector<uint8_t> Bytes;
+    sf_count_t Position = 0;
+};
+sf_count_t GrowingLength(void* user) { return sf_count_t(static_cast<GrowingFile*>(user)->Bytes.size()); }
+sf_count_t GrowingSeek(sf_count_t offset, int whence, void* user) {
+    GrowingFile& f = *static_cast<GrowingFile*>(user);
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f.Position : GrowingLength(user);
+    f.Position = std::max<sf_count_t>(0, base + offset);
+    return f.Position;
+}
+sf_count_t GrowingRead(void* data, sf_count_t count, void* user) {
+    GrowingFile& f = *static_cast<GrowingFile*>(user);
+    const sf_count_t n = std::clamp<sf_count_t>(GrowingLength(user) - f.Position, 0, count);
+    if (n > 0) std::memcpy(data, f.Bytes.data() + f.Position, size_t(n));
+    f.Position += n;
+    return n;
+}
+sf_count_t GrowingWrite(const void* data, sf_count_t count, void* user) {
+    GrowingFile& f = *static_cast<GrowingFile*>(user);
+    if (f.Position + count > GrowingLength(user)) f.Bytes.resize(size_t(f.Position + count));
+    std::memcpy(f.Bytes.data() + f.Position, data, size_t(count));
+    f.Position += count;
+    return count;
+}
+sf_count_t GrowingTell(void* user) { return static_cast<GrowingFile*>(user)->Position; }
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMp3(int32_t channels, int32_t rate, const std::vector<int16_t>& samples) {
+    SF_VIRTUAL_IO io{GrowingLength, GrowingSeek, GrowingRead, GrowingWrite, GrowingTell};
+    GrowingFile file;
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    if (channels < 1 || !sf_format_check(&info)) return {};
+    SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (!out) return {};
+    sf_writef_short(out, samples.data(), sf_count_t(samples.size() / size_t(channels)));
+    sf_close(out);
+    return file.Bytes;
 }

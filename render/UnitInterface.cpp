@@ -21,6 +21,7 @@ float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
 uint8_t ViewMode = 0, SavedViewMode = 0;
 float ViewDistanceFactor = 1.0f;
+SavedViewValuesType SavedViewValues;
 int32_t Menu2DCurrent = -1;
 int32_t Menu2DOffsets[2] = {0, 0};
 bool Menu2DShown = false;
@@ -31,6 +32,7 @@ HealthBarType HealthBar;
 void ResetInterface() {
     FogColorBytes[0] = FogColorBytes[1] = FogColorBytes[2] = 0;
     ViewMode = SavedViewMode = 0;
+    SavedViewValues = SavedViewValuesType{};
     ViewDistanceFactor = 1.0f;
     ViewCommandWords = ViewCommandWordsType{};
     HealthBar = HealthBarType{};  // its pictures go with the device's textures

@@ -67,6 +67,14 @@ extern uint8_t FogColorBytes[3];
 // copy the CAMERA command keeps; the factor VIEW_DIST scales the view distance by.
 extern uint8_t ViewMode, SavedViewMode;
 extern float ViewDistanceFactor;
+// The rest of the view the VIEW command keeps with SavedViewMode and gives back.
+struct SavedViewValuesType {
+    int32_t ZoomLevel = 0;
+    float FieldOfView = 1.0471976f;  // pi/3
+    float ProjectionScaleX = 1.2f;
+    uint8_t MovieBars = 0;
+};
+extern SavedViewValuesType SavedViewValues;
 
 // The 2D menu drawn over everything.
 extern int32_t Menu2DCurrent;     // the entry under the cursor, -1 none

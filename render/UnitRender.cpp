@@ -117,14 +117,14 @@ GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_
     return r;
 }
 
+float ScreenAspect() { return ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f; }
+
 namespace {
 
 // normalize(normalize(d x (0,1,0)) x d): the up vector square to a direction.
 Vector3Type UpFor(const Vector3Type& direction) {
     return VectorNormalize(VectorCross(VectorNormalize(VectorCross(direction, Vector3(0, 1, 0))), direction));
 }
-
-float ScreenAspect() { return ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f; }
 
 MatrixType AffineInverse(const MatrixType& m) {
     MatrixType out = MatrixIdentity();

@@ -83,6 +83,7 @@ extern TextureId BackBufferSurface;
 extern DepthSurfaceId BackBufferDepthSurface;
 
 void RenderFrame();  // one frame, between scene begin and end
+float ScreenAspect();  // the projection's aspect: ScreenHeight / ScreenWidth, 1 without a screen
 // Sees the number (1..31) of every pass the frame runs, as it starts; tests follow the
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);

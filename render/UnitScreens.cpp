@@ -17,6 +17,7 @@
 #include "render/UnitInterface.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
+#include "script/UnitVoices.h"
 
 // ---- Shared by the screens ------------------------------------------------------------------
 
@@ -86,33 +87,17 @@ void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t c
 
 // ---- Conversation -----------------------------------------------------------------------------
 
-constexpr int32_t VoiceCodeLength = 6, VoiceNumberLength = 4;
-
-std::string_view Spoken(const std::string& text) {
-    if (text.size() < size_t(VoiceCodeLength)) return {};
-    return std::string_view(text).substr(0, text.size() - VoiceCodeLength);
-}
-
+// A right click on an answer plays its voice, unless that voice is already playing.
 void PlayOptionVoice(const TalkItemType& option) {
-    if (option.Text.size() < size_t(VoiceNumberLength)) return;
     const CharacterInstanceType* partner =
         TalkState.Partner >= 0 && TalkState.Partner < int32_t(MapCharacterList.size())
             ? &MapCharacterList[size_t(TalkState.Partner)]
             : nullptr;
     const CharacterItemType* character = partner ? CharacterAt(partner->Character) : nullptr;
     if (!character) return;
-    const std::string voice =
-        character->ScriptName + "_" + option.Text.substr(option.Text.size() - VoiceNumberLength);
-    if (!SystemSettings.WAVEGROUP.empty()) {
-        if (Sound.IsWavePlaying() && UpperCase(Sound.GetWaveName()) == UpperCase(voice)) return;
-        Sound.PlayWave(Sound.FindWave(voice, /*exact=*/true), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                       /*loop=*/false, /*fallback=*/false);
-    } else {
-        const std::string path = SoundFolder + voice + ".wav";
-        if (Sound.IsWavePlaying() && Sound.GetWaveName() == path) return;
-        Sound.PlayWaveFile(path, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                           /*fallback=*/false);
-    }
+    const std::string_view number = VoiceNumber(option.Text);
+    if (IsScriptVoicePlaying(character->ScriptName, number)) return;
+    PlayScriptVoice(character->ScriptName, number, /*fallback=*/false);
 }
 
 }  // namespace
@@ -126,12 +111,12 @@ void DrawTalkScreen() {
     const int32_t bottom = h - DialogPanelHeight + 24;
     if (TalkState.Mode == 1) {
         if (!TalkState.Options.empty())
-            Text(24, bottom, Spoken(TalkState.Options[0].Text), 0, Yellow, 1.0f, width, /*styleA=*/1);
+            Text(24, bottom, SpokenText(TalkState.Options[0].Text), 0, Yellow, 1.0f, width, /*styleA=*/1);
         return;
     }
     if (TalkState.Mode != 2) return;
     if (TalkState.VoiceState == 1) {
-        Text(24, 24, Spoken(TalkState.Question.Text), 0, White, 1.0f, width, /*styleA=*/1);
+        Text(24, 24, SpokenText(TalkState.Question.Text), 0, White, 1.0f, width, /*styleA=*/1);
         return;
     }
     if (TalkState.VoiceState != 2) return;
@@ -141,7 +126,7 @@ void DrawTalkScreen() {
         const int32_t lines = std::max(1, option.LineCount);
         const int32_t y0 = bottom + 24 * (int32_t(i) + extra), y1 = y0 + 24 * lines;
         const bool hovered = MouseY >= y0 && MouseY < y1;
-        Text(24, y0, Spoken(option.Text), 0, hovered ? Yellow : White, 1.0f, width, /*styleA=*/1);
+        Text(24, y0, SpokenText(option.Text), 0, hovered ? Yellow : White, 1.0f, width, /*styleA=*/1);
         if (hovered && KeyDownTable[KeyMouseRight]) {
             KeyDownTable[KeyMouseRight] = false;
             PlayOptionVoice(option);

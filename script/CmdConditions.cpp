@@ -4,7 +4,6 @@
 // finds nothing makes the condition fail unless its command says otherwise.
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "platform/PlatformFiles.h"
@@ -51,17 +50,7 @@ void CmdCompG(ScriptRun& run) {
 // IF_ITEM: the count of the first inventory row of the player's character holding an item
 // of that name; 0 when it carries none.
 void CmdIfItem(ScriptRun& run) {
-    int32_t count = 0;
-    if (const CharacterItemType* player = PlayerRecord()) {
-        const std::string_view name = ArgUpper(run, 1);
-        for (const InventoryItemType& row : player->Inventory) {
-            if (row.Item < 0 || row.Item >= static_cast<int32_t>(GroundItemList.size())) continue;
-            if (!SameCatalogueName(GroundItemList[size_t(row.Item)].Name, name)) continue;
-            count = row.Count;
-            break;
-        }
-    }
-    Guard(run, 3, ScriptCompare(ArgUpper(run, 2), float(count), float(ArgInt(run, 3))));
+    Guard(run, 3, ScriptCompare(ArgUpper(run, 2), float(PlayerItemCount(ArgUpper(run, 1))), float(ArgInt(run, 3))));
 }
 
 // IF_MONEY decodes "<>" like the other comparisons.
@@ -69,8 +58,10 @@ void CmdIfMoney(ScriptRun& run) {
     Guard(run, 2, ScriptCompare(ArgUpper(run, 1), float(Money), float(ArgInt(run, 2))));
 }
 
+// In a conversation "SELF" names the partner's own character.
 void CmdIfWayEnd(ScriptRun& run) {
-    const CharacterItemType* c = CharacterNamed(ArgUpper(run, 1));
+    const CharacterItemType* c = run.InTalk && ArgUpper(run, 1) == "SELF" ? TalkPartnerCharacter(run)
+                                                                          : CharacterNamed(ArgUpper(run, 1));
     Guard(run, 1, c && c->Way < 0);
 }
 

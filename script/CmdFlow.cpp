@@ -5,15 +5,27 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
+#include "script/UnitTalk.h"
 
 namespace {
 
-void CmdEnd(ScriptRun& run) { run.Stop = true; }
+// END in a conversation ends the conversation (the guide's own ending included).
+void CmdEnd(ScriptRun& run) {
+    if (run.InTalk) {
+        EndConversation();
+        return;
+    }
+    run.Stop = true;
+}
 
-// The next line is the target itself; a target outside the lines ends the run.
+// The next line is the target itself; a target outside the lines ends the run. A
+// conversation goes on past its last line instead, where it ends as it ends there.
 void JumpTo(ScriptRun& run, int32_t target) {
     if (target < 0 || target >= static_cast<int32_t>(run.Lines->size())) {
-        run.Stop = true;
+        if (run.InTalk)
+            run.Line = static_cast<int32_t>(run.Lines->size()) - 1;
+        else
+            run.Stop = true;
         return;
     }
     run.Line = target - 1;  // the executor steps on to it

@@ -40,15 +40,19 @@ void Set(ScriptRun& run, ListType list) {
         v->Text = ArgUpper(run, 2);
 }
 
-// INC and DEC change Value whatever the Kind; no amount is 1.
+// INC and DEC change Value whatever the Kind; no amount is 1. A conversation reads the
+// amount as a whole number only ("1.5" adds 0).
 void Step(ScriptRun& run, ListType list, float sign) {
     VarType* v = Var(run, 1, list);
-    if (v) v->Value += sign * (ArgEmpty(run, 2) ? 1.0f : ArgNumber(run, 2));
+    if (!v) return;
+    float amount = 1.0f;
+    if (!ArgEmpty(run, 2)) amount = run.InTalk ? float(TextToInt(ArgText(run, 2))) : ArgNumber(run, 2);
+    v->Value += sign * amount;
 }
 
-// COPY, ADD, SUB and DIV take two variables of one list. A zero divisor leaves the target
-// as it was rather than making it infinite or not a number.
-enum class OperationType { Copy, Add, Subtract, Divide };
+// COPY, ADD, SUB and DIV (and MUL in a conversation) take two variables of one list. A
+// zero divisor leaves the target as it was rather than making it infinite or not a number.
+enum class OperationType { Copy, Add, Subtract, Multiply, Divide };
 void Combine(ScriptRun& run, ListType list, OperationType operation) {
     VarType* target = Var(run, 1, list);
     const VarType* operand = Var(run, 2, list);
@@ -62,6 +66,9 @@ void Combine(ScriptRun& run, ListType list, OperationType operation) {
         break;
     case OperationType::Subtract:
         target->Value -= operand->Value;
+        break;
+    case OperationType::Multiply:
+        target->Value *= operand->Value;
         break;
     case OperationType::Divide:
         if (operand->Value != 0) target->Value /= operand->Value;
@@ -85,11 +92,21 @@ void CmdSub(ScriptRun& run) { Combine(run, ListType::Owner, OperationType::Subtr
 void CmdSubG(ScriptRun& run) { Combine(run, ListType::Global, OperationType::Subtract); }
 void CmdDiv(ScriptRun& run) { Combine(run, ListType::Owner, OperationType::Divide); }
 void CmdDivG(ScriptRun& run) { Combine(run, ListType::Global, OperationType::Divide); }
-// MUL also takes a number: a number when argument 2 is wholly one, else a variable of its list.
+// MUL also takes a number: a number when argument 2 is wholly one, else a variable of its
+// list. In a conversation the factor is always a variable of the list, as for ADD ("2" is
+// the variable named 2), and a missing one changes nothing.
 void CmdMul(ScriptRun& run) {
+    if (run.InTalk) {
+        Combine(run, ListType::Owner, OperationType::Multiply);
+        return;
+    }
     if (VarType* target = ArgOwnerVar(run, 1)) target->Value *= ArgNumberOrVar(run, 2);
 }
 void CmdMulG(ScriptRun& run) {
+    if (run.InTalk) {
+        Combine(run, ListType::Global, OperationType::Multiply);
+        return;
+    }
     if (VarType* target = ArgGlobalVar(run, 1)) target->Value *= ArgNumberOrGlobalVar(run, 2);
 }
 

@@ -264,6 +264,11 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType CharacterParamCommands; families.push_back(CharacterParamCommands); }
     { extern const ScriptFamilyType MainCharacterCommands; families.push_back(MainCharacterCommands); }
     { extern const ScriptFamilyType AnimalCommands; families.push_back(AnimalCommands); }
+    { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
+    { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
+    { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }
+    { extern const ScriptFamilyType PresentationCommands; families.push_back(PresentationCommands); }
+    { extern const ScriptFamilyType CameraCommands; families.push_back(CameraCommands); }
     // clang-format on
     return families;
 }

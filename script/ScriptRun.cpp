@@ -131,6 +131,16 @@ int32_t FirstPlacement(int32_t characterRow) {
         if (MapCharacterList[i].Character == characterRow) return static_cast<int32_t>(i);
     return -1;
 }
+int32_t TalkPartnerCharacterRow(const ScriptRun& run) {
+    if (!run.InTalk || run.OwnerKind != OwnerCharacter) return -1;
+    if (run.OwnerIndex < 0 || run.OwnerIndex >= static_cast<int32_t>(MapCharacterList.size())) return -1;
+    const int32_t row = MapCharacterList[size_t(run.OwnerIndex)].Character;
+    return row >= 0 && row < static_cast<int32_t>(CharacterList.size()) ? row : -1;
+}
+CharacterItemType* TalkPartnerCharacter(const ScriptRun& run) {
+    const int32_t row = TalkPartnerCharacterRow(run);
+    return row < 0 ? nullptr : &CharacterList[size_t(row)];
+}
 
 // Lookups -------------------------------------------------------------------------------
 
@@ -169,6 +179,20 @@ int32_t FindQuestByName(std::string_view name) {
 int32_t FindQuestInfoByName(int32_t quest, std::string_view name) {
     if (quest < 0 || quest >= static_cast<int32_t>(QuestList.size())) return -1;
     return FindCatalogueRowByName(QuestList[size_t(quest)].Infos, &QuestInfoItemType::Name, name);
+}
+int32_t FindInventoryRow(const std::vector<InventoryItemType>& inventory, std::string_view name) {
+    for (size_t i = 0; i < inventory.size(); ++i) {
+        const int32_t item = inventory[i].Item;
+        if (item < 0 || item >= static_cast<int32_t>(GroundItemList.size())) continue;
+        if (SameCatalogueName(GroundItemList[size_t(item)].Name, name)) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+int32_t PlayerItemCount(std::string_view name) {
+    if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return 0;
+    const std::vector<InventoryItemType>& inventory = CharacterList[size_t(PlayerCharacter)].Inventory;
+    const int32_t row = FindInventoryRow(inventory, name);
+    return row < 0 ? 0 : inventory[size_t(row)].Count;
 }
 
 int32_t FindScheduleByName(std::string_view name) {

@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 
@@ -71,8 +73,12 @@ struct ScriptRun {
     std::array<ScriptArgSlotType, ScriptArgCount> Slots{};
 
     // Conversation binding: set by the conversation executor, whose partner placement is
-    // the owner (kind 1) and whose partner type's variables are Vars.
+    // the owner (kind 1) and whose partner type's variables are Vars. The owner position is
+    // the partner's pose, read before every line; the owner cell is where the partner stood
+    // when the run began.
     bool InTalk = false;
+    bool Collecting = false;  // a conversation gathers answers (between OUT and WAIT)
+    uint32_t TalkSerial = 0;  // which conversation stretch the run is
 
     // The executor's bookkeeping.
     int32_t Depth = 0;  // 0 for a run that no other run started
@@ -100,6 +106,10 @@ int32_t OwnerRow(const ScriptRun& run, uint8_t ownerKind);
 // does not carry the live pose), else its row's pose. A row outside the table: PlayerPose.
 Vector3Type PlacedCharacterPosition(int32_t mapCharacterRow);
 int32_t FirstPlacement(int32_t characterRow);  // first MapCharacterList row of the character, -1
+// A conversation's partner type ("SELF" in the commands that accept it): the CharacterList
+// row of the run's owner placement while the run is a conversation's; -1 (nullptr) else.
+int32_t TalkPartnerCharacterRow(const ScriptRun& run);
+CharacterItemType* TalkPartnerCharacter(const ScriptRun& run);
 
 // Variables by name: exact comparison with the stored upper-case names, first match.
 ScriptDialogVarType* FindOwnerVar(ScriptRun& run, std::string_view name);
@@ -114,6 +124,10 @@ int32_t FindCharacterByName(std::string_view name);
 int32_t FindAnimalTypeByName(std::string_view name);
 int32_t FindQuestByName(std::string_view name);
 int32_t FindQuestInfoByName(int32_t quest, std::string_view name);  // in the quest's Infos, -1
+// The first row of an inventory whose item's name (trimmed, upper-cased) equals the
+// upper-cased name; -1 when there is none. Rows naming no item type never match.
+int32_t FindInventoryRow(const std::vector<InventoryItemType>& inventory, std::string_view name);
+int32_t PlayerItemCount(std::string_view name);  // that row's Count in the player's inventory, else 0
 // Schedules and procedures: exact comparison with the stored upper-case names.
 int32_t FindScheduleByName(std::string_view name);
 int32_t FindProcedureByName(std::string_view name);

@@ -3,10 +3,6 @@
 // nothing may depend on what a placeholder does beyond that.
 #include "base/UnitGlobal_Script.h"
 #include "script/UnitEvents.h"
-#include "script/UnitTalk.h"
-
-// Placeholder: the conversation ends at once.
-void RunTalkScript() { TalkState.Partner = -1; }
 
 // Placeholder: no key has a handler yet.
 void KeyPressEvent(int32_t) {}

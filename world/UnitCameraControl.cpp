@@ -9,6 +9,7 @@
 #include "world/UnitCameraControl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -39,6 +40,7 @@ float SunUpdateTimer = 0;
 float StrategyBounds[4] = {};
 bool StrategyBoundsSet = false;
 CameraCommandWordsType CameraCommandWords;
+CameraStateType SavedCamera;
 float StrategyExtent[4] = {};
 float SteerYawSpeed = 0;
 
@@ -435,6 +437,64 @@ void ResetCameraControl() {
     SteerYawSpeed = 0;
     SeedCameraShake(1);
     CameraCommandWords = CameraCommandWordsType{};
+    SavedCamera = CameraStateType{};
+}
+
+namespace {
+// The command's own values lie in the raw words saved games keep: the remembered control
+// flag is the first switch, the fifth orbit value the last factor, the stored direction
+// and up the six further words.
+Vector3Type StoredVector(size_t first) {
+    const auto& w = CameraCommandWords.MoreWords;
+    return Vector3(std::bit_cast<float>(w[first]), std::bit_cast<float>(w[first + 1]),
+                   std::bit_cast<float>(w[first + 2]));
+}
+void StoreVector(size_t first, const Vector3Type& v) {
+    auto& w = CameraCommandWords.MoreWords;
+    w[first] = std::bit_cast<uint32_t>(v.x);
+    w[first + 1] = std::bit_cast<uint32_t>(v.y);
+    w[first + 2] = std::bit_cast<uint32_t>(v.z);
+}
+}  // namespace
+
+CameraStateType CurrentCameraState() {
+    CameraStateType s;
+    s.PositionMode = CameraPositionMode;
+    s.LookMode = CameraLookMode;
+    s.Object = CameraTarget;
+    s.MainPart = CameraTargetPart;
+    s.SkeletonPart = CameraTargetPoint;
+    s.LookTarget = CameraLookTarget;
+    s.OrbitDistance = CameraOrbitDistance;
+    s.OrbitOffset = CameraOrbitHeight;
+    s.OrbitAngle = CameraOrbitAngle;
+    s.OrbitTurnRate = CameraTurnSpeed;
+    s.Extra = CameraCommandWords.Factors[2];
+    s.StoredDirection = StoredVector(0);
+    s.StoredUp = StoredVector(3);
+    s.PlayerControl = CameraCommandWords.Switch;
+    s.EyePointKind = CameraPointKind;
+    s.EyePointIndex = CameraPointIndex;
+    return s;
+}
+
+void SetCameraState(const CameraStateType& s) {
+    CameraPositionMode = s.PositionMode;
+    CameraLookMode = s.LookMode;
+    CameraTarget = s.Object;
+    CameraTargetPart = s.MainPart;
+    CameraTargetPoint = s.SkeletonPart;
+    CameraLookTarget = s.LookTarget;
+    CameraOrbitDistance = s.OrbitDistance;
+    CameraOrbitHeight = s.OrbitOffset;
+    CameraOrbitAngle = s.OrbitAngle;
+    CameraTurnSpeed = s.OrbitTurnRate;
+    CameraCommandWords.Factors[2] = s.Extra;
+    StoreVector(0, s.StoredDirection);
+    StoreVector(3, s.StoredUp);
+    CameraCommandWords.Switch = s.PlayerControl;
+    CameraPointKind = s.EyePointKind;
+    CameraPointIndex = s.EyePointIndex;
 }
 
 void UpdateMouseLook() {

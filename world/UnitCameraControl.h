@@ -52,6 +52,23 @@ struct CameraCommandWordsType {
 };
 extern CameraCommandWordsType CameraCommandWords;
 
+// The whole state the CAMERA command sets, as one record: the copy it saves and gives back,
+// and the values of its reset. The live state is the named globals above (object, parts,
+// look target, orbit values, eye point) with the values that only the command keeps in
+// CameraCommandWords (the fifth orbit value, the stored direction and up, the remembered
+// control flag of the player's character).
+struct CameraStateType {
+    uint8_t PositionMode = 0, LookMode = 0;
+    int32_t Object = -1, MainPart = -1, SkeletonPart = -1, LookTarget = -1;
+    float OrbitDistance = 0, OrbitOffset = 0, OrbitAngle = 1.0f, OrbitTurnRate = 1.0f, Extra = 1.0f;
+    Vector3Type StoredDirection{0, 0, 1}, StoredUp{0, 1, 0};
+    uint8_t PlayerControl = 1;
+    int32_t EyePointKind = 0, EyePointIndex = -1;
+};
+extern CameraStateType SavedCamera;  // the one saved copy
+CameraStateType CurrentCameraState();
+void SetCameraState(const CameraStateType& state);
+
 // The clip slot the camera's rays test: -1, the whole model's pickable parts.
 constexpr int32_t CameraCollisionPart = -1;
 

@@ -10,7 +10,9 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitLoadError.h"
 #include "tests/support/CutFileTest.h"
+#include "tests/support/SoundRecorder.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/MusicWriter.h"
 #include "tools/writers/WaveWriter.h"
 
 namespace {
@@ -294,9 +296,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
                                            AtCase{"on the spot", 0, 0, 0, 0, 0, 0},
                                            AtCase{"right, 12.5 rounds to even", 10, 0, 0, 0, 12, 33},
                                            AtCase{"left", -10, 0, 0, 0, -12, -33},
-                                           AtCase{"attenuation 200 is volume 50", 0, 1, 200, -5000, 0, 0},
-                                           AtCase{"attenuation 500 is silent", 5, 5, 500, -10000, 9, 24},
-                                           AtCase{"attenuation 100 is volume 75", 1, 0, 100, -2500, 12, 33}));
+                                           AtCase{"attenuation 50 is volume 50", 0, 1, 50, -5000, 0, 0},
+                                           AtCase{"attenuation 100 is silent", 5, 5, 100, -10000, 9, 24},
+                                           AtCase{"attenuation 25 is volume 75", 1, 0, 25, -2500, 12, 33},
+                                           AtCase{"attenuation 12.5 rounds to even", 0, 1, 12.5f, -1200, 0, 0},
+                                           AtCase{"beyond 100 stays silent", 0, 1, 400, -10000, 0, 0},
+                                           AtCase{"below 0 is full volume", 0, 1, -30, 0, 0, 0}));
 
 // The ambient emitters' loop: start once, then re-level every frame.
 TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
@@ -304,7 +309,7 @@ TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
     Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
                           /*loop=*/true, /*position=*/0);  // voice 0; the next would be voice 1
     const int32_t first = VoiceOf(AmbientBank, 0, 0), second = VoiceOf(AmbientBank, 0, 1);
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/200,
+    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/50,
                           /*loop=*/true);
     EXPECT_EQ(SoundGetVolume(first), -5000);
     EXPECT_EQ(SoundGetVolume(second), 0);  // untouched
@@ -608,6 +613,17 @@ TEST_F(SoundTest, MissingMusicStopsTheOldOneButKeepsIt) {
     EXPECT_EQ(MusicLength(), 22050);
 }
 
+// The music of the sample world is an MP3 track: it loads and plays as a wave track does.
+TEST_F(SoundTest, Mp3MusicLoadsAndPlays) {
+    const std::vector<int16_t> tune = ToneSequence(22050, {440, 0, 660}, 0.5f);
+    const std::vector<uint8_t> mp3 = BuildMp3Image(1, 22050, tune);
+    ASSERT_FALSE(mp3.empty()) << "libsndfile cannot encode MP3 here";
+    Sound.LoadMusic(File("THEME.mp3", mp3));
+    EXPECT_NEAR(double(MusicLength()), double(tune.size()), 3000);  // the encoder's padding aside
+    Sound.PlayMusic();
+    EXPECT_TRUE(MusicIsRunning());
+}
+
 TEST_F(SoundTest, MusicVolumeCurve) {
     const std::pair<int32_t, int32_t> cases[] = {{150, 0},    {100, 0},    {50, -600},
                                                  {30, -2400}, {0, -10000}, {-20, -10000}};
@@ -615,6 +631,101 @@ TEST_F(SoundTest, MusicVolumeCurve) {
         Sound.SetMusicVolume(volume);
         EXPECT_EQ(MusicGetVolume(), device) << volume;
     }
+}
+
+// The call observer ------------------------------------------------------------------------
+
+// Each public call is told once, with its arguments, whether or not it had an effect; the
+// calls one makes inside (the positional play's bank play, the stops of a bank load or of a
+// new wave) are not told again.
+struct CallCase {
+    const char* what;
+    void (*call)();
+    std::vector<SoundCallKind> kinds;
+    bool (*check)(const SoundCallType& first);
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.what; }
+
+class SoundCalls : public SoundTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(SoundCalls, EachCallIsToldOnceWithItsArguments) {
+    const CallCase& c = GetParam();
+    LoadBank(FXBank, {{"DOOR", Wav(1000)}, {"DOOR-A1", {}}});
+    SoundRecorder recorder;
+    c.call();
+    std::vector<SoundCallKind> kinds;
+    for (const SoundCallType& call : recorder.Calls()) kinds.push_back(call.Kind);
+    EXPECT_EQ(kinds, c.kinds);
+    ASSERT_FALSE(recorder.Calls().empty());
+    EXPECT_TRUE(c.check(recorder.Calls()[0]));
+}
+
+using K = SoundCallKind;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundCalls,
+    ::testing::Values(
+        CallCase{"bank play",
+                 [] {
+                     Sound.PlayBankSound(FXBank, 0, /*pan=*/-20, /*volume=*/70, /*rewind=*/true, /*loop=*/true,
+                                         /*force=*/true, /*position=*/0);
+                 },
+                 {K::PlayBank},
+                 [](const SoundCallType& c) {
+                     return c.Bank == FXBank && c.Sound == 0 && c.Pan == -20 && c.Volume == 70 && c.Loop;
+                 }},
+        CallCase{"positional play is told once",
+                 [] { Sound.PlayBankSoundAt(FXBank, 0, 1, 2, 3, /*attenuation=*/40, /*loop=*/false, 0); },
+                 {K::PlayBankAt},
+                 [](const SoundCallType& c) {
+                     return c.X == 1 && c.Y == 2 && c.Z == 3 && c.Attenuation == 40 && !c.Loop;
+                 }},
+        CallCase{"a missing sound is told all the same",
+                 [] { Sound.PlayBankSound(FXBank, 9, 0, 100, true, false, true, 0); }, {K::PlayBank},
+                 [](const SoundCallType& c) { return c.Sound == 9; }},
+        CallCase{"stop all, not each sound",
+                 [] {
+                     Sound.StopAllSounds();
+                     Sound.StopAmbientSounds();
+                 },
+                 {K::StopAll, K::StopAmbient}, [](const SoundCallType&) { return true; }},
+        CallCase{"volumes",
+                 [] {
+                     Sound.SetBankVolume(FXBank, 40, /*relevel=*/true);
+                     Sound.SetMasterVolume(30);
+                     Sound.SetWaveVolume(20, /*apply=*/true);
+                     Sound.SetMusicVolume(10);
+                 },
+                 {K::BankVolume, K::MasterVolume, K::WaveVolume, K::MusicVolume},
+                 [](const SoundCallType& c) { return c.Bank == FXBank && c.Volume == 40 && c.Relevel; }},
+        CallCase{"waves: a new wave stops the old one without a second record",
+                 [] {
+                     Sound.PlayWaveFile("missing.wav", /*pan=*/5, /*volume=*/0, true, /*loop=*/true, false);
+                     Sound.PlayWave(3, 0, 100, true, false, false);
+                     Sound.StopWave();
+                 },
+                 {K::PlayWaveFile, K::PlayWave, K::StopWave},
+                 [](const SoundCallType& c) {
+                     return c.WaveFile == "missing.wav" && c.Pan == 5 && c.Volume == 0 && c.Loop;
+                 }},
+        CallCase{"music",
+                 [] {
+                     Sound.StopMusic();
+                     Sound.LoadMusic("THEME.mp3");
+                     Sound.PlayMusic();
+                 },
+                 {K::StopMusic, K::LoadMusic, K::PlayMusic}, [](const SoundCallType&) { return true; }}));
+
+TEST_F(SoundTest, PlayedAndCountKeepToThePlays) {
+    LoadBank(FXBank, {{"DOOR", Wav(1000)}});
+    SoundRecorder recorder;
+    Sound.PlayBankSoundAt(FXBank, 0, 0, 0, 1, 0, false, 0);
+    Sound.StopBankSound(FXBank, 0);
+    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
+    Sound.PlayWave(-1, 0, 100, true, false, false);
+    EXPECT_EQ(recorder.Count(FXBank, 0), 2);
+    EXPECT_EQ(recorder.Played().size(), 2u);  // the plain bank play and the wave
+    EXPECT_EQ(recorder.Calls().size(), 4u);
 }
 
 }  // namespace

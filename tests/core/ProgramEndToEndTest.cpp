@@ -51,6 +51,17 @@ class ProgramTest : public ::testing::Test {
         return std::string(bytes.begin(), bytes.end());
     }
     fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
+    // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
+    static std::vector<uint32_t> Screenshot(const fs::path& file, int& width, int& height) {
+        int channels = 0;
+        unsigned char* rgb = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
+        if (!rgb) return {};
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+        stbi_image_free(rgb);
+        return pixels;
+    }
     fs::path home;
 };
 
@@ -138,12 +149,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
-    // schedule and a procedure; their handlers, the F1, F7, F8, F9, F10 and H keys, and three
-    // ways with their reverses.
+    // schedule and a procedure; their handlers, the F1, F7 to F10, K, L, B and H keys, and three ways
+    // with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 13},    {"key handlers", 6}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 13},    {"key handlers", 9}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -262,14 +273,15 @@ TEST_F(ProgramTest, HelpAndBadSwitches) {
 }
 
 // The start camera stands behind and above the player looking along its forward over the
-// sample terrain: beside the player in the middle third, the lower quarter of the screen is
-// ground (grass and the sandy path: never the bluish clear colour, and much of it green),
-// while the top row is not ground.
+// sample terrain: left of the player in the middle third, the lower quarter of the screen
+// above the opening's film bar is ground (grass and the sandy path: never the bluish clear
+// colour, and much of it green), while the top row below the film bar is not ground. (The
+// right of the lower quarter holds the status panel while the film bars show.)
 TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
     for (int frame : {2, 4}) {
         const fs::path shot = home / ("frame" + std::to_string(frame) + ".png");
         ASSERT_EQ(
-            Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 5 "
+            Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 5 "
                 "--screenshot-at-frame " +
                 std::to_string(frame) + " '" + shot.string() + "'"),
             0);
@@ -278,9 +290,8 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
         ASSERT_NE(rgb, nullptr) << shot;
         auto pixel = [&](int x, int y) { return rgb + (size_t(y) * size_t(w) + size_t(x)) * 3; };
         int ground = 0, grass = 0, total = 0;
-        for (int y = h * 3 / 4; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (x >= w / 3 && x < w * 2 / 3) continue;  // the player
+        for (int y = h * 3 / 4; y < h * 9 / 10; ++y)  // above the opening's film bar
+            for (int x = 0; x < w / 3; ++x) {
                 ++total;
                 const unsigned char* p = pixel(x, y);
                 ground +=
@@ -290,7 +301,7 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
         EXPECT_GT(ground, total * 95 / 100) << "frame " << frame;
         EXPECT_GT(grass, total / 4) << "frame " << frame;
         for (int x : {w / 4, w / 2, 3 * w / 4}) {
-            const unsigned char* top = pixel(x, 2);
+            const unsigned char* top = pixel(x, h / 10 + 2);  // below the film bar
             EXPECT_GE(top[2], top[1]) << "frame " << frame << " at " << x;
         }
         stbi_image_free(rgb);
@@ -299,7 +310,8 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 
 // The game on the sample world after 30 frames of 33 ms, seen from the camera the world
 // file sets: position mode 0, behind the player and looking along its forward. The player's
-// character has a script, so its status panel and bars stand at the bottom right.
+// character has a script, so its status panel and bars stand at the bottom right. The new
+// game's handler has set a pale fog over the distance and the sky, and the film bars.
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
@@ -307,18 +319,15 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
             "--screenshot-at-frame 30 '" +
             shot.string() + "'"),
         0);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* rgb = stbi_load(shot.string().c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(rgb, nullptr);
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
-    stbi_image_free(rgb);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = Screenshot(shot, width, height);
+    ASSERT_FALSE(pixels.empty());
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
     // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
-    // above; the status panel and the blue, yellow and red bars at the bottom right.
+    // above in the fog's colour; the status panel and the blue and yellow bars at the bottom
+    // right; black film bars a tenth of the height at the top and the bottom.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
     };
@@ -329,12 +338,45 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     }
     EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
     EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
-    EXPECT_GT(channel(320, 80, 0), 200);                                                          // sky
+    EXPECT_GT(channel(320, 80, 0), std::max(channel(320, 80, 16), channel(320, 80, 8)));          // sky
+    EXPECT_NEAR(channel(320, 80, 0), 190, 20);  // fogged: the fog's blue
     EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
     EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
-    EXPECT_GT(channel(560, 376, 16), channel(560, 376, 8) + 100);                                 // red bar
+    for (const int x : {10, 320, 630})
+        for (const int y : {5, 35, 365, 395}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_LT(channel(x, y, 16) + channel(x, y, 8) + channel(x, y, 0), 30);  // film bars
+        }
+    // The fog: the far land at the horizon fades into the fog's colour (150, 170, 190).
+    EXPECT_NEAR(channel(450, 190, 16), 150, 30);
+    EXPECT_NEAR(channel(450, 190, 8), 170, 30);
+    EXPECT_NEAR(channel(450, 190, 0), 190, 30);
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
+}
+
+// With the guide switched on the sample world's guide comes down at the start, lands and asks
+// its question, which the conversation screen shows at the top over its panel.
+TEST_F(ProgramTest, TheGuideComesDownAndAsksItsQuestion) {
+    const fs::path settings = home / "prog" / "Data" / "SystemInfo.dat", shot = home / "guide.png";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(settings.string(), bytes));
+    std::vector<std::string> lines = DescrambleRecords(bytes);
+    const auto help = std::find(lines.begin(), lines.end(), "HELPENABLED,0");
+    ASSERT_NE(help, lines.end());
+    *help = "HELPENABLED,1";
+    ASSERT_TRUE(WriteFileBytes(settings.string(), ScrambleRecords(lines)));
+    ASSERT_EQ(
+        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 130 "
+            "--screenshot-at-frame 130 '" +
+            shot.string() + "'"),
+        0);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> pixels = Screenshot(shot, width, height);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 400);
+    ExpectMatchesGoldenImage("core", "GuideQuestion", pixels, width, height);
 }
 
 }  // namespace

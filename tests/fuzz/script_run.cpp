@@ -10,6 +10,7 @@
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
+#include "tests/support/FuzzScriptLines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,17 +20,7 @@
 namespace {
 
 // The input's sections, split at NUL bytes: the script, the procedure "P", the schedule "S".
-ScriptDataType Lines(std::string_view text) {
-    ScriptDataType lines;
-    size_t start = 0;
-    while (start <= text.size() && lines.size() < 4096) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 4096); }
 
 void BuildWorld() {
     static bool built = false;

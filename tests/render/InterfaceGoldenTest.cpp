@@ -28,6 +28,7 @@ class InterfaceGoldenTest : public StartupTest {
         Device = std::move(gl);
         UseSampleWorld();
         LoadGameData();
+        ClearSampleOpening();
         ASSERT_TRUE(WorldLoaded);
         ASSERT_GE(PlayerCharacter, 0);
         ASSERT_GT(FontTexture, 0);

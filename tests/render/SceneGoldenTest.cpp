@@ -34,6 +34,7 @@ class SceneGoldenTest : public StartupTest {
 
 TEST_F(SceneGoldenTest, SampleWorldObjectsCharactersAndAnimals) {
     LoadGameData();
+    ClearSampleOpening();
     ASSERT_TRUE(WorldLoaded);
     TDrawDevice& d = *D3DDevice;
     const float ground = GetGroundHeight(0, 0);

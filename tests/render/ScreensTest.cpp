@@ -4,6 +4,7 @@
 #include "game/UnitPanelLayout.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitScreens.h"
+#include "tests/support/SoundRecorder.h"
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST_F(ScreensTest, ATwoLineOptionMovesLaterOptionsAndDoublesItsHoverRows) {
     KeyDownTable[KeyMouseRight] = true;
     DrawTalkScreen();
     EXPECT_TRUE(KeyDownTable[KeyMouseRight]);
+}
+
+TEST_F(ScreensTest, ARightClickOnAnAnswerPlaysItsVoiceOnceWithoutFallback) {
+    ResetSound();  // before the recorder starts: a reset drops the observer
+    SoundRecorder sounds;
+    SoundFolder = "Sound/";
+    StartConversation(/*mode=*/2, /*voiceState=*/2);
+    TalkState.Options = {{"Yes, 0031", 0, 1}, {"No, 0032", 0, 1}};
+    MouseY = 600 - 256 + 24 + 30;  // over the second answer
+    KeyDownTable[KeyMouseRight] = true;
+    DrawTalkScreen();
+    ASSERT_EQ(sounds.Played().size(), 1u);
+    EXPECT_EQ(sounds.Played()[0].WaveFile, "Sound/Smith_0032.wav");
+    EXPECT_FALSE(Sound.IsWavePlaying());  // a missing answer voice counts as ended
+    // While that same voice plays a second click does not restart it.
+    Sound.WaveName = "Sound/Smith_0032.wav";
+    Sound.WaveFallback = true;
+    KeyDownTable[KeyMouseRight] = true;
+    DrawTalkScreen();
+    EXPECT_EQ(sounds.Played().size(), 1u);
+    EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+    ResetSound();
 }
 
 TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {

@@ -33,6 +33,7 @@ class TerrainGoldenTest : public StartupTest {
 
 TEST_F(TerrainGoldenTest, SampleTerrainFromAFixedCamera) {
     LoadGameData();
+    ClearSampleOpening();
     ASSERT_TRUE(WorldLoaded);
     SetTimeOfDay(/*force=*/true, 12.0f);
     UpdateSceneLight();

@@ -68,7 +68,7 @@ TEST(ScriptCommandTable, ConversationClasses) {
         if (row.Talk == TalkClass::TalkOnly) talkOnly.insert(code);
         if (row.WhileCollecting) whileCollecting.insert(code);
         if (row.Talk == TalkClass::TalkOnly) {
-            EXPECT_EQ(row.Handler, nullptr) << row.Word;
+            EXPECT_NE(row.Handler, nullptr) << row.Word;  // the conversation executor runs each
         }
     }
     EXPECT_EQ(counts[int(TalkClass::NotCommand)], 7);
@@ -83,13 +83,26 @@ TEST(ScriptCommandTable, ConversationClasses) {
     EXPECT_EQ(talkOnly, wanted);
     EXPECT_EQ(whileCollecting, (std::set<int32_t>{ScriptCode("SAY"), ScriptCode("OUT"), ScriptCode("EXECUTE"),
                                                   ScriptCode("CANGET"), ScriptCode("CANUSE")}));
-    for (int32_t code = 110; code <= 139; ++code)
-        EXPECT_EQ(ScriptCommandTable[size_t(code)].Talk, TalkClass::Inert) << ScriptCommandNames[code];
+    // The inert commands by number: the vectors and owner commands up to 108, 110 to 139, the
+    // character owner commands, IMPORT_MAP, and 249 to 276 (menus, sky, light, files, input).
+    std::set<int32_t> inert{39, 40, 41, 71, 72, 77, 78, 97, 98, 103, 104, 108,
+                            149, 150, 151, 153, 154, 157, 161, 162, 163, 164, 166, 170, 188, 224};
+    for (int32_t code = 110; code <= 139; ++code) inert.insert(code);
+    for (int32_t code = 249; code <= 276; ++code) inert.insert(code);
+    ASSERT_EQ(inert.size(), 84u);
+    for (int32_t code = 0; code < ScriptCommandCount; ++code)
+        EXPECT_EQ(ScriptCommandTable[size_t(code)].Talk == TalkClass::Inert, inert.count(code) == 1)
+            << ScriptCommandNames[code];
 }
 
-// The families built so far cover their codes: END and JUMP, the variables and the conditions.
+// The families built so far cover their codes: END and JUMP, the variables and the
+// conditions, and the conversation's own commands.
 TEST(ScriptCommandTable, TheFamiliesHandleTheirCodes) {
-    std::set<int32_t> codes{ScriptCode("RANDOM"), ScriptCode("INPUT_G")};
+    std::set<int32_t> codes{ScriptCode("RANDOM"), ScriptCode("INPUT_G"), ScriptCode("EXECUTE")};
+    for (int32_t code = ScriptCode("SAY"); code <= ScriptCode("BARTER"); ++code) codes.insert(code);
+    for (int32_t code = ScriptCode("ITEM_GIVE"); code <= ScriptCode("ITEM_TAKE_ALL"); ++code) codes.insert(code);
+    for (int32_t code = ScriptCode("HELP_FIND_ITEM"); code <= ScriptCode("HELP_FIND_ANIMAL"); ++code)
+        codes.insert(code);
     for (int32_t code = ScriptCode("END"); code <= ScriptCode("COMP_G"); ++code) codes.insert(code);
     for (int32_t code : codes)
         EXPECT_NE(ScriptCommandTable[size_t(code)].Handler, nullptr) << ScriptCommandNames[code];

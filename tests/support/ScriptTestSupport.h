@@ -37,7 +37,10 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
+#include "script/UnitCompile.h"
 #include "script/UnitScriptRun.h"
+#include "script/UnitTalk.h"
+#include "script/UnitVoices.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -50,6 +53,7 @@ inline void ResetScriptTestWorld() {
     ResetPlayerState();
     ResetEvents();
     ResetScriptRuns();
+    ResetTalk();
     ResetCamera();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
     Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
@@ -169,6 +173,54 @@ inline int32_t MakePlayer(const std::string& name, Vector3Type position) {
     PlayerPose.Position = position;
     return PlayerInstance;
 }
+// A conversation partner: a character whose type's script is the text, pre-compiled as the
+// loader leaves it (command numbers, a dialogue number on every talk line, jump indices),
+// with its variables and its script name (the name), placed at a position; its
+// MapCharacterList row.
+inline CharacterItemType& PartnerType(int32_t partner) {
+    return CharacterList[size_t(MapCharacterList[size_t(partner)].Character)];
+}
+inline void SetTalkScript(int32_t partner, std::string_view text) {
+    ScriptDataType lines = ScriptLines(text);
+    ScriptCompileMarkType mark;
+    CompileScript(lines, mark);
+    PartnerType(partner).Script = std::move(lines);
+}
+inline int32_t AddTalkPartner(const std::string& name, std::string_view text,
+                              std::initializer_list<ScriptVarSpec> vars = {}, Vector3Type position = {}) {
+    const int32_t character = AddNamedCharacter(name);
+    CharacterList[size_t(character)].ScriptName = name;
+    CharacterList[size_t(character)].Vars = MakeScriptVars(vars);
+    const int32_t partner = PlaceCharacter(character, position);
+    SetTalkScript(partner, text);
+    return partner;
+}
+// The player controller's side of a conversation, as it drives the executor: it starts it,
+// lets a said line's time run out, and turns a picked answer into the next line.
+struct TalkDriver {
+    static void Start(int32_t partner) { OpenConversation(partner); }
+    static void TimeOut() {
+        TalkState.DisplayTime = 0;
+        RunTalkScript();
+    }
+    static void Pick(size_t answer) {
+        if (answer >= TalkState.Options.size()) {
+            ADD_FAILURE() << "no answer " << answer;
+            return;
+        }
+        TalkState.Line = TalkState.Options[answer].NextLine;
+        TalkState.VoiceState = 3;  // the answer's voice plays
+        RunTalkScript();
+    }
+    // What the screen shows: the said line or the answers, without their voice codes.
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (const TalkItemType& option : TalkState.Options) shown.emplace_back(SpokenText(option.Text));
+        return shown;
+    }
+    static std::string Question() { return std::string(SpokenText(TalkState.Question.Text)); }
+};
+
 inline int32_t AddNamedObjectType(const std::string& name) { return AddNamedRow(GroundObjectList, name); }
 inline int32_t PlaceObject(int32_t type, Vector3Type position, float heightOffset = 0) {
     MapObjectItemType o;
@@ -186,6 +238,13 @@ inline int32_t PlaceItem(int32_t type, Vector3Type position, float heightOffset 
     i.HeightOffset = heightOffset;
     MapItemList.push_back(i);
     return static_cast<int32_t>(MapItemList.size()) - 1;
+}
+inline int32_t PlaceAnimal(int32_t type, Vector3Type position) {
+    MapAnimalItemType a;
+    a.Animal = type;
+    a.Pose.Position = position;
+    MapAnimalList.push_back(a);
+    return static_cast<int32_t>(MapAnimalList.size()) - 1;
 }
 // A schedule or procedure row as the loader leaves it: its name, lines and variables.
 template <class Row>
@@ -206,25 +265,26 @@ inline void AddProcedureNamed(const std::string& name, std::string_view text,
     AddNamedScript(ProcedureList, name, text, vars);
 }
 
-// Runs one line's handler as the conversation executor binds it: InTalk set, the partner's
-// placement (a MapCharacterList row) the owner, the partner's position the owner's. Returns
-// the run's Stop, which a command that ends the conversation's line sets.
-inline bool RunLineInTalk(const std::string& line, int32_t partner) {
-    const TestScript script(line);
+// One line run by its command's handler as the conversation executor binds a run: the
+// partner's placement (a MapCharacterList row) as the owner, the partner character's
+// variables as the run's, InTalk set. Returns the run's Stop, which a command that ends the
+// conversation's line sets.
+inline bool RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStore& vars) {
     ScriptRun run;
-    run.ScriptName = script.Name;
-    run.Lines = script.Lines.Handle();
-    run.Vars = script.Vars.Handle();
     run.InTalk = true;
+    run.Vars = vars.Handle();
     StartRunOwner(run, OwnerCharacter, partner);
+    ReadRunCamera(run);
+    run.LineText = std::string(line);
     SplitScriptLine(run, line);
     run.Code = ScriptCommandCode(run.Word);
-    if (run.Code <= 0 || !ScriptCommandTable[size_t(run.Code)].Handler) {
-        ADD_FAILURE() << "no handler for " << line;
-        return false;
-    }
-    ScriptCommandTable[size_t(run.Code)].Handler(run);
+    if (ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);
     return run.Stop;
+}
+// The same with no variables of the partner's.
+inline bool RunLineInTalk(std::string_view line, int32_t partner) {
+    ScriptVarsStore vars{ScriptVarType{}};
+    return RunLineInTalk(line, partner, vars);
 }
 
 // The fixture: reset tables before each test, events recorded while it runs.

@@ -1,5 +1,6 @@
-// Records every play request of the sound object while it lives, through its play
-// observer: which bank sound or wave the game asked to hear, whether or not it played.
+// Records every call the game makes on the sound object while it lives, through its call
+// observer: plays, stops, volumes, positions, waves and music, with their arguments and in
+// order, whether or not they had an effect.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +11,43 @@
 class SoundRecorder {
   public:
     SoundRecorder() {
-        Plays().clear();
-        SetSoundPlayObserver(&Record);
+        Log().clear();
+        SetSoundCallObserver(&Record);
     }
-    ~SoundRecorder() { SetSoundPlayObserver(nullptr); }
+    ~SoundRecorder() { SetSoundCallObserver(nullptr); }
     SoundRecorder(const SoundRecorder&) = delete;
     SoundRecorder& operator=(const SoundRecorder&) = delete;
 
-    const std::vector<SoundPlayType>& Played() const { return Plays(); }
+    // Every call, in order.
+    const std::vector<SoundCallType>& Calls() const { return Log(); }
+    // Only the calls of one kind, in order.
+    std::vector<SoundCallType> Calls(SoundCallKind kind) const {
+        std::vector<SoundCallType> out;
+        for (const SoundCallType& c : Log())
+            if (c.Kind == kind) out.push_back(c);
+        return out;
+    }
+    // The play requests: bank sounds and waves (not the positional form's own record).
+    std::vector<SoundCallType> Played() const {
+        std::vector<SoundCallType> out;
+        for (const SoundCallType& c : Log())
+            if (c.IsPlay()) out.push_back(c);
+        return out;
+    }
+    // Bank plays of one sound, plain or positional.
     int32_t Count(int32_t bank, int32_t sound) const {
         int32_t n = 0;
-        for (const SoundPlayType& p : Plays()) n += p.Bank == bank && p.Sound == sound;
+        for (const SoundCallType& c : Log())
+            n += (c.Kind == SoundCallKind::PlayBank || c.Kind == SoundCallKind::PlayBankAt) && c.Bank == bank &&
+                 c.Sound == sound;
         return n;
     }
-    void Clear() { Plays().clear(); }
+    void Clear() { Log().clear(); }
 
   private:
-    static std::vector<SoundPlayType>& Plays() {
-        static std::vector<SoundPlayType> plays;
-        return plays;
+    static std::vector<SoundCallType>& Log() {
+        static std::vector<SoundCallType> calls;
+        return calls;
     }
-    static void Record(const SoundPlayType& p) { Plays().push_back(p); }
+    static void Record(const SoundCallType& c) { Log().push_back(c); }
 };

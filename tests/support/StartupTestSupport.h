@@ -6,6 +6,7 @@
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "core/UnitProgram.h"
@@ -30,6 +31,7 @@
 #include "game/UnitPlayer.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRenderTargets.h"
+#include "render/UnitRender.h"
 #include "render/UnitSky.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
@@ -146,6 +148,16 @@ class StartupTest : public ::testing::Test {
     std::filesystem::path Root;
     InstalledDevice Device;
 };
+
+// The sample world's new game opens with a thicker fog of the settings' colour over the
+// distance and the sky, and the film bars (the first map's @EVENT_NEW). Tests that look at
+// other things in the sample world put the view back to the start values first.
+inline void ClearSampleOpening() {
+    FogStartFraction = DefaultFogStartFraction;
+    FogEndFraction = DefaultFogEndFraction;
+    SkyFogEnabled = false;
+    MovieBarsShown = 0;
+}
 
 // The bundled sample world after start-up, and its ticks as the frame driver runs them, with
 // its clearing of the one-frame marks.

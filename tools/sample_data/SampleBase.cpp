@@ -2,6 +2,7 @@
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/MeshWriter.h"
+#include "tools/writers/MusicWriter.h"
 #include "tools/writers/WaveWriter.h"
 
 #include <cmath>
@@ -152,6 +153,11 @@ static void AddBaseFiles(SampleWorldType& world) {
     }
     files.push_back({data / "Sound" / "Ambient.snd", BuildSoundFile(ambient)});
     files.push_back({data / "Sound" / "FX.snd", BuildSoundFile(fx)});
+    // The music of a new game: a slow rising and falling line, four seconds, played over
+    // and over.
+    const std::vector<float> theme = {262, 330, 392, 523, 392, 330, 294, 0};
+    const std::vector<uint8_t> music = BuildMp3Image(1, 22050, ToneSequence(22050, theme, 0.5f));
+    if (!music.empty()) files.push_back({data / "Sound" / "Theme.mp3", music});
 }
 
 static const bool BaseAdded = AddSampleMaker({SampleOrderBase, "base", AddBaseFiles});

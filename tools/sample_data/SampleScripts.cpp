@@ -1,8 +1,9 @@
 // The sample scripts: the plain text of tools/sample/Script/ (its "Game" subfolder holds the
 // first map's own scripts) becomes the scrambled record files of Data/Script/, one record a
-// line. Every SAY, OUT, MESSAGE and DESC line gets a silent voice in Data/Sound/, named as the
-// game names it: the script's name, "_" and the line's dialogue number, which the engine's
-// own line rules and pre-compiler give (a map's file numbers on from its common one).
+// line. Every spoken line (SAY, OUT, the answers, MESSAGE, DESC) gets a silent voice in
+// Data/Sound/, named as the game names it: the script's name, "_" and the line's dialogue
+// number, which the engine's own line rules and pre-compiler give (a map's file numbers on
+// from its common one).
 #include "tools/sample_data/SampleWorld.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ void AddVoices(const std::string& scriptName, const ScriptDataType& lines, size_
     for (size_t i = from; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const int32_t code = ScriptCommandCode(UpperCase(Trim(line.substr(0, line.find(',')))));
-        if (code != CommandSay && code != CommandOut && code != CommandMessage && code != CommandDesc)
-            continue;
+        if (!IsTalkWord(code)) continue;
         if (line.size() < 4) continue;
         files.push_back(
             {data / "Sound" / (scriptName + "_" + line.substr(line.size() - 4) + ".wav"), silence});
