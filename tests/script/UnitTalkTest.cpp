@@ -190,7 +190,7 @@ TEST_F(TalkTest, SaidLinesAndQuestionsPlayTheirVoicesWithTheirFallbacks) {
         TalkState.VoiceState = c.VoiceState;
         RunTalkScript();
         std::vector<std::string> files;
-        for (const SoundPlayType& p : Sounds->Played())
+        for (const SoundCallType& p : Sounds->Played())
             if (!p.WaveFile.empty()) files.push_back(p.WaveFile);
         EXPECT_EQ(files, c.Played ? std::vector<std::string>{c.Played} : std::vector<std::string>{});
         if (c.Played) { EXPECT_EQ(Sound.IsWavePlaying(), c.Playing); }
@@ -202,7 +202,7 @@ TEST_F(TalkTest, WithAWaveListTheVoiceIsAskedOfTheList) {
     SystemSettings.WAVEGROUP = "Voices";
     TalkDriver::Start(AddTalkPartner("Knight", "SAY, Hello."));
     bool listed = false;
-    for (const SoundPlayType& p : Sounds->Played()) listed = listed || (p.Bank < 0 && p.WaveFile.empty());
+    for (const SoundCallType& p : Sounds->Played()) listed = listed || (p.Bank < 0 && p.WaveFile.empty());
     EXPECT_TRUE(listed);
 }
 
