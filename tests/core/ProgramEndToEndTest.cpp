@@ -154,7 +154,7 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 13},    {"key handlers", 9}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 13},    {"key handlers", 10}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
