@@ -27,6 +27,13 @@ std::vector<CharacterFishingRodItemType> CharacterFishingRodList;
 std::vector<GroundQuestType> QuestList;
 std::vector<int32_t> SkyDayTextures, SkyBackTextures, SkyNightTextures, MoonPhaseTextures;
 
+const char* const AttributeNames[AttributeCount] = {"STRENGHT",   "AGILITY", "PERSISTENCE", "CHARISMA",
+                                                   "PERCEPTION", "REFLEX",  "INTELLIGENCE"};
+const char* const WeaponSkillNames[WeaponSkillCount] = {
+    "SWORD_SHORT", "SWORD_LONG_2", "SWORD_LONG_1", "DAGGER",      "BOW",   "CROSSBOW",
+    "HUMMER",      "AXE",          "SPEAR",        "FIST",        "SHIELD", "ARMOR_LIGHT",
+    "ARMOR_HEAVY", "RIFLE",        "RIFLE_HEAVY",  "LAW",         "HOWITZER", "SNIPER"};
+
 namespace {
 
 // The parameter words in their order: each a float or an int32 field of the record.

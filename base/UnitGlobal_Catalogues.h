@@ -168,14 +168,21 @@ struct CharacterControlWordsType {
     std::array<int32_t, 4> Words4{};
     uint8_t ByteAfterInterface = 0;
     // (The flight and ladder state after InterfaceShown is the character's own, by name.)
-    int32_t AiWord = 0, AiWordLate = 0;  // set by CHARACTER_AI beside AiTarget
-    uint8_t AiByte = 0;
+    // The behaviour mode's values beside AiTarget (the character update reads them): its two
+    // parameters (a distance, an angle in radians, a hold or sink time) and its walk flag.
+    float AiParam1 = 0, AiParam2 = 0;
+    uint8_t AiFlag = 0;
 };
 
 constexpr int32_t AttributeCount = 7;
 constexpr int32_t WeaponSkillCount = 18;
 constexpr int32_t SkillCount = 61;
-constexpr int32_t BoneSlotCount = 41;  // bone slots 0 ("None") to 40; armour slots are 1..17
+constexpr int32_t BoneSlotCount = 41;
+// The names of the attributes and weapon skills, by their index in Attributes and
+// WeaponSkills, as the scripts, the catalogue and the icon pictures spell them (spellings
+// such as "STRENGHT", "HUMMER" and "LAW" included: stored scripts and pictures use them).
+extern const char* const AttributeNames[AttributeCount];
+extern const char* const WeaponSkillNames[WeaponSkillCount];  // bone slots 0 ("None") to 40; armour slots are 1..17
 
 // A character definition with its live state, a row of CharacterList. The loader gives
 // the live state its start values (StartCharacterState, data/UnitCharacterList.h).
@@ -252,13 +259,13 @@ struct CharacterItemType {
     uint8_t InterfaceShown = 1;                             // the main character's status display is drawn
     CharacterControlWordsType Control;
     std::vector<ScriptItemType> StartItems;  // the ITEM rows of its script header
-    int32_t ScriptedAction = 0;
-    uint8_t AiMode = 0;
-    int32_t AiTarget = -1;
+    int32_t ScriptedAction = 0;  // the behaviour mode (CHARACTER_AI): 0 none, 1 to 8, 9 a fresh clone
+    uint8_t AiMode = 0;          // the kind of the behaviour's target: 1 a placed character
+    int32_t AiTarget = -1;       // the MapCharacterList row aimed at, -1 none
     // The face timers: countdowns of the face texture variants, in seconds.
     float BlinkTimer = 0, TalkTimer = 0, MouthOpenTime = 0;
     uint8_t ScriptMoveMode = 0;
-    uint8_t Attached = 0;     // link kind: 0 nothing, 3 a placed object
+    uint8_t Attached = 0;     // link kind: 0 nothing, CharacterLinkedToObject a placed object
     int32_t LinkParent = -1;  // MapObjectList row
     Vector3Type LinkOffset, LinkDirection{0, 0, 1}, LinkUp{0, 1, 0};
     ScriptLinesStore Script;
@@ -266,6 +273,8 @@ struct CharacterItemType {
     ScriptCompileMarkType CompileMark;
     EventLineTable<CharacterEventCount> EventLine = NoEventLines<CharacterEventCount>();
 };
+
+constexpr uint8_t CharacterLinkedToObject = 3;  // Attached: carried by the map object LinkParent
 
 constexpr int32_t ParamValueCount = 122;
 // The parameter words of a character, Health to the last of Skills, by their index in that

@@ -21,6 +21,8 @@ float VectorLength(const Vector3Type& v) {
     return std::isfinite(len) ? len : 0.0f;  // an arithmetic fault reads as 0
 }
 
+float VectorDistance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
+
 Vector3Type VectorNormalize(const Vector3Type& v) { return VectorDivide(v, VectorLength(v)); }
 float VectorDot(const Vector3Type& a, const Vector3Type& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b) {

@@ -24,6 +24,7 @@ Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b);
 Vector3Type VectorScale(const Vector3Type& v, float s);
 Vector3Type VectorDivide(const Vector3Type& v, float s);  // (0, 0, 1) when s = 0
 float VectorLength(const Vector3Type& v);
+float VectorDistance(const Vector3Type& a, const Vector3Type& b);  // the straight 3D distance
 Vector3Type VectorNormalize(const Vector3Type& v);  // (0, 0, 1) for a zero vector
 float VectorDot(const Vector3Type& a, const Vector3Type& b);
 Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b);

@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitFont.h"
+#include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
@@ -88,6 +89,47 @@ TextureId LoadPictureFile(const std::vector<std::string>& paths) {
     return 0;
 }
 
+TextureId ReloadMenuPicture(TextureId old, const std::string& name) {
+    if (old != 0 && D3DDevice) D3DDevice->ReleaseTexture(old);
+    if (name.empty() || !IsPlainFileName(name)) return 0;
+    return LoadPictureFile({MenuFolder + name + ".dds"});
+}
+
+void ShowHealthBar(uint8_t kind, int32_t target, std::string_view back, std::string_view fill, int32_t mode) {
+    HealthBar.Shown = kind;
+    HealthBar.Owner = target;
+    const std::string_view names[2] = {back, fill};
+    for (int k = 0; k < 2; ++k) {
+        HealthBar.Pictures[k] = std::string(names[k].substr(0, 255));
+        HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], HealthBar.Pictures[k]);
+    }
+    HealthBar.Value = mode;
+    DrawHealthBarAsTargetBar();
+}
+
+void HideHealthBar() {
+    HealthBar.Shown = 0;
+    HealthBar.Owner = -1;
+    HealthBar.Value = 0;
+    DrawHealthBarAsTargetBar();
+}
+
+void DrawHealthBarAsTargetBar() {
+    TargetBarKind = 0;
+    TargetBarIndex = -1;
+    TargetBarStyle = uint8_t(HealthBar.Value);
+    TargetBarBack = HealthBar.Textures[0];
+    TargetBarFill = HealthBar.Textures[1];
+    const int32_t owner = HealthBar.Owner;
+    if (HealthBar.Shown == 1 && owner >= 0 && owner < int32_t(MapCharacterList.size())) {
+        TargetBarKind = 1;  // the bar shows the placement's character
+        TargetBarIndex = MapCharacterList[size_t(owner)].Character;
+    } else if (HealthBar.Shown == 3 && owner >= 0 && owner < int32_t(MapObjectList.size())) {
+        TargetBarKind = 2;
+        TargetBarIndex = owner;
+    }
+}
+
 static TextureId MenuPicture(const std::string& name, bool bmpToo) {
     if (!bmpToo) return LoadPictureFile({MenuFolder + name + ".dds"});
     return LoadPictureFile({MenuFolder + name + ".dds", MenuFolder + name + ".bmp"});
@@ -160,15 +202,16 @@ void LoadTextureSystem() {
     if (EnvironmentTexture > 0) Mesh.AddRenderFrame(EnvironmentTexture);
     MovieBarsShown = 0;
 
-    static const char* const iconNames[IconCount] = {
-        "Health",   "Fatigue",      "Hunger",      "PARAM",        "STAT",         "SKILL",
-        "PERK",     "STRENGHT",     "AGILITY",     "PERSISTENCE",  "CHARISMA",     "PERCEPTION",
-        "REFLEX",   "INTELLIGENCE", "SWORD_SHORT", "SWORD_LONG_2", "SWORD_LONG_1", "DAGGER",
-        "BOW",      "CROSSBOW",     "HUMMER",      "AXE",          "SPEAR",        "FIST",
-        "SHIELD",   "ARMOR_LIGHT",  "ARMOR_HEAVY", "RIFLE",        "RIFLE_HEAVY",  "LAW",
-        "HOWITZER", "SNIPER"};
-    for (int32_t i = 0; i < IconCount; ++i)
-        IconTextures[i] = Mesh.FindTexture("Menu", std::string("Icon_") + iconNames[i]);
+    // The needs, the four page icons, then one icon for each attribute and weapon skill.
+    static const char* const pageIcons[] = {"Health", "Fatigue", "Hunger", "PARAM", "STAT", "SKILL", "PERK"};
+    static_assert(std::size(pageIcons) + AttributeCount + WeaponSkillCount == IconCount);
+    int32_t icon = 0;
+    auto find = [&icon](const char* name) {
+        IconTextures[icon++] = Mesh.FindTexture("Menu", std::string("Icon_") + name);
+    };
+    for (const char* name : pageIcons) find(name);
+    for (const char* name : AttributeNames) find(name);
+    for (const char* name : WeaponSkillNames) find(name);
 }
 
 // ---- Interface pictures, menu textures and fixed models -------------------------------------

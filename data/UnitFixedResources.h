@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DrawDevice.h"
@@ -28,6 +29,18 @@ void LoadFontGlyphs(const std::string& path);
 // A picture straight from the first of the files that gives one (the ".dds" before the
 // ".bmp"); 0 when none does or there is no device.
 TextureId LoadPictureFile(const std::vector<std::string>& paths);
+
+// Releases a menu picture and loads another from the menu folder (name + ".dds"); 0 for an
+// empty name, and for a name with a path separator or "..", which could reach outside it.
+TextureId ReloadMenuPicture(TextureId old, const std::string& name);
+
+// The health bar of the script commands (HealthBar): kind 1 a placed character
+// (MapCharacterList row), 3 a map object; its two pictures are reloaded by name, the mode
+// is the fill's direction (0 upward, 1 rightward). The HUD's target bar follows it.
+void ShowHealthBar(uint8_t kind, int32_t target, std::string_view back, std::string_view fill, int32_t mode);
+void HideHealthBar();  // kind 0, no target, mode 0; the pictures stay loaded
+// The HUD's target bar (TargetBarKind and the rest) from HealthBar, as after a load.
+void DrawHealthBarAsTargetBar();
 
 void LoadStartupPictures();     // loading picture, bar frame and fill, the two logos
 void ShowLogoScreens();         // logo 1, 4 s, logo 2, 4 s (the waits pass window messages)

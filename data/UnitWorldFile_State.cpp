@@ -152,9 +152,9 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
     io.I32(c.ScriptedAction);
     io.U8(c.AiMode);
     io.I32(c.AiTarget);
-    io.I32(k.AiWord);
-    if (io.Has(10)) io.I32(k.AiWordLate);
-    io.U8(k.AiByte);
+    io.F32(k.AiParam1);
+    if (io.Has(10)) io.F32(k.AiParam2);
+    io.U8(k.AiFlag);
     io.F32(c.BlinkTimer);
     io.F32(c.TalkTimer);
     io.F32(c.MouthOpenTime);
@@ -544,12 +544,6 @@ void KeepPlainName(std::string& name, const std::string& file, const char* what)
     name.clear();
 }
 
-TextureId ReloadMenuPicture(TextureId old, const std::string& name) {
-    if (old != 0 && D3DDevice) D3DDevice->ReleaseTexture(old);
-    if (name.empty()) return 0;
-    return LoadPictureFile({MenuFolder + name + ".dds"});
-}
-
 }  // namespace
 
 GameStateValues CaptureGameState() {
@@ -691,6 +685,7 @@ void ApplyGameState(const GameStateValues& g) {
     HealthBar.Shown = g.HealthShown;
     HealthBar.Owner = g.HealthOwner;
     HealthBar.Value = g.HealthValue;
+    DrawHealthBarAsTargetBar();
 
     FishingWords = g.Fishing;
     FishingState = g.FishingState;

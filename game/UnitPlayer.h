@@ -91,6 +91,12 @@ CharacterItemType* TradePartnerRecord();
 // not placed, or a row gone stale) has nothing to wait for.
 bool GuideSuppressed();
 
+// Clears a key's KeyDownTable mark, as a key that acted once (a code outside the table: nothing).
+void ReleaseKey(int32_t code);
+// The first equipped weapon item of the class in the player's hand raises its EVENT_SHOW
+// (show) or EVENT_HIDE, as the player's character; the player's animation restarts.
+void ShowWeaponItem(bool show);
+
 // The per-frame player controller; the tick calls it every frame while ProgramMode is
 // 17, also while menus are shown.
 void UpdatePlayer(float cameraDistance);

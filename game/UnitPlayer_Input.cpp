@@ -23,6 +23,22 @@
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
 
+// The first equipped weapon row of the drawn class shows or hides its item; the animation
+// restarts and the frame ends at once (no camera, no ambient sounds).
+void ShowWeaponItem(bool show) {
+    const CharacterItemType* c = PlayerRecord();
+    if (c) {
+        for (const InventoryItemType& row : c->Inventory) {
+            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
+            const ItemItemType& item = GroundItemList[size_t(row.Item)];
+            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
+            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
+            break;
+        }
+    }
+    PlayerPose.AnimationTime = 0;
+}
+
 namespace {
 
 constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
@@ -70,22 +86,6 @@ const CharacterBowItemType* BowOf(const CharacterItemType& c) {
 }
 
 // ---- Weapon keys ----------------------------------------------------------------------------
-
-// The first equipped weapon row of the drawn class shows or hides its item; the animation
-// restarts and the frame ends at once (no camera, no ambient sounds).
-void ShowWeaponItem(bool show) {
-    const CharacterItemType* c = PlayerRecord();
-    if (c) {
-        for (const InventoryItemType& row : c->Inventory) {
-            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
-            const ItemItemType& item = GroundItemList[size_t(row.Item)];
-            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
-            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
-            break;
-        }
-    }
-    PlayerPose.AnimationTime = 0;
-}
 
 bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !InventoryShown; }
 

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr float StepHeight = 0.5f;      // how high the move test starts and how far the feet follow down
-constexpr float StepLift = 0.05f;       // added to StepHeight for the move test
 constexpr float LeastStep = 0.4f;       // the least step the support query looks ahead by
 constexpr float RideTolerance = 0.25f;  // feet this near an object's surface ride with it
 constexpr float UndergroundDepth = 1.5f;
@@ -414,7 +412,7 @@ void RunContactAndCamera(PlayerFrameType& f) {
     }
 
     // Fixed to an object: the pose follows it, kept in the object's frame.
-    if (c && c->Attached == 3 && ObjectRow(c->LinkParent)) {
+    if (c && c->Attached == CharacterLinkedToObject && ObjectRow(c->LinkParent)) {
         const MapObjectItemType& o = MapObjectList[size_t(c->LinkParent)];
         MatrixType m = MatrixIdentity();
         MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, m);

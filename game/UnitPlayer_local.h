@@ -24,7 +24,6 @@ struct PlayerFrameType {
 CharacterItemType* PlayerRecord();  // nullptr when PlayerCharacter names no row
 int32_t PlayerRig();                // the player's legs rig, -1 none
 bool KeyHeld(int32_t code);
-void ReleaseKey(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
 bool ConversationRunning();
 bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look

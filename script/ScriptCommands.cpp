@@ -269,6 +269,10 @@ std::vector<ScriptFamilyType> GatherScriptFamilies() {
     { extern const ScriptFamilyType ObjectWayCommands; families.push_back(ObjectWayCommands); }
     { extern const ScriptFamilyType ObjectPlaceCommands; families.push_back(ObjectPlaceCommands); }
     { extern const ScriptFamilyType ObjectLinkCommands; families.push_back(ObjectLinkCommands); }
+    { extern const ScriptFamilyType CharacterCommands; families.push_back(CharacterCommands); }
+    { extern const ScriptFamilyType CharacterParamCommands; families.push_back(CharacterParamCommands); }
+    { extern const ScriptFamilyType MainCharacterCommands; families.push_back(MainCharacterCommands); }
+    { extern const ScriptFamilyType AnimalCommands; families.push_back(AnimalCommands); }
     { extern const ScriptFamilyType TalkCommands; families.push_back(TalkCommands); }
     { extern const ScriptFamilyType TalkItemCommands; families.push_back(TalkItemCommands); }
     { extern const ScriptFamilyType SoundCommands; families.push_back(SoundCommands); }

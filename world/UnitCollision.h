@@ -9,6 +9,8 @@
 
 constexpr uint8_t MoverCharacter = 0, MoverAnimal = 1;  // MoverKind of TestCharacterMove
 constexpr int32_t CanTouchCellRadius = 2;
+constexpr float StepHeight = 0.5f;  // how high a walker's move test starts and how far its feet follow down
+constexpr float StepLift = 0.05f;   // added to StepHeight for the move test
 constexpr float MinBlockingDistance = 0.25f;  // nearer hits do not block: a walker inside a model walks out
 constexpr float WalkerBlockRadius = 0.75f;    // animals and characters block within this
 constexpr float SteepDescent = -0.9f;         // steps going down this steeply ignore animals and characters

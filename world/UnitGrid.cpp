@@ -260,22 +260,36 @@ void RebuildAttachedSoundSourceList() {
         if (MapSoundSourceList[size_t(row)].AttachKind != 0) AttachedSoundSourceList.Add(row);
 }
 
-void RebuildCharacterGrid() {
-    for (int32_t i = 0; i < CellGridSize; ++i) MapCharacterCells[i].Clear();
-    for (int32_t row = 0; row < int32_t(MapCharacterList.size()); ++row) {
-        const CharacterInstanceType& c = MapCharacterList[size_t(row)];
-        const int32_t cell = CellIndex(c.CellX, c.CellY);
-        if (cell >= 0) MapCharacterCells[cell].Add(row);
+namespace {
+
+template <typename Row> void FileRowsByStoredCell(IntegerListType (&grid)[CellGridSize], const std::vector<Row>& rows) {
+    for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    for (int32_t row = 0; row < int32_t(rows.size()); ++row) {
+        const int32_t cell = CellIndex(rows[size_t(row)].CellX, rows[size_t(row)].CellY);
+        if (cell >= 0) grid[cell].Add(row);
     }
 }
 
-void RebuildItemGrid() {
-    for (int32_t i = 0; i < CellGridSize; ++i) MapItemCells[i].Clear();
-    for (int32_t row = 0; row < int32_t(MapItemList.size()); ++row) {
-        const MapItemItemType& item = MapItemList[size_t(row)];
-        const int32_t cell = CellIndex(item.CellX, item.CellY);
-        if (cell >= 0) MapItemCells[cell].Add(row);
-    }
+}  // namespace
+
+void RebuildCharacterGrid() { FileRowsByStoredCell(MapCharacterCells, MapCharacterList); }
+void RebuildAnimalGrid() { FileRowsByStoredCell(MapAnimalCells, MapAnimalList); }
+void RebuildItemGrid() { FileRowsByStoredCell(MapItemCells, MapItemList); }
+
+void SetCharacterCell(int32_t index, const Vector3Type& position) {
+    if (index < 0 || index >= int32_t(MapCharacterList.size())) return;
+    CharacterInstanceType& placed = MapCharacterList[size_t(index)];
+    const int32_t column = GetCellX(position.x, position.z), row = GetCellY(position.x, position.z);
+    const int32_t oldCell = CellIndex(placed.CellX, placed.CellY), newCell = CellIndex(column, row);
+    placed.CellX = column;
+    placed.CellY = row;
+    if (oldCell == newCell && (newCell < 0 || MapCharacterCells[newCell].IndexOf(index) >= 0)) return;
+    RemoveFromGrid(MapCharacterCells, oldCell, index);
+    if (newCell < 0) return;
+    IntegerListType& list = MapCharacterCells[newCell];
+    int32_t at = list.Count();  // the lists are short: a linear walk finds the row-order place
+    while (at > 0 && list.Get(at - 1) > index) --at;
+    list.Insert(at, index);
 }
 
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/UnitMath.h"
+
 struct ViewRingOffset {
     int32_t ColumnOffset = 0;
     int32_t RowOffset = 0;
@@ -50,6 +52,7 @@ void RebuildSoundSourceGrid();  // MapSoundSourceCells; clears every state mark
 void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList: rows with an attach kind
 void RebuildItemGrid();       // MapItemCells from every lying item's stored cell, in row order
 void RebuildCharacterGrid();  // MapCharacterCells from every placed character's stored cell, in row order
+void RebuildAnimalGrid();     // MapAnimalCells from every placed animal's stored cell, in row order
 
 // Movers: the old cell as the record stores it, the new one as GetCellX and GetCellY give
 // it. A row outside its table or an unchanged cell does nothing; a new cell off the map
@@ -62,6 +65,11 @@ void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newCol
 // (as the rebuilds file it), its entries moved between the cell and region lists, and every
 // effect that follows it given its cell and moved between the effect lists.
 void ReindexMapObject(int32_t object);
+// A placed character set down somewhere else at once (a script's placement): the row leaves
+// the list of its stored cell and joins the list of the cell of `position` at its row-order
+// place, and the stored cell becomes that cell, so every list stays as RebuildCharacterGrid
+// leaves it (a cell off the map files the row nowhere). A row outside the table: nothing.
+void SetCharacterCell(int32_t index, const Vector3Type& position);
 // Enters a new effect into the lists of its stored cell and region; each list then ends
 // before its first hole.
 void InsertFXIntoGrid(int32_t index);

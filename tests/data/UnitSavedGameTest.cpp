@@ -95,9 +95,9 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     hero.MoreVectors[0] = V(4, 5, 6);
     hero.ScriptedAction = 8;
     hero.AiMode = 3;
-    hero.AiWords[0] = 2;
-    hero.AiWord10 = 12;
-    hero.AiByte = 1;
+    hero.AiTarget = 2;
+    hero.AiParam2 = 12;
+    hero.AiFlag = 1;
     hero.FaceTimers[2] = 0.25f;
     hero.LinkKind = 3;
     hero.LinkTarget = 0;
@@ -365,7 +365,7 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(hero.Level, 7);
     EXPECT_EQ(hero.Skills[SkillCount - 1], 3);
     EXPECT_EQ(hero.Control.RepeatedWord, 31);
-    EXPECT_EQ(hero.Control.AiWordLate, 12);
+    EXPECT_EQ(hero.Control.AiParam2, 12);
     EXPECT_EQ(hero.InterfaceShown, 0);
     // The flight and the ladder: the live state itself, so a save mid-jump or on a ladder
     // loads so.
@@ -598,8 +598,8 @@ TEST_F(SavedGameTest, OldVersionsLeaveTheFieldsTheyLackAlone) {
          [] { return CameraTargetPart == -7 && CameraCommandWords.MoreWords[5] == 7; }},
         {"second camera part", 9, [] { CameraCommandWords.SecondPart = -7; },
          [] { return CameraCommandWords.SecondPart == -7; }},
-        {"AI word", 10, [] { CharacterList[0].Control.AiWordLate = -7; },
-         [] { return CharacterList[0].Control.AiWordLate == -7; }},
+        {"AI word", 10, [] { CharacterList[0].Control.AiParam2 = -7; },
+         [] { return CharacterList[0].Control.AiParam2 == -7; }},
         {"camera collision", 11, [] { CameraCollisionEnabled = true; },
          [] { return CameraCollisionEnabled; }},
         {"mask", 13, [] { ViewCommandWords.Mask = -7; }, [] { return ViewCommandWords.Mask == -7; }},

@@ -52,6 +52,7 @@ void BuildWorld() {
     MapObjectList.clear();
     MapItemList.clear();
     MapCharacterList.clear();
+    MapAnimalList.clear();
     ActiveSchedules.clear();
 
     for (const char* name : {"WALL", "DOOR"}) {
@@ -64,9 +65,15 @@ void BuildWorld() {
         t.Name = name;
         GroundItemList.push_back(t);
     }
+    for (const char* name : {"DEER", "HARE"}) {
+        AnimalItemType t;
+        t.Name = name;
+        GroundAnimalList.push_back(t);
+    }
     for (const char* name : {"HERO", "KNIGHT"}) {
         CharacterItemType c;
         c.Name = name;
+        c.CharacterId = int32_t(CharacterList.size()) + 7;  // the knight is ADD_CHARACTER's template 8
         CharacterList.push_back(c);
         CharacterInstanceType placed;
         placed.Character = int32_t(CharacterList.size()) - 1;
@@ -91,6 +98,10 @@ void BuildWorld() {
     quest.Name = "MILL";
     quest.Infos.push_back({"KEY", 1, "", ""});
     QuestList.push_back(quest);
+    GroundWayType road;
+    road.Name = "ROAD";
+    road.Points.resize(2);
+    WayList.push_back(road);
     GlobalVars = {{"G", 0, 0, ""}, {"T", 1, 0, "TEXT"}, {"H", 0, 2.5f, ""}};
     GlobalArrays = {{"LIST", 0, {1, 2, 3}, {"A", "B", "C"}}};
     // Ways: "LANE" of three points and "DOT" of one, with their reversed copies.

@@ -4,6 +4,7 @@
 // every condition, and the keys of the view, camera, sound, GPS, clock, save and load commands.
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "base/UnitSettings.h"
 #include "game/UnitPlayerState.h"
@@ -179,6 +180,41 @@ TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
     EXPECT_EQ(Money, 12);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
+}
+
+// The character keys: K and L hand the player the knight and back, B wounds the knight
+// (his handlers count), H calls his clone (once) and hares.
+TEST_F(SampleHandlersTest, TheCharacterKeysSwitchWoundCloneAndAddHares) {
+    const auto press = [](const char* key) {
+        const int32_t code = FindKeyName(key);
+        ASSERT_GE(code, 0) << key;
+        const int32_t line = KeyPressEventLine[size_t(code)];
+        ASSERT_GE(line, 0) << key;
+        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
+                  OwnerGlobal, -1);
+    };
+    const int32_t hero = PlayerCharacter, knight = FindCharacterByName("KNIGHT");
+    ASSERT_GE(knight, 0);
+    const Vector3Type start = PlayerPose.Position;
+    press("K");
+    EXPECT_EQ(PlayerCharacter, knight);
+    EXPECT_EQ(PlayerPose.Position.x, MapCharacterList[size_t(FirstPlacement(knight))].Pose.Position.x);
+    press("L");
+    EXPECT_EQ(PlayerCharacter, hero);
+    EXPECT_EQ(PlayerPose.Position.x, start.x);
+    EXPECT_EQ(PlayerPose.Position.z, start.z);
+    EXPECT_EQ(GlobalVar("SWITCHES").Value, 2);
+
+    for (int i = 0; i < 3; ++i) press("B");
+    EXPECT_EQ(GlobalVar("KNIGHTHITS").Value, 2);
+    EXPECT_EQ(GlobalVar("KNIGHTDEAD").Value, 1);
+    EXPECT_EQ(CharacterList[size_t(knight)].Health, 0);
+
+    const size_t characters = CharacterList.size(), animals = MapAnimalList.size();
+    press("H");
+    press("H");
+    EXPECT_EQ(CharacterList.size(), characters + 1);
+    EXPECT_EQ(MapAnimalList.size(), animals + 12);
 }
 
 }  // namespace

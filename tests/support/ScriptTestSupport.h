@@ -284,8 +284,9 @@ inline void GiveObjectTypeScript(int32_t type, std::string_view text,
 
 // One line run by its command's handler as the conversation executor binds a run: the
 // partner's placement (a MapCharacterList row) as the owner, the partner character's
-// variables as the run's, InTalk set.
-inline void RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStore& vars) {
+// variables as the run's, InTalk set. Returns the run's Stop, which a command that ends the
+// conversation's line sets.
+inline bool RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStore& vars) {
     ScriptRun run;
     run.InTalk = true;
     run.Vars = vars.Handle();
@@ -295,6 +296,12 @@ inline void RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStor
     SplitScriptLine(run, line);
     run.Code = ScriptCommandCode(run.Word);
     if (ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);
+    return run.Stop;
+}
+// The same with no variables of the partner's.
+inline bool RunLineInTalk(std::string_view line, int32_t partner) {
+    ScriptVarsStore vars{ScriptVarType{}};
+    return RunLineInTalk(line, partner, vars);
 }
 
 // The fixture: reset tables before each test, events recorded while it runs.

@@ -3,6 +3,7 @@
 #include "tests/support/WorldTestSupport.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/UnitObjectKinds.h"
 
@@ -242,6 +243,43 @@ TEST_F(GridTest, CharactersArriveAtTheEndOfTheirNewCell) {
     for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(MapCharacterCells[CellIndex(i, 0)].Empty());
     MoveCharacterCell(5, 5, 3, 6, 6);  // no such row
     EXPECT_TRUE(MapCharacterCells[CellIndex(6, 6)].Empty());
+}
+
+// A script's placements file each row at its row-order place in its new cell, so that any
+// run of them leaves the lists exactly as a rebuild would: moves within a cell, to a shared
+// cell, off the map and back, on small and default maps.
+TEST_F(GridTest, CharacterPlacementsLeaveTheListsAsARebuildWould) {
+    for (const int32_t mapSize : {8, 1024}) {
+        SCOPED_TRACE(mapSize);
+        UseMap(mapSize, mapSize);
+        for (int32_t i = 0; i < CellGridSize; ++i) MapCharacterCells[i].Clear();
+        MapCharacterList.assign(60, {});
+        const float extent = float(mapSize * CellSizeX) / 2;
+        uint32_t seed = 12345;
+        const auto random = [&seed] {  // a fixed sequence: the test does not depend on FrameRandom
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24);
+        };
+        for (CharacterInstanceType& c : MapCharacterList) {
+            c.Pose.Position = Vector3((random() - 0.5f) * extent, 0, (random() - 0.5f) * extent);
+            c.CellX = GetCellX(c.Pose.Position.x, c.Pose.Position.z);
+            c.CellY = GetCellY(c.Pose.Position.x, c.Pose.Position.z);
+        }
+        RebuildCharacterGrid();
+        for (int32_t step = 0; step < 400; ++step) {
+            const int32_t row = int32_t(random() * 60);
+            // Mostly near the centre, so that cells are shared; now and then off the map.
+            const float spread = step % 37 == 0 ? 4 * extent : extent / 8;
+            SetCharacterCell(row, Vector3((random() - 0.5f) * spread, 0, (random() - 0.5f) * spread));
+        }
+        std::vector<std::vector<int32_t>> moved(size_t(mapSize * mapSize)), rebuilt(size_t(mapSize * mapSize));
+        for (int32_t i = 0; i < mapSize * mapSize; ++i) moved[size_t(i)] = ListOf(MapCharacterCells[i]);
+        RebuildCharacterGrid();
+        for (int32_t i = 0; i < mapSize * mapSize; ++i) rebuilt[size_t(i)] = ListOf(MapCharacterCells[i]);
+        EXPECT_EQ(moved, rebuilt);
+        SetCharacterCell(60, Vector3(0, 0, 0));  // no such row: nothing
+        SetCharacterCell(-1, Vector3(0, 0, 0));
+    }
 }
 
 class FXGridTest : public WorldTest {

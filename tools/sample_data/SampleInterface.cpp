@@ -3,11 +3,14 @@
 // collection screens. Each is a gradient of its own colour, so they tell apart on screen.
 // Then the panes, bars and loading pictures at the sizes the screens lay out, and quests of
 // groups 1, 2 and 6 (one with a long title) for the quest log.
+#include "base/UnitGlobal_Catalogues.h"
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/TextureWriter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,14 +42,10 @@ void AddInterfaceFiles(SampleWorldType& world) {
             {textures / "System" / (std::string(name) + ".bmp"), Picture(32, 32, c, c & 0xFF7F7F7Fu)});
     }
     // Every icon the interface looks up ("Icon_Health" and "Icon_Sword" come with the base files).
-    const char* const icons[] = {"Fatigue",      "Hunger",   "PARAM",        "STAT",        "SKILL",
-                                 "PERK",         "STRENGHT", "AGILITY",      "PERSISTENCE", "CHARISMA",
-                                 "PERCEPTION",   "REFLEX",   "INTELLIGENCE", "SWORD_SHORT", "SWORD_LONG_2",
-                                 "SWORD_LONG_1", "DAGGER",   "BOW",          "CROSSBOW",    "HUMMER",
-                                 "AXE",          "SPEAR",    "FIST",         "SHIELD",      "ARMOR_LIGHT",
-                                 "ARMOR_HEAVY",  "RIFLE",    "RIFLE_HEAVY",  "LAW",         "HOWITZER",
-                                 "SNIPER"};
-    for (const char* name : icons) {
+    std::vector<std::string> icons = {"Fatigue", "Hunger", "PARAM", "STAT", "SKILL", "PERK"};
+    icons.insert(icons.end(), std::begin(AttributeNames), std::end(AttributeNames));
+    icons.insert(icons.end(), std::begin(WeaponSkillNames), std::end(WeaponSkillNames));
+    for (const std::string& name : icons) {
         const uint32_t c = Shade(n++);
         world.Files.push_back(
             {menu / ("Icon_" + std::string(name) + ".bmp"), Picture(32, 32, c, c & 0xFF7F7F7Fu)});

@@ -279,9 +279,9 @@ void Character(Bytes& out, int32_t version, const WorldCharacterStateDesc& c) {
     out.U8(c.Flags[0]).U8(c.Flags[1]);
     Vec(out, c.MoreVectors[0]);
     Vec(out, c.MoreVectors[1]);
-    out.I32(c.ScriptedAction).U8(c.AiMode).I32(c.AiWords[0]).I32(c.AiWords[1]);
-    if (version >= 10) out.I32(c.AiWord10);
-    out.U8(c.AiByte);
+    out.I32(c.ScriptedAction).U8(c.AiMode).I32(c.AiTarget).F32(c.AiParam1);
+    if (version >= 10) out.F32(c.AiParam2);
+    out.U8(c.AiFlag);
     for (float f : c.FaceTimers) out.F32(f);
     out.U8(c.LinkKind).I32(c.LinkTarget);
     for (const WorldVec& v : c.Link) Vec(out, v);

@@ -222,9 +222,10 @@ struct WorldCharacterStateDesc {  // block 13
     WorldVec MoreVectors[2];    // LadderBottom, LadderTop
     int32_t ScriptedAction = 0;
     uint8_t AiMode = 0;
-    int32_t AiWords[2] = {-1, 0};
-    int32_t AiWord10 = 0;  // from version 10
-    uint8_t AiByte = 0;
+    int32_t AiTarget = -1;
+    float AiParam1 = 0;
+    float AiParam2 = 0;  // from version 10
+    uint8_t AiFlag = 0;
     float FaceTimers[3] = {};
     uint8_t LinkKind = 0;
     int32_t LinkTarget = -1;

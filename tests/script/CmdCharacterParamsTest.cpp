@@ -1,0 +1,199 @@
+// The character parameter commands on a knight placed twice and the player's hero, each with
+// 50 of 100 health; the events a change of health raises are recorded.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/UnitActions.h"
+#include "tests/support/ScriptTestSupport.h"
+
+namespace {
+
+class ParamWorld : public ScriptTest {
+  protected:
+    void SetUp() override {
+        MakePlayer("Hero", Vector3(0, 0, 0));
+        Knight = AddNamedCharacter("Knight");
+        KnightFirst = PlaceCharacter(Knight, Vector3(3, 0, 4));
+        KnightSecond = PlaceCharacter(Knight, Vector3(30, 0, 0));
+        for (CharacterItemType& c : CharacterList) {
+            c.Health = 50;
+            c.ScriptedAction = 6;
+            c.Attributes[1] = 2;  // AGILITY
+            c.AttributesMax[0] = 10, c.AttributesMax[1] = 10;
+            c.WeaponSkills[6] = 5, c.WeaponSkillsMax[6] = 10;  // HUMMER
+            c.Fatigue = 20, c.FatigueMax = 40;
+        }
+        for (CharacterInstanceType& placed : MapCharacterList) placed.Pose.Action = ActionWalkF;
+        PlayerAction = ActionWalkF;
+        PlaceObject(AddNamedObjectType("Crate"), Vector3(1, 0, 1));
+    }
+    static CharacterItemType& Row(int32_t c) { return CharacterList[size_t(c)]; }
+    int32_t Knight = -1, KnightFirst = -1, KnightSecond = -1;
+};
+
+enum class From { Global, KnightSecond, Object };
+void RunFrom(const std::string& line, From from, int32_t knightSecond) {
+    const TestScript script(line);
+    if (from == From::KnightSecond)
+        script.Run(OwnerCharacter, knightSecond);
+    else if (from == From::Object)
+        script.Run(OwnerObject, 0);
+    else
+        script.Run();
+}
+
+// ---- Health ---------------------------------------------------------------------------------
+
+struct HealthCase {
+    const char* Line;
+    From RunFrom;
+    float Start;
+    float Health;  // of the knight, or of the hero for the MAIN forms
+    int32_t Hits, Deaths;
+    bool FirstDead, SecondDead;  // the knight's placements lie dead
+};
+void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.Line << " from " << c.Start; }
+class HealthTest : public ParamWorld, public ::testing::WithParamInterface<HealthCase> {};
+
+TEST_P(HealthTest, ChangesHealthAndRaisesTheEventsOfAWoundOrADeath) {
+    const HealthCase& c = GetParam();
+    for (CharacterItemType& row : CharacterList) row.Health = c.Start;
+    const bool main = std::string(c.Line).starts_with("MAIN");
+    RunFrom(c.Line, c.RunFrom, KnightSecond);
+    EXPECT_EQ(Row(main ? PlayerCharacter : Knight).Health, c.Health);
+    EXPECT_EQ(Events.Count(OwnerCharacter, CharacterEventHit), c.Hits);
+    EXPECT_EQ(Events.Count(OwnerCharacter, CharacterEventDead), c.Deaths);
+    EXPECT_EQ(MapCharacterList[size_t(KnightFirst)].Pose.Action == ActionDead, c.FirstDead);
+    EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.Action == ActionDead, c.SecondDead);
+    if (c.FirstDead || c.SecondDead) {
+        EXPECT_EQ(Row(Knight).ScriptedAction, 0);
+    }
+    for (const RaisedEventType& e : Events.Raised()) EXPECT_EQ(e.TypeRow, main ? PlayerCharacter : Knight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Health, HealthTest,
+    ::testing::Values(
+        // A death: every placement lies dead, one event each.
+        HealthCase{"CHARACTER_PARAM_SUB, Knight, HEALTH, 200", From::Global, 50, 0, 0, 2, true, true},
+        // A wound: one EVENT_HIT a placement.
+        HealthCase{"CHARACTER_PARAM_SUB, Knight, HEALTH, 10", From::Global, 50, 40, 2, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_ADD, Knight, HEALTH, -10", From::Global, 50, 40, 2, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_ADD, Knight, HEALTH, 10", From::Global, 50, 60, 0, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_ADD, Knight, HEALTH, 500", From::Global, 50, 100, 0, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_SUB, Knight, HEALTH, -10", From::Global, 50, 60, 0, 0, false, false},
+        // SET never wounds, but kills at 0 ("abc" reads as 0).
+        HealthCase{"CHARACTER_PARAM_SET, Knight, HEALTH, 20", From::Global, 50, 20, 0, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_SET, Knight, HEALTH, 0", From::Global, 50, 0, 0, 2, true, true},
+        HealthCase{"CHARACTER_PARAM_SET, Knight, HEALTH, abc", From::Global, 50, 0, 0, 2, true, true},
+        // The dead get no events, and health given back does not stand them up.
+        HealthCase{"CHARACTER_PARAM_SUB, Knight, HEALTH, 10", From::Global, 0, 0, 0, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_ADD, Knight, HEALTH, 30", From::Global, 0, 30, 0, 0, false, false},
+        // The owner forms: only the owner's placement, though the health is shared.
+        HealthCase{"CHARACTER_PARAM_SUB_OWNER, HEALTH, 100", From::KnightSecond, 50, 0, 0, 1, false, true},
+        HealthCase{"CHARACTER_PARAM_ADD_OWNER, HEALTH, -5", From::KnightSecond, 50, 45, 1, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_SET_OWNER, HEALTH, 0", From::Object, 50, 50, 0, 0, false, false},
+        // The player's character: its first placement's event.
+        HealthCase{"MAIN_CHARACTER_PARAM_SUB, HEALTH, 10", From::Global, 50, 40, 1, 0, false, false},
+        HealthCase{"MAIN_CHARACTER_PARAM_ADD, HEALTH, 25", From::Global, 50, 75, 0, 0, false, false},
+        HealthCase{"MAIN_CHARACTER_PARAM_ADD, FATIGUE, 10", From::Global, 50, 50, 0, 0, false, false},
+        HealthCase{"CHARACTER_PARAM_SUB, Nobody, HEALTH, 10", From::Global, 50, 50, 0, 0, false, false}));
+
+TEST_F(ParamWorld, ThePlayersDeathIsThePlayersActionAndKeepsTheBehaviour) {
+    Row(PlayerCharacter).ScriptedAction = 6;
+    TestScript("MAIN_CHARACTER_PARAM_SUB, HEALTH, 80").Run();
+    EXPECT_EQ(PlayerAction, ActionDead);
+    EXPECT_EQ(PlayerPose.AnimationTime, 0);
+    EXPECT_EQ(Row(PlayerCharacter).ScriptedAction, 6);
+    ASSERT_EQ(Events.Count(OwnerCharacter, CharacterEventDead), 1);
+    EXPECT_EQ(Events.Raised()[0].OwnerIndex, PlayerInstance);
+}
+
+TEST_F(ParamWorld, APlayerWithoutPlacementLosesHealthWithoutEvents) {
+    MapCharacterList.erase(MapCharacterList.begin() + PlayerInstance);
+    TestScript("MAIN_CHARACTER_PARAM_SUB, HEALTH, 80").Run();
+    EXPECT_EQ(Row(PlayerCharacter).Health, 0);
+    EXPECT_TRUE(Events.Raised().empty());
+}
+
+TEST_F(ParamWorld, AHandlerThatAddsCharactersDoesNotLoseTheNextPlacementsEvent) {
+    // Each EVENT_DEAD handler appends a hundred characters, moving every row.
+    Row(Knight).Script = ScriptLines("@EVENT_DEAD\n#276#PROBE, GROW_CHARACTERS\nEND");
+    Row(Knight).EventLine[CharacterEventDead] = 1;
+    ScriptProbe probe;
+    TestScript("CHARACTER_PARAM_SUB, Knight, HEALTH, 200").Run();
+    EXPECT_EQ(Events.Count(OwnerCharacter, CharacterEventDead), 2);
+    EXPECT_EQ(ScriptProbe::Hits().size(), 2u);
+    EXPECT_EQ(CharacterList.size(), 202u);
+    EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.Action, ActionDead);
+}
+
+// ---- Needs, attributes, skills and factors --------------------------------------------------
+
+struct ParamCase {
+    const char* Line;
+    From RunFrom;
+    int32_t Word;  // GetParamValue's word of the knight, or -1 for the factor checks
+    float Value;
+};
+void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.Line; }
+class ParamTest : public ParamWorld, public ::testing::WithParamInterface<ParamCase> {};
+
+constexpr int32_t Fatigue = 1, HealthMax = 3, FatigueMax = 4, Strength = 11, Agility = 12, StrengthMax = 18,
+                  Hammer = 25 + 6, HammerMax = 43 + 6, Law = 25 + 15, LawMax = 43 + 15;
+
+TEST_P(ParamTest, ChangesTheNamedWordWithinItsLimits) {
+    const ParamCase& c = GetParam();
+    RunFrom(c.Line, c.RunFrom, KnightSecond);
+    EXPECT_EQ(GetParamValue(Row(Knight), c.Word), c.Value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Params, ParamTest,
+    ::testing::Values(
+        // Attributes and skills: the value within 0 and its maximum; a maximum at 0 or more.
+        ParamCase{"CHARACTER_PARAM_SET, Knight, STRENGHT, 12", From::Global, Strength, 10},
+        ParamCase{"CHARACTER_PARAM_SUB, Knight, STRENGHT, 3", From::Global, Strength, 0},
+        ParamCase{"CHARACTER_PARAM_SET, Knight, STRENGHT_MAX, 5", From::Global, StrengthMax, 5},
+        ParamCase{"CHARACTER_PARAM_SUB, Knight, STRENGHT_MAX, 50", From::Global, StrengthMax, 0},
+        ParamCase{"CHARACTER_PARAM_SUB, Knight, HUMMER, 2", From::Global, Hammer, 3},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUMMER_MAX, 5", From::Global, HammerMax, 15},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, LAW_MAX, 5", From::Global, LawMax, 5},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, LAW, 5", From::Global, Law, 0},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, STRENGTH, 5", From::Global, Strength, 0},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HAMMER, 5", From::Global, Hammer, 5},
+        // The needs: only CHARACTER_PARAM_ADD.
+        ParamCase{"CHARACTER_PARAM_SET, Knight, FATIGUE, 5", From::Global, Fatigue, 20},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUE, 5", From::Global, Fatigue, 25},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUE, 500", From::Global, Fatigue, 40},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUE, -500", From::Global, Fatigue, 0},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUEMAX, -500", From::Global, FatigueMax, 0},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HEALTHMAX, 20", From::Global, HealthMax, 120},
+        ParamCase{"CHARACTER_PARAM_SUB, Knight, FATIGUE, 5", From::Global, Fatigue, 20},
+        ParamCase{"CHARACTER_PARAM_ADD_OWNER, FATIGUE, 5", From::KnightSecond, Fatigue, 20},
+        // The owner forms need a character owner.
+        ParamCase{"CHARACTER_PARAM_SET_OWNER, AGILITY, 3", From::KnightSecond, Agility, 3},
+        ParamCase{"CHARACTER_PARAM_SET_OWNER, AGILITY, 3", From::Object, Agility, 2},
+        ParamCase{"CHARACTER_PARAM_SUB_OWNER, AGILITY, 1", From::KnightSecond, Agility, 1}));
+
+TEST_F(ParamWorld, TheSetFormSetsTheEasedFactorsTargetsAndRates) {
+    TestScript("CHARACTER_PARAM_SET, Knight, SCALE, 2, 0").Run();
+    EXPECT_EQ(Row(Knight).Scale, 2);
+    EXPECT_EQ(Row(Knight).ScaleTarget, 2);
+    TestScript(R"(
+        CHARACTER_PARAM_SET, Knight, ANIMATION, 3, 0.5
+        CHARACTER_PARAM_SET_OWNER, MOVE, 4, 0.25
+        CHARACTER_PARAM_ADD, Knight, SCALE, 9, 0
+    )").Run(OwnerCharacter, KnightSecond);
+    const CharacterItemType& k = Row(Knight);
+    EXPECT_EQ(k.AnimationFactor, 1);
+    EXPECT_EQ(k.AnimationFactorTarget, 3);
+    EXPECT_EQ(k.AnimationFactorRate, 0.5f);
+    EXPECT_EQ(k.MoveFactor, 1);
+    EXPECT_EQ(k.MoveFactorTarget, 4);
+    EXPECT_EQ(k.MoveFactorRate, 0.25f);
+    EXPECT_EQ(k.Scale, 2);  // ADD does not take SCALE
+}
+
+}  // namespace
