@@ -31,8 +31,8 @@ const FieldCopy StateFields[] = {
     Copy<&C::FlightVelocityStart>, Copy<&C::FlightVelocity>, Copy<&C::Flying>,
     Copy<&C::OnLadder>, Copy<&C::LadderBottom>, Copy<&C::LadderTop>,
     // The AI: mode, target and the words kept beside the target (its kind, parameters, flag).
-    Copy<&C::AiMode>, Copy<&C::AiTarget>, CopyIn<&C::Control, &K::AiWord>, CopyIn<&C::Control, &K::AiWordLate>,
-    CopyIn<&C::Control, &K::AiByte>,
+    Copy<&C::AiMode>, Copy<&C::AiTarget>, CopyIn<&C::Control, &K::AiParam1>, CopyIn<&C::Control, &K::AiParam2>,
+    CopyIn<&C::Control, &K::AiFlag>,
     // The face timers: blinking and the mouth.
     Copy<&C::BlinkTimer>, Copy<&C::TalkTimer>, Copy<&C::MouthOpenTime>,
     Copy<&C::Attached>, Copy<&C::LinkParent>, Copy<&C::LinkOffset>, Copy<&C::LinkDirection>, Copy<&C::LinkUp>,

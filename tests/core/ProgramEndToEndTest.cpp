@@ -155,7 +155,7 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 17}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 18}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -231,12 +231,12 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
 
 // The sample world's key handlers reached through the keyboard callback: C puts a cart down
 // (held, each repeat again), X takes the first away, U uses the nearest wall, pays and keeps
-// the score in the player's data file; B has no handler.
+// the score in the player's data file; N has no handler.
 TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
     const fs::path script = home / "keys.txt", report = home / "state.txt", trace = home / "trace.txt";
     const std::string text =
         "10 key down C\n11 key down C\n12 key down C\n13 key up C\n"
-        "20 key down X\n21 key up X\n30 key down B\n40 key down U\n41 key up U\n";
+        "20 key down X\n21 key up X\n30 key down N\n40 key down U\n41 key up U\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
     ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
                   "--input-script '" +
@@ -258,7 +258,7 @@ TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
     EXPECT_EQ(count("label=EVENT_KEYPRESS.C "), 3) << runs;
     EXPECT_EQ(count("label=EVENT_KEYPRESS.X "), 1) << runs;
     EXPECT_EQ(count("label=EVENT_KEYPRESS.U "), 1) << runs;
-    EXPECT_EQ(count("label=EVENT_KEYPRESS.B "), 0) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.N "), 0) << runs;
     EXPECT_EQ(count("script=Wall01 label=EVENT_ADD "), 4) << runs;  // the new game's wall and three carts
     EXPECT_EQ(count("script=Wall01 label=EVENT_DELETE "), 1) << runs;
     EXPECT_EQ(count("script=Wall01 label=EVENT_USE "), 1) << runs;
@@ -396,7 +396,7 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_NEAR(channel(450, 190, 0), 190, 30);
     // The stone wall the new game's handler raised at (-9, 14): grey, where a beige boulder
     // would show without it.
-    for (const int x : {90, 120}) {
+    for (const int x : {75, 90}) {
         SCOPED_TRACE(x);
         EXPECT_LT(std::abs(channel(x, 235, 16) - channel(x, 235, 0)), 16);
         EXPECT_LT(std::abs(channel(x, 235, 8) - channel(x, 235, 0)), 16);

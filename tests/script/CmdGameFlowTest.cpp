@@ -242,7 +242,9 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             EXPECT_EQ(MapGeneration, world);
             EXPECT_EQ(MapObjectList.size(), 1u);
             EXPECT_EQ(Money, 7);
-            if (c.AlwaysTold) EXPECT_TRUE(LastMessageNames(Saves.File(c.File)));
+            if (c.AlwaysTold) {
+                EXPECT_TRUE(LastMessageNames(Saves.File(c.File)));
+            }
         }
     }
 }

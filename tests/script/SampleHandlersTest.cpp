@@ -90,6 +90,8 @@ TEST_F(SampleHandlersTest, TheEndHandlerStartsBothCartsOnTheLane) {
     EXPECT_EQ(GlobalVar("CARTWAY").Value, float(WayList[size_t(lane)].Id));
     EXPECT_EQ(GlobalVar("CARTPOINT").Value,
               float(WayList[size_t(lane)].Points[size_t(MapObjectList[size_t(FirstObjectOfType(cart))].WayPointIndex)].UserNumber));
+}
+
 // The first map's new game sets the fog, the film bars and the music.
 TEST_F(SampleHandlersTest, NewGameSetsFogFilmBarsAndMusic) {
     EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
