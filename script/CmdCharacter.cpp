@@ -26,6 +26,7 @@
 #include "world/UnitCollision.h"
 #include "world/UnitGrid.h"
 #include "world/UnitInventoryUse.h"
+#include "world/UnitObjectLinks.h"
 #include "world/UnitShots.h"
 
 namespace {
@@ -399,16 +400,6 @@ void CmdCharacterSetAction(ScriptRun& run) {
     ShowWeaponItem(/*show=*/false);
 }
 
-// Local until the object commands' parent-frame helper lands: the inverse of a map object's
-// frame (forward its Direction, up its Up made square to it, right up x forward), which
-// expresses a world vector in that frame. A frame that cannot be built (a zero Direction)
-// leaves the identity, so vectors keep their world components.
-MatrixType LinkFrameInverse(const MapObjectItemType& o) {
-    MatrixType frame = MatrixIdentity(), inverse = MatrixIdentity();
-    if (MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, frame) == MathOk) MatrixInvertAffine(frame, inverse);
-    return inverse;
-}
-
 // CHARACTER_LINK_OBJ_NEAR, name or MAIN, object type, radius: the character is fixed to the
 // object of the type nearest to the owner (a later one winning a tie), however far; the
 // radius does not limit the choice. Its pose is kept relative to the object's frame.
@@ -421,14 +412,14 @@ void CmdCharacterLinkObjNear(ScriptRun& run) {
     if (nearest < 0) return;
     const MapObjectItemType& o = MapObjectList[size_t(nearest)];
     const PoseStateType& pose = PlacedPose(placement);
-    const MatrixType toObject = LinkFrameInverse(o);
-    const Vector3Type offset = VectorSubtract(pose.Position, ObjectLocation(nearest));
+    const LinkPoseType link = LinkPoseFrom(o.Direction, o.Up, VectorSubtract(pose.Position, ObjectLocation(nearest)),
+                                           pose.Forward, pose.Up);
     CharacterItemType& c = CharacterList[size_t(character)];
     c.Attached = CharacterLinkedToObject;
     c.LinkParent = nearest;
-    c.LinkOffset = VectorTransformCoord(offset, toObject);
-    c.LinkDirection = VectorTransformCoord(pose.Forward, toObject);
-    c.LinkUp = VectorTransformCoord(pose.Up, toObject);
+    c.LinkOffset = link.Offset;
+    c.LinkDirection = link.Direction;
+    c.LinkUp = link.Up;
 }
 
 // CHARACTER_THROW_OBJ_OWNER, force, inner radius, outer radius: the owner pushes the

@@ -54,12 +54,6 @@ int32_t NearWithin(const ScriptRun& run, int32_t type, float distance, bool base
     return n.Row >= 0 && n.Distance < distance ? n.Row : -1;
 }
 
-// The shadow volume of a standing object follows its new look or facing.
-void RenewShadow(int32_t row) {
-    ReleaseObjectVolumes(row);
-    UpdateObjectShadow(row);
-}
-
 // ---- The change family -------------------------------------------------------------------
 
 // Objects of type A in the cell square around the owner's cell (R cells each way), cell
@@ -93,7 +87,7 @@ void ChangeObject(int32_t row, int32_t b, float angle) {
     o.ObjectType = o.DisplayType = b;
     o.Health = GroundObjectList[size_t(b)].HealthMax;
     o.Direction = VectorRotateAxis(o.Direction, Vector3(0, 1, 0), angle);
-    RenewShadow(row);
+    RenewObjectShadow(row);
     RunObjectEvent(b, ObjectEventChange, row);
 }
 
@@ -108,7 +102,7 @@ void ChangeChosen(std::vector<int32_t> rows, int32_t a, int32_t b, float angle, 
             MapObjectItemType& o = MapObjectList[size_t(row)];
             o.DisplayType = b;
             o.Direction = VectorRotateAxis(o.Direction, Vector3(0, 1, 0), angle);
-            RenewShadow(row);
+            RenewObjectShadow(row);
         } else {
             ChangeObject(row, b, angle);
         }
@@ -350,7 +344,7 @@ void CmdObjectRotateOwner(ScriptRun& run) {
     MapObjectItemType& o = MapObjectList[size_t(owner)];
     o.Direction = VectorRotateAxis(o.Direction, axis, angle);
     o.Up = VectorRotateAxis(o.Up, axis, angle);
-    RenewShadow(owner);
+    RenewObjectShadow(owner);
 }
 
 const ScriptCommandEntry Entries[] = {
