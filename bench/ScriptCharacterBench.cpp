@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/UnitGlobal.h"
+#include "bench/BenchScriptTables.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
@@ -18,12 +19,7 @@ namespace {
 constexpr int32_t PlacedCount = 2000;
 
 void SetUpWorld() {
-    ResetWorldTables();
-    ResetCatalogues();
-    ResetScriptTables();
-    ResetScriptRuns();
-    ResetEvents();
-    ProgramMode = ProgramModeRunning;
+    ResetScriptBenchTables();
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-4000.0f, 4000.0f);
     for (int32_t i = 0; i < PlacedCount; ++i) {
