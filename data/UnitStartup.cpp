@@ -133,6 +133,8 @@ static void SceneSetup() {
 static void PlayState() {
     TalkState = TalkDataType{};
     MainObject = -1;
+    MainObjectFlag = false;
+    VehicleSpeed = VehicleSteer = 0;
     MovedObject = -1;
     TradePartner = -1;
     InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;

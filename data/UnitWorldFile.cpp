@@ -125,6 +125,8 @@ void CloseLoad(uint8_t mode) {
         CameraPositionMode = CameraLookMode = 0;
         CameraTarget = CameraTargetPart = CameraLookTarget = -1;
         MainObject = -1;
+        MainObjectFlag = false;
+        VehicleSpeed = VehicleSteer = 0;
     }
     SunUpdateTimer = 0;
     MessageFade = 1.0f;

@@ -26,6 +26,8 @@ uint8_t& PlayerAction = PlayerPose.Action;
 int32_t MovedObject = -1;
 float SteerSpeed = 0;
 int32_t MainObject = -1;
+bool MainObjectFlag = false;
+float VehicleSpeed = 0, VehicleSteer = 0, SteerClimb = 0;
 bool InventoryShown = false, ExchangeShown = false, StatisticsShown = false, QuestPanelShown = false;
 uint8_t InventoryMode = 0;
 int32_t InventoryScroll = 0, InventorySelected = -1, InventoryShownItem = -1;
@@ -60,6 +62,7 @@ void ResetPlayerControllerState() {
     PlayerControlWords = PlayerControlWordsType{};
     PlayerRunning = true;
     SteerSpeed = 0;
+    SteerClimb = 0;
     FishingRodEquipped = false;
     FishingActive = false;
     FishingState = 0;

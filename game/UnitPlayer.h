@@ -21,6 +21,10 @@ extern uint8_t& PlayerAction;        // PlayerPose.Action
 extern int32_t MovedObject;  // map object moved along with the player (the steered object), -1 none
 extern float SteerSpeed;     // the steered object's speed; the mouse steering turns it less when fast
 extern int32_t MainObject;   // the object the player is in, -1 none
+// The vehicle's words beside MainObject: the player sits in it, its speed along its heading
+// and its steering; SteerClimb is the steered object's climb.
+extern bool MainObjectFlag;
+extern float VehicleSpeed, VehicleSteer, SteerClimb;
 extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;
 // 1 while an inventory item is held ready for use (InventoryShownItem its row); 0 none.
 extern uint8_t InventoryMode;

@@ -31,6 +31,7 @@ void UpdateConversation() {}
 
 // Placeholders: no proximity event is raised.
 void PlayerNearEvents(const Vector3Type&, const Vector3Type&, bool) {}
+void CharacterNearEvents(int32_t, const Vector3Type&, const Vector3Type&, bool) {}
 void ZoneEvents(const Vector3Type&) {}
 
 // Placeholder: no ambient sound plays.
