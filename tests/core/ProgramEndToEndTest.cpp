@@ -1,5 +1,6 @@
 // The built program, run as a person would run it, in a private home folder.
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/ProgramTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 
@@ -17,53 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class ProgramTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        home = fs::temp_directory_path() / ("qm_program_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home);
-        fs::create_directories(home / "prog");
-        // A program folder of its own with a copy of the bundled sample world, so the data
-        // beside the program is the test's.
-        fs::copy_file(fs::path(QM_BINARY_DIR) / "quillmoor", home / "prog" / "quillmoor");
-        fs::copy(fs::path(QM_BINARY_DIR) / "Data", home / "prog" / "Data", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(home); }
-    // Exit code of the program with these switches; never touches the real user folder.
-    int Run(const std::string& switches) {
-        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
-    }
-    // The same in an environment emptied but for the home and data folders, the command
-    // path and the given variables; what the program prints goes to Output().
-    int RunIn(const std::string& variables, const std::string& switches) {
-        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
-                                    (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
-                                    (home / "out.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Output() const {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes((home / "out.txt").string(), bytes)) return {};
-        return std::string(bytes.begin(), bytes.end());
-    }
-    fs::path UserFolder() const { return home / "data" / "Quillmoor"; }
-    // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
-    static std::vector<uint32_t> Screenshot(const fs::path& file, int& width, int& height) {
-        int channels = 0;
-        unsigned char* rgb = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
-        if (!rgb) return {};
-        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
-        stbi_image_free(rgb);
-        return pixels;
-    }
-    fs::path home;
-};
 
 TEST_F(ProgramTest, StartsRunsFiveFramesAndCleansUp) {
     ASSERT_EQ(Run("--start --quit-after-frame 5"), 0);
@@ -147,7 +101,8 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("frames per second "), 0) << counts;
     EXPECT_GT(value("draws per frame "), 10) << counts;  // the world's passes, not only the window copy
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
-    EXPECT_GE(value("processors allowed "), 1) << counts;    // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
+    EXPECT_GE(value("processors allowed "), 1)
+        << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
     // schedule and a procedure; their handlers (the walls' and carts' eight once per type),
     // the F1, F7 to F10, C, X, U, K, L, B, H, End, Page Up, Page Down,
@@ -234,15 +189,15 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
 // the score in the player's data file; N has no handler.
 TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
     const fs::path script = home / "keys.txt", report = home / "state.txt", trace = home / "trace.txt";
-    const std::string text =
-        "10 key down C\n11 key down C\n12 key down C\n13 key up C\n"
-        "20 key down X\n21 key up X\n30 key down N\n40 key down U\n41 key up U\n";
+    const std::string text = "10 key down C\n11 key down C\n12 key down C\n13 key up C\n"
+                             "20 key down X\n21 key up X\n30 key down N\n40 key down U\n41 key up U\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
-                  "--input-script '" +
-                  script.string() + "' --state-report '" + report.string() + "' --script-trace '" +
-                  trace.string() + "'"),
-              0)
+    ASSERT_EQ(
+        Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
+            "--input-script '" +
+            script.string() + "' --state-report '" + report.string() + "' --script-trace '" + trace.string() +
+            "'"),
+        0)
         << Output();
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
@@ -286,7 +241,6 @@ TEST_F(ProgramTest, ABadInputScriptEndsTheProgramNamingFileAndLine) {
     }
     EXPECT_EQ(Run("--start --quit-after-frame 5 --input-script '" + (home / "none.txt").string() + "'"), 2);
     EXPECT_FALSE(fs::exists(UserFolder()));  // nothing ran
-
 }
 
 // With no display and no driver named, SDL would fall back to its offscreen driver and the
@@ -378,12 +332,12 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
         EXPECT_LT(channel(320, y, 16), 64);
         EXPECT_GT(channel(320, y, 0), channel(320, y, 16) + 20);  // blue coat
     }
-    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));          // green
-    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                                  // sand
-    EXPECT_GT(channel(320, 80, 0), std::max(channel(320, 80, 16), channel(320, 80, 8)));          // sky
-    EXPECT_NEAR(channel(320, 80, 0), 190, 20);  // fogged: the fog's blue
-    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);                                  // panel
-    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);                                 // blue bar
+    EXPECT_GT(channel(40, 300, 8), std::max(channel(40, 300, 16), channel(40, 300, 0)));  // green
+    EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                          // sand
+    EXPECT_GT(channel(320, 80, 0), std::max(channel(320, 80, 16), channel(320, 80, 8)));  // sky
+    EXPECT_NEAR(channel(320, 80, 0), 190, 20);                     // fogged: the fog's blue
+    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);   // panel
+    EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);  // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
     for (const int x : {10, 320, 630})
         for (const int y : {5, 35, 365, 395}) {

@@ -1,0 +1,76 @@
+// The built program run as a person would run it, in a private home folder with a copy of
+// the bundled sample world: the fixture of every end-to-end test.
+#pragma once
+
+#include "tests/support/GlTestSupport.h"
+#include "tools/writers/ByteWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() /
+               ("qm_program_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home / "prog");
+        // A program folder of its own with a copy of the bundled sample world, so the data
+        // beside the program is the test's.
+        std::filesystem::copy_file(std::filesystem::path(QM_BINARY_DIR) / "quillmoor",
+                                   home / "prog" / "quillmoor");
+        std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", home / "prog" / "Data",
+                              std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+    // Exit code of the program with these switches; never touches the real user folder.
+    int Run(const std::string& switches) {
+        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
+    }
+    // The same in an environment emptied but for the home and data folders, the command
+    // path and the given variables; what the program prints goes to Output().
+    int RunIn(const std::string& variables, const std::string& switches) {
+        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
+                                    (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
+                                    (home / "out.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes((home / "out.txt").string(), bytes)) return {};
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::filesystem::path UserFolder() const { return home / "data" / "Quillmoor"; }
+    // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
+    static std::vector<uint32_t> Screenshot(const std::filesystem::path& file, int& width, int& height) {
+        int channels = 0;
+        unsigned char* rgb = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
+        if (!rgb) return {};
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] =
+                0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+        stbi_image_free(rgb);
+        return pixels;
+    }
+    // The state report's text with a newline in front, and its first line starting so.
+    std::string ReadReport(const std::filesystem::path& report) const {
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(report.string(), bytes)) return {};
+        return "\n" + std::string(bytes.begin(), bytes.end());
+    }
+    static std::string ReportLine(const std::string& r, const std::string& start) {
+        const size_t at = r.find("\n" + start);
+        return at == std::string::npos ? std::string() : r.substr(at + 1, r.find('\n', at + 1) - at - 1);
+    }
+    std::filesystem::path home;
+};
