@@ -81,9 +81,6 @@ const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
     return c.Sword >= 0 && c.Sword < int32_t(CharacterSwordList.size()) ? &CharacterSwordList[size_t(c.Sword)]
                                                                          : nullptr;
 }
-const CharacterBowItemType* BowOf(const CharacterItemType& c) {
-    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)] : nullptr;
-}
 
 // ---- Weapon keys ----------------------------------------------------------------------------
 
@@ -111,7 +108,7 @@ bool DrawRangedWeapon(CharacterItemType& c) {
     if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || FishingActive ||
         ActionBetween(PlayerAction, ActionJump, LastJumpLandAction))
         return false;
-    const CharacterBowItemType* bow = BowOf(c);
+    const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow) return false;
     ReleaseKey(KeyTwo);
     ReleaseKey(s.KEYWEAPONUSE);
@@ -509,7 +506,7 @@ namespace {
 // The heavy rifle's own model winds down while the fire button is up, then rests on its
 // idle animation.
 void WindDownHeavyRifle(CharacterItemType& c) {
-    const CharacterBowItemType* bow = BowOf(c);
+    const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow || bow->MeshRows.empty()) return;
     const int32_t model = bow->MeshRows[0];
     const int32_t windDown = bow->FireOutAnimation, idle = bow->FireInAnimation;
@@ -521,11 +518,7 @@ void WindDownHeavyRifle(CharacterItemType& c) {
         c.BowAnimation = windDown;
         c.BowAnimationTime = 0;
     }
-    Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
-    Mesh.SetAnimationTime(model, c.BowAnimationTime);
-    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
-                          /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
-    c.BowAnimationTime = Mesh.GetAnimationTime(model);
+    AdvanceGunModel(c, model);
     if (std::fabs(c.BowAnimationTime - Mesh.GetAnimationLength(model, windDown)) < 0.01f) {
         c.BowAnimation = idle;
         c.BowAnimationTime = 0;
