@@ -432,8 +432,10 @@ class HeavyRifleTest : public ShotsTest {
         Hold(WeaponClassHeavyRifle);
         Rest();
 
-        ResetSound();
+        ResetSound();  // which drops every observer: the recorder comes again
         Sound.InitSound(SoundOutputMode::DeviceLess);
+        Sounds.reset();  // the old recorder's end would drop the new one's observer
+        Sounds = std::make_unique<SoundRecorder>();
         const std::vector<uint8_t> spinUp = BuildWaveImage(2, 22050, 16, ConstantSamples(1000, 2, 500), 22);
         const std::vector<uint8_t> plain = BuildWaveImage(1, 22050, 16, ConstantSamples(100, 1, 500));
         const std::string bank = (Dir / "FX.snd").string();
@@ -499,7 +501,7 @@ TEST_F(HeavyRifleTest, APressDuringTheWindDownResumesTheSpinUpPartWay) {
     const float f = 1 - 2.5f / WindDownLength;
     EXPECT_EQ(Hero().BowAnimation, Gun.FireInAnimation);
     EXPECT_NEAR(Hero().BowAnimationTime, SpinUpLength * f, 1e-4f);
-    EXPECT_EQ(Sounds->Calls(SoundCallKind::StopBank).size(), 1u);
+    ASSERT_EQ(Sounds->Calls(SoundCallKind::StopBank).size(), 1u);
     EXPECT_EQ(Sounds->Calls(SoundCallKind::StopBank)[0].Sound, WindDownSound);
     const std::vector<SoundCallType> plays = PlaysOf(SpinUpSound);
     ASSERT_EQ(plays.size(), 1u);
