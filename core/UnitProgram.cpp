@@ -6,6 +6,7 @@
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
+#include "data/UnitBinaryFile.h"
 #include "data/UnitStartup.h"
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
@@ -100,6 +101,7 @@ static int RunGame() {
         CloseScriptTrace();
     };
     int exitCode = 0;
+    KillAtWriteStep = PlatformOptions().CrashAtSaveStep;
     Mesh.CreateSwapFile();
     const std::string& trace = PlatformOptions().ScriptTraceFile;
     if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int32_t ReadFileVersion(ByteReader& reader, int32_t oldest, int32_t newest) {
@@ -80,14 +83,35 @@ bool Failed(std::string* reason, const std::string& what, int error) {
 
 }  // namespace
 
+int32_t KillAtWriteStep = 0;
+
+namespace {
+
+constexpr size_t WriteBlockSize = 64 * 1024;
+
+// One step of an atomic write passed; the killed-save test hook ends the process here.
+void PassWriteStep(int32_t& step) {
+    ++step;
+    if (KillAtWriteStep > 0 && step == KillAtWriteStep) ::kill(::getpid(), SIGKILL);
+}
+
+std::string FolderOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string* reason) {
     const std::string target = ResolvePath(path);
     const std::string temporary = target + ".tmp";
+    int32_t step = 0;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(reason, "cannot create " + temporary, errno);
-    size_t done = 0;
+    PassWriteStep(step);
+    size_t done = 0, blockEnd = std::min(bytes.size(), WriteBlockSize);
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, blockEnd - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
@@ -96,6 +120,10 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
             return Failed(reason, "cannot write " + temporary, error);
         }
         done += static_cast<size_t>(n);
+        if (done == blockEnd) {
+            PassWriteStep(step);
+            blockEnd = std::min(bytes.size(), done + WriteBlockSize);
+        }
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
@@ -108,10 +136,40 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         ::unlink(temporary.c_str());
         return Failed(reason, "cannot close " + temporary, error);
     }
+    PassWriteStep(step);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return Failed(reason, "cannot replace " + target, error);
     }
+    PassWriteStep(step);
+    // The file is whole under its name either way; a folder that cannot be synced (some
+    // file systems refuse it) only leaves the rename's durability to the system.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    PassWriteStep(step);
     return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    const std::string resolved = ResolvePath(folder);
+    DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) stale.push_back(name);
+    }
+    ::closedir(dir);
+    std::string prefix = resolved;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    for (const std::string& name : stale) {
+        struct stat info{};
+        const std::string file = prefix + name;
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(file.c_str());
+    }
+    ResetPathCache();
 }

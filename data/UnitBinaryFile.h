@@ -56,5 +56,17 @@ class ByteFileWriter {
 // flushed to the disk, and the temporary file is then renamed over path. When any step
 // fails the temporary file is removed, the old file is left untouched and the result is
 // false, with the reason in *reason when given.
+// After the rename the folder is synced too, so the new name survives a power cut.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string* reason = nullptr);
+
+// A write killed part way leaves its temporary file behind. Start-up removes every
+// "NAME.tmp" in folder (only files; the name before ".tmp" is not checked, as only the
+// atomic writes make such files there), so none is ever read or listed as a saved game.
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
+// Killed-save testing (the program's --crash-at-save-step): when above 0, that step of
+// each atomic write ends the process with SIGKILL, as `kill -9` or a power cut would.
+// Steps: 1 the temporary file made, then one after each 64 KB written (the last block
+// may be shorter), then the flush, the rename and the folder's sync.
+extern int32_t KillAtWriteStep;

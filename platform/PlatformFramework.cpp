@@ -178,6 +178,9 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
         } else if (arg == "--script-trace") {
             if (!ReadFileName(argc, argv, i, options.ScriptTraceFile, error)) return false;
+        } else if (arg == "--crash-at-save-step") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.CrashAtSaveStep = int32_t(value);
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -208,6 +211,9 @@ std::string PlatformHelpText() {
            "  --state-report F             write the player's pose, action, target and panels, the\n"
            "                               events raised and the global variables to F at exit\n"
            "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
+           "  --crash-at-save-step N       end the program with SIGKILL at step N of a saved game's or\n"
+           "                               data file's write (1 the temporary file made, one step per\n"
+           "                               64 KB written, then flushed, renamed, folder synced)\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

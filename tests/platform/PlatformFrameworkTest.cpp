@@ -42,6 +42,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
         {{"--script-trace", "runs.txt"}, true, With([](auto& o) { o.ScriptTraceFile = "runs.txt"; })},
         {{"--script-trace"}, false, {}},
+        {{"--crash-at-save-step", "3"}, true, With([](auto& o) { o.CrashAtSaveStep = 3; })},
+        {{"--crash-at-save-step", "0"}, false, {}},
         {{"--input-script"}, false, {}},
         {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
@@ -76,6 +78,7 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
         EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
         EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
+        EXPECT_EQ(o.CrashAtSaveStep, c.expected.CrashAtSaveStep);
     }
 }
 
