@@ -8,6 +8,7 @@
 #include "graphics/UnitMesh.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitStartup.h"
+#include "data/UnitWorldFile.h"
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
 #include "script/UnitScriptRun.h"
@@ -102,6 +103,7 @@ static int RunGame() {
     };
     int exitCode = 0;
     KillAtWriteStep = PlatformOptions().CrashAtSaveStep;
+    WorldDumpFile = PlatformOptions().WorldDumpFile;
     Mesh.CreateSwapFile();
     const std::string& trace = PlatformOptions().ScriptTraceFile;
     if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
@@ -113,6 +115,7 @@ static int RunGame() {
         if (!report.empty() && !WriteStartupReport(report))
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
+        AppendWorldDump("exit");
         if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
             PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,28 +27,127 @@ void ReadFileMagic(ByteReader& reader, std::string_view magic) {
         reader.FailAt(at, "not a file of this kind (no \"" + std::string(magic) + "\")");
 }
 
-void ByteFileWriter::U16(uint16_t v) {
-    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    Raw(b, 2);
+void ByteFileWriter::Append(const void* data, size_t size) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
 }
 
+void ByteFileWriter::List(std::string_view kind, std::string_view value) {
+    listing_->append(kind);
+    listing_->push_back(' ');
+    listing_->append(value);
+    listing_->push_back('\n');
+}
+
+void ByteFileWriter::Section(std::string_view name) {
+    if (!listing_) return;
+    listing_->append("[");
+    listing_->append(name);
+    listing_->append("]\n");
+}
+
+namespace {
+
+// Nine significant digits name every float exactly, seventeen every double.
+std::string ExactFloat(double v, int digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    return text;
+}
+
+std::string Hex(const uint8_t* p, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text.push_back(digits[p[i] >> 4]);
+        text.push_back(digits[p[i] & 15]);
+    }
+    return text;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted.push_back('\\');
+            quoted.push_back(c);
+        } else if (u < 32 || u == 127) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", u);
+            quoted += escape;
+        } else {
+            quoted.push_back(c);
+        }
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+void ByteFileWriter::U8(uint8_t v) {
+    Append(&v, 1);
+    if (listing_) List("u8", std::to_string(v));
+}
+
+void ByteFileWriter::I8(int8_t v) {
+    Append(&v, 1);
+    if (listing_) List("i8", std::to_string(v));
+}
+
+void ByteFileWriter::U16(uint16_t v) {
+    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    Append(b, 2);
+    if (listing_) List("u16", std::to_string(v));
+}
+
+void ByteFileWriter::I16(int16_t v) {
+    const uint16_t u = static_cast<uint16_t>(v);
+    const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+    Append(b, 2);
+    if (listing_) List("i16", std::to_string(v));
+}
+
+namespace {
+void LittleEndian32(uint32_t v, uint8_t (&b)[4]) {
+    b[0] = static_cast<uint8_t>(v);
+    b[1] = static_cast<uint8_t>(v >> 8);
+    b[2] = static_cast<uint8_t>(v >> 16);
+    b[3] = static_cast<uint8_t>(v >> 24);
+}
+}  // namespace
+
 void ByteFileWriter::U32(uint32_t v) {
-    const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    Raw(b, 4);
+    uint8_t b[4];
+    LittleEndian32(v, b);
+    Append(b, 4);
+    if (listing_) List("u32", std::to_string(v));
+}
+
+void ByteFileWriter::I32(int32_t v) {
+    uint8_t b[4];
+    LittleEndian32(static_cast<uint32_t>(v), b);
+    Append(b, 4);
+    if (listing_) List("i32", std::to_string(v));
 }
 
 void ByteFileWriter::F32(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
-    U32(bits);
+    uint8_t b[4];
+    LittleEndian32(bits, b);
+    Append(b, 4);
+    if (listing_) List("f32", v == v ? ExactFloat(v, 9) : "nan:" + Hex(b, 4));
 }
 
 void ByteFileWriter::F64(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
-    U32(static_cast<uint32_t>(bits));
-    U32(static_cast<uint32_t>(bits >> 32));
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+    Append(b, 8);
+    if (listing_) List("f64", v == v ? ExactFloat(v, 17) : "nan:" + Hex(b, 8));
 }
 
 void ByteFileWriter::Vec3(const Vector3Type& v) {
@@ -57,21 +157,29 @@ void ByteFileWriter::Vec3(const Vector3Type& v) {
 }
 
 void ByteFileWriter::Str32(std::string_view text) {
-    I32(static_cast<int32_t>(text.size()));
-    Text(text);
+    uint8_t b[4];
+    LittleEndian32(static_cast<uint32_t>(text.size()), b);
+    Append(b, 4);
+    Append(text.data(), text.size());
+    if (listing_) List("str32", Quoted(text));
 }
 
 void ByteFileWriter::Str8(std::string_view text) {
     text = text.substr(0, 255);
-    U8(static_cast<uint8_t>(text.size()));
-    Text(text);
+    const uint8_t size = static_cast<uint8_t>(text.size());
+    Append(&size, 1);
+    Append(text.data(), text.size());
+    if (listing_) List("str8", Quoted(text));
 }
 
-void ByteFileWriter::Text(std::string_view text) { Raw(text.data(), text.size()); }
+void ByteFileWriter::Text(std::string_view text) {
+    Append(text.data(), text.size());
+    if (listing_) List("text", Quoted(text));
+}
 
 void ByteFileWriter::Raw(const void* data, size_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    Append(data, size);
+    if (listing_) List("raw", std::to_string(size) + " " + Hex(static_cast<const uint8_t*>(data), size));
 }
 
 namespace {

@@ -30,12 +30,12 @@ constexpr bool VersionHas(int32_t version, int32_t since) { return version >= si
 // Builds a file in memory; each call appends one field as ByteReader reads it back.
 class ByteFileWriter {
   public:
-    void U8(uint8_t v) { bytes_.push_back(v); }
-    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+    void U8(uint8_t v);
+    void I8(int8_t v);
     void U16(uint16_t v);
-    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void I16(int16_t v);
     void U32(uint32_t v);
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void I32(int32_t v);
     void F32(float v);
     void F64(double v);                       // a 64-bit float (day counts)
     void Vec3(const Vector3Type& v);          // three F32: x, y, z
@@ -48,8 +48,18 @@ class ByteFileWriter {
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
 
+    // With a listing, every field written is also told there as a text line: its kind and
+    // value (floats with nine digits, which name a float exactly; strings quoted; records in
+    // hex), and Section puts a heading between the file's parts. Without one both cost
+    // nothing but a test.
+    void ListTo(std::string* listing) { listing_ = listing; }
+    void Section(std::string_view name);
+
   private:
+    void Append(const void* data, size_t size);
+    void List(std::string_view kind, std::string_view value);
     std::vector<uint8_t> bytes_;
+    std::string* listing_ = nullptr;
 };
 
 // Replaces the file at path with bytes: they go to path + ".tmp" in the same folder, are

@@ -178,6 +178,8 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
         } else if (arg == "--script-trace") {
             if (!ReadFileName(argc, argv, i, options.ScriptTraceFile, error)) return false;
+        } else if (arg == "--dump-world") {
+            if (!ReadFileName(argc, argv, i, options.WorldDumpFile, error)) return false;
         } else if (arg == "--crash-at-save-step") {
             if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
             options.CrashAtSaveStep = int32_t(value);
@@ -211,6 +213,8 @@ std::string PlatformHelpText() {
            "  --state-report F             write the player's pose, action, target and panels, the\n"
            "                               events raised and the global variables to F at exit\n"
            "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
+           "  --dump-world F               after every save and load and at the end, add to F what a\n"
+           "                               saved game keeps of the world, field by field, as text\n"
            "  --crash-at-save-step N       end the program with SIGKILL at step N of a saved game's or\n"
            "                               data file's write (1 the temporary file made, one step per\n"
            "                               64 KB written, then flushed, renamed, folder synced)\n"

@@ -102,6 +102,7 @@ struct PlatformOptionsType {
     std::string InputScriptFile;       // keys, buttons and cursor by frame, replayed (PlatformInputScript.h)
     std::string StateReportFile;       // the program writes its state at exit there
     std::string ScriptTraceFile;       // the program traces every script run there
+    std::string WorldDumpFile;         // what a saved game keeps, listed after saves, loads and at exit
     int32_t CrashAtSaveStep = 0;       // killed-save testing: SIGKILL at that step of a file write
     bool Help = false;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
@@ -234,6 +235,41 @@ TEST_F(AtomicWriteTest, AWriteKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         EXPECT_TRUE(std::filesystem::exists(Dir / "Notes.txt"));
         EXPECT_EQ(Read(file), c.NewFile ? fresh : old);
     }
+}
+
+// The listing tells every field once, by its own kind, with floats that read back to the
+// same bits; the bytes are the same with or without it.
+TEST(ByteFileWriterListing, EveryFieldOnceByKindFloatsExact) {
+    std::string listing;
+    ByteFileWriter listed;
+    listed.ListTo(&listing);
+    const auto writeAll = [](ByteFileWriter& w) {
+        w.Section("first");
+        w.U8(200);
+        w.I8(-5);
+        w.U16(0xBEEF);
+        w.I16(-2);
+        w.U32(0xDEADBEEFu);
+        w.I32(-123456);
+        w.F32(0.1f);
+        w.F32(-0.0f);
+        w.F64(45678.123456789);
+        w.Vec3(Vector3(1, -2, 3.25f));
+        w.Str32("say \"hi\"\n");
+        w.Str8("ab");
+        w.Text("XY");
+        const uint8_t record[3] = {0x01, 0xab, 0xff};
+        w.Raw(record, 3);
+    };
+    writeAll(listed);
+    ByteFileWriter plain;
+    writeAll(plain);
+    EXPECT_EQ(listed.Bytes(), plain.Bytes());
+    EXPECT_EQ(listing,
+              "[first]\nu8 200\ni8 -5\nu16 48879\ni16 -2\nu32 3735928559\ni32 -123456\nf32 0.100000001\n"
+              "f32 -0\nf64 45678.123456788999\nf32 1\nf32 -2\nf32 3.25\nstr32 \"say \\\"hi\\\"\\x0a\"\n"
+              "str8 \"ab\"\ntext \"XY\"\nraw 3 01abff\n");
+    EXPECT_EQ(std::strtof("0.100000001", nullptr), 0.1f);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--script-trace"}, false, {}},
         {{"--crash-at-save-step", "3"}, true, With([](auto& o) { o.CrashAtSaveStep = 3; })},
         {{"--crash-at-save-step", "0"}, false, {}},
+        {{"--dump-world", "world.txt"}, true, With([](auto& o) { o.WorldDumpFile = "world.txt"; })},
+        {{"--dump-world"}, false, {}},
         {{"--input-script"}, false, {}},
         {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
@@ -79,6 +81,7 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
         EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
         EXPECT_EQ(o.CrashAtSaveStep, c.expected.CrashAtSaveStep);
+        EXPECT_EQ(o.WorldDumpFile, c.expected.WorldDumpFile);
     }
 }
 

@@ -1,5 +1,6 @@
-// A save killed part way, as by `kill -9` or a power cut: the next start loads the old or
-// the new saved game whole, never an error or a mix.
+// Saved games across runs of the program: a load brings back what the save listed, and a
+// save killed part way, as by `kill -9` or a power cut, leaves the old or the new game
+// whole for the next start, never an error or a mix.
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 
@@ -8,13 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class KilledSaveTest : public ProgramTest {
+class SavedGameTest : public ProgramTest {
   protected:
     // The sample's Insert key saves the game as "QUICK", Home loads it.
     int SaveAt(int frame, const std::string& moves, const std::string& switches) {
@@ -27,12 +29,13 @@ class KilledSaveTest : public ProgramTest {
     }
     // Starts again and loads the quick save: the report's position, or "" when the load
     // was not reported.
-    std::string LoadAndReport() {
+    std::string LoadAndReport(const std::string& switches = "") {
         Write(home / "load.txt", "10 key down Home\n11 key up Home\n");
         const fs::path report = home / "state.txt";
         EXPECT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 "
                       "--quit-after-frame 13 --input-script '" +
-                      (home / "load.txt").string() + "' --state-report '" + report.string() + "'"),
+                      (home / "load.txt").string() + "' --state-report '" + report.string() + "' " +
+                      switches),
                   0)
             << Output();
         const std::string r = ReadReport(report);
@@ -50,7 +53,46 @@ class KilledSaveTest : public ProgramTest {
     fs::path SaveFile() const { return home / "prog" / "Data" / "Save" / "QUICK.sav"; }
 };
 
-TEST_F(KilledSaveTest, TheNextStartLoadsTheOldOrTheNewSaveWhole) {
+// The world dump's sections by their headings, in order.
+std::vector<std::pair<std::string, std::string>> DumpSections(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> sections;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("== ", 0) == 0)
+            sections.push_back({line.substr(3), {}});
+        else if (!sections.empty())
+            sections.back().second += line + "\n";
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return sections;
+}
+
+// The dump after a save in one run equals the dump after its load in the next, and the
+// end of each run adds its own.
+TEST_F(SavedGameTest, ALoadInTheNextRunListsTheWorldTheSaveListed) {
+    const fs::path saved = home / "saved.txt", loaded = home / "loaded.txt";
+    ASSERT_EQ(SaveAt(35, "5 key down Up\n30 key up Up\n", "--dump-world '" + saved.string() + "'"), 0)
+        << Output();
+    ASSERT_FALSE(LoadAndReport("--dump-world '" + loaded.string() + "'").empty());
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(ReadFileBytes(saved.string(), a));
+    ASSERT_TRUE(ReadFileBytes(loaded.string(), b));
+    const auto save = DumpSections(std::string(a.begin(), a.end())),
+               load = DumpSections(std::string(b.begin(), b.end()));
+    ASSERT_EQ(save.size(), 2u);
+    ASSERT_EQ(load.size(), 2u);
+    EXPECT_EQ(save[0].first, "save");
+    EXPECT_EQ(save[1].first, "exit");
+    EXPECT_EQ(load[0].first, "load");
+    EXPECT_EQ(load[1].first, "exit");
+    EXPECT_EQ(save[0].second, load[0].second);
+    for (const char* block : {"[player]\n", "[map objects]\n", "[global variables]\n", "[switches]\n"})
+        EXPECT_NE(save[0].second.find(block), std::string::npos) << block;
+}
+
+TEST_F(SavedGameTest, TheNextStartLoadsTheOldOrTheNewSaveWhole) {
     ASSERT_EQ(SaveAt(10, "", ""), 0) << Output();
     const std::vector<uint8_t> old = Saved();
     ASSERT_FALSE(old.empty());
