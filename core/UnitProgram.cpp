@@ -1,4 +1,5 @@
 #include "core/UnitProgram.h"
+#include "core/UnitMemoryReport.h"
 
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
@@ -100,10 +101,14 @@ static int RunGame() {
         ReleaseSpriteObject();
         D3DDevice = nullptr;
         CloseScriptTrace();
+        CloseMemoryReport();
     };
     int exitCode = 0;
     KillAtWriteStep = PlatformOptions().CrashAtSaveStep;
     WorldDumpFile = PlatformOptions().WorldDumpFile;
+    const std::string& memoryReport = PlatformOptions().MemoryReportFile;
+    if (!StartMemoryReport(memoryReport, PlatformOptions().MemoryReportEvery))
+        WriteEngineLog("The memory report cannot be written to " + memoryReport);
     Mesh.CreateSwapFile();
     const std::string& trace = PlatformOptions().ScriptTraceFile;
     if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);

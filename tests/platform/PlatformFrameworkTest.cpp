@@ -46,6 +46,12 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--crash-at-save-step", "0"}, false, {}},
         {{"--dump-world", "world.txt"}, true, With([](auto& o) { o.WorldDumpFile = "world.txt"; })},
         {{"--dump-world"}, false, {}},
+        {{"--memory-report", "mem.txt", "1800"}, true, With([](auto& o) {
+             o.MemoryReportFile = "mem.txt";
+             o.MemoryReportEvery = 1800;
+         })},
+        {{"--memory-report", "mem.txt"}, false, {}},
+        {{"--memory-report", "mem.txt", "0"}, false, {}},
         {{"--input-script"}, false, {}},
         {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
@@ -82,6 +88,8 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
         EXPECT_EQ(o.CrashAtSaveStep, c.expected.CrashAtSaveStep);
         EXPECT_EQ(o.WorldDumpFile, c.expected.WorldDumpFile);
+        EXPECT_EQ(o.MemoryReportFile, c.expected.MemoryReportFile);
+        EXPECT_EQ(o.MemoryReportEvery, c.expected.MemoryReportEvery);
     }
 }
 
