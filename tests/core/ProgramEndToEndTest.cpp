@@ -112,6 +112,18 @@ TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
     EXPECT_EQ(frames, (std::vector<long long>{10, 20, 30}));
 }
 
+// A user folder under a folder named like the program's "Data" but for the letter case:
+// every file there (the start folder, the swap file) is found by the same resolved name.
+TEST_F(ProgramTest, AUserFolderBesideTheDataFolderInAnotherCase) {
+    const fs::path data = home / "prog" / "data";
+    ASSERT_EQ(RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + data.string() + "'",
+                    "--start --quit-after-frame 3"),
+              0)
+        << Output();
+    EXPECT_TRUE(fs::is_directory(home / "prog" / "Data" / "Quillmoor" / "Save"));
+    EXPECT_FALSE(fs::exists(home / "prog" / "Data" / "Quillmoor" / "Objects.dat"));  // removed at the end
+}
+
 TEST_F(ProgramTest, StartUpAndFrameReports) {
     const fs::path report = home / "startup.txt", frames = home / "frames.txt";
     ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +
