@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShotsTest, InTheZoomViewTheShotStartsAtTheCamera) {
     ViewMode = 3;
     Hold(WeaponClassRifle);
-    const Vector3Type eye(1, 2, -4), view = VectorNormalize(Vector3(0.3f, -0.1f, 1));
+    const Vector3Type eye = Vector3(1, 2, -4), view = VectorNormalize(Vector3(0.3f, -0.1f, 1));
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
     Camera.SetCameraDirection(view.x, view.y, view.z, 0, 1, 0);
     Fire(1);
@@ -265,7 +265,7 @@ TEST_F(ShotsTest, InTheZoomViewTheShotStartsAtTheCamera) {
 // vertical and jittered by at most 0.01 a component. Outside the zoom view the flash shows
 // at the muzzle (here the rig has no barrel: the player's position).
 TEST_F(ShotsTest, TheAimLeansOnTheFacingOnlyInTheFollowingCameras) {
-    const Vector3Type facing(1, 0, 0), view(0, 0, 1), muzzle(0, 0, 1);  // the muzzle's own direction
+    const Vector3Type facing = Vector3(1, 0, 0), view = Vector3(0, 0, 1), muzzle = Vector3(0, 0, 1);  // the muzzle's own direction
     const struct {
         uint8_t Mode;
         bool Facing;
@@ -280,7 +280,7 @@ TEST_F(ShotsTest, TheAimLeansOnTheFacingOnlyInTheFollowingCameras) {
         Fire(1);
         ASSERT_EQ(Shots->Shots().size(), 1u);
         const Vector3Type v = c.Facing ? facing : view;
-        const Vector3Type blend(0.4f * muzzle.x + 0.6f * v.x, v.y, 0.4f * muzzle.z + 0.6f * v.z);
+        const Vector3Type blend = Vector3(0.4f * muzzle.x + 0.6f * v.x, v.y, 0.4f * muzzle.z + 0.6f * v.z);
         const Vector3Type want = VectorRotateAxis(VectorNormalize(blend), Vector3(0, 1, 0), 0.05f);
         const Vector3Type got = Shots->Shots()[0].Direction;
         EXPECT_NEAR(VectorLength(got), 1, 1e-5f);
