@@ -97,6 +97,19 @@ TEST_F(BehavioursTest, AShooterFacingItsTargetFiresWithFlashLineAndSound) {
     EXPECT_EQ(EventCount(CharacterEventHit, target), 1);
     EXPECT_FLOAT_EQ(Of(s).ShotTimer, Of(s).ShotInterval);
     EXPECT_FLOAT_EQ(Of(s).Control.AiParam1, 0);  // the line was clear
+    // The flash at the muzzle (the fixture's rig has none: the shooter's own position), full
+    // size; the line half as large, up to two units on along the shot.
+    for (const MapFXItemType& fx : MapFXList) {
+        if (!fx.InUse) continue;
+        if (fx.Kind == FXShot01) {
+            EXPECT_FLOAT_EQ(fx.Size, 1);
+            ExpectNear(fx.Position, Vector3(30, 0, 0), 1e-4f);
+        } else if (fx.Kind == FXLine02) {
+            EXPECT_FLOAT_EQ(fx.Size, 0.5f);
+            EXPECT_NEAR(fx.Position.x, 30, 0.1f);
+            EXPECT_LE(fx.Position.z, 2);
+        }
+    }
 }
 
 TEST_F(BehavioursTest, OneShotInTheCountdownIsTracedAndEveryOneIsSeenAndHeard) {
