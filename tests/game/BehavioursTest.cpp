@@ -232,6 +232,21 @@ TEST_F(BehavioursTest, WalkingADistanceEndsOnceItIsCovered) {
     EXPECT_NEAR(PoseOf(k).Position.z, 15, 0.1f);
 }
 
+TEST_F(BehavioursTest, RunningADistanceIsCountedByTheAnimationEvenAgainstAWall) {
+    AddSlab(10, 14.5f, 3, 3);  // a block in the way, 2.5 ahead
+    GroundObjectList[size_t(SlabType)].SolidFlag = true;
+    const int32_t k = Place("Knight", Vector3(10, 0, 10));
+    Of(k).ScriptedAction = 4;
+    Of(k).Control.AiParam1 = 5;
+    Of(k).Control.AiFlag = 0;
+    Update();
+    EXPECT_EQ(PoseOf(k).Action, ActionRunF);
+    Update(60);
+    EXPECT_EQ(EventCount(CharacterEventDone, k), 1);
+    EXPECT_LT(PoseOf(k).Position.z, 12.5f);
+    EXPECT_EQ(PoseOf(k).Action, ActionStand);
+}
+
 TEST_F(BehavioursTest, TurningByAnAngleSnapsToTheHeadingStep) {
     const int32_t k = Place("Knight", Vector3(10, 0, 10));
     Of(k).ScriptedAction = 5;
