@@ -15,7 +15,6 @@
 // Placeholders: nothing moves.
 void UpdateObjects() {}
 void UpdateAnimals() {}
-void UpdateCharacters() {}
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.
 bool DriveVehicles(float&) { return false; }
