@@ -158,6 +158,20 @@ void CheckWayContact(int32_t index) {
     }
 }
 
+// ---- The curve of a way --------------------------------------------------------------
+
+Vector3Type WayCurvePoint(const GroundWayType& way, int32_t segment, float t) {
+    if (segment < 0 || segment + 1 >= int32_t(way.Points.size())) return Vector3Type{};
+    const WayPointType& from = way.Points[size_t(segment)];
+    const WayPointType& to = way.Points[size_t(segment) + 1];
+    const Vector3Type p0 = from.Position, p1 = VectorAdd(from.Position, from.HandleOut);
+    const Vector3Type p2 = VectorAdd(to.Position, to.HandleIn), p3 = to.Position;
+    const float s = 1.0f - t;
+    const float a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    return Vector3(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y,
+                   a * p0.z + b * p1.z + c * p2.z + d * p3.z);
+}
+
 // ---- Starting and switching a mover ---------------------------------------------------
 
 Vector3Type WayHeading(const Vector3Type& direction, float headingOffset) {
