@@ -241,17 +241,26 @@ bool Fly(int32_t& row, const Vector3Type& p0, float e0, float dt) {
 
 // Pass 2: the flights and the way motions of the active rows.
 void MoveActiveObjects(float dt) {
-    std::vector<int32_t> objects;
+    std::vector<int32_t> objects, activeRows;
     objects.reserve(ActiveObjectList.size());
-    for (const ActiveObjectItemType& a : ActiveObjectList)
-        if (a.Active && ObjectRow(a.ObjectIndex)) objects.push_back(a.ObjectIndex);
+    activeRows.reserve(ActiveObjectList.size());
+    for (size_t r = 0; r < ActiveObjectList.size(); ++r) {
+        const ActiveObjectItemType& a = ActiveObjectList[r];
+        if (!a.Active || !ObjectRow(a.ObjectIndex)) continue;
+        objects.push_back(a.ObjectIndex);
+        activeRows.push_back(int32_t(r));
+    }
     const ObjectRowWatch watch(objects);
     const uint32_t generation = MapGeneration;
     for (size_t i = 0; i < objects.size(); ++i) {
         if (MapGeneration != generation) return;  // a handler replaced the world
         int32_t row = objects[i];
-        const int32_t active = ActiveRowOf(row);
-        if (!ObjectRow(row) || active < 0 || !ActiveObjectList[size_t(active)].Active) continue;
+        if (!ObjectRow(row)) continue;
+        // Its row where it was unless a handler renumbered the list; a stop let it go.
+        int32_t active = activeRows[i];
+        if (active >= int32_t(ActiveObjectList.size()) || ActiveObjectList[size_t(active)].ObjectIndex != row)
+            active = ActiveRowOf(row);
+        if (active < 0 || !ActiveObjectList[size_t(active)].Active) continue;
         MapObjectItemType& o = MapObjectList[size_t(row)];
         const Vector3Type p0 = o.Position;
         const float e0 = o.HeightOffset;

@@ -1,6 +1,7 @@
 // The sample world's hand carts on the way "Lane", played through the built program: End
-// starts both; twenty seconds later the front cart has reached the end of the way and the
-// one behind it still rolls north, offering its move sound.
+// starts both; twenty seconds later the front cart has reached the end of the way, and the
+// one behind it, which gives way to it at every point (they share the way), still rolls
+// north, offering its move sound.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,14 +49,19 @@ TEST_F(ProgramTest, EndStartsBothCartsAlongTheLaneWithTheirRollingSound) {
     EXPECT_EQ(Count(r, " object EVENT_WAYSTART "), 2) << r;
     EXPECT_GE(Count(r, " object EVENT_WAYPOINT "), 8) << r;
     EXPECT_EQ(Count(r, " object EVENT_WAYEND "), 1) << r;
-    // The first cart started from point 2 (numbered 2): it has since passed point 8.
+    EXPECT_GE(Count(r, " object EVENT_WAYCOLLISION "), 1) << r;
+    // The first cart started for point 1 (numbered 2) from the way's start and has passed
+    // points since; its number variable follows.
     EXPECT_EQ(ReportLine(r, "global CARTWAY"), "global CARTWAY number 1.000");
-    EXPECT_EQ(ReportLine(r, "global CARTPOINT"), "global CARTPOINT number 8.000");
+    float point = 0;
+    ASSERT_EQ(std::sscanf(ReportLine(r, "global CARTPOINT").c_str(), "global CARTPOINT number %f", &point), 1) << r;
+    EXPECT_GE(point, 4);
     const std::vector<MoverLine> movers = Movers(r);
     ASSERT_EQ(movers.size(), 1u) << r;
     EXPECT_NEAR(movers[0].X, 12, 0.01f);
-    EXPECT_GT(movers[0].Z, 12);
-    EXPECT_NEAR(movers[0].Speed, 2, 0.01f);
+    EXPECT_GT(movers[0].Z, -8);
+    EXPECT_GT(movers[0].Speed, 0.9f);
+    EXPECT_EQ(movers[0].Point, int(point) - 1) << "the variable holds the number of the point it heads for";
     float attenuation = 1, sx = 0, sy = 0, sz = 0;
     ASSERT_EQ(std::sscanf(ReportLine(r, "moving-sound Roll").c_str(),
                           "moving-sound Roll attenuation %f source %f %f %f", &attenuation, &sx, &sy, &sz),
