@@ -4,6 +4,7 @@
 // set objects moving as the script commands and the throws leave them.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "graphics/UnitMesh.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "world/UnitGrid.h"
+
+// The name of a row of a table of cases: the letters and digits of its What.
+template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.What; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 class ObjectUpdateTest : public ObjectWorldTest {
   protected:

@@ -98,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletingHandlerCase{"deletes itself", "@EVENT_THROWEND\nOBJECT_DELETE, Cart\nEND", true},
                       DeletingHandlerCase{"deletes the flight after it", "@EVENT_THROWEND\nOBJECT_DELETE, Bin\nEND", false},
                       DeletingHandlerCase{"deletes nothing", "@EVENT_THROWEND\nEND", true}),
-    [](const ::testing::TestParamInfo<DeletingHandlerCase>& info) {
-        std::string name;
-        for (const char* p = info.param.What; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    CaseName<DeletingHandlerCase>);
 
 TEST_F(ObjectsTest, ALandingHandlerThatStartsTheObjectOnAWayKeepsItsRowActive) {
     AddWays({{"Lane", 30, {{4, Ground, 8}, {4, Ground, 20}}}});

@@ -103,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BindingCase{"an array cell", "OBJECT_MOVE_SPEED_OWNER, Lane, 6, 0, , ARR:1, , 0", 0, 1, true},
                       BindingCase{"a cell past the array", "OBJECT_MOVE_SPEED_OWNER, Lane, 6, 0, , ARR:7, , 0", 0, 0, false},
                       BindingCase{"no binding", "OBJECT_MOVE_SPEED, Cart, Lane, 6, 0, , , , 0", -1, 0, false}),
-    [](const ::testing::TestParamInfo<BindingCase>& info) {
-        std::string name;
-        for (const char* p = info.param.What; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    CaseName<BindingCase>);
 
 // A saved game or a damaged start can leave a binding on a variable row that does not exist.
 TEST_F(WayMotionTest, ABindingPastTheVariablesWritesNothing) {
@@ -210,12 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0, {Half, Half, 0}},
         HeadingCase{"straight up, kept level: no heading, +z", {{0, Ground, 0}, {0, Ground + 20, 0}, {0, Ground + 40, 0}},
                     0, 0, {0, 0, 1}}),
-    [](const ::testing::TestParamInfo<HeadingCase>& info) {
-        std::string name;
-        for (const char* p = info.param.What; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    CaseName<HeadingCase>);
 
 TEST_F(WayMotionTest, ACurveThatDipsUnderTheTerrainRaisesUndergroundThenOverground) {
     AddWays({{"Dip", 30, {{0, Ground, 0}, {10, Ground - 4, 0}, {20, Ground, 0}}}});
@@ -424,12 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayHandlerCase{"deletes itself", "@EVENT_WAYPOINT\nOBJECT_DELETE, Cart\nEND", false},
                       WayHandlerCase{"deletes an object before it", "@EVENT_WAYPOINT\nOBJECT_DELETE, Wall\nEND", true},
                       WayHandlerCase{"stops itself", "@EVENT_WAYPOINT\nOBJECT_MOVE_STOP_OWNER\nEND", true}),
-    [](const ::testing::TestParamInfo<WayHandlerCase>& info) {
-        std::string name;
-        for (const char* p = info.param.What; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    CaseName<WayHandlerCase>);
 
 TEST_F(WayMotionTest, AStoppedMoverStaysOffItsWay) {
     AddWays({{"Lane", 30, {{0, Ground, 0}, {10, Ground, 0}, {20, Ground, 0}}}});
