@@ -125,7 +125,8 @@ struct MapObjectItemType {     // a placed object, a row of MapObjectList
     float Health = 100;
     uint8_t Thrown = 0;
     Vector3Type FlightVelocity;
-    uint8_t FadeLevel = 0;
+    uint8_t FadeLevel = 0;   // as a signed byte: below 0 fades the object down this frame, above 0 back up
+    float FadeAlpha = 255;   // the object update's fade, 128..255 while CAMERAALPHA is on
     uint32_t FadeColor = 0xFFFFFFFF;
     bool Marked = false;
     int32_t ShadowVolumeSize = 0;  // 0 = no volume

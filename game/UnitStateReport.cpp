@@ -161,6 +161,17 @@ std::string StateReportText(int32_t frames) {
         events += line.rfind("event ", 0) == 0;
     }
     t += "events " + std::to_string(events) + "\n";
+    // The objects on ways and the nearest source of each sound of moving objects this frame.
+    for (size_t row = 0; row < MapObjectList.size(); ++row) {
+        const MapObjectItemType& o = MapObjectList[row];
+        if (o.WayIndex < 0) continue;
+        t += "mover " + std::to_string(row) + " way " + std::to_string(o.WayIndex) + " point " +
+             std::to_string(o.WayPointIndex) + " speed " + Number(o.WaySpeed) + " position " + Vec(o.Position) + "\n";
+    }
+    for (const GroundSoundItemType& s : GroundSoundList)
+        if (s.Placement == 1)
+            t += "moving-sound " + s.Name + " attenuation " + Number(s.Attenuation) + " source " + Vec(s.SourcePoint) +
+                 "\n";
     for (const ScriptDialogVarType& v : GlobalVars)
         t += "global " + v.Name + (v.Kind == 1 ? " text " + Quoted(v.Text) : " number " + Number(v.Value)) + "\n";
     return t;

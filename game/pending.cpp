@@ -13,7 +13,6 @@
 #include "game/UnitVehicle.h"
 
 // Placeholders: nothing moves.
-void UpdateObjects() {}
 void UpdateAnimals() {}
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.

@@ -10,6 +10,7 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "script/UnitScriptLoader_local.h"
+#include "world/UnitWayMovers.h"
 
 const char* const WaySectionNames[WaySectionCount] = {"NONE", "WAY", "POINT"};
 
@@ -137,16 +138,8 @@ void SampleCurves(GroundWayType& way) {
         p.Samples.fill(Vector3Type{});
         p.Lengths.fill(0.0f);
         if (i + 1 == n) continue;
-        const WayPointType& next = way.Points[i + 1];
-        const Vector3Type p0 = p.Position, p1 = VectorAdd(p.Position, p.HandleOut);
-        const Vector3Type p2 = VectorAdd(next.Position, next.HandleIn), p3 = next.Position;
-        for (int32_t k = 0; k < WaySampleCount; ++k) {
-            const float t = float(k) / float(WaySampleCount - 1), s = 1.0f - t;
-            const float a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
-            p.Samples[size_t(k)] =
-                Vector3(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y,
-                        a * p0.z + b * p1.z + c * p2.z + d * p3.z);
-        }
+        for (int32_t k = 0; k < WaySampleCount; ++k)
+            p.Samples[size_t(k)] = WayCurvePoint(way, int32_t(i), float(k) / float(WaySampleCount - 1));
         for (size_t k = 1; k < size_t(WaySampleCount); ++k)
             p.Lengths[k] = p.Lengths[k - 1] + Distance(p.Samples[k - 1], p.Samples[k]);
     }

@@ -57,7 +57,7 @@ float FXKey(int32_t fxRow) {
 // The exchange pattern: entries i and j change places when key(entry j) beats key(entry i).
 // Lists are short; up to SortBufferSize entries are sorted with their keys in a buffer on
 // the stack (no allocation, one key lookup per entry), longer ones in place.
-constexpr int32_t SortBufferSize = 256;
+constexpr int32_t SortBufferSize = 1024;  // a region list of a crowded map fits
 template <typename Key, typename Beats> void ExchangeSort(IntegerListType& list, Key key, Beats beats) {
     const int32_t n = list.Count();
     if (n < 2) return;

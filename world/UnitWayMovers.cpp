@@ -119,21 +119,30 @@ void CheckWayCollisionAhead(int32_t index) {
 
 void CheckWayContact(int32_t index) {
     if (!ObjectRow(index)) return;
-    {
-        const MapObjectItemType& a = MapObjectList[size_t(index)];
-        if (a.WayTargetSpeed <= 0 || !WayOf(a)) return;
-    }
+    const MapObjectItemType& a = MapObjectList[size_t(index)];
+    const GroundWayType* wayA = WayOf(a);
+    if (a.WayTargetSpeed <= 0 || !wayA) return;
+    // Nothing below changes the mover before it stops and returns.
+    const float halfA = HalfLength(a);
+    const Vector3Type p = Centre(a), hA = Heading(a, *wayA);
     for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
         const ActiveObjectItemType active = ActiveObjectList[row];
         const int32_t other = active.ObjectIndex;
         if (!active.Active || other == index || !ObjectRow(other)) continue;
-        const MapObjectItemType& a = MapObjectList[size_t(index)];
         const MapObjectItemType& o = MapObjectList[size_t(other)];
-        const GroundWayType* wayA = WayOf(a);
-        if (!wayA || !WayOf(o) || WayMoversLinked(index, other)) continue;
+        if (!WayOf(o)) continue;
 
-        const Vector3Type p = Centre(a), c = Centre(o);
-        const float halfA = HalfLength(a), halfO = HalfLength(o);
+        const Vector3Type c = Centre(o), between = VectorSubtract(c, p);
+        const float apart = VectorLength(between);
+        // The other lies ahead: along the heading from the mover (a coincident one counts as
+        // lying along +z, as its direction normalises).
+        if (!(apart > 0 ? VectorDot(hA, between) > 0 : hA.z > 0)) continue;
+        const float halfO = HalfLength(o);
+        // No end of one lies within the contact distance of an end of the other when the
+        // centres are farther apart than both reaches and that distance: most pairs stop here.
+        const float reach =
+            std::fabs(halfA) * VectorLength(a.Direction) + std::fabs(halfO) * VectorLength(o.Direction);
+        if (apart >= reach + WayContactDistance || WayMoversLinked(index, other)) continue;
         const Vector3Type ends[2] = {VectorAdd(p, VectorScale(a.Direction, halfA)),
                                      VectorSubtract(p, VectorScale(a.Direction, halfA))};
         const Vector3Type otherEnds[2] = {VectorAdd(c, VectorScale(o.Direction, halfO)),
@@ -143,9 +152,7 @@ void CheckWayContact(int32_t index) {
         float e = Distance(ends[0], otherEnds[0]);
         for (const Vector3Type& x : ends)
             for (const Vector3Type& y : otherEnds) e = std::min(e, Distance(x, y));
-        const Vector3Type hA = Heading(a, *wayA);
-        const Vector3Type toward = VectorNormalize(VectorSubtract(c, p));
-        if (!(VectorDot(hA, toward) > 0 && da < db && e < WayContactDistance)) continue;
+        if (!(da < db && e < WayContactDistance)) continue;
 
         MapObjectItemType& stop = MapObjectList[size_t(index)];
         stop.WayAcceleration = stop.WayBaseAcceleration = WayStopAcceleration;
@@ -156,6 +163,20 @@ void CheckWayContact(int32_t index) {
         if (ObjectRow(index)) Raise(index, ObjectEventWayStop);
         return;
     }
+}
+
+// ---- The curve of a way --------------------------------------------------------------
+
+Vector3Type WayCurvePoint(const GroundWayType& way, int32_t segment, float t) {
+    if (segment < 0 || segment + 1 >= int32_t(way.Points.size())) return Vector3Type{};
+    const WayPointType& from = way.Points[size_t(segment)];
+    const WayPointType& to = way.Points[size_t(segment) + 1];
+    const Vector3Type p0 = from.Position, p1 = VectorAdd(from.Position, from.HandleOut);
+    const Vector3Type p2 = VectorAdd(to.Position, to.HandleIn), p3 = to.Position;
+    const float s = 1.0f - t;
+    const float a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    return Vector3(a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y,
+                   a * p0.z + b * p1.z + c * p2.z + d * p3.z);
 }
 
 // ---- Starting and switching a mover ---------------------------------------------------

@@ -23,6 +23,14 @@ void CheckWayContact(int32_t index);
 // Whether following the link chain (LinkKind 3) from either object reaches the other.
 bool WayMoversLinked(int32_t a, int32_t b);
 
+// ---- The curve of a way --------------------------------------------------------------
+
+struct GroundWayType;
+// The point at parameter t of the cubic Bezier curve of segment `segment` (from point
+// segment to point segment + 1, through the first's out handle and the second's in handle).
+// The caller passes a segment of the way; any other gives (0, 0, 0).
+Vector3Type WayCurvePoint(const GroundWayType& way, int32_t segment, float t);
+
 // ---- Starting and switching a mover ---------------------------------------------------
 
 // The heading of a mover along its way: its direction turned by headingOffset degrees about

@@ -143,6 +143,7 @@ static void AddBaseFiles(SampleWorldType& world) {
 
     std::vector<std::pair<std::string, std::vector<uint8_t>>> ambient = {{"UnderWater", Tone(0)},
                                                                          {"Wind01", Tone(1)}};
+    ambient.push_back({"Roll01", Tone(20)});  // the hand carts rolling along their way
     std::vector<std::pair<std::string, std::vector<uint8_t>>> fx = {
         {"WaterHit", Tone(2)}, {"HelpBegin", Tone(3)}, {"StepGrass", Tone(4)}, {"PickUp", Tone(5)},
         {"Jump", Tone(6)},     {"JumpLand", Tone(7)},  {"Sword", Tone(19)}};

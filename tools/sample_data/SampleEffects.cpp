@@ -74,12 +74,14 @@ void AddEffectsAndMovers(SampleWorldType& world) {
     PlaceSampleObject(world, WallType, -18, 6).Direction = {1, 0, 0};
     PlaceSampleObject(world, WallType, -18, -2).Direction = {1, 0, 0};
 
-    // The way "Lane" runs north along x = 12; both carts stand on it, facing north.
+    // The way "Lane" runs north along x = 12 through points numbered 1 to 8; both carts stand
+    // on it, facing north.
     std::vector<std::string> way = {"// way, name, id; point, position, handle in, handle out",
                                     "WAY, Lane, 1"};
     for (int32_t i = 0; i < 8; ++i) {
         const float z = -20.0f + float(i) * 6, y = SampleGroundHeight(12, z);
-        way.push_back("POINT, 12, " + std::to_string(y) + ", " + std::to_string(z) + ", 0, 0, 0, 0, 0, 0");
+        way.push_back("POINT, 12, " + std::to_string(y) + ", " + std::to_string(z) + ", 0, 0, 0, 0, 0, 0, " +
+                      std::to_string(i + 1));  // numbered 1 to 8, for the carts' point variable
     }
     // "Ring" circles the camp fire through four numbered points whose handles the file gives
     // (a quarter circle's, so the curve stays round); "Post" is one point at the statue.
