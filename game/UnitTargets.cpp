@@ -42,9 +42,6 @@ bool ModelValid(int32_t model) { return model >= 0 && model < int32_t(Mesh.Model
 const ItemItemType* ItemTypeRow(int32_t row) {
     return row >= 0 && row < int32_t(GroundItemList.size()) ? &GroundItemList[size_t(row)] : nullptr;
 }
-const CharacterItemType* CharacterRow(int32_t row) {
-    return row >= 0 && row < int32_t(CharacterList.size()) ? &CharacterList[size_t(row)] : nullptr;
-}
 
 // A stale vehicle or steered-object row (a saved game's, a script's) counts as none.
 bool Driving() { return ObjectRowValid(MainObject); }
@@ -76,7 +73,7 @@ const std::vector<int32_t>& WindowCells() {
     return cells;
 }
 
-Vector3Type Lifted(const Vector3Type& p, float height) { return Vector3(p.x, p.y + height, p.z); }
+inline Vector3Type Lifted(const Vector3Type& p, float height) { return {p.x, p.y + height, p.z}; }
 Vector3Type ObjectPoint(const MapObjectItemType& o) { return Lifted(o.Position, o.HeightOffset); }
 Vector3Type ItemPoint(const MapItemItemType& i) { return Lifted(i.Position, i.HeightOffset); }
 
@@ -105,7 +102,27 @@ bool UsePoint(const MapObjectItemType& o, const ObjectItemType& t, Vector3Type& 
     }
 }
 
-float HorizontalLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+// The searches weigh thousands of candidates a frame: their arithmetic stays inline here.
+inline Vector3Type Difference(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3Type Flat(const Vector3Type& v) { return {v.x, 0, v.z}; }
+
+// The nearest candidate so far: a candidate replaces it only when its distance is strictly
+// smaller, so of equal ones the first offered stays. The root is taken only for a candidate
+// whose squared distance is below the best one's (no larger root can come of a larger square).
+struct NearestType {
+    int32_t Row = -1;
+    float Distance = 0, Squared = 0;
+    bool Offer(int32_t row, const Vector3Type& difference) {
+        const float squared = difference.x * difference.x + difference.y * difference.y + difference.z * difference.z;
+        if (Row >= 0 && std::isfinite(squared) && squared >= Squared) return false;
+        const float distance = VectorLength(difference);
+        if (Row >= 0 && !(distance < Distance)) return false;
+        Row = row;
+        Distance = distance;
+        Squared = distance * distance;
+        return true;
+    }
+};
 
 // ---- Using things -----------------------------------------------------------------------------
 
@@ -397,24 +414,24 @@ void FindNearCharacter(int32_t& index, float& distance) {
     distance = 0;
     if (!SearchesRun(/*rodCounts=*/true)) return;
     const Vector3Type probe = ProbePoint(TargetProbeAhead);
-    int32_t best = -1;
-    float bestDistance = 0;
+    NearestType best;
+    const int32_t rows = int32_t(MapCharacterList.size()), characters = int32_t(CharacterList.size());
     for (const int32_t cell : WindowCells())
         for (const int32_t row : MapCharacterCells[cell]) {
-            if (row < 0 || row >= int32_t(MapCharacterList.size())) continue;
-            const int32_t character = MapCharacterList[size_t(row)].Character;
-            const CharacterItemType* c = CharacterRow(character);
-            if (!c || character == PlayerCharacter || !c->Enabled) continue;
-            if (PlayerCharacter != 0 && character == HelpCharacter) continue;
-            const float d = VectorLength(VectorSubtract(probe, MapCharacterList[size_t(row)].Pose.Position));
-            if (best < 0 || d < bestDistance) best = row, bestDistance = d;
+            if (row < 0 || row >= rows) continue;
+            const CharacterInstanceType& placed = MapCharacterList[size_t(row)];
+            if (placed.Character < 0 || placed.Character >= characters || placed.Character == PlayerCharacter ||
+                !CharacterList[size_t(placed.Character)].Enabled)
+                continue;
+            if (PlayerCharacter != 0 && placed.Character == HelpCharacter) continue;
+            best.Offer(row, Difference(probe, placed.Pose.Position));
         }
-    if (best < 0) return;
-    const CharacterInstanceType& placed = MapCharacterList[size_t(best)];
-    if (bestDistance >= CharacterList[size_t(placed.Character)].SelectionDist) return;
+    if (best.Row < 0) return;
+    const CharacterInstanceType& placed = MapCharacterList[size_t(best.Row)];
+    if (best.Distance >= CharacterList[size_t(placed.Character)].SelectionDist) return;
     if (VectorLength(VectorSubtract(PlayerPosition, placed.Pose.Position)) <= TalkMinDistance) return;
-    index = best;
-    distance = bestDistance;
+    index = best.Row;
+    distance = best.Distance;
 }
 
 void FindNearObject(int32_t& index, float& distance, Vector3Type& point) {
@@ -423,29 +440,28 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point) {
     point = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/true)) return;
     const Vector3Type probe = ProbePoint(TargetProbeAhead);
-    int32_t best = -1;
-    float bestDistance = 0;
+    NearestType best;
     Vector3Type bestPoint;
+    const int32_t rows = int32_t(MapObjectList.size()), types = int32_t(GroundObjectList.size());
     for (const int32_t cell : WindowCells())
         for (const int32_t row : MapObjectCells[cell]) {
-            if (!ObjectRowValid(row)) continue;
+            if (row < 0 || row >= rows) continue;
             const MapObjectItemType& o = MapObjectList[size_t(row)];
-            const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
-            if (!o.Visible || !o.Enabled || !t || !t->VisibleSwitch || !t->EnabledSwitch) continue;
+            const ObjectItemType* t = o.ObjectType >= 0 && o.ObjectType < types ? &GroundObjectList[size_t(o.ObjectType)] : nullptr;
+            if (!t || !t->VisibleSwitch || !t->EnabledSwitch || !o.Visible || !o.Enabled) continue;
             Vector3Type at;
             if (!UsePoint(o, *t, at)) continue;
-            const float d = VectorLength(VectorSubtract(probe, at));
-            if (best < 0 || d < bestDistance) best = row, bestDistance = d, bestPoint = at;
+            if (best.Offer(row, Difference(probe, at))) bestPoint = at;
         }
-    if (best < 0) return;
-    if (bestDistance >= GroundObjectList[size_t(MapObjectList[size_t(best)].ObjectType)].SelectionDist) return;
+    if (best.Row < 0) return;
+    if (best.Distance >= GroundObjectList[size_t(MapObjectList[size_t(best.Row)].ObjectType)].SelectionDist) return;
     Vector3Type hitPoint;
     int32_t hitObject = -1;
     uint8_t hitKind = 0;
-    if (!CanTouch(Lifted(PlayerPosition, ReachTestHeight), TargetObject, best, hitPoint, hitObject, hitKind))
+    if (!CanTouch(Lifted(PlayerPosition, ReachTestHeight), TargetObject, best.Row, hitPoint, hitObject, hitKind))
         return;
-    index = best;
-    distance = bestDistance;
+    index = best.Row;
+    distance = best.Distance;
     point = bestPoint;
 }
 
@@ -454,36 +470,36 @@ void FindNearItem(int32_t& index, float& distance) {
     distance = 0;
     if (!SearchesRun(/*rodCounts=*/true)) return;
     const Vector3Type probe = ProbePoint(TargetProbeAhead);
-    int32_t best = -1;
-    float bestDistance = 0;
+    NearestType best;
+    const int32_t rows = int32_t(MapItemList.size()), types = int32_t(GroundItemList.size());
     for (const int32_t cell : WindowCells())
         for (const int32_t row : MapItemCells[cell]) {
-            if (!ItemRowValid(row)) continue;
+            if (row < 0 || row >= rows) continue;
             const MapItemItemType& item = MapItemList[size_t(row)];
-            const ItemItemType* t = ItemTypeRow(item.Item);
+            const ItemItemType* t = item.Item >= 0 && item.Item < types ? &GroundItemList[size_t(item.Item)] : nullptr;
             if (!t || !t->Enabled) continue;
-            const float d = t->Selection2D ? HorizontalLength(VectorSubtract(probe, item.Position))
-                                           : VectorLength(VectorSubtract(probe, ItemPoint(item)));
-            if (best < 0 || d < bestDistance) best = row, bestDistance = d;
+            best.Offer(row, t->Selection2D ? Flat(Difference(probe, item.Position))
+                                           : Difference(probe, ItemPoint(item)));
         }
-    if (best < 0 || bestDistance >= GroundItemList[size_t(MapItemList[size_t(best)].Item)].SelectionDist) return;
-    index = best;
-    distance = bestDistance;
+    if (best.Row < 0 || best.Distance >= GroundItemList[size_t(MapItemList[size_t(best.Row)].Item)].SelectionDist)
+        return;
+    index = best.Row;
+    distance = best.Distance;
 }
 
 bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
-    const Vector3Type heading = VectorNormalize(Vector3(PlayerPose.Forward.x, 0, PlayerPose.Forward.z));
-    bool found = false;
-    float bestDistance = 0;
+    const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
+    NearestType best;
+    const int32_t rows = int32_t(MapObjectList.size()), types = int32_t(GroundObjectList.size());
     for (const int32_t cell : WindowCells())
         for (const int32_t row : MapObjectCells[cell]) {
-            if (!ObjectRowValid(row)) continue;
+            if (row < 0 || row >= rows) continue;
             const MapObjectItemType& o = MapObjectList[size_t(row)];
-            const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
-            if (!o.Visible || !t || !t->VisibleSwitch || !ModelValid(t->FrameModel)) continue;
+            const ObjectItemType* t = o.ObjectType >= 0 && o.ObjectType < types ? &GroundObjectList[size_t(o.ObjectType)] : nullptr;
+            if (!t || !ModelValid(t->FrameModel) || !t->VisibleSwitch || !o.Visible) continue;
             const int32_t model = t->FrameModel;
             const int32_t parts = Mesh.GetPartCount(model);
             bool placed = false;
@@ -494,13 +510,13 @@ bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
                 Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
                 Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
                 Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-                const float d = HorizontalLength(VectorSubtract(probe, b));
-                if (d >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) continue;
+                const Vector3Type aside = Flat(Difference(probe, b));
+                if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) continue;
                 if (probe.y < b.y - LadderTolerance || probe.y > tp.y) continue;
-                if (!found || d < bestDistance) found = true, bestDistance = d, bottom = b, top = tp;
+                if (best.Offer(row, aside)) bottom = b, top = tp;
             }
         }
-    return found;
+    return best.Row >= 0;
 }
 
 void UpdatePlayerTargets() {
