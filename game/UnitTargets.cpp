@@ -124,6 +124,19 @@ struct NearestType {
     }
 };
 
+// Every object filed in the search window's cells whose row and type exist, in the window's
+// order; the lists' holes and stale rows are passed over.
+template <typename Visit> void ForWindowObjects(Visit visit) {
+    const int32_t rows = int32_t(MapObjectList.size()), types = int32_t(GroundObjectList.size());
+    for (const int32_t cell : WindowCells())
+        for (const int32_t row : MapObjectCells[cell]) {
+            if (row < 0 || row >= rows) continue;
+            const MapObjectItemType& o = MapObjectList[size_t(row)];
+            if (o.ObjectType < 0 || o.ObjectType >= types) continue;
+            visit(row, o, GroundObjectList[size_t(o.ObjectType)]);
+        }
+}
+
 // ---- Using things -----------------------------------------------------------------------------
 
 // What a use chose, to see after each event whether the target is still that row: a handler
@@ -442,17 +455,11 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point) {
     const Vector3Type probe = ProbePoint(TargetProbeAhead);
     NearestType best;
     Vector3Type bestPoint;
-    const int32_t rows = int32_t(MapObjectList.size()), types = int32_t(GroundObjectList.size());
-    for (const int32_t cell : WindowCells())
-        for (const int32_t row : MapObjectCells[cell]) {
-            if (row < 0 || row >= rows) continue;
-            const MapObjectItemType& o = MapObjectList[size_t(row)];
-            const ObjectItemType* t = o.ObjectType >= 0 && o.ObjectType < types ? &GroundObjectList[size_t(o.ObjectType)] : nullptr;
-            if (!t || !t->VisibleSwitch || !t->EnabledSwitch || !o.Visible || !o.Enabled) continue;
-            Vector3Type at;
-            if (!UsePoint(o, *t, at)) continue;
-            if (best.Offer(row, Difference(probe, at))) bestPoint = at;
-        }
+    ForWindowObjects([&](int32_t row, const MapObjectItemType& o, const ObjectItemType& t) {
+        if (!t.VisibleSwitch || !t.EnabledSwitch || !o.Visible || !o.Enabled) return;
+        Vector3Type at;
+        if (UsePoint(o, t, at) && best.Offer(row, Difference(probe, at))) bestPoint = at;
+    });
     if (best.Row < 0) return;
     if (best.Distance >= GroundObjectList[size_t(MapObjectList[size_t(best.Row)].ObjectType)].SelectionDist) return;
     Vector3Type hitPoint;
@@ -493,29 +500,24 @@ bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
     const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
     NearestType best;
-    const int32_t rows = int32_t(MapObjectList.size()), types = int32_t(GroundObjectList.size());
-    for (const int32_t cell : WindowCells())
-        for (const int32_t row : MapObjectCells[cell]) {
-            if (row < 0 || row >= rows) continue;
-            const MapObjectItemType& o = MapObjectList[size_t(row)];
-            const ObjectItemType* t = o.ObjectType >= 0 && o.ObjectType < types ? &GroundObjectList[size_t(o.ObjectType)] : nullptr;
-            if (!t || !ModelValid(t->FrameModel) || !t->VisibleSwitch || !o.Visible) continue;
-            const int32_t model = t->FrameModel;
-            const int32_t parts = Mesh.GetPartCount(model);
-            bool placed = false;
-            for (int32_t part = 1; part + 1 < parts; ++part) {  // the last part has no top
-                if (UpperCase(Mesh.GetPartName(model, part)) != "LADDERBOTTOM") continue;
-                if (!placed) PlaceFrameAtObject(model, o), placed = true;
-                Vector3Type b, tp, direction, up;
-                Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
-                Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
-                Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-                const Vector3Type aside = Flat(Difference(probe, b));
-                if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) continue;
-                if (probe.y < b.y - LadderTolerance || probe.y > tp.y) continue;
-                if (best.Offer(row, aside)) bottom = b, top = tp;
-            }
+    ForWindowObjects([&](int32_t row, const MapObjectItemType& o, const ObjectItemType& t) {
+        if (!ModelValid(t.FrameModel) || !t.VisibleSwitch || !o.Visible) return;
+        const int32_t model = t.FrameModel;
+        const int32_t parts = Mesh.GetPartCount(model);
+        bool placed = false;
+        for (int32_t part = 1; part + 1 < parts; ++part) {  // the last part has no top
+            if (UpperCase(Mesh.GetPartName(model, part)) != "LADDERBOTTOM") continue;
+            if (!placed) PlaceFrameAtObject(model, o), placed = true;
+            Vector3Type b, tp, direction, up;
+            Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
+            Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
+            Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
+            const Vector3Type aside = Flat(Difference(probe, b));
+            if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) continue;
+            if (probe.y < b.y - LadderTolerance || probe.y > tp.y) continue;
+            if (best.Offer(row, aside)) bottom = b, top = tp;
         }
+    });
     return best.Row >= 0;
 }
 
