@@ -14,7 +14,6 @@
 // Placeholders: nothing moves.
 void UpdateObjects() {}
 void UpdateAnimals() {}
-void UpdateCharacters() {}
 
 // Placeholder: no weapon fires.
 void UpdatePlayerShots() {}
