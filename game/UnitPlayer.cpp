@@ -99,6 +99,8 @@ int32_t PlayerRig() {
     return c ? LegsRig(*c) : -1;
 }
 
+bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
+
 bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }
 void ReleaseKey(int32_t code) {
     if (code >= 0 && code < KeyCodeCount) KeyDownTable[code] = false;

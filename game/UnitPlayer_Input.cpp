@@ -76,8 +76,6 @@ uint8_t ClassAction(ActionFamilyId family) {
     return FamilyAction(family, c && c->WeaponDrawn, c ? c->HeldWeaponClass : 0);
 }
 
-bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
-
 const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
     return c.Sword >= 0 && c.Sword < int32_t(CharacterSwordList.size()) ? &CharacterSwordList[size_t(c.Sword)]
                                                                          : nullptr;

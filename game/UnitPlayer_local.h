@@ -23,6 +23,8 @@ struct PlayerFrameType {
 // Shared helpers (UnitPlayer.cpp).
 CharacterItemType* PlayerRecord();  // nullptr when PlayerCharacter names no row
 int32_t PlayerRig();                // the player's legs rig, -1 none
+// The character answers to the player's keys (its interface is shown).
+bool Controlled(const CharacterItemType& c);
 bool KeyHeld(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
 bool ConversationRunning();

@@ -138,6 +138,16 @@ std::string StateReportText(int32_t frames) {
     t += "below-ground " + std::to_string(int(BelowGround)) + "\n";
     t += "target " + std::to_string(UseTargetKind) + " " + std::to_string(UseTarget) + " " + Quoted(UseTargetName) +
          "\n";
+    t += "conversation " + std::to_string(TalkState.Partner) + "\n";
+    if (player) {
+        t += "inventory";
+        for (const InventoryItemType& row : player->Inventory)
+            t += " " + Quoted(row.Item >= 0 && row.Item < int32_t(GroundItemList.size())
+                                  ? GroundItemList[size_t(row.Item)].Name
+                                  : std::string()) +
+                 " " + std::to_string(row.Count);
+        t += "\n";
+    }
     bool panels[5];
     CurrentPanels(panels);
     t += "panels";

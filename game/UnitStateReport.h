@@ -9,6 +9,8 @@
 //   position X Y Z / forward X Y Z / action CODE NAME / animation-time T / health H
 //   running 0|1 / weapon DRAWN CLASS / standing-on ROW / below-ground 0|1
 //   target KIND ROW "LABEL"
+//   conversation PARTNER            the MapCharacterList row talked to, -1 none
+//   inventory "ITEM" COUNT ...      the player's inventory rows in order
 //   panels inventory 0|1 exchange 0|1 statistics 0|1 quests 0|1 gps 0|1 main-menu 0|1 script-menu 0|1
 //   camera X Y Z direction X Y Z
 //   change FRAME action OLD NAME -> NEW NAME      in frame order

@@ -9,7 +9,6 @@
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitProximity.h"
-#include "game/UnitTargets.h"
 #include "game/UnitVehicle.h"
 
 // Placeholders: nothing moves.
@@ -17,9 +16,6 @@ void UpdateAnimals() {}
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.
 bool DriveVehicles(float&) { return false; }
-
-// Placeholder: nothing is targeted or used.
-void UpdatePlayerTargets() {}
 
 // Placeholder: the conversation stands still.
 void UpdateConversation() {}

@@ -274,7 +274,23 @@ template <typename Row> void FileRowsByStoredCell(IntegerListType (&grid)[CellGr
 
 void RebuildCharacterGrid() { FileRowsByStoredCell(MapCharacterCells, MapCharacterList); }
 void RebuildAnimalGrid() { FileRowsByStoredCell(MapAnimalCells, MapAnimalList); }
-void RebuildItemGrid() { FileRowsByStoredCell(MapItemCells, MapItemList); }
+// Items are few on a map of a million cells and a pick-up files them all again: only the
+// lists the last filing filled, and those of the rows' own cells, are emptied.
+void RebuildItemGrid() {
+    static std::vector<int32_t> filled;  // the cells the last rebuild filled
+    for (const int32_t cell : filled) MapItemCells[cell].Clear();
+    filled.clear();
+    for (const MapItemItemType& item : MapItemList) {
+        const int32_t cell = CellIndex(item.CellX, item.CellY);
+        if (cell >= 0) MapItemCells[cell].Clear();
+    }
+    for (int32_t row = 0; row < int32_t(MapItemList.size()); ++row) {
+        const int32_t cell = CellIndex(MapItemList[size_t(row)].CellX, MapItemList[size_t(row)].CellY);
+        if (cell < 0) continue;
+        MapItemCells[cell].Add(row);
+        NoteFirstEntry(filled, MapItemCells[cell], cell);
+    }
+}
 
 void SetCharacterCell(int32_t index, const Vector3Type& position) {
     if (index < 0 || index >= int32_t(MapCharacterList.size())) return;

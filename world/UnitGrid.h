@@ -50,7 +50,9 @@ void RebuildObjectGrid();       // cell and region fields of every object, MapOb
 void RebuildFXGrid();           // MapFXCells and MapFXRegions from the effects' stored cells and regions
 void RebuildSoundSourceGrid();  // MapSoundSourceCells; clears every state mark
 void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList: rows with an attach kind
-void RebuildItemGrid();       // MapItemCells from every lying item's stored cell, in row order
+// MapItemCells from every lying item's stored cell, in row order. It empties only the lists
+// it filled last time and those of the items' cells, so it costs the items, not the map.
+void RebuildItemGrid();
 void RebuildCharacterGrid();  // MapCharacterCells from every placed character's stored cell, in row order
 void RebuildAnimalGrid();     // MapAnimalCells from every placed animal's stored cell, in row order
 

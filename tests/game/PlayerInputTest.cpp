@@ -137,6 +137,7 @@ TEST_F(PlayerInputTest, AWalkRestartsOnlyWhenItsCodeChanges) {
 
 TEST_F(PlayerInputTest, UpOnALadderLeavesTheClimbToTheLadderStep) {
     Stand(0, ActionLadderUp);
+    AddLadder(Vector3(0, 0, 0.5f), 3);  // the ladder step keeps the player on it
     Hero().OnLadder = 1;
     PlayerRunning = false;
     Press(KeyUp);
@@ -223,6 +224,7 @@ TEST_F(PlayerInputTest, AJumpNeedsStrengthTheAnimationAndItsFactors) {
         Stand(0, c.Action);
         Hero().OnLadder = c.Action == ActionLadderUp;
         if (Hero().OnLadder) Press(KeyUp);  // still climbing
+        if (Hero().OnLadder && MapObjectList.empty()) AddLadder(Vector3(0, 0, 0.5f), 3);
         Hero().Fatigue = c.Fatigue;
         Hero().JumpFactor[0] = c.Forward, Hero().JumpFactor[1] = c.Up;
         Press(KeyMouseRight);

@@ -141,6 +141,7 @@ class PlayerTest : public WorldModelTest {
         ResetHud();
         ResetInput();
         ClosePanels();
+        TalkState = TalkDataType{};
     }
     // The controller's panels and their cursors as a world load leaves them; no vehicle.
     static void ClosePanels() {
@@ -156,6 +157,22 @@ class PlayerTest : public WorldModelTest {
         for (int32_t r = 0; r <= MapHeight; ++r)
             for (int32_t c = 0; c <= MapWidth; ++c)
                 GroundHeightGrid[CornerIndex(c, r)] = f(float((MapHeight / 2 - r) * CellSizeZ));
+    }
+
+    // A ladder: an object whose frame model has a "LadderBottom" part at its position and a
+    // "LadderTop" part `height` above it, facing along `facing`; placed and filed.
+    int32_t AddLadder(Vector3Type foot, float height, Vector3Type facing = Vector3(0, 0, 1)) {
+        if (LadderType < 0) {
+            const int32_t frame = LoadModel("ladder", {{"Body", {}, {}}, {"LadderBottom", {}, {}},
+                                                       {"LadderTop", {}, {0, height, 0}}});
+            LadderType = AddObjectType(1000);
+            GroundObjectList[size_t(LadderType)].FrameModel = frame;
+        }
+        const int32_t o = AddMapObject(LadderType, foot.x, foot.z, foot.y);
+        MapObjectList[size_t(o)].Direction = facing;
+        RebuildObjectGrid();
+        BuildViewRings();
+        return o;
     }
 
     // A walkable slab, 4 x 4 units, whose top lies at `top`; placed and filed.
@@ -201,6 +218,7 @@ class PlayerTest : public WorldModelTest {
         KeyDownTable[KeyMouseLeft] = true;
     }
 
+    int32_t LadderType = -1;
     std::unique_ptr<EventRecorder> Events;
     std::unique_ptr<SoundRecorder> Sounds;
     int32_t SlabType = -1;  // the object type of AddSlab, made at its first call

@@ -282,6 +282,37 @@ TEST_F(GridTest, CharacterPlacementsLeaveTheListsAsARebuildWould) {
     }
 }
 
+// The item rebuild empties only the lists it filled and those of the items' cells: after
+// the items are replaced (a load, a pick-up, a restore) no list keeps a row of the old ones,
+// and the new rows are filed in row order, whatever the map's size.
+TEST_F(GridTest, TheItemRebuildLeavesNoRowOfTheItemsItReplaced) {
+    const auto item = [](int32_t column, int32_t row) {
+        MapItemItemType i;
+        i.CellX = column, i.CellY = row;
+        return i;
+    };
+    MapItemList = {item(3, 4), item(3, 4), item(900, 20), item(-1, 5), item(1023, 1023)};
+    RebuildItemGrid();
+    EXPECT_EQ(ListOf(MapItemCells[CellIndex(3, 4)]), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(ListOf(MapItemCells[CellIndex(1023, 1023)]), std::vector<int32_t>{4});
+
+    MapItemList = {item(900, 20), item(7, 7), item(900, 20)};
+    RebuildItemGrid();
+    EXPECT_TRUE(MapItemCells[CellIndex(3, 4)].Empty());
+    EXPECT_TRUE(MapItemCells[CellIndex(1023, 1023)].Empty());
+    EXPECT_EQ(ListOf(MapItemCells[CellIndex(900, 20)]), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(ListOf(MapItemCells[CellIndex(7, 7)]), std::vector<int32_t>{1});
+
+    // A smaller map's rows (the cell numbers change with the width) after the default map's.
+    UseMap(16, 16);
+    MapItemList = {item(7, 7)};
+    RebuildItemGrid();
+    int32_t filed = 0;
+    for (int32_t i = 0; i < CellGridSize; ++i) filed += MapItemCells[i].Count();
+    EXPECT_EQ(filed, 1);
+    EXPECT_EQ(ListOf(MapItemCells[CellIndex(7, 7)]), std::vector<int32_t>{0});
+}
+
 class FXGridTest : public WorldTest {
   protected:
     void SetUp() override {
