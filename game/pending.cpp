@@ -4,7 +4,6 @@
 // The state they work on is defined by the units that own it.
 #include "base/UnitGlobal.h"
 #include "game/UnitAmbient.h"
-#include "game/UnitAnimals.h"
 #include "game/UnitConversation.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer_local.h"
@@ -14,7 +13,6 @@
 
 // Placeholders: nothing moves.
 void UpdateObjects() {}
-void UpdateAnimals() {}
 void UpdateCharacters() {}
 
 // Placeholder: no weapon fires.
@@ -36,6 +34,3 @@ void ZoneEvents(const Vector3Type&) {}
 
 // Placeholder: no ambient sound plays.
 void UpdateAmbientSounds() {}
-
-// Placeholder: there are no fish.
-void ResetFish() {}
