@@ -8,10 +8,10 @@
 // timer the float kept in FishingWords.FishWord (saved games store both as they are).
 #pragma once
 
+#include "game/UnitGameUpdate.h"  // UpdateAnimals: a bite or a line break ends the call for the frame
+
 constexpr float ReelFactor = 1.0f;  // scale of the reel's pull toward the player (bait and fish)
 
-// Moves the animals near the camera; a bite or a line break ends the call for the frame.
-void UpdateAnimals();
 // The fish forget the bait: none hooked, none drawn to it (a cast, a splash, a landing).
 void ResetFish();
 

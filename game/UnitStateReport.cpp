@@ -148,6 +148,9 @@ std::string StateReportText(int32_t frames) {
     Camera.GetCameraPosition(e.x, e.y, e.z);
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
+    for (size_t i = 0; i < MapAnimalList.size(); ++i)
+        t += "animal " + std::to_string(i) + " type " + std::to_string(MapAnimalList[i].Animal) + " position " +
+             Vec(MapAnimalList[i].Pose.Position) + " action " + std::to_string(MapAnimalList[i].Pose.Action) + "\n";
     int32_t events = 0;
     for (const std::string& line : Report.Lines) {
         t += line + "\n";
