@@ -86,6 +86,14 @@ void AdvanceLoop(float& time, float step, float length) {
     if (time > length) time -= length;
 }
 
+// A standing animal starts its walk from the beginning; true when it did.
+bool StartWalk(PoseStateType& pose) {
+    if (pose.Action != AnimationStand) return false;
+    pose.Action = AnimationWalk;
+    pose.AnimationTime = 0;
+    return true;
+}
+
 float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
 Vector3Type Toward(const Vector3Type& from, const Vector3Type& to) {
     return VectorNormalize(VectorSubtract(to, from));
@@ -282,11 +290,7 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
 
 void SwimOnSurface(MapAnimalItemType& a, float dt) {
     PoseStateType& pose = a.Pose;
-    if (pose.Action == AnimationStand) {
-        pose.Action = AnimationWalk;
-        pose.AnimationTime = 0;
-        return;
-    }
+    if (StartWalk(pose)) return;
     AdvanceLoop(pose.AnimationTime, 80 * dt * a.Speed, 20);
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * a.Speed));
     const float ground = GetGroundHeight(pose.Position.x, pose.Position.z);
@@ -304,8 +308,7 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
     const int32_t rig = type.ModelRows.empty() ? -1 : type.ModelRows[0];
     if (pose.Action == AnimationStand) {
         if (Model.HasModelAnimation(rig, AnimationWalk)) {
-            pose.Action = AnimationWalk;
-            pose.AnimationTime = 0;
+            StartWalk(pose);
         } else {
             AdvanceLoop(pose.AnimationTime, Model.GetModelAnimationSpeed(rig, AnimationStand) * TimeScale,
                         Model.GetModelAnimationLength(rig, AnimationStand));
@@ -338,11 +341,7 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
 
 void Fly(MapAnimalItemType& a, float dt) {
     PoseStateType& pose = a.Pose;
-    if (pose.Action == AnimationStand) {
-        pose.Action = AnimationWalk;
-        pose.AnimationTime = 0;
-        return;
-    }
+    if (StartWalk(pose)) return;
     AdvanceLoop(pose.AnimationTime, 20 * dt, 20);
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * 8 * a.Speed));
     const float floor = std::max(GetGroundHeight(pose.Position.x, pose.Position.z), WaterLevel);
