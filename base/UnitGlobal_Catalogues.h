@@ -372,7 +372,8 @@ struct CharacterFishingRodItemType {
     int32_t FloatRow = -1;  // model row of the float
 };
 
-constexpr uint8_t AnimalKindFish = 1;
+// Animal kinds: fish, surface swimmer, walker, flyer; any other kind is left alone.
+constexpr uint8_t AnimalKindFish = 1, AnimalKindSwimmer = 2, AnimalKindWalker = 3, AnimalKindFlyer = 4;
 struct AnimalItemType {  // an animal type, a row of GroundAnimalList
     std::string Name;
     int32_t Id = 0;

@@ -44,7 +44,6 @@ namespace {
 
 constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
 constexpr float DiveDepth = 0.75f;        // below SWIMHEIGHT
-constexpr float ReelFactor = 1.0f;
 constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
 constexpr uint8_t CatchMessageColour = 4;
 

@@ -165,6 +165,9 @@ std::string StateReportText(int32_t frames) {
              " action " + std::to_string(m.Pose.Action) + " time " + Number(m.Pose.AnimationTime) + " position " +
              Vec(m.Pose.Position) + "\n";
     }
+    for (size_t i = 0; i < MapAnimalList.size(); ++i)
+        t += "animal " + std::to_string(i) + " type " + std::to_string(MapAnimalList[i].Animal) + " position " +
+             Vec(MapAnimalList[i].Pose.Position) + " action " + std::to_string(MapAnimalList[i].Pose.Action) + "\n";
     int32_t events = 0;
     for (const std::string& line : Report.Lines) {
         t += line + "\n";

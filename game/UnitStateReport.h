@@ -13,6 +13,7 @@
 //   inventory "ITEM" COUNT ...      the player's inventory rows in order
 //   panels inventory 0|1 exchange 0|1 statistics 0|1 quests 0|1 gps 0|1 main-menu 0|1 script-menu 0|1
 //   camera X Y Z direction X Y Z
+//   animal ROW type TYPE position X Y Z action CODE   each placed animal, in row order
 //   change FRAME action OLD NAME -> NEW NAME      in frame order
 //   change FRAME PANEL open|closed
 //   event FRAME global|character|object|item NAME type ROW owner ROW

@@ -4,15 +4,11 @@
 // The state they work on is defined by the units that own it.
 #include "base/UnitGlobal.h"
 #include "game/UnitAmbient.h"
-#include "game/UnitAnimals.h"
 #include "game/UnitConversation.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitProximity.h"
 #include "game/UnitVehicle.h"
-
-// Placeholders: nothing moves.
-void UpdateAnimals() {}
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.
 bool DriveVehicles(float&) { return false; }
@@ -27,6 +23,3 @@ void ZoneEvents(const Vector3Type&) {}
 
 // Placeholder: no ambient sound plays.
 void UpdateAmbientSounds() {}
-
-// Placeholder: there are no fish.
-void ResetFish() {}

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t AnimalKindWalker = 3;
 constexpr float TouchMargin = 0.1f;
 
 bool GroundBlocks(int32_t textureRow) {

@@ -102,6 +102,7 @@ void PlaceObjects(SampleWorldType& world) {
     hare.Position = {4, SampleGroundHeight(4, 10), 10};
     hare.Home = hare.Position;
     hare.Heading = {-1, 0, 0};
+    hare.SecondByte = hare.Active = 1;  // enabled and controlled: it walks the meadow
     hare.CellColumn = SampleCellColumn(4);
     hare.CellRow = SampleCellRow(10);
 }

@@ -1,0 +1,556 @@
+// The animals and the fish's side of fishing, on the player fixture's flat map (height 0)
+// under a pond whose surface lies at 5: which animals move, the lure and the bite, the
+// fight on the line, its tension, reel sounds and break, and the three other kinds. The
+// frame random source is seeded by the fixture.
+#include <cmath>
+#include <ostream>
+
+#include "game/UnitAnimals.h"
+#include "render/UnitGroundBuilder.h"
+#include "tests/game/PlayerTestSupport.h"
+#include "tests/support/MathTestSupport.h"
+#include "world/UnitGrid.h"
+
+namespace {
+
+constexpr float Dt = 1.0f / NominalFrameRate;
+constexpr float Pond = 5;  // the water surface over the fixture's ground at 0
+constexpr uint8_t Stand = 0, Walk = 4;
+constexpr int32_t TestReelSoundBase = 40;  // ReelSounds[k] is 40 + k in the recorder
+
+struct FishTypeSpec {
+    float RequiredStrength = 1;
+    float StrengthMinutes = 1;  // BiteWait: the base of the fish's stamina
+    float PullFactor = 1;
+};
+
+class AnimalsTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        BuildViewRings();
+        ViewDistance = 1000;
+        WaterLevel = Pond;
+        for (int32_t k = 0; k < ReelSoundCount; ++k) FixedSounds.ReelSounds[k] = TestReelSoundBase + k;
+        CharacterFishingRodItemType rod;
+        rod.RodStrength = 1;
+        CharacterFishingRodList.push_back(rod);
+        Hero().FishingRod = 0;
+        // The player on the bank at the origin, the camera behind him looking north.
+        LookAlong(Vector3(0, 0, 1));
+    }
+
+    static int32_t AddAnimalType(uint8_t kind, std::vector<float> lods = {100}, FishTypeSpec fish = {}) {
+        AnimalItemType t;
+        t.Kind = kind;
+        t.LodDistances = std::move(lods);
+        t.RequiredStrength = fish.RequiredStrength;
+        t.BiteWait = fish.StrengthMinutes;
+        t.PullFactor = fish.PullFactor;
+        GroundAnimalList.push_back(t);
+        return int32_t(GroundAnimalList.size()) - 1;
+    }
+    static int32_t AddFishType(FishTypeSpec fish = {}) { return AddAnimalType(AnimalKindFish, {100}, fish); }
+
+    // A controlled, visible animal walking (animation 4) at a point with a heading, at
+    // home there, filed in the cell list of that point.
+    static int32_t Place(int32_t type, Vector3Type at, Vector3Type heading = {0, 0, 1}, float speed = 1) {
+        MapAnimalItemType a;
+        a.Animal = type;
+        a.Visible = a.Enabled = a.Controlled = 1;
+        a.Pose.Position = a.Pose.PreviousPosition = a.Home = at;
+        a.Pose.Forward = heading;
+        a.Pose.Up = Vector3(0, 1, 0);
+        a.Pose.Action = Walk;
+        a.Speed = speed;
+        a.TurnSign = 1;
+        a.CellX = GetCellX(at.x, at.z), a.CellY = GetCellY(at.x, at.z);
+        MapAnimalList.push_back(a);
+        RebuildAnimalGrid();
+        return int32_t(MapAnimalList.size()) - 1;
+    }
+    static MapAnimalItemType& Animal(int32_t row) { return MapAnimalList[size_t(row)]; }
+
+    // The line out with the bait in the water at a point, drifting sideways.
+    static void BaitAt(Vector3Type at, Vector3Type direction = {1, 0, 0}) {
+        FishingActive = true;
+        FishingState = 2;
+        BaitPosition.Position = at;
+        BaitPosition.Direction = direction;
+    }
+    // A fish already drawn to the bait, heading along +z, the bait just behind it: the
+    // next step takes it away from the bait, so it bites.
+    static int32_t FishPassingBait(int32_t type, Vector3Type at) {
+        const int32_t fish = Place(type, at, {0, 0, 1});
+        Animal(fish).Flag = 1;
+        Animal(fish).Attraction = 0.25f;
+        return fish;
+    }
+    // A fish on the line at a point, heading along `heading`, with a line of `tension`;
+    // its next escape far off so the frame draws nothing.
+    static int32_t HookedFish(int32_t type, Vector3Type at, Vector3Type heading, float tension, float speed = 0.5f) {
+        const int32_t fish = Place(type, at, heading, speed);
+        Animal(fish).CalmDownTimer = 30;
+        FishingActive = true;
+        FishingState = 3;
+        HookedAnimal = fish;
+        BaitPosition.Position = at;
+        LineTension = tension;
+        SetFishPullTimer(100);
+        return fish;
+    }
+    static void Frame(float timeScale = 1) {
+        TimeScale = timeScale;
+        UpdateAnimals();
+    }
+};
+
+// ---- The lure and the bite ---------------------------------------------------------------
+
+// A bait that is no longer out in the water draws no fish and is never bitten, however
+// long a fish swims through it (a reeled-in bait keeps its place and FishingState 2).
+struct BaitCase {
+    const char* What;
+    bool Active;
+    int32_t State;
+    bool Bites;
+};
+void PrintTo(const BaitCase& c, std::ostream* os) { *os << c.What; }
+class StaleBaitTest : public AnimalsTest, public ::testing::WithParamInterface<BaitCase> {};
+
+TEST_P(StaleBaitTest, OnlyABaitInTheWaterOfALineOutIsBitten) {
+    const BaitCase& c = GetParam();
+    const int32_t type = AddFishType();
+    const int32_t fish = Place(type, {0, 2, 12}, {0, 0, -1}, 0.1f);
+    BaitAt({0, 2, 10});
+    FishingActive = c.Active;
+    FishingState = c.State;
+    for (int32_t i = 0; i < 300 && HookedAnimal < 0; ++i) Frame();
+    EXPECT_EQ(HookedAnimal >= 0, c.Bites);
+    if (c.Bites) {
+        EXPECT_EQ(HookedAnimal, fish);
+        EXPECT_EQ(FishingState, 3);
+    } else {
+        EXPECT_EQ(FishingState, c.State);
+        EXPECT_EQ(Animal(fish).Flag, 0) << "never drawn to it";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Baits, StaleBaitTest,
+                         ::testing::Values(BaitCase{"line out, bait in the water", true, 2, true},
+                                           BaitCase{"reeled in: the bait stays where it was", false, 2, false},
+                                           BaitCase{"the bait still flies", true, 1, false},
+                                           BaitCase{"line in, nothing out", false, 0, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// Whether a fish facing the bait 3 units off is drawn to it after one frame.
+struct LureCase {
+    const char* What;
+    int32_t Rod;  // CharacterFishingRodList row of the player's rod, -1 none
+    float RodStrength, Required;
+    Vector3Type BaitDirection;
+    bool Drawn;
+};
+void PrintTo(const LureCase& c, std::ostream* os) { *os << c.What; }
+class LureTest : public AnimalsTest, public ::testing::WithParamInterface<LureCase> {};
+
+TEST_P(LureTest, RodAndBaitMotionDecide) {
+    const LureCase& c = GetParam();
+    CharacterFishingRodList[0].RodStrength = c.RodStrength;
+    Hero().FishingRod = c.Rod;
+    const int32_t fish = Place(AddFishType({.RequiredStrength = c.Required}), {0, 2, 13}, {0, 0, -1}, 0.1f);
+    BaitAt({0, 2, 10}, c.BaitDirection);
+    Frame();
+    EXPECT_EQ(Animal(fish).Flag, c.Drawn ? 1 : 0) << c.What;
+    if (c.Drawn) {
+        // Speed grows toward the bait: 0.1 + 0.9 x (1 - 3 / 4), about 3 units off.
+        EXPECT_NEAR(Animal(fish).Speed, 0.1f + 0.9f * 0.25f, 0.02f);
+    } else {
+        EXPECT_FLOAT_EQ(Animal(fish).Speed, 0.1f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Lures, LureTest,
+    ::testing::Values(LureCase{"a strong enough rod, a drifting bait", 0, 1, 1, {1, 0, 0}, true},
+                      LureCase{"a rod weaker than the fish needs", 0, 0.5f, 1, {1, 0, 0}, false},
+                      LureCase{"no rod (-1) has power 0, even for a fish needing none", -1, 5, 0, {1, 0, 0},
+                               false},
+                      LureCase{"a rod row the list lacks has power 0", 7, 5, 0, {1, 0, 0}, false},
+                      LureCase{"a bait sinking straight down lures nothing", 0, 1, 1, {0, -1, 0}, false},
+                      LureCase{"a still bait (zero direction) lures nothing", 0, 1, 1, {0, 0, 0}, false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(AnimalsTest, AFishBeyondTheLureRangeIsNotDrawn) {
+    const int32_t fish = Place(AddFishType(), {0, 2, 19}, {0, 0, -1}, 0.1f);  // 9 > 8 x lure 1
+    BaitAt({0, 2, 10});
+    Frame();
+    EXPECT_EQ(Animal(fish).Flag, 0);
+}
+
+TEST_F(AnimalsTest, ABiteHooksTheFishAndDrawsItsEscapeAwayFromThePlayer) {
+    const int32_t type = AddFishType({.StrengthMinutes = 2});
+    const int32_t fish = FishPassingBait(type, {0, 2, 20});
+    const int32_t other = Place(type, {30, 2, 20}, {1, 0, 0}, 0.1f);
+    Animal(other).Attraction = 0.2f, Animal(other).Flag = 1;
+    BaitAt({0, 2, 19.95f});
+    Frame();
+    ASSERT_EQ(HookedAnimal, fish);
+    EXPECT_EQ(FishingState, 3);
+    const MapAnimalItemType& f = Animal(fish);
+    EXPECT_GE(f.Speed, 0.5f + 0.5f * 4.5f);
+    EXPECT_LT(f.Speed, 5.0f);
+    EXPECT_GE(FishPullTimer(), 2.0f);
+    EXPECT_LT(FishPullTimer(), 6.0f);
+    // 2 above the ground: the escape points a little downward; across it leads away from
+    // the player at the origin.
+    EXPECT_LE(FishingWords.FishVector.y, 0.0f);
+    EXPECT_GE(FishingWords.FishVector.y, -0.1f);
+    // The bite resets every fish: the other one forgets the bait and gets its stamina.
+    EXPECT_EQ(Animal(other).Flag, 0);
+    EXPECT_FLOAT_EQ(Animal(other).Attraction, 0);
+    EXPECT_FLOAT_EQ(Animal(other).Speed, 0.1f);
+    EXPECT_GE(Animal(other).CalmDownTimer, 2 * 60.0f);
+    EXPECT_LT(Animal(other).CalmDownTimer, 3 * 2 * 60.0f);
+}
+
+TEST_F(AnimalsTest, TheEscapeNeverLeadsTowardThePlayerOverManyBites) {
+    const int32_t type = AddFishType();
+    for (int32_t i = 0; i < 40; ++i) {
+        ResetPlayerControllerState();
+        MapAnimalList.clear();
+        const int32_t fish = FishPassingBait(type, {0, 0.5f, 20});  // near the ground: y is drawn too
+        BaitAt({0, 0.5f, 19.95f});
+        Frame();
+        ASSERT_EQ(HookedAnimal, fish);
+        const Vector3Type toPlayer = VectorNormalize(VectorSubtract(PlayerPosition, Animal(fish).Pose.Position));
+        EXPECT_LE(VectorDot(FishingWords.FishVector, toPlayer), 1e-6f) << "bite " << i;
+    }
+}
+
+TEST_F(AnimalsTest, ABiteEndsTheFrameForAnimalsVisitedLater) {
+    // Cells are visited farthest from the camera first: the fish far north bites, the
+    // swimmer nearer the camera is left for the next frame.
+    const int32_t fish = FishPassingBait(AddFishType(), {0, 2, 40});
+    const int32_t swimmer = Place(AddAnimalType(AnimalKindSwimmer), {0, Pond, 6}, {1, 0, 0});
+    BaitAt({0, 2, 39.95f});
+    Frame();
+    ASSERT_EQ(HookedAnimal, fish);
+    ExpectNear(Animal(swimmer).Pose.Position, Vector3(0, Pond, 6), 0);
+    Frame();
+    EXPECT_GT(Animal(swimmer).Pose.Position.x, 0);
+}
+
+TEST_F(AnimalsTest, ASecondFishAtTheBaitIsNeverHookedWhileOneIs) {
+    const int32_t type = AddFishType();
+    const int32_t hooked = HookedFish(type, {0, 2, 30}, {0, 0, -1}, 0);
+    // A second fish drawn to the bait swims through it (the hooked fish carries it).
+    const int32_t second = FishPassingBait(type, {0, 2, 29.9f});
+    for (int32_t i = 0; i < 60; ++i) {
+        Frame();
+        ASSERT_EQ(HookedAnimal, hooked) << "frame " << i;
+    }
+    EXPECT_EQ(FishingState, 3);
+    EXPECT_GT(VectorDistance(Animal(second).Pose.Position, Vector3(0, 2, 29.9f)), 0.1f)
+        << "the second fish kept swimming";
+}
+
+// ---- Which animals move ------------------------------------------------------------------
+
+TEST_F(AnimalsTest, AHookedFishOutOfViewOrBeyondItsLodKeepsItsFight) {
+    const int32_t near = AddAnimalType(AnimalKindFish, {5});
+    const struct {
+        const char* What;
+        int32_t Type;
+        Vector3Type At;
+    } cases[] = {{"behind the camera", AddFishType(), {0, 2, -30}},
+                 {"beyond its only LOD distance", near, {0, 2, 30}}};
+    for (const auto& c : cases) {
+        MapAnimalList.clear();
+        const int32_t fish = HookedFish(c.Type, c.At, {0, 0, 1}, 0.5f);
+        Frame();
+        EXPECT_FLOAT_EQ(LineTension, 0.5f) << c.What;
+        EXPECT_FLOAT_EQ(Animal(fish).CalmDownTimer, 30) << c.What;
+        ExpectNear(Animal(fish).Pose.Position, c.At, 0);
+        EXPECT_EQ(HookedAnimal, fish);
+    }
+}
+
+TEST_F(AnimalsTest, AnimalsFromDamagedCataloguesAndSavesAreLeftAlone) {
+    const struct {
+        const char* What;
+        int32_t Type;
+        uint8_t Action;
+        bool Controlled;
+    } cases[] = {
+        {"kind 0", AddAnimalType(0), Walk, true},
+        {"kind 5", AddAnimalType(5), Walk, true},
+        {"a type without LOD distances", AddAnimalType(AnimalKindSwimmer, {}), Walk, true},
+        {"type row -1", -1, Walk, true},
+        {"type row past the list", 99, Walk, true},
+        {"animation 7", AddAnimalType(AnimalKindSwimmer), 7, true},
+        {"not controlled", AddAnimalType(AnimalKindSwimmer), Walk, false},
+    };
+    for (const auto& c : cases) {
+        MapAnimalList.clear();
+        const int32_t a = Place(c.Type, {0, Pond, 10}, {1, 0, 0});
+        Animal(a).Pose.Action = c.Action;
+        Animal(a).Controlled = c.Controlled;
+        const MapAnimalItemType before = Animal(a);
+        for (int32_t i = 0; i < 5; ++i) Frame();
+        ExpectNear(Animal(a).Pose.Position, before.Pose.Position, 0);
+        EXPECT_FLOAT_EQ(Animal(a).Pose.AnimationTime, before.Pose.AnimationTime) << c.What;
+        EXPECT_EQ(Animal(a).Pose.Action, c.Action) << c.What;
+    }
+}
+
+TEST_F(AnimalsTest, AnAnimalThatLeftItsListedCellIsStillFoundAndItsCellFollowsIt) {
+    const int32_t swimmer = Place(AddAnimalType(AnimalKindSwimmer), {7.99f, Pond, 10}, {1, 0, 0});
+    const int32_t listed = CellIndex(Animal(swimmer).CellX, Animal(swimmer).CellY);
+    for (int32_t i = 0; i < 20; ++i) Frame();
+    const Vector3Type& p = Animal(swimmer).Pose.Position;
+    EXPECT_GT(p.x, 8.2f);
+    EXPECT_EQ(Animal(swimmer).CellX, GetCellX(p.x, p.z));
+    EXPECT_NE(Animal(swimmer).CellX, GetCellX(7.99f, 10));
+    EXPECT_EQ(ListOf(MapAnimalCells[listed]), std::vector<int32_t>{swimmer}) << "never refiled";
+}
+
+// ---- The fight on the line ---------------------------------------------------------------
+
+// One frame of a fish 2 above the ground heading straight away from the player (north)
+// or toward him (south), with the left button held or not.
+struct TensionCase {
+    const char* What;
+    bool Away, Held;
+    float Before, After;
+};
+void PrintTo(const TensionCase& c, std::ostream* os) { *os << c.What; }
+class TensionTest : public AnimalsTest, public ::testing::WithParamInterface<TensionCase> {};
+
+TEST_P(TensionTest, StrainEaseAndSlack) {
+    const TensionCase& c = GetParam();
+    HookedFish(AddFishType({.PullFactor = 2}), {0, 3, 20}, {0, 0, c.Away ? 1.0f : -1.0f}, c.Before, 0.5f);
+    KeyDownTable[KeyMouseLeft] = c.Held;
+    Frame();
+    EXPECT_NEAR(LineTension, c.After, 2e-4f) << c.What;
+}
+// The fish heads almost exactly away (the angler stands 1 higher): e close to 1; strain =
+// speed 0.5 x pull factor 2 x dt.
+constexpr float Strain = 0.5f * 2 * Dt;
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TensionTest,
+    ::testing::Values(TensionCase{"away, held: the escape and the reel", true, true, 0.2f,
+                                  0.2f + 0.02f * Strain + 0.01f * Strain},
+                      TensionCase{"away, released: eases by dt", true, false, 0.2f, 0.2f + 0.02f * Strain - Dt},
+                      TensionCase{"away, released, nearly slack: not below 0", true, false, 0.01f, 0},
+                      TensionCase{"toward the player: slack at once", false, true, 0.9f, 0}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(AnimalsTest, AHookedFishIsDrawnInByTheReelAndCarriesTheBait) {
+    const int32_t fish = HookedFish(AddFishType(), {0, 2, 20}, {1, 0, 0}, 0);
+    FishingWords.ReelSpeed = 1;
+    Frame();
+    const Vector3Type& p = Animal(fish).Pose.Position;
+    EXPECT_LT(p.z, 20 - 0.9f * Dt) << "the reel pulls toward the player";
+    EXPECT_GT(p.x, 0) << "and the fish swims along its heading";
+    ExpectNear(BaitPosition.Position, p, 0);
+    EXPECT_EQ(Animal(fish).Pose.Action, Walk);
+    EXPECT_NEAR(Animal(fish).CalmDownTimer, 30 - 0.2f * Dt, 1e-5f);
+}
+
+TEST_F(AnimalsTest, TheLineBreaksAboveOneAndTheFishGoesFree) {
+    // Near the ground, heading away, the button held: the tension passes 1.
+    const int32_t fish = HookedFish(AddFishType(), {0, 0.3f, 20}, {0, 0, 1}, 0.9999f, 5);
+    KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseRight] = true;
+    MouseButton = 1;
+    Frame();
+    EXPECT_EQ(HookedAnimal, -1);
+    EXPECT_FALSE(FishingActive);
+    EXPECT_EQ(FishingState, 0);
+    EXPECT_FLOAT_EQ(LineTension, 0);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+    EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+    const MapAnimalItemType& f = Animal(fish);
+    EXPECT_GE(f.Pose.Position.y, 0.5f) << "lifted off the ground";
+    ExpectNear(f.Home, f.Pose.Position, 0);
+    EXPECT_FLOAT_EQ(f.Speed, 0.1f);
+    EXPECT_EQ(f.CellX, GetCellX(f.Pose.Position.x, f.Pose.Position.z));
+    // No fish bites the dropped bait afterwards.
+    for (int32_t i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(HookedAnimal, -1);
+}
+
+// Reel sounds: once per level reached, from tension 0.3 (level 0) to 1.0 (level 9).
+struct ReelCase {
+    const char* What;
+    float Tension;
+    int32_t LevelBefore, LevelAfter, Played;  // Played: the level whose sound played, -1 none
+};
+void PrintTo(const ReelCase& c, std::ostream* os) { *os << c.What; }
+class ReelSoundTest : public AnimalsTest, public ::testing::WithParamInterface<ReelCase> {};
+
+TEST_P(ReelSoundTest, OneSoundPerLevelReached) {
+    const ReelCase& c = GetParam();
+    HookedFish(AddFishType(), {0, 3, 20}, {0, 0, 1}, c.Tension);
+    KeyDownTable[KeyMouseLeft] = true;
+    FishingWords.ReelSoundLevel = c.LevelBefore;
+    Frame();
+    EXPECT_EQ(FishingWords.ReelSoundLevel, c.LevelAfter) << c.What;
+    for (int32_t k = 0; k < ReelSoundCount; ++k)
+        EXPECT_EQ(Sounds->Count(FXBank, TestReelSoundBase + k), k == c.Played ? 1 : 0) << c.What << ", level " << k;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, ReelSoundTest,
+                         ::testing::Values(ReelCase{"below 0.3: silent, level kept", 0.2f, 3, 3, -1},
+                                           ReelCase{"at 0.3: level 0, nothing above 0", 0.3f, 0, 0, -1},
+                                           ReelCase{"0.65 rises to level 5", 0.65f, 0, 5, 5},
+                                           ReelCase{"level 5 again: no second sound", 0.65f, 5, 5, -1},
+                                           ReelCase{"falling from 7 to 5: silent, level follows", 0.65f, 7, 5, -1},
+                                           ReelCase{"just under the break: level 9", 0.999f, 2, 9, 9}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(AnimalsTest, ATiredFishFightsWeakly) {
+    const int32_t fish = HookedFish(AddFishType(), {0, 3, 20}, {0, 0, 1}, 0);
+    Animal(fish).CalmDownTimer = 0;
+    for (int32_t i = 0; i < 20; ++i) {
+        SetFishPullTimer(0.01f);
+        Frame();
+        ASSERT_EQ(HookedAnimal, fish);
+        if (Animal(fish).CalmDownTimer > 0) break;  // got its breath back: fights fully again
+        EXPECT_LE(Animal(fish).Speed, 0.5f + 4.5f * 0.2f) << "frame " << i;
+        EXPECT_GE(FishPullTimer(), 2.0f);
+    }
+}
+
+// ---- The other kinds -----------------------------------------------------------------------
+
+class WalkerTest : public AnimalsTest {
+  protected:
+    void SetUp() override {
+        AnimalsTest::SetUp();
+        WaterLevel = -100;
+    }
+    int32_t Walker(Vector3Type at, Vector3Type heading = {0, 0, 1}) {
+        const int32_t type = AddAnimalType(AnimalKindWalker);
+        GroundAnimalList[size_t(type)].ModelRows = {Rig()};
+        return Place(type, at, heading);
+    }
+};
+
+TEST_F(WalkerTest, AWalkerOnASlopeStandsOnItWithItsHeadingInTheSlope) {
+    ShapeGround([](float z) { return 0.5f * z; });
+    const int32_t w = Walker({0, 10, 20});
+    Frame();
+    const PoseStateType& p = Animal(w).Pose;
+    EXPECT_GT(p.Position.z, 20) << "the walk's root motion moved it";
+    EXPECT_NEAR(p.Position.y, 0.5f * p.Position.z, 1e-3f);
+    Vector3Type down, ahead;
+    GroundFrame(p.Position.x, p.Position.z, down, ahead);
+    ExpectNear(p.Up, VectorNegate(down), 1e-5f);
+    EXPECT_NEAR(p.Up.z, -0.5f / std::sqrt(1.25f), 1e-3f) << "leaning back from the rise";
+    // The heading in the slope's plane, uphill, then levelled by dt as every animal that
+    // does not turn is.
+    EXPECT_NEAR(p.Forward.z, 1 / std::sqrt(1.25f), 1e-3f);
+    EXPECT_NEAR(p.Forward.y, 0.5f / std::sqrt(1.25f) - Dt, 1e-3f);
+    EXPECT_EQ(p.Action, Walk);
+}
+
+TEST_F(WalkerTest, OffTheMapAWalkerStaysUprightAndKeepsItsHeight) {
+    // Listed in the map's last row, it has walked past the edge at z 128.
+    const int32_t w = Walker({0, 3, 124});
+    Animal(w).Pose.Position = Animal(w).Pose.PreviousPosition = Vector3(0, 3, 140);
+    Camera.SetCameraPosition(0, 5, 100);
+    Frame();
+    const PoseStateType& p = Animal(w).Pose;
+    ExpectNear(p.Up, Vector3(0, 1, 0), 1e-6f);
+    EXPECT_FLOAT_EQ(p.Position.y, 3);
+    EXPECT_GT(p.Forward.z, 0.99f);
+}
+
+TEST_F(WalkerTest, AWalkerNeverStepsWithinOneOfThePlayer) {
+    PlayerPosition = Vector3(0, 0, 20.9f);
+    const int32_t w = Walker({0, 0, 20});
+    const float time = Animal(w).Pose.AnimationTime;
+    Frame();
+    ExpectNear(Animal(w).Pose.Position, Vector3(0, 0, 20), 0);
+    EXPECT_FLOAT_EQ(Animal(w).Pose.AnimationTime, time);
+    // Walking away from him is allowed.
+    Animal(w).Pose.Forward = Vector3(0, 0, -1);
+    Frame();
+    EXPECT_LT(Animal(w).Pose.Position.z, 20);
+}
+
+TEST_F(WalkerTest, AWalkerWhoseRigLacksTheWalkStands) {
+    UseRig({Still("Stand", 10)});
+    const int32_t w = Walker({0, 0, 20});
+    Frame();
+    EXPECT_EQ(Animal(w).Pose.Action, Stand);
+    EXPECT_FLOAT_EQ(Animal(w).Pose.AnimationTime, 0);
+    for (int32_t i = 0; i < 25; ++i) Frame();
+    ExpectNear(Animal(w).Pose.Position, Vector3(0, 0, 20), 0);
+    EXPECT_GE(Animal(w).Pose.AnimationTime, 0);
+    EXPECT_LE(Animal(w).Pose.AnimationTime, Model.GetModelAnimationLength(Rig(), Stand)) << "the stand loops";
+}
+
+TEST_F(WalkerTest, AWalkerAtTheWaterTurnsBack) {
+    WaterLevel = -0.2f;  // less than 0.5 below the ground at 0
+    const int32_t w = Walker({0, 0, 20}, {1, 0, 0});
+    Frame();
+    EXPECT_EQ(Animal(w).Turning, 1);
+    EXPECT_NEAR(std::fabs(Animal(w).Pose.Forward.z), std::sin(0.025f), 1e-3f) << "turned to its side by 0.025";
+}
+
+TEST_F(AnimalsTest, AFlyerClimbsToItsBandAndNeverSinksBelowTenOnceThere) {
+    const int32_t bird = Place(AddAnimalType(AnimalKindFlyer), {0, Pond + 9.99f, 30}, {1, 0, 0}, 0.5f);
+    Frame();
+    EXPECT_NEAR(Animal(bird).Pose.Position.y, Pond + 9.99f + Dt, 1e-4f);
+    EXPECT_EQ(Animal(bird).Flag, 1);
+    Animal(bird).Pose.Position.y = Pond + 2;  // pushed down (a script's placement)
+    Frame();
+    EXPECT_FLOAT_EQ(Animal(bird).Pose.Position.y, Pond + 10);
+}
+
+TEST_F(AnimalsTest, AnAnimalStartingToStandBeginsItsWalkFirst) {
+    for (uint8_t kind : {AnimalKindSwimmer, AnimalKindFlyer}) {
+        MapAnimalList.clear();
+        const int32_t a = Place(AddAnimalType(kind), {0, Pond, 20}, {1, 0, 0});
+        Animal(a).Pose.Action = Stand;
+        Animal(a).Pose.AnimationTime = 3;
+        Frame();
+        EXPECT_EQ(Animal(a).Pose.Action, Walk) << int(kind);
+        EXPECT_FLOAT_EQ(Animal(a).Pose.AnimationTime, 0);
+        ExpectNear(Animal(a).Pose.Position, Vector3(0, Pond, 20), 0);
+    }
+}
+
+TEST_F(AnimalsTest, AFreeFishBeyondItsHomeTurnsBackAndLevelsOutAfter) {
+    const int32_t fish = Place(AddFishType(), {0, 2, 30}, {1, 0, 0}, 1);
+    Animal(fish).Home = Vector3(-10.5f, 2, 30);
+    Frame();
+    EXPECT_EQ(Animal(fish).Turning, 1);
+    EXPECT_NEAR(Animal(fish).Pose.Forward.y, Dt, 1e-6f) << "rising a little while it turns";
+    Animal(fish).Home = Animal(fish).Pose.Position;
+    Frame();
+    EXPECT_EQ(Animal(fish).Turning, 0);
+    EXPECT_FLOAT_EQ(Animal(fish).Pose.Forward.y, 0);
+    EXPECT_FLOAT_EQ(Animal(fish).Pose.Position.y, 2) << "a fish not drawn keeps its home depth";
+}
+
+TEST_F(AnimalsTest, ResetFishSettlesTheHookedFishUnderTheSurface) {
+    const int32_t type = AddFishType();
+    const int32_t walker = Place(AddAnimalType(AnimalKindWalker), {5, 0, 5});
+    const struct {
+        float Y, Expected;
+    } cases[] = {{0.1f, 0.5f}, {Pond - 0.01f, Pond - 0.2f}, {2, 2}};
+    for (const auto& c : cases) {
+        const int32_t fish = HookedFish(type, {0, c.Y, 20}, {0, 0.3f, 1}, 0.4f);
+        ResetFish();
+        const MapAnimalItemType& f = Animal(fish);
+        EXPECT_FLOAT_EQ(f.Pose.Position.y, c.Expected);
+        ExpectNear(f.Home, f.Pose.Position, 0);
+        EXPECT_FLOAT_EQ(f.Pose.Forward.y, 0);
+        EXPECT_NEAR(VectorLength(f.Pose.Forward), 1, 1e-6f);
+        EXPECT_EQ(HookedAnimal, -1);
+    }
+    EXPECT_FLOAT_EQ(Animal(walker).Speed, 1) << "only fish are reset";
+}
+
+}  // namespace
