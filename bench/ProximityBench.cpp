@@ -1,6 +1,8 @@
 // The proximity triggers of one player step: PlayerNearEvents over the window of the
 // sample's seeing distance (MAPSEEDIST 12, 25 x 25 cells), each cell holding 50 placed
-// objects, 50 lying items and 10 characters, every one with near and far radii. The player
+// objects, 50 lying items and 10 characters, every one with near and far radii (2 to 4.7
+// and 5 to 8.6). The argument is how many of the ten object types have radii that grow with
+// their objects' scale (objects scaled 1 to 2): those are tested in every cell. The player
 // walks to and fro, so each step crosses a few radii and raises their events (handlers of
 // line -1, which run nothing).
 #include <benchmark/benchmark.h>
@@ -19,7 +21,7 @@ constexpr int32_t SeeDistance = 12, MapCells = 64;
 constexpr int32_t ObjectsPerCell = 50, ItemsPerCell = 50, CharactersPerCell = 10;
 constexpr int32_t TypeCount = 10;
 
-void SetUpProximityWorld() {
+void SetUpProximityWorld(int32_t scaledTypes) {
     ResetScriptBenchTables();
     MapWidth = MapHeight = MapCells;
     SystemSettings.MAPSEEDIST = SeeDistance;
@@ -28,7 +30,7 @@ void SetUpProximityWorld() {
         ObjectItemType object;
         object.EventNearDist = nearRadius;
         object.EventFarDist = farRadius;
-        object.DistScaleMode = k % 2;
+        object.DistScaleMode = k < scaledTypes ? 1 : 0;
         GroundObjectList.push_back(object);
         ItemItemType item;
         item.EventNearDist = nearRadius;
@@ -76,7 +78,7 @@ void SetUpProximityWorld() {
 }
 
 void BM_TargetBench_PlayerNearEvents(benchmark::State& state) {
-    SetUpProximityWorld();
+    SetUpProximityWorld(int32_t(state.range(0)));
     const Vector3Type start = Vector3(4, 0, -4), step = Vector3(0.5f, 0, 0.3f);
     bool back = false;
     for (auto _ : state) {
@@ -90,6 +92,6 @@ void BM_TargetBench_PlayerNearEvents(benchmark::State& state) {
         double(MapObjectList.size() + MapItemList.size() + MapCharacterList.size());
     ResetScriptBenchTables();
 }
-BENCHMARK(BM_TargetBench_PlayerNearEvents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TargetBench_PlayerNearEvents)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

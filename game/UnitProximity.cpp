@@ -12,6 +12,7 @@
 #include "game/UnitProximity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -71,6 +72,13 @@ bool ObjectThing(int32_t row, bool elevated, ThingType& t) {
     if (elevated) t.Point.y += o.HeightOffset;
     return true;
 }
+// Whether an object's type grows its radii with the object's scale; read before the rest of
+// the object, as most objects far from the player are passed over by it alone.
+bool ScaledObject(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(MapObjectList.size())) return false;
+    const ObjectItemType* type = ObjectTypeRow(MapObjectList[size_t(row)].ObjectType);
+    return type && type->DistScaleMode == 1;
+}
 bool ItemThing(int32_t row, bool elevated, ThingType& t) {
     if (row < 0 || row >= static_cast<int32_t>(MapItemList.size())) return false;
     const MapItemItemType& i = MapItemList[size_t(row)];
@@ -92,6 +100,61 @@ const ThingKindType ThingKinds[] = {
      CharacterThing},
     {&ObjectProximity, [](int32_t cell) -> const IntegerListType& { return MapObjectCells[cell]; }, ObjectThing},
     {&ItemProximity, [](int32_t cell) -> const IntegerListType& { return MapItemCells[cell]; }, ItemThing}};
+
+// The largest radius of the types of a kind, and whether some type's radii grow with its
+// objects' scale (and so have no bound).
+struct KindReachType {
+    float Radius = 0;
+    bool Scaled = false;
+};
+template <typename Row> float LargestRadius(const std::vector<Row>& rows, bool skipScaled, bool& scaled) {
+    float r = 0;
+    for (const Row& type : rows) {
+        const float own = std::max(type.EventNearDist, type.EventFarDist);
+        if (skipScaled && type.DistScaleMode == 1) {
+            scaled = scaled || own > 0;
+            continue;
+        }
+        r = std::max(r, own);
+    }
+    return r;
+}
+// Per kind, in ThingKinds' order.
+std::array<KindReachType, 3> KindReaches() {
+    std::array<KindReachType, 3> reach;
+    reach[0].Radius = LargestRadius(CharacterList, /*skipScaled=*/false, reach[0].Scaled);
+    reach[1].Radius = LargestRadius(GroundObjectList, /*skipScaled=*/true, reach[1].Scaled);
+    reach[2].Radius = LargestRadius(GroundItemList, /*skipScaled=*/false, reach[2].Scaled);
+    return reach;
+}
+// Every event needs one end of the motion horizontally within a radius of the thing, and a
+// thing lies in the cell it is filed in (its movers keep it so). So a cell farther from both
+// ends than the largest radius holds nothing that can react; half a cell is added for a
+// thing on the cell's edge that rounding filed in its neighbour.
+class CellReachType {
+  public:
+    CellReachType(const Vector3Type& a, const Vector3Type& b) : a_(a), b_(b) {
+        width_ = float(CellSizeX), depth_ = float(CellSizeZ);
+        left_ = -float(MapWidth / 2) * width_, top_ = float(MapHeight / 2) * depth_;
+        slack_ = std::max(width_, depth_) / 2;
+    }
+    bool Within(int32_t column, int32_t row, float radius) const {
+        if (!(radius > 0)) return false;
+        const float x0 = left_ + float(column) * width_, z1 = top_ - float(row) * depth_;
+        const float reach = radius + slack_;
+        return Gap(a_, x0, z1) <= reach * reach || Gap(b_, x0, z1) <= reach * reach;
+    }
+
+  private:
+    // The squared horizontal distance from p to the cell whose least x is x0 and greatest z z1.
+    float Gap(const Vector3Type& p, float x0, float z1) const {
+        const float dx = std::max({x0 - p.x, 0.0f, p.x - (x0 + width_)});
+        const float dz = std::max({(z1 - depth_) - p.z, 0.0f, p.z - z1});
+        return dx * dx + dz * dz;
+    }
+    Vector3Type a_, b_;
+    float width_, depth_, left_, top_, slack_;
+};
 
 struct CrossingType {
     bool Near = false, NearH = false, Far = false;
@@ -132,7 +195,8 @@ class ProximityWalk {
     bool Live() const { return MapGeneration == generation_; }
 
     // Raises one event of a thing; false when the walk must end.
-    bool Raise(const ProximityEventsType& events, int32_t event, int32_t typeRow, int32_t row) const {
+    bool Raise(const ProximityEventsType& events, int32_t event, int32_t typeRow, int32_t row) {
+        ++raised_;
         switch (events.OwnerKind) {
         case OwnerCharacter:
             RunCharacterEvent(typeRow, event, row);
@@ -149,7 +213,7 @@ class ProximityWalk {
     // NEAR (with ZONE after it when the mover is on the ground), then NEARH. After each
     // handler the thing is looked up again through `row`, which a watched copy keeps on its
     // object: the handler may have deleted it or rows before it.
-    bool RaiseApproach(const ThingKindType& kind, const int32_t& row, const CrossingType& c, bool zone) const {
+    bool RaiseApproach(const ThingKindType& kind, const int32_t& row, const CrossingType& c, bool zone) {
         ThingType t;
         if (c.Near) {
             if (!kind.Read(row, true, t) || !Raise(*kind.Events, kind.Events->Near, t.TypeRow, row)) return Live();
@@ -170,8 +234,11 @@ class ProximityWalk {
         return rows;
     }
 
+    uint32_t RaisedCount() const { return raised_; }
+
   private:
     uint32_t generation_;
+    uint32_t raised_ = 0;
     std::vector<int32_t> rows_, objectRows_;
     ObjectRowWatch objectWatch_{objectRows_};
 };
@@ -182,22 +249,46 @@ void PlayerNearEvents(const Vector3Type& previous, const Vector3Type& motion, bo
     const Vector3Type next = VectorAdd(previous, motion);
     const CellSquareType window = CellSquare(GetCellX(previous.x, previous.z), GetCellY(previous.x, previous.z),
                                              SystemSettings.MAPSEEDIST);
+    const std::array<KindReachType, 3> reaches = KindReaches();
+    const CellReachType reach(previous, next);
     ProximityWalk walk;
     for (int32_t column = window.FirstColumn; column <= window.LastColumn; ++column)
         for (int32_t cellRow = window.FirstRow; cellRow <= window.LastRow; ++cellRow) {
             const int32_t cell = CellIndex(column, cellRow);
-            for (const ThingKindType& kind : ThingKinds) {
+            for (size_t k = 0; k < std::size(ThingKinds); ++k) {
+                const ThingKindType& kind = ThingKinds[k];
                 if (kind.Cell(cell).Empty()) continue;
+                // Beyond the reach of the bounded radii only objects of scaled types can react.
+                const bool onlyScaled = !reach.Within(column, cellRow, reaches[k].Radius);
+                if (onlyScaled && !reaches[k].Scaled) continue;
                 ThingType t;
+                auto tested = [&](int32_t row) {
+                    return (!onlyScaled || ScaledObject(row)) && kind.Read(row, true, t);
+                };
                 // First every thing of the kind that the player approached...
-                for (const int32_t& row : walk.Snapshot(kind, cell))
-                    if (kind.Read(row, true, t) && !walk.RaiseApproach(kind, row, Crossing(t, previous, next), zone))
-                        return;
-                // ...then, over the list as the handlers left it, those the player left.
-                for (int32_t row : walk.Snapshot(kind, cell))
-                    if (kind.Read(row, true, t) && Crossing(t, previous, next).Far &&
+                const std::vector<int32_t>& rows = walk.Snapshot(kind, cell);
+                const uint32_t raisedBefore = walk.RaisedCount();
+                size_t firstLeft = rows.size();
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    if (!tested(rows[i])) continue;
+                    const CrossingType c = Crossing(t, previous, next);
+                    if (c.Far) firstLeft = std::min(firstLeft, i);
+                    if (!walk.RaiseApproach(kind, rows[i], c, zone)) return;
+                }
+                // ...then, over the list as the handlers left it, those the player left. When no
+                // handler ran, the list and the things are as they were: the walk starts at the
+                // first thing that was found left.
+                size_t from = 0;
+                if (walk.RaisedCount() == raisedBefore)
+                    from = firstLeft;
+                else
+                    walk.Snapshot(kind, cell);
+                for (size_t i = from; i < rows.size(); ++i) {
+                    const int32_t row = rows[i];
+                    if (tested(row) && Crossing(t, previous, next).Far &&
                         !walk.Raise(*kind.Events, kind.Events->Far, t.TypeRow, row))
                         return;
+                }
             }
         }
 }

@@ -204,6 +204,24 @@ TEST_F(ProximityTest, OnlyTheCellsWithinTheSeeingDistanceTakePart) {
                                                    {OwnerCharacter, "EVENT_NEARH", near}}));
 }
 
+// Small radii leave the far cells out of the walk, but not an object whose radii grow with
+// its scale, nor a type whose radius reaches that far.
+TEST_F(ProximityTest, FarCellsStillReachScaledAndWideThings) {
+    Radii(Wall, 2, 0);
+    Radii(Lamp, 3, 0);
+    GroundObjectList[size_t(Lamp)].DistScaleMode = 1;
+    GroundItemList[size_t(Apple)].EventNearDist = 26;
+    const int32_t lamp = PlaceAt(Lamp, Vector3(-27, 0, 1));  // 28 from the player's new place
+    Object(lamp).Scale = 10;
+    PlaceAt(Wall, Vector3(-27.5f, 0, 1));
+    const int32_t apple = PlaceItemAt(Apple, Vector3(-24, 0, 1));  // 25 away
+    Move(Vector3(6, 0, 1), Vector3(1, 0, 1), /*onGround=*/false);
+    EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerObject, "EVENT_NEAR", lamp},
+                                                   {OwnerObject, "EVENT_NEARH", lamp},
+                                                   {OwnerItem, "EVENT_NEAR", apple},
+                                                   {OwnerItem, "EVENT_NEARH", apple}}));
+}
+
 // A handler that deletes an object earlier in the cell renumbers the rows after it: the walk
 // still reaches the next object, under its new row, and never the deleted one.
 TEST_F(ProximityTest, HandlerDeletingAnObjectMidWalkKeepsTheWalkOnItsObjects) {
