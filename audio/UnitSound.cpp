@@ -202,6 +202,13 @@ SoundCallObserver CallObserver = nullptr;
 int32_t AttenuatedVolume(float attenuation) {
     return 100 - std::clamp(RoundHalfEven(double(attenuation)), 0, 100);
 }
+// Pan of a positional sound from its horizontal direction in the listener's axes: an eighth
+// of full pan at most, so a source to one side still reaches both ears. The start and the
+// re-level of a placed sound pan alike, or a looping emitter would jump when it is re-levelled.
+int32_t PlacedPan(float x, float z) {
+    if (x == 0.0f && z == 0.0f) return 0;
+    return std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 8.0), -100, 100);
+}
 }  // namespace
 
 void SetSoundCallObserver(SoundCallObserver observer) { CallObserver = observer; }
@@ -294,23 +301,25 @@ void TSound::StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t vo
 void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop, int32_t position) {
     TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, x, y, z, attenuation, loop);
-    const int32_t volume = AttenuatedVolume(attenuation);
-    int32_t pan = 0;
-    if (x != 0.0f || z != 0.0f)
-        pan =
-            std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 8.0), -100, 100);
-    StartBankSound(bank, sound, pan, volume, /*rewind=*/true, loop, /*force=*/false, position);
+    StartBankSound(bank, sound, PlacedPan(x, z), AttenuatedVolume(attenuation), /*rewind=*/true, loop,
+                   /*force=*/false, position);
+}
+
+Vector3Type ListenerDirection(const Vector3Type& source, const Vector3Type& eye, const Vector3Type& forward,
+                              const Vector3Type& up) {
+    Vector3Type v = VectorSubtract(source, eye);
+    v.y = 0;
+    v = VectorNormalize(v);
+    MatrixType look = MatrixIdentity(), toListener = MatrixIdentity();
+    MatrixLookAt(Vector3(0, 0, 0), forward, up, look);
+    MatrixInvertAffine(look, toListener);
+    return VectorTransformCoord(v, toListener);
 }
 
 void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop) {
     TellPlacedCall(SoundCallKind::PlayLoopAt, bank, sound, x, y, z, attenuation, loop);
-    const int32_t volume = AttenuatedVolume(attenuation);
-    int32_t pan = 0;
-    if (x != 0.0f)
-        pan =
-            std::clamp(RoundHalfEven(100.0 * x / std::sqrt(double(x) * x + double(z) * z) / 3.0), -100, 100);
-    UpdateBankSound(bank, sound, pan, volume, loop);
+    UpdateBankSound(bank, sound, PlacedPan(x, z), AttenuatedVolume(attenuation), loop);
 }
 
 void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {

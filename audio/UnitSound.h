@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/UnitMath.h"
 #include "platform/PlatformSound.h"
 
 constexpr int32_t AmbientBank = 0;  // "Ambient.snd"
@@ -180,6 +181,12 @@ struct SoundCallType {
 using SoundCallObserver = void (*)(const SoundCallType& call);
 void SetSoundCallObserver(SoundCallObserver observer);  // nullptr: none
 void NotifySoundCallObserver(const SoundCallType& call);
+
+// Where a source lies for the placed plays: its horizontal direction from the listener at
+// `eye`, normalised, in the listener's own axes (x to its right, z ahead), as the listener
+// looks along `forward` with `up` above.
+Vector3Type ListenerDirection(const Vector3Type& source, const Vector3Type& eye, const Vector3Type& forward,
+                              const Vector3Type& up);
 
 // Shuts the sound down and puts every field back to its start value (tests); no observer.
 void ResetSound();

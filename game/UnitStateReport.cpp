@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -168,6 +169,11 @@ std::string StateReportText(int32_t frames) {
     for (size_t i = 0; i < MapAnimalList.size(); ++i)
         t += "animal " + std::to_string(i) + " type " + std::to_string(MapAnimalList[i].Animal) + " position " +
              Vec(MapAnimalList[i].Pose.Position) + " action " + std::to_string(MapAnimalList[i].Pose.Action) + "\n";
+    // Each ambient definition's name, whether it plays and its level (0 full, 1 silent).
+    t += "ambient underwater " + std::to_string(int(UnderwaterSoundPlaying));
+    for (const GroundSoundItemType& s : GroundSoundList)
+        t += " " + Quoted(s.Name) + " " + std::to_string(int(s.Playing)) + " " + Number(s.Attenuation);
+    t += "\n";
     int32_t events = 0;
     for (const std::string& line : Report.Lines) {
         t += line + "\n";

@@ -3,11 +3,9 @@
 // when the real unit lands; nothing may depend on what a placeholder does beyond that.
 // The state they work on is defined by the units that own it.
 #include "base/UnitGlobal.h"
-#include "game/UnitAmbient.h"
 #include "game/UnitConversation.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer_local.h"
-#include "game/UnitProximity.h"
 #include "game/UnitVehicle.h"
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.
@@ -15,11 +13,3 @@ bool DriveVehicles(float&) { return false; }
 
 // Placeholder: the conversation stands still.
 void UpdateConversation() {}
-
-// Placeholders: no proximity event is raised.
-void PlayerNearEvents(const Vector3Type&, const Vector3Type&, bool) {}
-void CharacterNearEvents(int32_t, const Vector3Type&, const Vector3Type&, bool) {}
-void ZoneEvents(const Vector3Type&) {}
-
-// Placeholder: no ambient sound plays.
-void UpdateAmbientSounds() {}

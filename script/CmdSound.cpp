@@ -45,18 +45,6 @@ bool PlacedSoundFactor(float d, float nearDistance, float farDistance, float& fa
     return true;
 }
 
-// Where the owner lies seen from the camera, in the camera's own axes (x to its right, z
-// ahead), on the horizontal plane: the sound object turns its x into the pan.
-Vector3Type ListenerDirection(const ScriptRun& run) {
-    Vector3Type v = VectorSubtract(run.OwnerPosition, run.CameraPosition);
-    v.y = 0;
-    v = VectorNormalize(v);
-    MatrixType look = MatrixIdentity(), toListener = MatrixIdentity();
-    MatrixLookAt(Vector3(0, 0, 0), run.CameraDirection, run.CameraUp, look);
-    MatrixInvertAffine(look, toListener);
-    return VectorTransformCoord(v, toListener);
-}
-
 // SOUND_3D, name, (no effect), near, far: played once at the volume and pan of the moment,
 // not followed afterwards.
 void CmdSound3D(ScriptRun& run) {
@@ -67,7 +55,8 @@ void CmdSound3D(ScriptRun& run) {
     const float d = VectorLength(VectorSubtract(run.OwnerPosition, run.CameraPosition));
     float factor = 0;
     if (!PlacedSoundFactor(d, ArgNumber(run, 3), ArgNumber(run, 4), factor)) return;
-    const Vector3Type v = ListenerDirection(run);
+    const Vector3Type v =
+        ListenerDirection(run.OwnerPosition, run.CameraPosition, run.CameraDirection, run.CameraUp);
     Sound.PlayBankSoundAt(FXBank, s, v.x, v.y, v.z, /*attenuation=*/factor * 100, /*loop=*/false,
                           /*position=*/0);
 }

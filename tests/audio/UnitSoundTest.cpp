@@ -287,7 +287,7 @@ struct AtCase {
     const char* what;
     float x, z, attenuation;
     int32_t volume;  // device volume, -10000 and stopped when silent
-    int32_t panAt, panLoop;
+    int32_t pan;  // the start's and the re-level's alike
 };
 
 void PrintTo(const AtCase& c, std::ostream* os) { *os << c.what; }
@@ -302,26 +302,27 @@ TEST_P(SoundAt, AttenuationAndDirectionBecomeVolumeAndPan) {
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     EXPECT_EQ(SoundGetVolume(v), c.volume);
     EXPECT_EQ(SoundIsPlaying(v), c.volume > -10000);
-    EXPECT_EQ(SoundGetPan(v), c.panAt * 100);
+    EXPECT_EQ(SoundGetPan(v), c.pan * 100);
     // The loop variant on a playing sound.
     Sound.PlayBankSound(AmbientBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
                         /*force=*/true, /*position=*/0);
     Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/1, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true);
     EXPECT_EQ(SoundGetVolume(VoiceOf(AmbientBank, 1, 0)), c.volume);
-    EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.panLoop * 100);
+    EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.pan * 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
-                         ::testing::Values(AtCase{"straight ahead", 0, 10, 0, 0, 0, 0},
-                                           AtCase{"on the spot", 0, 0, 0, 0, 0, 0},
-                                           AtCase{"right, 12.5 rounds to even", 10, 0, 0, 0, 12, 33},
-                                           AtCase{"left", -10, 0, 0, 0, -12, -33},
-                                           AtCase{"attenuation 50 is volume 50", 0, 1, 50, -5000, 0, 0},
-                                           AtCase{"attenuation 100 is silent", 5, 5, 100, -10000, 9, 24},
-                                           AtCase{"attenuation 25 is volume 75", 1, 0, 25, -2500, 12, 33},
-                                           AtCase{"attenuation 12.5 rounds to even", 0, 1, 12.5f, -1200, 0, 0},
-                                           AtCase{"beyond 100 stays silent", 0, 1, 400, -10000, 0, 0},
-                                           AtCase{"below 0 is full volume", 0, 1, -30, 0, 0, 0}));
+                         ::testing::Values(AtCase{"straight ahead", 0, 10, 0, 0, 0},
+                                           AtCase{"on the spot", 0, 0, 0, 0, 0},
+                                           AtCase{"right, 12.5 rounds to even", 10, 0, 0, 0, 12},
+                                           AtCase{"left", -10, 0, 0, 0, -12},
+                                           AtCase{"attenuation 50 is volume 50", 0, 1, 50, -5000, 0},
+                                           AtCase{"attenuation 100 is silent", 5, 5, 100, -10000, 9},
+                                           AtCase{"attenuation 25 is volume 75", 1, 0, 25, -2500, 12},
+                                           AtCase{"ahead and right, 7.5 rounds to even", 3, 4, 0, 0, 8},
+                                           AtCase{"attenuation 12.5 rounds to even", 0, 1, 12.5f, -1200, 0},
+                                           AtCase{"beyond 100 stays silent", 0, 1, 400, -10000, 0},
+                                           AtCase{"below 0 is full volume", 0, 1, -30, 0, 0}));
 
 // The ambient emitters' loop: start once, then re-level every frame.
 TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {

@@ -48,13 +48,19 @@ TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
     InventoryShown = false;
     RecordStateReportFrame(2);
     PlayerPosition = Vector3(1, 2, 3);
+    GroundSoundList.resize(2);
+    GroundSoundList[0].Name = "Wind";
+    GroundSoundList[0].Playing = 1;
+    GroundSoundList[0].Attenuation = 0.25f;
+    GroundSoundList[1].Name = "Bell";
     const std::string text = StateReportText(2);
     for (const char* line :
          {"frames 2\n", "player 0 Hero\n", "position 1.000 2.000 3.000\n", "action 8 RunF\n",
           "event 0 global EVENT_NEW type -1 owner -1\n", "change 1 action 0 Stand -> 8 RunF\n",
           "change 1 inventory open\n", "event 2 global EVENT_HIGHGROUND type -1 owner -1\n",
           "change 2 inventory closed\n", "events 2\n", "global SCORE number 12.500\n",
-          "global NAME text \"Jan \\\"Kos\\\"\"\n", "panels inventory 0 exchange 0"})
+          "global NAME text \"Jan \\\"Kos\\\"\"\n", "panels inventory 0 exchange 0",
+          "ambient underwater 0 \"Wind\" 1 0.250 \"Bell\" 0 1.000\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // The order is the run's.
     EXPECT_LT(text.find("change 1 inventory open"), text.find("event 2 global EVENT_HIGHGROUND"));
