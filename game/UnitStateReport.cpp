@@ -10,6 +10,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitModel.h"
 #include "script/UnitEvents.h"
+#include "script/UnitVoices.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct ReportState {
     std::vector<std::string> Lines;  // changes and events, in the order they happened
     uint8_t LastAction = 0;
     bool LastPanels[5] = {};
+    TalkDataType LastTalk;  // the conversation as the last frame left it (partner, mode, voice state)
 };
 ReportState Report;
 
@@ -89,6 +91,18 @@ void CurrentPanels(bool panels[5]) {
 }
 const char* const PanelNames[5] = {"inventory", "exchange", "statistics", "quests", "gps"};
 
+// The conversation's partner, what it shows and its voice state, with the text on screen:
+// the said line or the question, less its dialogue number.
+std::string TalkFacts() {
+    const TalkDataType& t = TalkState;
+    std::string_view shown;
+    if (t.Partner >= 0 && t.Mode == 1 && !t.Options.empty()) shown = SpokenText(t.Options[0].Text);
+    if (t.Partner >= 0 && t.Mode == 2) shown = SpokenText(t.Question.Text);
+    return "talk " + std::to_string(t.Partner) + " mode " + std::to_string(t.Mode) + " voice " +
+           std::to_string(t.VoiceState) + " options " + std::to_string(t.Partner >= 0 ? t.Options.size() : 0) + " " +
+           Quoted(std::string(shown));
+}
+
 }  // namespace
 
 void StartStateReport() {
@@ -96,6 +110,7 @@ void StartStateReport() {
     Report.Recording = true;
     Report.LastAction = PlayerAction;
     CurrentPanels(Report.LastPanels);
+    Report.LastTalk = TalkState;
     SetEventObserver(RecordEvent);
 }
 
@@ -116,6 +131,11 @@ void RecordStateReportFrame(int32_t frame) {
                                    (panels[k] ? " open" : " closed"));
             Report.LastPanels[k] = panels[k];
         }
+    const TalkDataType& last = Report.LastTalk;
+    if (TalkState.Partner != last.Partner || TalkState.Mode != last.Mode || TalkState.VoiceState != last.VoiceState ||
+        TalkState.Line != last.Line)
+        Report.Lines.push_back("change " + std::to_string(frame) + " " + TalkFacts());
+    Report.LastTalk = TalkState;
 }
 
 std::string StateReportText(int32_t frames) {
@@ -148,6 +168,7 @@ std::string StateReportText(int32_t frames) {
     Camera.GetCameraPosition(e.x, e.y, e.z);
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
+    t += TalkFacts() + "\n";
     int32_t events = 0;
     for (const std::string& line : Report.Lines) {
         t += line + "\n";

@@ -5,7 +5,6 @@
 #include "base/UnitGlobal.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitAnimals.h"
-#include "game/UnitConversation.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitProximity.h"
@@ -25,9 +24,6 @@ bool DriveVehicles(float&) { return false; }
 
 // Placeholder: nothing is targeted or used.
 void UpdatePlayerTargets() {}
-
-// Placeholder: the conversation stands still.
-void UpdateConversation() {}
 
 // Placeholders: no proximity event is raised.
 void PlayerNearEvents(const Vector3Type&, const Vector3Type&, bool) {}
