@@ -151,12 +151,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
     // schedule and a procedure; their handlers (the walls' and carts' eight once per type),
-    // the F1, F7 to F10, C, X, U, K, L, B, H, End, Page Up, Page Down,
+    // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 18}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 19}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
