@@ -214,11 +214,13 @@ void TellSoundCall(SoundCallKind kind) {
     call.Kind = kind;
     NotifySoundCallObserver(call);
 }
-void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {
+void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop,
+                  bool force, int32_t position) {
     if (!CallObserver) return;
     SoundCallType call;
     call.Kind = kind;
     call.Bank = bank, call.Sound = sound, call.Pan = pan, call.Volume = volume, call.Loop = loop;
+    call.Force = force, call.Position = position;
     NotifySoundCallObserver(call);
 }
 void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
@@ -248,7 +250,7 @@ void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int
 
 void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
                            bool force, int32_t position) {
-    TellBankCall(SoundCallKind::PlayBank, bank, sound, pan, volume, loop);
+    TellBankCall(SoundCallKind::PlayBank, bank, sound, pan, volume, loop, force, position);
     StartBankSound(bank, sound, pan, volume, rewind, loop, force, position);
 }
 
@@ -355,6 +357,15 @@ bool TSound::IsBankSoundPlaying(int32_t bank, int32_t sound) const {
 int32_t TSound::GetSoundFormatWord(int32_t bank, int32_t sound) const {
     if (!HasSound(bank, sound)) return 0;
     return SoundGetFormat(BankSounds[bank][sound].Voices[0]).ExtraSize;
+}
+
+int32_t TSound::GetSoundPositionAt(int32_t bank, int32_t sound, float fraction) const {
+    if (!HasSound(bank, sound)) return 0;
+    const int32_t voice = BankSounds[bank][sound].Voices[0];
+    const int32_t block = std::max<int32_t>(SoundGetFormat(voice).BlockAlign, 1);
+    const int32_t blocks = SoundGetLength(voice) / block;
+    const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
+    return RoundHalfEven(double(blocks) * f) * block;
 }
 
 void TSound::StopAllSounds() {

@@ -70,6 +70,9 @@ class TSound {
     void StopBankSound(int32_t bank, int32_t sound);
     bool IsBankSoundPlaying(int32_t bank, int32_t sound) const;
     int32_t GetSoundFormatWord(int32_t bank, int32_t sound) const;
+    // The byte position at a fraction (0..1) of a sound's sample data, on the nearest whole
+    // block of its format: where a start part way through begins. 0 for a missing sound.
+    int32_t GetSoundPositionAt(int32_t bank, int32_t sound, float fraction) const;
     void StopAllSounds();
     void SetBankVolume(int32_t bank, int32_t volume, bool relevel);
     void SetMasterVolume(int32_t volume);
@@ -140,7 +143,7 @@ extern TSound Sound;
 // check what the game asked to hear, stop, level or start, in order; a call that another
 // makes inside is not told again.
 enum class SoundCallKind : uint8_t {
-    PlayBank,      // Bank, Sound, Pan, Volume, Loop
+    PlayBank,      // Bank, Sound, Pan, Volume, Loop, Force, Position
     PlayBankAt,    // Bank, Sound, X, Y, Z, Attenuation, Loop
     PlayLoopAt,    // Bank, Sound, X, Y, Z, Attenuation, Loop
     StopBank,      // Bank, Sound
@@ -165,6 +168,8 @@ struct SoundCallType {
     int32_t Pan = 0;
     int32_t Volume = 100;
     bool Loop = false;
+    bool Force = false;    // PlayBank: started even over a fresh start of the same sound
+    int32_t Position = 0;  // PlayBank: the byte position a rewound start begins at
     bool Relevel = false;
     float X = 0, Y = 0, Z = 0, Attenuation = 0;
     bool IsPlay() const {

@@ -18,7 +18,7 @@ void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize,
 // does not use keep their start values. Nothing is built while no observer listens.
 void TellSoundCall(SoundCallKind kind);
 void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan = 0, int32_t volume = 100,
-                  bool loop = false);
+                  bool loop = false, bool force = false, int32_t position = 0);
 void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                     bool loop);
 void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank = -1, bool relevel = false);

@@ -15,6 +15,7 @@
 #include "game/UnitTargets.h"
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGuide.h"
@@ -116,6 +117,18 @@ bool CursorHeldByInterface() {
            QuestPanelShown;
 }
 
+const CharacterBowItemType* BowEntryOf(const CharacterItemType& c) {
+    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)] : nullptr;
+}
+
+void AdvanceGunModel(CharacterItemType& c, int32_t model) {
+    Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
+    Mesh.SetAnimationTime(model, c.BowAnimationTime);
+    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
+                          /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
+    c.BowAnimationTime = Mesh.GetAnimationTime(model);
+}
+
 void ClearItemInHand() {
     InventoryMode = 0;
     InventoryShownItem = -1;
@@ -154,7 +167,7 @@ void RunPlayerCharacter(PlayerFrameType& f) {
         SelectAction(f);
         AnimatePlayer(f);
         RunCollisionStep(f);
-        UpdatePlayerShots();
+        UpdatePlayerShots(f);
         const float dx = PlayerPosition.x - PlayerPose.PreviousPosition.x;
         const float dz = PlayerPosition.z - PlayerPose.PreviousPosition.z;
         f.WalkDistance = std::sqrt(dx * dx + dz * dz);

@@ -15,6 +15,7 @@
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitAnimals.h"
+#include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
@@ -81,9 +82,6 @@ const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
     return c.Sword >= 0 && c.Sword < int32_t(CharacterSwordList.size()) ? &CharacterSwordList[size_t(c.Sword)]
                                                                          : nullptr;
 }
-const CharacterBowItemType* BowOf(const CharacterItemType& c) {
-    return c.Bow >= 0 && c.Bow < int32_t(CharacterBowList.size()) ? &CharacterBowList[size_t(c.Bow)] : nullptr;
-}
 
 // ---- Weapon keys ----------------------------------------------------------------------------
 
@@ -111,7 +109,7 @@ bool DrawRangedWeapon(CharacterItemType& c) {
     if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || FishingActive ||
         ActionBetween(PlayerAction, ActionJump, LastJumpLandAction))
         return false;
-    const CharacterBowItemType* bow = BowOf(c);
+    const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow) return false;
     ReleaseKey(KeyTwo);
     ReleaseKey(s.KEYWEAPONUSE);
@@ -509,7 +507,7 @@ namespace {
 // The heavy rifle's own model winds down while the fire button is up, then rests on its
 // idle animation.
 void WindDownHeavyRifle(CharacterItemType& c) {
-    const CharacterBowItemType* bow = BowOf(c);
+    const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow || bow->MeshRows.empty()) return;
     const int32_t model = bow->MeshRows[0];
     const int32_t windDown = bow->FireOutAnimation, idle = bow->FireInAnimation;
@@ -521,11 +519,7 @@ void WindDownHeavyRifle(CharacterItemType& c) {
         c.BowAnimation = windDown;
         c.BowAnimationTime = 0;
     }
-    Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
-    Mesh.SetAnimationTime(model, c.BowAnimationTime);
-    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
-                          /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
-    c.BowAnimationTime = Mesh.GetAnimationTime(model);
+    AdvanceGunModel(c, model);
     if (std::fabs(c.BowAnimationTime - Mesh.GetAnimationLength(model, windDown)) < 0.01f) {
         c.BowAnimation = idle;
         c.BowAnimationTime = 0;
@@ -572,19 +566,11 @@ void CastRod() {
     FishingWords.ReelSoundLevel = 0;
 }
 
-// The level of detail the player is drawn at: the first whose distance reaches 1 (the
-// player is always at distance 1), else the last; whether its frames are baked.
+// The level of detail the player is drawn at: that of distance 1 (the player is always
+// there); whether its frames are baked.
 bool PlayerFramesBaked(const CharacterItemType& c) {
     if (c.LegsMesh < 0 || c.LegsMesh >= int32_t(CharacterMeshLegsList.size())) return false;
-    const CharacterMeshItemType& entry = CharacterMeshLegsList[size_t(c.LegsMesh)];
-    if (entry.LodDistances.empty()) return false;
-    size_t lod = entry.LodDistances.size() - 1;
-    for (size_t i = 0; i < entry.LodDistances.size(); ++i)
-        if (entry.LodDistances[i] >= 1.0f) {
-            lod = i;
-            break;
-        }
-    return lod < entry.Precomputed.size() && entry.Precomputed[lod] != 0;
+    return LegsFramesBaked(CharacterMeshLegsList[size_t(c.LegsMesh)], /*distance=*/1.0f);
 }
 
 void Animate(const CharacterItemType& c, float& oldTime) {
@@ -600,14 +586,7 @@ void Animate(const CharacterItemType& c, float& oldTime) {
     PlayerPosition.y = height;  // root motion never changes the height
 }
 
-int32_t FootstepSound(const CharacterItemType& c) {
-    if (c.StandObject >= 0 && c.StandObject < int32_t(MapObjectList.size())) {
-        const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
-        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
-            return GroundObjectList[size_t(type)].SoundStep;
-    }
-    return FixedSounds.StepGrass;
-}
+int32_t FootstepSound(const CharacterItemType& c) { return StandingSound(c, FixedSounds.StepGrass); }
 
 // An idle variant by a draw below 100: a fifth each of the three variants the rig has,
 // else the base stand; always a restart.

@@ -27,6 +27,10 @@ bool KeyHeld(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
 bool ConversationRunning();
 bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look
+const CharacterBowItemType* BowEntryOf(const CharacterItemType& c);  // its CharacterBowList row, nullptr none
+// The gun's own model (the bow entry's first model) takes BowAnimation at BowAnimationTime,
+// with no restart, and advances by TimeScale; BowAnimationTime takes its new time.
+void AdvanceGunModel(CharacterItemType& c, int32_t model);
 void FollowWithCamera(const PlayerFrameType& f);  // UpdateCamera and the ambient sounds
 
 // Panels and menus (UnitPlayer_Panels.cpp), in frame order.
@@ -46,8 +50,8 @@ void SelectAction(PlayerFrameType& f);   // jump, swim down, the arrows, the end
 void AnimatePlayer(PlayerFrameType& f);  // fire-up, the rod cast, facing, animation and its follow-ups
 
 // Shots and melee (UnitPlayer_Shots.cpp): the fire button with a weapon drawn, after the
-// collision step.
-void UpdatePlayerShots();
+// collision step; the aim reads the camera as the frame began.
+void UpdatePlayerShots(const PlayerFrameType& f);
 
 // Movement (UnitPlayer_Move.cpp), in frame order.
 void RunCollisionStep(PlayerFrameType& f);

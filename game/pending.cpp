@@ -14,10 +14,6 @@
 // Placeholders: nothing moves.
 void UpdateObjects() {}
 void UpdateAnimals() {}
-void UpdateCharacters() {}
-
-// Placeholder: no weapon fires.
-void UpdatePlayerShots() {}
 
 // Placeholder: no vehicle carries the player; the on-foot ground steps run.
 bool DriveVehicles(float&) { return false; }

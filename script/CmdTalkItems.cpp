@@ -51,13 +51,11 @@ void PutIn(std::vector<InventoryItemType>& inventory, int32_t itemType, std::str
     inventory[size_t(r)].Count += n;
 }
 
-// The player's inventory panel points at rows that still exist: its scroll position and
-// selected slot go back to the last row (-1 when the inventory is empty).
+// The player's inventory panel points at rows that still exist, by the one panel clamp
+// that every shortening of the inventory uses.
 void LimitPlayerInventoryPanel() {
     const std::vector<InventoryItemType>* inventory = PlayerInventory();
-    const int32_t last = inventory ? static_cast<int32_t>(inventory->size()) - 1 : -1;
-    if (InventoryScroll >= last) InventoryScroll = last;
-    if (InventorySelected >= last) InventorySelected = last;
+    ClampInventoryPanel(inventory ? static_cast<int32_t>(inventory->size()) : 0);
 }
 
 void ItemMessage(int32_t itemType, std::string_view tail) {

@@ -179,11 +179,17 @@ Vector3Type InstancePosition(int32_t instance) {
     return IsPlayerInstance(instance) ? PlayerPosition : MapCharacterList[size_t(instance)].Pose.Position;
 }
 
+ShotObserver TracedShotObserver = nullptr;
+
 }  // namespace
+
+void SetShotObserver(ShotObserver observer) { TracedShotObserver = observer; }
 
 void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t shooterKind, float damage,
                int32_t shooterIndex, int32_t clipSlot, uint8_t& hitKind, int32_t& hitIndex,
                Vector3Type& hitPoint, bool noDamage) {
+    if (TracedShotObserver)
+        TracedShotObserver({start, direction, shooterKind, damage, shooterIndex, clipSlot, noDamage});
     hitKind = ShotHitNothing;
     hitIndex = -1;
     hitPoint = start;

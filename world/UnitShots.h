@@ -28,6 +28,18 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
                int32_t shooterIndex, int32_t clipSlot, uint8_t& hitKind, int32_t& hitIndex,
                Vector3Type& hitPoint, bool noDamage);
 
+// Every TraceShot call as an observer sees it: told first, with its arguments, whatever the
+// shot then hits, so tests can check which shots were traced and from where.
+struct TracedShotType {
+    Vector3Type Start, Direction;
+    uint8_t ShooterKind = 0;
+    float Damage = 0;
+    int32_t ShooterIndex = -1, ClipSlot = -1;
+    bool NoDamage = false;
+};
+using ShotObserver = void (*)(const TracedShotType& shot);
+void SetShotObserver(ShotObserver observer);  // nullptr: none
+
 // Blasts from a map object owner (owner kind 3); BlastPushMapObjects also from a character
 // (owner kind 1). Full effect within innerRadius, falling to none at outerRadius.
 void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float innerRadius,

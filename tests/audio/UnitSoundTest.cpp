@@ -1,6 +1,7 @@
 // The sound object in the device-less mode: banks and voices, the wave channel, music.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -223,6 +224,25 @@ TEST_F(SoundTest, VolumeCurveOfPlayBankSound) {
     Sound.PlayBankSound(FXBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
                         /*force=*/true, /*position=*/0);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 1));
+}
+
+// A start part way through lands on a whole block of the sound's own format, at the
+// fraction of its sample data; the format's extra-bytes word plays no part.
+TEST_F(SoundTest, APositionPartWayThroughLandsOnAWholeBlock) {
+    LoadBank(FXBank, {{"STEREO", BuildWaveImage(2, 22050, 16, ConstantSamples(1000, 2, 9), /*extraSize=*/22)},
+                      {"BYTES", BuildWaveImage(1, 22050, 8, ConstantSamples(301, 1, 9))}});
+    const struct {
+        int32_t Sound;
+        float Fraction;
+        int32_t Want;
+    } cases[] = {
+        {0, 0, 0},       {0, 1, 4000},  {0, 0.5f, 2000}, {0, 7.0f / 12, 2332}, {0, 0.0014f, 4},
+        {0, 2, 4000},    {0, -1, 0},    {0, std::nanf(""), 0},
+        {1, 0.5f, 150},  // 150.5 blocks of one byte: halves to even
+        {1, 1, 301},     {2, 0.5f, 0},  // no such sound
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sound.GetSoundPositionAt(FXBank, c.Sound, c.Fraction), c.Want) << c.Sound << " at " << c.Fraction;
 }
 
 TEST_F(SoundTest, FreshStartIsNotRepeatedWithoutForce) {

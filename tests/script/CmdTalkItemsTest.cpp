@@ -126,17 +126,20 @@ TEST_F(TalkItemsTest, WithoutPickUpMessagesNothingIsSaid) {
     ExpectRows(Named(CharacterList[size_t(PlayerCharacter)].Inventory), {{"Apple", 5}});
 }
 
-// The player's panel keeps pointing at rows that exist.
+// The player's panel keeps pointing at rows that exist, as every shortening of the
+// inventory holds it: the scroll on the start of a five-slot row (never -1), the selection
+// cleared past the last item.
 TEST_F(TalkItemsTest, GivingLimitsThePlayersPanel) {
     const struct {
         Rows Player;
         int32_t Scroll, Selected;
         int32_t ScrollAfter, SelectedAfter;
     } cases[] = {
-        {{{"Apple", 5}}, 0, 0, -1, -1},                  // the only row goes
-        {{{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, 1},
+        {{{"Apple", 5}}, 0, 0, 0, -1},  // the only row goes
+        {{{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
         {{{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 0, 0, 0},
-        {{{"Pear", 1}}, 5, 3, 0, 0},  // nothing given, still limited
+        {{{"Pear", 1}}, 5, 3, 0, -1},  // nothing given, still limited
+        {Rows(7, {"Pear", 1}), 7, 6, 5, 6},  // scrolled onto the second five-slot row: it stays there
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Scroll << " " << c.Selected);
