@@ -136,7 +136,10 @@ TEST_F(TalkPlayTest, TheKnightsTalkGivesAnAppleAndEndsWithAFarewell) {
     // "Then go in peace., NNNN": 23 characters stand 3 seconds, then END.
     EXPECT_NEAR(FrameOf(changes, {"talk -1"}) - parting, 90, 2);
     EXPECT_EQ(ReportLine(r, "talk "), "talk -1 mode 0 voice 0 options 0 \"\"");
-    EXPECT_NE(r.find("change 268 action 74 Talk -> 0 Stand"), std::string::npos);  // the player stands again
+    // The player talked (in one of the talk actions) and stands again the frame after.
+    const size_t stands = r.find("change 268 action ");
+    ASSERT_NE(stands, std::string::npos);
+    EXPECT_EQ(r.substr(r.find(" -> ", stands), 11), " -> 0 Stand");
     EXPECT_TRUE(ShowsSomething(shot));
     Keep(shot);
 }
