@@ -1,7 +1,10 @@
 #include "game/UnitPanelLayout.h"
 
+#include <algorithm>
+
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Script.h"
 
 int32_t PartnerGridLeft() { return ScreenWidth / 2 + PanelGridLeft; }
 
@@ -25,4 +28,18 @@ int32_t StatisticsRowCount(const CharacterItemType& c) {
     n += 1;
     for (int32_t k : c.Skills) n += k > 0;
     return n;
+}
+
+int32_t TalkOptionsTop() { return ScreenHeight - TalkPanelHeight + TalkPanelMargin; }
+
+int32_t TalkOptionRows(int32_t lineCount) { return std::max(1, lineCount); }
+
+int32_t TalkOptionAt(int32_t y) {
+    int64_t top = TalkOptionsTop();  // wide: a lying LineCount cannot wrap the sum
+    for (size_t i = 0; i < TalkState.Options.size(); ++i) {
+        const int64_t bottom = top + int64_t(TalkRowHeight) * TalkOptionRows(TalkState.Options[i].LineCount);
+        if (y >= top && y < bottom) return static_cast<int32_t>(i);
+        top = bottom;
+    }
+    return -1;
 }

@@ -1,7 +1,8 @@
 // Where the player's panels lie on the screen, in pixels: the inventory and exchange
 // grids, their scroll bar and the statistics rows. The renderer draws the panels at these
 // places and the player controller hit-tests clicks against the same numbers, so a click
-// lands on what is drawn. (The quest log keeps its layout with its drawing,
+// lands on what is drawn: the inventory and exchange grids, their scroll bar, the statistics
+// rows and the conversation's answers. (The quest log keeps its layout with its drawing,
 // render/UnitQuestLog.h.)
 #pragma once
 
@@ -29,3 +30,13 @@ bool InScrollBox(int32_t x, int32_t y);
 // three needs, the level, experience, next-level and weight rows that apply, then each
 // page's header and its rows above 0 (attributes, weapon skills, skills).
 int32_t StatisticsRowCount(const CharacterItemType& c);
+
+// The conversation's answers lie in the panel along the screen's bottom (TalkPanelHeight
+// high): the first starts TalkPanelMargin below its top, and each answer takes as many
+// screen rows of TalkRowHeight as its text wraps into (one at least: an empty answer is
+// still drawn on a row of its own).
+constexpr int32_t TalkPanelHeight = 256, TalkPanelMargin = 24, TalkRowHeight = 24;
+int32_t TalkOptionsTop();                    // ScreenHeight - TalkPanelHeight + TalkPanelMargin
+int32_t TalkOptionRows(int32_t lineCount);  // the rows an answer of that LineCount takes
+// The first answer of TalkState.Options whose rows hold screen row y; -1 when none does.
+int32_t TalkOptionAt(int32_t y);

@@ -11,6 +11,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitModel.h"
 #include "script/UnitEvents.h"
+#include "script/UnitVoices.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct ReportState {
     std::vector<std::string> Lines;  // changes and events, in the order they happened
     uint8_t LastAction = 0;
     bool LastPanels[5] = {};
+    TalkDataType LastTalk;  // the conversation as the last frame left it (partner, mode, voice state)
 };
 ReportState Report;
 
@@ -90,6 +92,18 @@ void CurrentPanels(bool panels[5]) {
 }
 const char* const PanelNames[5] = {"inventory", "exchange", "statistics", "quests", "gps"};
 
+// The conversation's partner, what it shows and its voice state, with the text on screen:
+// the said line or the question, less its dialogue number.
+std::string TalkFacts() {
+    const TalkDataType& t = TalkState;
+    std::string_view shown;
+    if (t.Partner >= 0 && t.Mode == 1 && !t.Options.empty()) shown = SpokenText(t.Options[0].Text);
+    if (t.Partner >= 0 && t.Mode == 2) shown = SpokenText(t.Question.Text);
+    return "talk " + std::to_string(t.Partner) + " mode " + std::to_string(t.Mode) + " voice " +
+           std::to_string(t.VoiceState) + " options " + std::to_string(t.Partner >= 0 ? t.Options.size() : 0) + " " +
+           Quoted(std::string(shown));
+}
+
 }  // namespace
 
 void StartStateReport() {
@@ -97,6 +111,7 @@ void StartStateReport() {
     Report.Recording = true;
     Report.LastAction = PlayerAction;
     CurrentPanels(Report.LastPanels);
+    Report.LastTalk = TalkState;
     SetEventObserver(RecordEvent);
 }
 
@@ -117,6 +132,11 @@ void RecordStateReportFrame(int32_t frame) {
                                    (panels[k] ? " open" : " closed"));
             Report.LastPanels[k] = panels[k];
         }
+    const TalkDataType& last = Report.LastTalk;
+    if (TalkState.Partner != last.Partner || TalkState.Mode != last.Mode || TalkState.VoiceState != last.VoiceState ||
+        TalkState.Line != last.Line)
+        Report.Lines.push_back("change " + std::to_string(frame) + " " + TalkFacts());
+    Report.LastTalk = TalkState;
 }
 
 std::string StateReportText(int32_t frames) {
@@ -159,6 +179,7 @@ std::string StateReportText(int32_t frames) {
     Camera.GetCameraPosition(e.x, e.y, e.z);
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
+    t += TalkFacts() + "\n";
     for (size_t i = 0; i < MapCharacterList.size(); ++i) {  // every placed character's pose
         const CharacterInstanceType& m = MapCharacterList[i];
         const bool known = m.Character >= 0 && m.Character < int32_t(CharacterList.size());

@@ -14,8 +14,10 @@
 //   panels inventory 0|1 exchange 0|1 statistics 0|1 quests 0|1 gps 0|1 main-menu 0|1 script-menu 0|1
 //   camera X Y Z direction X Y Z
 //   animal ROW type TYPE position X Y Z action CODE   each placed animal, in row order
+//   talk PARTNER mode M voice V options N "TEXT"   the conversation (-1 none) and its text shown
 //   change FRAME action OLD NAME -> NEW NAME      in frame order
 //   change FRAME PANEL open|closed
+//   change FRAME talk ...                          the conversation moved on (as the talk line)
 //   event FRAME global|character|object|item NAME type ROW owner ROW
 //   events N
 //   global NAME number V / global NAME text "T"

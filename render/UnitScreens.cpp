@@ -8,6 +8,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "game/UnitConversation.h"
 #include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
@@ -85,30 +86,16 @@ void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t c
     WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
 }
 
-// ---- Conversation -----------------------------------------------------------------------------
-
-// A right click on an answer plays its voice, unless that voice is already playing.
-void PlayOptionVoice(const TalkItemType& option) {
-    const CharacterInstanceType* partner =
-        TalkState.Partner >= 0 && TalkState.Partner < int32_t(MapCharacterList.size())
-            ? &MapCharacterList[size_t(TalkState.Partner)]
-            : nullptr;
-    const CharacterItemType* character = partner ? CharacterAt(partner->Character) : nullptr;
-    if (!character) return;
-    const std::string_view number = VoiceNumber(option.Text);
-    if (IsScriptVoicePlaying(character->ScriptName, number)) return;
-    PlayScriptVoice(character->ScriptName, number, /*fallback=*/false);
-}
-
 }  // namespace
 
 void DrawTalkScreen() {
     if (!ConversationRuns()) return;
-    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const int32_t w = ScreenWidth;
     if (TalkState.VoiceState == 1) Mesh.DrawPanel(DialogPanels[0]);
     if (TalkState.VoiceState == 2) Mesh.DrawPanel(DialogPanels[1]);
     const int32_t width = w - 56;  // options are measured at this width too
-    const int32_t bottom = h - DialogPanelHeight + 24;
+    static_assert(DialogPanelHeight == TalkPanelHeight, "the answers lie in the bottom dialogue panel");
+    const int32_t bottom = TalkOptionsTop();
     if (TalkState.Mode == 1) {
         if (!TalkState.Options.empty())
             Text(24, bottom, SpokenText(TalkState.Options[0].Text), 0, Yellow, 1.0f, width, /*styleA=*/1);
@@ -120,18 +107,20 @@ void DrawTalkScreen() {
         return;
     }
     if (TalkState.VoiceState != 2) return;
-    int32_t extra = 0;  // rows taken by earlier options beyond their first
+    // The answer under the cursor is lit; a right click on it plays its voice (a left click
+    // chooses it, in the player controller, by the same rows).
+    const int32_t hovered = TalkOptionAt(MouseY);
+    int64_t y = bottom;
     for (size_t i = 0; i < TalkState.Options.size(); ++i) {
         const TalkItemType& option = TalkState.Options[i];
-        const int32_t lines = std::max(1, option.LineCount);
-        const int32_t y0 = bottom + 24 * (int32_t(i) + extra), y1 = y0 + 24 * lines;
-        const bool hovered = MouseY >= y0 && MouseY < y1;
-        Text(24, y0, SpokenText(option.Text), 0, hovered ? Yellow : White, 1.0f, width, /*styleA=*/1);
-        if (hovered && KeyDownTable[KeyMouseRight]) {
+        const bool lit = int32_t(i) == hovered;
+        Text(24, int32_t(std::min<int64_t>(y, INT32_MAX)), SpokenText(option.Text), 0, lit ? Yellow : White, 1.0f,
+             width, /*styleA=*/1);
+        if (lit && KeyDownTable[KeyMouseRight]) {
             KeyDownTable[KeyMouseRight] = false;
-            PlayOptionVoice(option);
+            PlayAnswerVoice(option);
         }
-        extra += lines - 1;
+        y += int64_t(TalkRowHeight) * TalkOptionRows(option.LineCount);
     }
 }
 

@@ -151,12 +151,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the global script, a
     // schedule and a procedure; their handlers (the walls' and carts' eight once per type),
-    // the F1, F7 to F10, C, X, U, K, L, B, H, End, Page Up, Page Down,
+    // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 18}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 10}, {"handlers", 21},    {"key handlers", 19}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
@@ -195,8 +195,9 @@ TEST_F(ProgramTest, TheSampleHandlersRunAndTheTraceNamesThem) {
 
 // The walk of the README: the mouse turns the player right, F3 opens and closes the
 // inventory, and Up held runs the player up the hill east of the camp, where the ground
-// passes HIGHLIMIT. The state report shows each step with its frame.
+// passes HIGHLIMIT. The state report shows each step with its frame. The guide stays away.
 TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
+    SwitchGuideOff();  // its conversation would hold the player
     const fs::path script = home / "walk.txt", report = home / "state.txt", shot = home / "walk.png";
     std::string text = "# turn right, the inventory open and shut, then up the hill\n";
     for (int frame = 5; frame < 13; ++frame) text += std::to_string(frame) + " cursor 200 120\n";
@@ -316,8 +317,10 @@ TEST_F(ProgramTest, HelpAndBadSwitches) {
 // sample terrain: left of the player in the middle third, the lower quarter of the screen
 // above the opening's film bar is ground (grass and the sandy path: never the bluish clear
 // colour, and much of it green), while the top row below the film bar is not ground. (The
-// right of the lower quarter holds the status panel while the film bars show.)
+// right of the lower quarter holds the status panel while the film bars show.) The guide
+// stays away.
 TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
+    SwitchGuideOff();  // its arrival's smoke would stand before the ground
     for (int frame : {2, 4}) {
         const fs::path shot = home / ("frame" + std::to_string(frame) + ".png");
         ASSERT_EQ(
@@ -353,8 +356,10 @@ TEST_F(ProgramTest, ShowsTheTerrainUnderTheStartCamera) {
 // character has a script, so its status panel and bars stand at the bottom right. The new
 // game's handler has set a pale fog over the distance and the sky, and the film bars, and
 // raised a stone wall. A run with a constant frame time starts its random numbers from a
-// fixed seed, so the wall (facing a random way) stands the same in every run.
+// fixed seed, so the wall (facing a random way) stands the same in every run. The guide
+// stays away (its arrival's smoke would fill the middle of the view).
 TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
+    SwitchGuideOff();
     const fs::path shot = home / "frame.png";
     ASSERT_EQ(
         Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 30 "
@@ -405,20 +410,15 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     ExpectMatchesGoldenImage("core", "SampleWorldFrame30", pixels, width, height);
 }
 
-// With the guide switched on the sample world's guide comes down at the start, lands and asks
-// its question, which the conversation screen shows at the top over its panel.
+// The sample world's guide comes down at the start, lands and asks its question, which the
+// conversation screen shows at the top over its panel while the question's voice plays: the
+// frame it lands in, 92 at this frame time (the voice runs on the sound device's own clock,
+// so later frames may already show the answers).
 TEST_F(ProgramTest, TheGuideComesDownAndAsksItsQuestion) {
-    const fs::path settings = home / "prog" / "Data" / "SystemInfo.dat", shot = home / "guide.png";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes(settings.string(), bytes));
-    std::vector<std::string> lines = DescrambleRecords(bytes);
-    const auto help = std::find(lines.begin(), lines.end(), "HELPENABLED,0");
-    ASSERT_NE(help, lines.end());
-    *help = "HELPENABLED,1";
-    ASSERT_TRUE(WriteFileBytes(settings.string(), ScrambleRecords(lines)));
+    const fs::path shot = home / "guide.png";
     ASSERT_EQ(
-        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 130 "
-            "--screenshot-at-frame 130 '" +
+        Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 92 "
+            "--screenshot-at-frame 92 '" +
             shot.string() + "'"),
         0);
     int width = 0, height = 0;

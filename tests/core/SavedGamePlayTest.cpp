@@ -18,6 +18,11 @@ namespace {
 
 class SavedGameTest : public ProgramTest {
   protected:
+    // The guide stays away: called down at the start, it would hold the player that walks.
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SwitchGuideOff();
+    }
     // The sample's Insert key saves the game as "QUICK", Home loads it.
     int SaveAt(int frame, const std::string& moves, const std::string& switches) {
         const std::string text = moves + std::to_string(frame) + " key down Insert\n" +

@@ -4,9 +4,11 @@
 
 #include "tests/support/GlTestSupport.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -50,6 +52,18 @@ class ProgramTest : public ::testing::Test {
         return std::string(bytes.begin(), bytes.end());
     }
     std::filesystem::path UserFolder() const { return home / "data" / "Quillmoor"; }
+    // Switches the sample's guide off in the program's copy of the settings, for runs about
+    // something else: switched on, it is called down at the start and talks to the player.
+    void SwitchGuideOff() {
+        const std::filesystem::path settings = home / "prog" / "Data" / "SystemInfo.dat";
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(settings.string(), bytes));
+        std::vector<std::string> lines = DescrambleRecords(bytes);
+        const auto help = std::find(lines.begin(), lines.end(), "HELPENABLED,1");
+        ASSERT_NE(help, lines.end());
+        *help = "HELPENABLED,0";
+        ASSERT_TRUE(WriteFileBytes(settings.string(), ScrambleRecords(lines)));
+    }
     // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
     static std::vector<uint32_t> Screenshot(const std::filesystem::path& file, int& width, int& height) {
         int channels = 0;

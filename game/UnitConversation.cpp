@@ -1,0 +1,139 @@
+// The conversation step of the player controller. The lines themselves are run by the
+// conversation executor (script/UnitTalk.h), which leaves in TalkState what is shown and
+// where the partner's script stands; this step moves the voice state on, lets a said line
+// stand for its time, turns a click on an answer into the next stretch of the script and
+// keeps the two speakers facing each other.
+#include "game/UnitConversation.h"
+
+#include <string>
+
+#include "audio/UnitSound.h"
+#include "base/UnitActions.h"
+#include "base/UnitGlobal.h"
+#include "game/UnitMotion.h"
+#include "game/UnitPanelLayout.h"
+#include "game/UnitPlayer_local.h"
+#include "script/UnitTalk.h"
+#include "script/UnitVoices.h"
+
+namespace {
+
+// The partner's character type; nullptr when the partner row or its type is gone.
+const CharacterItemType* PartnerType() {
+    const int32_t partner = TalkState.Partner;
+    if (partner < 0 || partner >= static_cast<int32_t>(MapCharacterList.size())) return nullptr;
+    const int32_t character = MapCharacterList[size_t(partner)].Character;
+    if (character < 0 || character >= static_cast<int32_t>(CharacterList.size())) return nullptr;
+    return &CharacterList[size_t(character)];
+}
+
+// A line's voice needs its four-character dialogue number.
+bool HasVoice(const std::string& text) { return text.size() >= size_t(VoiceNumberLength); }
+
+// The question's voice, after an answer's: a missing one counts as playing until the player
+// skips it, so the answers are not offered before the question could be heard.
+void PlayQuestionVoice() {
+    const CharacterItemType* partner = PartnerType();
+    if (partner && HasVoice(TalkState.Question.Text))
+        PlayScriptVoice(partner->ScriptName, VoiceNumber(TalkState.Question.Text), /*fallback=*/true);
+    TalkState.VoiceState = 1;
+}
+
+void AdvanceVoiceState() {
+    if (TalkState.VoiceState == 1 && !Sound.IsWavePlaying()) TalkState.VoiceState = 2;
+    if (TalkState.VoiceState == 3 && !Sound.IsWavePlaying()) PlayQuestionVoice();
+}
+
+void TakeClick() {
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ReleaseKey(KeyMouseLeft);
+}
+
+// A left click while a question is shown: taken whatever it hits; it chooses an answer only
+// once the question's voice has ended.
+void ChooseAnswer() {
+    TakeClick();
+    if (TalkState.VoiceState != 2) return;
+    const int32_t chosen = TalkOptionAt(MouseY);
+    if (chosen < 0) return;
+    const TalkItemType answer = TalkState.Options[size_t(chosen)];
+    TalkState.Line = answer.NextLine;
+    PlayAnswerVoice(answer);
+    TalkState.VoiceState = 3;  // the next question's voice waits for this one
+    RunTalkScript();
+}
+
+void RunQuestion() {
+    if (TalkState.VoiceState == 2 && TalkState.Options.empty()) {
+        // Nothing left to answer: the conversation ends as END ends it (the partner
+        // standing, the music back), and the click of this frame goes with it.
+        EndConversation();
+        TakeClick();
+        return;
+    }
+    if (MouseButton == 1) ChooseAnswer();
+}
+
+// The horizontal unit direction from one speaker to the other; false when they stand on
+// one vertical line and there is no direction to turn to.
+bool DirectionBetween(const Vector3Type& from, const Vector3Type& to, Vector3Type& direction) {
+    Vector3Type d = VectorSubtract(to, from);
+    d.y = 0;
+    const float length = VectorLength(d);
+    if (!(length > 1e-6f)) return false;
+    direction = VectorScale(d, 1.0f / length);
+    return true;
+}
+
+// One speaker turns toward the other by at most the turning rate, stays level, and talks.
+void TurnToSpeaker(PoseStateType& pose, const Vector3Type& other, float dt) {
+    Vector3Type toward;
+    if (DirectionBetween(pose.Position, other, toward)) {
+        Vector3Type forward = TurnToward(pose.Forward, toward, CharacterTurnRate * dt);
+        forward.y = 0;
+        const float length = VectorLength(forward);
+        if (length > 1e-6f) pose.Forward = VectorScale(forward, 1.0f / length);
+    }
+    if (!IsTalkAction(pose.Action)) {
+        pose.Action = ActionTalk;
+        pose.AnimationTime = 0;
+    }
+}
+
+void FaceEachOther(float dt) {
+    const int32_t partner = TalkState.Partner;
+    if (partner < 0 || partner >= static_cast<int32_t>(MapCharacterList.size())) return;
+    PoseStateType& partnerPose = MapCharacterList[size_t(partner)].Pose;
+    const Vector3Type partnerPosition = partnerPose.Position, playerPosition = PlayerPosition;
+    TurnToSpeaker(partnerPose, playerPosition, dt);
+    TurnToSpeaker(PlayerPose, partnerPosition, dt);
+    PlayerPose.Up = Vector3(0, 1, 0);
+}
+
+}  // namespace
+
+void PlayAnswerVoice(const TalkItemType& answer) {
+    const CharacterItemType* partner = PartnerType();
+    if (!partner || !HasVoice(answer.Text)) return;
+    const std::string_view number = VoiceNumber(answer.Text);
+    if (IsScriptVoicePlaying(partner->ScriptName, number)) return;
+    PlayScriptVoice(partner->ScriptName, number, /*fallback=*/false);
+}
+
+void UpdateConversation() {
+    if (!PartnerType()) {
+        RunTalkScript();  // the executor closes a conversation whose partner is gone
+        return;
+    }
+    const float dt = TimeScale / float(NominalFrameRate);
+    if (TakeKey(KeySpace)) Sound.StopWave();
+    AdvanceVoiceState();
+    if (TalkState.Mode == 1) {
+        TalkState.DisplayTime -= dt;
+        if (TalkState.DisplayTime <= 0) RunTalkScript();
+    } else if (TalkState.Mode == 2) {
+        RunQuestion();
+    }
+    if (TalkState.Partner >= 0) FaceEachOther(dt);
+}
