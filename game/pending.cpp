@@ -20,9 +20,6 @@ void UpdateCharacters() {}
 // Placeholder: no weapon fires.
 void UpdatePlayerShots() {}
 
-// Placeholder: no vehicle carries the player; the on-foot ground steps run.
-bool DriveVehicles(float&) { return false; }
-
 // Placeholder: nothing is targeted or used.
 void UpdatePlayerTargets() {}
 
