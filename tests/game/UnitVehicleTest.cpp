@@ -52,38 +52,51 @@ constexpr float Frame = 1.0f / 30;  // dt at TimeScale 1
 
 // ---- Speed and steering ------------------------------------------------------------------
 
-TEST_F(VehicleTest, TheSpeedRampsUpBrakesAndReversesAtItsRates) {
+// The speed and the steering words ramp by the held arrows: speed up, brake, reverse and
+// coast; steer either way and straighten.
+TEST_F(VehicleTest, TheSpeedAndTheSteeringRampAtTheirRates) {
+    float* const speed = &VehicleSpeed;
+    float* const steer = &VehicleSteer;
     const struct {
         const char* What;
+        float* Word;
         float Start;
         std::initializer_list<int32_t> Keys;
         int32_t Frames;
-        float TimeScale;
         float Expected;
+        float TimeScale;
     } cases[] = {
-        {"Up from rest for 24.5 s is not yet at full speed", 0, {KeyUp}, 735, 1, 0.49f},
-        {"Up from rest for 25 s reaches full speed", 0, {KeyUp}, 752, 1, VehicleMaxSpeed},
-        {"Up at full speed stays there", VehicleMaxSpeed, {KeyUp}, 30, 1, VehicleMaxSpeed},
-        {"released at full speed it coasts down at the same rate", VehicleMaxSpeed, {}, 375, 1, 0.25f},
-        {"coasting stops at rest", 0.01f, {}, 60, 1, 0},
-        {"Down while moving forward brakes four times as fast", VehicleMaxSpeed, {KeyDown}, 30, 1, 0.42f},
-        {"braking past rest goes on backward at the plain rate", 0.001f, {KeyDown}, 31, 1,
-         0.001f - 4 * VehicleAcceleration * Frame - 30 * VehicleAcceleration * Frame},
-        {"backward it reaches at most a quarter of full speed", 0, {KeyDown}, 400, 1, -0.125f},
-        {"released backward it coasts up to rest", -0.125f, {}, 30, 1, -0.105f},
-        {"Up and Down together coast", 0.3f, {KeyUp, KeyDown}, 30, 1, 0.28f},
-        {"Left or Right alone keeps the speed ramp of neither", 0.3f, {KeyLeft}, 30, 1, 0.28f},
-        {"a frame twice as long moves twice as far along the ramp", 0, {KeyUp}, 15, 2, 0.02f},
+        {"Up from rest for 24.5 s is not yet at full speed", speed, 0, {KeyUp}, 735, 0.49f, 1},
+        {"Up from rest for 25 s reaches full speed", speed, 0, {KeyUp}, 752, VehicleMaxSpeed, 1},
+        {"Up at full speed stays there", speed, VehicleMaxSpeed, {KeyUp}, 30, VehicleMaxSpeed, 1},
+        {"released at full speed it coasts down at the same rate", speed, VehicleMaxSpeed, {}, 375, 0.25f, 1},
+        {"coasting stops at rest", speed, 0.01f, {}, 60, 0, 1},
+        {"Down while moving forward brakes four times as fast", speed, VehicleMaxSpeed, {KeyDown}, 30, 0.42f, 1},
+        {"braking past rest goes on backward at the plain rate", speed, 0.001f, {KeyDown}, 31,
+         0.001f - 4 * VehicleAcceleration * Frame - 30 * VehicleAcceleration * Frame, 1},
+        {"backward it reaches at most a quarter of full speed", speed, 0, {KeyDown}, 400, -0.125f, 1},
+        {"released backward it coasts up to rest", speed, -0.125f, {}, 30, -0.105f, 1},
+        {"Up and Down together coast", speed, 0.3f, {KeyUp, KeyDown}, 30, 0.28f, 1},
+        {"Left or Right alone keeps the speed ramp of neither", speed, 0.3f, {KeyLeft}, 30, 0.28f, 1},
+        {"a frame twice as long moves twice as far along the ramp", speed, 0, {KeyUp}, 15, 0.02f, 2},
+        {"Right for two seconds", steer, 0, {KeyRight}, 60, 2 * VehicleSteerRate, 1},
+        {"Left for two seconds", steer, 0, {KeyLeft}, 60, -2 * VehicleSteerRate, 1},
+        {"Right holds at the limit", steer, 0, {KeyRight}, 200, VehicleMaxSteer, 1},
+        {"Left holds at the limit", steer, 0, {KeyLeft}, 200, -VehicleMaxSteer, 1},
+        {"released it straightens at the same rate", steer, VehicleMaxSteer, {}, 60,
+         VehicleMaxSteer - 2 * VehicleSteerRate, 1},
+        {"straightening stops at straight", steer, 0.001f, {}, 60, 0, 1},
+        {"Left and Right together straighten", steer, -0.01f, {KeyLeft, KeyRight}, 30, -0.01f + VehicleSteerRate, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
         MainObject = -1;
         Drive(Vector3(0, 0, -300));
-        VehicleSpeed = c.Start;
+        *c.Word = c.Start;
         Hold(c.Keys);
         Frames(c.Frames, c.TimeScale);
-        EXPECT_NEAR(VehicleSpeed, c.Expected, 2e-4f);
+        EXPECT_NEAR(*c.Word, c.Expected, c.Word == speed ? 1e-4f : 1e-5f);
         EXPECT_FALSE(MainObjectFlag);
     }
 }
@@ -99,34 +112,6 @@ TEST_F(VehicleTest, FromRestUpReachesFullSpeedInTwentyFiveSeconds) {
     // (187.75 units) and 5 at full speed.
     EXPECT_NEAR(Object(MainObject).Position.z, -300 + 187.75f + 5 * VehicleMaxSpeed, 0.05f);
     EXPECT_FLOAT_EQ(Object(MainObject).Position.x, 0);
-}
-
-TEST_F(VehicleTest, SteeringRampsToItsLimitAndBackToStraight) {
-    const struct {
-        const char* What;
-        float Start;
-        std::initializer_list<int32_t> Keys;
-        int32_t Frames;
-        float Expected;
-    } cases[] = {
-        {"Right for two seconds", 0, {KeyRight}, 60, 2 * VehicleSteerRate},
-        {"Left for two seconds", 0, {KeyLeft}, 60, -2 * VehicleSteerRate},
-        {"Right holds at the limit", 0, {KeyRight}, 200, VehicleMaxSteer},
-        {"Left holds at the limit", 0, {KeyLeft}, 200, -VehicleMaxSteer},
-        {"released it straightens at the same rate", VehicleMaxSteer, {}, 60, VehicleMaxSteer - 2 * VehicleSteerRate},
-        {"straightening stops at straight", 0.001f, {}, 60, 0},
-        {"Left and Right together straighten", -0.01f, {KeyLeft, KeyRight}, 30, -0.01f + VehicleSteerRate},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        MapObjectList.clear();
-        MainObject = -1;
-        Drive(Vector3(0, 0, 0));
-        VehicleSteer = c.Start;
-        Hold(c.Keys);
-        Frames(c.Frames);
-        EXPECT_NEAR(VehicleSteer, c.Expected, 1e-5f);
-    }
 }
 
 // The steering turns the vehicle about its up vector, fully at rest (in place) and by 0.4 of
