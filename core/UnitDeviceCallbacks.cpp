@@ -3,6 +3,7 @@
 #include "core/UnitFrame.h"
 #include "base/UnitGlobal_Program.h"
 #include "core/UnitInput.h"
+#include "core/UnitMemoryReport.h"
 #include "platform/DrawDevice.h"
 
 const int32_t EnumeratedDepthFormats[4] = {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8};
@@ -58,6 +59,7 @@ void OnFrameRender(double time, float elapsedSeconds) {
     if (!PlatformBeginScene()) return;  // a scene that cannot begin skips the frame
     GameFrame();
     PlatformEndScene();
+    NoteFrameForMemoryReport(PlatformFrameCount() + 1);  // the frame count moves on after drawing
 }
 
 bool OnMsgProc(const PlatformMessageType& message) {

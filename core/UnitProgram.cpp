@@ -1,4 +1,5 @@
 #include "core/UnitProgram.h"
+#include "core/UnitMemoryReport.h"
 
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
@@ -6,7 +7,9 @@
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "graphics/UnitMesh.h"
+#include "data/UnitBinaryFile.h"
 #include "data/UnitStartup.h"
+#include "data/UnitWorldFile.h"
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
 #include "script/UnitScriptRun.h"
@@ -98,8 +101,14 @@ static int RunGame() {
         ReleaseSpriteObject();
         D3DDevice = nullptr;
         CloseScriptTrace();
+        CloseMemoryReport();
     };
     int exitCode = 0;
+    KillAtWriteStep = PlatformOptions().CrashAtSaveStep;
+    WorldDumpFile = PlatformOptions().WorldDumpFile;
+    const std::string& memoryReport = PlatformOptions().MemoryReportFile;
+    if (!StartMemoryReport(memoryReport, PlatformOptions().MemoryReportEvery))
+        WriteEngineLog("The memory report cannot be written to " + memoryReport);
     Mesh.CreateSwapFile();
     const std::string& trace = PlatformOptions().ScriptTraceFile;
     if (!trace.empty() && !OpenScriptTrace(trace)) WriteEngineLog("The script trace cannot be written to " + trace);
@@ -111,6 +120,7 @@ static int RunGame() {
         if (!report.empty() && !WriteStartupReport(report))
             WriteEngineLog("The start-up report cannot be written to " + report);
         exitCode = PlatformMainLoop();
+        AppendWorldDump("exit");
         if (!stateReport.empty() && !WriteStateReport(stateReport, PlatformFrameCount()))
             PlatformShowError(FormSplash.Caption, "The state report cannot be written to " + stateReport);
     } catch (...) {

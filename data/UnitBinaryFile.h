@@ -30,12 +30,12 @@ constexpr bool VersionHas(int32_t version, int32_t since) { return version >= si
 // Builds a file in memory; each call appends one field as ByteReader reads it back.
 class ByteFileWriter {
   public:
-    void U8(uint8_t v) { bytes_.push_back(v); }
-    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+    void U8(uint8_t v);
+    void I8(int8_t v);
     void U16(uint16_t v);
-    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+    void I16(int16_t v);
     void U32(uint32_t v);
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void I32(int32_t v);
     void F32(float v);
     void F64(double v);                       // a 64-bit float (day counts)
     void Vec3(const Vector3Type& v);          // three F32: x, y, z
@@ -48,13 +48,35 @@ class ByteFileWriter {
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
 
+    // With a listing, every field written is also told there as a text line: its kind and
+    // value (floats with nine digits, which name a float exactly; strings quoted; records in
+    // hex), and Section puts a heading between the file's parts. Without one both cost
+    // nothing but a test.
+    void ListTo(std::string* listing) { listing_ = listing; }
+    void Section(std::string_view name);
+
   private:
+    void Append(const void* data, size_t size);
+    void List(std::string_view kind, std::string_view value);
     std::vector<uint8_t> bytes_;
+    std::string* listing_ = nullptr;
 };
 
 // Replaces the file at path with bytes: they go to path + ".tmp" in the same folder, are
 // flushed to the disk, and the temporary file is then renamed over path. When any step
 // fails the temporary file is removed, the old file is left untouched and the result is
 // false, with the reason in *reason when given.
+// After the rename the folder is synced too, so the new name survives a power cut.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string* reason = nullptr);
+
+// A write killed part way leaves its temporary file behind. Start-up removes every
+// "NAME.tmp" in folder (only files; the name before ".tmp" is not checked, as only the
+// atomic writes make such files there), so none is ever read or listed as a saved game.
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
+// Killed-save testing (the program's --crash-at-save-step): when above 0, that step of
+// each atomic write ends the process with SIGKILL, as `kill -9` or a power cut would.
+// Steps: 1 the temporary file made, then one after each 64 KB written (the last block
+// may be shorter), then the flush, the rename and the folder's sync.
+extern int32_t KillAtWriteStep;

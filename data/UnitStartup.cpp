@@ -16,6 +16,7 @@
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitFixedResources.h"
 #include "data/UnitQuestFile.h"
+#include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitStartupReport.h"
 #include "data/UnitStartupScene.h"
@@ -203,6 +204,9 @@ void LoadGameData() {
 
     // 11. Save slots, the 2D menu, best scores, the world reset and the second settings
     //     pass (WAVEGROUP acts only on the first).
+    // A save or data file whose write was killed left its temporary file: never a slot.
+    RemoveStaleTemporaryFiles(SaveFolder);
+    if (UserSaveFolder != SaveFolder) RemoveStaleTemporaryFiles(UserSaveFolder);
     LoadSaveSlotHeaders();
     Menu2DCurrent = -1;
     Menu2DSet = 0;

@@ -10,6 +10,8 @@
 // error is logged and shown as a message line, and the game goes on.
 #include "data/UnitWorldFile.h"
 
+#include <cstdio>
+
 #include <cstring>
 
 #include "audio/UnitSound.h"
@@ -203,6 +205,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     s->Description = std::string(description);
     s->Thumbnail = std::move(thumbnail);
     s->Date = date;
+    AppendWorldDump("save");
     return true;
 }
 
@@ -215,8 +218,33 @@ void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
         WorldStage stage = ParseWorldFile(bytes.data(), bytes.size(), path, static_cast<uint8_t>(mode));
         bytes = {};
         CommitWorldStage(stage, slot);
+        if (mode == 1) AppendWorldDump("load");
     } catch (const std::exception& e) {
         // The world is as it was: say so and let the game go on.
         TellLoadFailed(path, e.what());
     }
+}
+
+std::string WorldDumpFile;
+
+std::string ListSavedWorld() {
+    std::string listing;
+    ByteFileWriter w;
+    w.ListTo(&listing);
+    WriteTypeAndScriptBlocks(w);
+    WriteContentBlocks(w);
+    WriteGameStateBlocks(w);
+    return listing;
+}
+
+void AppendWorldDump(const std::string& moment) {
+    if (WorldDumpFile.empty()) return;
+    std::FILE* file = std::fopen(WorldDumpFile.c_str(), "ab");
+    if (!file) {
+        WriteEngineLog("The world dump cannot be written to " + WorldDumpFile);
+        return;
+    }
+    const std::string text = "== " + moment + "\n" + ListSavedWorld();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
 }

@@ -18,3 +18,12 @@ void LoadWorld(const std::string& path, int32_t mode, int32_t slot);
 // error is logged and shown, and the result is false. On success the slot is in use and
 // takes the thumbnail buffer and the date of the save.
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot);
+
+// What a saved game keeps of the world, as text: every field of the blocks after the
+// slot header (description, picture and date, which are the slot's), one a line, under
+// the blocks' names. Two worlds list the same exactly when they save the same.
+std::string ListSavedWorld();
+// The program's --dump-world file: when set, each successful save and load, and the end
+// of the program, appends a listing there under the heading "== " + moment.
+extern std::string WorldDumpFile;
+void AppendWorldDump(const std::string& moment);

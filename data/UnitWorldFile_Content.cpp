@@ -346,15 +346,18 @@ void WriteObjectRecord(ByteFileWriter& w, const MapObjectItemType& o, bool withM
 }
 
 void WriteContentBlocks(ByteFileWriter& w) {
+    w.Section("map objects");
     w.I32(static_cast<int32_t>(MapObjectList.size()));
     for (const MapObjectItemType& o : MapObjectList)
         WriteObjectRecord(w, o, /*withMeshType=*/true, /*withImported=*/true);
 
+    w.Section("map items");
     w.I32(static_cast<int32_t>(MapItemList.size()));
     for (const MapItemItemType& i : MapItemList) {
         w.I32(ValidRow(i.Item, GroundItemList.size()) ? GroundItemList[i.Item].Id : -1);
         WriteItemTail(w, i);
     }
+    w.Section("stored items");
     w.I32(static_cast<int32_t>(StoredItemList.size()));  // block 18: the type as its row
     for (const MapItemItemType& i : StoredItemList) {
         w.I32(i.Item);
@@ -362,6 +365,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
         for (int k = 0; k < 4; ++k) w.U32(0);  // the reserved 16 bytes
     }
 
+    w.Section("effects");
     w.I32(static_cast<int32_t>(MapFXList.size()));
     for (const MapFXItemType& e : MapFXList) {
         w.U8(e.InUse);
@@ -396,6 +400,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
         for (int32_t word : e.Extra) w.I32(word);
     }
 
+    w.Section("sound sources");
     w.I32(static_cast<int32_t>(MapSoundSourceList.size()));
     for (const MapSoundSourceItemType& s : MapSoundSourceList) {
         w.U8(s.InUse);
@@ -410,6 +415,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
         w.I32(s.AttachIndex);
     }
 
+    w.Section("animals");
     w.I32(static_cast<int32_t>(MapAnimalList.size()));
     for (const MapAnimalItemType& a : MapAnimalList) {
         w.I32(ValidRow(a.Animal, GroundAnimalList.size()) ? GroundAnimalList[a.Animal].Id : -1);
@@ -430,6 +436,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
         w.F32(a.CalmDownTimer);
     }
 
+    w.Section("character instances");
     w.I32(static_cast<int32_t>(MapCharacterList.size()));
     for (const CharacterInstanceType& c : MapCharacterList) {
         w.I32(ValidRow(c.Character, CharacterList.size()) ? CharacterList[c.Character].CharacterId : -1);

@@ -818,6 +818,7 @@ void PutEquippedItemsToUse() {
 }
 
 void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
+    w.Section("object types");
     w.I32(static_cast<int32_t>(GroundObjectList.size()));
     for (const ObjectItemType& t : GroundObjectList) {
         w.U8(t.VisibleSwitch ? 1 : 0);
@@ -828,15 +829,19 @@ void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
         w.U8(t.Work ? 1 : 0);
         WriteVarList(w, *t.Vars);
     }
+    w.Section("item types");
     w.I32(static_cast<int32_t>(GroundItemList.size()));
     for (const ItemItemType& t : GroundItemList) {
         w.U8(t.ItemShown ? 1 : 0);
         w.U8(t.Enabled ? 1 : 0);
         WriteVarList(w, *t.Vars);
     }
+    w.Section("characters");
     w.I32(static_cast<int32_t>(CharacterList.size()));
     for (CharacterItemType& c : CharacterList) WriteCharacter(w, c);
+    w.Section("global variables");
     WriteVarList(w, GlobalVars);
+    w.Section("global arrays");
     w.I32(static_cast<int32_t>(GlobalArrays.size()));
     for (const ScriptDialogArrayType& a : GlobalArrays) {
         w.I32(static_cast<int32_t>(a.Values.size()));
@@ -847,11 +852,17 @@ void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
 void WriteGameStateBlocks(ByteFileWriter& w) {
     GameStateValues g = CaptureGameState();
     FieldWriter io{w};
+    w.Section("sky");
     VisitSkyChange(io, g);
+    w.Section("player");
     VisitPlayer(io, g);
+    w.Section("camera and view");
     VisitCameraAndView(io, g);
+    w.Section("fishing");
     VisitFishing(io, g);
+    w.Section("object states");
     for (MapObjectItemType& o : MapObjectList) VisitObjectState(io, o);
+    w.Section("quests");
     w.I32(static_cast<int32_t>(QuestList.size()));
     for (const GroundQuestType& q : QuestList) {
         w.U8(q.Group);
@@ -859,6 +870,7 @@ void WriteGameStateBlocks(ByteFileWriter& w) {
         w.I32(static_cast<int32_t>(q.Infos.size()));
         for (const QuestInfoItemType& info : q.Infos) w.U8(info.Number);
     }
+    w.Section("schedules");
     w.I32(static_cast<int32_t>(ActiveSchedules.size()));
     for (const ScheduleRunItemType& s : ActiveSchedules) {
         w.U8(s.Active);
@@ -875,6 +887,8 @@ void WriteGameStateBlocks(ByteFileWriter& w) {
         w.U8(0);
         w.U8(0);
     }
+    w.Section("music");
     VisitMusic(io, g);
+    w.Section("switches");
     VisitSwitches(io, g);
 }

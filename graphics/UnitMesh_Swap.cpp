@@ -6,6 +6,7 @@
 // allocates, and a block whose size changed is appended afresh instead of overwriting
 // the model that follows it.
 #include "graphics/UnitMesh.h"
+#include "platform/PlatformFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,7 +96,10 @@ void ReadSwapBlock(const uint8_t* data, size_t size, MeshDataType& model, const 
     ReadLists(in, model);
 }
 
-std::string TMesh::SwapFilePath() const { return UserFolder + SwapFileName; }
+// Resolved as every file of the game is: the user folder may lie under a folder whose name
+// only the letter case tells from another (a "data" beside the program's "Data"), and the
+// folder made for it at start was made where the resolved name points.
+std::string TMesh::SwapFilePath() const { return ResolvePath(UserFolder + SwapFileName); }
 
 void TMesh::CreateSwapFile() {
     std::ofstream out(SwapFilePath(), std::ios::binary | std::ios::trunc);

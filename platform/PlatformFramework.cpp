@@ -178,6 +178,15 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
             if (!ReadFileName(argc, argv, i, options.StateReportFile, error)) return false;
         } else if (arg == "--script-trace") {
             if (!ReadFileName(argc, argv, i, options.ScriptTraceFile, error)) return false;
+        } else if (arg == "--dump-world") {
+            if (!ReadFileName(argc, argv, i, options.WorldDumpFile, error)) return false;
+        } else if (arg == "--memory-report") {
+            if (!ReadFileName(argc, argv, i, options.MemoryReportFile, error)) return false;
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.MemoryReportEvery = int32_t(value);
+        } else if (arg == "--crash-at-save-step") {
+            if (!ReadNumber(argc, argv, i, 1, value, error)) return false;
+            options.CrashAtSaveStep = int32_t(value);
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
         } else {
@@ -208,6 +217,13 @@ std::string PlatformHelpText() {
            "  --state-report F             write the player's pose, action, target and panels, the\n"
            "                               events raised and the global variables to F at exit\n"
            "  --script-trace F             write a line to F for every script run (script, label, owner)\n"
+           "  --dump-world F               after every save and load and at the end, add to F what a\n"
+           "                               saved game keeps of the world, field by field, as text\n"
+           "  --memory-report F N          every N frames add a line to F: heap in use, resident size and\n"
+           "                               its peak, and the sizes of the tables a session could grow\n"
+           "  --crash-at-save-step N       end the program with SIGKILL at step N of a saved game's or\n"
+           "                               data file's write (1 the temporary file made, one step per\n"
+           "                               64 KB written, then flushed, renamed, folder synced)\n"
            "  --help                       this list\n"
            "Alt+Enter switches between window and full screen.\n";
 }

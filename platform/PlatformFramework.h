@@ -102,6 +102,10 @@ struct PlatformOptionsType {
     std::string InputScriptFile;       // keys, buttons and cursor by frame, replayed (PlatformInputScript.h)
     std::string StateReportFile;       // the program writes its state at exit there
     std::string ScriptTraceFile;       // the program traces every script run there
+    std::string WorldDumpFile;         // what a saved game keeps, listed after saves, loads and at exit
+    std::string MemoryReportFile;      // heap, resident size and table sizes every MemoryReportEvery frames
+    int32_t MemoryReportEvery = 0;
+    int32_t CrashAtSaveStep = 0;       // killed-save testing: SIGKILL at that step of a file write
     bool Help = false;
 };
 // false and a message for an unknown switch or a missing or bad number.

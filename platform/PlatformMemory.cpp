@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 // The program's zero-filled fixed tables, as the linker lays them out.
@@ -39,4 +40,21 @@ void PlatformPrepareMemory() {
         AdviseLargePages(start, start + Span);
         std::free(block);
     }
+}
+
+PlatformMemoryUseType PlatformMemoryUse() {
+    PlatformMemoryUseType use;
+    const struct mallinfo2 heap = mallinfo2();
+    use.Heap = int64_t(heap.uordblks) + int64_t(heap.hblkhd);
+    // The kernel's own figures, in kB: the resident set now and its high-water mark.
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long long kb = 0;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmRSS: %lld", &kb) == 1) use.Resident = kb * 1024;
+            if (std::sscanf(line, "VmHWM: %lld", &kb) == 1) use.PeakResident = kb * 1024;
+        }
+        std::fclose(status);
+    }
+    return use;
 }

@@ -5,7 +5,16 @@
 // Call once, first thing in the program (the framework's start does).
 #pragma once
 
+#include <cstdint>
+
 // Asks for large pages where the big blocks will lie (the program's fixed tables and the
 // heap), and keeps big blocks in the heap once freed, so that the next big block reuses
 // pages already touched rather than new ones.
 void PlatformPrepareMemory();
+
+// What the program holds at the moment, in bytes: the heap's blocks in use (small and
+// mapped), the resident set and the resident set's peak so far.
+struct PlatformMemoryUseType {
+    int64_t Heap = 0, Resident = 0, PeakResident = 0;
+};
+PlatformMemoryUseType PlatformMemoryUse();

@@ -78,6 +78,52 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
 
 // The start-up report lists every phase; the frame report counts the main loop's frames
 // and what each sent to GL.
+// Every N frames the memory report adds a line: the heap, the resident set and its peak
+// are sizes a program of this kind has, and the table sizes are counts.
+TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
+    const fs::path report = home / "memory.txt";
+    ASSERT_EQ(
+        Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 30 "
+            "--memory-report '" +
+            report.string() + "' 10"),
+        0)
+        << Output();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind("# frame heap-bytes resident-bytes peak-resident-bytes effects", 0), 0u) << line;
+    std::vector<long long> frames;
+    while (std::getline(lines, line)) {
+        long long frame = 0, heap = 0, resident = 0, peak = 0, tables[7] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame,
+                              &heap, &resident, &peak, &tables[0], &tables[1], &tables[2], &tables[3],
+                              &tables[4], &tables[5], &tables[6]),
+                  11)
+            << line;
+        frames.push_back(frame);
+        EXPECT_GT(heap, 1 << 20);
+        EXPECT_GT(resident, heap / 4);
+        EXPECT_GE(peak, resident);
+        for (long long count : tables) EXPECT_GE(count, 0);
+        EXPECT_LE(tables[2], 8);  // message lines shown
+    }
+    EXPECT_EQ(frames, (std::vector<long long>{10, 20, 30}));
+}
+
+// A user folder under a folder named like the program's "Data" but for the letter case:
+// every file there (the start folder, the swap file) is found by the same resolved name.
+TEST_F(ProgramTest, AUserFolderBesideTheDataFolderInAnotherCase) {
+    const fs::path data = home / "prog" / "data";
+    ASSERT_EQ(RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + data.string() + "'",
+                    "--start --quit-after-frame 3"),
+              0)
+        << Output();
+    EXPECT_TRUE(fs::is_directory(home / "prog" / "Data" / "Quillmoor" / "Save"));
+    EXPECT_FALSE(fs::exists(home / "prog" / "Data" / "Quillmoor" / "Objects.dat"));  // removed at the end
+}
+
 TEST_F(ProgramTest, StartUpAndFrameReports) {
     const fs::path report = home / "startup.txt", frames = home / "frames.txt";
     ASSERT_EQ(Run("--start --quit-after-frame 5 --constant-frame-time 33 --startup-report '" +

@@ -9,6 +9,10 @@
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
+#include "data/UnitWorldFile_local.h"
+#include "game/UnitPlayer.h"
+#include "script/UnitEvents.h"
+#include "tools/writers/ByteWriter.h"
 #include "tests/support/ScratchFolder.h"
 #include "world/UnitGuide.h"
 
@@ -161,7 +165,8 @@ TEST_F(MenuTest, AFailedBestScoreSaveIsToldAndClosesTheMenus) {
     LastKey = Enter;
     EXPECT_NO_THROW(RunTextEntry());
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + SaveFolder + "TopS.dat");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
+              "Nie mo\xBFna zapisa\xE6 pliku " + SaveFolder + "TopS.dat");
     EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
 }
 
@@ -175,6 +180,33 @@ TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
     EXPECT_TRUE(ScriptMenuShown);  // no script menu flag is touched
     EXPECT_EQ(MouseButton, 2);
     EXPECT_EQ(CurrentSaveName, "");
+}
+
+// What a saved game holds after its slot header (description, picture, date).
+std::vector<uint8_t> WorldAfterSlotHeader(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
+    ByteReader r(bytes.data(), bytes.size(), path);
+    SlotHeaderStage header;
+    ReadSlotHeader(r, ReadWorldHeader(r), header);
+    return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()), bytes.end());
+}
+
+// The built-in menu's save and the script's SAVE write the same world the same way; only
+// the slot header differs (its name and date).
+TEST_F(MenuTest, TheBuiltInMenuAndTheScriptSaveWriteTheSameWorld) {
+    ScratchFolder saves("menu_and_script_save");
+    SaveFolder = saves.Folder();
+    PlayerPose.Position = Vector3(12.5f, 1.25f, -3);
+    Money = 17;
+    OpenNameList(NameList::MainMenuSave, 2);
+    Type({'M', 'E', 'N', 'U', Enter});
+    ASSERT_FALSE(MainMenuShown);
+    RunCommandLine("SAVE, QUICK", /*ownerKind=*/0, /*ownerIndex=*/-1);
+    const std::vector<uint8_t> menu = WorldAfterSlotHeader(saves.File("Save02.sav")),
+                               script = WorldAfterSlotHeader(saves.File("QUICK.sav"));
+    ASSERT_GT(menu.size(), 100u);
+    EXPECT_EQ(menu, script);
 }
 
 TEST_F(MenuTest, NamesNeedAGameInProgressAndASelectedSlot) {

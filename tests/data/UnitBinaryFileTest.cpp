@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +188,88 @@ TEST_F(AtomicWriteTest, AFailedWriteLeavesTheOldFile) {
     // A missing folder: nothing is created.
     EXPECT_FALSE(WriteFileAtomically((Dir / "NoFolder" / "x.sav").string(), old));
     EXPECT_FALSE(std::filesystem::exists(Dir / "NoFolder"));
+}
+
+// A write killed at each of its steps (a forked writer ends itself with SIGKILL there):
+// up to the flush the old file is whole and the temporary file is left; from the rename
+// on the new file is whole. A start-up's clean-up then removes the leftover, and only it.
+TEST_F(AtomicWriteTest, AWriteKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
+    const std::filesystem::path file = Dir / "Save01.sav", temporary = Dir / "Save01.sav.tmp";
+    const std::vector<uint8_t> old(1000, 0x11);
+    std::vector<uint8_t> fresh(150 * 1024);  // three blocks, the last one short
+    for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = uint8_t(i * 7);
+    struct Case {
+        int32_t Step;
+        const char* What;
+        bool NewFile, LeftOver;
+    };
+    const Case cases[] = {
+        {1, "made", false, true},          {2, "first 64 KB", false, true}, {4, "last block", false, true},
+        {5, "flushed", false, true},       {6, "renamed", true, false},     {7, "folder synced", true, false},
+        {8, "past the last step", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(WriteFileAtomically(file.string(), old));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtWriteStep = c.Step;
+            _exit(WriteFileAtomically(file.string(), fresh) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.Step <= 7) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(Read(file), c.NewFile ? fresh : old);
+        EXPECT_EQ(std::filesystem::exists(temporary), c.LeftOver);
+
+        std::filesystem::create_directories(Dir / "Folder.tmp");
+        ASSERT_TRUE(WriteFileBytes((Dir / "Notes.txt").string(), {1}));
+        RemoveStaleTemporaryFiles(Dir.string() + "/");
+        EXPECT_FALSE(std::filesystem::exists(temporary));
+        EXPECT_TRUE(std::filesystem::is_directory(Dir / "Folder.tmp"));
+        EXPECT_TRUE(std::filesystem::exists(Dir / "Notes.txt"));
+        EXPECT_EQ(Read(file), c.NewFile ? fresh : old);
+    }
+}
+
+// The listing tells every field once, by its own kind, with floats that read back to the
+// same bits; the bytes are the same with or without it.
+TEST(ByteFileWriterListing, EveryFieldOnceByKindFloatsExact) {
+    std::string listing;
+    ByteFileWriter listed;
+    listed.ListTo(&listing);
+    const auto writeAll = [](ByteFileWriter& w) {
+        w.Section("first");
+        w.U8(200);
+        w.I8(-5);
+        w.U16(0xBEEF);
+        w.I16(-2);
+        w.U32(0xDEADBEEFu);
+        w.I32(-123456);
+        w.F32(0.1f);
+        w.F32(-0.0f);
+        w.F64(45678.123456789);
+        w.Vec3(Vector3(1, -2, 3.25f));
+        w.Str32("say \"hi\"\n");
+        w.Str8("ab");
+        w.Text("XY");
+        const uint8_t record[3] = {0x01, 0xab, 0xff};
+        w.Raw(record, 3);
+    };
+    writeAll(listed);
+    ByteFileWriter plain;
+    writeAll(plain);
+    EXPECT_EQ(listed.Bytes(), plain.Bytes());
+    EXPECT_EQ(listing,
+              "[first]\nu8 200\ni8 -5\nu16 48879\ni16 -2\nu32 3735928559\ni32 -123456\nf32 0.100000001\n"
+              "f32 -0\nf64 45678.123456788999\nf32 1\nf32 -2\nf32 3.25\nstr32 \"say \\\"hi\\\"\\x0a\"\n"
+              "str8 \"ab\"\ntext \"XY\"\nraw 3 01abff\n");
+    EXPECT_EQ(std::strtof("0.100000001", nullptr), 0.1f);
 }
 
 }  // namespace

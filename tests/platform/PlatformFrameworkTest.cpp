@@ -42,6 +42,16 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         {{"--help"}, true, With([](auto& o) { o.Help = true; })},
         {{"--script-trace", "runs.txt"}, true, With([](auto& o) { o.ScriptTraceFile = "runs.txt"; })},
         {{"--script-trace"}, false, {}},
+        {{"--crash-at-save-step", "3"}, true, With([](auto& o) { o.CrashAtSaveStep = 3; })},
+        {{"--crash-at-save-step", "0"}, false, {}},
+        {{"--dump-world", "world.txt"}, true, With([](auto& o) { o.WorldDumpFile = "world.txt"; })},
+        {{"--dump-world"}, false, {}},
+        {{"--memory-report", "mem.txt", "1800"}, true, With([](auto& o) {
+             o.MemoryReportFile = "mem.txt";
+             o.MemoryReportEvery = 1800;
+         })},
+        {{"--memory-report", "mem.txt"}, false, {}},
+        {{"--memory-report", "mem.txt", "0"}, false, {}},
         {{"--input-script"}, false, {}},
         {{"--state-report"}, false, {}},
         {{"--width"}, false, {}},
@@ -76,6 +86,10 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
         EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);
         EXPECT_EQ(o.StateReportFile, c.expected.StateReportFile);
+        EXPECT_EQ(o.CrashAtSaveStep, c.expected.CrashAtSaveStep);
+        EXPECT_EQ(o.WorldDumpFile, c.expected.WorldDumpFile);
+        EXPECT_EQ(o.MemoryReportFile, c.expected.MemoryReportFile);
+        EXPECT_EQ(o.MemoryReportEvery, c.expected.MemoryReportEvery);
     }
 }
 
