@@ -83,10 +83,8 @@ constexpr int64_t MaxWorldFileBytes = int64_t(1) << 30;
 
 // What the mesh engine and the object table hold for the world that is about to go.
 void PrepareForNewWorld(uint8_t mode) {
-    for (MapObjectItemType& o : MapObjectList) {
-        o.ShadowVolumeBuffers.clear();
-        o.ShadowVolumeSize = 0;
-    }
+    ReleaseAllObjectVolumes();
+    for (MapObjectItemType& o : MapObjectList) o.ShadowVolumeSize = 0;
     Mesh.ReleaseAllTextures();
     Mesh.ReleaseAllMeshes(/*keep=*/false);
     GameJustLoaded = true;  // the schedule runner of this frame stops at it

@@ -13,6 +13,7 @@
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "render/UnitShadowPass.h"
 #include "render/UnitWeather.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"
@@ -84,6 +85,7 @@ static void PlaceGuide() {
 }
 
 void ResetWorld() {
+    ReleaseAllObjectVolumes();
     MapObjectList.clear();
     MapItemList.clear();
     // While no list anywhere holds storage every cell list is empty already: the six grids

@@ -15,6 +15,7 @@
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitAnimals.h"
+#include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
@@ -573,19 +574,11 @@ void CastRod() {
     FishingWords.ReelSoundLevel = 0;
 }
 
-// The level of detail the player is drawn at: the first whose distance reaches 1 (the
-// player is always at distance 1), else the last; whether its frames are baked.
+// The level of detail the player is drawn at: that of distance 1 (the player is always
+// there); whether its frames are baked.
 bool PlayerFramesBaked(const CharacterItemType& c) {
     if (c.LegsMesh < 0 || c.LegsMesh >= int32_t(CharacterMeshLegsList.size())) return false;
-    const CharacterMeshItemType& entry = CharacterMeshLegsList[size_t(c.LegsMesh)];
-    if (entry.LodDistances.empty()) return false;
-    size_t lod = entry.LodDistances.size() - 1;
-    for (size_t i = 0; i < entry.LodDistances.size(); ++i)
-        if (entry.LodDistances[i] >= 1.0f) {
-            lod = i;
-            break;
-        }
-    return lod < entry.Precomputed.size() && entry.Precomputed[lod] != 0;
+    return LegsFramesBaked(CharacterMeshLegsList[size_t(c.LegsMesh)], /*distance=*/1.0f);
 }
 
 void Animate(const CharacterItemType& c, float& oldTime) {
@@ -601,14 +594,7 @@ void Animate(const CharacterItemType& c, float& oldTime) {
     PlayerPosition.y = height;  // root motion never changes the height
 }
 
-int32_t FootstepSound(const CharacterItemType& c) {
-    if (c.StandObject >= 0 && c.StandObject < int32_t(MapObjectList.size())) {
-        const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
-        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
-            return GroundObjectList[size_t(type)].SoundStep;
-    }
-    return FixedSounds.StepGrass;
-}
+int32_t FootstepSound(const CharacterItemType& c) { return StandingSound(c, FixedSounds.StepGrass); }
 
 // An idle variant by a draw below 100: a fifth each of the three variants the rig has,
 // else the base stand; always a restart.

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr float LeastStep = 0.4f;       // the least step the support query looks ahead by
-constexpr float RideTolerance = 0.25f;  // feet this near an object's surface ride with it
 constexpr float UndergroundDepth = 1.5f;
 constexpr float SlideLeastEdge = 0.1f, SlideSteepest = 0.8f, SlideLeastSpeed = 0.2f, SlideSpeed = 4.0f;
 constexpr float DiveEntrySpeed = -8.0f;
@@ -82,34 +80,7 @@ void RunPartEvent(PartEventKind kind, int32_t object, int32_t part) {
 }
 
 // The landing sound: the step sound of the object landed on, else "JumpLand".
-int32_t LandingSound(const CharacterItemType& c) {
-    if (ObjectRow(c.StandObject)) {
-        const int32_t type = MapObjectList[size_t(c.StandObject)].ObjectType;
-        if (type >= 0 && type < int32_t(GroundObjectList.size()) && GroundObjectList[size_t(type)].SoundStep >= 0)
-            return GroundObjectList[size_t(type)].SoundStep;
-    }
-    return FixedSounds.JumpLand;
-}
-
-// A fall from a walk or run keeps half the jump speed in the walking direction.
-Vector3Type FallVelocity(const CharacterItemType& c) {
-    const Vector3Type F = PlayerPose.Forward, U = PlayerPose.Up;
-    const float half = 0.5f * SystemSettings.JUMPSPEED;
-    const int32_t a = PlayerAction;
-    Vector3Type v;
-    if (IsFamilyAction(a, FamilyWalkF) || IsFamilyAction(a, FamilyRunF))
-        v = VectorScale(F, half);
-    else if (IsFamilyAction(a, FamilyWalkB) || IsFamilyAction(a, FamilyRunB))
-        v = VectorScale(F, -half);
-    else if (IsFamilyAction(a, FamilyWalkL) || IsFamilyAction(a, FamilyRunL))
-        v = VectorScale(VectorCross(F, U), half);
-    else if (IsFamilyAction(a, FamilyWalkR) || IsFamilyAction(a, FamilyRunR))
-        v = VectorScale(VectorCross(U, F), half);
-    v.x *= c.JumpFactor[0];
-    v.z *= c.JumpFactor[0];
-    v.y = 0;
-    return v;
-}
+int32_t LandingSound(const CharacterItemType& c) { return StandingSound(c, FixedSounds.JumpLand); }
 
 // What the ground steps work on for one frame.
 struct ContactType {
@@ -358,7 +329,7 @@ void RunGroundContact(PlayerFrameType& f) {
             if (k.P.y - k.R.y < StepHeight) {
                 k.P = k.R;  // the feet follow the ground down
             } else {
-                c->FlightVelocity = c->FlightVelocityStart = FallVelocity(*c);
+                c->FlightVelocity = c->FlightVelocityStart = WalkOffVelocity(*c, PlayerPose);
                 c->Flying = 0;
                 SetAction(ClassAction(*c, FamilyJump));
                 PlayEffect(FixedSounds.Jump, /*force=*/false);

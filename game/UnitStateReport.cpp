@@ -148,6 +148,13 @@ std::string StateReportText(int32_t frames) {
     Camera.GetCameraPosition(e.x, e.y, e.z);
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
+    for (size_t i = 0; i < MapCharacterList.size(); ++i) {  // every placed character's pose
+        const CharacterInstanceType& m = MapCharacterList[i];
+        const bool known = m.Character >= 0 && m.Character < int32_t(CharacterList.size());
+        t += "character " + std::to_string(i) + " " + (known ? CharacterList[size_t(m.Character)].Name : "-") +
+             " action " + std::to_string(m.Pose.Action) + " time " + Number(m.Pose.AnimationTime) + " position " +
+             Vec(m.Pose.Position) + "\n";
+    }
     int32_t events = 0;
     for (const std::string& line : Report.Lines) {
         t += line + "\n";

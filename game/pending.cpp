@@ -15,7 +15,6 @@
 // Placeholders: nothing moves.
 void UpdateObjects() {}
 void UpdateAnimals() {}
-void UpdateCharacters() {}
 
 // Placeholder: no weapon fires.
 void UpdatePlayerShots() {}

@@ -94,6 +94,10 @@ void ReleaseObjectVolumes(int32_t object) {
     }
 }
 
+void ReleaseAllObjectVolumes() {
+    for (int32_t row = 0; row < int32_t(MapObjectList.size()); ++row) ReleaseObjectVolumes(row);
+}
+
 void RenewObjectShadow(int32_t object) {
     if (!ValidObject(object)) return;
     ReleaseObjectVolumes(object);

@@ -19,6 +19,9 @@ Vector3Type ShadowLightDirection();
 // for the frame; nothing is built when it has one already.
 void UpdateObjectShadow(int32_t object);
 void ReleaseObjectVolumes(int32_t object);  // frees both of the object's volume buffers
+// Frees every object's volume buffers: before the rows go (a world load, a reset), else the
+// device keeps buffers nothing names any more.
+void ReleaseAllObjectVolumes();
 // An object that was placed, changed or turned: its old volume is freed and forgotten and
 // a new one built where it stands now.
 void RenewObjectShadow(int32_t object);

@@ -7,6 +7,7 @@
 #include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
+#include "render/UnitShadowPass.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -93,6 +94,7 @@ void RenumberSingles(int32_t k) {
 
 void RemoveMapObjectRow(int32_t row) {
     if (row < 0 || row >= static_cast<int32_t>(MapObjectList.size())) return;
+    ReleaseObjectVolumes(row);  // the device's buffers go with the row
     RenumberAttachments(row);
     RenumberLinks(row);
     MapObjectList.erase(MapObjectList.begin() + row);

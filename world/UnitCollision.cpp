@@ -101,6 +101,7 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
 
     const CellSquareType square =
         CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
+    const Vector3Type middle = VectorAdd(pos, VectorScale(e, 0.5f));
     ForEachCell(square, [&](int32_t cell) {
         for (const int32_t animal : MapAnimalCells[cell]) {
             if (animal < 0 || animal >= int32_t(MapAnimalList.size())) continue;
@@ -115,8 +116,11 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
         for (const int32_t instance : MapCharacterCells[cell]) {
             if (instance < 0 || instance >= int32_t(MapCharacterList.size())) continue;
             if (moverKind == MoverCharacter && instance == excludeIndex) continue;
-            if (IsPlayerInstance(instance)) continue;
             const CharacterInstanceType& m = MapCharacterList[size_t(instance)];
+            // Most neighbours stand too far from the step to block it: that test first, as
+            // the walker rule makes it, before the character's own tables are read.
+            if (VectorLength(VectorSubtract(m.Pose.Position, middle)) >= WalkerBlockRadius) continue;
+            if (IsPlayerInstance(instance)) continue;
             if (m.Character < 0 || m.Character >= int32_t(CharacterList.size())) continue;
             const CharacterItemType& c = CharacterList[size_t(m.Character)];
             if (c.AliveState < 1 || c.Health <= 0 || LegsTextureIsDds(c)) continue;

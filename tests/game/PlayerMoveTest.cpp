@@ -25,24 +25,12 @@ class PlayerMoveTest : public PlayerTest {
         UseRig(SwimmerRig());
         PlayerRunning = false;
     }
-    // A walkable slab, 4 x 4 units, whose top lies at `top`; placed and filed.
-    int32_t AddSlab(float x, float z, float top, float thickness = 0.2f) {
-        if (SlabType < 0) {
-            const int32_t model = LoadModel("slab", {{"Deck", Box({-2, -thickness, -2}, {2, 0, 2}), {}}});
-            SlabType = AddObjectType(1000, 0, model);
-            GroundObjectList[size_t(SlabType)].SurfaceFlag = true;
-        }
-        const int32_t o = AddMapObject(SlabType, x, z, top);
-        RebuildObjectGrid();
-        return o;
-    }
     void Place(const Vector3Type& p, uint8_t action) {
         PlayerPosition = PlayerPose.PreviousPosition = p;
         PlayerAction = action;
         PlayerPose.AnimationTime = 0;
         LookAlong(Vector3(0, 0, 1));
     }
-    int32_t SlabType = -1;
 };
 
 // ---- Supports and falls --------------------------------------------------------------------------

@@ -158,6 +158,18 @@ class PlayerTest : public WorldModelTest {
                 GroundHeightGrid[CornerIndex(c, r)] = f(float((MapHeight / 2 - r) * CellSizeZ));
     }
 
+    // A walkable slab, 4 x 4 units, whose top lies at `top`; placed and filed.
+    int32_t AddSlab(float x, float z, float top, float thickness = 0.2f) {
+        if (SlabType < 0) {
+            const int32_t model = LoadModel("slab", {{"Deck", Box({-2, -thickness, -2}, {2, 0, 2}), {}}});
+            SlabType = AddObjectType(1000, 0, model);
+            GroundObjectList[size_t(SlabType)].SurfaceFlag = true;
+        }
+        const int32_t o = AddMapObject(SlabType, x, z, top);
+        RebuildObjectGrid();
+        return o;
+    }
+
     CharacterItemType& Hero() { return CharacterList[0]; }
     int32_t Rig() const { return CharacterMeshLegsList[0].ModelRows[0]; }
 
@@ -191,4 +203,5 @@ class PlayerTest : public WorldModelTest {
 
     std::unique_ptr<EventRecorder> Events;
     std::unique_ptr<SoundRecorder> Sounds;
+    int32_t SlabType = -1;  // the object type of AddSlab, made at its first call
 };

@@ -11,6 +11,7 @@
 #include "render/UnitRender.h"
 #include "render/UnitShadowMap.h"
 #include "render/UnitShadowPass.h"
+#include "script/ObjectRows.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -270,6 +271,29 @@ TEST_F(ShadowTest, VolumeStepSwitchesAndTheReleaseOfObjectsThatLeft) {
     EXPECT_EQ(MapObjectList[size_t(b)].ShadowVolumeBuffers[0], 0);
     EXPECT_NE(MapObjectList[size_t(a)].ShadowVolumeBuffers[0], 0);
     ShadowVolumeRelease = false;
+}
+
+// An object's volume buffers go with the object: a removed row, and every row before a new
+// world comes in, leave no buffer on the device that nothing names.
+TEST_F(ShadowTest, VolumeBuffersGoWithTheirRows) {
+    const int32_t start = Device->VertexBufferCount();
+    const int32_t a = AddCaster(4, 6, -6, -1, /*forcible=*/true), b = AddCaster(2, -6, 6);
+    UpdateObjectShadow(a);
+    UpdateObjectShadow(b);
+    const auto held = [](int32_t row) {
+        int32_t n = 0;
+        for (int32_t buffer : MapObjectList[size_t(row)].ShadowVolumeBuffers) n += buffer != 0;
+        return n;
+    };
+    const int32_t heldByA = held(a), heldByB = held(b);
+    ASSERT_EQ(heldByA, 2);
+    ASSERT_EQ(heldByB, 1);
+    EXPECT_EQ(Device->VertexBufferCount(), start + 3);
+    RemoveMapObjectRow(b);
+    EXPECT_EQ(Device->VertexBufferCount(), start + heldByA);
+    ReleaseAllObjectVolumes();
+    EXPECT_EQ(Device->VertexBufferCount(), start);
+    EXPECT_EQ(held(a), 0);
 }
 
 }  // namespace

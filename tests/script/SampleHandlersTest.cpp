@@ -21,7 +21,19 @@
 
 namespace {
 
-class SampleHandlersTest : public SampleWorldGameTest {};
+class SampleHandlersTest : public SampleWorldGameTest {
+  protected:
+    // The key's handler as its press runs it (KeyPressEvent: the global script from the
+    // key's line, for the player).
+    static void PressKey(const char* key) {
+        const int32_t code = FindKeyName(key);
+        ASSERT_GE(code, 0) << key;
+        const int32_t line = KeyPressEventLine[size_t(code)];
+        ASSERT_GE(line, 0) << key;
+        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
+                  OwnerGlobal, -1);
+    }
+};
 
 TEST_F(SampleHandlersTest, NewGameAndTimerHandlersSetTheirGlobals) {
     ASSERT_EQ(ProgramMode, ProgramModeRunning);
@@ -34,14 +46,8 @@ TEST_F(SampleHandlersTest, NewGameAndTimerHandlersSetTheirGlobals) {
     EXPECT_EQ(GlobalVar("SCORE").Value, 5);
 }
 
-// The key handler as the key's press will run it (KeyPressEvent: the global script from the
-// key's line, for the player).
 TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
-    const int32_t f9 = FindKeyName("F9");
-    ASSERT_GE(f9, 0);
-    const int32_t line = KeyPressEventLine[size_t(f9)];
-    ASSERT_GE(line, 0);
-    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F9", line, OwnerGlobal, -1);
+    PressKey("F9");
     EXPECT_EQ(GlobalVar("KEYS").Value, 1);
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
     EXPECT_NEAR(GlobalVar("X").Value, -0.8f, 1e-6);
@@ -58,7 +64,7 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
     EXPECT_EQ(heights->Values[0], 5);
 
     // A second press: the same checks, KEYS counting on.
-    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.F9", line, OwnerGlobal, -1);
+    PressKey("F9");
     EXPECT_EQ(GlobalVar("KEYS").Value, 2);
     EXPECT_EQ(GlobalVar("CHECKS").Value, 17);
 }
@@ -66,14 +72,10 @@ TEST_F(SampleHandlersTest, TheF9HandlerRunsEveryVariableCommandAndCondition) {
 // End starts both sample carts along "Lane", each from the way point it stands at or
 // nearest to, the first with its bindings.
 TEST_F(SampleHandlersTest, TheEndHandlerStartsBothCartsOnTheLane) {
-    const int32_t endKey = FindKeyName("END");
-    ASSERT_GE(endKey, 0);
-    const int32_t line = KeyPressEventLine[size_t(endKey)];
-    ASSERT_GE(line, 0);
     const int32_t cart = FindObjectTypeByName("CART01"), lane = FindWayByName("LANE");
     ASSERT_GE(cart, 0);
     ASSERT_GE(lane, 0);
-    RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), "EVENT_KEYPRESS.END", line, OwnerGlobal, -1);
+    PressKey("END");
     int32_t started = 0;
     for (size_t row = 0; row < MapObjectList.size(); ++row) {
         const MapObjectItemType& o = MapObjectList[row];
@@ -104,14 +106,6 @@ TEST_F(SampleHandlersTest, NewGameSetsFogFilmBarsAndMusic) {
 
 // The keys of the view, camera and sound commands, as their presses run them.
 TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
-    const auto press = [](const char* key) {
-        const int32_t code = FindKeyName(key);
-        ASSERT_GE(code, 0) << key;
-        const int32_t line = KeyPressEventLine[size_t(code)];
-        ASSERT_GE(line, 0) << key;
-        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
-                  OwnerGlobal, -1);
-    };
     // F7: three narrower zoom views, then back to the view before the first.
     const float fov = EyeFieldOfView;
     const struct {
@@ -119,27 +113,27 @@ TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
         float fov;
     } zooms[] = {{1, 0.6f}, {2, 0.4f}, {3, 0.25f}};
     for (const auto& z : zooms) {
-        press("F7");
+        PressKey("F7");
         EXPECT_EQ(ViewMode, 3);
         EXPECT_EQ(ZoomLevel, z.zoom);
         EXPECT_FLOAT_EQ(EyeFieldOfView, z.fov);
     }
-    press("F7");
+    PressKey("F7");
     EXPECT_EQ(ViewMode, 0);
     EXPECT_FLOAT_EQ(EyeFieldOfView, fov);
     EXPECT_EQ(MovieBarsShown, 1);
     // F8 steps behind the player and drops the bars; again gives the camera back.
-    press("F8");
+    PressKey("F8");
     EXPECT_EQ(CameraPositionMode, 2);
     EXPECT_EQ(MovieBarsShown, 0);
-    press("F8");
+    PressKey("F8");
     EXPECT_EQ(CameraPositionMode, 0);
     // F10 clears the fog and halves the music; again brings both back.
-    press("F10");
+    PressKey("F10");
     EXPECT_FLOAT_EQ(FogStartFraction, 0.6f);
     EXPECT_FALSE(SkyFogEnabled);
     EXPECT_EQ(MusicVolume, 50);
-    press("F10");
+    PressKey("F10");
     EXPECT_FLOAT_EQ(FogStartFraction, 0.06f);
     EXPECT_EQ(MusicVolume, 100);
 }
@@ -154,31 +148,23 @@ TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
     EXPECT_TRUE(Menu2DItems[1].empty());
 
     EventRecorder events;
-    const auto press = [](const char* key) {
-        const int32_t code = FindKeyName(key);
-        ASSERT_GE(code, 0) << key;
-        const int32_t line = KeyPressEventLine[size_t(code)];
-        ASSERT_GE(line, 0) << key;
-        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
-                  OwnerGlobal, -1);
-    };
-    press("PAGEDOWN");
+    PressKey("PAGEDOWN");
     EXPECT_TRUE(GpsPanel.Shown);
     EXPECT_EQ(GpsPanel.TargetKind, 3);
     ASSERT_GE(GpsPanel.Target, 0);
     EXPECT_EQ(GroundObjectList[size_t(MapObjectList[size_t(GpsPanel.Target)].ObjectType)].Name, "Tree01");
     EXPECT_EQ(GpsPanel.Label, "The old oak");
 
-    press("PAGEUP");
+    PressKey("PAGEUP");
     EXPECT_NEAR(TimeOfDay * 24, 19, 1e-3);
     EXPECT_TRUE(SystemSettings.TIMEFLOW);
     EXPECT_FLOAT_EQ(TimeRunSpeed, 0.08f);
 
     Money = 12;
-    press("INSERT");
+    PressKey("INSERT");
     EXPECT_TRUE(std::filesystem::exists(SaveFolder + "QUICK.sav"));
     Money = 3;
-    press("HOME");
+    PressKey("HOME");
     EXPECT_EQ(Money, 12);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
@@ -187,34 +173,26 @@ TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
 // The character keys: K and L hand the player the knight and back, B wounds the knight
 // (his handlers count), H calls his clone (once) and hares.
 TEST_F(SampleHandlersTest, TheCharacterKeysSwitchWoundCloneAndAddHares) {
-    const auto press = [](const char* key) {
-        const int32_t code = FindKeyName(key);
-        ASSERT_GE(code, 0) << key;
-        const int32_t line = KeyPressEventLine[size_t(code)];
-        ASSERT_GE(line, 0) << key;
-        RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
-                  OwnerGlobal, -1);
-    };
     const int32_t hero = PlayerCharacter, knight = FindCharacterByName("KNIGHT");
     ASSERT_GE(knight, 0);
     const Vector3Type start = PlayerPose.Position;
-    press("K");
+    PressKey("K");
     EXPECT_EQ(PlayerCharacter, knight);
     EXPECT_EQ(PlayerPose.Position.x, MapCharacterList[size_t(FirstPlacement(knight))].Pose.Position.x);
-    press("L");
+    PressKey("L");
     EXPECT_EQ(PlayerCharacter, hero);
     EXPECT_EQ(PlayerPose.Position.x, start.x);
     EXPECT_EQ(PlayerPose.Position.z, start.z);
     EXPECT_EQ(GlobalVar("SWITCHES").Value, 2);
 
-    for (int i = 0; i < 3; ++i) press("B");
+    for (int i = 0; i < 3; ++i) PressKey("B");
     EXPECT_EQ(GlobalVar("KNIGHTHITS").Value, 2);
     EXPECT_EQ(GlobalVar("KNIGHTDEAD").Value, 1);
     EXPECT_EQ(CharacterList[size_t(knight)].Health, 0);
 
     const size_t characters = CharacterList.size(), animals = MapAnimalList.size();
-    press("H");
-    press("H");
+    PressKey("H");
+    PressKey("H");
     EXPECT_EQ(CharacterList.size(), characters + 1);
     EXPECT_EQ(MapAnimalList.size(), animals + 12);
 }
