@@ -128,6 +128,8 @@ void CloseLoad(uint8_t mode) {
         MainObjectFlag = false;
         VehicleSpeed = VehicleSteer = 0;
     }
+    // No file keeps the steered object, and no key gets the player off it: any load ends it.
+    MovedObject = -1;
     SunUpdateTimer = 0;
     MessageFade = 1.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};

@@ -21,8 +21,10 @@ extern uint8_t& PlayerAction;        // PlayerPose.Action
 extern int32_t MovedObject;  // map object moved along with the player (the steered object), -1 none
 extern float SteerSpeed;     // the steered object's speed; the mouse steering turns it less when fast
 extern int32_t MainObject;   // the object the player is in, -1 none
-// The vehicle's words beside MainObject: the player sits in it, its speed along its heading
-// and its steering; SteerClimb is the steered object's climb.
+// The vehicle's words beside MainObject (game/UnitVehicle.h): the flag is set while the
+// vehicle stands against ground or an object above its depth limit (its last move was
+// refused), its speed in units a frame along its heading (negative backward) and its
+// steering in radians a frame; SteerClimb is the steered object's climb in units a frame.
 extern bool MainObjectFlag;
 extern float VehicleSpeed, VehicleSteer, SteerClimb;
 extern bool InventoryShown, ExchangeShown, StatisticsShown, QuestPanelShown;

@@ -17,6 +17,7 @@
 #include "game/UnitAnimals.h"
 #include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"
+#include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
@@ -319,7 +320,7 @@ bool RunFishing(const PlayerFrameType& f) {
 
 bool OnFootGateHolds() {
     const CharacterItemType* c = PlayerRecord();
-    return c && MainObject < 0 && GuideSuppressed() && c->Way < 0 && c->ScriptedAction == 0;
+    return c && DrivenVehicle() < 0 && GuideSuppressed() && c->Way < 0 && c->ScriptedAction == 0;
 }
 
 namespace {

@@ -448,6 +448,28 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     EXPECT_TRUE(Masked(Read(Folder.File("b.sav")), layout) == Masked(first, layout));
 }
 
+// No block keeps the vehicle or the steered object: a saved game leaves the vehicle and its
+// words as they were, ends the steered object, and is written alike whatever they hold.
+TEST_F(SavedGameTest, TheVehicleIsKeptOutOfSavedGames) {
+    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
+    ASSERT_TRUE(SaveWorld(Folder.File("a.sav"), 1, -1));
+    MainObject = 1;
+    MainObjectFlag = true;
+    VehicleSpeed = 0.3f;
+    VehicleSteer = -0.01f;
+    SteerClimb = 0.1f;
+    MovedObject = 0;
+    ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));
+    const SaveLayout layout = LayoutOf(FittingSave());  // the date and the camera left out
+    EXPECT_TRUE(Masked(Read(Folder.File("a.sav")), layout) == Masked(Read(Folder.File("b.sav")), layout));
+    ASSERT_TRUE(LoadSave(Read(Folder.File("a.sav"))));
+    EXPECT_EQ(MainObject, 1);
+    EXPECT_TRUE(MainObjectFlag);
+    EXPECT_EQ(VehicleSpeed, 0.3f);
+    EXPECT_EQ(VehicleSteer, -0.01f);
+    EXPECT_EQ(MovedObject, -1);
+}
+
 // The player's flight, ladder, controller and fishing words are the live state itself: a
 // game saved mid-jump, on a ladder or with the line out loads so.
 TEST_F(SavedGameTest, AGameSavedMidJumpOnALadderWithTheLineOutLoadsSo) {

@@ -545,6 +545,9 @@ TEST_F(WorldFileTest, ClosingWork) {
     CameraPositionMode = 3;
     CameraTarget = 4;
     MainObject = 2;
+    MainObjectFlag = true;
+    VehicleSpeed = VehicleSteer = 0.01f;
+    MovedObject = 1;
     MouseClickCount = 2;
     MessageList[3].Text = "old";
     GroundSoundList[0].Playing = 1;
@@ -558,6 +561,10 @@ TEST_F(WorldFileTest, ClosingWork) {
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraTarget, -1);
     EXPECT_EQ(MainObject, -1);
+    EXPECT_FALSE(MainObjectFlag);
+    EXPECT_EQ(VehicleSpeed, 0);
+    EXPECT_EQ(VehicleSteer, 0);
+    EXPECT_EQ(MovedObject, -1);
     EXPECT_EQ(MouseClickCount, 0);
     EXPECT_EQ(MessageList[3].Text, "");
     EXPECT_EQ(GroundSoundList[0].Playing, 0);
