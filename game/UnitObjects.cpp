@@ -21,6 +21,7 @@
 #include "game/UnitAmbient.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
+#include "game/UnitVehicle.h"
 #include "game/UnitWayMotion.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr float FadeRate = 64.0f;                   // alpha per second
 constexpr float FadeFloor = 128.0f, FadeCeiling = 255.0f;
 constexpr uint32_t AlphaInEveryByte = 0x01010101u;  // alpha a as the colour word a, a, a, a
-constexpr float FullVehicleSpeed = 0.5f;            // the driven vehicle's top speed, units a frame
 constexpr float VehicleAnimationBoost = 3.0f;       // at full speed the vehicle animates 1 + 3 times as fast
 constexpr float BounceSpeed = 1.0f;                 // falling at least this fast, a landing bounces
 constexpr float BounceFactor = 0.75f;               // of the vertical speed kept by a bounce
@@ -126,7 +126,7 @@ void Animate(int32_t row, MapObjectItemType& o) {
         if (o.Animation >= 0 && o.Animation < int32_t(shown->DriveAnimations.size()))
             Mesh.SetAnimation(model, shown->DriveAnimations[size_t(o.Animation)], /*restart=*/false);
         float step = Mesh.GetAnimationSpeed(model, 0) * TimeScale;
-        if (row == MainObject) step *= VehicleSpeed / FullVehicleSpeed * VehicleAnimationBoost + 1;
+        if (row == MainObject) step *= VehicleSpeed / VehicleMaxSpeed * VehicleAnimationBoost + 1;
         o.AnimationTime = Wrap(o.AnimationTime + step, Mesh.GetAnimationLength(model, 0));
         return;
     }

@@ -17,6 +17,7 @@
 #include "base/UnitUtils.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitPlayerState.h"
+#include "game/UnitVehicle.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitEvents.h"
 #include "script/UnitTalk.h"
@@ -181,33 +182,6 @@ bool StillTarget(const ChosenTargetType& chosen) {
     }
 }
 
-void StandStill() {
-    PlayerAction = ActionStand;
-    PlayerPose.AnimationTime = 0;
-}
-
-void LeaveVehicle() {
-    RunObjectEvent(MapObjectList[size_t(MainObject)].ObjectType, ObjectEventUseBack, MainObject);
-    MainObject = -1;
-    MainObjectFlag = false;
-    VehicleSpeed = VehicleSteer = 0;
-    UseTargetKind = TargetNone;
-}
-
-void EnterVehicle(int32_t object) {
-    MainObject = object;
-    MainObjectFlag = false;
-    VehicleSpeed = VehicleSteer = 0;
-    StandStill();
-}
-
-void EnterSteeredObject(int32_t object) {
-    MovedObject = object;
-    SteerSpeed = 0;
-    SteerYawSpeed = 0;
-    StandStill();
-}
-
 bool CarriesItemType(const CharacterItemType& c, int32_t itemType) {
     for (const InventoryItemType& row : c.Inventory)
         if (row.Item == itemType) return true;
@@ -367,7 +341,10 @@ void ChooseTarget() {
 void RunRightButton() {
     if (!KeyHeld(KeyMouseRight)) return;
     ReleaseKey(KeyMouseRight);
-    if (Driving()) LeaveVehicle();
+    if (Driving()) {
+        LeaveVehicle();
+        UseTargetKind = TargetNone;
+    }
     const CharacterItemType* c = PlayerRecord();
     if (c && !Controlled(*c) && c->Attached == 0 && FreeingCameraMode()) RunGlobalEvent(GlobalEventFree);
 }
@@ -378,7 +355,10 @@ void RunLeftButton() {
         !Controlled(*c) || c->Attached != 0 || ConversationRunning())
         return;
     ReleaseKey(KeyMouseLeft);
-    if (Driving()) LeaveVehicle();
+    if (Driving()) {
+        LeaveVehicle();
+        UseTargetKind = TargetNone;
+    }
     switch (UseTargetKind) {
     case TargetIsCharacter:
         if (UseTarget >= 0 && UseTarget < int32_t(MapCharacterList.size())) OpenConversation(UseTarget);

@@ -29,6 +29,7 @@ std::string PlayScript() {
 
 TEST_F(ProgramTest, ThePlayerPicksUpTheAppleAndTalksToTheKnightByClicking) {
     const fs::path script = home / "play.txt", report = home / "state.txt", shot = home / "label.png";
+    SwitchGuideOff();  // the guide's own talk would hold the player at start
     const std::string text = PlayScript();
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
     ASSERT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame " +
