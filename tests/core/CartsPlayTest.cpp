@@ -70,6 +70,8 @@ TEST_F(ProgramTest, EndStartsBothCartsAlongTheLaneWithTheirRollingSound) {
     EXPECT_LT(attenuation, 1);
     EXPECT_GT(attenuation, 0);
     EXPECT_NEAR(sz, movers[0].Z, 0.001f) << "the rolling cart is the source";
+    // The ambient step plays the rolling sound from there.
+    EXPECT_NE(ReportLine(r, "ambient").find("\"Roll\" 1 "), std::string::npos) << r;
     EXPECT_GT(fs::file_size(shot), 0u);
 }
 
