@@ -7,6 +7,7 @@
 #include "platform/PlatformTime.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 // The mouse callback's memory: button states of the previous call and of this one, and
@@ -15,6 +16,9 @@ static bool PreviousLeft, PreviousMiddle, PreviousRight;
 static bool CurrentLeft, CurrentMiddle, CurrentRight;
 static uint32_t LeftPressTime, PreviousLeftPressTime;
 static bool HadLeftPress;  // the clock may start near 0: the first press is never a double click
+
+// Presses no frame has seen yet, and the releases that wait for a frame to see them.
+static std::bitset<KeyCodeCount> PressUnseen, ReleasePending;
 
 static KeyPressFunction KeyPressHandler = nullptr;
 
@@ -32,6 +36,8 @@ void ResetInput() {
     CurrentLeft = CurrentMiddle = CurrentRight = false;
     LeftPressTime = PreviousLeftPressTime = 0;
     HadLeftPress = false;
+    PressUnseen.reset();
+    ReleasePending.reset();
     LastKey = 0;
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     MouseButton = 0;
@@ -47,7 +53,13 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
-        if (!wasDown) RaiseKeyPress(key);
+        ReleasePending.reset(size_t(key));
+        if (!wasDown) {
+            PressUnseen.set(size_t(key));
+            RaiseKeyPress(key);
+        }
+    } else if (PressUnseen.test(size_t(key))) {
+        ReleasePending.set(size_t(key));
     } else {
         KeyDownTable[key] = false;
     }
@@ -59,6 +71,22 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     (void)side2Down;
     (void)x;
     (void)y;
+    // A button let go before any frame saw its press stays down until the frame has run.
+    const auto held = [](bool down, bool wasDown, int32_t key) {
+        if (down) {
+            ReleasePending.reset(size_t(key));
+            if (!wasDown) PressUnseen.set(size_t(key));
+            return true;
+        }
+        if (wasDown && PressUnseen.test(size_t(key))) {
+            ReleasePending.set(size_t(key));
+            return true;
+        }
+        return false;
+    };
+    leftDown = held(leftDown, CurrentLeft, KeyMouseLeft);
+    middleDown = held(middleDown, CurrentMiddle, KeyMouseMiddle);
+    rightDown = held(rightDown, CurrentRight, KeyMouseRight);
     PreviousLeft = CurrentLeft;
     PreviousMiddle = CurrentMiddle;
     PreviousRight = CurrentRight;
@@ -118,4 +146,19 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         CameraDistance = std::min(std::max(CameraDistance, SystemSettings.CAMERAWALKHEIGHT * 1.0f),
                                   SystemSettings.CAMERAWALKHEIGHT * 4.0f);
     }
+}
+
+void EndInputFrame() {
+    PressUnseen.reset();
+    if (ReleasePending.none()) return;
+    const std::bitset<KeyCodeCount> pending = ReleasePending;
+    ReleasePending.reset();
+    const bool left = pending.test(KeyMouseLeft), middle = pending.test(KeyMouseMiddle),
+               right = pending.test(KeyMouseRight);
+    if (left || middle || right)
+        OnMouse(CurrentLeft && !left, CurrentRight && !right, CurrentMiddle && !middle, false, false, 0, MouseX,
+                MouseY);
+    for (int32_t key = 0; key < KeyCodeCount; ++key)
+        if (pending.test(size_t(key)) && key != KeyMouseLeft && key != KeyMouseMiddle && key != KeyMouseRight)
+            OnKeyboard(key, /*keyDown=*/false, /*altDown=*/false);
 }

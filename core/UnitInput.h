@@ -10,6 +10,10 @@
 void OnKeyboard(int32_t key, bool keyDown, bool altDown);
 void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
              int32_t wheelDelta, int32_t x, int32_t y);
+// A key or button pressed and let go again before any frame ran (a quick tap or click on a
+// slow frame) stays down until the frame has seen it: its release waits for EndInputFrame,
+// which the frame driver calls after each frame.
+void EndInputFrame();
 void ResetInput();  // start values, including the mouse callback's own memory (tests)
 // Where new presses go: the global script's key event unless a test watches them.
 using KeyPressFunction = void (*)(int32_t key);

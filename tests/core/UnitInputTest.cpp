@@ -32,7 +32,9 @@ class InputTest : public ::testing::Test {
         SetKeyPressHandler(nullptr);
         SetPlatformConstantFrameTime(0);
     }
+    // One mouse message, after a frame has run (so a press it ends was seen).
     static void Mouse(bool left, bool right, bool middle, int32_t wheel = 0) {
+        EndInputFrame();
         OnMouse(left, right, middle, /*side1Down=*/false, /*side2Down=*/false, wheel, /*x=*/0, /*y=*/0);
     }
 };
@@ -43,10 +45,39 @@ TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
     OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_TRUE(KeyDownTable[65]);
     EXPECT_EQ(LastKey, 65);
+    EndInputFrame();
     OnKeyboard(/*key=*/65, /*keyDown=*/false, /*altDown=*/false);
     EXPECT_FALSE(KeyDownTable[65]);
     OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_EQ(Presses, (std::vector<int32_t>{65, 65}));
+}
+
+// A tap or click let go before any frame ran stays down for that frame, then comes up; one
+// let go after a frame comes up at once, and a press again before the frame keeps it down.
+TEST_F(InputTest, AQuickTapOrClickLastsUntilAFrameHasSeenIt) {
+    OnKeyboard(/*key=*/70, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/70, /*keyDown=*/false, /*altDown=*/false);
+    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+    OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
+    EXPECT_TRUE(KeyDownTable[70]);
+    EXPECT_TRUE(KeyDownTable[KeyMouseLeft]);
+    EXPECT_EQ(MouseButton, 1);
+    EndInputFrame();  // the frame saw both
+    EXPECT_FALSE(KeyDownTable[70]);
+    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+    EXPECT_EQ(MouseButton, 0);
+
+    OnKeyboard(/*key=*/71, /*keyDown=*/true, /*altDown=*/false);
+    EndInputFrame();
+    OnKeyboard(/*key=*/71, /*keyDown=*/false, /*altDown=*/false);
+    EXPECT_FALSE(KeyDownTable[71]);
+
+    OnKeyboard(/*key=*/72, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/72, /*keyDown=*/false, /*altDown=*/false);
+    OnKeyboard(/*key=*/72, /*keyDown=*/true, /*altDown=*/false);
+    EndInputFrame();
+    EXPECT_TRUE(KeyDownTable[72]);  // held again
+    EXPECT_EQ(Presses, (std::vector<int32_t>{70, 997, 71, 72}));
 }
 
 // A handler that clears the key's mark (as the script's key event does when the key has a
