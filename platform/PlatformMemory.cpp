@@ -8,6 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if QM_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
 // The program's zero-filled fixed tables, as the linker lays them out.
 extern "C" char __bss_start[], _end[];
 
@@ -44,8 +55,13 @@ void PlatformPrepareMemory() {
 
 PlatformMemoryUseType PlatformMemoryUse() {
     PlatformMemoryUseType use;
+#if QM_ADDRESS_SANITIZER
+    // The sanitizer's allocator stands in for the C library's, whose figures then read 0.
+    use.Heap = int64_t(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 heap = mallinfo2();
     use.Heap = int64_t(heap.uordblks) + int64_t(heap.hblkhd);
+#endif
     // The kernel's own figures, in kB: the resident set now and its high-water mark.
     if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[256];

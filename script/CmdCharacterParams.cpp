@@ -38,8 +38,9 @@ constexpr ParamCommandType ParamSubOwner{ParamOp::Sub, ParamFor::Owner, AcceptHe
 constexpr ParamCommandType MainParamAdd{ParamOp::Add, ParamFor::Main, AcceptHealth, 1};
 constexpr ParamCommandType MainParamSub{ParamOp::Sub, ParamFor::Main, AcceptHealth, 1};
 
-// Parameter words of GetParamValue and SetParamValue.
-constexpr int32_t ParamHealth = 0, ParamFatigue = 1, ParamHunger = 2, ParamHealthMax = 3, ParamFatigueMax = 4,
+// Parameter words of GetParamValue and SetParamValue (word 0, the health, changes through
+// ChangeHealth with its events).
+constexpr int32_t ParamFatigue = 1, ParamHunger = 2, ParamHealthMax = 3, ParamFatigueMax = 4,
                   ParamHungerMax = 5, ParamAttributes = 11, ParamAttributesMax = ParamAttributes + AttributeCount,
                   ParamWeaponSkills = ParamAttributesMax + AttributeCount,
                   ParamWeaponSkillsMax = ParamWeaponSkills + WeaponSkillCount;
