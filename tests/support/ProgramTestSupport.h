@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,10 @@ class ProgramTest : public ::testing::Test {
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // A failed run's own words are what a reader of the log needs first.
+        if (code != 0) std::cerr << "the program exited with " << code << "; it printed:\n" << Output() << "\n";
+        return code;
     }
     std::string Output() const {
         std::vector<uint8_t> bytes;
