@@ -143,11 +143,9 @@ TEST_F(SampleVillageTest, TheTradersNewsMovesTheQuestOnAndHandsOverCartridges) {
     for (const char* entry : {"AmuletLost", "AmuletMark", "AmuletRifleman"})
         EXPECT_EQ(Info(entry), 1) << entry;
     EXPECT_EQ(Info("AmuletFound"), 0);
-    EXPECT_EQ(Shown(),
-              std::vector<std::string>{"I lost my silver amulet on the open ground east of my house."});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"My silver amulet lies lost out east."});
     TimeOut();
-    EXPECT_EQ(Shown(), std::vector<std::string>{
-                           "A rifleman keeps the road beyond it. Take these cartridges with you."});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Mind the rifleman there. Take these cartridges."});
     TimeOut();
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_EQ(Count(Player(), cartridges), before + 10);

@@ -54,7 +54,7 @@ void AddPeopleModels(SampleWorldType& world) {
                               {"Chain", "Silver01", Moved(Box(0.02f, 0.02f, 0.3f), 0, 0, 0.2f)}}));
     AddModelFile(files, model, "FishingRod",
                  SampleModel(files, model, "FishingRod",
-                             {{"Rod", "Cane01", Moved(Box(0.03f, 0.03f, 2.2f), 0, 0, 1.1f)},
+                             {{"Rod", "Cane01", Moved(Box(0.05f, 0.05f, 2.2f), 0, 0, 1.1f)},
                               {"Reel", "Gunmetal01", Moved(Box(0.06f, 0.08f, 0.08f, -0.08f), 0, 0, 0.25f)}}));
     AddModelFile(files, model, "Float01",
                  SampleModel(files, model, "Float01", {{"Float", "FloatRed01", Box(0.06f, 0.1f, 0.06f)}}));
