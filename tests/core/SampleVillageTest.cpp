@@ -10,7 +10,7 @@
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
 #include "script/UnitVoices.h"
-#include "tests/support/StartupTestSupport.h"
+#include "tests/support/SampleTalkTestSupport.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
 
-class SampleVillageTest : public SampleWorldGameTest {
+class SampleVillageTest : public SampleTalkFixture {
   protected:
     void SetUp() override {
         SampleWorldGameTest::SetUp();
@@ -69,23 +69,6 @@ class SampleVillageTest : public SampleWorldGameTest {
         for (const ScriptDialogVarType& v : GlobalVars)
             if (v.Name == name) return v.Value;
         return -1000;
-    }
-    static std::vector<std::string> Shown() {
-        std::vector<std::string> shown;
-        for (const TalkItemType& option : TalkState.Options) shown.emplace_back(SpokenText(option.Text));
-        return shown;
-    }
-    static void Pick(const std::string& answer) {
-        const std::vector<std::string> shown = Shown();
-        const auto at = std::find(shown.begin(), shown.end(), answer);
-        ASSERT_NE(at, shown.end()) << answer;
-        TalkState.Line = TalkState.Options[size_t(at - shown.begin())].NextLine;
-        TalkState.VoiceState = 3;
-        RunTalkScript();
-    }
-    static void TimeOut() {
-        TalkState.DisplayTime = 0;
-        RunTalkScript();
     }
     // The started schedule of that name, nullptr when none is active.
     static ScheduleRunItemType* ActiveSchedule(const char* name) {

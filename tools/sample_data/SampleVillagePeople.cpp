@@ -27,15 +27,15 @@ const WorldVec West{-1, 0, 0};
 void AddPeopleModels(SampleWorldType& world) {
     const fs::path model = world.Data / "Mesh" / "Model", textures = world.Data / "Texture" / "Med" / "Model";
     SampleFileList& files = world.Files;
-    const struct {
-        const char* Name;
-        uint32_t From, To;
-    } pictures[] = {{"TraderCoat", 0xFF8A5A2Cu, 0xFF5C3A1Cu}, {"RiflemanCoat", 0xFF5A2A2Au, 0xFF301414u},
-                    {"Walnut01", 0xFF6A4020u, 0xFF3E2410u},   {"Gunmetal01", 0xFF50545Cu, 0xFF2A2C30u},
-                    {"Brass01", 0xFFD8B048u, 0xFF9A7420u},    {"Silver01", 0xFFE8E8F0u, 0xFFA0A0B0u},
-                    {"Cane01", 0xFFD0B070u, 0xFF907040u},     {"FloatRed01", 0xFFE03020u, 0xFFF0F0F0u}};
-    for (const auto& p : pictures)
-        files.push_back({textures / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
+    AddSampleTiles(files, textures,
+                   {{"TraderCoat", 0xFF8A5A2Cu, 0xFF5C3A1Cu},
+                    {"RiflemanCoat", 0xFF5A2A2Au, 0xFF301414u},
+                    {"Walnut01", 0xFF6A4020u, 0xFF3E2410u},
+                    {"Gunmetal01", 0xFF50545Cu, 0xFF2A2C30u},
+                    {"Brass01", 0xFFD8B048u, 0xFF9A7420u},
+                    {"Silver01", 0xFFE8E8F0u, 0xFFA0A0B0u},
+                    {"Cane01", 0xFFD0B070u, 0xFF907040u},
+                    {"FloatRed01", 0xFFE03020u, 0xFFF0F0F0u}});
 
     // Every model is built along +z from its origin: held, a gun points ahead from the hand;
     // lying on the ground, it lies along the north-south line.
