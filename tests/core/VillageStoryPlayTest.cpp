@@ -16,26 +16,26 @@ namespace fs = std::filesystem;
 // (320, 200) on 640 x 400, a cursor 291 pixels right turns 35 degrees, 155 pixels 20.5.
 // From the start (facing north) two 35-degree turns face Odo at (44, 16); from before him
 // two 20.5-degree turns face the rifleman at (84, 0).
-constexpr const char* RouteScript = R"(# to Odo: turn, run into him, click him
+constexpr const char* RouteScript = R"(# to Odo: turn, run into him (he stops the player a pace short), click him
 5 cursor 611 200
 7 cursor 611 200
 10 key down Up
-390 key up Up
-392 button down left
-393 button up left
+405 key up Up
+407 button down left
+408 button up left
 # his question's voice skipped (twice: Space stops the wave), then the second answer
-405 key down Space
-406 key up Space
-408 key down Space
-409 key up Space
-410 cursor 60 204
-411 button down left
-412 button up left
+420 key down Space
+421 key up Space
+423 key down Space
+424 key up Space
+425 cursor 60 204
+426 button down left
+427 button up left
 # after his two said lines: east toward the rifleman, stopping within his twenty paces
-720 cursor 475 200
-722 cursor 475 200
-725 key down Up
-950 key up Up
+735 cursor 475 200
+737 cursor 475 200
+740 key down Up
+965 key up Up
 )";
 
 class VillageStoryPlayTest : public ProgramTest {
@@ -78,9 +78,9 @@ TEST_F(VillageStoryPlayTest, TalkToTheTraderMovesTheQuestAndTheRiflemanShootsWhe
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out << RouteScript;
     }
-    ASSERT_EQ(Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 960 "
+    ASSERT_EQ(Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame 975 "
                   "--input-script '" +
-                  input.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 409 '" +
+                  input.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 424 '" +
                   shot.string() + "'"),
               0);
     const std::string r = ReadReport(report);
@@ -94,15 +94,15 @@ TEST_F(VillageStoryPlayTest, TalkToTheTraderMovesTheQuestAndTheRiflemanShootsWhe
     const int32_t opened =
         FrameOf(r, "change ", {" talk " + odo + " mode 2", "\"Welcome to my stall, traveller. What do you need?\""},
                 &asked);
-    EXPECT_EQ(opened, 392);
+    EXPECT_EQ(opened, 407);
     EXPECT_NE(asked.find("options 2"), std::string::npos) << asked;
     // The second answer brings the news, the quest moves on with it, and the pouch changes hands.
-    EXPECT_EQ(FrameOf(r, "change ", {" talk " + odo + " mode 1", "\"My silver amulet lies lost out east.\""}), 411);
+    EXPECT_EQ(FrameOf(r, "change ", {" talk " + odo + " mode 1", "\"My silver amulet lies lost out east.\""}), 426);
     EXPECT_GT(FrameOf(r, "change ", {" talk " + odo + " mode 1", "\"Mind the rifleman there. Take these cartridges.\""}),
-              411);
+              426);
     const int32_t ended = FrameOf(r, "change ", {" talk -1 mode 0"});
-    EXPECT_GT(ended, 411);
-    EXPECT_LT(ended, 720);  // over before the player turns east
+    EXPECT_GT(ended, 426);
+    EXPECT_LT(ended, 735);  // over before the player turns east
     EXPECT_EQ(ReportLine(r, "quest Amulet "),
               "quest Amulet group 1 infos AmuletLost 1 AmuletMark 1 AmuletRifleman 1 AmuletFound 0 RiflemanDown 0 "
               "AmuletBack 0");
@@ -112,8 +112,8 @@ TEST_F(VillageStoryPlayTest, TalkToTheTraderMovesTheQuestAndTheRiflemanShootsWhe
     // him in mode 1, aiming at the player, and he stays in it.
     const int32_t near =
         FrameOf(r, "event ", {" character EVENT_NEAR ", " owner " + rifleman}, nullptr);
-    EXPECT_GT(near, 725);
-    EXPECT_LT(near, 950);
+    EXPECT_GT(near, 740);
+    EXPECT_LT(near, 965);
     const std::string line = ReportLine(r, "character " + rifleman + " Rifleman ");
     EXPECT_NE(line.find(" mode 1 "), std::string::npos) << line;
     EXPECT_GT(std::atof(ReportLine(r, "health ").c_str() + 7), 0);  // the player lives
