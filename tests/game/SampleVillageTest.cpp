@@ -47,8 +47,8 @@ class SampleVillageTest : public SampleWorldGameTest {
     static int32_t ObjectAt(float x, float z, int32_t except = -1) {
         int32_t hit = -1, above = -1;
         RayHitType h, aboveHit;
-        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0, above,
-                               h, aboveHit, except);
+        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0,
+                               above, h, aboveHit, except);
         return hit;
     }
     // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
@@ -101,7 +101,11 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
         {"ladder to enemy", {P[3].X, P[3].Z}, {P[4].X, P[4].Z}, 1.5f, 0},
         {"enemy to fishing", {P[4].X, P[4].Z}, {P[5].X, P[5].Z}, 0, 0},
         {"pick-up to enemy, open for his rifle", {P[1].X, P[1].Z}, {P[4].X, P[4].Z}, 0, 0},
-        {"the wagon's drive", {WagonX, WagonZ + WagonFront}, {WagonX, WagonZ + WagonFront + WagonDrive}, 0, 0},
+        {"the wagon's drive",
+         {WagonX, WagonZ + WagonFront},
+         {WagonX, WagonZ + WagonFront + WagonDrive},
+         0,
+         0},
     };
     constexpr float HalfWidth = 0.5f;
     for (const WayType& w : ways) {
@@ -110,7 +114,8 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
         const float ax = -dz / length, az = dx / length;  // across the way
         for (float s = w.SkipStart; s <= length - w.SkipEnd; s += 0.25f)
             for (const float side : {-HalfWidth, 0.0f, HalfWidth}) {
-                const float x = w.From[0] + dx * s / length + ax * side, z = w.From[1] + dz * s / length + az * side;
+                const float x = w.From[0] + dx * s / length + ax * side,
+                            z = w.From[1] + dz * s / length + az * side;
                 EXPECT_EQ(ObjectAt(x, z), -1) << "at " << x << ", " << z;
             }
     }
@@ -167,7 +172,7 @@ TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
 }
 
-// Coming near the well, the village's tune starts.
+// Coming near the well the first time, the village's tune starts.
 TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
     PutPlayer(60, -22, Vector3(0, 0, 1));
     Frames(2);
@@ -176,6 +181,15 @@ TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
     Frames(60);
     EXPECT_LT(PlayerPosition.z, 12.0f - 2);
     EXPECT_EQ(MusicName, "VILLAGE");
+    // Once only: another tune started since keeps playing when the player comes near again.
+    KeyDownTable[KeyUp] = false;
+    MusicName = "THEME";
+    PutPlayer(60, -22, Vector3(0, 0, 1));
+    Frames(2);
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_EQ(MusicName, "THEME");
 }
 
 // A line cast north from the fishing spot flies over the rim and lands in the water within

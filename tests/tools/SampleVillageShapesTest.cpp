@@ -82,7 +82,8 @@ TEST(SampleVillageShapes, EveryFaceIsWoundLikeBoxs) {
         std::vector<PartFileVertexType> Shape;
     } cases[] = {
         {"box", Box(1, 2, 3)},
-        {"face", [] {
+        {"face",
+         [] {
              std::vector<PartFileVertexType> v;
              AddFace(v, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {0, 0, -1});
              AddFace(v, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, -1});  // either way round
@@ -102,7 +103,8 @@ TEST(SampleVillageShapes, EveryFaceIsWoundLikeBoxs) {
         for (size_t t = 0; t < v.size(); t += 3) {
             const PartFileVertexType &a = v[t], &b = v[t + 1], &d = v[t + 2];
             const Vector3Type e1{b.X - a.X, b.Y - a.Y, b.Z - a.Z}, e2{d.X - a.X, d.Y - a.Y, d.Z - a.Z};
-            const Vector3Type n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+            const Vector3Type n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
+                                e1.x * e2.y - e1.y * e2.x};
             const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             ASSERT_GT(length, 1e-6f) << "triangle " << t / 3;
             EXPECT_LT((n.x * a.NX + n.y * a.NY + n.z * a.NZ) / length, -0.99f) << "triangle " << t / 3;
@@ -144,7 +146,8 @@ TEST(SampleVillageGround, LevelInsideEasingBackOutside) {
                  {VillageEast + VillageBlendWidth, 10, hills},
                  {VillageWest - VillageBlendWidth - 1, VillageNorth + 5, hills},
                  {60, VillageNorth + 2 * VillageBlendWidth, hills}};
-    for (const auto& c : cases) EXPECT_NEAR(SampleVillageLevel(c.X, c.Z, hills), c.Expected, 1e-4f) << c.X << ", " << c.Z;
+    for (const auto& c : cases)
+        EXPECT_NEAR(SampleVillageLevel(c.X, c.Z, hills), c.Expected, 1e-4f) << c.X << ", " << c.Z;
     float previous = SampleVillageLevel(VillageEast, 10, hills);
     for (float x = VillageEast; x <= VillageEast + VillageBlendWidth + 2; x += 0.1f) {
         const float h = SampleVillageLevel(x, 10, hills);

@@ -14,7 +14,9 @@ Vector3Type Cross(const Vector3Type& a, const Vector3Type& b) {
 }
 float Dot(const Vector3Type& a, const Vector3Type& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-PartFileVertexType Vertex(const Vector3Type& p, const Vector3Type& n) { return {p.x, p.y, p.z, n.x, n.y, n.z, 0, 0}; }
+PartFileVertexType Vertex(const Vector3Type& p, const Vector3Type& n) {
+    return {p.x, p.y, p.z, n.x, n.y, n.z, 0, 0};
+}
 
 // A small integer hash in [0, 1): the same cell of a pattern gives the same value wherever
 // the pattern wraps it to.
@@ -35,7 +37,8 @@ float SmoothStep(float a, float b, float x) {
 
 // Soft wrapping noise in [0, 1] over the picture: the grey of a tile of the shared maker.
 std::vector<float> Noise(int32_t size, uint32_t seed) {
-    const std::vector<uint32_t> grey = TilePixels(size, size, 0xFF000000u, 0xFF000000u | (seed & 0xFFu) << 16 | 0xFFFFu);
+    const std::vector<uint32_t> grey =
+        TilePixels(size, size, 0xFF000000u, 0xFF000000u | (seed & 0xFFu) << 16 | 0xFFFFu);
     std::vector<float> n(grey.size());
     for (size_t i = 0; i < grey.size(); ++i) n[i] = float(grey[i] & 0xFF) / 255.0f;
     return n;
@@ -111,7 +114,8 @@ std::vector<PartFileVertexType> TurnedAboutY(std::vector<PartFileVertexType> v, 
     return v;
 }
 
-std::vector<PartFileVertexType> PitchedRoof(float width, float depth, float wallHeight, float rise, float overhang) {
+std::vector<PartFileVertexType> PitchedRoof(float width, float depth, float wallHeight, float rise,
+                                            float overhang) {
     const float x = width / 2 + overhang, half = depth / 2, z = half + overhang;
     const float eaves = wallHeight - overhang * rise / half, ridge = wallHeight + rise;
     std::vector<PartFileVertexType> v;
@@ -163,8 +167,10 @@ std::vector<uint32_t> Cobbles(int32_t size, uint32_t light, uint32_t dark, uint3
                 }
             const float edge = second - first;  // 0 on the line between two stones
             const size_t k = size_t(y) * size_t(size) + size_t(x);
-            const float shade = 0.55f * CellValue(Wrap(nearI, count), Wrap(nearJ, count), seed + 2) + 0.45f * noise[k];
-            const uint32_t stone = MixColour(dark, light, shade * (0.75f + 0.25f * SmoothStep(0.05f, 0.35f, edge)));
+            const float shade =
+                0.55f * CellValue(Wrap(nearI, count), Wrap(nearJ, count), seed + 2) + 0.45f * noise[k];
+            const uint32_t stone =
+                MixColour(dark, light, shade * (0.75f + 0.25f * SmoothStep(0.05f, 0.35f, edge)));
             pixels[k] = MixColour(mortar, stone, SmoothStep(0.04f, 0.12f, edge));
         }
     return pixels;
