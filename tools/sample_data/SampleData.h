@@ -67,3 +67,5 @@ ModelFileType SampleModel(SampleFileList& files, const fs::path& folder, const s
                           const std::vector<SamplePartType>& parts);
 void AddModelFile(SampleFileList& files, const fs::path& folder, const std::string& name,
                   const ModelFileType& model);
+// Shapes joined into one list of triangles, in order.
+std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces);
