@@ -185,6 +185,16 @@ std::vector<PartFileVertexType> Dome(float radius, int32_t rings, int32_t segmen
     return v;
 }
 
+std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z) {
+    for (PartFileVertexType& p : v) p.X += x, p.Y += y, p.Z += z;
+    return v;
+}
+std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces) {
+    std::vector<PartFileVertexType> v;
+    for (const auto& piece : pieces) v.insert(v.end(), piece.begin(), piece.end());
+    return v;
+}
+
 std::vector<PartFileVertexType> CrossedQuads(float width, float height) {
     const float h = width / 2;
     std::vector<PartFileVertexType> v;
