@@ -6,9 +6,9 @@
 // that each frame's drawing is paid in that frame.
 //
 // Three spots of the village: the player's start; at the trader (standing at (40, 16),
-// looking east at him); in the fight (at (68, 2), 16 short of the rifleman at (84, 0), whom
-// the player's nearness sets shooting; the player's health is topped up every frame so that
-// the fight goes on). The rate is items_per_second (frames); the CPU column is the whole
+// looking east at him); in the fight (walked in from (60, 2) to 16 short of the rifleman at
+// (84, 0), whom the player's coming near sets shooting; the player's health is topped up
+// every frame so that the fight goes on). The rate is items_per_second (frames); the CPU column is the whole
 // process's (llvmpipe draws on threads of its own). Counters, per frame: "ms update" (the
 // tick), "ms draw" (handing the frame to GL), "ms present+finish" (the rest: GL drawing
 // the frame and showing it), "draws" and "gl calls" (counted over further frames as the
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
 #include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
@@ -43,15 +45,29 @@ namespace {
 constexpr int FrameWidth = 800, FrameHeight = 600;
 constexpr int WarmFrames = 30, CountedFrames = 10;
 
+constexpr int32_t UpArrowKey = 38;     // the key the player walks forward with
+constexpr int32_t MostWalkFrames = 300;  // a walk that never arrives ends there
+
 struct SpotType {
     const char* Name;
     bool Moves;  // false: where the world starts the player
     float X, Z, LookX, LookZ;
+    // The fight: the player is put at (X, Z) and walks towards (LookX, LookZ) until within
+    // StopShort of it, so that the rifleman sees him come near.
     bool Fight;
+    float StopShort;
 };
-const SpotType StartSpot{"start", false, 0, 0, 0, 0, false};
-const SpotType TraderSpot{"trader", true, 40, 16, 44, 16, false};
-const SpotType FightSpot{"fight", true, 68, 2, 84, 0, true};
+const SpotType StartSpot{"start", false, 0, 0, 0, 0, false, 0};
+const SpotType TraderSpot{"trader", true, 40, 16, 44, 16, false, 0};
+const SpotType FightSpot{"fight", true, 60, 2, 84, 0, true, 16};
+
+float DistanceTo(float x, float z) { return std::hypot(PlayerPosition.x - x, PlayerPosition.z - z); }
+
+int32_t CharacterNamed(const char* upperName) {
+    for (size_t i = 0; i < CharacterList.size(); ++i)
+        if (UpperCase(CharacterList[i].Name) == upperName) return int32_t(i);
+    return -1;
+}
 
 // Processor seconds of the whole process (every thread, llvmpipe's included), to the
 // scheduler's nanosecond.
@@ -143,6 +159,12 @@ void BM_GameFrame(benchmark::State& state, const SpotType& spot) {
         state.SkipWithError(w.Error.c_str());
         return;
     }
+    if (spot.Fight) {
+        KeyDownTable[UpArrowKey] = true;
+        for (int i = 0; i < MostWalkFrames && DistanceTo(spot.LookX, spot.LookZ) > spot.StopShort; ++i)
+            w.Frame(spot.Fight);
+        KeyDownTable[UpArrowKey] = false;
+    }
     for (int i = 0; i < WarmFrames; ++i) w.Frame(spot.Fight);  // the view's regions and models are built
 
     double update = 0, draw = 0, whole = 0;
@@ -188,6 +210,8 @@ void BM_GameFrame(benchmark::State& state, const SpotType& spot) {
     state.counters["x"] = PlayerPosition.x;
     state.counters["z"] = PlayerPosition.z;
     state.counters["game ended"] = GameEnded ? 1 : 0;
+    const int32_t rifleman = CharacterNamed("RIFLEMAN");
+    state.counters["rifleman mode"] = rifleman >= 0 ? CharacterList[size_t(rifleman)].ScriptedAction : -1;
     if (const char* shots = std::getenv("QM_BENCH_SHOTS"))
         w.Frame(spot.Fight, (std::filesystem::path(shots) / (std::string("game_frame_") + spot.Name + ".png")).string());
 }
