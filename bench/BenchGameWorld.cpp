@@ -270,6 +270,30 @@ bool AddKnightCrowd(const Vector3Type& centre, const CrowdType& crowd) {
     return true;
 }
 
+bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd) {
+    if (FindCharacterNamed("KNIGHT") < 0) return false;
+    crowd.FirstWay = AddRingWays(centre, crowd.WayCount);
+    return AddKnightCrowd(centre, crowd);
+}
+
+CrowdCopyType CopyCrowd() { return {CharacterList, MapCharacterList}; }
+
+void PutCrowdBack(const CrowdCopyType& copy) {
+    CharacterList = copy.Characters;
+    MapCharacterList = copy.Rows;
+    RebuildCharacterGrid();
+}
+
+CrowdCountType CountCrowd() {
+    CrowdCountType n;
+    for (const CharacterItemType& c : CharacterList) {
+        n.OnWays += c.Way >= 0;
+        n.InModes += c.ScriptedAction >= 1 && c.ScriptedAction <= 8;
+        n.Shooting += c.ScriptedAction == 1 && c.WeaponDrawn;
+    }
+    return n;
+}
+
 void PutPlayerAt(float x, float z, float lookX, float lookZ) {
     const Vector3Type at = Vector3(x, GroundOr(x, z, PlayerPose.Position.y), z);
     Vector3Type look = Vector3(lookX - x, 0, lookZ - z);

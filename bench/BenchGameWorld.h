@@ -83,6 +83,24 @@ struct CrowdType {
 // Adds the crowd to the character catalogue and the map and rebuilds the character grid;
 // false (nothing added) when the world has no character named "KNIGHT".
 bool AddKnightCrowd(const Vector3Type& centre, const CrowdType& crowd);
+// The crowd with rings of its own to walk: crowd.WayCount rings about the centre (their first
+// row goes into crowd.FirstWay), then the crowd as above.
+bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd);
+
+// The characters as they stand, to put back between timed runs (outside the timing) so that
+// the ways and modes never run out.
+struct CrowdCopyType {
+    std::vector<CharacterItemType> Characters;
+    std::vector<CharacterInstanceType> Rows;
+};
+CrowdCopyType CopyCrowd();
+void PutCrowdBack(const CrowdCopyType& copy);  // the character grid is rebuilt
+
+// How many characters walk a way, are in a behaviour mode, and of those shoot.
+struct CrowdCountType {
+    int32_t OnWays = 0, InModes = 0, Shooting = 0;
+};
+CrowdCountType CountCrowd();
 
 // ---- The player --------------------------------------------------------------------------
 

@@ -6,8 +6,6 @@
 // cleared every 30 updates (not timed). The aim is under 1 ms an update, single-threaded.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
 #include "game/UnitGameUpdate.h"
@@ -17,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t WayCount = 10;
 constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
 
 }  // namespace
@@ -27,10 +24,8 @@ static void BM_WorldUpdateBench_Characters(benchmark::State& state) {
     ResetForSampleStart(root);
     LoadGameData();
     const Vector3Type centre = PlayerPosition;
-    CrowdType crowd;
-    crowd.FirstWay = AddRingWays(centre, WayCount);
-    crowd.WayCount = WayCount;
-    if (!AddKnightCrowd(centre, crowd)) {
+    CrowdType crowd;  // 500, 100 of them on ten rings, 50 in modes
+    if (!AddKnightCrowdOnRings(centre, crowd)) {
         state.SkipWithError("the sample has no knight");
         EndSampleWorld(root);
         return;
@@ -38,31 +33,22 @@ static void BM_WorldUpdateBench_Characters(benchmark::State& state) {
     Camera.SetCameraPosition(centre.x, centre.y + 3, centre.z - 6);
     Camera.SetCameraDirection(0, -0.3f, 1, 0, 1, 0);
     TimeScale = 1;
-    const std::vector<CharacterItemType> characters = CharacterList;
-    const std::vector<CharacterInstanceType> rows = MapCharacterList;
+    const CrowdCopyType copy = CopyCrowd();
     int64_t n = 0;
     for (auto _ : state) {
         if (++n % ClearEffectsEvery == 0) {
             state.PauseTiming();
             MapFXList.clear();
             RebuildFXGrid();
-            if (n % RestoreEvery == 0) {
-                CharacterList = characters;
-                MapCharacterList = rows;
-                RebuildCharacterGrid();
-            }
+            if (n % RestoreEvery == 0) PutCrowdBack(copy);
             state.ResumeTiming();
         }
         UpdateCharacters();
         benchmark::ClobberMemory();
     }
-    int32_t onWays = 0, inModes = 0;
-    for (const CharacterItemType& c : CharacterList) {
-        onWays += c.Way >= 0;
-        inModes += c.ScriptedAction >= 1 && c.ScriptedAction <= 8;
-    }
-    state.counters["on_ways"] = onWays;
-    state.counters["in_modes"] = inModes;
+    const CrowdCountType count = CountCrowd();
+    state.counters["on_ways"] = count.OnWays;
+    state.counters["in_modes"] = count.InModes;
     state.SetItemsProcessed(state.iterations() * crowd.Size);
     EndSampleWorld(root);
 }

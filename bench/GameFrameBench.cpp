@@ -110,12 +110,7 @@ struct GameFrameWorld {
     std::string Error;
     std::filesystem::path Root;
 
-    GameFrameWorld() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!Window.Create("game frame bench", FrameWidth, FrameHeight, WindowModeType::Hidden, Error) ||
-            !(Device = TDrawDevice::CreateGl(Window, Error)))
-            Error = "no GL context: " + Error;
-    }
+    GameFrameWorld() { OpenBenchGlWindow("game frame bench", FrameWidth, FrameHeight, Window, Device, Error); }
     ~GameFrameWorld() {
         if (!Root.empty()) EndSampleWorld(Root);
         D3DDevice = nullptr;

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <vector>
 
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t RingCount = 10;
 constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
 
 void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
@@ -31,10 +29,8 @@ void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
     LoadGameData();
     HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
     const Vector3Type centre = PlayerPosition;
-    CrowdType crowd;
-    crowd.FirstWay = AddRingWays(centre, RingCount);
-    crowd.WayCount = RingCount;
-    if (!AddKnightCrowd(centre, crowd)) {
+    CrowdType crowd;  // 500, 100 of them on ten rings, 50 in modes
+    if (!AddKnightCrowdOnRings(centre, crowd)) {
         state.SkipWithError("the sample has no knight");
         EndSampleWorld(root);
         return;
@@ -52,8 +48,7 @@ void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
         return;
     }
 
-    const std::vector<CharacterItemType> characters = CharacterList;
-    const std::vector<CharacterInstanceType> rows = MapCharacterList;
+    const CrowdCopyType copy = CopyCrowd();
     std::mt19937 random(3);
     int64_t n = 0;
     for (auto _ : state) {
@@ -65,25 +60,16 @@ void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
             MapFXList.clear();
             RebuildFXGrid();
         }
-        if (n % RestoreEvery == 0) {
-            CharacterList = characters;
-            MapCharacterList = rows;
-            RebuildCharacterGrid();
-        }
+        if (n % RestoreEvery == 0) PutCrowdBack(copy);
         state.ResumeTiming();
     }
-    int32_t onWays = 0, inModes = 0, shooting = 0;
-    for (const CharacterItemType& c : CharacterList) {
-        onWays += c.Way >= 0;
-        inModes += c.ScriptedAction >= 1 && c.ScriptedAction <= 8;
-        shooting += c.ScriptedAction == 1 && c.WeaponDrawn;
-    }
+    const CrowdCountType count = CountCrowd();
     int32_t running = 0;
     for (const int32_t row : objects.MoverRows) running += MapObjectList[size_t(row)].WayIndex >= 0;
     state.counters["characters"] = double(MapCharacterList.size());
-    state.counters["on ways"] = onWays;
-    state.counters["in modes"] = inModes;
-    state.counters["shooting"] = shooting;
+    state.counters["on ways"] = count.OnWays;
+    state.counters["in modes"] = count.InModes;
+    state.counters["shooting"] = count.Shooting;
     state.counters["objects"] = double(MapObjectList.size());
     state.counters["objects on ways"] = running;
     state.SetItemsProcessed(state.iterations());
