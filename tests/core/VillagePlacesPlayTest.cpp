@@ -45,11 +45,12 @@ TEST_F(ProgramTest, TheVillageSquareIsDrawnWithItsWellAndHouses) {
     // Walk back from the well, then look a little up over the square.
     const std::string text = "3 key down Down\n45 key up Down\n50 cursor 320 228\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    ASSERT_EQ(Run("--start --windowed --width 640 --height 480 --constant-frame-time 33 --quit-after-frame 62 "
-                  "--input-script '" +
-                  script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 60 '" +
-                  shot.string() + "'"),
-              0)
+    ASSERT_EQ(
+        Run("--start --windowed --width 640 --height 480 --constant-frame-time 33 --quit-after-frame 62 "
+            "--input-script '" +
+            script.string() + "' --state-report '" + report.string() + "' --screenshot-at-frame 60 '" +
+            shot.string() + "'"),
+        0)
         << Output();
     const std::string r = ReadReport(report);
     float x = 0, y = 0, z = 0;

@@ -28,7 +28,8 @@ std::vector<PartFileVertexType> TurnedAboutY(std::vector<PartFileVertexType> v, 
 // A pitched roof over walls `width` (x) by `depth` (z) and `wallHeight` high, its ridge
 // along x `rise` over the wall tops and its eaves `overhang` beyond the walls, seen from
 // above and below; and the two gables that close the walls' ends under it.
-std::vector<PartFileVertexType> PitchedRoof(float width, float depth, float wallHeight, float rise, float overhang);
+std::vector<PartFileVertexType> PitchedRoof(float width, float depth, float wallHeight, float rise,
+                                            float overhang);
 std::vector<PartFileVertexType> Gables(float width, float depth, float wallHeight, float rise);
 
 // Pictures that tile: stones set in mortar (`count` stones a side, each its own shade between

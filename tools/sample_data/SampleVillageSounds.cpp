@@ -38,7 +38,8 @@ void AddTone(std::vector<float>& out, float start, float seconds, float hertz, f
         const float t = float(i) / VillageSoundRate;
         const float f = hertz * (1 + glide * t / seconds);
         phase += 2 * Pi * f / VillageSoundRate;
-        const float envelope = std::min(t / Rise, 1.0f) * std::exp(-t / decay) * std::min(1.0f, (seconds - t) / Rise);
+        const float envelope =
+            std::min(t / Rise, 1.0f) * std::exp(-t / decay) * std::min(1.0f, (seconds - t) / Rise);
         out[first + i] += level * envelope * std::sin(phase);
     }
 }
@@ -56,7 +57,8 @@ std::vector<float> Trickle() {
     }
     for (int32_t b = 0; b < 70; ++b) {
         const float at = r.Next() * (float(s.size()) / VillageSoundRate - 0.08f);
-        AddTone(s, at, 0.06f, 500 + 900 * r.Next(), 0.6f, 0.015f + 0.02f * r.Next(), 0.12f + 0.12f * r.Next());
+        AddTone(s, at, 0.06f, 500 + 900 * r.Next(), 0.6f, 0.015f + 0.02f * r.Next(),
+                0.12f + 0.12f * r.Next());
     }
     for (size_t i = 0; i < overlap; ++i) {  // equal power: the noise keeps its loudness
         const float t = float(i) / float(overlap);
@@ -88,7 +90,8 @@ std::vector<float> Hens() {
 // third, the ring dying away before the loop comes round.
 std::vector<float> Forge() {
     std::vector<float> s(size_t(2.6f * VillageSoundRate), 0.0f);
-    const float partials[][3] = {{1, 0.30f, 0.30f}, {2.76f, 0.16f, 0.2f}, {5.40f, 0.08f, 0.12f}, {8.93f, 0.04f, 0.08f}};
+    const float partials[][3] = {
+        {1, 0.30f, 0.30f}, {2.76f, 0.16f, 0.2f}, {5.40f, 0.08f, 0.12f}, {8.93f, 0.04f, 0.08f}};
     const float blows[][2] = {{0.05f, 1}, {0.55f, 0.9f}, {1.05f, 0.55f}};
     for (const auto& b : blows)
         for (const auto& p : partials) AddTone(s, b[0], 1.2f, 880 * p[0], 0, p[1], p[2] * b[1]);
@@ -109,7 +112,8 @@ void AddVillageSounds(SampleWorldType& world) {
     const std::vector<int16_t> line = ToneSequence(VillageSoundRate, melody, 0.5f);
     const std::vector<int16_t> drone = ToneSequence(VillageSoundRate, roots, 2.0f);
     std::vector<int16_t> tune(std::min(line.size(), drone.size()));
-    for (size_t i = 0; i < tune.size(); ++i) tune[i] = int16_t(0.5f * float(line[i]) + 0.35f * float(drone[i]));
+    for (size_t i = 0; i < tune.size(); ++i)
+        tune[i] = int16_t(0.5f * float(line[i]) + 0.35f * float(drone[i]));
     const std::vector<uint8_t> music = BuildMp3Image(1, VillageSoundRate, tune);
     if (!music.empty()) world.Files.push_back({world.Data / "Sound" / "Village.mp3", music});
 }
@@ -123,7 +127,10 @@ std::vector<std::pair<std::string, std::vector<int16_t>>> VillageLoops() {
             out[i] = int16_t(std::lround(std::clamp(wave[i], -1.0f, 1.0f) * 32767.0f));
         return out;
     };
-    return {{"VillageWell01", samples(Trickle())}, {"VillageHens01", samples(Hens())}, {"VillageForge01", samples(Forge())}};
+    return {{"VillageWell01", samples(Trickle())},
+            {"VillageHens01", samples(Hens())},
+            {"VillageForge01", samples(Forge())}};
 }
 
-static const bool SoundsAdded = AddSampleMaker({SampleOrderPlacement + 2, "village sounds", AddVillageSounds});
+static const bool SoundsAdded =
+    AddSampleMaker({SampleOrderPlacement + 2, "village sounds", AddVillageSounds});

@@ -16,8 +16,9 @@ constexpr uint8_t SquareTextureId = 20;
 constexpr float SquareX = 60, SquareZ = 12, SquareRadius = 19;
 
 void AddSquare(SampleWorldType& world) {
-    world.Files.push_back({world.Data / "Texture" / "Med" / "Ground" / "VillageSquare.bmp",
-                           BuildBmp24(128, 128, Cobbles(128, 0xFFA89C88u, 0xFF7C705Eu, 0xFF4E463Cu, 12))});
+    world.Files.push_back(
+        {world.Data / "Texture" / "Med" / "Ground" / "VillageSquare.bmp",
+         BuildBmp24(128, 128, Cobbles(128, 0xFFA89C88u, 0xFF7C705Eu, 0xFF4E463Cu, /*count=*/12))});
     WorldMapDesc& m = world.Map;
     const float half = float(SampleMapCells / 2 * SampleCellSize);
     const size_t stride = size_t(SampleMapCells + 1);
@@ -33,7 +34,8 @@ void AddSquare(SampleWorldType& world) {
             alpha = std::max(alpha, uint8_t(std::min(t, 1.0f) * 255));
         }
     for (float x = SquareX - SquareRadius; x <= SquareX + SquareRadius + SampleCellSize; x += SampleCellSize)
-        for (float z = SquareZ - SquareRadius; z <= SquareZ + SquareRadius + SampleCellSize; z += SampleCellSize) {
+        for (float z = SquareZ - SquareRadius; z <= SquareZ + SquareRadius + SampleCellSize;
+             z += SampleCellSize) {
             WorldCellDesc& cell =
                 m.Cells[size_t(SampleCellColumn(x)) * SampleMapCells + size_t(SampleCellRow(z))];
             cell.Layer2Id = SquareTextureId;

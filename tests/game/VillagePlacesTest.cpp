@@ -24,7 +24,7 @@ namespace {
 
 constexpr float Camp[2] = {0, 0};
 
-class SampleVillageTest : public SampleWorldGameTest {
+class VillagePlacesTest : public SampleWorldGameTest {
   protected:
     void SetUp() override {
         SampleWorldGameTest::SetUp();
@@ -47,8 +47,8 @@ class SampleVillageTest : public SampleWorldGameTest {
     static int32_t ObjectAt(float x, float z, int32_t except = -1) {
         int32_t hit = -1, above = -1;
         RayHitType h, aboveHit;
-        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0, above,
-                               h, aboveHit, except);
+        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0,
+                               above, h, aboveHit, except);
         return hit;
     }
     // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
@@ -64,7 +64,7 @@ std::string Name(const VillagePointType& p) { return p.Name; }
 
 // Every fixed point stands on the village's level ground, above the water, with no object
 // (the point's own house or vehicle aside) within the clearance.
-TEST_F(SampleVillageTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
+TEST_F(VillagePlacesTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
     const int32_t flatHouse = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(flatHouse, 0);
@@ -85,7 +85,7 @@ TEST_F(SampleVillageTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
 // The ways a visitor walks, from the camp to the trader and on from point to point in the
 // order the village's route takes them, and the wagon's drive north, are free of objects a
 // walker's width either side (their ends where the wagon and the ladder's house stand aside).
-TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
+TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
     struct WayType {
         const char* Name;
         float From[2], To[2];
@@ -101,7 +101,11 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
         {"ladder to enemy", {P[3].X, P[3].Z}, {P[4].X, P[4].Z}, 1.5f, 0},
         {"enemy to fishing", {P[4].X, P[4].Z}, {P[5].X, P[5].Z}, 0, 0},
         {"pick-up to enemy, open for his rifle", {P[1].X, P[1].Z}, {P[4].X, P[4].Z}, 0, 0},
-        {"the wagon's drive", {WagonX, WagonZ + WagonFront}, {WagonX, WagonZ + WagonFront + WagonDrive}, 0, 0},
+        {"the wagon's drive",
+         {WagonX, WagonZ + WagonFront},
+         {WagonX, WagonZ + WagonFront + WagonDrive},
+         0,
+         0},
     };
     constexpr float HalfWidth = 0.5f;
     for (const WayType& w : ways) {
@@ -110,7 +114,8 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
         const float ax = -dz / length, az = dx / length;  // across the way
         for (float s = w.SkipStart; s <= length - w.SkipEnd; s += 0.25f)
             for (const float side : {-HalfWidth, 0.0f, HalfWidth}) {
-                const float x = w.From[0] + dx * s / length + ax * side, z = w.From[1] + dz * s / length + az * side;
+                const float x = w.From[0] + dx * s / length + ax * side,
+                            z = w.From[1] + dz * s / length + az * side;
                 EXPECT_EQ(ObjectAt(x, z), -1) << "at " << x << ", " << z;
             }
     }
@@ -118,7 +123,7 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
 
 // Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
 // stands there, on the house.
-TEST_F(SampleVillageTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
+TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     ASSERT_GE(house, 0);
     const float roof = VillageGround + FlatRoofHeight;
@@ -143,7 +148,7 @@ TEST_F(SampleVillageTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
 // forward drive.
-TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
+TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(wagon, 0);
     const ObjectItemType& type = GroundObjectList[size_t(MapObjectList[size_t(wagon)].ObjectType)];
@@ -167,8 +172,8 @@ TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
 }
 
-// Coming near the well, the village's tune starts.
-TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
+// Coming near the well the first time, the village's tune starts.
+TEST_F(VillagePlacesTest, ComingNearTheWellStartsTheVillageTune) {
     PutPlayer(60, -22, Vector3(0, 0, 1));
     Frames(2);
     EXPECT_NE(MusicName, "VILLAGE");
@@ -176,11 +181,20 @@ TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
     Frames(60);
     EXPECT_LT(PlayerPosition.z, 12.0f - 2);
     EXPECT_EQ(MusicName, "VILLAGE");
+    // Once only: another tune started since keeps playing when the player comes near again.
+    KeyDownTable[KeyUp] = false;
+    MusicName = "THEME";
+    PutPlayer(60, -22, Vector3(0, 0, 1));
+    Frames(2);
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_EQ(MusicName, "THEME");
 }
 
 // A line cast north from the fishing spot flies over the rim and lands in the water within
 // a fish's lure range of the pond's trout, which swim in water deep enough for them.
-TEST_F(SampleVillageTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
+TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
     const VillagePointType& spot = VillagePoints[5];
     ASSERT_EQ(Name(spot), "fishing");
     int32_t fish = 0;
@@ -211,7 +225,7 @@ TEST_F(SampleVillageTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
 }
 
 // The ambient loops are in the bank, placed on the map, and heard in the village.
-TEST_F(SampleVillageTest, TheAmbientLoopsAreInTheBankAndPlaced) {
+TEST_F(VillagePlacesTest, TheAmbientLoopsAreInTheBankAndPlaced) {
     for (const int32_t id : {VillageWellSound, VillageHensSound, VillageForgeSound}) {
         SCOPED_TRACE(id);
         int32_t row = -1;
