@@ -48,6 +48,30 @@
 #include <string>
 #include <unistd.h>
 
+// Every unit that start-up fills, back to its program-start state.
+inline void ResetStartupUnits() {
+    ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
+    ResetFXTextures();
+    ResetSound();
+    ResetGlobalState();
+    ResetFrame();
+    ResetInput();
+    ResetLight();
+    ResetCamera();
+    ResetCameraControl();
+    ResetFont();
+    ResetInterface();
+    ResetSky();
+    ResetFixedSounds();
+    ResetPlayerState();
+    ResetEvents();
+    ResetDayTime();
+    ClearRegionCacheAndSlots();
+    ResetPathCache();
+}
+
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -83,28 +107,7 @@ class StartupTest : public ::testing::Test {
         ResetPathCache();
     }
 
-    static void ResetAll() {
-        ResetMesh();
-        ResetModel();
-        ResetCatalogueModels();
-        ResetFXTextures();
-        ResetSound();
-        ResetGlobalState();
-        ResetFrame();
-        ResetInput();
-        ResetLight();
-        ResetCamera();
-        ResetCameraControl();
-        ResetFont();
-        ResetInterface();
-        ResetSky();
-        ResetFixedSounds();
-        ResetPlayerState();
-        ResetEvents();
-        ResetDayTime();
-        ClearRegionCacheAndSlots();
-        ResetPathCache();
-    }
+    static void ResetAll() { ResetStartupUnits(); }
 
     // Program-start state again, on the same data folder (a second start-up in one test).
     void Restart() {
