@@ -21,6 +21,17 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef QM_UNDER_SANITIZER
+#define QM_UNDER_SANITIZER 0
+#endif
+
 namespace {
 
 constexpr int32_t Width = 800, Height = 600;
@@ -50,6 +61,68 @@ std::string ReadText(const fs::path& file) {
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// What a load does not bring back, by design: each row names the state, where the world
+// dump lists it (its section and the field's place there, counted from 0; no section: the
+// dump does not list it, a saved game does not keep it) and why. A difference between the
+// listing after a save and the one after its load anywhere else is a fault.
+struct LeftOutRow {
+    const char* What;
+    const char* Section;
+    int32_t Field;
+    const char* Why;
+};
+const LeftOutRow LeftOut[] = {
+    {"the narration cursor", "", -1, "the run keeps it across loads; no saved game holds it"},
+    {"the carry-over stores (variables, quests, characters)", "", -1,
+     "they live for the whole run, so a script can carry them from map to map; SAVE and LOAD leave them"},
+    {"the inventory panel", "player", 21, "a load closes it"},
+    {"the statistics panel", "player", 23, "a load closes it"},
+    {"the quest log", "player", 24, "a load closes it"},
+    {"the message lines", "", -1, "a load clears them"},
+    {"the sounds playing and the ambient sounds' playing marks", "", -1, "a load stops every sound"},
+};
+
+bool LeftOutField(const std::string& section, int32_t field) {
+    for (const LeftOutRow& row : LeftOut)
+        if (section == row.Section && field == row.Field) return true;
+    return false;
+}
+
+// The listing's lines that differ, section by section, less the rows left out by design.
+std::vector<std::string> LoadDifferences(const std::string& saved, const std::string& loaded) {
+    std::vector<std::string> differences;
+    std::istringstream a(saved), b(loaded);
+    std::string section, la, lb;
+    int32_t field = 0;
+    while (true) {
+        const bool moreA = bool(std::getline(a, la)), moreB = bool(std::getline(b, lb));
+        if (!moreA || !moreB) {
+            if (moreA || moreB) differences.push_back("the listings differ in length in [" + section + "]");
+            break;
+        }
+        if (la.size() > 2 && la.front() == '[' && la.back() == ']') {
+            section = la.substr(1, la.size() - 2);
+            field = 0;
+            if (la != lb) {
+                differences.push_back("section [" + section + "] against " + lb);
+                break;
+            }
+            continue;
+        }
+        if (la != lb && !LeftOutField(section, field))
+            differences.push_back("[" + section + "] field " + std::to_string(field) + ": " + la + " saved, " + lb +
+                                  " loaded");
+        ++field;
+    }
+    return differences;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) text += lines[i] + "\n";
+    return text;
 }
 
 int32_t ItemRow(const std::string& name) {
@@ -174,9 +247,12 @@ class SessionPlayTest : public ProgramTest {
     }
     int RunProgram(const std::string& script, const std::string& name, const std::string& switches) {
         WriteText(home / (name + ".input"), script);
+        // The script ends with the way out through the Exit page: the frame limit only stops
+        // a run that missed it.
         return Run("--start --windowed --width " + std::to_string(Width) + " --height " + std::to_string(Height) +
-                   " --constant-frame-time 33 --quit-after-frame 20000 --input-script '" +
-                   (home / (name + ".input")).string() + "' " + switches);
+                       " --constant-frame-time 33 --quit-after-frame 20000 --input-script '" +
+                       (home / (name + ".input")).string() + "' " + switches,
+                   /*seconds=*/900);
     }
 };
 
@@ -184,6 +260,7 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     // The in-process session: the route, then a second start that loads the slot.
     const fs::path inproc = InProcessFolder();
     std::string sessionScript, loadScript;
+    int32_t sessionFrames = 0;
     std::vector<ShotType> shots;
     {
         TGameAutopilot pilot;
@@ -194,7 +271,7 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
             ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame();
         }
         sessionScript = pilot.Script();
-        std::printf("session: %d frames\n", pilot.Frame());
+        sessionFrames = pilot.Frame();
     }
     {
         TGameAutopilot pilot;
@@ -212,31 +289,67 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
         ASSERT_TRUE(pilot.Ended());
         loadScript = pilot.Script();
     }
-    WriteText(home / "session_script.txt", sessionScript);
-
-    // The same in the built program.
+    // The same in the built program: the session with its screenshots, the load, and the
+    // session once more (without the screenshots).
     std::string shotSwitches;
-    for (const ShotType& s : shots)
-        shotSwitches += " --screenshot-at-frame " + std::to_string(s.Frame) + " '" + (home / (s.Name + ".png")).string() + "'";
-    ASSERT_EQ(RunProgram(sessionScript, "session", "--dump-world '" + (home / "prog_session.txt").string() + "'" + shotSwitches), 0);
-    ASSERT_EQ(RunProgram(loadScript, "load", "--dump-world '" + (home / "prog_load.txt").string() + "'"), 0);
+    for (const ShotType& shot : shots)
+        shotSwitches += " --screenshot-at-frame " + std::to_string(shot.Frame) + " '" +
+                        (home / (shot.Name + ".png")).string() + "'";
+    ASSERT_EQ(RunProgram(sessionScript, "session",
+                         "--dump-world '" + (home / "session1.txt").string() + "' --state-report '" +
+                             (home / "state.txt").string() + "'" + shotSwitches),
+              0);
+    // It ended through the Exit page, on the frame the in-process run did.
+    EXPECT_EQ(ReportLine(ReadReport(home / "state.txt"), "frames "), "frames " + std::to_string(sessionFrames));
+    ASSERT_EQ(RunProgram(loadScript, "load", "--dump-world '" + (home / "load.txt").string() + "'"), 0);
+#if !QM_UNDER_SANITIZER  // one replay there: the second only repeats it, many times slower
+    for (const auto& saved : fs::directory_iterator(home / "prog" / "Data" / "Save")) fs::remove(saved.path());
+    ASSERT_EQ(RunProgram(sessionScript, "session", "--dump-world '" + (home / "session2.txt").string() + "'"), 0);
+#endif
 
     const auto inSession = DumpSections(ReadText(home / "inproc_session.txt"));
     const auto inLoad = DumpSections(ReadText(home / "inproc_load.txt"));
-    const auto session = DumpSections(ReadText(home / "prog_session.txt"));
-    const auto load = DumpSections(ReadText(home / "prog_load.txt"));
-    ASSERT_EQ(session.size(), 2u);
-    ASSERT_EQ(load.size(), 2u);
-    EXPECT_EQ(session[0].first, "save");
-    EXPECT_EQ(load[0].first, "load");
-    WriteText("/tmp/vs_save.txt", session[0].second);
-    WriteText("/tmp/vs_load.txt", load[0].second);
-    WriteText("/tmp/vs_insave.txt", inSession[0].second);
-    WriteText("/tmp/vs_inload.txt", inLoad[0].second);
-    EXPECT_TRUE(session[0].second == load[0].second);
-    EXPECT_TRUE(inSession[0].second == session[0].second);
-    EXPECT_TRUE(inLoad[0].second == load[0].second);
-    for (const ShotType& s : shots) fs::copy_file(home / (s.Name + ".png"), "/tmp/vs_" + s.Name + ".png", fs::copy_options::overwrite_existing);
+    const auto session = DumpSections(ReadText(home / "session1.txt"));
+    const auto load = DumpSections(ReadText(home / "load.txt"));
+    // The session saves once and ends; the second start loads once and ends.
+    for (const auto* run : {&inSession, &session}) {
+        ASSERT_EQ(run->size(), 2u);
+        EXPECT_EQ((*run)[0].first, "save");
+        EXPECT_EQ((*run)[1].first, "exit");
+    }
+    for (const auto* run : {&inLoad, &load}) {
+        ASSERT_EQ(run->size(), 2u);
+        EXPECT_EQ((*run)[0].first, "load");
+        EXPECT_EQ((*run)[1].first, "exit");
+    }
+    // The load brings back what the save listed, less what it leaves out by design.
+    const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
+    EXPECT_TRUE(differences.empty()) << Joined(differences);
+    WriteText("/tmp/vs_a.txt", inLoad[1].second);
+    WriteText("/tmp/vs_b.txt", load[1].second);
+    // The in-process run is the program's run: the same listings at every moment.
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;
+        EXPECT_TRUE(inLoad[k].second == load[k].second) << "in-process " << load[k].first;
+    }
+#if !QM_UNDER_SANITIZER
+    const auto again = DumpSections(ReadText(home / "session2.txt"));
+    ASSERT_EQ(again.size(), session.size());
+    for (size_t k = 0; k < again.size(); ++k)
+        EXPECT_TRUE(again[k].second == session[k].second) << "second replay " << again[k].first;
+#endif
+
+    // What the player saw, against the golden images (QM_UPDATE_GOLDEN=1 writes them anew).
+    for (const ShotType& shot : shots) {
+        SCOPED_TRACE(shot.Name);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = Screenshot(home / (shot.Name + ".png"), width, height);
+        ASSERT_FALSE(pixels.empty());
+        ExpectMatchesGoldenImage("core", shot.Name, pixels, width, height);
+        if (const char* folder = std::getenv("QM_KEEP_SHOTS"))
+            fs::copy_file(home / (shot.Name + ".png"), fs::path(folder) / (shot.Name + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

@@ -33,15 +33,16 @@ class ProgramTest : public ::testing::Test {
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override { std::filesystem::remove_all(home); }
-    // Exit code of the program with these switches; never touches the real user folder.
-    int Run(const std::string& switches) {
-        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
+    // Exit code of the program with these switches; never touches the real user folder. A
+    // run still going after `seconds` is ended (long sessions give more).
+    int Run(const std::string& switches, int seconds = 60) {
+        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches, seconds);
     }
     // The same in an environment emptied but for the home and data folders, the command
     // path and the given variables; what the program prints goes to Output().
-    int RunIn(const std::string& variables, const std::string& switches) {
+    int RunIn(const std::string& variables, const std::string& switches, int seconds = 60) {
         const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
+                                    (home / "data").string() + "' " + variables + " timeout -k 5 " + std::to_string(seconds) + " '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());

@@ -35,6 +35,7 @@
 #include "render/UnitSky.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitEffects.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/FontWriter.h"
@@ -68,6 +69,7 @@ inline void ResetStartupUnits() {
     ResetPlayerState();
     ResetEvents();
     ResetDayTime();
+    ResetEffects();  // the effects' own random numbers from their start seed, as at program start
     ClearRegionCacheAndSlots();
     ResetPathCache();
 }
