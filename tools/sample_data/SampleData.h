@@ -36,12 +36,16 @@ ModelFileType QuadModel(const std::string& part, const std::string& geometry);
 std::vector<PartFileVertexType> Quad(float size);
 // A short tone of our own: a ramp wave at a rate and length given by the sound's place.
 std::vector<uint8_t> Tone(int n);
+// The rifle's report: a short crack of noise with a low thump (SampleVillagePeople.cpp).
+std::vector<uint8_t> RifleShotSound();
 
 // Simple shapes of our own, normals outward, texture coordinates spread over each face.
 std::vector<PartFileVertexType> Box(float width, float height, float depth, float bottom = 0);
 std::vector<PartFileVertexType> Dome(float radius, int32_t rings,
                                      int32_t segments);  // open at the bottom, seen from inside
 std::vector<PartFileVertexType> CrossedQuads(float width, float height);  // two upright squares, both faces
+// The same triangles shifted by (x, y, z).
+std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z);
 
 // One part of a made model: its name, its texture and its triangles.
 struct SamplePartType {
