@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <sstream>
 
@@ -146,6 +147,60 @@ struct ShotType {
     int32_t Frame = 0;
 };
 
+const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
+                  RodAt = Vector3(72, 0, 40);
+constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114;
+
+float GlobalValue(const std::string& name) {
+    for (const ScriptDialogVarType& v : GlobalVars)
+        if (v.Name == name) return v.Value;
+    return -1;
+}
+// The first placed character of that catalogue name, -1 none.
+int32_t PlacedCharacter(const std::string& name) {
+    for (size_t i = 0; i < MapCharacterList.size(); ++i) {
+        const int32_t c = MapCharacterList[i].Character;
+        if (c >= 0 && c < int32_t(CharacterList.size()) && CharacterList[size_t(c)].Name == name) return int32_t(i);
+    }
+    return -1;
+}
+// The exchange panel open: the partner's row of the item clicked, then Space for each unit.
+bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
+    const CharacterItemType* partner = TradePartnerRecord();
+    if (!partner) return false;
+    int32_t row = -1;
+    for (size_t i = 0; i < partner->Inventory.size(); ++i)
+        if (partner->Inventory[i].Item == item) row = int32_t(i);
+    const int32_t cell = row - ExchangeScroll;
+    if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
+    p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
+            PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+    for (int32_t k = 0; k < units; ++k) p.Tap(KeySpaceBar);
+    return true;
+}
+// The inventory opened with F3, the item's row clicked and used with Space, the inventory shut.
+bool UseFromInventory(TGameAutopilot& p, int32_t item) {
+    const CharacterItemType* player = Player();
+    if (!player) return false;
+    int32_t row = -1;
+    for (size_t i = 0; i < player->Inventory.size(); ++i)
+        if (player->Inventory[i].Item == item) row = int32_t(i);
+    if (row < 0) return false;
+    p.Tap(KeyFunction3);
+    if (!p.WaitUntil([] { return InventoryShown; }, 5)) return false;
+    const int32_t cell = row - InventoryScroll;
+    if (cell < 0 || cell >= PanelVisibleSlots) return false;
+    p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
+            PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+    p.Tap(KeySpaceBar);
+    p.Wait(2);
+    const bool used = Player()->Inventory[size_t(row)].InUse;
+    p.Tap(KeyFunction3);
+    return used && p.WaitUntil([] { return !InventoryShown; }, 5);
+}
+
+float DistanceToBait() { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); }
+
 // One step of the route: what a player does, played by the autopilot; false when the game
 // did not answer as the step expects.
 struct RouteStep {
@@ -161,44 +216,81 @@ const std::vector<RouteStep>& Route() {
              shots.push_back({"SessionStart", 40});
              return p.Answer("Something to eat.", 300) && p.WaitConversationEnd(300);
          }},
-        {"the knight's talk and the exchange",
+        {"the walk to the trader and his news",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             const Vector3Type knight = Vector3(-2, 0, 8);
-             if (!p.WalkUntilLabel(knight, "A knight of the old king", 400)) return false;
+             // Up to his stall from the west, as he faces.
+             if (!p.WalkTo(Vector3(TraderAt.x - 5, 0, TraderAt.z), 1.5f, 900)) return false;
+             if (!p.WalkUntilLabel(TraderAt, "Odo the trader", 120)) return false;
              p.Click(CursorHomeX, CursorHomeY);
              if (!p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 30)) return false;
              shots.push_back({"SessionTrader", p.Frame() + 1});
-             if (!p.Answer("Let us trade.", 300)) return false;
-             return p.WaitUntil([] { return ExchangeShown; }, 10);
+             const int32_t cartridges = CountOf(Player(), ItemRow("Cartridges"));
+             if (!p.Answer("Any news from the road?", 300) || !p.WaitConversationEnd(900)) return false;
+             return CountOf(Player(), ItemRow("Cartridges")) == cartridges + 10;
          }},
-        {"two apples taken in the exchange",
+        {"two cartridges and the rifle taken in the exchange",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             const CharacterItemType* partner = TradePartnerRecord();
-             const int32_t apple = ItemRow("Apple");
-             if (!partner) return false;
-             int32_t row = -1;
-             for (size_t i = 0; i < partner->Inventory.size(); ++i)
-                 if (partner->Inventory[i].Item == apple) row = int32_t(i);
-             if (row < 0) return false;
-             const int32_t cell = row - ExchangeScroll;
-             const int32_t own = CountOf(Player(), apple);
-             p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
-                     PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
-             p.Tap(KeySpaceBar);
-             p.Tap(KeySpaceBar);
+             if (!p.WaitUntil([] { return UseTargetName == "Odo the trader"; }, 30)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return ExchangeShown; }, 10)) return false;
+             const int32_t cartridges = ItemRow("Cartridges"), rifle = ItemRow("Rifle");
+             const int32_t own = CountOf(Player(), cartridges);
+             if (!TakeFromPartner(p, cartridges, 2)) return false;
              shots.push_back({"SessionExchange", p.Frame() + 1});
+             if (!TakeFromPartner(p, rifle, 1)) return false;
              p.Wait(2);
-             if (CountOf(Player(), apple) != own + 2) return false;
+             if (CountOf(Player(), cartridges) != own + 2 || CountOf(Player(), rifle) != 1) return false;
              p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the right button closes it
              return !ExchangeShown;
          }},
-        {"the apple by the fire picked up",
+        {"the rifle in hand",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
-             const int32_t apple = ItemRow("Apple");
-             const int32_t before = CountOf(Player(), apple);
-             if (!p.WalkUntilLabel(Vector3(4, 0, 6), "A red apple", 400)) return false;
+             if (!UseFromInventory(p, ItemRow("Rifle"))) return false;
+             p.Tap(KeyTwo);  // the ranged weapon drawn
+             return p.WaitUntil([] { return Player() && Player()->WeaponDrawn; }, 40);
+         }},
+        {"the fight with the rifleman",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // Over the open ground toward him, until he has seen the player.
+             if (!p.WalkTo(Vector3(RiflemanAt.x - 17, 0, RiflemanAt.z + 2), 1.0f, 900)) return false;
+             const int32_t rifleman = PlacedCharacter("Rifleman");
+             if (rifleman < 0) return false;
+             shots.push_back({"SessionFight", p.Frame() + 20});
+             const bool ok = p.FireAt([rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
+                             [] { return GlobalValue("RIFLEMANDEAD") == 1; }, 900);
+             const CharacterItemType& r = CharacterList[size_t(MapCharacterList[size_t(rifleman)].Character)];
+             std::cout << "ammo " << CountOf(Player(), ItemRow("Cartridges")) << " rifleman " << r.Health << " player " << Player()->Health << " frame " << p.Frame() << "\n";
+             return ok;
+         }},
+        {"the amulet picked up",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             p.Tap(KeyBackspaceKey);  // the rifle put away: nothing is picked up with a gun drawn
+             if (!p.WaitUntil([] { return Player() && !Player()->WeaponDrawn; }, 40)) return false;
+             const int32_t amulet = ItemRow("Amulet");
+             if (!p.WalkUntilLabel(AmuletAt, "A silver amulet", 600)) return false;
              p.Click(CursorHomeX, CursorHomeY);
-             return p.WaitUntil([&] { return CountOf(Player(), apple) == before + 1; }, 30);
+             return p.WaitUntil([&] { return CountOf(Player(), amulet) == 1; }, 30);
+         }},
+        {"a cast at the pond, reeled in",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             const int32_t rod = ItemRow("FishingRod");
+             if (!p.WalkTo(Vector3(RodAt.x, 0, RodAt.z - 4), 1.0f, 900)) return false;
+             if (!p.WalkUntilLabel(RodAt, "A fishing rod", 200)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.WaitUntil([&] { return CountOf(Player(), rod) == 1; }, 30)) return false;
+             if (!UseFromInventory(p, rod) || !FishingRodEquipped) return false;
+             if (!p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60)) return false;
+             p.Click(CursorHomeX, CursorHomeY);  // the cast
+             if (!p.WaitUntil([] { return FishingState == 2; }, 120)) return false;
+             shots.push_back({"SessionPond", p.Frame() + 30});
+             p.Wait(40);
+             // Reeled a while (each click pulls the bait nearer), then the line taken in
+             // with the right button.
+             const float far = DistanceToBait();
+             p.KeepClicking(InputButton::Left, [] { return !FishingActive; }, 150);
+             if (FishingActive && !(DistanceToBait() < far - 0.5f)) return false;
+             if (FishingActive) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
+             return p.WaitUntil([] { return !FishingActive; }, 10);
          }},
         {"the quest log opened and closed",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
@@ -268,7 +360,9 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
             << pilot.Error();
         for (const RouteStep& step : Route()) {
             SCOPED_TRACE(step.What);
-            ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame();
+            ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame() << ", the player at "
+                                                 << PlayerPosition.x << " " << PlayerPosition.z;
+            std::printf("%s: frame %d\n", step.What, pilot.Frame());
         }
         sessionScript = pilot.Script();
         sessionFrames = pilot.Frame();
@@ -325,8 +419,11 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     // The load brings back what the save listed, less what it leaves out by design.
     const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
     EXPECT_TRUE(differences.empty()) << Joined(differences);
-    WriteText("/tmp/vs_a.txt", inLoad[1].second);
-    WriteText("/tmp/vs_b.txt", load[1].second);
+    WriteText("/tmp/vs_in_save.txt", inSession[0].second);
+    WriteText("/tmp/vs_p1_save.txt", session[0].second);
+    WriteText("/tmp/vs_p1_load.txt", load[0].second);
+    fs::copy_file(home / "session2.txt", "/tmp/vs_p2.txt", fs::copy_options::overwrite_existing);
+    fs::copy_file(home / "session.input", "/tmp/vs_session.input", fs::copy_options::overwrite_existing);
     // The in-process run is the program's run: the same listings at every moment.
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;

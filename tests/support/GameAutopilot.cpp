@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t KeyCodeUp = 38, KeyCodeSpace = 32;
 constexpr float Pi = 3.14159265358979f;
+// Where a gun's shots start and how far they turn from the aim (the player's shooting).
+constexpr float ShotHandHeight = 1.3f, ShotSideTurn = 0.05f;
 
 Vector3Type Flat(const Vector3Type& v) { return Vector3(v.x, 0, v.z); }
 
@@ -179,6 +181,79 @@ int32_t TGameAutopilot::TurnOffset(float degrees) const {
     const float angle = std::clamp(degrees, -80.0f, 80.0f) * Pi / 180.0f;
     const float pixels = probe * std::tan(angle) / std::max(std::tan(probeAngle), 1e-3f);
     return int32_t(std::clamp(std::lround(pixels), long(-limit), long(limit)));
+}
+
+namespace {
+Vector3Type PixelRay(float x, float y) {
+    Vector3Type eye, p;
+    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.ScreenToWorld(p.x, p.y, x, y, p.z);
+    const Vector3Type r = VectorSubtract(p, eye);
+    return VectorLength(r) > 1e-6f ? VectorNormalize(r) : r;
+}
+float Yaw(const Vector3Type& d) { return std::atan2(d.x, d.z); }
+float Pitch(const Vector3Type& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)); }
+float Wrapped(float a) { return std::remainder(a, 2 * Pi); }
+}  // namespace
+
+bool TGameAutopilot::CursorForDirection(const Vector3Type& direction, int32_t& x, int32_t& y) const {
+    // The look takes the ray through the cursor: find the pixel whose ray is the direction,
+    // by steps measured on the camera as it stands (the rays bend with the lens).
+    float px = float(CursorHomeX), py = float(CursorHomeY);
+    const float step = 10;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3Type r = PixelRay(px, py), rx = PixelRay(px + step, py), ry = PixelRay(px, py + step);
+        const float dyaw = Wrapped(Yaw(rx) - Yaw(r)) / step, dpitch = (Pitch(ry) - Pitch(r)) / step;
+        if (std::fabs(dyaw) < 1e-6f || std::fabs(dpitch) < 1e-6f) return false;
+        px += Wrapped(Yaw(direction) - Yaw(r)) / dyaw;
+        py += (Pitch(direction) - Pitch(r)) / dpitch;
+        px = std::clamp(px, 1.0f, float(ScreenWidth - 2));
+        py = std::clamp(py, 1.0f, float(ScreenHeight - 2));
+    }
+    x = int32_t(std::lround(px));
+    y = int32_t(std::lround(py));
+    return true;
+}
+
+bool TGameAutopilot::FireAt(const std::function<Vector3Type()>& target, const std::function<bool()>& done,
+                            int32_t maxFrames) {
+    bool reached = false, down = false;
+    for (int32_t i = 0; i < maxFrames && !Ended(); ++i) {
+        if (done()) {
+            reached = true;
+            break;
+        }
+        std::vector<InputEventType> events;
+        // The shot leaves the hand between the barrel and the view, turned a little to one
+        // side: the view aims from the hand, turned back by as much.
+        const Vector3Type hand = VectorAdd(PlayerPosition, Vector3(0, ShotHandHeight, 0));
+        Vector3Type d = VectorSubtract(target(), hand);
+        if (VectorLength(d) > 1e-4f) {
+            d = VectorNormalize(d);
+            const float c = std::cos(-ShotSideTurn), s = std::sin(-ShotSideTurn);
+            d = Vector3(d.x * c + d.z * s, d.y, -d.x * s + d.z * c);
+            int32_t x = 0, y = 0;
+            if (CursorForDirection(d, x, y) && (x != CursorHomeX || y != CursorHomeY))
+                events.push_back(CursorEvent(x, y));
+        }
+        // The left button counts for the frame of its press: one click a shot.
+        down = !down;
+        events.push_back(ButtonEvent(InputButton::Left, down));
+        Step(std::move(events));
+    }
+    if (!reached) reached = done();
+    if (down) Step({ButtonEvent(InputButton::Left, /*down=*/false)});
+    return reached;
+}
+
+bool TGameAutopilot::KeepClicking(InputButton button, const std::function<bool()>& done, int32_t maxFrames) {
+    bool down = false;
+    for (int32_t i = 0; i < maxFrames && !Ended() && !done(); ++i) {
+        down = !down;
+        Step({ButtonEvent(button, down)});
+    }
+    if (down) Step({ButtonEvent(button, /*down=*/false)});
+    return done();
 }
 
 bool TGameAutopilot::TurnToward(const Vector3Type& point, float toleranceDegrees, int32_t maxFrames) {

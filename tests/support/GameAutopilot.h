@@ -64,6 +64,13 @@ class TGameAutopilot {
     bool WalkTo(const Vector3Type& point, float within, int32_t maxFrames);
     bool WalkUntilLabel(const Vector3Type& point, const std::string& label, int32_t maxFrames);
 
+    // A button's press counts for its frame only (the key table forgets it after the tick):
+    // a held button fires once and reels once. These click every other frame instead.
+    // FireAt aims each frame at target() with a gun drawn, until done().
+    bool FireAt(const std::function<Vector3Type()>& target, const std::function<bool()>& done, int32_t maxFrames);
+    // Clicks the button until done() (a line reeled in, say); false after maxFrames.
+    bool KeepClicking(InputButton button, const std::function<bool()>& done, int32_t maxFrames);
+
     // The conversation: waits for a question offering the answer (its voice skipped with
     // Space), then clicks that answer.
     bool Answer(const std::string& answer, int32_t maxFrames);
@@ -81,6 +88,9 @@ class TGameAutopilot {
     static float DistanceTo(const Vector3Type& point);  // horizontal
 
   private:
+    // The cursor position whose ray the look takes is the direction; false when the camera
+    // cannot say.
+    bool CursorForDirection(const Vector3Type& direction, int32_t& x, int32_t& y) const;
     // The cursor offset from the centre that turns the view by the angle, within the screen.
     int32_t TurnOffset(float degrees) const;
     InstalledDevice Device;
