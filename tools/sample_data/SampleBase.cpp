@@ -153,7 +153,7 @@ static void AddBaseFiles(SampleWorldType& world) {
         fx.push_back({name, Tone(8 + n)});
     }
     fx.push_back({"RifleShot", RifleShotSound()});  // the village's rifle
-    files.push_back({data / "Sound" / "Ambient.snd", BuildSoundFile(ambient)});
+    world.AmbientSounds.insert(world.AmbientSounds.end(), ambient.begin(), ambient.end());
     files.push_back({data / "Sound" / "FX.snd", BuildSoundFile(fx)});
     // The music of a new game: a slow rising and falling line, four seconds, played over
     // and over.

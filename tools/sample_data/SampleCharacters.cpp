@@ -73,11 +73,6 @@ std::vector<int32_t> Run(int32_t first, int32_t count) {
     return v;
 }
 
-std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces) {
-    std::vector<PartFileVertexType> v;
-    for (const auto& piece : pieces) v.insert(v.end(), piece.begin(), piece.end());
-    return v;
-}
 
 ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
     ModelFileKeyType k;
@@ -184,10 +179,15 @@ void AddCharacterModels(SampleWorldType& world) {
     AddModelFile(world.Files, model, "Shadow",
                  SampleModel(world.Files, model, "Shadow", {{"Blob", "Black", Quad(1)}}));
     // An animal: its own skeleton and motions in one file.
-    AddRig(world, model, "Hare01", "Fur01", Moved(Box(0.3f, 0.25f, 0.5f), 0, 0, 0), {{"Main", Run(0, box)}},
-           /*motions=*/true);
+    AddSampleAnimalRig(world, "Hare01", "Fur01", Box(0.3f, 0.25f, 0.5f));
 }
 
 }  // namespace
+
+void AddSampleAnimalRig(SampleWorldType& world, const std::string& name, const std::string& texture,
+                        const std::vector<PartFileVertexType>& geometry) {
+    AddRig(world, world.Data / "Mesh" / "Model", name, texture, geometry,
+           {{"Main", Run(0, int32_t(geometry.size()))}}, /*motions=*/true);
+}
 
 static const bool CharactersAdded = AddSampleMaker({SampleOrderCharacters, "characters", AddCharacterModels});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +45,9 @@ std::vector<PartFileVertexType> Box(float width, float height, float depth, floa
 std::vector<PartFileVertexType> Dome(float radius, int32_t rings,
                                      int32_t segments);  // open at the bottom, seen from inside
 std::vector<PartFileVertexType> CrossedQuads(float width, float height);  // two upright squares, both faces
-// The same triangles shifted by (x, y, z).
+// A shape moved by (x, y, z), and shapes joined into one list of triangles.
 std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z);
+std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces);
 
 // One part of a made model: its name, its texture and its triangles.
 struct SamplePartType {

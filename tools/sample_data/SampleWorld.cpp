@@ -29,11 +29,12 @@ std::vector<SampleMakerType> SampleMakers() {
     return makers;
 }
 
-// Low rolling hills, flatter towards the middle where the player starts.
+// Low rolling hills, flatter towards the middle where the player starts, levelled where
+// the village stands.
 float SampleGroundHeight(float x, float z) {
     const float d = std::sqrt(x * x + z * z) / HalfExtent;  // 0 in the middle, 1 at the edge's centre
     const float hills = 1.6f * std::sin(x / 23.0f) * std::cos(z / 31.0f) + 0.8f * std::sin((x + z) / 57.0f);
-    return 1.0f + std::min(d, 1.0f) * (hills + 2.0f * d) - SampleBasinDepth(x, z);
+    return SampleVillageLevel(x, z, 1.0f + std::min(d, 1.0f) * (hills + 2.0f * d) - SampleBasinDepth(x, z));
 }
 
 int32_t SampleCellColumn(float x) {

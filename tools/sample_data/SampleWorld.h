@@ -29,6 +29,9 @@ struct SampleWorldType {
     // Rows that follow the text catalogue's own, by catalogue file ("GroundObjectList.dat");
     // a catalogue without a text file is made from these rows alone.
     std::map<std::string, std::vector<std::string>> CatalogueRows;
+    // The sounds of the ambient bank (name, wave image), written as "Sound/Ambient.snd" once
+    // every maker has added its own.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> AmbientSounds;
 };
 
 // Maker order: the fixed files first, the terrain before anything placed on it.
@@ -58,6 +61,9 @@ float SampleBasinDepth(float x, float z);
 // The ground height of the sample terrain at a world position (what the map's corner
 // grid holds, interpolated like the engine does within a cell).
 float SampleGroundHeight(float x, float z);
+// The village east of the camp (tools/sample_data/SampleVillageTerrain.cpp): the ground
+// height there levelled toward one height, height elsewhere given back as it is.
+float SampleVillageLevel(float x, float z, float height);
 // The cell column and row of a world position on the sample map.
 int32_t SampleCellColumn(float x);
 int32_t SampleCellRow(float z);
@@ -65,7 +71,8 @@ int32_t SampleCellRow(float z);
 // Writes the world under output: every file of source at its place ("NAME.txt" as the
 // record file "NAME.dat", a catalogue of source's "Data" folder followed by its code rows),
 // the scripts of source's "Script" folder with their voices, the catalogues made of code rows
-// alone, then world.Files, "Data/Script/Quest.scr" and "Data/Map/Game.map". The number of
+// alone, then world.Files, the ambient bank "Data/Sound/Ambient.snd" (when it has sounds),
+// "Data/Script/Quest.scr" and "Data/Map/Game.map". The number of
 // files written, or -1 (with a message) on a failure.
 int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world);
 
@@ -76,6 +83,11 @@ bool AddSampleScripts(const fs::path& scriptSource, const fs::path& data, Sample
 // The voice of a line of these words: a murmur of soft syllables whose length follows the
 // words' length (a wave image, 8-bit mono).
 std::vector<uint8_t> MurmurVoice(std::string_view words);
+
+// An animal's rig in "Mesh/Model": one mesh on the "Main" bone of the shared skeleton, with
+// the characters' stand, walk and run motions (tools/sample_data/SampleCharacters.cpp).
+void AddSampleAnimalRig(SampleWorldType& world, const std::string& name, const std::string& texture,
+                        const std::vector<PartFileVertexType>& geometry);
 
 // Placed content on the ground at (x, z), cells and height filled in.
 WorldObjectDesc& PlaceSampleObject(SampleWorldType& world, int32_t typeId, float x, float z);

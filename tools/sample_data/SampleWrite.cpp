@@ -3,6 +3,7 @@
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
+#include "tools/writers/WaveWriter.h"
 
 #include <cstdio>
 
@@ -51,6 +52,8 @@ int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorld
     if (!AddSampleScripts(source / ScriptSourceFolder, output / "Data", files)) return -1;
     for (const auto& [name, lines] : codeRows)
         files.push_back({output / "Data" / name, ScrambleRecords(lines)});
+    if (!world.AmbientSounds.empty())
+        files.push_back({output / "Data" / "Sound" / "Ambient.snd", BuildSoundFile(world.AmbientSounds)});
     files.push_back({output / "Data" / "Script" / "Quest.scr", ScrambleRecords(world.QuestLines)});
     files.push_back({output / "Data" / "Map" / "Game.map", BuildWorldMap(world.Map)});
     for (const auto& [path, bytes] : files) {

@@ -1,0 +1,243 @@
+// The sample world's village under the game update: its fixed points stand on level, dry
+// ground clear of its objects, with clear ways between them; the ladder on the flat house
+// takes a player who climbs it facing east onto the roof, who then stands there; the wagon
+// is a vehicle with its nine drive animations and a seat, and drives north from where it is
+// parked; coming near the well starts the village's tune; a line cast north from the
+// fishing spot lands among the pond's fish; the ambient loops are in the bank and placed.
+#include <cmath>
+#include <string>
+
+#include "base/UnitActions.h"
+#include "base/UnitObjectKinds.h"
+#include "base/UnitSettings.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayer_local.h"
+#include "game/UnitVehicle.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "tests/support/StartupTestSupport.h"
+#include "tools/sample_data/SampleVillage.h"
+#include "world/UnitGuide.h"
+#include "world/UnitTerrain.h"
+
+namespace {
+
+constexpr float Camp[2] = {0, 0};
+
+class SampleVillageTest : public SampleWorldGameTest {
+  protected:
+    void SetUp() override {
+        SampleWorldGameTest::SetUp();
+        SystemSettings.HELPENABLED = false;
+        HelpSuppressed = true;
+    }
+    // The placed object of the named type nearest to (x, z), -1 none.
+    static int32_t Nearest(const char* name, float x, float z) {
+        int32_t best = -1;
+        float distance = 1e9f;
+        for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
+            const MapObjectItemType& o = MapObjectList[size_t(i)];
+            if (GroundObjectList[size_t(o.ObjectType)].Name != name) continue;
+            const float d = std::hypot(o.Position.x - x, o.Position.z - z);
+            if (d < distance) distance = d, best = i;
+        }
+        return best;
+    }
+    // The placed object whose surface lies under (x, z), leaving out `except`; -1 none.
+    static int32_t ObjectAt(float x, float z, int32_t except = -1) {
+        int32_t hit = -1, above = -1;
+        RayHitType h, aboveHit;
+        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0,
+                               above, h, aboveHit, except);
+        return hit;
+    }
+    // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
+    static void PutPlayer(float x, float z, Vector3Type forward) {
+        float ground = GetGroundHeight(x, z);
+        PlayerPosition = PlayerPose.PreviousPosition = Vector3(x, ground, z);
+        PlayerPose.Forward = forward;
+        Camera.SetCameraDirection(forward.x, forward.y, forward.z, 0, 1, 0);
+    }
+};
+
+std::string Name(const VillagePointType& p) { return p.Name; }
+
+// Every fixed point stands on the village's level ground, above the water, with no object
+// (the point's own house or vehicle aside) within the clearance.
+TEST_F(SampleVillageTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
+    const int32_t flatHouse = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(flatHouse, 0);
+    ASSERT_GE(wagon, 0);
+    for (const VillagePointType& p : VillagePoints) {
+        SCOPED_TRACE(Name(p));
+        EXPECT_NEAR(GetGroundHeight(p.X, p.Z), VillageGround, 0.01f);
+        EXPECT_GT(GetGroundHeight(p.X, p.Z), WaterLevel + 1);
+        const int32_t own = Name(p) == "ladder" ? flatHouse : Name(p) == "vehicle" ? wagon : -1;
+        for (float dx = -VillageClearance; dx <= VillageClearance; dx += 0.25f)
+            for (float dz = -VillageClearance; dz <= VillageClearance; dz += 0.25f) {
+                if (std::hypot(dx, dz) > VillageClearance) continue;
+                EXPECT_EQ(ObjectAt(p.X + dx, p.Z + dz, own), -1) << "at " << p.X + dx << ", " << p.Z + dz;
+            }
+    }
+}
+
+// The ways a visitor walks, from the camp to the trader and on from point to point in the
+// order the village's route takes them, and the wagon's drive north, are free of objects a
+// walker's width either side (their ends where the wagon and the ladder's house stand aside).
+TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
+    struct WayType {
+        const char* Name;
+        float From[2], To[2];
+        float SkipStart, SkipEnd;  // of the way's length, from its start and its end, left out
+    };
+    const auto& P = VillagePoints;
+    const WayType ways[] = {
+        {"camp to trader", {Camp[0], Camp[1]}, {P[0].X, P[0].Z}, 0, 0},
+        {"trader to pick-up", {P[0].X, P[0].Z}, {P[1].X, P[1].Z}, 0, 0},
+        {"pick-up to vehicle", {P[1].X, P[1].Z}, {P[2].X, P[2].Z}, 0, 2},
+        {"vehicle to ladder", {P[2].X, P[2].Z}, {P[3].X - 0.5f, P[3].Z}, 2, 0},
+        // From the ladder the way south-east passes the house's south-west corner.
+        {"ladder to enemy", {P[3].X, P[3].Z}, {P[4].X, P[4].Z}, 1.5f, 0},
+        {"enemy to fishing", {P[4].X, P[4].Z}, {P[5].X, P[5].Z}, 0, 0},
+        {"pick-up to enemy, open for his rifle", {P[1].X, P[1].Z}, {P[4].X, P[4].Z}, 0, 0},
+        {"the wagon's drive",
+         {WagonX, WagonZ + WagonFront},
+         {WagonX, WagonZ + WagonFront + WagonDrive},
+         0,
+         0},
+    };
+    constexpr float HalfWidth = 0.5f;
+    for (const WayType& w : ways) {
+        SCOPED_TRACE(w.Name);
+        const float dx = w.To[0] - w.From[0], dz = w.To[1] - w.From[1], length = std::hypot(dx, dz);
+        const float ax = -dz / length, az = dx / length;  // across the way
+        for (float s = w.SkipStart; s <= length - w.SkipEnd; s += 0.25f)
+            for (const float side : {-HalfWidth, 0.0f, HalfWidth}) {
+                const float x = w.From[0] + dx * s / length + ax * side,
+                            z = w.From[1] + dz * s / length + az * side;
+                EXPECT_EQ(ObjectAt(x, z), -1) << "at " << x << ", " << z;
+            }
+    }
+}
+
+// Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
+// stands there, on the house.
+TEST_F(SampleVillageTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
+    const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
+    ASSERT_GE(house, 0);
+    const float roof = VillageGround + FlatRoofHeight;
+    PutPlayer(LadderFootX - 2, LadderFootZ, Vector3(1, 0, 0));
+    Frames(2);
+    KeyDownTable[KeyUp] = true;
+    bool climbed = false;
+    for (int32_t frame = 0; frame < 300 && PlayerPosition.y < roof - 0.01f; ++frame) {
+        Frames(1);
+        climbed = climbed || PlayerAction == ActionLadderUp;
+    }
+    EXPECT_TRUE(climbed);
+    Frames(3);
+    KeyDownTable[KeyUp] = false;
+    Frames(30);
+    EXPECT_NEAR(PlayerPosition.y, roof, 0.05f);
+    EXPECT_GT(PlayerPosition.x, LadderFootX + 0.3f) << "over the roof, past the wall";
+    EXPECT_EQ(PlayerRecord()->StandObject, house);
+    EXPECT_EQ(PlayerRecord()->OnLadder, 0);
+}
+
+// The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
+// player gets on, and holding Up drives it north along its clear drive, the bed showing the
+// forward drive.
+TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(wagon, 0);
+    const ObjectItemType& type = GroundObjectList[size_t(MapObjectList[size_t(wagon)].ObjectType)];
+    EXPECT_EQ(type.Kind, ObjectKindVehicle);
+    for (int32_t k = 0; k < DriveAnimationCount; ++k) EXPECT_GE(type.DriveAnimations[size_t(k)], 0) << k;
+    ASSERT_GE(type.FrameModel, 0);
+    EXPECT_EQ(Mesh.GetPartName(type.FrameModel, 1), "Seat");
+    EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.x, WagonX, 0.01f);
+    EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.z, WagonZ, 0.01f);
+
+    EnterVehicle(wagon);
+    ASSERT_EQ(DrivenVehicle(), wagon);
+    Frames(2);
+    EXPECT_GT(PlayerPosition.y, VillageGround + 0.8f) << "on the seat";
+    KeyDownTable[KeyUp] = true;
+    Frames(240);
+    const MapObjectItemType& o = MapObjectList[size_t(wagon)];
+    EXPECT_EQ(o.Animation, DriveForward);
+    EXPECT_GT(o.Position.z, WagonZ + 15);
+    EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
+    EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
+}
+
+// Coming near the well the first time, the village's tune starts.
+TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
+    PutPlayer(60, -22, Vector3(0, 0, 1));
+    Frames(2);
+    EXPECT_NE(MusicName, "VILLAGE");
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_EQ(MusicName, "VILLAGE");
+    // Once only: another tune started since keeps playing when the player comes near again.
+    KeyDownTable[KeyUp] = false;
+    MusicName = "THEME";
+    PutPlayer(60, -22, Vector3(0, 0, 1));
+    Frames(2);
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_EQ(MusicName, "THEME");
+}
+
+// A line cast north from the fishing spot flies over the rim and lands in the water within
+// a fish's lure range of the pond's trout, which swim in water deep enough for them.
+TEST_F(SampleVillageTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
+    const VillagePointType& spot = VillagePoints[5];
+    ASSERT_EQ(Name(spot), "fishing");
+    int32_t fish = 0;
+    for (const MapAnimalItemType& a : MapAnimalList) {
+        if (a.Animal < 0 || GroundAnimalList[size_t(a.Animal)].Id != VillageFishId) continue;
+        ++fish;
+        EXPECT_EQ(GroundAnimalList[size_t(a.Animal)].Kind, AnimalKindFish);
+        EXPECT_LT(a.Pose.Position.y, WaterLevel - 0.3f);
+        EXPECT_GT(a.Pose.Position.y, GetGroundHeight(a.Pose.Position.x, a.Pose.Position.z) + 0.4f);
+    }
+    EXPECT_GE(fish, 3);
+
+    PutPlayer(spot.X, spot.Z, Vector3(0, 0, 1));
+    Frames(2);
+    FishingRodEquipped = true;
+    MouseButton = 1;
+    for (int32_t frame = 0; frame < 150 && FishingState != 2; ++frame) {
+        Frames(1);
+        ASSERT_TRUE(FishingActive) << "the bait fell on dry ground at " << BaitPosition.Position.z;
+    }
+    ASSERT_EQ(FishingState, 2);
+    float nearest = 1e9f;
+    for (const MapAnimalItemType& a : MapAnimalList)
+        if (a.Animal >= 0 && GroundAnimalList[size_t(a.Animal)].Id == VillageFishId)
+            nearest = std::min(nearest, std::hypot(a.Pose.Position.x - BaitPosition.Position.x,
+                                                   a.Pose.Position.z - BaitPosition.Position.z));
+    EXPECT_LT(nearest, 6.0f);
+}
+
+// The ambient loops are in the bank, placed on the map, and heard in the village.
+TEST_F(SampleVillageTest, TheAmbientLoopsAreInTheBankAndPlaced) {
+    for (const int32_t id : {VillageWellSound, VillageHensSound, VillageForgeSound}) {
+        SCOPED_TRACE(id);
+        int32_t row = -1;
+        for (int32_t i = 0; i < int32_t(GroundSoundList.size()); ++i)
+            if (GroundSoundList[size_t(i)].Id == id) row = i;
+        ASSERT_GE(row, 0);
+        EXPECT_GE(GroundSoundList[size_t(row)].Sound, 0) << GroundSoundList[size_t(row)].SoundName;
+        EXPECT_EQ(GroundSoundList[size_t(row)].OneShot, 0) << "it loops";
+        int32_t placed = 0;
+        for (const MapSoundSourceItemType& s : MapSoundSourceList) placed += s.InUse && s.Sound == row;
+        EXPECT_EQ(placed, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The village east of the camp, between the tree ring and the pond: where its places and
+// things stand, so that its makers and the tests that walk it agree. +z is north.
+#pragma once
+
+#include <cstdint>
+
+// The village's area, levelled to one height; the ground blends back into the hills over
+// VillageBlendWidth beyond it.
+constexpr float VillageWest = 28, VillageEast = 100, VillageSouth = -20, VillageNorth = 42;
+constexpr float VillageGround = 1.4f;
+constexpr float VillageBlendWidth = 14;
+
+// The points the village's people and its visitors use; each stays walkable, with no object
+// of the village within VillageClearance of it.
+struct VillagePointType {
+    const char* Name;
+    float X, Z;
+};
+constexpr VillagePointType VillagePoints[] = {
+    {"trader", 44, 16}, {"pick-up", 60, 4}, {"vehicle", 52, 28},
+    {"ladder", 66, 24}, {"enemy", 84, 0},   {"fishing", 72, 40},
+};
+constexpr float VillageClearance = 3;
+
+// The house with the flat roof: its west wall carries the ladder, whose foot stands at the
+// ladder point; the player climbs it facing east and steps off onto the roof.
+constexpr float LadderFootX = 66, LadderFootZ = 24;
+constexpr float FlatRoofHeight = 4.5f;  // the roof's top over the ground
+
+// The vehicle parked at the vehicle point facing north, with a clear drive ahead of it: its
+// front (WagonFront ahead of its position) may move this far north before it meets the
+// pillar by the pond, whose foot reaches to z 46.
+constexpr float WagonX = 52, WagonZ = 28, WagonFront = 2.6f, WagonDrive = 15;
+
+// Catalogue ids of the village: object types, ambient sound rows, the pond's fish.
+constexpr int32_t VillageHouseType = 20, VillageCottageType = 21, VillageFlatHouseType = 22,
+                  VillageWagonType = 23, VillageWellType = 24;
+constexpr int32_t VillageWellSound = 20, VillageHensSound = 21, VillageForgeSound = 22;
+constexpr int32_t VillageFishId = 10;

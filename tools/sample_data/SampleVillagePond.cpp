@@ -1,0 +1,34 @@
+// The fish of the pond: trout swimming north of the fishing spot, where a line cast north
+// from it lands. Their row is GroundAnimalList 10 in tools/sample/Data, their script
+// "Trout.scr"; a catch gives the food item named "Trout" when the items have one.
+#include "tools/sample_data/SampleVillage.h"
+#include "tools/sample_data/SampleWorld.h"
+
+namespace {
+
+constexpr float FishDepth = -1.7f;  // under the water level (-1), over the pond's floor there
+
+void AddFish(SampleWorldType& world) {
+    world.Files.push_back({world.Data / "Texture" / "Med" / "Model" / "VillageTrout.bmp",
+                           Tile(32, 32, 0xFF8C9C88u, 0xFF4C5C50u)});
+    AddSampleAnimalRig(
+        world, "VillageTrout01", "VillageTrout",
+        Joined({Box(0.12f, 0.16f, 0.5f, -0.08f), Moved(Box(0.03f, 0.18f, 0.14f, -0.09f), 0, 0, -0.3f)}));
+    // A cast from the spot flies about 18 units before the bait meets the water: the fish
+    // keep near there, each turning back within its home's reach.
+    const float fish[][3] = {{70, 61, 1}, {74, 62, -1}, {72, 66, 1}, {76, 63, -1}};
+    for (const auto& f : fish) {
+        WorldAnimalDesc& a = world.Map.Content.Animals.emplace_back();
+        a.TypeId = VillageFishId;
+        a.Position = {f[0], FishDepth, f[1]};
+        a.Home = a.Position;
+        a.Heading = {f[2], 0, 0};
+        a.SecondByte = a.Active = 1;  // enabled and controlled: it swims
+        a.CellColumn = SampleCellColumn(f[0]);
+        a.CellRow = SampleCellRow(f[1]);
+    }
+}
+
+}  // namespace
+
+static const bool FishAdded = AddSampleMaker({SampleOrderLater + 10, "village fish", AddFish});
