@@ -1,7 +1,8 @@
-// A whole session of the sample world: the autopilot plays the route in-process (the guide's
-// talk, the knight's talk and exchange, the apple picked up, the quest log, a save through
-// the built-in menu and the way out through its Exit page) and writes what it did as an input
-// script; the built program replays the script; a second start loads the slot. The world
+// A whole session of the sample village: the autopilot plays the route in-process (the guide's
+// talk, the walk to the trader, his news, two cartridges and the rifle from his wares, the
+// fight until the rifleman's death, the amulet picked up, a cast at the pond reeled in, the
+// ladder onto the flat roof, the quest log, a save through the built-in menu and the way out
+// through its Exit page) and writes what it did as an input script; the built program replays the script; a second start loads the slot. The world
 // dump after the load equals the one after the save, less what a load leaves out by design;
 // two replays give the same dumps, and so does the in-process run.
 #include "tests/support/GameAutopilot.h"
@@ -15,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
-#include <iostream>
 #include <functional>
 #include <sstream>
 
@@ -147,6 +148,7 @@ struct ShotType {
     int32_t Frame = 0;
 };
 
+const Vector3Type LadderAt = Vector3(66, 0, 24);
 const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
                   RodAt = Vector3(72, 0, 40);
 constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114;
@@ -256,11 +258,8 @@ const std::vector<RouteStep>& Route() {
              const int32_t rifleman = PlacedCharacter("Rifleman");
              if (rifleman < 0) return false;
              shots.push_back({"SessionFight", p.Frame() + 20});
-             const bool ok = p.FireAt([rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
+             return p.FireAt([rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
                              [] { return GlobalValue("RIFLEMANDEAD") == 1; }, 900);
-             const CharacterItemType& r = CharacterList[size_t(MapCharacterList[size_t(rifleman)].Character)];
-             std::cout << "ammo " << CountOf(Player(), ItemRow("Cartridges")) << " rifleman " << r.Health << " player " << Player()->Health << " frame " << p.Frame() << "\n";
-             return ok;
          }},
         {"the amulet picked up",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
@@ -274,7 +273,9 @@ const std::vector<RouteStep>& Route() {
         {"a cast at the pond, reeled in",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
              const int32_t rod = ItemRow("FishingRod");
-             if (!p.WalkTo(Vector3(RodAt.x, 0, RodAt.z - 4), 1.0f, 900)) return false;
+             // Round the flat-roofed house's west side to the rim.
+             for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
+                 if (!p.WalkTo(at, 1.0f, 600)) return false;
              if (!p.WalkUntilLabel(RodAt, "A fishing rod", 200)) return false;
              p.Click(CursorHomeX, CursorHomeY);
              if (!p.WaitUntil([&] { return CountOf(Player(), rod) == 1; }, 30)) return false;
@@ -291,6 +292,19 @@ const std::vector<RouteStep>& Route() {
              if (FishingActive && !(DistanceToBait() < far - 0.5f)) return false;
              if (FishingActive) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
              return p.WaitUntil([] { return !FishingActive; }, 10);
+         }},
+        {"the ladder climbed onto the flat roof",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // From a few steps west, straight at the ladder's foot: Up there climbs it, and
+             // walking on at its top steps onto the roof.
+             if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
+             const float ground = PlayerPosition.y;
+             const bool up = p.WalkToward(LadderAt, [&] {
+                 return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
+             }, 400);
+             shots.push_back({"SessionRoof", p.Frame() + 5});
+             p.Wait(10);
+             return up;
          }},
         {"the quest log opened and closed",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
@@ -362,7 +376,6 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
             SCOPED_TRACE(step.What);
             ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame() << ", the player at "
                                                  << PlayerPosition.x << " " << PlayerPosition.z;
-            std::printf("%s: frame %d\n", step.What, pilot.Frame());
         }
         sessionScript = pilot.Script();
         sessionFrames = pilot.Frame();
@@ -419,11 +432,6 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     // The load brings back what the save listed, less what it leaves out by design.
     const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
     EXPECT_TRUE(differences.empty()) << Joined(differences);
-    WriteText("/tmp/vs_in_save.txt", inSession[0].second);
-    WriteText("/tmp/vs_p1_save.txt", session[0].second);
-    WriteText("/tmp/vs_p1_load.txt", load[0].second);
-    fs::copy_file(home / "session2.txt", "/tmp/vs_p2.txt", fs::copy_options::overwrite_existing);
-    fs::copy_file(home / "session.input", "/tmp/vs_session.input", fs::copy_options::overwrite_existing);
     // The in-process run is the program's run: the same listings at every moment.
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;
