@@ -1,6 +1,6 @@
-// The village's own pictures, shapes, ground and sounds as the sample-data maker makes them:
-// patterned pictures repeat without a line at their edges, every face is wound to face its
-// normal's way as Box's are, the pitched roof meets the wall tops, the ground is level over
+// The village's own shapes, ground and sounds as the sample-data maker makes them (its
+// pictures are tried with the other tiles in SampleShapesTest.cpp): every face is wound to
+// face its normal's way as Box's are, the pitched roof meets the wall tops, the ground is level over
 // the village and eases back into the hills, and each ambient loop is audible, unclipped and
 // joins itself without a click.
 #include "tools/sample_data/SampleVillage.h"
@@ -13,66 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace {
-
-int32_t Step(uint32_t a, uint32_t b) {
-    int32_t step = 0;
-    for (int shift : {16, 8, 0})
-        step = std::max(step, std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)));
-    return step;
-}
-
-// The mean colour step between neighbouring columns (or rows) of a square picture, line by
-// line: across the wrapped edge, and the largest across an inside line.
-struct LineStepsType {
-    double Wrapped = 0, LargestInner = 0;
-};
-LineStepsType LineSteps(const std::vector<uint32_t>& p, int32_t size, bool across) {
-    LineStepsType m;
-    for (int32_t line = 0; line < size; ++line) {
-        double sum = 0;
-        for (int32_t k = 0; k < size; ++k) {
-            const int32_t a = across ? k * size + line : line * size + k;
-            const int32_t b = across ? k * size + (line + 1) % size : (line + 1) % size * size + k;
-            sum += Step(p[size_t(a)], p[size_t(b)]);
-        }
-        if (line + 1 == size)
-            m.Wrapped = sum / size;
-        else
-            m.LargestInner = std::max(m.LargestInner, sum / size);
-    }
-    return m;
-}
-
-// Stones, boards and roof tiles have hard lines of their own; the line where the picture
-// repeats is no harder than the hardest inside it, either way round (a seam would be a line
-// harder than any the pattern draws).
-TEST(SampleVillagePictures, PatternsRepeatWithoutALineAtTheirEdges) {
-    const struct {
-        const char* Name;
-        std::function<std::vector<uint32_t>(int32_t)> Make;
-    } cases[] = {
-        {"cobbles", [](int32_t s) { return Cobbles(s, 0xFFA89C88u, 0xFF7C705Eu, 0xFF4E463Cu, 12); }},
-        {"stones", [](int32_t s) { return Cobbles(s, 0xFFB8B0A0u, 0xFF706858u, 0xFF4C463Cu, 5); }},
-        {"boards", [](int32_t s) { return Boards(s, 0xFF94683Cu, 0xFF4A3018u, 4); }},
-        {"thatch", [](int32_t s) { return Boards(s, 0xFFC8A860u, 0xFF7A6030u, 16); }},
-        {"tiles", [](int32_t s) { return RoofTiles(s, 0xFFB86040u, 0xFF5A2414u, 8); }},
-    };
-    for (const auto& c : cases)
-        for (const int32_t size : {64, 128}) {
-            SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(size));
-            const std::vector<uint32_t> p = c.Make(size);
-            ASSERT_EQ(p.size(), size_t(size * size));
-            for (const bool across : {true, false}) {
-                const LineStepsType m = LineSteps(p, size, across);
-                EXPECT_GT(m.LargestInner, 1.0);  // a pattern, not a plain colour
-                EXPECT_LE(m.Wrapped, m.LargestInner + 2) << (across ? "left and right" : "top and bottom");
-            }
-            for (uint32_t colour : p) EXPECT_EQ(colour >> 24, 0xFFu);
-        }
-}
 
 // Every triangle of the village's shapes faces its normal's way the way Box's do (the
 // drawing and the rays are one-sided), with unit normals and no flat triangle.

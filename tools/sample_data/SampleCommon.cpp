@@ -131,6 +131,11 @@ std::vector<uint8_t> Tone(int n) {
     return BuildWaveImage(1, 22050, 16, RampSamples(2205 + n * 100, 1, 0, int16_t(300 + n * 40)));
 }
 
+std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z) {
+    for (PartFileVertexType& p : v) p.X += x, p.Y += y, p.Z += z;
+    return v;
+}
+
 std::vector<PartFileVertexType> Box(float width, float height, float depth, float bottom) {
     const float x = width / 2, z = depth / 2, y0 = bottom, y1 = bottom + height;
     struct Face {
@@ -185,10 +190,6 @@ std::vector<PartFileVertexType> Dome(float radius, int32_t rings, int32_t segmen
     return v;
 }
 
-std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z) {
-    for (PartFileVertexType& p : v) p.X += x, p.Y += y, p.Z += z;
-    return v;
-}
 std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces) {
     std::vector<PartFileVertexType> v;
     for (const auto& piece : pieces) v.insert(v.end(), piece.begin(), piece.end());

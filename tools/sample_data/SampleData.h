@@ -45,9 +45,8 @@ std::vector<PartFileVertexType> Box(float width, float height, float depth, floa
 std::vector<PartFileVertexType> Dome(float radius, int32_t rings,
                                      int32_t segments);  // open at the bottom, seen from inside
 std::vector<PartFileVertexType> CrossedQuads(float width, float height);  // two upright squares, both faces
-// A shape moved by (x, y, z), and shapes joined into one list of triangles.
+// The same triangles shifted by (x, y, z).
 std::vector<PartFileVertexType> Moved(std::vector<PartFileVertexType> v, float x, float y, float z);
-std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces);
 
 // One part of a made model: its name, its texture and its triangles.
 struct SamplePartType {
@@ -62,3 +61,5 @@ ModelFileType SampleModel(SampleFileList& files, const fs::path& folder, const s
                           const std::vector<SamplePartType>& parts);
 void AddModelFile(SampleFileList& files, const fs::path& folder, const std::string& name,
                   const ModelFileType& model);
+// Shapes joined into one list of triangles, in order.
+std::vector<PartFileVertexType> Joined(std::initializer_list<std::vector<PartFileVertexType>> pieces);

@@ -44,6 +44,19 @@ std::vector<float> Noise(int32_t size, uint32_t seed) {
     return n;
 }
 
+// A square picture painted pixel by pixel from its place (u, w in 0..1, at the pixel's centre)
+// and the wrapping noise there.
+template <typename Shade> std::vector<uint32_t> Painted(int32_t size, uint32_t seed, Shade shade) {
+    const std::vector<float> noise = Noise(size, seed);
+    std::vector<uint32_t> pixels(size_t(size) * size_t(size));
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const size_t k = size_t(y) * size_t(size) + size_t(x);
+            pixels[k] = shade((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size), noise[k]);
+        }
+    return pixels;
+}
+
 }  // namespace
 
 void AddFace(std::vector<PartFileVertexType>& v, std::initializer_list<Vector3Type> corners,
@@ -142,78 +155,60 @@ std::vector<PartFileVertexType> Gables(float width, float depth, float wallHeigh
 
 std::vector<uint32_t> Cobbles(int32_t size, uint32_t light, uint32_t dark, uint32_t mortar, int32_t count) {
     const uint32_t seed = light ^ dark * 0x9E3779B1u;
-    const std::vector<float> noise = Noise(size, seed);
-    std::vector<uint32_t> pixels(size_t(size) * size_t(size));
     auto centre = [&](int32_t i, int32_t j, float& cx, float& cy) {
         cx = (float(i) + 0.25f + 0.5f * CellValue(Wrap(i, count), Wrap(j, count), seed)) / float(count);
         cy = (float(j) + 0.25f + 0.5f * CellValue(Wrap(i, count), Wrap(j, count), seed + 1)) / float(count);
     };
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) {
-            const float u = (float(x) + 0.5f) / float(size), w = (float(y) + 0.5f) / float(size);
-            const int32_t i0 = int32_t(u * float(count)), j0 = int32_t(w * float(count));
-            float first = 9, second = 9;
-            int32_t nearI = 0, nearJ = 0;
-            for (int32_t j = j0 - 1; j <= j0 + 1; ++j)
-                for (int32_t i = i0 - 1; i <= i0 + 1; ++i) {
-                    float cx, cy;
-                    centre(i, j, cx, cy);
-                    const float d = std::hypot(u - cx, w - cy) * float(count);
-                    if (d < first) {
-                        second = first, first = d, nearI = i, nearJ = j;
-                    } else if (d < second) {
-                        second = d;
-                    }
+    return Painted(size, seed, [&](float u, float w, float noise) {
+        const int32_t i0 = int32_t(u * float(count)), j0 = int32_t(w * float(count));
+        float first = 9, second = 9;
+        int32_t nearI = 0, nearJ = 0;
+        for (int32_t j = j0 - 1; j <= j0 + 1; ++j)
+            for (int32_t i = i0 - 1; i <= i0 + 1; ++i) {
+                float cx, cy;
+                centre(i, j, cx, cy);
+                const float d = std::hypot(u - cx, w - cy) * float(count);
+                if (d < first) {
+                    second = first, first = d, nearI = i, nearJ = j;
+                } else if (d < second) {
+                    second = d;
                 }
-            const float edge = second - first;  // 0 on the line between two stones
-            const size_t k = size_t(y) * size_t(size) + size_t(x);
-            const float shade =
-                0.55f * CellValue(Wrap(nearI, count), Wrap(nearJ, count), seed + 2) + 0.45f * noise[k];
-            const uint32_t stone =
-                MixColour(dark, light, shade * (0.75f + 0.25f * SmoothStep(0.05f, 0.35f, edge)));
-            pixels[k] = MixColour(mortar, stone, SmoothStep(0.04f, 0.12f, edge));
-        }
-    return pixels;
+            }
+        const float edge = second - first;  // 0 on the line between two stones
+        const float shade =
+            0.55f * CellValue(Wrap(nearI, count), Wrap(nearJ, count), seed + 2) + 0.45f * noise;
+        const uint32_t stone =
+            MixColour(dark, light, shade * (0.75f + 0.25f * SmoothStep(0.05f, 0.35f, edge)));
+        return MixColour(mortar, stone, SmoothStep(0.04f, 0.12f, edge));
+    });
 }
 
 std::vector<uint32_t> Boards(int32_t size, uint32_t light, uint32_t dark, int32_t boards) {
     const uint32_t seed = light ^ dark * 0x85EBCA77u;
-    const std::vector<float> noise = Noise(size, seed);
-    std::vector<uint32_t> pixels(size_t(size) * size_t(size));
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) {
-            const float w = (float(y) + 0.5f) * float(boards) / float(size);
-            const int32_t board = int32_t(w);
-            const float across = Fraction(w);
-            const size_t k = size_t(y) * size_t(size) + size_t(x);
-            // The grain runs along the board: a few whole waves down each, bent by the noise.
-            const float grain = 0.5f + 0.5f * std::sin(2 * Pi * (across * 3 + 2.0f * noise[k]));
-            const float tone = 0.35f + 0.35f * CellValue(board, 0, seed) + 0.3f * grain;
-            const float gap = SmoothStep(0.0f, 0.08f, across) * SmoothStep(1.0f, 0.92f, across);
-            pixels[k] = MixColour(dark, light, tone * (0.45f + 0.55f * gap));
-        }
-    return pixels;
+    return Painted(size, seed, [&](float, float w, float noise) {
+        const int32_t board = int32_t(w * float(boards));
+        const float across = Fraction(w * float(boards));
+        // The grain runs along the board: a few whole waves down each, bent by the noise.
+        const float grain = 0.5f + 0.5f * std::sin(2 * Pi * (across * 3 + 2.0f * noise));
+        const float tone = 0.35f + 0.35f * CellValue(board, 0, seed) + 0.3f * grain;
+        const float gap = SmoothStep(0.0f, 0.08f, across) * SmoothStep(1.0f, 0.92f, across);
+        return MixColour(dark, light, tone * (0.45f + 0.55f * gap));
+    });
 }
 
 std::vector<uint32_t> RoofTiles(int32_t size, uint32_t light, uint32_t dark, int32_t rows) {
     const uint32_t seed = light ^ dark * 0xC2B2AE35u;
-    const std::vector<float> noise = Noise(size, seed);
-    std::vector<uint32_t> pixels(size_t(size) * size_t(size));
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) {
-            const float w = (float(y) + 0.5f) * float(rows) / float(size);
-            const int32_t row = int32_t(w);
-            const float down = Fraction(w);
-            const float along = (float(x) + 0.5f) * float(rows) / float(size) + (row % 2 ? 0.5f : 0.0f);
-            const int32_t tile = int32_t(std::floor(along));
-            const float side = Fraction(along);
-            const size_t k = size_t(y) * size_t(size) + size_t(x);
-            const float tone = 0.45f + 0.3f * CellValue(Wrap(tile, rows), row, seed) + 0.25f * noise[k];
-            // Each tile's lower edge lies over the next row, with a shadow under it; a thin
-            // gap between the tiles of a row.
-            const float shadow = 1 - 0.45f * SmoothStep(0.78f, 1.0f, down);
-            const float gap = SmoothStep(0.0f, 0.05f, side) * SmoothStep(1.0f, 0.95f, side);
-            pixels[k] = MixColour(dark, light, tone * shadow * (0.6f + 0.4f * gap));
-        }
-    return pixels;
+    return Painted(size, seed, [&](float u, float w, float noise) {
+        const int32_t row = int32_t(w * float(rows));
+        const float down = Fraction(w * float(rows));
+        const float along = u * float(rows) + (row % 2 ? 0.5f : 0.0f);
+        const int32_t tile = int32_t(std::floor(along));
+        const float side = Fraction(along);
+        const float tone = 0.45f + 0.3f * CellValue(Wrap(tile, rows), row, seed) + 0.25f * noise;
+        // Each tile's lower edge lies over the next row, with a shadow under it; a thin gap
+        // between the tiles of a row.
+        const float shadow = 1 - 0.45f * SmoothStep(0.78f, 1.0f, down);
+        const float gap = SmoothStep(0.0f, 0.05f, side) * SmoothStep(1.0f, 0.95f, side);
+        return MixColour(dark, light, tone * shadow * (0.6f + 0.4f * gap));
+    });
 }

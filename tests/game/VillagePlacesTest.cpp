@@ -24,7 +24,7 @@ namespace {
 
 constexpr float Camp[2] = {0, 0};
 
-class SampleVillageTest : public SampleWorldGameTest {
+class VillagePlacesTest : public SampleWorldGameTest {
   protected:
     void SetUp() override {
         SampleWorldGameTest::SetUp();
@@ -64,7 +64,7 @@ std::string Name(const VillagePointType& p) { return p.Name; }
 
 // Every fixed point stands on the village's level ground, above the water, with no object
 // (the point's own house or vehicle aside) within the clearance.
-TEST_F(SampleVillageTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
+TEST_F(VillagePlacesTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
     const int32_t flatHouse = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(flatHouse, 0);
@@ -85,7 +85,7 @@ TEST_F(SampleVillageTest, TheFixedPointsStandOnLevelGroundClearOfObjects) {
 // The ways a visitor walks, from the camp to the trader and on from point to point in the
 // order the village's route takes them, and the wagon's drive north, are free of objects a
 // walker's width either side (their ends where the wagon and the ladder's house stand aside).
-TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
+TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
     struct WayType {
         const char* Name;
         float From[2], To[2];
@@ -123,7 +123,7 @@ TEST_F(SampleVillageTest, TheWaysBetweenThePointsAreClear) {
 
 // Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
 // stands there, on the house.
-TEST_F(SampleVillageTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
+TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     ASSERT_GE(house, 0);
     const float roof = VillageGround + FlatRoofHeight;
@@ -148,7 +148,7 @@ TEST_F(SampleVillageTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
 // forward drive.
-TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
+TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(wagon, 0);
     const ObjectItemType& type = GroundObjectList[size_t(MapObjectList[size_t(wagon)].ObjectType)];
@@ -173,7 +173,7 @@ TEST_F(SampleVillageTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
 }
 
 // Coming near the well the first time, the village's tune starts.
-TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
+TEST_F(VillagePlacesTest, ComingNearTheWellStartsTheVillageTune) {
     PutPlayer(60, -22, Vector3(0, 0, 1));
     Frames(2);
     EXPECT_NE(MusicName, "VILLAGE");
@@ -194,7 +194,7 @@ TEST_F(SampleVillageTest, ComingNearTheWellStartsTheVillageTune) {
 
 // A line cast north from the fishing spot flies over the rim and lands in the water within
 // a fish's lure range of the pond's trout, which swim in water deep enough for them.
-TEST_F(SampleVillageTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
+TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
     const VillagePointType& spot = VillagePoints[5];
     ASSERT_EQ(Name(spot), "fishing");
     int32_t fish = 0;
@@ -225,7 +225,7 @@ TEST_F(SampleVillageTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
 }
 
 // The ambient loops are in the bank, placed on the map, and heard in the village.
-TEST_F(SampleVillageTest, TheAmbientLoopsAreInTheBankAndPlaced) {
+TEST_F(VillagePlacesTest, TheAmbientLoopsAreInTheBankAndPlaced) {
     for (const int32_t id : {VillageWellSound, VillageHensSound, VillageForgeSound}) {
         SCOPED_TRACE(id);
         int32_t row = -1;
