@@ -149,10 +149,10 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
-    // walls' and carts' one, the apple's (as item and as object), the village's trader's,
-    // rifleman's and amulet's (as item and as object), its wagon, well and trout, the global
-    // script, three schedules and a procedure; their handlers (the walls' and carts' eight
-    // once per type, the well's one),
+    // walls' and carts' one, the apple's (as item and as object), the village's wagon, well and
+    // trout, its trader's, rifleman's and amulet's (as item and as object), the global script,
+    // three schedules and a procedure; their handlers (the walls' and carts' eight once per
+    // type, the well's one),
     // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys, and three ways with their reverses.
     const struct {
