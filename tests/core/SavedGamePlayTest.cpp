@@ -64,22 +64,6 @@ class SavedGameTest : public ProgramTest {
     fs::path SaveFile() const { return home / "prog" / "Data" / "Save" / "QUICK.sav"; }
 };
 
-// The world dump's sections by their headings, in order.
-std::vector<std::pair<std::string, std::string>> DumpSections(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> sections;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.rfind("== ", 0) == 0)
-            sections.push_back({line.substr(3), {}});
-        else if (!sections.empty())
-            sections.back().second += line + "\n";
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-    return sections;
-}
-
 // The dump after a save in one run equals the dump after its load in the next, and the
 // end of each run adds its own.
 TEST_F(SavedGameTest, ALoadInTheNextRunListsTheWorldTheSaveListed) {

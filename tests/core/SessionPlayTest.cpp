@@ -41,19 +41,6 @@ constexpr int32_t KeyUpArrow = 38, KeySpaceBar = 32, KeyEnter = 13, KeyFunction2
 const char* const SlotName = "SESSION";
 constexpr int32_t Slot = 0;
 
-// The world dump's listings by their headings, in order.
-std::vector<std::pair<std::string, std::string>> DumpSections(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> sections;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("== ", 0) == 0)
-            sections.push_back({line.substr(3), {}});
-        else if (!sections.empty())
-            sections.back().second += line + "\n";
-    }
-    return sections;
-}
-
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;

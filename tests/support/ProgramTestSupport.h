@@ -16,7 +16,25 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+// A world dump's (`--dump-world`) sections, each heading ("== ...") with the lines under it,
+// in order.
+inline std::vector<std::pair<std::string, std::string>> DumpSections(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> sections;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("== ", 0) == 0)
+            sections.push_back({line.substr(3), {}});
+        else if (!sections.empty())
+            sections.back().second += line + "\n";
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return sections;
+}
 
 class ProgramTest : public ::testing::Test {
   protected:
