@@ -12,6 +12,9 @@
 
 #include "../support/StartupTestSupport.h"
 #include "world/UnitGuide.h"
+#include "render/UnitWater.h"
+#include "render/UnitInterface.h"
+#include "base/UnitSettings.h"
 
 namespace {
 
@@ -268,6 +271,20 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GT(MenuTextures.HealthI, 0);
     EXPECT_NE(EndPicture, 0u);
     EXPECT_EQ(StartupSteps.size(), 14u);
+}
+
+// The caustic and bump layers mix the reflection into the water, and the reflection holds
+// something (the sky at least) only from water quality 2 up: below that it is cleared to
+// black, and a layer that reads it paints the water black.
+TEST_F(SampleWorldStartupTest, TheWaterLayersHaveAReflectionToRead) {
+    LoadGameData();
+    ASSERT_TRUE(WorldLoaded);
+    EXPECT_TRUE(WaterSettings.BaseOn);
+    if (WaterSettings.CausticOn || WaterSettings.BumpOn) {
+        EXPECT_GE(int(WaterQuality), 2) << "a layer reads a reflection that holds nothing";
+    }
+    EXPECT_TRUE(MirrorEnabled);
+    for (TextureId frame : CausticTextures) EXPECT_NE(frame, 0u);
 }
 
 // Every list the engine falls back to row 0 of is filled, and the first map holds what the
