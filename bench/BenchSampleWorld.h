@@ -35,9 +35,9 @@ inline std::filesystem::path CopySampleWorld(const std::string& name) {
     return root;
 }
 
-// The program-start state on the copy, a fresh recording device and the swap file: ready for
-// LoadGameData.
-inline void ResetForSampleStart(const std::filesystem::path& root) {
+// The program-start state on the copy, the drawing device (a fresh recording one when none is
+// given) and the swap file: ready for LoadGameData.
+inline void ResetForSampleStart(const std::filesystem::path& root, TDrawDevice* device = nullptr) {
     Mesh.DeleteSwapFile();
     ReleaseRenderTargets();
     ResetMesh();
@@ -49,7 +49,12 @@ inline void ResetForSampleStart(const std::filesystem::path& root) {
     ResetFrame();
     ResetPathCache();
     SetupFoldersFrom(root.string(), "");
-    UseBenchRecordingDevice();
+    if (device) {
+        ReleaseSpriteObject();
+        D3DDevice = device;
+    } else {
+        UseBenchRecordingDevice();
+    }
     Mesh.CreateSwapFile();
 }
 

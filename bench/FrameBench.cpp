@@ -52,12 +52,7 @@ struct FrameWorld {
     std::filesystem::path Root;
 
     FrameWorld() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!Window.Create("frame bench", FrameWidth, FrameHeight, WindowModeType::Hidden, Error) ||
-            !(Device = TDrawDevice::CreateGl(Window, Error))) {
-            Error = "no GL context: " + Error;
-            return;
-        }
+        if (!OpenBenchGlWindow("frame bench", FrameWidth, FrameHeight, Window, Device, Error)) return;
         Root = CopySampleWorld("frame_bench");
         ResetMesh();
         ResetGlobalState();

@@ -17,6 +17,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "bench/BenchDevice.h"
+#include "bench/BenchGameWorld.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
@@ -30,24 +31,6 @@
 namespace {
 
 constexpr int32_t PlacedObjectCount = 10000;
-
-// A model of a root and one empty part named WINDOW, a little above the root.
-int32_t AddWindowModel() {
-    MeshDataType m;
-    m.Name = "tower";
-    m.Resident = true;
-    MeshType root;
-    root.Name = "Root";
-    root.Direction = Vector3(0, 0, 1);
-    root.Up = Vector3(0, 1, 0);
-    MeshType window = root;
-    window.Name = "WINDOW";
-    window.Parent = 0;
-    window.Position = Vector3(0, 6, 0);
-    m.Parts.Parts = {root, window};
-    Mesh.ModelLibrary.push_back(std::move(m));
-    return int32_t(Mesh.ModelLibrary.size()) - 1;
-}
 
 void BuildCameraWorld() {
     ResetMesh();
@@ -69,21 +52,14 @@ void BuildCameraWorld() {
     for (const char* name : {"TOWER", "LAMP"}) {
         ObjectItemType type;
         type.Name = name;
-        type.Models = {AddWindowModel()};
+        type.Models = {AddPartBenchModel("tower", "WINDOW")};
         type.FrontModes = {0};
         type.LodDistances = {100};
         GroundObjectList.push_back(type);
     }
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> spread(-250.0f, 250.0f);
-    for (int32_t i = 0; i < PlacedObjectCount; ++i) {
-        MapObjectItemType o;
-        o.ObjectType = o.DisplayType = i % 2;
-        o.Position = Vector3(spread(random), 0, spread(random));
-        o.Direction = Vector3(0, 0, 1);
-        o.Up = Vector3(0, 1, 0);
-        MapObjectList.push_back(o);
-    }
+    ScatterObjects(PlacedObjectCount, Vector3(0, 0, 0), 250, random,
+                   [](MapObjectItemType& o, int32_t i) { o.ObjectType = o.DisplayType = i % 2; });
     RebuildObjectGrid();
     PlayerCharacter = PlayerInstance = -1;
     PlayerPose.Position = Vector3(0, 0, 0);

@@ -4,6 +4,7 @@
 #include "core/UnitFrame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <random>
 
@@ -30,6 +31,11 @@
 namespace {
 
 FrameClockFunction FrameClock = nullptr;
+FramePhaseTimesType PhaseTimes;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
 
@@ -44,8 +50,11 @@ uint32_t ClockDistance(uint32_t now, uint32_t before) {
 
 void SetFrameClock(FrameClockFunction clock) { FrameClock = clock; }
 
+const FramePhaseTimesType& LastFramePhaseTimes() { return PhaseTimes; }
+
 void ResetFrame() {
     FrameClock = nullptr;
+    PhaseTimes = FramePhaseTimesType{};
     SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
 
@@ -79,11 +88,14 @@ void GameFrame() {
         TimeScale = fps > 0 ? static_cast<float>(NominalFrameRate) / fps : 1.0f;
         if (TimeScale > 4.0f) TimeScale = 4.0f;
 
+        const auto updateStart = std::chrono::steady_clock::now();
         try {
             UpdateGame();
         } catch (...) {
             // The rest of this frame's tick is lost; the next frame runs normally.
         }
+        const auto drawStart = std::chrono::steady_clock::now();
+        PhaseTimes.UpdateSeconds = SecondsSince(updateStart);
 
         if (MouseButton != 2) MouseButton = 0;
         KeyDownTable[KeyMouseLeft] = false;
@@ -105,6 +117,7 @@ void GameFrame() {
         AgeRegionCache();
         Mesh.AgeTextures();
         Mesh.AgeMeshes();
+        PhaseTimes.DrawSeconds = SecondsSince(drawStart);
     } catch (...) {
         WriteEngineLog("");
     }

@@ -16,6 +16,16 @@ void GameFrame();   // one frame; called once per framework frame inside an open
 void UpdateGame();  // the game tick; called by GameFrame only (tests call it directly)
 void StopGame();    // DeviceReady off, every bank sound stopped, the sound object shut down
 
+// What the last frame that ran spent, by the steady clock, in seconds: the tick, and the
+// drawing after it (device states, RenderFrame, the ageing of cached resources). On a GL
+// device the driver may still be drawing when GameFrame returns; that wait lands on the
+// present. Both 0 until a frame runs; a frame that does not run leaves them.
+struct FramePhaseTimesType {
+    double UpdateSeconds = 0;
+    double DrawSeconds = 0;
+};
+const FramePhaseTimesType& LastFramePhaseTimes();
+
 // How the schedule timers run a due schedule's script: RunActiveSchedule (the schedule's
 // script for the row's owner), unless a test installs its own (it gets the row of
 // ActiveSchedules, which it may change as a script can).
@@ -25,7 +35,8 @@ void SetScheduleScriptRunner(ScheduleScriptRunner runner);  // nullptr: RunActiv
 using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
 
-// Clock and schedule runner back to the real ones, the frame random source seeded 1, and the
+// Clock and schedule runner back to the real ones, the frame random source seeded 1, the
+// phase times 0, and the
 // state the tick keeps in the units below (world/UnitWorldClocks.h: clocks and sky change;
 // world/UnitGuide.h: the guide) back to its start values.
 void ResetFrame();

@@ -180,12 +180,19 @@ std::string StateReportText(int32_t frames) {
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
     t += TalkFacts() + "\n";
-    for (size_t i = 0; i < MapCharacterList.size(); ++i) {  // every placed character's pose
+    for (size_t i = 0; i < MapCharacterList.size(); ++i) {  // every placed character's pose and behaviour
         const CharacterInstanceType& m = MapCharacterList[i];
         const bool known = m.Character >= 0 && m.Character < int32_t(CharacterList.size());
-        t += "character " + std::to_string(i) + " " + (known ? CharacterList[size_t(m.Character)].Name : "-") +
-             " action " + std::to_string(m.Pose.Action) + " time " + Number(m.Pose.AnimationTime) + " position " +
-             Vec(m.Pose.Position) + "\n";
+        const CharacterItemType* c = known ? &CharacterList[size_t(m.Character)] : nullptr;
+        t += "character " + std::to_string(i) + " " + (c ? c->Name : "-") + " action " +
+             std::to_string(m.Pose.Action) + " time " + Number(m.Pose.AnimationTime) + " position " +
+             Vec(m.Pose.Position) + " mode " + std::to_string(c ? c->ScriptedAction : 0) + " health " +
+             Number(c ? c->Health : 0) + "\n";
+    }
+    for (const GroundQuestType& q : QuestList) {  // each quest's state and its entries' states
+        t += "quest " + q.Name + " group " + std::to_string(q.Group) + " infos";
+        for (const QuestInfoItemType& info : q.Infos) t += " " + info.Name + " " + std::to_string(info.Number);
+        t += "\n";
     }
     for (size_t i = 0; i < MapAnimalList.size(); ++i)
         t += "animal " + std::to_string(i) + " type " + std::to_string(MapAnimalList[i].Animal) + " position " +

@@ -268,6 +268,11 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
     const uint32_t x =
         useFactor ? (keepVertexColor ? TextureArg::Diffuse : TextureArg::TFactor) : TextureArg::Diffuse;
     const uint32_t y = useFactor ? TextureArg::TFactor : TextureArg::Diffuse;
+    // A factor without alpha gives a plain part alpha 0: blended by its source alpha, with no
+    // depth or stencil writes, it leaves the target as it was. Its draw is left out (a whole
+    // screen of fill for a sky layer faded out, on a software rasterizer).
+    const bool plainPartsInvisible = useFactor && (factorColor >> 24) == 0 &&
+                                     d.GetRenderState(RenderStateId::StencilEnable) == 0;
 
     const bool allParts = part < 0;
     const int32_t first = allParts ? 1 : part, last = allParts ? GetPartCount(model) - 1 : part;
@@ -295,7 +300,7 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, 
             if (const uint32_t buffer = DrawnBuffer(p)) {
                 d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
                 d.SetVertexFormat(FormatMeshVertex);
-                d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
+                if (!plainPartsInvisible) d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
             }
             d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
         } else if (p.BlendMode >= 1 && p.BlendMode <= 3 && p.BlendVertices.size() >= 3) {

@@ -15,7 +15,7 @@ struct CharacterLineType {
     float X = 0, Y = 0, Z = 0;
 };
 
-// "character ROW NAME action A time T position X Y Z"
+// "character ROW NAME action A time T position X Y Z mode M health H"
 CharacterLineType ParseCharacterLine(const std::string& line) {
     CharacterLineType c;
     std::istringstream in(line);

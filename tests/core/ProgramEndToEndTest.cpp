@@ -150,15 +150,16 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the village's wagon, well and
-    // trout, the global script, a schedule and a procedure; their handlers (the walls' and
-    // carts' eight once per type, the well's one),
+    // trout, the trader's, rifleman's and amulet's (as item and as object), the global script,
+    // three schedules and a procedure; their handlers (the walls' and carts' eight once per
+    // type, the well's one),
     // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 13}, {"handlers", 22},    {"key handlers", 19}, {"GlobalArrays", 2},
-                   {"WayList", 6},  {"ScheduleList", 1}, {"ProcedureList", 1}};
+    } scripts[] = {{"scripts", 19}, {"handlers", 26},    {"key handlers", 19}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 3}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;
@@ -402,7 +403,7 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_NEAR(channel(450, 190, 0), 190, 30);
     // The stone wall the new game's handler raised at (-9, 14): grey, where a beige boulder
     // would show without it.
-    for (const int x : {75, 90}) {
+    for (const int x : {65, 140}) {
         SCOPED_TRACE(x);
         EXPECT_LT(std::abs(channel(x, 235, 16) - channel(x, 235, 0)), 16);
         EXPECT_LT(std::abs(channel(x, 235, 8) - channel(x, 235, 0)), 16);

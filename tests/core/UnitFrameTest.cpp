@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/UnitSound.h"
@@ -166,6 +168,27 @@ TEST_F(FrameTest, AnExceptionInTheTickEndsOnlyTheTick) {
 // ---------------------------------------------------------------------------------
 // Game end and the quit path
 // ---------------------------------------------------------------------------------
+
+// The frame's phase times put the tick's time on the update, not on the drawing; a frame that
+// does not run keeps the last ones, and the reset clears them.
+TEST_F(FrameTest, PhaseTimesPutTheTickOnTheUpdate) {
+    ScheduleList.push_back({"SLOW", 0, {}, {}, {}});
+    ActiveSchedules.push_back({1, 0, -1, 0, /*countdown=*/0.0f, /*interval=*/1.0f, 0, 0});
+    SetScheduleScriptRunner([](int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    EXPECT_EQ(LastFramePhaseTimes().UpdateSeconds, 0.0);
+    FrameAfter(33);
+    const FramePhaseTimesType ran = LastFramePhaseTimes();
+    EXPECT_GE(ran.UpdateSeconds, 0.020);
+    EXPECT_GE(ran.DrawSeconds, 0.0);
+    EXPECT_LT(ran.DrawSeconds, ran.UpdateSeconds + 1.0);  // a time, not a clock reading
+
+    FrameAfter(0);  // skipped
+    EXPECT_EQ(LastFramePhaseTimes().UpdateSeconds, ran.UpdateSeconds);
+    EXPECT_EQ(LastFramePhaseTimes().DrawSeconds, ran.DrawSeconds);
+    ResetFrame();
+    EXPECT_EQ(LastFramePhaseTimes().UpdateSeconds, 0.0);
+    EXPECT_EQ(LastFramePhaseTimes().DrawSeconds, 0.0);
+}
 
 TEST_F(FrameTest, GameEndWaitsForAKeyThenTheNextFrameShutsDown) {
     GameEnded = true;

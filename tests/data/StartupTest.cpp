@@ -352,8 +352,10 @@ TEST_F(SampleWorldStartupTest, LoadsEveryCatalogueRigAndTheFirstMap) {
     EXPECT_GT(GroundTextureList[0].TextureRow, 0);
     int32_t weapons = 0;
     for (const ItemItemType& item : GroundItemList) weapons += item.Class == ItemClassWeapon;
-    EXPECT_EQ(weapons, 1);
+    EXPECT_EQ(weapons, 2);  // the sword and the village's rifle
     EXPECT_GE(CharacterSwordList[0].Item, 0);  // the sword list is linked to the weapon item
+    ASSERT_FALSE(CharacterBowList.empty());
+    EXPECT_GE(CharacterBowList[0].Item, 0);  // and the bow list's gun to the rifle
 
     // The rigs share one skeleton that names the bone slots and has the stand and walk motions.
     for (const auto* list : {&CharacterMeshHeadList, &CharacterMeshBodyList, &CharacterMeshLegsList})
@@ -408,21 +410,23 @@ TEST_F(SampleWorldStartupTest, ShowsEveryProgressStepInOrderAndRaisesEventNewOnc
     for (int p = 0; p <= 100; p += 10) expected.push_back("progress " + std::to_string(p));
     expected.push_back("world loaded");
     EXPECT_EQ(StepLabels(), expected);
-    // The knight's script puts his sword into use (its item's EVENT_USE) when the first
-    // map's scripts are in place; then EVENT_NEW, once, whose handler raises a wall (its
-    // EVENT_ADD).
+    // The knight's and the rifleman's scripts put the sword and the rifle into use (their
+    // items' EVENT_USE) when the first map's scripts are in place; then EVENT_NEW, once, whose
+    // handler raises a wall (its EVENT_ADD).
     // The sample's clock steps (TIMERSTEP) raise EVENT_TIMER when start-up sets the time of
     // day, before the game runs: such a raise runs nothing and is not counted here.
     std::erase_if(Raised, [](const RaisedEventType& e) {
         return e.OwnerKind == OwnerGlobal && e.Event == GlobalEventTimer;
     });
-    ASSERT_EQ(Raised.size(), 3u);
-    EXPECT_EQ(Raised[0].OwnerKind, OwnerItem);
-    EXPECT_EQ(Raised[0].Event, ItemEventUse);
-    EXPECT_EQ(Raised[1].OwnerKind, OwnerGlobal);
-    EXPECT_EQ(Raised[1].Event, GlobalEventNew);
-    EXPECT_EQ(Raised[2].OwnerKind, OwnerObject);
-    EXPECT_EQ(Raised[2].Event, ObjectEventAdd);
+    ASSERT_EQ(Raised.size(), 4u);
+    for (int k : {0, 1}) {
+        EXPECT_EQ(Raised[size_t(k)].OwnerKind, OwnerItem);
+        EXPECT_EQ(Raised[size_t(k)].Event, ItemEventUse);
+    }
+    EXPECT_EQ(Raised[2].OwnerKind, OwnerGlobal);
+    EXPECT_EQ(Raised[2].Event, GlobalEventNew);
+    EXPECT_EQ(Raised[3].OwnerKind, OwnerObject);
+    EXPECT_EQ(Raised[3].Event, ObjectEventAdd);
     EXPECT_FALSE(InProgressAtNew);
     EXPECT_EQ(ModeAtNew, ProgramModeRunning);
     EXPECT_TRUE(GameInProgress);

@@ -68,6 +68,35 @@ TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
     EXPECT_FALSE(StateReportRecording());
 }
 
+// Each placed character's behaviour mode and health, and each quest's state with its
+// entries', in list order.
+TEST_F(StateReportTest, CharactersBehaviourAndQuestStates) {
+    CharacterList.resize(2);
+    CharacterList[1].Name = "Rifleman";
+    CharacterList[1].ScriptedAction = 1;
+    CharacterList[1].Health = 17.5f;
+    CharacterInstanceType placed;
+    placed.Character = 1;
+    placed.Pose.Position = Vector3(84, 1, 0);
+    MapCharacterList.push_back(placed);
+    placed.Character = 7;  // a row whose type is gone
+    MapCharacterList.push_back(placed);
+    GroundQuestType quest;
+    quest.Name = "Amulet";
+    quest.Group = 2;
+    quest.Infos = {{"Lost", 1, "", ""}, {"Back", 0, "", ""}};
+    GroundQuestType empty;
+    empty.Name = "Empty";
+    empty.Group = 0;
+    QuestList = {quest, empty};
+    const std::string text = StateReportText(1);
+    for (const char* line :
+         {"character 0 Rifleman action 0 time 0.000 position 84.000 1.000 0.000 mode 1 health 17.500\n",
+          "character 1 - action 0 time 0.000 position 84.000 1.000 0.000 mode 0 health 0.000\n",
+          "quest Amulet group 2 infos Lost 1 Back 0\n", "quest Empty group 0 infos\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 TEST_F(StateReportTest, NotRecordingKeepsNothing) {
     RunGlobalEvent(GlobalEventNew);
     RecordStateReportFrame(1);

@@ -415,6 +415,38 @@ TEST_F(DrawMeshTest, BlendedDrawUsesTheFactorAsColourAndAlpha) {
     }
 }
 
+// A plain part blended with a factor of alpha 0 would leave the target as it was: it is not
+// drawn, unless the stencil test is on (its writes would still land); alpha 1 draws. A blend
+// part's colour does not hang on the factor's alpha: it is drawn.
+TEST_F(DrawMeshTest, BlendedDrawLeavesOutPlainPartsWithoutFactorAlpha) {
+    const int32_t plain = AddModel({PlainPart(0)});
+    const int32_t blend = AddModel({BlendPart(1, 0, 0)});
+    struct Case {
+        const char* What;
+        int32_t Model;
+        uint32_t Factor;
+        bool Stencil;
+        int Draws;
+    };
+    const Case cases[] = {
+        {"alpha 0", plain, 0x00FFFFFFu, false, 0},
+        {"alpha 1", plain, 0x01FFFFFFu, false, 1},
+        {"alpha 0, stencil on", plain, 0x00FFFFFFu, true, 1},
+        {"blend part, alpha 0", blend, 0x00FFFFFFu, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Device->SetRenderState(RenderStateId::StencilEnable, c.Stencil ? 1 : 0);
+        Device->ClearRecordLog();
+        Mesh.DrawMeshBlended(c.Model, /*part=*/-1, /*textureObject=*/0, /*keepVertexColor=*/false,
+                             /*useFactor=*/true, c.Factor);
+        EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Draw), c.Draws);
+        const DrawSnapshot end = FinalState(Log());  // the draw's states are left the same either way
+        EXPECT_EQ(end.R(RenderStateId::TextureFactor), c.Factor);
+    }
+    Device->SetRenderState(RenderStateId::StencilEnable, 0);
+}
+
 TEST_F(DrawMeshTest, PartTexturedDrawsOnlyWithAnObjectAndUnlit) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(1, 0, 0)});
     const TextureId object = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);

@@ -1,10 +1,13 @@
 // The sample world's scripts through start-up and a later map load, as the game loads them:
 // every script attached, the first map's own handler taking over, starting items handed out
 // once per map load, nothing read twice, and a voice for every spoken line.
+#include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitWorldFile.h"
 #include "game/UnitPlayer.h"
+#include "script/UnitCompile.h"
 #include "script/UnitScriptLoader.h"
+#include "script/UnitVoices.h"
 #include "tests/support/StartupTestSupport.h"
 
 namespace {
@@ -55,7 +58,7 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     EXPECT_GE(KeyPressEventLine[112], 0);  // F1
     EXPECT_EQ(ForwardWayHigh, 2);
     EXPECT_EQ(WayList.size(), 6u);
-    ASSERT_EQ(ScheduleList.size(), 1u);
+    ASSERT_EQ(ScheduleList.size(), 3u);  // the tick, and the village's two that put things back
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
     EXPECT_EQ(ProcedureList.size(), 1u);
     // Every SAY and OUT line of the knight has its voice.
@@ -83,6 +86,42 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     EXPECT_EQ(after.Ways, before.Ways);
     EXPECT_EQ(after.GlobalVariables, before.GlobalVariables);
     EXPECT_EQ(GlobalEventLine[GlobalEventNew], atNew);
+}
+
+// Every spoken line of every character, item and the global script has its voice file, a
+// murmur that is heard (not silence) and is longer for a longer line.
+TEST_F(SampleScriptsTest, EverySpokenLineHasAnAudibleVoiceThatFollowsItsLength) {
+    LoadGameData();
+    struct ScriptType {
+        std::string Name;
+        const ScriptDataType* Lines;
+    };
+    std::vector<ScriptType> scripts = {{"Global", &GlobalScript}};
+    for (const CharacterItemType& c : CharacterList) scripts.push_back({c.ScriptName, &*c.Script});
+    for (const ItemItemType& i : GroundItemList) scripts.push_back({i.ScriptName, &*i.Script});
+    size_t voices = 0, shortest = SIZE_MAX, longest = 0, shortestText = 0, longestText = 0;
+    std::vector<std::string> seen;
+    for (const ScriptType& script : scripts) {
+        if (std::find(seen.begin(), seen.end(), script.Name) != seen.end()) continue;  // shared lines
+        seen.push_back(script.Name);
+        for (const std::string& line : *script.Lines) {
+            const size_t comma = line.find(',');
+            if (!IsTalkWord(ScriptCommandCode(UpperCase(Trim(line.substr(0, comma)))))) continue;
+            const std::string file = SoundFolder + script.Name + "_" + line.substr(line.size() - 4) + ".wav";
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadFileBytes(file, bytes)) << line;
+            ASSERT_GT(bytes.size(), 44u) << file;
+            const auto [low, high] = std::minmax_element(bytes.begin() + 44, bytes.end());
+            EXPECT_GT(*high - *low, 16) << file << " is silent";
+            const size_t text = SpokenText(line).size() - comma;
+            if (bytes.size() < shortest) shortest = bytes.size(), shortestText = text;
+            if (bytes.size() > longest) longest = bytes.size(), longestText = text;
+            ++voices;
+        }
+    }
+    EXPECT_GT(voices, 20u);
+    EXPECT_LT(shortestText, longestText);
+    EXPECT_LT(longest, 64u * 1024u);  // a few seconds of small samples
 }
 
 }  // namespace

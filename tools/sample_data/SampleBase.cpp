@@ -152,6 +152,7 @@ static void AddBaseFiles(SampleWorldType& world) {
         std::snprintf(name, sizeof name, "Ding%02d", n);
         fx.push_back({name, Tone(8 + n)});
     }
+    fx.push_back({"RifleShot", RifleShotSound()});  // the village's rifle
     world.AmbientSounds.insert(world.AmbientSounds.end(), ambient.begin(), ambient.end());
     files.push_back({data / "Sound" / "FX.snd", BuildSoundFile(fx)});
     // The music of a new game: a slow rising and falling line, four seconds, played over

@@ -37,6 +37,10 @@ const SampleBoneType SkeletonBones[] = {
     {"FootRa", 17, {0, -0.4f, 0}},
     {"SwordShort", 12, {0, -0.05f, 0.05f}},
     {"Shield", 8, {0.05f, -0.05f, 0}},
+    // A gun of the bow list: in the right hand pointing ahead ("RifleUse"), slung on the back
+    // with its muzzle up ("Rifle", turned by its direction and up below).
+    {"RifleUse", 12, {0, -0.02f, 0.04f}},
+    {"Rifle", 2, {-0.1f, 0.1f, -0.16f}},
 };
 constexpr int32_t BoneCount = int32_t(std::size(SkeletonBones));
 
@@ -55,6 +59,7 @@ Bones(const std::vector<std::pair<std::string, std::vector<int32_t>>>& vertices)
         p.Name = b.Name;
         p.Parent = b.Parent;
         p.Position = b.Position;
+        if (p.Name == "Rifle") p.Direction = {0, 1, 0}, p.Up = {0, 0, -1};
         bones.push_back(p);
     }
     for (const auto& [name, list] : vertices) bones[size_t(BoneIndex(name))].BoneVertices = list;

@@ -37,6 +37,8 @@ ModelFileType QuadModel(const std::string& part, const std::string& geometry);
 std::vector<PartFileVertexType> Quad(float size);
 // A short tone of our own: a ramp wave at a rate and length given by the sound's place.
 std::vector<uint8_t> Tone(int n);
+// The rifle's report: a short crack of noise with a low thump (SampleVillagePeople.cpp).
+std::vector<uint8_t> RifleShotSound();
 
 // Simple shapes of our own, normals outward, texture coordinates spread over each face.
 std::vector<PartFileVertexType> Box(float width, float height, float depth, float bottom = 0);

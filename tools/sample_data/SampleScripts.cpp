@@ -1,9 +1,10 @@
 // The sample scripts: the plain text of tools/sample/Script/ (its "Game" subfolder holds the
 // first map's own scripts) becomes the scrambled record files of Data/Script/, one record a
-// line. Every spoken line (SAY, OUT, the answers, MESSAGE, DESC) gets a silent voice in
-// Data/Sound/, named as the game names it: the script's name, "_" and the line's dialogue
-// number, which the engine's own line rules and pre-compiler give (a map's file numbers on
-// from its common one).
+// line. Every spoken line (SAY, OUT, the answers, MESSAGE, DESC) gets a voice in Data/Sound/,
+// named as the game names it: the script's name, "_" and the line's dialogue number, which
+// the engine's own line rules and pre-compiler give (a map's file numbers on from its common
+// one). A voice is a murmur of soft syllables, as many as the line's words need, so talk is
+// heard and a longer line speaks longer.
 #include "tools/sample_data/SampleWorld.h"
 
 #include <algorithm>
@@ -13,13 +14,19 @@
 #include "base/UnitUtils.h"
 #include "script/UnitCompile.h"
 #include "script/UnitScriptLoader.h"
+#include "script/UnitVoices.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/MusicWriter.h"
 #include "tools/writers/RecordWriter.h"
 #include "tools/writers/WaveWriter.h"
 
 namespace {
 
-constexpr int32_t VoiceRate = 22050, VoiceFrames = 2205;  // a tenth of a second of silence
+// The murmur: 8-bit samples at 8 kHz keep a voice of a few seconds to a few kilobytes.
+constexpr int32_t VoiceRate = 8000;
+constexpr int32_t CharactersPerSyllable = 3, FewestSyllables = 2, MostSyllables = 40, SyllablesPerBreath = 6;
+constexpr float SyllableSeconds = 0.12f;
+constexpr float LowestPitch = 140, PitchSpan = 110;  // hertz: a speaking voice's band
 
 // The files of the script folder whose lines are no type's: the global script keeps every
 // record as a line; ways, schedules and procedures speak no lines.
@@ -34,18 +41,40 @@ struct CompiledScriptType {
     ScriptCompileMarkType Mark;
 };
 
-// Adds a silent voice for every line the pass numbered with a spoken word, from line `from`.
+}  // namespace
+
+std::vector<uint8_t> MurmurVoice(std::string_view text) {
+    const int32_t syllables =
+        std::clamp(int32_t(text.size()) / CharactersPerSyllable, FewestSyllables, MostSyllables);
+    std::vector<float> notes;
+    for (int32_t k = 0; k < syllables; ++k) {
+        // Each syllable's pitch follows a letter of the text, so lines sound unlike each other.
+        const auto letter =
+            text.empty() ? 0u : uint32_t(uint8_t(text[size_t(k) * text.size() / size_t(syllables)]));
+        notes.push_back(LowestPitch + float(letter * 37u % uint32_t(PitchSpan)));
+        if (k % SyllablesPerBreath == SyllablesPerBreath - 1 && k + 1 < syllables) notes.push_back(0);
+    }
+    return BuildWaveImage(/*channels=*/1, VoiceRate, /*bits=*/8,
+                          ToneSequence(VoiceRate, notes, SyllableSeconds));
+}
+
+namespace {
+
+// Adds a voice for every line the pass numbered with a spoken word, from line `from`.
 void AddVoices(const std::string& scriptName, const ScriptDataType& lines, size_t from, const fs::path& data,
                SampleFileList& files) {
-    const std::vector<uint8_t> silence =
-        BuildWaveImage(/*channels=*/1, VoiceRate, /*bits=*/16, ConstantSamples(VoiceFrames, 1, 0));
     for (size_t i = from; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const int32_t code = ScriptCommandCode(UpperCase(Trim(line.substr(0, line.find(',')))));
+        const size_t comma = line.find(',');
+        const int32_t code = ScriptCommandCode(UpperCase(Trim(line.substr(0, comma))));
         if (!IsTalkWord(code)) continue;
-        if (line.size() < 4) continue;
+        if (line.size() < size_t(VoiceNumberLength)) continue;
+        const std::string_view words = comma == std::string::npos
+                                           ? std::string_view()
+                                           : SpokenText(std::string_view(line).substr(comma + 1));
         files.push_back(
-            {data / "Sound" / (scriptName + "_" + line.substr(line.size() - 4) + ".wav"), silence});
+            {data / "Sound" / (scriptName + "_" + line.substr(line.size() - VoiceNumberLength) + ".wav"),
+             MurmurVoice(Trim(words))});
     }
 }
 

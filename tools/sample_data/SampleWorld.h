@@ -77,9 +77,12 @@ int32_t SampleCellRow(float z);
 int WriteSampleWorld(const fs::path& source, const fs::path& output, SampleWorldType& world);
 
 // The scripts' folder in the source ("Script"): its plain text becomes Data/Script/'s record
-// files, each SAY, OUT, MESSAGE and DESC line with a silent voice in Data/Sound/ (SampleScripts.cpp).
+// files, each SAY, OUT, MESSAGE and DESC line with its voice in Data/Sound/ (SampleScripts.cpp).
 inline const fs::path ScriptSourceFolder = "Script";
 bool AddSampleScripts(const fs::path& scriptSource, const fs::path& data, SampleFileList& files);
+// The voice of a line of these words: a murmur of soft syllables whose length follows the
+// words' length (a wave image, 8-bit mono).
+std::vector<uint8_t> MurmurVoice(std::string_view words);
 
 // An animal's rig in "Mesh/Model": one mesh on the "Main" bone of the shared skeleton, with
 // the characters' stand, walk and run motions (tools/sample_data/SampleCharacters.cpp).

@@ -1,0 +1,330 @@
+// The sample village's people and story after start-up, in process: Odo the trader's talk and
+// wares, the amulet's quest moved on by his news and by the pick-up, the marking line's
+// command, the rifleman's fight and death and the schedules that put the amulet and the
+// rifleman back, and the rod at the pond taken in hand.
+#include <algorithm>
+
+#include "data/UnitCatalogueReader.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayer_local.h"
+#include "script/ScriptRun.h"
+#include "script/UnitTalk.h"
+#include "script/UnitVoices.h"
+#include "tests/support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
+#include "world/UnitInventoryUse.h"
+#include "world/UnitShots.h"
+
+namespace {
+
+constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
+
+class SampleVillageTest : public SampleWorldGameTest {
+  protected:
+    void SetUp() override {
+        SampleWorldGameTest::SetUp();
+        // The guide stays away: it would be called down and talk at the start.
+        HelpCalled = false;
+        HelpSuppressed = true;
+        ClearSampleOpening();
+    }
+
+    static int32_t ItemRow(const char* name) {
+        return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name);
+    }
+    static int32_t Placement(const char* character) {
+        const int32_t type = FindCatalogueRowByName(CharacterList, &CharacterItemType::Name, character);
+        for (size_t i = 0; i < MapCharacterList.size(); ++i)
+            if (MapCharacterList[i].Character == type) return int32_t(i);
+        return -1;
+    }
+    static CharacterItemType& TypeOf(int32_t placement) {
+        return CharacterList[size_t(MapCharacterList[size_t(placement)].Character)];
+    }
+    static CharacterItemType& Player() { return CharacterList[size_t(PlayerCharacter)]; }
+    static int32_t Count(const CharacterItemType& c, int32_t item) {
+        for (const InventoryItemType& row : c.Inventory)
+            if (row.Item == item) return row.Count;
+        return 0;
+    }
+    static int32_t InventoryRow(const CharacterItemType& c, int32_t item) {
+        for (size_t i = 0; i < c.Inventory.size(); ++i)
+            if (c.Inventory[i].Item == item) return int32_t(i);
+        return -1;
+    }
+    static const GroundQuestType* Quest(const char* name) {
+        for (const GroundQuestType& q : QuestList)
+            if (q.Name == name) return &q;
+        return nullptr;
+    }
+    // The state value of one of the amulet quest's entries; -1 when there is no such entry.
+    static int32_t Info(const char* name) {
+        const GroundQuestType* quest = Quest("Amulet");
+        if (!quest) return -1;
+        for (const QuestInfoItemType& info : quest->Infos)
+            if (info.Name == name) return info.Number;
+        return -1;
+    }
+    static float Global(const char* name) {
+        for (const ScriptDialogVarType& v : GlobalVars)
+            if (v.Name == name) return v.Value;
+        return -1000;
+    }
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (const TalkItemType& option : TalkState.Options) shown.emplace_back(SpokenText(option.Text));
+        return shown;
+    }
+    static void Pick(const std::string& answer) {
+        const std::vector<std::string> shown = Shown();
+        const auto at = std::find(shown.begin(), shown.end(), answer);
+        ASSERT_NE(at, shown.end()) << answer;
+        TalkState.Line = TalkState.Options[size_t(at - shown.begin())].NextLine;
+        TalkState.VoiceState = 3;
+        RunTalkScript();
+    }
+    static void TimeOut() {
+        TalkState.DisplayTime = 0;
+        RunTalkScript();
+    }
+    // The started schedule of that name, nullptr when none is active.
+    static ScheduleRunItemType* ActiveSchedule(const char* name) {
+        for (ScheduleRunItemType& row : ActiveSchedules)
+            if (row.Active && row.Schedule >= 0 && ScheduleList[size_t(row.Schedule)].Name == name)
+                return &row;
+        return nullptr;
+    }
+    // Lets a started schedule's time run out in the next frame.
+    static void RunOut(const char* name) {
+        ScheduleRunItemType* row = ActiveSchedule(name);
+        ASSERT_NE(row, nullptr) << name;
+        row->Countdown = 0.001f;
+        Frames(1);
+    }
+    // The first placed item of the type, -1 none.
+    static int32_t LyingItem(int32_t item) {
+        for (size_t i = 0; i < MapItemList.size(); ++i)
+            if (MapItemList[i].Item == item) return int32_t(i);
+        return -1;
+    }
+    // The player stands at the point looking east (the player faces where the camera looks).
+    static void StandAt(const Vector3Type& at) {
+        PlayerPosition = at;
+        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Forward = Vector3(1, 0, 0);
+        Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    }
+    // The player steps up to a lying item from the west and clicks it.
+    static void PickUp(int32_t mapRow) {
+        const Vector3Type at = MapItemList[size_t(mapRow)].Position;
+        StandAt(Vector3(at.x - 1.0f, at.y, at.z));
+        KeyDownTable[KeyMouseLeft] = true;
+        Frames(1);
+    }
+};
+
+// Odo asks with two answers; the news sets the amulet's quest under way with its three
+// entries, says two lines and hands over ten cartridges; asked again, he only reminds.
+TEST_F(SampleVillageTest, TheTradersNewsMovesTheQuestOnAndHandsOverCartridges) {
+    const int32_t odo = Placement("Trader");
+    ASSERT_GE(odo, 0);
+    const GroundQuestType* quest = Quest("Amulet");
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->Group, 0);  // not listed before the news
+    const int32_t cartridges = ItemRow("Cartridges");
+    const int32_t before = Count(Player(), cartridges);
+
+    OpenConversation(odo);
+    EXPECT_EQ(TalkState.Mode, 2);
+    EXPECT_EQ(SpokenText(TalkState.Question.Text), "Welcome to my stall, traveller. What do you need?");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Show me your wares.", "Any news from the road?"}));
+    Pick("Any news from the road?");
+    EXPECT_EQ(quest->Group, 1);
+    for (const char* entry : {"AmuletLost", "AmuletMark", "AmuletRifleman"})
+        EXPECT_EQ(Info(entry), 1) << entry;
+    EXPECT_EQ(Info("AmuletFound"), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"My silver amulet lies lost out east."});
+    TimeOut();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Mind the rifleman there. Take these cartridges."});
+    TimeOut();
+    EXPECT_EQ(TalkState.Partner, -1);
+    EXPECT_EQ(Count(Player(), cartridges), before + 10);
+
+    OpenConversation(odo);
+    Pick("Any news from the road?");
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"My amulet still lies out east. Mind the rifleman on the road."});
+    TimeOut();
+    EXPECT_EQ(Count(Player(), cartridges), before + 10);  // the pouch comes once
+}
+
+// The wares open the exchange on Odo's cartridges and rifle; two cartridges and the rifle are
+// taken one Space each, and the rifle in hand is the rifle class that fires those cartridges.
+TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresThem) {
+    const int32_t odo = Placement("Trader");
+    ASSERT_GE(odo, 0);
+    const int32_t cartridges = ItemRow("Cartridges"), rifle = ItemRow("Rifle");
+    ASSERT_TRUE(cartridges >= 0 && rifle >= 0);
+    OpenConversation(odo);
+    Pick("Show me your wares.");
+    ASSERT_TRUE(ExchangeShown);
+    ASSERT_EQ(TradePartnerRecord(), &TypeOf(odo));
+    std::vector<std::string> wares;
+    for (const InventoryItemType& row : TypeOf(odo).Inventory)
+        wares.push_back(GroundItemList[size_t(row.Item)].Name);
+    EXPECT_EQ(wares, (std::vector<std::string>{"Cartridges", "Rifle"}));
+
+    const int32_t had = Count(Player(), cartridges);
+    const struct { int32_t Item; } takes[] = {{cartridges}, {cartridges}, {rifle}};
+    for (const auto& take : takes) {
+        ExchangeSelected = InventoryRow(TypeOf(odo), take.Item);
+        ASSERT_GE(ExchangeSelected, 0);
+        KeyDownTable[KeySpace] = true;
+        Frames(1);
+    }
+    EXPECT_EQ(Count(Player(), cartridges), had + 2);
+    EXPECT_EQ(Count(TypeOf(odo), cartridges), 38);
+    EXPECT_EQ(Count(Player(), rifle), 1);
+    EXPECT_EQ(InventoryRow(TypeOf(odo), rifle), -1);
+    ExchangeShown = false;
+
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle), /*force=*/false, UseToggle,
+                     /*holster=*/false);
+    const CharacterItemType& p = Player();
+    EXPECT_TRUE(p.WeaponDrawn);
+    EXPECT_EQ(p.HeldWeaponClass, WeaponClassRifleCode);
+    EXPECT_EQ(p.AmmoItem, cartridges);
+    EXPECT_GT(p.WeaponDamage, 0);
+    EXPECT_GT(p.ShotInterval, 0);
+    EXPECT_GE(p.WeaponSound3, 0);  // the report is in the effects bank
+}
+
+// The rifleman stands armed; his EVENT_NEAR sets him shooting at the player, who is wounded
+// but not killed within five seconds ten paces off; his death sets RIFLEMANDEAD and the
+// quest's entry, and his schedule stands him up whole again with the news forgotten.
+TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBack) {
+    const int32_t rifleman = Placement("Rifleman");
+    ASSERT_GE(rifleman, 0);
+    CharacterItemType& r = TypeOf(rifleman);
+    EXPECT_TRUE(r.WeaponDrawn);
+    EXPECT_EQ(r.HeldWeaponClass, WeaponClassRifleCode);
+    EXPECT_FLOAT_EQ(r.Health, 25);
+    EXPECT_FLOAT_EQ(r.EventNearDist, 20);
+    const Vector3Type post = MapCharacterList[size_t(rifleman)].Pose.Position;
+
+    // Ten paces west of him with the rifle drawn, as the player fights him.
+    RunCommandLine("ITEM_ADD, Rifle, 1", OwnerCharacter, PlayerInstance);
+    RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Rifle")), /*force=*/false, UseToggle,
+                     /*holster=*/false);
+    ASSERT_TRUE(Player().WeaponDrawn);
+    StandAt(Vector3(post.x - 10, post.y, post.z));
+    Frames(1);
+    RunCharacterEvent(MapCharacterList[size_t(rifleman)].Character, CharacterEventNear, rifleman);
+    EXPECT_EQ(r.ScriptedAction, 1);
+    EXPECT_EQ(r.AiTarget, PlayerInstance);
+    static int32_t traced;
+    traced = 0;
+    SetShotObserver([](const TracedShotType& shot) { traced += shot.ShooterIndex == Placement("Rifleman"); });
+    Frames(150);
+    SetShotObserver(nullptr);
+    EXPECT_GE(traced, 3);  // he fires, about once a second
+    const float health = Player().Health;
+    EXPECT_LT(health, 100);  // hit
+    EXPECT_GT(health, 50);   // and far from killed in five seconds
+
+    // Four paces off, the fire button held, the player brings him down within ten seconds.
+    StandAt(Vector3(post.x - 4, post.y, post.z));
+    int32_t frames = 0;
+    for (; frames < 300 && r.Health > 0 && Player().Health > 0; ++frames) {
+        Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+        KeyDownTable[KeyMouseLeft] = true;
+        Frames(1);
+    }
+    EXPECT_LE(r.Health, 0) << frames << " frames";
+    EXPECT_GT(Player().Health, 0);
+    EXPECT_EQ(r.ScriptedAction, 0);
+    EXPECT_FLOAT_EQ(Global("RIFLEMANDEAD"), 1);
+    EXPECT_EQ(Info("RiflemanDown"), 1);
+    ASSERT_NE(ActiveSchedule("RIFLEMANBACK"), nullptr);
+    EXPECT_EQ(ActiveSchedule("RIFLEMANBACK")->OwnerIndex, rifleman);
+
+    RunOut("RIFLEMANBACK");
+    EXPECT_FLOAT_EQ(r.Health, 25);
+    EXPECT_FLOAT_EQ(Global("RIFLEMANDEAD"), 0);
+    EXPECT_NE(MapCharacterList[size_t(rifleman)].Pose.Action, ActionDead);
+    EXPECT_EQ(ActiveSchedule("RIFLEMANBACK"), nullptr);
+}
+
+// The amulet picked up moves the quest on and starts its schedule, which lays it again where
+// it lay; brought to Odo it ends the quest for twenty coins.
+TEST_F(SampleVillageTest, TheAmuletPickedUpMovesTheQuestOnAndComesBackWhenItsTimeRunsOut) {
+    const int32_t amulet = ItemRow("Amulet");
+    const int32_t lying = LyingItem(amulet);
+    ASSERT_GE(lying, 0);
+    const Vector3Type spot = MapItemList[size_t(lying)].Position;
+    EXPECT_FLOAT_EQ(spot.x, 60);
+    EXPECT_FLOAT_EQ(spot.z, 4);
+
+    PickUp(lying);
+    EXPECT_EQ(Count(Player(), amulet), 1);
+    EXPECT_EQ(LyingItem(amulet), -1);
+    EXPECT_EQ(Quest("Amulet")->Group, 1);
+    EXPECT_EQ(Info("AmuletFound"), 1);
+    RunOut("AMULETBACK");
+    const int32_t again = LyingItem(amulet);
+    ASSERT_GE(again, 0);
+    EXPECT_FLOAT_EQ(MapItemList[size_t(again)].Position.x, 60);
+    EXPECT_FLOAT_EQ(MapItemList[size_t(again)].Position.z, 4);
+
+    const int32_t money = Money;
+    OpenConversation(Placement("Trader"));
+    Pick("Any news from the road?");
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "My amulet! Thank you, friend. Here are twenty coins for your trouble."});
+    EXPECT_EQ(Quest("Amulet")->Group, 2);
+    EXPECT_EQ(Info("AmuletBack"), 1);
+    EXPECT_EQ(Count(Player(), amulet), 0);
+    EXPECT_EQ(Money, money + 20);
+    TimeOut();
+}
+
+// The quest file's marking entry carries its command; run as a click on it runs it, it
+// points the compass at the lying amulet.
+TEST_F(SampleVillageTest, TheMarkingEntrysCommandPointsTheCompassAtTheAmulet) {
+    const GroundQuestType* quest = Quest("Amulet");
+    ASSERT_NE(quest, nullptr);
+    const auto mark = std::find_if(quest->Infos.begin(), quest->Infos.end(),
+                                   [](const QuestInfoItemType& i) { return i.Name == "AmuletMark"; });
+    ASSERT_NE(mark, quest->Infos.end());
+    EXPECT_EQ(mark->Text, "Click here to point the compass at the amulet.");
+    EXPECT_EQ(mark->Command, "GPS, 0, 4, Amulet, Odo's amulet");
+    const int32_t commanded =
+        int32_t(std::count_if(quest->Infos.begin(), quest->Infos.end(),
+                              [](const QuestInfoItemType& i) { return !i.Command.empty(); }));
+    EXPECT_EQ(commanded, 1);
+
+    RunCommandLine(mark->Command, OwnerCharacter, PlayerInstance);
+    EXPECT_TRUE(GpsPanel.Shown);
+    EXPECT_EQ(GpsPanel.Target, LyingItem(ItemRow("Amulet")));
+    EXPECT_EQ(GpsPanel.Label, "Odo's amulet");
+}
+
+// The rod lies at the fishing spot; picked up and used, it is in the player's hand for the
+// fishing controller.
+TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
+    const int32_t rod = ItemRow("FishingRod");
+    const int32_t lying = LyingItem(rod);
+    ASSERT_GE(lying, 0);
+    EXPECT_FLOAT_EQ(MapItemList[size_t(lying)].Position.x, 72);
+    EXPECT_FLOAT_EQ(MapItemList[size_t(lying)].Position.z, 40);
+    PickUp(lying);
+    ASSERT_EQ(Count(Player(), rod), 1);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod), /*force=*/false, UseToggle,
+                     /*holster=*/false);
+    EXPECT_TRUE(FishingRodEquipped);
+    EXPECT_GE(Player().FishingRod, 0);
+    EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The village's people and their story: Odo the trader before his house, the rifleman on
+// the east road, the amulet Odo lost on the open ground between them, and a fishing rod left
+// at the pond's rim; the models and textures of their items (cartridges, the rifle, the
+// amulet, the rod and its float), the rifle's report, and the amulet's quest. Their rows
+// are appended to the text catalogues in tools/sample/Data (CharacterList, GroundItemList,
+// CharacterBowList, CharacterFishingRodList, CharacterTextureBodyList); their scripts are
+// Trader.scr, Rifleman.scr, Amulet.scr and the schedules RIFLEMANBACK and AMULETBACK.
+#include "tools/sample_data/SampleWorld.h"
+#include "tools/writers/WaveWriter.h"
+
+#include <cmath>
+
+namespace {
+
+// Catalogue ids (characters 10..29, items 20..49).
+constexpr int32_t TraderId = 10, RiflemanId = 11;
+constexpr int32_t AmuletItem = 22, RodItem = 23;
+
+// The fixed points of the village's layout.
+constexpr float TraderX = 44, TraderZ = 16;
+constexpr float AmuletX = 60, AmuletZ = 4;
+constexpr float RiflemanX = 84, RiflemanZ = 0;
+constexpr float RodX = 72, RodZ = 40;
+
+const WorldVec West{-1, 0, 0};
+
+void AddPeopleModels(SampleWorldType& world) {
+    const fs::path model = world.Data / "Mesh" / "Model", textures = world.Data / "Texture" / "Med" / "Model";
+    SampleFileList& files = world.Files;
+    const struct {
+        const char* Name;
+        uint32_t From, To;
+    } pictures[] = {{"TraderCoat", 0xFF8A5A2Cu, 0xFF5C3A1Cu}, {"RiflemanCoat", 0xFF5A2A2Au, 0xFF301414u},
+                    {"Walnut01", 0xFF6A4020u, 0xFF3E2410u},   {"Gunmetal01", 0xFF50545Cu, 0xFF2A2C30u},
+                    {"Brass01", 0xFFD8B048u, 0xFF9A7420u},    {"Silver01", 0xFFE8E8F0u, 0xFFA0A0B0u},
+                    {"Cane01", 0xFFD0B070u, 0xFF907040u},     {"FloatRed01", 0xFFE03020u, 0xFFF0F0F0u}};
+    for (const auto& p : pictures)
+        files.push_back({textures / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
+
+    // Every model is built along +z from its origin: held, a gun points ahead from the hand;
+    // lying on the ground, it lies along the north-south line.
+    // The rifle: a walnut stock and a steel barrel. The part "Barrel" is the muzzle point the
+    // shots start from when the gun hangs in a hand.
+    AddModelFile(files, model, "Rifle",
+                 SampleModel(files, model, "Rifle",
+                             {{"Stock", "Walnut01", Box(0.07f, 0.14f, 0.5f, -0.07f)},
+                              {"Barrel", "Gunmetal01", Moved(Box(0.04f, 0.04f, 0.7f, 0.02f), 0, 0, 0.55f)}}));
+    // A pouch of cartridges, a silver amulet on its chain, the rod and its float.
+    AddModelFile(files, model, "Cartridges",
+                 SampleModel(files, model, "Cartridges", {{"Box", "Brass01", Box(0.22f, 0.1f, 0.16f)}}));
+    AddModelFile(files, model, "Amulet",
+                 SampleModel(files, model, "Amulet",
+                             {{"Disc", "Silver01", Box(0.18f, 0.03f, 0.18f)},
+                              {"Chain", "Silver01", Moved(Box(0.02f, 0.02f, 0.3f), 0, 0, 0.2f)}}));
+    AddModelFile(files, model, "FishingRod",
+                 SampleModel(files, model, "FishingRod",
+                             {{"Rod", "Cane01", Moved(Box(0.05f, 0.05f, 2.2f), 0, 0, 1.1f)},
+                              {"Reel", "Gunmetal01", Moved(Box(0.06f, 0.08f, 0.08f, -0.08f), 0, 0, 0.25f)}}));
+    AddModelFile(files, model, "Float01",
+                 SampleModel(files, model, "Float01", {{"Float", "FloatRed01", Box(0.06f, 0.1f, 0.06f)}}));
+}
+
+void PlacePeople(SampleWorldType& world) {
+    PlaceSampleCharacter(world, TraderId, TraderX, TraderZ).Forward = West;
+    PlaceSampleCharacter(world, RiflemanId, RiflemanX, RiflemanZ).Forward = West;
+    PlaceSampleItem(world, AmuletItem, AmuletX, AmuletZ).HeightOffset = 0.05f;
+    PlaceSampleItem(world, RodItem, RodX, RodZ).HeightOffset = 0.05f;
+}
+
+// The amulet's quest, unlisted until Odo's news or the amulet itself moves it on (group 1:
+// under way, 2: done). Its marking entry carries a command: a click on it in the quest log
+// points the compass at the amulet.
+void AddAmuletQuest(SampleWorldType& world) {
+    world.QuestLines.insert(
+        world.QuestLines.end(),
+        {"QUEST, Amulet, 0, Odo's silver amulet",
+         "INFO, AmuletLost, 0, Odo the trader lost his silver amulet on the open ground east of his house.",
+         "INFO, AmuletMark, 0, Click here to point the compass at the amulet.|GPS, 0, 4, Amulet, Odo's "
+         "amulet",
+         "INFO, AmuletRifleman, 0, A rifleman keeps the road beyond it. Odo sells a rifle and cartridges.",
+         "INFO, AmuletFound, 0, You found the amulet. Bring it back to Odo.",
+         "INFO, RiflemanDown, 0, The rifleman of the east road is dead.",
+         "INFO, AmuletBack, 0, Odo has his amulet back."});
+}
+
+}  // namespace
+
+std::vector<uint8_t> RifleShotSound() {
+    // A sharp crack dying away over a fifth of a second: noise from a fixed sequence (so
+    // every build writes the same bytes) under a falling envelope, with a low thump.
+    constexpr int Rate = 22050, Frames = Rate / 5;
+    std::vector<int16_t> samples(static_cast<size_t>(Frames));
+    uint32_t noise = 12345;
+    for (int i = 0; i < Frames; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const float t = float(i) / float(Rate);
+        const float crack = (float(noise >> 16) / 32768.0f - 1.0f) * std::exp(-t * 30.0f);
+        const float thump = std::sin(2 * 3.14159265f * 70.0f * t) * std::exp(-t * 12.0f);
+        samples[size_t(i)] = int16_t(20000.0f * (0.7f * crack + 0.3f * thump));
+    }
+    return BuildWaveImage(/*channels=*/1, Rate, /*bits=*/16, samples);
+}
+
+static const bool PeopleModelsAdded =
+    AddSampleMaker({SampleOrderCatalogueModels + 2, "village people models", AddPeopleModels});
+static const bool PeoplePlaced = AddSampleMaker({SampleOrderLater, "village people", PlacePeople});
+static const bool AmuletQuestAdded = AddSampleMaker({SampleOrderStory, "village quest", AddAmuletQuest});
