@@ -56,6 +56,10 @@ static uint32_t ClockSeed() {
     return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ PlatformTicks();
 }
 
+SoundOutputMode StartupSoundOutputMode() {
+    return PlatformConstantFrameTime() != 0 ? SoundOutputMode::DeviceLess : StartupSoundOutput;
+}
+
 // 1. Everything before the first loading screen.
 static void Preamble() {
     PlatformShowCursor(false);  // the game draws its own
@@ -76,7 +80,7 @@ static void Preamble() {
     CursorHomeY = ScreenHeight / 2;
     ShadowLevel = 8;
 
-    Sound.InitSound(StartupSoundOutput);
+    Sound.InitSound(StartupSoundOutputMode());
     Sound.LoadSoundBank(AmbientBank, SoundFolder + "Ambient.snd");
     Sound.LoadSoundBank(FXBank, SoundFolder + "FX.snd");
 

@@ -400,25 +400,18 @@ void UpdateAnimals() {
     Vector3Type eye, look, up;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     Camera.GetCameraDirection(look.x, look.y, look.z, up.x, up.y, up.z);
-    const int32_t column = GetCellX(eye.x, eye.z), row = GetCellY(eye.x, eye.z);
-    const int32_t reach = SystemSettings.MAPSEEDIST;
-    const int32_t left = std::max(column - reach, 0), right = std::min(column + reach, MapWidth - 1);
-    const int32_t top = std::max(row - reach, 0), bottom = std::min(row + reach, MapHeight - 1);
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t c = column + offset.ColumnOffset, r = row + offset.RowOffset;
-        if (c < left || c > right || r < top || r > bottom) continue;
-        const int32_t cell = CellIndex(c, r);
-        if (cell < 0) continue;
+    WalkViewCells(CellWindowAround(eye, SystemSettings.MAPSEEDIST), /*ring=*/0, [&](int32_t cell) {
         const IntegerListType& list = MapAnimalCells[cell];
-        for (int32_t k = 0; k < list.Count(); ++k) {
+        for (int32_t k = 0; k < list.Count(); ++k) {  // by place: a step may file animals anew
             const int32_t index = list[k];
             if (index < 0 || index >= int32_t(MapAnimalList.size())) continue;
             const MapAnimalItemType& a = MapAnimalList[size_t(index)];
             if (!a.Visible || !IsAnimalInView(eye, look, up, index)) continue;
             if (!WithinLod(a, std::hypot(a.Pose.Position.x - eye.x, a.Pose.Position.z - eye.z))) continue;
-            if (UpdateAnimal(index, dt)) return;
+            if (UpdateAnimal(index, dt)) return false;  // the frame's one animal that ended its run
         }
-    }
+        return true;
+    });
 }
 
 void ResetFish() {

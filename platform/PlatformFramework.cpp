@@ -164,8 +164,7 @@ bool ParsePlatformOptions(int argc, const char* const* argv, PlatformOptionsType
                 error = "--screenshot-at-frame needs a frame number and a file name";
                 return false;
             }
-            options.ScreenshotFrame = int32_t(value);
-            options.ScreenshotFile = argv[++i];
+            options.Screenshots.emplace_back(int32_t(value), argv[++i]);
         } else if (arg == "--screenshot-dialog") {
             if (!ReadFileName(argc, argv, i, options.DialogScreenshotFile, error)) return false;
         } else if (arg == "--startup-report") {
@@ -205,7 +204,7 @@ std::string PlatformHelpText() {
            "  --start                      take the start dialog's remembered choice without showing it\n"
            "  --quit-after-frame N         end normally after frame N\n"
            "  --constant-frame-time MS     the clock advances by exactly MS per frame\n"
-           "  --screenshot-at-frame N F    save frame N as the PNG file F\n"
+           "  --screenshot-at-frame N F    save frame N as the PNG file F (may be given more than once)\n"
            "  --screenshot-dialog F        keep the start dialog's latest picture in the PNG file F\n"
            "  --startup-report F           write the start-up report (phase times, table sizes) to F\n"
            "  --frame-report F             write the main loop's frame rate, draws and GL calls to F\n"
@@ -688,11 +687,9 @@ int PlatformMainLoop() {
         if (Callbacks.OnFrameRender) Callbacks.OnFrameRender(time, elapsed);
         if (QuitPosted) break;  // the frame closed the window: nothing more to show
         ++FrameCount;
-        if (Options.ScreenshotFrame == FrameCount && !Options.ScreenshotFile.empty()) {
-            const bool saved = Device->SaveScreenshot(Options.ScreenshotFile);
-            if (!saved)
-                std::fprintf(stderr, "Quillmoor: could not save %s\n", Options.ScreenshotFile.c_str());
-        }
+        for (const auto& [frame, file] : Options.Screenshots)
+            if (frame == FrameCount && !file.empty() && !Device->SaveScreenshot(file))
+                std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
         Device->Present();
         if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDrawDevice;
@@ -94,8 +95,8 @@ struct PlatformOptionsType {
     bool Start = false;             // take the start dialog's remembered choice unseen
     int32_t QuitAfterFrame = 0;     // 0: run until closed
     uint32_t ConstantFrameTime = 0;
-    int32_t ScreenshotFrame = 0;
-    std::string ScreenshotFile;
+    // Frames to save as PNG files, in the order given; the switch may be given many times.
+    std::vector<std::pair<int32_t, std::string>> Screenshots;
     std::string DialogScreenshotFile;  // the start dialog as last drawn
     std::string StartupReportFile;     // the program writes its start-up report there
     std::string FrameReportFile;       // the main loop writes its frame rate and counts there

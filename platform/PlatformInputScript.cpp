@@ -194,24 +194,25 @@ void SetInputScript(std::vector<InputEventType> events) {
     Held[0] = Held[1] = Held[2] = false;
 }
 
-void ReplayInputScript(int32_t frame) {
-    while (NextEvent < Script.size() && Script[NextEvent].Frame <= frame) {
-        const InputEventType& e = Script[NextEvent++];
-        int32_t x = 0, y = 0;
-        PlatformGetCursorPos(x, y);
-        switch (e.Kind) {
-        case InputEventKind::KeyDown:
-        case InputEventKind::KeyUp:
-            PlatformDeliverKey(e.Key, e.Kind == InputEventKind::KeyDown);
-            break;
-        case InputEventKind::ButtonDown:
-        case InputEventKind::ButtonUp:
-            Held[int(e.Button)] = e.Kind == InputEventKind::ButtonDown;
-            PlatformDeliverMouse(Held[0], Held[1], Held[2], x, y);
-            break;
-        case InputEventKind::Cursor:
-            PlatformSetCursorPos(e.X, e.Y);
-            break;
-        }
+void DeliverInputEvent(const InputEventType& e) {
+    int32_t x = 0, y = 0;
+    PlatformGetCursorPos(x, y);
+    switch (e.Kind) {
+    case InputEventKind::KeyDown:
+    case InputEventKind::KeyUp:
+        PlatformDeliverKey(e.Key, e.Kind == InputEventKind::KeyDown);
+        break;
+    case InputEventKind::ButtonDown:
+    case InputEventKind::ButtonUp:
+        Held[int(e.Button) % 3] = e.Kind == InputEventKind::ButtonDown;
+        PlatformDeliverMouse(Held[0], Held[1], Held[2], x, y);
+        break;
+    case InputEventKind::Cursor:
+        PlatformSetCursorPos(e.X, e.Y);
+        break;
     }
+}
+
+void ReplayInputScript(int32_t frame) {
+    while (NextEvent < Script.size() && Script[NextEvent].Frame <= frame) DeliverInputEvent(Script[NextEvent++]);
 }

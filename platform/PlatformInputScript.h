@@ -50,3 +50,7 @@ std::string FormatInputScript(const std::vector<InputEventType>& events);
 // The replay of the script the switch named, run by the main loop before each frame.
 void SetInputScript(std::vector<InputEventType> events);  // from the first event, no buttons held
 void ReplayInputScript(int32_t frame);                     // feeds every event of the frame
+// One event fed as the replay feeds it (the cursor, or the buttons held with the one that
+// changed): an in-process player that writes a script feeds its events through here, so
+// the program replaying that script sees exactly what it saw.
+void DeliverInputEvent(const InputEventType& e);

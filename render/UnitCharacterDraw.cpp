@@ -232,27 +232,6 @@ bool AlphaSkinned(const CharacterItemType& c) {
     return legs && Mesh.GetTextureDds(legs->TextureRows[0]);
 }
 
-struct CellWindow {
-    int32_t Column = 0, Row = 0, Left = 0, Top = 0, Right = -1, Bottom = -1;
-};
-CellWindow WindowAround(const Vector3Type& eye, int32_t reach) {
-    CellWindow w;
-    w.Column = GetCellX(eye.x, eye.z), w.Row = GetCellY(eye.x, eye.z);
-    w.Left = std::max(w.Column - reach, 0), w.Right = std::min(w.Column + reach, MapWidth - 1);
-    w.Top = std::max(w.Row - reach, 0), w.Bottom = std::min(w.Row + reach, MapHeight - 1);
-    return w;
-}
-
-// Walks the cells of a view ring inside the window, farthest first, handing each cell.
-template <typename Visit> void WalkCells(const CellWindow& w, int32_t ring, Visit visit) {
-    for (const ViewRingOffset& at : ViewRings[ring]) {
-        const int32_t c = w.Column + at.ColumnOffset, r = w.Row + at.RowOffset;
-        if (c < w.Left || c > w.Right || r < w.Top || r > w.Bottom) continue;
-        const int32_t cell = CellIndex(c, r);
-        if (cell >= 0) visit(cell);
-    }
-}
-
 }  // namespace
 
 int32_t FaceVariant(CharacterItemType& character, const CharacterTextureItemType& entry) {
@@ -274,8 +253,8 @@ int32_t FaceVariant(CharacterItemType& character, const CharacterTextureItemType
 void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up, bool secondPass,
                     bool shadowPass, bool reflectionPass) {
     SetPassStates(eye);
-    const CellWindow window = WindowAround(eye, SystemSettings.CHARACTERSEEDIST);
-    WalkCells(window, CharacterRing, [&](int32_t cell) {
+    const CellWindowType window = CellWindowAround(eye, SystemSettings.CHARACTERSEEDIST);
+    WalkViewCells(window, CharacterRing, [&](int32_t cell) {
         for (const int32_t instance : MapCharacterCells[cell]) {
             if (instance < 0 || instance >= int32_t(MapCharacterList.size())) continue;
             CharacterInstanceType& placed = MapCharacterList[size_t(instance)];
@@ -391,8 +370,8 @@ void DrawAnimals() {
     const Vector3Type &eye = FrameContext.Eye, &look = FrameContext.Direction, &up = FrameContext.Up;
     SetPassStates(eye);
     if (!RenderGroup[1]) return;
-    const CellWindow window = WindowAround(eye, SystemSettings.MAPSEEDIST);
-    WalkCells(window, AnimalRing, [&](int32_t cell) {
+    const CellWindowType window = CellWindowAround(eye, SystemSettings.MAPSEEDIST);
+    WalkViewCells(window, AnimalRing, [&](int32_t cell) {
         for (const int32_t index : MapAnimalCells[cell]) {
             if (index < 0 || index >= int32_t(MapAnimalList.size())) continue;
             const MapAnimalItemType& animal = MapAnimalList[size_t(index)];

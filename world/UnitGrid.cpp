@@ -164,6 +164,14 @@ int32_t GetCellRegionY(int32_t row) {
     return GetRegionY(0, float(MapHeight / 2) * d - float(row) * d - d / 2);
 }
 
+CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach) {
+    CellWindowType w;
+    w.Column = GetCellX(at.x, at.z), w.Row = GetCellY(at.x, at.z);
+    w.Left = std::max(w.Column - reach, 0), w.Right = std::min(w.Column + reach, MapWidth - 1);
+    w.Top = std::max(w.Row - reach, 0), w.Bottom = std::min(w.Row + reach, MapHeight - 1);
+    return w;
+}
+
 void BuildViewRings() {
     for (int32_t k = 0; k < ViewRingCount; ++k) {
         const int32_t r = std::max(ViewRingRadius[k], 0);

@@ -13,9 +13,12 @@
 // grids: a point off the map has a cell number but no list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 
 struct ViewRingOffset {
@@ -43,6 +46,28 @@ int32_t GetCellRegionX(int32_t column);
 int32_t GetCellRegionY(int32_t row);
 
 void BuildViewRings();  // the six tables from ViewRingRadius
+
+// The cells within `reach` cells of a point's cell, clipped to the map.
+struct CellWindowType {
+    int32_t Column = 0, Row = 0, Left = 0, Top = 0, Right = -1, Bottom = -1;
+};
+CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach);
+// Hands `visit` each cell of view ring `ring` (checked) inside the window, farthest first. A
+// visitor returning bool stops the walk by returning false.
+template <typename Visit> void WalkViewCells(const CellWindowType& w, int32_t ring, Visit visit) {
+    if (ring < 0 || ring >= ViewRingCount) return;
+    for (const ViewRingOffset& at : ViewRings[ring]) {
+        const int32_t c = w.Column + at.ColumnOffset, r = w.Row + at.RowOffset;
+        if (c < w.Left || c > w.Right || r < w.Top || r > w.Bottom) continue;
+        const int32_t cell = CellIndex(c, r);
+        if (cell < 0) continue;
+        if constexpr (std::is_same_v<std::invoke_result_t<Visit, int32_t>, bool>) {
+            if (!visit(cell)) return;
+        } else {
+            visit(cell);
+        }
+    }
+}
 
 // Rebuilds. Each empties its lists first and files every row of its table again.
 void RebuildObjectGrid();       // cell and region fields of every object, MapObjectCells, MapObjectRegions,

@@ -10,7 +10,7 @@
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
 #include "script/UnitVoices.h"
-#include "tests/support/StartupTestSupport.h"
+#include "tests/support/SampleTalkTestSupport.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
 
-class SampleVillageTest : public SampleWorldGameTest {
+class SampleVillageTest : public SampleTalkFixture {
   protected:
     void SetUp() override {
         SampleWorldGameTest::SetUp();
@@ -69,23 +69,6 @@ class SampleVillageTest : public SampleWorldGameTest {
         for (const ScriptDialogVarType& v : GlobalVars)
             if (v.Name == name) return v.Value;
         return -1000;
-    }
-    static std::vector<std::string> Shown() {
-        std::vector<std::string> shown;
-        for (const TalkItemType& option : TalkState.Options) shown.emplace_back(SpokenText(option.Text));
-        return shown;
-    }
-    static void Pick(const std::string& answer) {
-        const std::vector<std::string> shown = Shown();
-        const auto at = std::find(shown.begin(), shown.end(), answer);
-        ASSERT_NE(at, shown.end()) << answer;
-        TalkState.Line = TalkState.Options[size_t(at - shown.begin())].NextLine;
-        TalkState.VoiceState = 3;
-        RunTalkScript();
-    }
-    static void TimeOut() {
-        TalkState.DisplayTime = 0;
-        RunTalkScript();
     }
     // The started schedule of that name, nullptr when none is active.
     static ScheduleRunItemType* ActiveSchedule(const char* name) {
@@ -289,25 +272,26 @@ TEST_F(SampleVillageTest, TheAmuletPickedUpMovesTheQuestOnAndComesBackWhenItsTim
     TimeOut();
 }
 
-// The quest file's marking entry carries its command; run as a click on it runs it, it
-// points the compass at the lying amulet.
-TEST_F(SampleVillageTest, TheMarkingEntrysCommandPointsTheCompassAtTheAmulet) {
+// The quest file's hint entry carries its command; run as a click on it runs it, it says
+// where the amulet lies, as a message whose voice is there to play.
+TEST_F(SampleVillageTest, TheHintEntrysCommandSaysWhereTheAmuletLies) {
     const GroundQuestType* quest = Quest("Amulet");
     ASSERT_NE(quest, nullptr);
-    const auto mark = std::find_if(quest->Infos.begin(), quest->Infos.end(),
+    const auto hint = std::find_if(quest->Infos.begin(), quest->Infos.end(),
                                    [](const QuestInfoItemType& i) { return i.Name == "AmuletMark"; });
-    ASSERT_NE(mark, quest->Infos.end());
-    EXPECT_EQ(mark->Text, "Click here to point the compass at the amulet.");
-    EXPECT_EQ(mark->Command, "GPS, 0, 4, Amulet, Odo's amulet");
-    const int32_t commanded =
-        int32_t(std::count_if(quest->Infos.begin(), quest->Infos.end(),
-                              [](const QuestInfoItemType& i) { return !i.Command.empty(); }));
+    ASSERT_NE(hint, quest->Infos.end());
+    EXPECT_EQ(hint->Text, "Where to look: click here.");
+    EXPECT_EQ(hint->Command,
+              "MESSAGE, The amulet lies in the grass east of Odo's house, where the road begins., 0001");
+    const int32_t commanded = int32_t(std::count_if(quest->Infos.begin(), quest->Infos.end(),
+                                                    [](const QuestInfoItemType& i) { return !i.Command.empty(); }));
     EXPECT_EQ(commanded, 1);
 
-    RunCommandLine(mark->Command, OwnerCharacter, PlayerInstance);
-    EXPECT_TRUE(GpsPanel.Shown);
-    EXPECT_EQ(GpsPanel.Target, LyingItem(ItemRow("Amulet")));
-    EXPECT_EQ(GpsPanel.Label, "Odo's amulet");
+    RunCommandLine(hint->Command, OwnerCharacter, PlayerInstance);
+    ASSERT_GT(MessageLineCount, 0);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
+              "The amulet lies in the grass east of Odo's house, where the road begins.");
+    EXPECT_TRUE(PlatformFileExists(SoundFolder + "Command_0001.wav"));
 }
 
 // The rod lies at the fishing spot; picked up and used, it is in the player's hand for the

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,6 +141,77 @@ TEST_F(SavedGameTest, TheNextStartLoadsTheOldOrTheNewSaveWhole) {
         // Back to the old save for the next case.
         ASSERT_TRUE(WriteFileBytes(SaveFile().string(), old));
     }
+}
+
+// Killed from outside at moments nobody chose: a run that walks and saves every few frames
+// is ended by SIGKILL after a seeded random delay, as a power cut or `kill -9` would end it.
+// The next start loads a game that is the old one or one of the run's saves, whole: its
+// dump equals one that a run of the same script, left alone, listed after a save.
+TEST_F(SavedGameTest, AKillFromOutsideAtAnyMomentLeavesTheOldOrANewSaveWhole) {
+    constexpr int Frames = 400;
+    std::string moves = "5 key down Up\n";
+    for (int f = 10; f < Frames; f += 4)
+        moves += std::to_string(f) + " key down Insert\n" + std::to_string(f + 1) + " key up Insert\n";
+    moves += std::to_string(Frames) + " key up Up\n";
+    Write(home / "saves.txt", moves);
+    const std::string switches = "--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame " +
+                                 std::to_string(Frames + 2) + " --input-script '" + (home / "saves.txt").string() + "'";
+
+    // Every game the script's saves can leave: the run left alone lists each one.
+    const fs::path reference = home / "reference.txt";
+    ASSERT_EQ(Run(switches + " --dump-world '" + reference.string() + "'"), 0) << Output();
+    std::set<std::string> games;
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(reference.string(), bytes));
+        for (const auto& [moment, listing] : DumpSections(std::string(bytes.begin(), bytes.end())))
+            if (moment == "save") games.insert(listing);
+    }
+    ASSERT_GT(games.size(), size_t(50));
+    // The old game the kills start from: the reference run's last save.
+    const std::vector<uint8_t> old = Saved();
+    ASSERT_FALSE(old.empty());
+
+    std::mt19937 random(40);  // seeded: the same moments in every run of the test
+    std::uniform_int_distribution<int> delay(800, 6000);
+    int newGames = 0;
+    for (int round = 0; round < 4; ++round) {
+        const int milliseconds = delay(random);
+        SCOPED_TRACE("killed after " + std::to_string(milliseconds) + " ms");
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            const int out = open((home / "killed.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            const std::string command = "exec env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
+                                        (home / "data").string() +
+                                        "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                        (home / "prog" / "quillmoor").string() + "' " + switches;
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        kill(program, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+
+        const fs::path loaded = home / "loaded.txt";
+        fs::remove(loaded);
+        ASSERT_FALSE(LoadAndReport("--dump-world '" + loaded.string() + "'").empty()) << Output();
+        EXPECT_FALSE(fs::exists(SaveFile().string() + ".tmp"));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(loaded.string(), bytes));
+        const auto sections = DumpSections(std::string(bytes.begin(), bytes.end()));
+        ASSERT_FALSE(sections.empty());
+        EXPECT_EQ(sections[0].first, "load");
+        EXPECT_TRUE(games.count(sections[0].second)) << "the loaded game is none the saves made";
+        if (Saved() != old) ++newGames;
+        ASSERT_TRUE(WriteFileBytes(SaveFile().string(), old));
+    }
+    std::printf("%d of 4 kills left a newer save\n", newGames);
 }
 
 }  // namespace

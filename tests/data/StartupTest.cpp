@@ -458,3 +458,25 @@ TEST_F(SampleWorldStartupTest, AMissingOrDamagedFirstMapLeavesTheResetWorld) {
 }
 
 }  // namespace
+
+// A run with a constant frame time repeats exactly only if its sounds keep its clock: a
+// device plays by the wall clock, and whether a voice still plays decides the talker's mouth
+// and when a conversation's answers come. There start-up opens the output device-less.
+TEST(StartupSoundOutputTest, AConstantFrameTimeRunsTheSoundsOnTheFrameClock) {
+    const struct {
+        uint32_t ConstantFrameTime;
+        SoundOutputMode Asked, Opened;
+    } cases[] = {
+        {0, SoundOutputMode::Device, SoundOutputMode::Device},
+        {0, SoundOutputMode::DeviceLess, SoundOutputMode::DeviceLess},
+        {33, SoundOutputMode::Device, SoundOutputMode::DeviceLess},
+        {33, SoundOutputMode::DeviceLess, SoundOutputMode::DeviceLess},
+    };
+    for (const auto& c : cases) {
+        SetPlatformConstantFrameTime(c.ConstantFrameTime);
+        StartupSoundOutput = c.Asked;
+        EXPECT_EQ(StartupSoundOutputMode(), c.Opened) << c.ConstantFrameTime;
+    }
+    SetPlatformConstantFrameTime(0);
+    StartupSoundOutput = SoundOutputMode::Device;
+}

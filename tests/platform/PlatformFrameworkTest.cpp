@@ -34,7 +34,10 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
          })},
         {{"--windowed", "--fullscreen"}, true, With([](auto& o) { o.FullScreen = true; })},
         {{"--constant-frame-time", "33", "--screenshot-at-frame", "3", "a.png"}, true, With([](auto& o) {
-             o.ConstantFrameTime = 33, o.ScreenshotFrame = 3, o.ScreenshotFile = "a.png";
+             o.ConstantFrameTime = 33, o.Screenshots = {{3, "a.png"}};
+         })},
+        {{"--screenshot-at-frame", "3", "a.png", "--screenshot-at-frame", "9", "b.png"}, true, With([](auto& o) {
+             o.Screenshots = {{3, "a.png"}, {9, "b.png"}};
          })},
         {{"--input-script", "walk.txt", "--state-report", "state.txt"}, true, With([](auto& o) {
              o.InputScriptFile = "walk.txt", o.StateReportFile = "state.txt";
@@ -80,8 +83,7 @@ TEST(PlatformOptionsTest, ReadsTheStandardSwitches) {
         EXPECT_EQ(o.Start, c.expected.Start);
         EXPECT_EQ(o.QuitAfterFrame, c.expected.QuitAfterFrame);
         EXPECT_EQ(o.ConstantFrameTime, c.expected.ConstantFrameTime);
-        EXPECT_EQ(o.ScreenshotFrame, c.expected.ScreenshotFrame);
-        EXPECT_EQ(o.ScreenshotFile, c.expected.ScreenshotFile);
+        EXPECT_EQ(o.Screenshots, c.expected.Screenshots);
         EXPECT_EQ(o.Help, c.expected.Help);
         EXPECT_EQ(o.ScriptTraceFile, c.expected.ScriptTraceFile);
         EXPECT_EQ(o.InputScriptFile, c.expected.InputScriptFile);

@@ -96,6 +96,8 @@ inline void ExpectMatchesGolden(const std::string& path, const std::vector<uint3
 // The same for the golden image name.png of the test folder (tests/FOLDER/golden/).
 inline void ExpectMatchesGoldenImage(const std::string& folder, const std::string& name,
                                      const std::vector<uint32_t>& pixels, int width, int height) {
-    ExpectMatchesGolden(std::string(QM_SOURCE_DIR) + "/tests/" + folder + "/golden/" + name + ".png", pixels,
-                        width, height);
+    // Appended piece by piece: gcc 12 takes a chain of + on a temporary for an overflow.
+    std::string path = QM_SOURCE_DIR;
+    path.append("/tests/").append(folder).append("/golden/").append(name).append(".png");
+    ExpectMatchesGolden(path, pixels, width, height);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -33,22 +34,44 @@ class ProgramTest : public ::testing::Test {
                               std::filesystem::copy_options::recursive);
     }
     void TearDown() override { std::filesystem::remove_all(home); }
-    // Exit code of the program with these switches; never touches the real user folder.
-    int Run(const std::string& switches) {
-        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches);
+    // Exit code of the program with these switches; never touches the real user folder. A
+    // run still going after `seconds` is ended (long sessions give more).
+    int Run(const std::string& switches, int seconds = 180) {
+        return RunIn("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", switches, seconds);
     }
     // The same in an environment emptied but for the home and data folders, the command
     // path and the given variables; what the program prints goes to Output().
-    int RunIn(const std::string& variables, const std::string& switches) {
+    // The sanitizers' settings pass through, so a sanitizer build's program checks what its
+    // tests were asked to check. The time limit only guards against a hang: a sanitizer build
+    // on a busy or small machine runs many times slower than a plain one.
+    int RunIn(const std::string& variables, const std::string& switches, int seconds = 180) {
+        std::string sanitizers;
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name); value && *value && !std::strchr(value, '\''))
+                sanitizers += std::string(name) + "='" + value + "' ";
         const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + variables + " timeout -k 5 60 '" +
+                                    (home / "data").string() + "' " + sanitizers + variables +
+                                    " timeout -k 5 " + std::to_string(seconds) + " '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         // A failed run's own words are what a reader of the log needs first.
-        if (code != 0) std::cerr << "the program exited with " << code << "; it printed:\n" << Output() << "\n";
+        if (code != 0)
+            std::cerr << "the program exited with " << code << ExitCodeMeaning(code) << "; it printed:\n"
+                      << Output() << "\n";
         return code;
+    }
+    // What the codes a run can end with say beyond the program's own words.
+    static std::string ExitCodeMeaning(int code) {
+        switch (code) {
+            case -1: return " (ended by a signal)";
+            case 1: return " (a sanitizer's report, or the window, the device or the data failed)";
+            case 2: return " (a bad switch or input script)";
+            case 124: return " (stopped at its time limit)";
+            case 137: return " (killed: it did not stop at its time limit)";
+            default: return "";
+        }
     }
     std::string Output() const {
         std::vector<uint8_t> bytes;

@@ -35,6 +35,7 @@
 #include "render/UnitSky.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitEffects.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/FontWriter.h"
@@ -47,6 +48,31 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+// Every unit that start-up fills, back to its program-start state.
+inline void ResetStartupUnits() {
+    ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
+    ResetFXTextures();
+    ResetSound();
+    ResetGlobalState();
+    ResetFrame();
+    ResetInput();
+    ResetLight();
+    ResetCamera();
+    ResetCameraControl();
+    ResetFont();
+    ResetInterface();
+    ResetSky();
+    ResetFixedSounds();
+    ResetPlayerState();
+    ResetEvents();
+    ResetDayTime();
+    ResetEffects();  // the effects' own random numbers from their start seed, as at program start
+    ClearRegionCacheAndSlots();
+    ResetPathCache();
+}
 
 class StartupTest : public ::testing::Test {
   protected:
@@ -83,28 +109,7 @@ class StartupTest : public ::testing::Test {
         ResetPathCache();
     }
 
-    static void ResetAll() {
-        ResetMesh();
-        ResetModel();
-        ResetCatalogueModels();
-        ResetFXTextures();
-        ResetSound();
-        ResetGlobalState();
-        ResetFrame();
-        ResetInput();
-        ResetLight();
-        ResetCamera();
-        ResetCameraControl();
-        ResetFont();
-        ResetInterface();
-        ResetSky();
-        ResetFixedSounds();
-        ResetPlayerState();
-        ResetEvents();
-        ResetDayTime();
-        ClearRegionCacheAndSlots();
-        ResetPathCache();
-    }
+    static void ResetAll() { ResetStartupUnits(); }
 
     // Program-start state again, on the same data folder (a second start-up in one test).
     void Restart() {

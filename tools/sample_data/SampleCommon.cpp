@@ -50,6 +50,11 @@ std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint3
     return BuildBmp24(width, height, Gradient(width, height, from, to));
 }
 
+void AddSampleTiles(SampleFileList& files, const fs::path& folder, std::initializer_list<SampleTileType> tiles) {
+    for (const SampleTileType& t : tiles)
+        files.push_back({folder / (std::string(t.Name) + ".bmp"), Tile(64, 64, t.From, t.To)});
+}
+
 uint32_t MixColour(uint32_t from, uint32_t to, float t) {
     uint32_t c = 0xFF000000u;
     for (int shift : {16, 8, 0}) {

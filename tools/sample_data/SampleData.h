@@ -30,6 +30,12 @@ std::vector<uint8_t> Picture(int32_t width, int32_t height, uint32_t from, uint3
 // lines at each repeat on the ground, a model or the sky). Equal colours give a plain one.
 std::vector<uint32_t> TilePixels(int32_t width, int32_t height, uint32_t from, uint32_t to);
 std::vector<uint8_t> Tile(int32_t width, int32_t height, uint32_t from, uint32_t to);
+// Seamless 64 x 64 tiles, one "NAME.bmp" a row in the folder, each between its two colours.
+struct SampleTileType {
+    const char* Name;
+    uint32_t From, To;
+};
+void AddSampleTiles(SampleFileList& files, const fs::path& folder, std::initializer_list<SampleTileType> tiles);
 // The opaque colour a fraction t of the way from one colour to another (t clamped to 0..1).
 uint32_t MixColour(uint32_t from, uint32_t to, float t);
 // A one-part model: a square of two triangles facing up, its geometry in NAME.fmp beside it.

@@ -1,5 +1,6 @@
 // The sample world's effects, walls and way movers: a quad model for every effect kind
-// (textured with the "Fire", "FireB" and "Smoke" pictures) and one effect of each kind
+// (textured with the "Fire", "FireB" and "Smoke" pictures; the shot tracers a thin streak)
+// and one effect of each kind
 // in a row south of the camp; two stone walls and two hand carts whose hidden "Clip_01"
 // and "Clip_02" parts are what moves, shots and picks test; the ways: "Lane" along the path
 // with both carts standing on it, "Ring" around the camp fire and the one-point "Post". The object rows are
@@ -26,6 +27,19 @@ std::vector<PartFileVertexType> UprightQuad(float size, bool centred) {
     return v;
 }
 
+// Two thin quads crossed along +z from the origin, both faces of each.
+std::vector<PartFileVertexType> Streak(float length, float width) {
+    const float h = width / 2;
+    const PartFileVertexType flat[4] = {{-h, 0, 0, 0, 1, 0, 0, 1}, {h, 0, 0, 0, 1, 0, 1, 1},
+                                        {h, 0, length, 0, 1, 0, 1, 0}, {-h, 0, length, 0, 1, 0, 0, 0}};
+    const PartFileVertexType upright[4] = {{0, -h, 0, 1, 0, 0, 0, 1}, {0, h, 0, 1, 0, 0, 1, 1},
+                                           {0, h, length, 1, 0, 0, 1, 0}, {0, -h, length, 1, 0, 0, 0, 0}};
+    std::vector<PartFileVertexType> v;
+    for (const auto* q : {flat, upright})
+        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) v.push_back(q[k]);
+    return v;
+}
+
 void AddEffectModels(SampleWorldType& world) {
     const fs::path fx = world.Data / "Mesh" / "FX";
     // The mesh names of the effect kinds (Fire01 is the catalogue models' own).
@@ -35,11 +49,15 @@ void AddEffectModels(SampleWorldType& world) {
         bool Centred;
     } models[] = {{"Smoke01", "Smoke00", true}, {"Smuga01", "FireB00", false}, {"Shock01", "Smoke00", true},
                   {"Blow01", "FireB00", true},  {"Blow02", "Smoke00", true},   {"Gruzy01", "Smoke00", true},
-                  {"Line01", "FireB00", true},  {"Line02", "FireB00", true},   {"Hit01", "FireB00", true},
+                  {"Hit01", "FireB00", true},
                   {"Hit02", "FireB00", true},   {"Shot01", "FireB00", true}};
     for (const auto& m : models)
         AddModelFile(world.Files, fx, m.Mesh,
                      SampleModel(world.Files, fx, m.Mesh, {{"Quad", m.Texture, UprightQuad(1, m.Centred)}}));
+    // The shots' tracers (the player's Line01, the characters' Line02) are drawn along the
+    // shot in their kind's colour: a thin white streak ahead of the muzzle, seen from any side.
+    for (const char* line : {"Line01", "Line02"})
+        AddModelFile(world.Files, fx, line, SampleModel(world.Files, fx, line, {{"Streak", "White", Streak(2.5f, 0.04f)}}));
 
     const fs::path mesh = world.Data / "Mesh";
     // A wall 4 long, 2.5 high; its clip parts a little larger, so walkers stop short of it.

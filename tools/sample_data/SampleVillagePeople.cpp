@@ -27,15 +27,15 @@ const WorldVec West{-1, 0, 0};
 void AddPeopleModels(SampleWorldType& world) {
     const fs::path model = world.Data / "Mesh" / "Model", textures = world.Data / "Texture" / "Med" / "Model";
     SampleFileList& files = world.Files;
-    const struct {
-        const char* Name;
-        uint32_t From, To;
-    } pictures[] = {{"TraderCoat", 0xFF8A5A2Cu, 0xFF5C3A1Cu}, {"RiflemanCoat", 0xFF5A2A2Au, 0xFF301414u},
-                    {"Walnut01", 0xFF6A4020u, 0xFF3E2410u},   {"Gunmetal01", 0xFF50545Cu, 0xFF2A2C30u},
-                    {"Brass01", 0xFFD8B048u, 0xFF9A7420u},    {"Silver01", 0xFFE8E8F0u, 0xFFA0A0B0u},
-                    {"Cane01", 0xFFD0B070u, 0xFF907040u},     {"FloatRed01", 0xFFE03020u, 0xFFF0F0F0u}};
-    for (const auto& p : pictures)
-        files.push_back({textures / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
+    AddSampleTiles(files, textures,
+                   {{"TraderCoat", 0xFF8A5A2Cu, 0xFF5C3A1Cu},
+                    {"RiflemanCoat", 0xFF5A2A2Au, 0xFF301414u},
+                    {"Walnut01", 0xFF6A4020u, 0xFF3E2410u},
+                    {"Gunmetal01", 0xFF50545Cu, 0xFF2A2C30u},
+                    {"Brass01", 0xFFD8B048u, 0xFF9A7420u},
+                    {"Silver01", 0xFFE8E8F0u, 0xFFA0A0B0u},
+                    {"Cane01", 0xFFD0B070u, 0xFF907040u},
+                    {"FloatRed01", 0xFFE03020u, 0xFFF0F0F0u}});
 
     // Every model is built along +z from its origin: held, a gun points ahead from the hand;
     // lying on the ground, it lies along the north-south line.
@@ -68,19 +68,25 @@ void PlacePeople(SampleWorldType& world) {
 }
 
 // The amulet's quest, unlisted until Odo's news or the amulet itself moves it on (group 1:
-// under way, 2: done). Its marking entry carries a command: a click on it in the quest log
-// points the compass at the amulet.
+// under way, 2: done). Its hint entry carries a command: a click on it in the quest log says
+// where to look, as a message with its voice. The command runs as a script of its own
+// ("Command"), which the pre-compiler never reads, so it carries its dialogue number itself.
+constexpr const char* AmuletHint = "The amulet lies in the grass east of Odo's house, where the road begins.";
+constexpr const char* AmuletHintNumber = "0001";
+
 void AddAmuletQuest(SampleWorldType& world) {
     world.QuestLines.insert(
         world.QuestLines.end(),
         {"QUEST, Amulet, 0, Odo's silver amulet",
          "INFO, AmuletLost, 0, Odo the trader lost his silver amulet on the open ground east of his house.",
-         "INFO, AmuletMark, 0, Click here to point the compass at the amulet.|GPS, 0, 4, Amulet, Odo's "
-         "amulet",
+         std::string("INFO, AmuletMark, 0, Where to look: click here.|MESSAGE, ") + AmuletHint + ", " +
+             AmuletHintNumber,
          "INFO, AmuletRifleman, 0, A rifleman keeps the road beyond it. Odo sells a rifle and cartridges.",
          "INFO, AmuletFound, 0, You found the amulet. Bring it back to Odo.",
          "INFO, RiflemanDown, 0, The rifleman of the east road is dead.",
          "INFO, AmuletBack, 0, Odo has his amulet back."});
+    world.Files.push_back({world.Data / "Sound" / (std::string("Command_") + AmuletHintNumber + ".wav"),
+                           MurmurVoice(AmuletHint)});
 }
 
 }  // namespace

@@ -1,0 +1,460 @@
+// A whole session of the sample village: the autopilot plays the route in-process (the guide's
+// talk, the walk to the trader, his news, two cartridges and the rifle from his wares, the
+// fight until the rifleman's death, the amulet picked up, a cast at the pond reeled in, the
+// ladder onto the flat roof, the quest log, a save through the built-in menu and the way out
+// through its Exit page) and writes what it did as an input script; the built program replays the script; a second start loads the slot. The world
+// dump after the load equals the one after the save, less what a load leaves out by design;
+// two replays give the same dumps, and so does the in-process run.
+#include "tests/support/GameAutopilot.h"
+#include "tests/support/ProgramTestSupport.h"
+
+#include "base/UnitGlobal.h"
+#include "data/UnitCatalogueReader.h"
+#include "game/UnitPanelLayout.h"
+#include "game/UnitPlayer.h"
+#include "script/UnitTalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef QM_UNDER_SANITIZER
+#define QM_UNDER_SANITIZER 0
+#endif
+
+namespace {
+
+constexpr int32_t Width = 800, Height = 600;
+constexpr int32_t KeyUpArrow = 38, KeySpaceBar = 32, KeyEnter = 13, KeyFunction2 = 113, KeyFunction5 = 116;
+const char* const SlotName = "SESSION";
+constexpr int32_t Slot = 0;
+
+// The world dump's listings by their headings, in order.
+std::vector<std::pair<std::string, std::string>> DumpSections(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> sections;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("== ", 0) == 0)
+            sections.push_back({line.substr(3), {}});
+        else if (!sections.empty())
+            sections.back().second += line + "\n";
+    }
+    return sections;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// What a load does not bring back, by design: each row names the state, where the world
+// dump lists it (its section and the field's place there, counted from 0; no section: the
+// dump does not list it, a saved game does not keep it) and why. A difference between the
+// listing after a save and the one after its load anywhere else is a fault.
+struct LeftOutRow {
+    const char* What;
+    const char* Section;
+    int32_t Field;
+    const char* Why;
+};
+const LeftOutRow LeftOut[] = {
+    {"the narration cursor", "", -1, "the run keeps it across loads; no saved game holds it"},
+    {"the carry-over stores (variables, quests, characters)", "", -1,
+     "they live for the whole run, so a script can carry them from map to map; SAVE and LOAD leave them"},
+    {"the inventory panel", "player", 21, "a load closes it"},
+    {"the statistics panel", "player", 23, "a load closes it"},
+    {"the quest log", "player", 24, "a load closes it"},
+    {"the message lines", "", -1, "a load clears them"},
+    {"the sounds playing and the ambient sounds' playing marks", "", -1, "a load stops every sound"},
+};
+
+bool LeftOutField(const std::string& section, int32_t field) {
+    for (const LeftOutRow& row : LeftOut)
+        if (section == row.Section && field == row.Field) return true;
+    return false;
+}
+
+// The listing's lines that differ, section by section, less the rows left out by design.
+std::vector<std::string> LoadDifferences(const std::string& saved, const std::string& loaded) {
+    std::vector<std::string> differences;
+    std::istringstream a(saved), b(loaded);
+    std::string section, la, lb;
+    int32_t field = 0;
+    while (true) {
+        const bool moreA = bool(std::getline(a, la)), moreB = bool(std::getline(b, lb));
+        if (!moreA || !moreB) {
+            if (moreA || moreB) differences.push_back("the listings differ in length in [" + section + "]");
+            break;
+        }
+        if (la.size() > 2 && la.front() == '[' && la.back() == ']') {
+            section = la.substr(1, la.size() - 2);
+            field = 0;
+            if (la != lb) {
+                differences.push_back("section [" + section + "] against " + lb);
+                break;
+            }
+            continue;
+        }
+        if (la != lb && !LeftOutField(section, field))
+            differences.push_back("[" + section + "] field " + std::to_string(field) + ": " + la + " saved, " + lb +
+                                  " loaded");
+        ++field;
+    }
+    return differences;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 40; ++i) text += lines[i] + "\n";
+    return text;
+}
+
+int32_t ItemRow(const std::string& name) {
+    return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name);
+}
+int32_t CountOf(const CharacterItemType* c, int32_t item) {
+    if (!c) return 0;
+    for (const InventoryItemType& row : c->Inventory)
+        if (row.Item == item) return row.Count;
+    return 0;
+}
+const CharacterItemType* Player() {
+    return PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
+               ? &CharacterList[size_t(PlayerCharacter)]
+               : nullptr;
+}
+
+// A moment of the route to keep as a screenshot: its golden image's name and frame.
+struct ShotType {
+    std::string Name;
+    int32_t Frame = 0;
+};
+
+const Vector3Type LadderAt = Vector3(66, 0, 24);
+const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
+                  RodAt = Vector3(72, 0, 40);
+constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114;
+
+float GlobalValue(const std::string& name) {
+    for (const ScriptDialogVarType& v : GlobalVars)
+        if (v.Name == name) return v.Value;
+    return -1;
+}
+// The first placed character of that catalogue name, -1 none.
+int32_t PlacedCharacter(const std::string& name) {
+    for (size_t i = 0; i < MapCharacterList.size(); ++i) {
+        const int32_t c = MapCharacterList[i].Character;
+        if (c >= 0 && c < int32_t(CharacterList.size()) && CharacterList[size_t(c)].Name == name) return int32_t(i);
+    }
+    return -1;
+}
+// The exchange panel open: the partner's row of the item clicked, then Space for each unit.
+bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
+    const CharacterItemType* partner = TradePartnerRecord();
+    if (!partner) return false;
+    int32_t row = -1;
+    for (size_t i = 0; i < partner->Inventory.size(); ++i)
+        if (partner->Inventory[i].Item == item) row = int32_t(i);
+    const int32_t cell = row - ExchangeScroll;
+    if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
+    p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
+            PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+    for (int32_t k = 0; k < units; ++k) p.Tap(KeySpaceBar);
+    return true;
+}
+// The inventory opened with F3, the item's row clicked and used with Space, the inventory shut.
+bool UseFromInventory(TGameAutopilot& p, int32_t item) {
+    const CharacterItemType* player = Player();
+    if (!player) return false;
+    int32_t row = -1;
+    for (size_t i = 0; i < player->Inventory.size(); ++i)
+        if (player->Inventory[i].Item == item) row = int32_t(i);
+    if (row < 0) return false;
+    p.Tap(KeyFunction3);
+    if (!p.WaitUntil([] { return InventoryShown; }, 5)) return false;
+    const int32_t cell = row - InventoryScroll;
+    if (cell < 0 || cell >= PanelVisibleSlots) return false;
+    p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
+            PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+    p.Tap(KeySpaceBar);
+    p.Wait(2);
+    const bool used = Player()->Inventory[size_t(row)].InUse;
+    p.Tap(KeyFunction3);
+    return used && p.WaitUntil([] { return !InventoryShown; }, 5);
+}
+
+float DistanceToBait() { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); }
+
+// One step of the route: what a player does, played by the autopilot; false when the game
+// did not answer as the step expects.
+struct RouteStep {
+    const char* What;
+    std::function<bool(TGameAutopilot&, std::vector<ShotType>&)> Play;
+};
+
+// The route through the sample world, step by step, as a player plays it.
+const std::vector<RouteStep>& Route() {
+    static const std::vector<RouteStep> steps = {
+        {"the guide's talk",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             shots.push_back({"SessionStart", 40});
+             return p.Answer("Something to eat.", 300) && p.WaitConversationEnd(300);
+         }},
+        {"the walk to the trader and his news",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // Up to his stall from the west, as he faces.
+             if (!p.WalkTo(Vector3(TraderAt.x - 5, 0, TraderAt.z), 1.5f, 900)) return false;
+             if (!p.WalkUntilLabel(TraderAt, "Odo the trader", 120)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 30)) return false;
+             shots.push_back({"SessionTrader", p.Frame() + 1});
+             const int32_t cartridges = CountOf(Player(), ItemRow("Cartridges"));
+             if (!p.Answer("Any news from the road?", 300) || !p.WaitConversationEnd(900)) return false;
+             return CountOf(Player(), ItemRow("Cartridges")) == cartridges + 10;
+         }},
+        {"two cartridges and the rifle taken in the exchange",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             if (!p.WaitUntil([] { return UseTargetName == "Odo the trader"; }, 30)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return ExchangeShown; }, 10)) return false;
+             const int32_t cartridges = ItemRow("Cartridges"), rifle = ItemRow("Rifle");
+             const int32_t own = CountOf(Player(), cartridges);
+             if (!TakeFromPartner(p, cartridges, 2)) return false;
+             shots.push_back({"SessionExchange", p.Frame() + 1});
+             if (!TakeFromPartner(p, rifle, 1)) return false;
+             p.Wait(2);
+             if (CountOf(Player(), cartridges) != own + 2 || CountOf(Player(), rifle) != 1) return false;
+             p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the right button closes it
+             return !ExchangeShown;
+         }},
+        {"the rifle in hand",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             if (!UseFromInventory(p, ItemRow("Rifle"))) return false;
+             p.Tap(KeyTwo);  // the ranged weapon drawn
+             return p.WaitUntil([] { return Player() && Player()->WeaponDrawn; }, 40);
+         }},
+        {"the fight with the rifleman",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // Over the open ground toward him, until he has seen the player.
+             if (!p.WalkTo(Vector3(RiflemanAt.x - 17, 0, RiflemanAt.z + 2), 1.0f, 900)) return false;
+             const int32_t rifleman = PlacedCharacter("Rifleman");
+             if (rifleman < 0) return false;
+             shots.push_back({"SessionFight", p.Frame() + 20});
+             return p.FireAt([rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
+                             [] { return GlobalValue("RIFLEMANDEAD") == 1; }, 900);
+         }},
+        {"the amulet picked up",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             p.Tap(KeyBackspaceKey);  // the rifle put away: nothing is picked up with a gun drawn
+             if (!p.WaitUntil([] { return Player() && !Player()->WeaponDrawn; }, 40)) return false;
+             const int32_t amulet = ItemRow("Amulet");
+             if (!p.WalkUntilLabel(AmuletAt, "A silver amulet", 600)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             return p.WaitUntil([&] { return CountOf(Player(), amulet) == 1; }, 30);
+         }},
+        {"a cast at the pond, reeled in",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             const int32_t rod = ItemRow("FishingRod");
+             // Round the flat-roofed house's west side to the rim.
+             for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
+                 if (!p.WalkTo(at, 1.0f, 600)) return false;
+             if (!p.WalkUntilLabel(RodAt, "A fishing rod", 200)) return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.WaitUntil([&] { return CountOf(Player(), rod) == 1; }, 30)) return false;
+             if (!UseFromInventory(p, rod) || !FishingRodEquipped) return false;
+             if (!p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60)) return false;
+             p.Click(CursorHomeX, CursorHomeY);  // the cast
+             if (!p.WaitUntil([] { return FishingState == 2; }, 120)) return false;
+             shots.push_back({"SessionPond", p.Frame() + 30});
+             p.Wait(40);
+             // Reeled a while (each click pulls the bait nearer), then the line taken in
+             // with the right button.
+             const float far = DistanceToBait();
+             p.KeepClicking(InputButton::Left, [] { return !FishingActive; }, 150);
+             if (FishingActive && !(DistanceToBait() < far - 0.5f)) return false;
+             if (FishingActive) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
+             return p.WaitUntil([] { return !FishingActive; }, 10);
+         }},
+        {"the ladder climbed onto the flat roof",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // From a few steps west, straight at the ladder's foot: Up there climbs it, and
+             // walking on at its top steps onto the roof.
+             if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
+             const float ground = PlayerPosition.y;
+             const bool up = p.WalkToward(LadderAt, [&] {
+                 return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
+             }, 400);
+             shots.push_back({"SessionRoof", p.Frame() + 5});
+             p.Wait(10);
+             return up;
+         }},
+        {"the quest log opened and closed",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             p.Tap(KeyFunction5);
+             if (!p.WaitUntil([] { return QuestPanelShown; }, 5)) return false;
+             p.Wait(20);
+             p.Tap(KeyFunction5);
+             return p.WaitUntil([] { return !QuestPanelShown; }, 5);
+         }},
+        {"saved through the built-in menu",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             p.Tap(KeyFunction2);
+             if (!p.WaitUntil([] { return MainMenuShown && MainMenuPage == 0; }, 5)) return false;
+             p.ClickMainMenuRow(2);
+             if (!p.WaitUntil([] { return MainMenuPage == 2; }, 5)) return false;
+             p.ClickSlotRow(Slot);
+             if (!p.WaitUntil([] { return SelectedSaveSlot == Slot; }, 5)) return false;
+             p.Type(SlotName);
+             p.Tap(KeyEnter);
+             return p.WaitUntil([] { return !MainMenuShown && SaveSlots[size_t(Slot + 1)].Used; }, 5);
+         }},
+        {"quit through the Exit page",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             p.Wait(10);
+             p.Tap(KeyFunction2);
+             if (!p.WaitUntil([] { return MainMenuShown; }, 5)) return false;
+             p.ClickMainMenuRow(5);
+             if (!p.WaitUntil([] { return MainMenuPage == 5; }, 5)) return false;
+             p.ClickExitConfirmation();
+             return p.Ended();
+         }},
+    };
+    return steps;
+}
+
+class SessionPlayTest : public ProgramTest {
+  protected:
+    // A program folder of its own for the in-process runs, with a copy of the sample world.
+    fs::path InProcessFolder() {
+        const fs::path folder = home / "inproc";
+        if (!fs::exists(folder / "Data")) {
+            fs::create_directories(folder);
+            fs::copy(home / "prog" / "Data", folder / "Data", fs::copy_options::recursive);
+        }
+        return folder;
+    }
+    int RunProgram(const std::string& script, const std::string& name, const std::string& switches) {
+        WriteText(home / (name + ".input"), script);
+        // The script ends with the way out through the Exit page: the frame limit only stops
+        // a run that missed it.
+        return Run("--start --windowed --width " + std::to_string(Width) + " --height " + std::to_string(Height) +
+                       " --constant-frame-time 33 --quit-after-frame 20000 --input-script '" +
+                       (home / (name + ".input")).string() + "' " + switches,
+                   /*seconds=*/900);
+    }
+};
+
+TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLoadsWhole) {
+    // The in-process session: the route, then a second start that loads the slot.
+    const fs::path inproc = InProcessFolder();
+    std::string sessionScript, loadScript;
+    int32_t sessionFrames = 0;
+    std::vector<ShotType> shots;
+    {
+        TGameAutopilot pilot;
+        ASSERT_TRUE(pilot.Start(inproc.string(), Width, Height, (home / "inproc_session.txt").string()))
+            << pilot.Error();
+        for (const RouteStep& step : Route()) {
+            SCOPED_TRACE(step.What);
+            ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame() << ", the player at "
+                                                 << PlayerPosition.x << " " << PlayerPosition.z;
+        }
+        sessionScript = pilot.Script();
+        sessionFrames = pilot.Frame();
+    }
+    {
+        TGameAutopilot pilot;
+        ASSERT_TRUE(pilot.Start(inproc.string(), Width, Height, (home / "inproc_load.txt").string()))
+            << pilot.Error();
+        pilot.Wait(5);
+        pilot.Tap(KeyFunction2);
+        pilot.ClickMainMenuRow(3);
+        pilot.ClickSlotRow(Slot);
+        ASSERT_TRUE(pilot.WaitUntil([] { return !MainMenuShown; }, 5));
+        pilot.Wait(5);
+        pilot.Tap(KeyFunction2);
+        pilot.ClickMainMenuRow(5);
+        pilot.ClickExitConfirmation();
+        ASSERT_TRUE(pilot.Ended());
+        loadScript = pilot.Script();
+    }
+    // The same in the built program: the session with its screenshots, the load, and the
+    // session once more (without the screenshots).
+    std::string shotSwitches;
+    for (const ShotType& shot : shots)
+        shotSwitches += " --screenshot-at-frame " + std::to_string(shot.Frame) + " '" +
+                        (home / (shot.Name + ".png")).string() + "'";
+    ASSERT_EQ(RunProgram(sessionScript, "session",
+                         "--dump-world '" + (home / "session1.txt").string() + "' --state-report '" +
+                             (home / "state.txt").string() + "'" + shotSwitches),
+              0);
+    // It ended through the Exit page, on the frame the in-process run did.
+    EXPECT_EQ(ReportLine(ReadReport(home / "state.txt"), "frames "), "frames " + std::to_string(sessionFrames));
+    ASSERT_EQ(RunProgram(loadScript, "load", "--dump-world '" + (home / "load.txt").string() + "'"), 0);
+#if !QM_UNDER_SANITIZER  // one replay there: the second only repeats it, many times slower
+    for (const auto& saved : fs::directory_iterator(home / "prog" / "Data" / "Save")) fs::remove(saved.path());
+    ASSERT_EQ(RunProgram(sessionScript, "session", "--dump-world '" + (home / "session2.txt").string() + "'"), 0);
+#endif
+
+    const auto inSession = DumpSections(ReadText(home / "inproc_session.txt"));
+    const auto inLoad = DumpSections(ReadText(home / "inproc_load.txt"));
+    const auto session = DumpSections(ReadText(home / "session1.txt"));
+    const auto load = DumpSections(ReadText(home / "load.txt"));
+    // The session saves once and ends; the second start loads once and ends.
+    for (const auto* run : {&inSession, &session}) {
+        ASSERT_EQ(run->size(), 2u);
+        EXPECT_EQ((*run)[0].first, "save");
+        EXPECT_EQ((*run)[1].first, "exit");
+    }
+    for (const auto* run : {&inLoad, &load}) {
+        ASSERT_EQ(run->size(), 2u);
+        EXPECT_EQ((*run)[0].first, "load");
+        EXPECT_EQ((*run)[1].first, "exit");
+    }
+    // The load brings back what the save listed, less what it leaves out by design.
+    const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
+    EXPECT_TRUE(differences.empty()) << Joined(differences);
+    // The in-process run is the program's run: the same listings at every moment.
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;
+        EXPECT_TRUE(inLoad[k].second == load[k].second) << "in-process " << load[k].first;
+    }
+#if !QM_UNDER_SANITIZER
+    const auto again = DumpSections(ReadText(home / "session2.txt"));
+    ASSERT_EQ(again.size(), session.size());
+    for (size_t k = 0; k < again.size(); ++k)
+        EXPECT_TRUE(again[k].second == session[k].second) << "second replay " << again[k].first;
+#endif
+
+    // What the player saw, against the golden images (QM_UPDATE_GOLDEN=1 writes them anew).
+    for (const ShotType& shot : shots) {
+        SCOPED_TRACE(shot.Name);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = Screenshot(home / (shot.Name + ".png"), width, height);
+        ASSERT_FALSE(pixels.empty());
+        ExpectMatchesGoldenImage("core", shot.Name, pixels, width, height);
+        if (const char* folder = std::getenv("QM_KEEP_SHOTS"))
+            fs::copy_file(home / (shot.Name + ".png"), fs::path(folder) / (shot.Name + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
