@@ -2,6 +2,7 @@
 // sound, a constant clock.
 #include "base/UnitLoadError.h"
 
+#include <map>
 #include <utility>
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
@@ -12,6 +13,9 @@
 
 #include "../support/StartupTestSupport.h"
 #include "world/UnitGuide.h"
+#include "render/UnitWater.h"
+#include "render/UnitInterface.h"
+#include "base/UnitSettings.h"
 
 namespace {
 
@@ -268,6 +272,43 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_GT(MenuTextures.HealthI, 0);
     EXPECT_NE(EndPicture, 0u);
     EXPECT_EQ(StartupSteps.size(), 14u);
+}
+
+// The caustic and bump layers mix the reflection into the water, and the reflection holds
+// something (the sky at least) only from water quality 2 up: below that it is cleared to
+// black, and a layer that reads it paints the water black.
+TEST_F(SampleWorldStartupTest, TheWaterLayersHaveAReflectionToRead) {
+    LoadGameData();
+    ASSERT_TRUE(WorldLoaded);
+    EXPECT_TRUE(WaterSettings.BaseOn);
+    if (WaterSettings.CausticOn || WaterSettings.BumpOn) {
+        EXPECT_GE(int(WaterQuality), 2) << "a layer reads a reflection that holds nothing";
+    }
+    EXPECT_TRUE(MirrorEnabled);
+    for (TextureId frame : CausticTextures) EXPECT_NE(frame, 0u);
+}
+
+// Files and placements name a type by its number and the first row with that number wins, so
+// a number given twice makes the later row unreachable: every number is a row's own, and the
+// objects the sample places by the code-made rows are drawn as those rows.
+TEST_F(SampleWorldStartupTest, EveryTypeNumberNamesOneRow) {
+    LoadGameData();
+    ASSERT_TRUE(WorldLoaded);
+    std::map<int32_t, std::string> objects, items;
+    for (const ObjectItemType& type : GroundObjectList) {
+        const auto [at, added] = objects.emplace(type.TypeNumber, type.Name);
+        EXPECT_TRUE(added) << type.Name << " has the number " << type.TypeNumber << " of " << at->second;
+    }
+    for (const ItemItemType& item : GroundItemList) {
+        const auto [at, added] = items.emplace(item.Id, item.Name);
+        EXPECT_TRUE(added) << item.Name << " has the number " << item.Id << " of " << at->second;
+    }
+    std::map<std::string, int32_t> placed;
+    for (const MapObjectItemType& o : MapObjectList)
+        if (o.ObjectType >= 0 && o.ObjectType < int32_t(GroundObjectList.size()))
+            ++placed[GroundObjectList[size_t(o.ObjectType)].Name];
+    EXPECT_EQ(placed["Mirror01"], 1);
+    EXPECT_EQ(placed["Pillar01"], 2);  // by the camp and by the pond
 }
 
 // Every list the engine falls back to row 0 of is filled, and the first map holds what the

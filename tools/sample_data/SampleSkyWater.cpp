@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
-constexpr int32_t MirrorType = 3, PillarType = 4;
+// Numbers of their own: the text catalogue holds 1..7 and the village 20..49.
+constexpr int32_t MirrorType = 8, PillarType = 9;
 constexpr float PondX = 72, PondZ = 72, PondRadius = 28, PondDepth = -3.5f;
 
 // Thin upright streaks, crossed so they show from every side.
@@ -75,8 +77,10 @@ void AddMirrorAndPillar(SampleWorldType& world) {
     AddModelFile(world.Files, mesh, "Pillar01",
                  SampleModel(world.Files, mesh, "Pillar01", {{"Stone", "Pillar01", Box(0.8f, 4.0f, 0.8f)}}));
     std::vector<std::string>& rows = world.CatalogueRows["GroundObjectList.dat"];
-    rows.push_back("Mirror01,Mirror01,3,A tall mirror,1,11,1,0,0,0,3,1,1,0,1,Mirror01,200,0,255,255,255");
-    rows.push_back("Pillar01,Pillar01,4,A stone pillar,1,0,1,4,0,0,3,1,1,0,1,Pillar01,250,0,255,255,255");
+    rows.push_back("Mirror01,Mirror01," + std::to_string(MirrorType) +
+                   ",A tall mirror,1,11,1,0,0,0,3,1,1,0,1,Mirror01,200,0,255,255,255");
+    rows.push_back("Pillar01,Pillar01," + std::to_string(PillarType) +
+                   ",A stone pillar,1,0,1,4,0,0,3,1,1,0,1,Pillar01,250,0,255,255,255");
     PlaceSampleObject(world, MirrorType, -9, 14);
     PlaceSampleObject(world, PillarType, 12, -9);
     PlaceSampleObject(world, PillarType, PondX - 20, PondZ - 24);
