@@ -21,6 +21,7 @@
 #include "platform/PlatformTime.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitRenderTargets.h"
+#include "tests/support/StartupReset.h"
 
 // A copy of the sample world's data under a temporary folder named after the benchmark.
 inline std::filesystem::path CopySampleWorld(const std::string& name) {
@@ -40,14 +41,7 @@ inline std::filesystem::path CopySampleWorld(const std::string& name) {
 inline void ResetForSampleStart(const std::filesystem::path& root, TDrawDevice* device = nullptr) {
     Mesh.DeleteSwapFile();
     ReleaseRenderTargets();
-    ResetMesh();
-    ResetModel();
-    ResetCatalogueModels();
-    ResetFXTextures();
-    ResetSound();
-    ResetGlobalState();
-    ResetFrame();
-    ResetPathCache();
+    ResetStartupUnits();
     SetupFoldersFrom(root.string(), "");
     if (device) {
         ReleaseSpriteObject();

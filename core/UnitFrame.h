@@ -36,7 +36,6 @@ using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
 
 // Clock and schedule runner back to the real ones, the frame random source seeded 1, the
-// phase times 0, and the
-// state the tick keeps in the units below (world/UnitWorldClocks.h: clocks and sky change;
-// world/UnitGuide.h: the guide) back to its start values.
+// phase times 0, and the state the tick keeps in the units below (world/UnitWorldClocks.h:
+// clocks and sky change; world/UnitGuide.h: the guide) back to its start values.
 void ResetFrame();

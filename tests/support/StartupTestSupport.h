@@ -20,6 +20,7 @@
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitModel.h"
 #include "DeviceTestSupport.h"
+#include "StartupReset.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
@@ -49,30 +50,6 @@
 #include <string>
 #include <unistd.h>
 
-// Every unit that start-up fills, back to its program-start state.
-inline void ResetStartupUnits() {
-    ResetMesh();
-    ResetModel();
-    ResetCatalogueModels();
-    ResetFXTextures();
-    ResetSound();
-    ResetGlobalState();
-    ResetFrame();
-    ResetInput();
-    ResetLight();
-    ResetCamera();
-    ResetCameraControl();
-    ResetFont();
-    ResetInterface();
-    ResetSky();
-    ResetFixedSounds();
-    ResetPlayerState();
-    ResetEvents();
-    ResetDayTime();
-    ResetEffects();  // the effects' own random numbers from their start seed, as at program start
-    ClearRegionCacheAndSlots();
-    ResetPathCache();
-}
 
 class StartupTest : public ::testing::Test {
   protected:

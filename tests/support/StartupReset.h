@@ -1,0 +1,49 @@
+// Every unit that start-up fills put back to its program-start state: what a test or a
+// benchmark does before starting the game in-process again. No test framework here, so the
+// benchmarks share it.
+#pragma once
+
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
+#include "core/UnitFrame.h"
+#include "core/UnitInput.h"
+#include "data/UnitCatalogueModels.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
+#include "render/UnitFXDraw.h"
+#include "render/UnitFont.h"
+#include "render/UnitInterface.h"
+#include "render/UnitMeshSlots.h"
+#include "render/UnitSky.h"
+#include "script/UnitEvents.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitEffects.h"
+#include "platform/PlatformFiles.h"
+inline void ResetStartupUnits() {
+    ResetMesh();
+    ResetModel();
+    ResetCatalogueModels();
+    ResetFXTextures();
+    ResetSound();
+    ResetGlobalState();
+    ResetFrame();
+    ResetInput();
+    ResetLight();
+    ResetCamera();
+    ResetCameraControl();
+    ResetFont();
+    ResetInterface();
+    ResetSky();
+    ResetFixedSounds();
+    ResetPlayerState();
+    ResetEvents();
+    ResetDayTime();
+    ResetEffects();  // the effects' own random numbers from their start seed, as at program start
+    ClearRegionCacheAndSlots();
+    ResetPathCache();
+}
