@@ -30,7 +30,9 @@ InputEventType LeftButton(bool down) {
 }
 
 CharacterItemType& Player() { return CharacterList[size_t(PlayerCharacter)]; }
-int32_t ItemRow(const char* name) { return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name); }
+int32_t ItemRow(const char* name) {
+    return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name);
+}
 int32_t Count(int32_t item) {
     for (const InventoryItemType& row : Player().Inventory)
         if (row.Item == item) return row.Count;
@@ -66,41 +68,38 @@ class HeldButtonPlayTest : public ProgramTest {
     TGameAutopilot pilot;
 };
 
-// Cartridges spent by the rifle for a button held so many frames (1: a click), and in the
-// two seconds after it was let go. Its shots come every 1.5 s while the button is down.
-struct BurstCase {
-    const char* What;
-    int32_t HeldFrames;
-    int32_t Shots;
-};
-void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.What; }
-
-class RifleBurstPlayTest : public HeldButtonPlayTest, public ::testing::WithParamInterface<BurstCase> {};
-
-TEST_P(RifleBurstPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
-    const BurstCase& c = GetParam();
+// The rifle's shots (cartridges spent) for a button held so many frames (1: a click), and
+// none more once it is let go. Its shots come every 1.5 s while the button is down.
+TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
     TakeInHand("Rifle");
-    RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
-    ASSERT_TRUE(pilot.WaitUntil([] { return Player().WeaponDrawn && !ActionBetween(PlayerAction, ActionGetWeapon, LastPutWeaponAction); }, 60));
-    const int32_t cartridges = ItemRow("Cartridges"), before = Count(cartridges);
-    ASSERT_EQ(before, 20);
-
-    pilot.Step({LeftButton(/*down=*/true)});
-    pilot.Wait(c.HeldFrames - 1);
-    pilot.Step({LeftButton(/*down=*/false)});
-    EXPECT_EQ(before - Count(cartridges), c.Shots);
-    pilot.Wait(60);  // let go: the burst is over
-    EXPECT_EQ(before - Count(cartridges), c.Shots);
+    ASSERT_TRUE(pilot.WaitUntil(
+        [] {
+            return Player().WeaponDrawn && !ActionBetween(PlayerAction, ActionGetWeapon, LastPutWeaponAction);
+        },
+        60));
+    const int32_t cartridges = ItemRow("Cartridges");
+    const struct {
+        const char* What;
+        int32_t HeldFrames;
+        int32_t Shots;
+    } cases[] = {
+        {"a click", 1, 1},
+        {"held a second", 30, 1},
+        {"held two seconds", 60, 2},
+        {"held four seconds", 120, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
+        const int32_t before = Count(cartridges);
+        pilot.Step({LeftButton(/*down=*/true)});
+        pilot.Wait(c.HeldFrames - 1);
+        pilot.Step({LeftButton(/*down=*/false)});
+        EXPECT_EQ(before - Count(cartridges), c.Shots);
+        pilot.Wait(60);  // let go: the burst is over, and the next starts afresh
+        EXPECT_EQ(before - Count(cartridges), c.Shots);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Held, RifleBurstPlayTest,
-                         ::testing::Values(BurstCase{"a click", 1, 1},
-                                           BurstCase{"held a second", 30, 1},
-                                           BurstCase{"held two seconds", 60, 2},
-                                           BurstCase{"held four seconds", 120, 3}),
-                         [](const ::testing::TestParamInfo<BurstCase>& info) {
-                             return "Held" + std::to_string(info.param.HeldFrames) + "Frames";
-                         });
 
 // At the fishing spot facing the pond: the cast flies out and the bait sinks; left alone it
 // stays out, and with the button held the reel winds up to full speed and brings it in.

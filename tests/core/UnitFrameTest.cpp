@@ -176,7 +176,8 @@ TEST_P(HeldButtonTest, AHeldButtonStaysAKeyWhileAClickLastsOneFrame) {
     ScheduleList.push_back({});
     ActiveSchedules.push_back({1, 0, -1, 0, /*countdown=*/0.0f, /*interval=*/0.001f, 0, 0});
     SetScheduleScriptRunner([](int32_t) {
-        if (TickWatched) return;  // the schedule catches up several runs a frame: the first sees the frame's input
+        // The schedule catches up several runs a frame: the first sees the frame's input.
+        if (TickWatched) return;
         TickWatched = true;
         TickSawKey = KeyDownTable[WatchedKey];
         TickSawClick = MouseButton == 1;
@@ -208,16 +209,15 @@ TEST_P(HeldButtonTest, AHeldButtonStaysAKeyWhileAClickLastsOneFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, HeldButtonTest,
-    ::testing::Values(HeldButtonCase{"a click over two frames", KeyMouseLeft, "DU..", "1000", "1000"},
-                      HeldButtonCase{"a click inside one frame", KeyMouseLeft, "C..", "100", "100"},
-                      HeldButtonCase{"held four frames", KeyMouseLeft, "D...U.", "111100", "100000"},
-                      HeldButtonCase{"held, let go and held again", KeyMouseLeft, "D.UD.U", "110110", "100100"},
-                      HeldButtonCase{"held with the right button pressed too", KeyMouseLeft, "D.R.", "1111",
-                                     "1000"},
-                      HeldButtonCase{"held, its click taken by the tick", KeyMouseLeft, "T..U.D", "100001",
-                                     "100001"},
-                      HeldButtonCase{"the middle button: one frame however long held", KeyMouseMiddle, "D..U",
-                                     "1000", "0000"}),
+    ::testing::Values(
+        HeldButtonCase{"a click over two frames", KeyMouseLeft, "DU..", "1000", "1000"},
+        HeldButtonCase{"a click inside one frame", KeyMouseLeft, "C..", "100", "100"},
+        HeldButtonCase{"held four frames", KeyMouseLeft, "D...U.", "111100", "100000"},
+        HeldButtonCase{"held, let go and held again", KeyMouseLeft, "D.UD.U", "110110", "100100"},
+        HeldButtonCase{"held with the right button pressed too", KeyMouseLeft, "D.R.", "1111", "1000"},
+        HeldButtonCase{"held, its click taken by the tick", KeyMouseLeft, "T..U.D", "100001", "100001"},
+        HeldButtonCase{"the middle button: one frame however long held", KeyMouseMiddle, "D..U", "1000",
+                       "0000"}),
     [](const ::testing::TestParamInfo<HeldButtonCase>& info) { return "Case" + std::to_string(info.index); });
 
 // An exception inside the tick ends the tick only: the rest of the frame runs.
