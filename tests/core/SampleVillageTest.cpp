@@ -14,6 +14,7 @@
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -309,6 +310,41 @@ TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
     EXPECT_TRUE(FishingRodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
+}
+
+// A trout of the pond reeled in to the rim lands in the inventory as the food item "Trout",
+// with its message; a second catch adds to the same row.
+TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
+    const int32_t trout = ItemRow("Trout");
+    ASSERT_GE(trout, 0);
+    EXPECT_EQ(GroundItemList[size_t(trout)].Class, ItemClassFood);
+    const int32_t fishType = FindCatalogueRowByName(GroundAnimalList, &AnimalItemType::Name, "Trout");
+    ASSERT_GE(fishType, 0);
+    EXPECT_EQ(GroundAnimalList[size_t(fishType)].CatchItem, trout);
+
+    RunCommandLine("ITEM_ADD, FishingRod, 1", OwnerCharacter, PlayerInstance);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("FishingRod")), /*force=*/false,
+                     UseToggle,
+                     /*holster=*/false);
+    ASSERT_TRUE(FishingRodEquipped);
+    StandAt(Vector3(72, GetGroundHeight(72, 40), 40));
+    for (int32_t caught = 1; caught <= 2; ++caught) {
+        int32_t fish = -1;
+        for (size_t i = 0; i < MapAnimalList.size() && fish < 0; ++i)
+            if (MapAnimalList[i].Animal == fishType && MapAnimalList[i].Visible) fish = int32_t(i);
+        ASSERT_GE(fish, 0);
+        // Hooked and reeled in to two units off.
+        FishingActive = true;
+        FishingState = 3;
+        HookedAnimal = fish;
+        BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, -0.5f, 2));
+        MapAnimalList[size_t(fish)].Pose.Position = BaitPosition.Position;
+        Frames(1);
+        EXPECT_FALSE(FishingActive);
+        EXPECT_EQ(Count(Player(), trout), caught);
+        EXPECT_FALSE(MapAnimalList[size_t(fish)].Visible);
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");
+    }
 }
 
 }  // namespace
