@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/UnitCatalogueReader.h"
+#include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "script/ScriptRun.h"
@@ -15,10 +16,12 @@
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWeaponSlot.h"
 
 namespace {
 
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
+constexpr int32_t RightHandSlot = 10;        // the rig's bone slot "HandR"
 
 class SampleVillageTest : public SampleTalkFixture {
   protected:
@@ -310,6 +313,14 @@ TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
     EXPECT_TRUE(FishingRodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
+    // The rig has the bone the rod (and a drawn sword) hangs from, in the right hand.
+    ASSERT_GE(Model.BoneSlotParts[size_t(FishingRodSlot)], 0);
+    for (size_t row = 0; row < Model.ModelInfo.size(); ++row) {
+        if (Model.ModelInfo[row].Name != "Legs01") continue;
+        const Vector3Type hand = Model.GetBonePosition(int32_t(row), RightHandSlot, 1);
+        const Vector3Type rod = Model.GetBonePosition(int32_t(row), FishingRodSlot, 1);
+        EXPECT_LT(VectorLength(VectorSubtract(rod, hand)), 0.1f);
+    }
 }
 
 // A trout of the pond reeled in to the rim lands in the inventory as the food item "Trout",
