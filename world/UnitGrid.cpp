@@ -7,8 +7,8 @@
 #include "world/UnitEffects.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
+#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
@@ -209,13 +209,13 @@ struct CellChoiceType {
     std::vector<int32_t> Surfaces, Solids;
     float LargestEventScale = 0;
 };
-uint64_t ChoiceGeneration = 1;          // raised by every object rebuild and type change
-std::vector<int32_t> ChoiceSlotOfCell;  // index into CellChoices, -1 none yet
-std::deque<CellChoiceType> CellChoices;  // a deque: a span handed out stays valid as cells join
+uint64_t ChoiceGeneration = 1;  // raised by every object rebuild and type change
+// By cell, made when a cell is first asked for (a span handed out stays valid as others join).
+std::vector<std::unique_ptr<CellChoiceType>> CellChoices;
 
 void ForgetCellChoice(int32_t cell) {
-    if (cell >= 0 && size_t(cell) < ChoiceSlotOfCell.size() && ChoiceSlotOfCell[size_t(cell)] >= 0)
-        CellChoices[size_t(ChoiceSlotOfCell[size_t(cell)])].Generation = 0;
+    if (cell >= 0 && size_t(cell) < CellChoices.size() && CellChoices[size_t(cell)])
+        CellChoices[size_t(cell)]->Generation = 0;
 }
 
 bool SurfaceCandidate(const MapObjectItemType& o) {
@@ -229,13 +229,10 @@ bool SolidCandidate(const MapObjectItemType& o) {
 
 const CellChoiceType* CellChoice(int32_t cell) {
     if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
-    if (size_t(cell) >= ChoiceSlotOfCell.size()) ChoiceSlotOfCell.resize(size_t(cell) + 1, -1);
-    int32_t& slot = ChoiceSlotOfCell[size_t(cell)];
-    if (slot < 0) {
-        slot = int32_t(CellChoices.size());
-        CellChoices.emplace_back();
-    }
-    CellChoiceType& choice = CellChoices[size_t(slot)];
+    if (size_t(cell) >= CellChoices.size()) CellChoices.resize(size_t(cell) + 1);
+    std::unique_ptr<CellChoiceType>& kept = CellChoices[size_t(cell)];
+    if (!kept) kept = std::make_unique<CellChoiceType>();
+    CellChoiceType& choice = *kept;
     const IntegerListType& list = MapObjectCells[cell];
     if (choice.Generation == ChoiceGeneration && choice.Count == list.Count() &&
         choice.TypeCount == GroundObjectList.size())
@@ -505,7 +502,6 @@ void ResetObjectTypeSwitches() {
 void ResetGrid() {
     std::copy(std::begin(DefaultViewRingRadius), std::end(DefaultViewRingRadius), ViewRingRadius);
     for (std::vector<ViewRingOffset>& ring : ViewRings) ring.clear();
-    ChoiceSlotOfCell.clear();
     CellChoices.clear();
     ++ChoiceGeneration;
 }
