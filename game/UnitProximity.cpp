@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/UnitGlobal.h"
@@ -102,30 +103,38 @@ const ThingKindType ThingKinds[] = {
     {&ItemProximity, [](int32_t cell) -> const IntegerListType& { return MapItemCells[cell]; }, ItemThing}};
 
 // The largest radius of the types of a kind, and whether some type's radii grow with its
-// objects' scale (and so have no bound).
+// objects' scale (and so have no bound of their own). ScaledRadius bounds the radii of those
+// types before the scale: a radius that is not a number gives no bound.
 struct KindReachType {
     float Radius = 0;
     bool Scaled = false;
+    float ScaledRadius = 0;
 };
-template <typename Row> float LargestRadius(const std::vector<Row>& rows, bool skipScaled, bool& scaled) {
-    float r = 0;
+template <typename Row> KindReachType LargestRadius(const std::vector<Row>& rows, bool skipScaled) {
+    KindReachType reach;
     for (const Row& type : rows) {
         const float own = std::max(type.EventNearDist, type.EventFarDist);
         if (skipScaled && type.DistScaleMode == 1) {
-            scaled = scaled || own > 0;
+            reach.Scaled = reach.Scaled || own > 0;
+            for (const float r : {type.EventNearDist, type.EventFarDist})
+                reach.ScaledRadius =
+                    std::isnan(r) ? std::numeric_limits<float>::infinity() : std::max(reach.ScaledRadius, r);
             continue;
         }
-        r = std::max(r, own);
+        reach.Radius = std::max(reach.Radius, own);
     }
-    return r;
+    return reach;
 }
 // Per kind, in ThingKinds' order.
 std::array<KindReachType, 3> KindReaches() {
-    std::array<KindReachType, 3> reach;
-    reach[0].Radius = LargestRadius(CharacterList, /*skipScaled=*/false, reach[0].Scaled);
-    reach[1].Radius = LargestRadius(GroundObjectList, /*skipScaled=*/true, reach[1].Scaled);
-    reach[2].Radius = LargestRadius(GroundItemList, /*skipScaled=*/false, reach[2].Scaled);
-    return reach;
+    return {LargestRadius(CharacterList, /*skipScaled=*/false), LargestRadius(GroundObjectList, /*skipScaled=*/true),
+            LargestRadius(GroundItemList, /*skipScaled=*/false)};
+}
+// The reach of a cell's objects of scaled types: their largest scale times the largest radius
+// of those types, with the margin Crossing gives its own test.
+float ScaledReach(const KindReachType& reach, int32_t cell) {
+    const float scale = LargestEventScaleInCell(cell);
+    return scale > 0 ? reach.ScaledRadius * scale * 1.001f : 0.0f;
 }
 // Every event needs one end of the motion horizontally within a radius of the thing, and a
 // thing lies in the cell it is filed in (its movers keep it so). So a cell farther from both
@@ -261,6 +270,8 @@ void PlayerNearEvents(const Vector3Type& previous, const Vector3Type& motion, bo
                 // Beyond the reach of the bounded radii only objects of scaled types can react.
                 const bool onlyScaled = !reach.Within(column, cellRow, reaches[k].Radius);
                 if (onlyScaled && !reaches[k].Scaled) continue;
+                // Most cells' scaled objects lie beyond their own reach, largest scale and all.
+                if (onlyScaled && !reach.Within(column, cellRow, ScaledReach(reaches[k], cell))) continue;
                 ThingType t;
                 auto tested = [&](int32_t row) {
                     return (!onlyScaled || ScaledObject(row)) && kind.Read(row, true, t);

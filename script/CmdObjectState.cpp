@@ -24,6 +24,7 @@
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitGrid.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ std::vector<int32_t> ObjectsOfType(int32_t type) {
 void ChangeObject(int32_t row, int32_t b, float angle) {
     MapObjectItemType& o = MapObjectList[size_t(row)];
     o.ObjectType = o.DisplayType = b;
+    NoteObjectTypeChange();
     o.Health = GroundObjectList[size_t(b)].HealthMax;
     o.Direction = VectorRotateAxis(o.Direction, Vector3(0, 1, 0), angle);
     RenewObjectShadow(row);
@@ -101,6 +103,7 @@ void ChangeChosen(std::vector<int32_t> rows, int32_t a, int32_t b, float angle, 
         if (meshOnly) {
             MapObjectItemType& o = MapObjectList[size_t(row)];
             o.DisplayType = b;
+            NoteObjectTypeChange();
             o.Direction = VectorRotateAxis(o.Direction, Vector3(0, 1, 0), angle);
             RenewObjectShadow(row);
         } else {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -58,6 +59,9 @@ SolidHitType StepHit(const Vector3Type& origin, const Vector3Type& direction, in
     ray.MinDistance = minDistance;
     return NearestSolidHit(cells, ray);
 }
+
+// A squared distance above this has a root at least WalkerBlockRadius, rounding and all.
+constexpr float WalkerBlockSquareBound = WalkerBlockRadius * WalkerBlockRadius * 1.001f;
 
 template <typename Visit> void ForEachCell(const CellSquareType& s, Visit visit) {
     for (int32_t r = s.FirstRow; r <= s.LastRow; ++r)
@@ -117,7 +121,12 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
             if (moverKind == MoverCharacter && instance == excludeIndex) continue;
             const CharacterInstanceType& m = MapCharacterList[size_t(instance)];
             // Most neighbours stand too far from the step to block it: that test first, as
-            // the walker rule makes it, before the character's own tables are read.
+            // the walker rule makes it, before the character's own tables are read. A finite
+            // square well beyond the radius's settles it without the root.
+            const float dx = m.Pose.Position.x - middle.x, dy = m.Pose.Position.y - middle.y,
+                        dz = m.Pose.Position.z - middle.z;
+            const float squared = dx * dx + dy * dy + dz * dz;
+            if (squared > WalkerBlockSquareBound && squared <= std::numeric_limits<float>::max()) continue;
             if (VectorLength(VectorSubtract(m.Pose.Position, middle)) >= WalkerBlockRadius) continue;
             if (IsPlayerInstance(instance)) continue;
             if (m.Character < 0 || m.Character >= int32_t(CharacterList.size())) continue;

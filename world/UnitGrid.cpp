@@ -7,6 +7,8 @@
 #include "world/UnitEffects.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
@@ -194,7 +196,72 @@ void BuildViewRings() {
     }
 }
 
+namespace {
+
+// A cell's choice of objects for the footing and solid tests, with what it was made from.
+// The grid changes a cell's list only here: a rebuild raises the generation and a move
+// forgets the two cells' choices. The count is compared as well, for a list changed or
+// emptied by other means (a world reset empties every list without a rebuild).
+struct CellChoiceType {
+    uint64_t Generation = 0;  // 0: to be made again
+    int32_t Count = 0;        // entries of the cell's list when the choice was made
+    size_t TypeCount = 0;
+    std::vector<int32_t> Surfaces, Solids;
+    float LargestEventScale = 0;
+};
+uint64_t ChoiceGeneration = 1;  // raised by every object rebuild and type change
+// By cell, made when a cell is first asked for (a span handed out stays valid as others join).
+std::vector<std::unique_ptr<CellChoiceType>> CellChoices;
+
+void ForgetCellChoice(int32_t cell) {
+    if (cell >= 0 && size_t(cell) < CellChoices.size() && CellChoices[size_t(cell)])
+        CellChoices[size_t(cell)]->Generation = 0;
+}
+
+bool SurfaceCandidate(const MapObjectItemType& o) {
+    const ObjectItemType* display = TypeOf(o.DisplayType);
+    return display && IsSolidKind(display->Kind) && display->SurfaceFlag;
+}
+bool SolidCandidate(const MapObjectItemType& o) {
+    const ObjectItemType* own = TypeOf(o.ObjectType);
+    return own && own->SolidFlag && IsSolidKind(own->Kind);
+}
+
+const CellChoiceType* CellChoice(int32_t cell) {
+    if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
+    if (size_t(cell) >= CellChoices.size()) CellChoices.resize(size_t(cell) + 1);
+    std::unique_ptr<CellChoiceType>& kept = CellChoices[size_t(cell)];
+    if (!kept) kept = std::make_unique<CellChoiceType>();
+    CellChoiceType& choice = *kept;
+    const IntegerListType& list = MapObjectCells[cell];
+    if (choice.Generation == ChoiceGeneration && choice.Count == list.Count() &&
+        choice.TypeCount == GroundObjectList.size())
+        return &choice;
+    choice.Generation = ChoiceGeneration;
+    choice.Count = list.Count();
+    choice.TypeCount = GroundObjectList.size();
+    choice.Surfaces.clear();
+    choice.Solids.clear();
+    choice.LargestEventScale = 0;
+    for (const int32_t object : list) {
+        if (!ObjectRow(object)) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        if (SurfaceCandidate(o)) choice.Surfaces.push_back(object);
+        if (SolidCandidate(o)) choice.Solids.push_back(object);
+        const ObjectItemType* own = TypeOf(o.ObjectType);
+        if (!own || own->DistScaleMode != 1) continue;
+        // A scale that is not a positive finite number gives no bound.
+        const bool bounded = o.Scale > 0 && o.Scale <= std::numeric_limits<float>::max();
+        choice.LargestEventScale =
+            bounded ? std::max(choice.LargestEventScale, o.Scale) : std::numeric_limits<float>::infinity();
+    }
+    return &choice;
+}
+
+}  // namespace
+
 void RebuildObjectGrid() {
+    ++ChoiceGeneration;  // the rows may have been renumbered or changed type: every cell chooses again
     for (int32_t i = 0; i < CellGridSize; ++i) MapObjectCells[i].Clear();
     for (int32_t i = 0; i < RegionGridSize; ++i) MapObjectRegions[i].Clear();
     AlwaysVisibleObjectList.Clear();
@@ -320,9 +387,12 @@ void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t
     if (!ObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
     const int32_t newCell = CellIndex(newColumn, newRow);
     if (newCell < 0) return;
-    RemoveFromGrid(MapObjectCells, CellIndex(oldColumn, oldRow), index);
+    const int32_t oldCell = CellIndex(oldColumn, oldRow);
+    RemoveFromGrid(MapObjectCells, oldCell, index);
     MapObjectCells[newCell].Add(index);
     SortByLod(MapObjectCells[newCell]);
+    ForgetCellChoice(oldCell);
+    ForgetCellChoice(newCell);
 
     // The always-visible pass draws these; the rebuild keeps them out of the regions.
     if (AlwaysVisibleObject(index)) return;
@@ -405,6 +475,23 @@ void InsertFXIntoGrid(int32_t index) {
     }
 }
 
+std::span<const int32_t> SurfaceObjectsInCell(int32_t cell) {
+    const CellChoiceType* choice = CellChoice(cell);
+    return choice ? std::span<const int32_t>(choice->Surfaces) : std::span<const int32_t>();
+}
+
+std::span<const int32_t> SolidObjectsInCell(int32_t cell) {
+    const CellChoiceType* choice = CellChoice(cell);
+    return choice ? std::span<const int32_t>(choice->Solids) : std::span<const int32_t>();
+}
+
+float LargestEventScaleInCell(int32_t cell) {
+    const CellChoiceType* choice = CellChoice(cell);
+    return choice ? choice->LargestEventScale : 0.0f;
+}
+
+void NoteObjectTypeChange() { ++ChoiceGeneration; }
+
 void ResetObjectTypeSwitches() {
     for (ObjectItemType& t : GroundObjectList) {
         t.VisibleSwitch = t.VisibleSwitchDefault;
@@ -415,4 +502,6 @@ void ResetObjectTypeSwitches() {
 void ResetGrid() {
     std::copy(std::begin(DefaultViewRingRadius), std::end(DefaultViewRingRadius), ViewRingRadius);
     for (std::vector<ViewRingOffset>& ring : ViewRings) ring.clear();
+    CellChoices.clear();
+    ++ChoiceGeneration;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -101,6 +102,22 @@ void SetCharacterCell(int32_t index, const Vector3Type& position);
 // before its first hole.
 void InsertFXIntoGrid(int32_t index);
 
+// The objects of a cell that the footing and solid tests can take, in the order of the
+// cell's list: surfaces (the display type a solid kind that can be stood on) and solids (the
+// object's own type a solid kind with its solid flag). Only what the types say is used to
+// choose them; whether the object is visible is still the test's to ask. A cell's choice is
+// made again whenever its list is no longer the one it was made from, after every object
+// rebuild and after NoteObjectTypeChange, so a stale choice is never handed out. A cell
+// off the map (or a bad index) has none.
+std::span<const int32_t> SurfaceObjectsInCell(int32_t cell);
+std::span<const int32_t> SolidObjectsInCell(int32_t cell);
+// The largest scale among the cell's objects whose type grows its event radii with the
+// object's scale (DistScaleMode 1): 0 when it has none, infinity when one's scale is not a
+// positive finite number. Kept with the choice above and made again with it.
+float LargestEventScaleInCell(int32_t cell);
+// An object's ObjectType or DisplayType changed in place: every cell chooses again.
+void NoteObjectTypeChange();
+
 void ResetObjectTypeSwitches();  // every object type's visible and enabled switches back to their defaults
 
-void ResetGrid();  // radii back to the defaults, rings empty
+void ResetGrid();  // radii back to the defaults, rings empty, no cell's choice of objects kept

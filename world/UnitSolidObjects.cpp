@@ -5,6 +5,7 @@
 
 #include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
+#include "world/UnitGrid.h"
 #include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
 
@@ -107,7 +108,12 @@ SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType&
     SolidHitType nearest;
     for (const int32_t cell : cells) {
         if (cell < 0 || cell >= CellGridSize) continue;
-        for (const int32_t object : MapObjectCells[cell]) {
+        // The usual question (which objects are solid) reads only the cell's possible solids.
+        const std::span<const int32_t> listed = ray.Takes == IsSolidObject
+                                                    ? SolidObjectsInCell(cell)
+                                                    : std::span<const int32_t>(MapObjectCells[cell].begin(),
+                                                                               MapObjectCells[cell].end());
+        for (const int32_t object : listed) {
             if (object < 0 || object >= int32_t(MapObjectList.size()) || !ray.Takes(object)) continue;
             const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
             if (!TestableObject(object, typeRow)) continue;

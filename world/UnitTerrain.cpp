@@ -256,7 +256,8 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
     const int32_t r0 = std::max(row - reach, 0), r1 = std::min(row + reach, MapHeight - 1);
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
-            for (const int32_t object : MapObjectCells[r * MapWidth + c]) {
+            // Only the cell's possible surfaces: the rest would be passed over below.
+            for (const int32_t object : SurfaceObjectsInCell(r * MapWidth + c)) {
                 if (object == excludeIndex || !ObjectRow(object)) continue;
                 const MapObjectItemType& o = MapObjectList[size_t(object)];
                 const ObjectItemType* type = TypeRow(o.ObjectType);

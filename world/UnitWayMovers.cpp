@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/UnitGlobal.h"
@@ -57,15 +58,41 @@ void Raise(int32_t index, int32_t event) {
     RunObjectEvent(MapObjectList[size_t(index)].ObjectType, event, index);
 }
 
+constexpr float NoModel = -1;  // a model's half length is never negative
+
+// The larger z extent of a type's first model, unscaled; NoModel when it has none.
+float ModelHalfLength(const ObjectItemType& t) {
+    if (t.Models.empty()) return NoModel;
+    float b[6] = {};
+    Mesh.GetMeshBounds(t.Models[0], /*transformed=*/false, b);
+    return std::max(std::fabs(b[4]), std::fabs(b[5]));
+}
+
 // Half the mover's length along its direction: the larger z extent of its display model.
 float HalfLength(const MapObjectItemType& o) {
     if (o.DisplayType < 0 || o.DisplayType >= int32_t(GroundObjectList.size())) return 0;
-    const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
-    if (t.Models.empty()) return 0;
-    float b[6] = {};
-    Mesh.GetMeshBounds(t.Models[0], /*transformed=*/false, b);
-    return std::max(std::fabs(b[4]), std::fabs(b[5])) * o.Scale;
+    const float half = ModelHalfLength(GroundObjectList[size_t(o.DisplayType)]);
+    return half == NoModel ? 0 : half * o.Scale;
 }
+
+// HalfLength over many movers in a walk that changes no model: each display type's half
+// length is read from its model once (a few types kept at a time) while the walk lasts.
+class HalfLengthMemo {
+  public:
+    float Of(const MapObjectItemType& o) {
+        if (o.DisplayType < 0 || o.DisplayType >= int32_t(GroundObjectList.size())) return 0;
+        KeptType& kept = kept_[size_t(o.DisplayType) % std::size(kept_)];
+        if (kept.Type != o.DisplayType) kept = {o.DisplayType, ModelHalfLength(GroundObjectList[size_t(o.DisplayType)])};
+        return kept.Half == NoModel ? 0 : kept.Half * o.Scale;
+    }
+
+  private:
+    struct KeptType {
+        int32_t Type = -1;
+        float Half = NoModel;
+    };
+    KeptType kept_[16];
+};
 
 float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
 
@@ -125,6 +152,7 @@ void CheckWayContact(int32_t index) {
     // Nothing below changes the mover before it stops and returns.
     const float halfA = HalfLength(a);
     const Vector3Type p = Centre(a), hA = Heading(a, *wayA);
+    HalfLengthMemo halves;
     for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
         const ActiveObjectItemType active = ActiveObjectList[row];
         const int32_t other = active.ObjectIndex;
@@ -132,12 +160,18 @@ void CheckWayContact(int32_t index) {
         const MapObjectItemType& o = MapObjectList[size_t(other)];
         if (!WayOf(o)) continue;
 
-        const Vector3Type c = Centre(o), between = VectorSubtract(c, p);
-        const float apart = VectorLength(between);
+        const Vector3Type c = Centre(o);
+        const Vector3Type between = Vector3(c.x - p.x, c.y - p.y, c.z - p.z);
         // The other lies ahead: along the heading from the mover (a coincident one counts as
-        // lying along +z, as its direction normalises).
-        if (!(apart > 0 ? VectorDot(hA, between) > 0 : hA.z > 0)) continue;
-        const float halfO = HalfLength(o);
+        // lying along +z, as its direction normalises). The distance is positive exactly when
+        // its square is positive and finite (VectorLength reads a fault as 0), so about half
+        // the movers are passed over here without a root.
+        const float squared = between.x * between.x + between.y * between.y + between.z * between.z;
+        const bool apartSome = squared > 0 && squared <= std::numeric_limits<float>::max();
+        const float along = hA.x * between.x + hA.y * between.y + hA.z * between.z;
+        if (!(apartSome ? along > 0 : hA.z > 0)) continue;
+        const float apart = VectorLength(between);
+        const float halfO = halves.Of(o);
         // No end of one lies within the contact distance of an end of the other when the
         // centres are farther apart than both reaches and that distance: most pairs stop here.
         const float reach =

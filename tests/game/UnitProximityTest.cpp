@@ -222,6 +222,22 @@ TEST_F(ProximityTest, FarCellsStillReachScaledAndWideThings) {
                                                    {OwnerItem, "EVENT_NEARH", apple}}));
 }
 
+// A far cell is passed over when the largest scale among its scaled objects cannot reach:
+// an object joining it with a larger scale is reached at the next step.
+TEST_F(ProximityTest, AFarCellIsReachedByItsLargestScaledObject) {
+    Radii(Lamp, 3, 0);
+    GroundObjectList[size_t(Lamp)].DistScaleMode = 1;
+    PlaceAt(Lamp, Vector3(-27, 0, 1));  // scale 1: reaches 3 of the 28
+    Move(Vector3(6, 0, 1), Vector3(1, 0, 1), /*onGround=*/false);
+    EXPECT_TRUE(RaisedEvents().empty());
+
+    const int32_t large = PlaceAt(Lamp, Vector3(-27.5f, 0, 1));
+    Object(large).Scale = 10;
+    Move(Vector3(6, 0, 1), Vector3(1, 0, 1), /*onGround=*/false);
+    EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerObject, "EVENT_NEAR", large},
+                                                   {OwnerObject, "EVENT_NEARH", large}}));
+}
+
 // A handler that deletes an object earlier in the cell renumbers the rows after it: the walk
 // still reaches the next object, under its new row, and never the deleted one.
 TEST_F(ProximityTest, HandlerDeletingAnObjectMidWalkKeepsTheWalkOnItsObjects) {

@@ -3,9 +3,14 @@
 #include "tests/support/WorldTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "base/UnitObjectKinds.h"
+#include "data/UnitWorldReset.h"
+#include "script/ObjectRows.h"
 
 namespace {
 
@@ -402,6 +407,152 @@ TEST_F(GridTest, SoundSourcesAndTypeSwitches) {
     ResetObjectTypeSwitches();
     EXPECT_FALSE(type.VisibleSwitch);
     EXPECT_TRUE(type.EnabledSwitch);
+}
+
+// ---- Each cell's choice of objects for the footing, solid and proximity tests ----------
+
+// What the choice must hold, worked out afresh from the cell's list.
+struct CellChoiceSeen {
+    std::vector<int32_t> Surfaces, Solids;
+    float LargestEventScale = 0;
+    bool operator==(const CellChoiceSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const CellChoiceSeen& c) {
+    os << "surfaces";
+    for (int32_t r : c.Surfaces) os << " " << r;
+    os << ", solids";
+    for (int32_t r : c.Solids) os << " " << r;
+    return os << ", scale " << c.LargestEventScale;
+}
+CellChoiceSeen ChoiceFromList(int32_t cell) {
+    CellChoiceSeen c;
+    auto type = [](int32_t row) -> const ObjectItemType* {
+        return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+    };
+    for (const int32_t object : MapObjectCells[cell]) {
+        if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType* display = type(o.DisplayType);
+        const ObjectItemType* own = type(o.ObjectType);
+        if (display && display->SurfaceFlag && IsSolidKind(display->Kind)) c.Surfaces.push_back(object);
+        if (own && own->SolidFlag && IsSolidKind(own->Kind)) c.Solids.push_back(object);
+        if (own && own->DistScaleMode == 1)
+            c.LargestEventScale = o.Scale > 0 && std::isfinite(o.Scale) ? std::max(c.LargestEventScale, o.Scale)
+                                                                       : std::numeric_limits<float>::infinity();
+    }
+    return c;
+}
+CellChoiceSeen ChoiceHandedOut(int32_t cell) {
+    const std::span<const int32_t> surfaces = SurfaceObjectsInCell(cell), solids = SolidObjectsInCell(cell);
+    return {{surfaces.begin(), surfaces.end()}, {solids.begin(), solids.end()}, LargestEventScaleInCell(cell)};
+}
+
+class CellChoiceTest : public GridTest {
+  protected:
+    static constexpr int32_t Side = 8;
+    void SetUp() override {
+        GridTest::SetUp();
+        UseMap(Side, Side);
+        plain = AddObjectType(10);
+        floor = AddObjectType(10, ObjectKindFitted);
+        GroundObjectList[size_t(floor)].SurfaceFlag = true;
+        wall = AddObjectType(20);
+        GroundObjectList[size_t(wall)].SolidFlag = true;
+        table = AddObjectType(30);
+        GroundObjectList[size_t(table)].SolidFlag = GroundObjectList[size_t(table)].SurfaceFlag = true;
+        glint = AddObjectType(10, ObjectKindWaterGlint);  // flags set, but of a kind nothing stands on
+        GroundObjectList[size_t(glint)].SolidFlag = GroundObjectList[size_t(glint)].SurfaceFlag = true;
+        lamp = AddObjectType(10);
+        GroundObjectList[size_t(lamp)].DistScaleMode = 1;
+    }
+    // Every cell of the map, after every step of a case, hands out what its list says.
+    static void ExpectEveryCellCurrent(const char* step) {
+        SCOPED_TRACE(step);
+        for (int32_t cell = 0; cell < Side * Side; ++cell) {
+            SCOPED_TRACE(testing::Message() << "cell " << cell);
+            EXPECT_EQ(ChoiceHandedOut(cell), ChoiceFromList(cell));
+        }
+    }
+    int32_t plain = -1, floor = -1, wall = -1, table = -1, glint = -1, lamp = -1;
+};
+
+TEST_F(CellChoiceTest, TheChoiceFollowsTheCellListsThroughEveryChange) {
+    const float x1 = CellCentreX(1), z1 = CellCentreZ(1), x5 = CellCentreX(5), z5 = CellCentreZ(5);
+    auto add = [](int32_t type, float x, float z, float scale = 1) {
+        const int32_t row = AddMapObject(type, x, z);
+        MapObjectList[size_t(row)].Scale = scale;
+        return row;
+    };
+    for (const int32_t t : {plain, floor, wall, table, glint, lamp}) add(t, x1, z1, 2);
+    add(lamp, x1, z1, 3);
+    add(table, x5, z5);
+    add(lamp, x5, z5, 0);  // a scale of 0: no bound for the cell
+    RebuildObjectGrid();
+    ExpectEveryCellCurrent("rebuilt");
+    ASSERT_EQ(ChoiceHandedOut(CellIndex(1, 1)).Surfaces, (std::vector<int32_t>{3, 1}));  // LOD order: table first
+    ASSERT_EQ(ChoiceHandedOut(CellIndex(1, 1)).LargestEventScale, 3);
+
+    const struct {
+        const char* Step;
+        void (*Change)();
+    } steps[] = {
+        {"a table moves to cell (5, 5)",
+         [] {
+             MapObjectItemType& o = MapObjectList[3];
+             o.Position = Vector3(CellCentreX(5) + 1, 0, CellCentreZ(5));
+             ReindexMapObject(3);
+         }},
+        {"the wall moves off the map (it stays filed)",
+         [] {
+             MapObjectList[2].Position = Vector3(5000, 0, 0);
+             ReindexMapObject(2);
+         }},
+        {"a floor is added",
+         [] {
+             AddMapObject(1, CellCentreX(5), CellCentreZ(5));
+             RebuildObjectGrid();
+         }},
+        {"the first object is deleted: every later row is renumbered",
+         [] {
+             RemoveMapObjectRow(0);
+             RebuildObjectGrid();
+         }},
+        {"a plain object becomes a wall",
+         [] {
+             for (MapObjectItemType& o : MapObjectList)
+                 if (o.ObjectType == 0) o.ObjectType = o.DisplayType = 2;
+             NoteObjectTypeChange();
+         }},
+        {"a floor is drawn as a plain object",
+         [] {
+             for (MapObjectItemType& o : MapObjectList)
+                 if (o.DisplayType == 1) o.DisplayType = 0;
+             NoteObjectTypeChange();
+         }},
+        {"the world is emptied", [] { ResetWorld(); }},
+        {"another world of the same size is loaded",
+         [] {
+             for (int32_t t = 5; t >= 0; --t) AddMapObject(t, CellCentreX(1), CellCentreZ(1));
+             RebuildObjectGrid();
+         }},
+        {"the grid is reset", [] { ResetGrid(); }},
+    };
+    for (const auto& step : steps) {
+        step.Change();
+        ExpectEveryCellCurrent(step.Step);
+    }
+}
+
+TEST_F(CellChoiceTest, CellsOffTheMapHaveNone) {
+    AddMapObject(table, CellCentreX(0), CellCentreZ(0));
+    RebuildObjectGrid();
+    for (const int32_t cell : {-1, Side * Side, CellGridSize}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(SurfaceObjectsInCell(cell).empty());
+        EXPECT_TRUE(SolidObjectsInCell(cell).empty());
+        EXPECT_EQ(LargestEventScaleInCell(cell), 0);
+    }
+    EXPECT_EQ(ChoiceHandedOut(0).Solids, (std::vector<int32_t>{0}));
 }
 
 }  // namespace
