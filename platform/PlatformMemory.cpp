@@ -44,9 +44,11 @@ void AdviseLargePages(uintptr_t start, uintptr_t end) {
 // threads' timing, not on what the game holds.
 namespace {
 
-std::atomic<int64_t> ProgramHeapBytes{0};
+std::atomic<int64_t> ProgramHeapBytes{0}, AllocationCalls{0};
 
-void* Take(size_t size, size_t alignment) {
+// Out of line, so the compiler does not pair an inlined malloc and free with new and delete.
+[[gnu::noinline]] void* Take(size_t size, size_t alignment) {
+    AllocationCalls.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
     void* block = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
                       ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
@@ -66,7 +68,7 @@ void* TakeOrThrow(size_t size, size_t alignment) {
     return block;
 }
 
-void Give(void* block) noexcept {
+[[gnu::noinline]] void Give(void* block) noexcept {
     if (!block) return;
     ProgramHeapBytes.fetch_sub(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
     std::free(block);
@@ -80,8 +82,12 @@ void* operator new(size_t size, std::align_val_t a) { return TakeOrThrow(size, s
 void* operator new[](size_t size, std::align_val_t a) { return TakeOrThrow(size, size_t(a)); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return Take(size, 0); }
 void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Take(size, 0); }
-void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return Take(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return Take(size, size_t(a)); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Take(size, size_t(a));
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Take(size, size_t(a));
+}
 void operator delete(void* block) noexcept { Give(block); }
 void operator delete[](void* block) noexcept { Give(block); }
 void operator delete(void* block, size_t) noexcept { Give(block); }
@@ -95,6 +101,14 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Give(block
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
 #endif
+
+int64_t PlatformAllocationCount() {
+#if QM_ADDRESS_SANITIZER
+    return 0;
+#else
+    return AllocationCalls.load(std::memory_order_relaxed);
+#endif
+}
 
 void PlatformPrepareMemory() {
     static bool prepared = false;

@@ -20,3 +20,7 @@ struct PlatformMemoryUseType {
     int64_t Heap = 0, ProgramHeap = 0, Resident = 0, PeakResident = 0;
 };
 PlatformMemoryUseType PlatformMemoryUse();
+
+// How many blocks the program's code has asked of operator new so far (0 under the address
+// sanitizer, whose allocator stands in): the benchmarks count a loop's allocations with it.
+int64_t PlatformAllocationCount();
