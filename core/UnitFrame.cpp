@@ -13,6 +13,7 @@
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame_local.h"
+#include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
@@ -97,8 +98,10 @@ void GameFrame() {
         const auto drawStart = std::chrono::steady_clock::now();
         PhaseTimes.UpdateSeconds = SecondsSince(updateStart);
 
+        // The click lasts one frame; the held left button stays a held key (as the right
+        // one does), unless the tick took the click and released it.
         if (MouseButton != 2) MouseButton = 0;
-        KeyDownTable[KeyMouseLeft] = false;
+        if (!LeftButtonHeld()) KeyDownTable[KeyMouseLeft] = false;
         KeyDownTable[KeyMouseMiddle] = false;
         MouseClickCount = 0;
 

@@ -148,6 +148,8 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     }
 }
 
+bool LeftButtonHeld() { return CurrentLeft; }
+
 void EndInputFrame() {
     PressUnseen.reset();
     if (ReleasePending.none()) return;

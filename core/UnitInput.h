@@ -14,6 +14,11 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
 // slow frame) stays down until the frame has seen it: its release waits for EndInputFrame,
 // which the frame driver calls after each frame.
 void EndInputFrame();
+// The left button is down as the mouse callback last saw it (a click let go before its
+// frame counts as down until EndInputFrame). While it is, the frame driver keeps the left
+// pseudo key: the guns' bursts and the fishing reel read it as held; a panel or a talk that
+// takes a click releases the key itself, and it stays released until the next press.
+bool LeftButtonHeld();
 void ResetInput();  // start values, including the mouse callback's own memory (tests)
 // Where new presses go: the global script's key event unless a test watches them.
 using KeyPressFunction = void (*)(int32_t key);

@@ -354,6 +354,9 @@ void RunLeftButton() {
     if (!c || !KeyHeld(KeyMouseLeft) || ActionBetween(PlayerAction, FirstBusyAction, LastBusyAction) ||
         !Controlled(*c) || c->Attached != 0 || ConversationRunning())
         return;
+    // On foot with a weapon drawn there is nothing to use (the searches find nothing) and the
+    // button is the fire button: taking it here would end a burst after its first shot.
+    if (c->WeaponDrawn && !Driving()) return;
     ReleaseKey(KeyMouseLeft);
     if (Driving()) {
         LeaveVehicle();

@@ -154,8 +154,8 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
-    // walls' and carts' one, the apple's (as item and as object), the village's wagon, well and
-    // trout, the trader's, rifleman's and amulet's (as item and as object), the global script,
+    // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
+    // the trout's (as animal, item and object), the trader's, rifleman's and amulet's (as item and as object), the global script,
     // three schedules and a procedure; their handlers (the walls' and carts' eight once per
     // type, the well's one),
     // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
@@ -163,7 +163,7 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 19}, {"handlers", 26},    {"key handlers", 19}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 21}, {"handlers", 26},    {"key handlers", 19}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 3}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");

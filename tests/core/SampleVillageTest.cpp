@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/UnitCatalogueReader.h"
+#include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "script/ScriptRun.h"
@@ -14,10 +15,13 @@
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
+#include "world/UnitTerrain.h"
+#include "world/UnitWeaponSlot.h"
 
 namespace {
 
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
+constexpr int32_t RightHandSlot = 10;        // the rig's bone slot "HandR"
 
 class SampleVillageTest : public SampleTalkFixture {
   protected:
@@ -309,6 +313,49 @@ TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
     EXPECT_TRUE(FishingRodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
+    // The rig has the bone the rod (and a drawn sword) hangs from, in the right hand.
+    ASSERT_GE(Model.BoneSlotParts[size_t(FishingRodSlot)], 0);
+    for (size_t row = 0; row < Model.ModelInfo.size(); ++row) {
+        if (Model.ModelInfo[row].Name != "Legs01") continue;
+        const Vector3Type hand = Model.GetBonePosition(int32_t(row), RightHandSlot, 1);
+        const Vector3Type rod = Model.GetBonePosition(int32_t(row), FishingRodSlot, 1);
+        EXPECT_LT(VectorLength(VectorSubtract(rod, hand)), 0.1f);
+    }
+}
+
+// A trout of the pond reeled in to the rim lands in the inventory as the food item "Trout",
+// with its message; a second catch adds to the same row.
+TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
+    const int32_t trout = ItemRow("Trout");
+    ASSERT_GE(trout, 0);
+    EXPECT_EQ(GroundItemList[size_t(trout)].Class, ItemClassFood);
+    const int32_t fishType = FindCatalogueRowByName(GroundAnimalList, &AnimalItemType::Name, "Trout");
+    ASSERT_GE(fishType, 0);
+    EXPECT_EQ(GroundAnimalList[size_t(fishType)].CatchItem, trout);
+
+    RunCommandLine("ITEM_ADD, FishingRod, 1", OwnerCharacter, PlayerInstance);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("FishingRod")), /*force=*/false,
+                     UseToggle,
+                     /*holster=*/false);
+    ASSERT_TRUE(FishingRodEquipped);
+    StandAt(Vector3(72, GetGroundHeight(72, 40), 40));
+    for (int32_t caught = 1; caught <= 2; ++caught) {
+        int32_t fish = -1;
+        for (size_t i = 0; i < MapAnimalList.size() && fish < 0; ++i)
+            if (MapAnimalList[i].Animal == fishType && MapAnimalList[i].Visible) fish = int32_t(i);
+        ASSERT_GE(fish, 0);
+        // Hooked and reeled in to two units off.
+        FishingActive = true;
+        FishingState = 3;
+        HookedAnimal = fish;
+        BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, -0.5f, 2));
+        MapAnimalList[size_t(fish)].Pose.Position = BaitPosition.Position;
+        Frames(1);
+        EXPECT_FALSE(FishingActive);
+        EXPECT_EQ(Count(Player(), trout), caught);
+        EXPECT_FALSE(MapAnimalList[size_t(fish)].Visible);
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");
+    }
 }
 
 }  // namespace

@@ -150,6 +150,76 @@ TEST_F(FrameTest, InputEdgesLastOneFrameButTheRightButtonStaysWhileHeld) {
     EXPECT_EQ(MouseButton, 2);
 }
 
+// What the ticks see of a mouse button through the mouse callback and the frame driver, one
+// letter a frame. Before the frame: 'D' press, 'U' let go, 'C' press and let go again
+// (a click quicker than a frame), 'R' the right button pressed as well, '.' nothing; 'T'
+// is a press whose click the tick takes (releases the key, as a panel or a talk does).
+// Expected, a letter a frame: the button's key held in the tick, and a click (MouseButton 1).
+struct HeldButtonCase {
+    const char* What;
+    int32_t Key;  // the left or the middle button
+    const char* Frames;
+    const char* KeySeen;
+    const char* ClickSeen;
+};
+void PrintTo(const HeldButtonCase& c, std::ostream* os) { *os << c.What; }
+
+bool TickSawKey = false, TickSawClick = false, TickTakesClick = false, TickWatched = false;
+int32_t WatchedKey = KeyMouseLeft;
+
+class HeldButtonTest : public FrameTest, public ::testing::WithParamInterface<HeldButtonCase> {};
+
+TEST_P(HeldButtonTest, AHeldButtonStaysAKeyWhileAClickLastsOneFrame) {
+    const HeldButtonCase& c = GetParam();
+    WatchedKey = c.Key;
+    // A schedule due every frame watches the tick.
+    ScheduleList.push_back({});
+    ActiveSchedules.push_back({1, 0, -1, 0, /*countdown=*/0.0f, /*interval=*/0.001f, 0, 0});
+    SetScheduleScriptRunner([](int32_t) {
+        // The schedule catches up several runs a frame: the first sees the frame's input.
+        if (TickWatched) return;
+        TickWatched = true;
+        TickSawKey = KeyDownTable[WatchedKey];
+        TickSawClick = MouseButton == 1;
+        if (TickTakesClick && MouseButton == 1) {
+            MouseButton = 0;
+            KeyDownTable[KeyMouseLeft] = false;
+        }
+    });
+    bool down = false, right = false;
+    const auto mouse = [&] {
+        const bool left = c.Key == KeyMouseLeft && down, middle = c.Key == KeyMouseMiddle && down;
+        OnMouse(left, right, middle, /*side1Down=*/false, /*side2Down=*/false, /*wheelDelta=*/0, 0, 0);
+    };
+    std::string keySeen, clickSeen;
+    for (const char* f = c.Frames; *f; ++f) {
+        TickTakesClick = *f == 'T';
+        if (*f == 'D' || *f == 'T' || *f == 'C') down = true, mouse();
+        if (*f == 'U' || *f == 'C') down = false, mouse();
+        if (*f == 'R') right = true, mouse();
+        TickSawKey = TickSawClick = TickWatched = false;
+        FrameAfter(33);
+        EndInputFrame();  // as the device's frame callback ends each frame
+        keySeen += TickSawKey ? '1' : '0';
+        clickSeen += TickSawClick ? '1' : '0';
+    }
+    EXPECT_EQ(keySeen, c.KeySeen);
+    EXPECT_EQ(clickSeen, c.ClickSeen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, HeldButtonTest,
+    ::testing::Values(
+        HeldButtonCase{"a click over two frames", KeyMouseLeft, "DU..", "1000", "1000"},
+        HeldButtonCase{"a click inside one frame", KeyMouseLeft, "C..", "100", "100"},
+        HeldButtonCase{"held four frames", KeyMouseLeft, "D...U.", "111100", "100000"},
+        HeldButtonCase{"held, let go and held again", KeyMouseLeft, "D.UD.U", "110110", "100100"},
+        HeldButtonCase{"held with the right button pressed too", KeyMouseLeft, "D.R.", "1111", "1000"},
+        HeldButtonCase{"held, its click taken by the tick", KeyMouseLeft, "T..U.D", "100001", "100001"},
+        HeldButtonCase{"the middle button: one frame however long held", KeyMouseMiddle, "D..U", "1000",
+                       "0000"}),
+    [](const ::testing::TestParamInfo<HeldButtonCase>& info) { return "Case" + std::to_string(info.index); });
+
 // An exception inside the tick ends the tick only: the rest of the frame runs.
 TEST_F(FrameTest, AnExceptionInTheTickEndsOnlyTheTick) {
     ActiveSchedules.push_back({1, 0, -1, 0, 0.0f, 1.0f, 0, 0});

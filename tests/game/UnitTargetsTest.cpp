@@ -217,6 +217,7 @@ TEST_F(TargetsTest, AWeaponInHandAVehicleOrTheRodLeaveNoTargetAndNoLabel) {
         ClickLeft();
         UpdatePlayerTargets();
         EXPECT_EQ(Carried(coinType), 0);
+        KeyDownTable[KeyMouseLeft] = false;  // let go (with a weapon drawn the step leaves it held)
     }
     // A stale vehicle row (a saved game's) counts as none.
     CharacterList[0].WeaponDrawn = false;
@@ -489,6 +490,38 @@ TEST_F(TargetsTest, NoUseDuringAJumpOrWhileTheCharacterIsOutOfControlOrCarried) 
         EXPECT_EQ(KeyDownTable[KeyMouseLeft], !c.Taken);
         KeyDownTable[KeyMouseLeft] = false;
     }
+}
+
+// The left button held with a weapon drawn is the fire button: on foot the use step leaves
+// it held (a burst goes on), in a vehicle it still gets the player out.
+TEST_F(TargetsTest, WithAWeaponDrawnTheLeftButtonStaysHeldOnFoot) {
+    const int32_t coinType = AddItemType("Coin");
+    PlaceItemAt(coinType, Probe());
+    const int32_t cart = PlaceObjectAt(AddUsableType(ObjectKindVehicle), Vector3(40, 0, 40));
+    const struct {
+        const char* What;
+        uint8_t Drawn;
+        bool Driving;
+        bool KeyKept;
+    } cases[] = {
+        {"on foot, weapon drawn", 1, false, true},
+        {"on foot, unarmed", 0, false, false},
+        {"driving, weapon drawn", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        CharacterList[0].WeaponDrawn = c.Drawn;
+        MainObject = c.Driving ? cart : -1;
+        ClickLeft();
+        UpdatePlayerTargets();
+        EXPECT_EQ(KeyDownTable[KeyMouseLeft], c.KeyKept);
+        if (c.Driving) {
+            EXPECT_EQ(MainObject, -1) << "the button still gets the player out";
+        }
+        KeyDownTable[KeyMouseLeft] = false;
+        MainObject = -1;
+    }
+    CharacterList[0].WeaponDrawn = 0;
 }
 
 // ---- Picking up ------------------------------------------------------------------------------------

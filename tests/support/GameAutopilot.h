@@ -64,8 +64,7 @@ class TGameAutopilot {
     bool WalkTo(const Vector3Type& point, float within, int32_t maxFrames);
     bool WalkUntilLabel(const Vector3Type& point, const std::string& label, int32_t maxFrames);
 
-    // A button's press counts for its frame only (the key table forgets it after the tick):
-    // a held button fires once and reels once. These click every other frame instead.
+    // These click every other frame (a held button would do as well: it stays a held key).
     // FireAt aims each frame at target() with a gun drawn, until done().
     bool FireAt(const std::function<Vector3Type()>& target, const std::function<bool()>& done, int32_t maxFrames);
     // Clicks the button until done() (a line reeled in, say); false after maxFrames.

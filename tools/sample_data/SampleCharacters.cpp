@@ -41,6 +41,8 @@ const SampleBoneType SkeletonBones[] = {
     // with its muzzle up ("Rifle", turned by its direction and up below).
     {"RifleUse", 12, {0, -0.02f, 0.04f}},
     {"Rifle", 2, {-0.1f, 0.1f, -0.16f}},
+    // A sword or the fishing rod taken in hand: in the right hand, held ahead as the gun.
+    {"SwordUse", 12, {0, -0.02f, 0.04f}},
 };
 constexpr int32_t BoneCount = int32_t(std::size(SkeletonBones));
 

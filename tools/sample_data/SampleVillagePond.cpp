@@ -1,6 +1,7 @@
 // The fish of the pond: trout swimming north of the fishing spot, where a line cast north
 // from it lands. Their row is GroundAnimalList 10 in tools/sample/Data, their script
-// "Trout.scr"; a catch gives the food item named "Trout" when the items have one.
+// "Trout.scr"; a catch gives the food item named "Trout" (GroundItemList 24, which reads
+// the same script file: its lines are the animal's and an item takes none of them).
 #include "tools/sample_data/SampleVillage.h"
 #include "tools/sample_data/SampleWorld.h"
 
@@ -14,6 +15,12 @@ void AddFish(SampleWorldType& world) {
     AddSampleAnimalRig(
         world, "VillageTrout01", "VillageTrout",
         Joined({Box(0.12f, 0.16f, 0.5f, -0.08f), Moved(Box(0.03f, 0.18f, 0.14f, -0.09f), 0, 0, -0.3f)}));
+    // The caught trout, the food item "Trout" (GroundItemList 24): a fish lying on its side.
+    const fs::path model = world.Data / "Mesh" / "Model";
+    AddModelFile(world.Files, model, "Trout",
+                 SampleModel(world.Files, model, "Trout",
+                             {{"Body", "VillageTrout", Box(0.16f, 0.08f, 0.4f)},
+                              {"Tail", "VillageTrout", Moved(Box(0.14f, 0.03f, 0.1f), 0, 0, -0.24f)}}));
     // A cast from the spot flies about 18 units before the bait meets the water: the fish
     // keep near there, each turning back within its home's reach.
     const float fish[][3] = {{70, 61, 1}, {74, 62, -1}, {72, 66, 1}, {76, 63, -1}};

@@ -1,0 +1,138 @@
+// The left mouse button held down in the sample village, played in-process through the same
+// route as the program's input (the framework's mouse callback, the frame driver, the end
+// of each frame): the rifle fires a burst for as long as the button is held and a click
+// fires once; the fishing rod reels the line in while the button is held.
+#include "tests/support/GameAutopilot.h"
+#include "tests/support/ProgramTestSupport.h"
+
+#include "base/UnitActions.h"
+#include "base/UnitGlobal.h"
+#include "data/UnitCatalogueReader.h"
+#include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "script/ScriptRun.h"
+#include "script/UnitEvents.h"
+#include "world/UnitGuide.h"
+#include "world/UnitInventoryUse.h"
+#include "world/UnitTerrain.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t Width = 320, Height = 240;
+
+InputEventType LeftButton(bool down) {
+    InputEventType e;
+    e.Kind = down ? InputEventKind::ButtonDown : InputEventKind::ButtonUp;
+    e.Button = InputButton::Left;
+    return e;
+}
+
+CharacterItemType& Player() { return CharacterList[size_t(PlayerCharacter)]; }
+int32_t ItemRow(const char* name) {
+    return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name);
+}
+int32_t Count(int32_t item) {
+    for (const InventoryItemType& row : Player().Inventory)
+        if (row.Item == item) return row.Count;
+    return 0;
+}
+int32_t InventoryRow(int32_t item) {
+    for (size_t i = 0; i < Player().Inventory.size(); ++i)
+        if (Player().Inventory[i].Item == item) return int32_t(i);
+    return -1;
+}
+
+class HeldButtonPlayTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(pilot.Start((home / "prog").string(), Width, Height)) << pilot.Error();
+        // The guide stays away: it would land and talk at the start.
+        HelpCalled = false;
+        HelpSuppressed = true;
+        pilot.Wait(2);
+    }
+    void TearDown() override {
+        pilot.Stop();
+        ProgramTest::TearDown();
+    }
+    // The item given and taken in hand.
+    void TakeInHand(const char* item) {
+        RunCommandLine(std::string("ITEM_ADD, ") + item + ", 1", OwnerCharacter, PlayerInstance);
+        const int32_t row = InventoryRow(ItemRow(item));
+        ASSERT_GE(row, 0) << item;
+        UseCharacterItem(PlayerCharacter, row, /*force=*/false, UseToggle, /*holster=*/false);
+    }
+    TGameAutopilot pilot;
+};
+
+// The rifle's shots (cartridges spent) for a button held so many frames (1: a click), and
+// none more once it is let go. Its shots come every 1.5 s while the button is down.
+TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
+    TakeInHand("Rifle");
+    ASSERT_TRUE(pilot.WaitUntil(
+        [] {
+            return Player().WeaponDrawn && !ActionBetween(PlayerAction, ActionGetWeapon, LastPutWeaponAction);
+        },
+        60));
+    const int32_t cartridges = ItemRow("Cartridges");
+    const struct {
+        const char* What;
+        int32_t HeldFrames;
+        int32_t Shots;
+    } cases[] = {
+        {"a click", 1, 1},
+        {"held a second", 30, 1},
+        {"held two seconds", 60, 2},
+        {"held four seconds", 120, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
+        const int32_t before = Count(cartridges);
+        pilot.Step({LeftButton(/*down=*/true)});
+        pilot.Wait(c.HeldFrames - 1);
+        pilot.Step({LeftButton(/*down=*/false)});
+        EXPECT_EQ(before - Count(cartridges), c.Shots);
+        pilot.Wait(60);  // let go: the burst is over, and the next starts afresh
+        EXPECT_EQ(before - Count(cartridges), c.Shots);
+    }
+}
+
+// At the fishing spot facing the pond: the cast flies out and the bait sinks; left alone it
+// stays out, and with the button held the reel winds up to full speed and brings it in.
+TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
+    const Vector3Type spot = Vector3(72, 0, 40);
+    PlayerPosition = Vector3(spot.x, GetGroundHeight(spot.x, spot.z), spot.z);
+    PlayerPose.PreviousPosition = PlayerPosition;
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    TakeInHand("FishingRod");
+    ASSERT_TRUE(FishingRodEquipped);
+    pilot.Wait(5);
+    const auto bait = [] { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); };
+
+    pilot.Click(CursorHomeX, CursorHomeY);  // the cast
+    ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
+    pilot.Wait(10);
+    const float out = bait();
+    EXPECT_GT(out, 10);
+    pilot.Wait(60);
+    ASSERT_TRUE(FishingActive);
+    EXPECT_EQ(FishingWords.ReelSpeed, 0.0f);
+    EXPECT_GT(bait(), out - 1) << "left alone the bait stays out";
+
+    const float before = bait();
+    pilot.Step({LeftButton(/*down=*/true)});
+    pilot.Wait(20);
+    EXPECT_GT(FishingWords.ReelSpeed, 0.5f);  // wound up over the frames held, not one frame's worth
+    pilot.Wait(180);
+    pilot.Step({LeftButton(/*down=*/false)});
+    // About a unit a second at full speed.
+    EXPECT_LT(bait(), before - 4) << "reeled in over the six seconds held";
+    EXPECT_EQ(FishingWords.ReelSpeed, 0.0f) << "let go, the reel stops";
+}
+
+}  // namespace
