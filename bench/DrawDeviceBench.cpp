@@ -8,9 +8,9 @@
 //     would not hide the way llvmpipe's does.
 // Every case reports "time/draw" (wall time where llvmpipe's threads do the drawing; for the
 // device alone the thread's CPU time, less disturbed by a busy machine), "allocs/draw"
-// (operator new calls while the draws are issued, counted by bench/BenchAllocations) and,
+// (operator new calls while the draws are issued, as PlatformAllocationCount counts them) and,
 // with the null dispatch, "gl/draw" (GL calls per draw).
-#include "bench/BenchAllocations.h"
+#include "platform/PlatformMemory.h"
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
 #include "platform/GlCallCounter.h"
@@ -124,9 +124,9 @@ void IssueDeviceDraws(TDrawDevice& d, DrawChange change, int triangles) {
 
 // The allocations made while the draws of one iteration were issued.
 template <typename IssueDraws> int64_t AllocationsOf(IssueDraws issue) {
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     issue();
-    return BenchAllocationCount() - before;
+    return PlatformAllocationCount() - before;
 }
 
 // Per-draw counters of a finished loop: the time, and the allocations made by the draws.

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/UnitGlobal.h"
-#include "bench/BenchAllocations.h"
+#include "platform/PlatformMemory.h"
 #include "bench/BenchScriptTables.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
@@ -35,9 +35,9 @@ void BM_ScriptSimpleCommands(benchmark::State& state) {
     RunScript("Bench", lines.Handle(), vars.Handle(), "", 0, 1, -1);  // warm
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = BenchAllocationCount();
+        const int64_t before = PlatformAllocationCount();
         RunScript("Bench", lines.Handle(), vars.Handle(), "", 0, 1, -1);
-        allocations += BenchAllocationCount() - before;
+        allocations += PlatformAllocationCount() - before;
     }
     if (GlobalVars[0].Value != LoopCount) state.SkipWithError("the loop did not run its count");
     const double commands = double(state.iterations()) * LoopCount * CommandsPerLoop;

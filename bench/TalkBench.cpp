@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/UnitGlobal.h"
-#include "bench/BenchAllocations.h"
+#include "platform/PlatformMemory.h"
 #include "data/UnitFixedResources.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitFont.h"
@@ -74,9 +74,9 @@ void BM_TalkStretchCollectingAnswers(benchmark::State& state) {
     stretch();  // warm
     int64_t allocations = 0;
     for (auto _ : state) {
-        const int64_t before = BenchAllocationCount();
+        const int64_t before = PlatformAllocationCount();
         stretch();
-        allocations += BenchAllocationCount() - before;
+        allocations += PlatformAllocationCount() - before;
     }
     if (TalkState.Options.size() != size_t(AnswerCount) || TalkState.Mode != 2 ||
         TalkState.Options[0].LineCount < 1)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
-#include "bench/BenchAllocations.h"
+#include "platform/PlatformMemory.h"
 #include "data/UnitFixedResources.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"
@@ -61,10 +61,10 @@ void BM_TextQueueFrame(benchmark::State& state) {
     const std::vector<std::string>& texts = Texts();
     int64_t frame = 0;
     for (int i = 0; i < 3; ++i) TextFrame(texts, frame++, changeOne);  // warm: the queue and batches sized
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     for (auto _ : state) TextFrame(texts, frame++, changeOne);
     const double frames = double(state.iterations());
-    state.counters["allocs/frame"] = double(BenchAllocationCount() - before) / frames;
+    state.counters["allocs/frame"] = double(PlatformAllocationCount() - before) / frames;
     state.counters["glyphs/frame"] = double(Mesh.Font.TriangleCount[0] / 2);
     ResetTextQueue();
     ResetFont();

@@ -1,7 +1,8 @@
 // The world grid's hot queries: cell and region conversions and the ground height over a
 // million points, a walk of the object lists of view ring 0 around a point, and an object
 // moving between two cells of one region. Each reports the time per query ("ns/query",
-// shown with its SI prefix) and the heap allocations per query (bench/BenchAllocations counts them).
+// shown with its SI prefix) and the heap allocations per query (PlatformAllocationCount
+// counts them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
-#include "bench/BenchAllocations.h"
+#include "platform/PlatformMemory.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 
@@ -35,14 +36,14 @@ void ReportPerQuery(benchmark::State& state, int64_t queriesPerIteration, int64_
     const double queries = double(state.iterations()) * double(queriesPerIteration);
     state.counters["ns/query"] =
         benchmark::Counter(queries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs/query"] = double(BenchAllocationCount() - allocationsBefore) / queries;
+    state.counters["allocs/query"] = double(PlatformAllocationCount() - allocationsBefore) / queries;
     state.SetItemsProcessed(int64_t(queries));
 }
 
 void BM_GetCellXY(benchmark::State& state) {
     ResetWorldTables();
     const std::vector<Vector3Type>& points = Points();
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const Vector3Type& p : points) sum += GetCellX(p.x, p.z) + GetCellY(p.x, p.z);
@@ -55,7 +56,7 @@ BENCHMARK(BM_GetCellXY)->Unit(benchmark::kMillisecond);
 void BM_GetRegionX(benchmark::State& state) {
     ResetWorldTables();
     const std::vector<Vector3Type>& points = Points();
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const Vector3Type& p : points) sum += GetRegionX(p.x, p.z);
@@ -89,7 +90,7 @@ void BM_GetGroundHeight(benchmark::State& state) {
     for (float& h : GroundHeightGrid) h = height(random);
     for (int32_t cell = 0; cell < CellGridSize; cell += 97) GroundCellGrid[cell].Layer1 = -1;
     const std::vector<Vector3Type>& points = state.range(0) == 0 ? Points() : WalkPoints();
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     for (auto _ : state) {
         float sum = 0;
         for (const Vector3Type& p : points) sum += GetGroundHeight(p.x, p.z);
@@ -128,7 +129,7 @@ void BM_ViewRingWalk(benchmark::State& state) {
     BuildViewRings();
     const std::vector<Vector3Type>& points = Points();
     constexpr int32_t Walks = 1024;
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     int64_t entries = 0;
     for (auto _ : state) {
         int64_t sum = 0;
@@ -159,7 +160,7 @@ void BM_MoveMapObjectCellWithinRegion(benchmark::State& state) {
     o.Position = Vector3(CellSizeX * 0.5f, 0, -CellSizeZ * 0.5f);  // cell (512, 512), region (64, 64)
     RebuildObjectGrid();
     const int32_t column = o.CellX, row = o.CellY;
-    const int64_t before = BenchAllocationCount();
+    const int64_t before = PlatformAllocationCount();
     for (auto _ : state) {
         MoveMapObjectCell(column, row, 0, column + 1, row);
         MoveMapObjectCell(column + 1, row, 0, column, row);

@@ -33,9 +33,10 @@ bool StartMemoryReport(const std::string& path, int32_t every) {
     Report = std::fopen(path.c_str(), "w");
     if (!Report) return false;
     Every = every;
-    std::fprintf(Report,
-                 "# frame heap-bytes resident-bytes peak-resident-bytes effects active-objects messages voices "
-                 "text-rows schedules active-schedules\n");
+    std::fprintf(
+        Report,
+        "# frame heap-bytes program-heap-bytes resident-bytes peak-resident-bytes effects active-objects "
+        "messages voices text-items schedules active-schedules\n");
     std::fflush(Report);
     return true;
 }
@@ -43,9 +44,10 @@ bool StartMemoryReport(const std::string& path, int32_t every) {
 void NoteFrameForMemoryReport(int32_t frame) {
     if (!Report || frame % Every != 0) return;
     const PlatformMemoryUseType use = PlatformMemoryUse();
-    std::fprintf(Report, "%d %" PRId64 " %" PRId64 " %" PRId64 " %zu %zu %d %d %zu %zu %d\n", frame, use.Heap,
-                 use.Resident, use.PeakResident, MapFXList.size(), ActiveObjectList.size(), MessageLinesShown(),
-                 SoundVoiceCount(), WriteTextList.size(), ActiveSchedules.size(), ActiveRows());
+    std::fprintf(Report, "%d %" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %zu %zu %d %d %zu %zu %d\n",
+                 frame, use.Heap, use.ProgramHeap, use.Resident, use.PeakResident, MapFXList.size(),
+                 ActiveObjectList.size(), MessageLinesShown(), SoundVoiceCount(), WriteTextList.size(),
+                 ActiveSchedules.size(), ActiveRows());
     std::fflush(Report);  // a killed or crashed run keeps the lines so far
 }
 

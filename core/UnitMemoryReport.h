@@ -1,7 +1,7 @@
-// The program's --memory-report: every N frames a line with the heap in use, the resident
-// set and its peak, and the sizes of the tables a long session could let grow (effects,
-// active objects, message lines, sound voices, queued texts, schedules), so a soak shows
-// whether anything keeps growing.
+// The program's --memory-report: every N frames a line with the heap in use (all of it, and
+// the program's own part without the graphics driver's), the resident set and its peak, and
+// the sizes of the tables a long session could let grow (effects, active objects, message
+// lines, sound voices, text items, schedules), so a soak shows whether anything keeps growing.
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,12 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_ADDRESS_SANITIZER 1
@@ -34,6 +36,80 @@ void AdviseLargePages(uintptr_t start, uintptr_t end) {
 
 }  // namespace
 
+#if !QM_ADDRESS_SANITIZER
+// The program's own heap: every block of the C++ code (the engine's tables, the standard
+// library's strings and containers) goes through these, which keep the count of bytes held.
+// The blocks the graphics driver and the C libraries take with malloc stay out of it: a
+// software renderer keeps the binned data of its last frames, and how much depends on its
+// threads' timing, not on what the game holds.
+namespace {
+
+std::atomic<int64_t> ProgramHeapBytes{0}, AllocationCalls{0};
+
+// Out of line, so the compiler does not pair an inlined malloc and free with new and delete.
+[[gnu::noinline]] void* Take(size_t size, size_t alignment) {
+    AllocationCalls.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    void* block = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                      ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                      : std::malloc(size);
+    if (block) ProgramHeapBytes.fetch_add(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
+    return block;
+}
+
+void* TakeOrThrow(size_t size, size_t alignment) {
+    void* block = Take(size, alignment);
+    while (!block) {
+        std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+        block = Take(size, alignment);
+    }
+    return block;
+}
+
+[[gnu::noinline]] void Give(void* block) noexcept {
+    if (!block) return;
+    ProgramHeapBytes.fetch_sub(int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return TakeOrThrow(size, 0); }
+void* operator new[](size_t size) { return TakeOrThrow(size, 0); }
+void* operator new(size_t size, std::align_val_t a) { return TakeOrThrow(size, size_t(a)); }
+void* operator new[](size_t size, std::align_val_t a) { return TakeOrThrow(size, size_t(a)); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Take(size, 0); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Take(size, 0); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Take(size, size_t(a));
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Take(size, size_t(a));
+}
+void operator delete(void* block) noexcept { Give(block); }
+void operator delete[](void* block) noexcept { Give(block); }
+void operator delete(void* block, size_t) noexcept { Give(block); }
+void operator delete[](void* block, size_t) noexcept { Give(block); }
+void operator delete(void* block, std::align_val_t) noexcept { Give(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { Give(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { Give(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { Give(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Give(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Give(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
+#endif
+
+int64_t PlatformAllocationCount() {
+#if QM_ADDRESS_SANITIZER
+    return 0;
+#else
+    return AllocationCalls.load(std::memory_order_relaxed);
+#endif
+}
+
 void PlatformPrepareMemory() {
     static bool prepared = false;
     if (prepared) return;
@@ -57,8 +133,9 @@ PlatformMemoryUseType PlatformMemoryUse() {
     PlatformMemoryUseType use;
 #if QM_ADDRESS_SANITIZER
     // The sanitizer's allocator stands in for the C library's, whose figures then read 0.
-    use.Heap = int64_t(__sanitizer_get_current_allocated_bytes());
+    use.Heap = use.ProgramHeap = int64_t(__sanitizer_get_current_allocated_bytes());
 #else
+    use.ProgramHeap = ProgramHeapBytes.load(std::memory_order_relaxed);
     const struct mallinfo2 heap = mallinfo2();
     use.Heap = int64_t(heap.uordblks) + int64_t(heap.hblkhd);
 #endif

@@ -13,8 +13,14 @@
 void PlatformPrepareMemory();
 
 // What the program holds at the moment, in bytes: the heap's blocks in use (small and
-// mapped), the resident set and the resident set's peak so far.
+// mapped), the part of them the program's own C++ code holds (its operator new; the graphics
+// driver's and the C libraries' blocks left out), the resident set and the resident set's
+// peak so far. Under the address sanitizer both heap figures are the sanitizer's count.
 struct PlatformMemoryUseType {
-    int64_t Heap = 0, Resident = 0, PeakResident = 0;
+    int64_t Heap = 0, ProgramHeap = 0, Resident = 0, PeakResident = 0;
 };
 PlatformMemoryUseType PlatformMemoryUse();
+
+// How many blocks the program's code has asked of operator new so far (0 under the address
+// sanitizer, whose allocator stands in): the benchmarks count a loop's allocations with it.
+int64_t PlatformAllocationCount();

@@ -78,8 +78,9 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
 
 // The start-up report lists every phase; the frame report counts the main loop's frames
 // and what each sent to GL.
-// Every N frames the memory report adds a line: the heap, the resident set and its peak
-// are sizes a program of this kind has, and the table sizes are counts.
+// Every N frames the memory report adds a line: the heap, the program's own part of it, the
+// resident set and its peak are sizes a program of this kind has, and the table sizes are
+// counts. The heading names every column.
 TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
     const fs::path report = home / "memory.txt";
     ASSERT_EQ(
@@ -93,17 +94,21 @@ TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::string line;
     ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_EQ(line.rfind("# frame heap-bytes resident-bytes peak-resident-bytes effects", 0), 0u) << line;
+    EXPECT_EQ(line,
+              "# frame heap-bytes program-heap-bytes resident-bytes peak-resident-bytes effects active-objects "
+              "messages voices text-items schedules active-schedules");
     std::vector<long long> frames;
     while (std::getline(lines, line)) {
-        long long frame = 0, heap = 0, resident = 0, peak = 0, tables[7] = {};
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame,
-                              &heap, &resident, &peak, &tables[0], &tables[1], &tables[2], &tables[3],
+        long long frame = 0, heap = 0, own = 0, resident = 0, peak = 0, tables[7] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &frame,
+                              &heap, &own, &resident, &peak, &tables[0], &tables[1], &tables[2], &tables[3],
                               &tables[4], &tables[5], &tables[6]),
-                  11)
+                  12)
             << line;
         frames.push_back(frame);
         EXPECT_GT(heap, 1 << 20);
+        EXPECT_GT(own, 1 << 20);
+        EXPECT_LE(own, heap);
         EXPECT_GT(resident, heap / 4);
         EXPECT_GE(peak, resident);
         for (long long count : tables) EXPECT_GE(count, 0);
