@@ -122,7 +122,7 @@ TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
 }
 
 // Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
-// stands there, on the house.
+// stands there, on the house; walking back west onto the ladder's top climbs down it.
 TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     ASSERT_GE(house, 0);
@@ -142,6 +142,22 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     EXPECT_NEAR(PlayerPosition.y, roof, 0.05f);
     EXPECT_GT(PlayerPosition.x, LadderFootX + 0.3f) << "over the roof, past the wall";
     EXPECT_EQ(PlayerRecord()->StandObject, house);
+    EXPECT_EQ(PlayerRecord()->OnLadder, 0);
+
+    // Back the way the player came: turned west on the roof, Up walks onto the ladder's top,
+    // climbs down it and walks on over the ground west of its foot.
+    PlayerPose.Forward = Vector3(-1, 0, 0);
+    Camera.SetCameraDirection(-1, 0, 0, 0, 1, 0);
+    bool down = false;
+    for (int32_t frame = 0; frame < 400 && PlayerPosition.x > LadderFootX - 3; ++frame) {
+        KeyDownTable[KeyUp] = true;  // held, pressed again after a landing as a player does
+        Frames(1);
+        down = down || PlayerAction == ActionLadderDown;
+    }
+    KeyDownTable[KeyUp] = false;
+    EXPECT_TRUE(down) << "by the ladder, not over the roof's edge";
+    EXPECT_LT(PlayerPosition.x, LadderFootX - 3);
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 }
 
