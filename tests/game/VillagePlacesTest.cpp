@@ -180,10 +180,11 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     Frames(2);
     EXPECT_GT(PlayerPosition.y, VillageGround + 0.8f) << "on the seat";
     KeyDownTable[KeyUp] = true;
-    Frames(240);
     const MapObjectItemType& o = MapObjectList[size_t(wagon)];
+    for (int32_t frame = 0; frame < 400 && o.Position.z < WagonZ + WagonDrive; ++frame) Frames(1);
     EXPECT_EQ(o.Animation, DriveForward);
-    EXPECT_GT(o.Position.z, WagonZ + 15);
+    EXPECT_GE(o.Position.z, WagonZ + WagonDrive) << "the whole of its clear drive";
+    EXPECT_GT(VehicleSpeed, 0) << "nothing stopped it";
     EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
     EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
 }

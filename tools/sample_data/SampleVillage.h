@@ -28,9 +28,9 @@ constexpr float LadderFootX = 66, LadderFootZ = 24;
 constexpr float FlatRoofHeight = 4.5f;  // the roof's top over the ground
 
 // The vehicle parked at the vehicle point facing north, with a clear drive ahead of it: its
-// front (WagonFront ahead of its position) may move this far north before it meets the
-// pillar by the pond, whose foot reaches to z 46.
-constexpr float WagonX = 52, WagonZ = 28, WagonFront = 2.6f, WagonDrive = 15;
+// front (WagonFront ahead of its position) may move this far north over open ground (the
+// pillar by the pond stands west of the drive).
+constexpr float WagonX = 52, WagonZ = 28, WagonFront = 2.6f, WagonDrive = 20;
 
 // Catalogue ids of the village: object types, ambient sound rows, the pond's fish.
 constexpr int32_t VillageHouseType = 20, VillageCottageType = 21, VillageFlatHouseType = 22,
