@@ -163,7 +163,7 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
 
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
-// forward drive.
+// forward drive; getting out puts the player on the ground beside the seat, walking on.
 TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(wagon, 0);
@@ -175,7 +175,13 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.x, WagonX, 0.01f);
     EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.z, WagonZ, 0.01f);
 
-    EnterVehicle(wagon);
+    // Got into by a click on it, from beside its seat.
+    PutPlayer(WagonX - 2.5f, WagonZ + WagonSeatAhead, Vector3(1, 0, 0));
+    Frames(2);
+    ASSERT_EQ(UseTargetName, "A farm wagon");
+    KeyDownTable[KeyMouseLeft] = true;
+    MouseButton = 1;
+    Frames(1);
     ASSERT_EQ(DrivenVehicle(), wagon);
     Frames(2);
     EXPECT_GT(PlayerPosition.y, VillageGround + 0.8f) << "on the seat";
@@ -186,7 +192,28 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_GE(o.Position.z, WagonZ + WagonDrive) << "the whole of its clear drive";
     EXPECT_GT(VehicleSpeed, 0) << "nothing stopped it";
     EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
-    EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
+    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f) << "the player rides on the seat";
+
+    // Getting out with the right button: the player stands on the ground beside the seat,
+    // to the wagon's left (the unseen step it took along), and walks on from there at once,
+    // the Up arrow held throughout.
+    KeyDownTable[KeyUp] = false;
+    KeyDownTable[KeyDown] = true;  // braked to a stop
+    for (int32_t frame = 0; frame < 200 && VehicleSpeed > 0; ++frame) Frames(1);
+    KeyDownTable[KeyDown] = false;
+    KeyDownTable[KeyMouseRight] = true;
+    Frames(1);
+    ASSERT_EQ(DrivenVehicle(), -1);
+    EXPECT_NEAR(PlayerPosition.x, o.Position.x - WagonStepAside, 0.05f);
+    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f);
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f) << "on the ground, not on the seat";
+    const float from = PlayerPosition.z;
+    Camera.SetCameraDirection(0, 0, -1, 0, 1, 0);  // back south along the drive
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";
+    EXPECT_LT(PlayerPosition.z, from - 3) << "walking on beside the wagon";
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
 }
 
 // Coming near the well the first time, the village's tune starts.
