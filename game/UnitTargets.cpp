@@ -518,36 +518,40 @@ void ForWindowLadders(Visit visit) {
     });
 }
 
-}  // namespace
-
-bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
+// The ladder the probe finds: `end` picks the point measured to (its foot or its top),
+// `qualifies` the rest of the test with the probe, the heading and the ladder's foot, top
+// and direction. The horizontally nearest wins.
+template <typename End, typename Qualifies>
+bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qualifies) {
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
     const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
     NearestType best;
     ForWindowLadders([&](int32_t row, const Vector3Type& b, const Vector3Type& tp, const Vector3Type& direction) {
-        const Vector3Type aside = Flat(Difference(probe, b));
-        if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) return;
-        if (probe.y < b.y - LadderTolerance || probe.y > tp.y) return;
+        const Vector3Type aside = Flat(Difference(probe, end(b, tp)));
+        if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp)) return;
         if (best.Offer(row, aside)) bottom = b, top = tp;
     });
     return best.Row >= 0;
 }
 
+}  // namespace
+
+bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
+    return NearestLadder(
+        bottom, top, [](const Vector3Type& b, const Vector3Type&) { return b; },
+        [](const Vector3Type& probe, float facing, const Vector3Type& b, const Vector3Type& tp) {
+            return facing > LadderFacing && probe.y >= b.y - LadderTolerance && probe.y <= tp.y;
+        });
+}
+
 bool FindLadderTop(Vector3Type& bottom, Vector3Type& top) {
-    bottom = top = Vector3Type{};
-    if (!SearchesRun(/*rodCounts=*/false)) return false;
-    const Vector3Type probe = ProbePoint(LadderProbeAhead);
-    const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
-    NearestType best;
-    ForWindowLadders([&](int32_t row, const Vector3Type& b, const Vector3Type& tp, const Vector3Type& direction) {
-        const Vector3Type aside = Flat(Difference(probe, tp));
-        if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) >= -LadderFacing) return;
-        if (std::fabs(probe.y - tp.y) > LadderTolerance) return;
-        if (best.Offer(row, aside)) bottom = b, top = tp;
-    });
-    return best.Row >= 0;
+    return NearestLadder(
+        bottom, top, [](const Vector3Type&, const Vector3Type& tp) { return tp; },
+        [](const Vector3Type& probe, float facing, const Vector3Type&, const Vector3Type& tp) {
+            return facing < -LadderFacing && std::fabs(probe.y - tp.y) <= LadderTolerance;
+        });
 }
 
 void UpdatePlayerTargets() {
