@@ -16,6 +16,7 @@
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGuide.h"
@@ -98,6 +99,8 @@ int32_t PlayerRig() {
     const CharacterItemType* c = PlayerRecord();
     return c ? LegsRig(*c) : -1;
 }
+
+bool PlayerRigHas(int32_t action) { return Model.HasModelAnimation(PlayerRig(), action); }
 
 bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
 

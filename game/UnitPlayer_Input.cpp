@@ -53,7 +53,6 @@ const Vector3Type Vertical{0, 1, 0};
 Vector3Type Flat(const Vector3Type& v) { return VectorNormalize(Vector3(v.x, 0, v.z)); }
 float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
-bool RigHas(int32_t code) { return Model.HasModelAnimation(PlayerRig(), code); }
 bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), PlayerPose); }
 
 void SetAction(uint8_t code) {
@@ -329,7 +328,7 @@ namespace {
 void StartJump(CharacterItemType& c) {
     ReleaseKey(KeyMouseRight);
     const int32_t a = PlayerAction;
-    if (!RigHas(ActionJump) || c.JumpFactor[1] == 0 || c.JumpFactor[0] == 0 || a == ActionLadderUp ||
+    if (!PlayerRigHas(ActionJump) || c.JumpFactor[1] == 0 || c.JumpFactor[0] == 0 || a == ActionLadderUp ||
         a == ActionLadderDown || ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionDead)
         return;
     const Vector3Type F = PlayerPose.Forward, U = PlayerPose.Up;
@@ -395,14 +394,14 @@ void ArrowOnLand(const CharacterItemType& c, int32_t arrow) {
 void ArrowInWater(int32_t arrow) {
     const int32_t a = PlayerAction;
     if (arrow != KeyUp) {
-        if (RigHas(ActionSwim)) ChangeAction(ActionSwim);
+        if (PlayerRigHas(ActionSwim)) ChangeAction(ActionSwim);
         return;
     }
     if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwim || a == ActionSwimDown ||
         a == ActionSwimDive)
         return;
     const uint8_t code = a == ActionSwimDiveStand ? ActionSwimDive : ActionSwim;
-    if (RigHas(code)) ChangeAction(code);
+    if (PlayerRigHas(code)) ChangeAction(code);
 }
 
 void OneArrow(const CharacterItemType& c, int32_t arrow) {
@@ -456,8 +455,8 @@ void NoArrow(const CharacterItemType& c) {
         SetAction(code);
     }
     if (h <= s.SWIMHEIGHT) {
-        if (a == ActionSwim && RigHas(ActionSwimStand)) ChangeAction(ActionSwimStand);
-        if (a == ActionSwimDive && RigHas(ActionSwimDiveStand)) ChangeAction(ActionSwimDiveStand);
+        if (a == ActionSwim && PlayerRigHas(ActionSwimStand)) ChangeAction(ActionSwimStand);
+        if (a == ActionSwimDive && PlayerRigHas(ActionSwimDiveStand)) ChangeAction(ActionSwimDiveStand);
     }
     if (h > s.SWIMHEIGHT && h < s.NOSWIMHEIGHT) {
         if (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive || a == ActionSwimDiveStand)
@@ -482,7 +481,7 @@ void SelectAction(PlayerFrameType&) {
     if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
         c->Attached == 0) {
         ReleaseKey(KeyMouseRight);
-        if (RigHas(ActionSwimDown)) SetAction(ActionSwimDown);
+        if (PlayerRigHas(ActionSwimDown)) SetAction(ActionSwimDown);
     }
     const int32_t arrows = HeldArrowCount();
     const bool stepTenRuns = arrows == 0 || !controlled || c->Attached != 0;
@@ -597,7 +596,7 @@ void NextStand(uint8_t base, uint8_t first, uint8_t second, uint8_t third) {
         code = second;
     else if (r < 60)
         code = third;
-    SetAction(RigHas(code) ? code : base);
+    SetAction(PlayerRigHas(code) ? code : base);
 }
 
 void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTime, const Vector3Type& tilt) {

@@ -40,7 +40,6 @@ constexpr float NothingBelow = -999.0f;  // the height queries answer -1000 wher
 
 bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 
-bool RigHas(int32_t code) { return Model.HasModelAnimation(PlayerRig(), code); }
 
 void SetAction(uint8_t code) {
     PlayerAction = code;
@@ -177,7 +176,7 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
         }
         return;
     }
-    if (RigHas(ActionSwim)) {
+    if (PlayerRigHas(ActionSwim)) {
         k.R.y = s.SWIMHEIGHT;
         return;
     }
@@ -201,15 +200,15 @@ void EnterWater(ContactType& k, CharacterItemType& c) {
     const int32_t a = PlayerAction;
     if (k.P.y > s.SWIMHEIGHT || ActionBetween(a, ActionSwim, ActionSwimDiveStand)) return;
     const bool flying = ActionBetween(a, ActionJump, LastBlowAction);
-    if (flying && !(k.Floor < k.P.y && RigHas(ActionSwim))) return;
-    if (!RigHas(ActionSwim)) {
+    if (flying && !(k.Floor < k.P.y && PlayerRigHas(ActionSwim))) return;
+    if (!PlayerRigHas(ActionSwim)) {
         k.R = k.P = PlayerPose.PreviousPosition;
         SetAction(ClassAction(c, FamilyStand));
         c.Flying = 0;
         return;
     }
     c.Flying = 0;
-    if (c.FlightVelocity.y < DiveEntrySpeed && RigHas(ActionSwimDiveStand)) {
+    if (c.FlightVelocity.y < DiveEntrySpeed && PlayerRigHas(ActionSwimDiveStand)) {
         SetAction(ActionSwimDiveStand);
         k.R.y = s.SWIMHEIGHT - DiveDepth;
     } else {
@@ -230,8 +229,8 @@ void Land(ContactType& k, CharacterItemType& c) {
                hit = ActionBetween(a, ActionBlow, LastBlowAction);
     if (!jump && !hit) return;
     uint8_t code = ClassAction(c, FamilyStand);
-    if (jump && RigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
-    if (hit && RigHas(ActionBlowLand)) code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
+    if (jump && PlayerRigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
+    if (hit && PlayerRigHas(ActionBlowLand)) code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
     SetAction(code);
     PlayEffect(LandingSound(c), /*force=*/true);
     c.OnLadder = 0;
@@ -366,7 +365,7 @@ void RunContactAndCamera(PlayerFrameType& f) {
 
     CharacterItemType* c = PlayerRecord();
     if (c) {
-        if (!RigHas(ActionSwim) && PlayerPosition.y <= s.NOSWIMHEIGHT) RunGlobalEvent(GlobalEventDeepWater);
+        if (!PlayerRigHas(ActionSwim) && PlayerPosition.y <= s.NOSWIMHEIGHT) RunGlobalEvent(GlobalEventDeepWater);
         c = PlayerRecord();
     }
     if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT && s.HIGHLIMIT <= PlayerPosition.y &&

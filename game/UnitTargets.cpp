@@ -381,11 +381,21 @@ void RunLadders() {
     CharacterItemType* c = PlayerRecord();
     if (!c || c->Flying != 0) return;
     Vector3Type bottom, top;
+    if (c->OnLadder && PlayerAction == ActionLadderDown) {
+        // Climbing down: at the foot the player stands on the ground again and may walk on.
+        if (PlayerPosition.y > c->LadderBottom.y + LadderTolerance) return;
+        PlayerAction = ActionStand;
+        PlayerPose.AnimationTime = 0;
+        c->OnLadder = 0;
+        return;
+    }
     const bool found = FindLadder(bottom, top);
     if (c->OnLadder) {
         if (found) return;
         ClearInputState();
-        PlayerAction = ActionJumpLand;
+        // The landing pose only when the rig has it: an action without its animation never
+        // ends, and the arrows would stay dead.
+        PlayerAction = PlayerRigHas(ActionJumpLand) ? ActionJumpLand : ActionStand;
         PlayerPose.AnimationTime = 0;
         if (PlayerPosition.y >= c->LadderTop.y) {
             PlayerPosition = VectorAdd(c->LadderTop, VectorScale(PlayerPose.Forward, LadderStepOff));
@@ -394,6 +404,17 @@ void RunLadders() {
         c->OnLadder = 0;
     } else if (found && KeyHeld(KeyUp)) {
         PlayerAction = ActionLadderUp;
+        PlayerPose.AnimationTime = 0;
+        c->LadderBottom = bottom;
+        c->LadderTop = top;
+        c->OnLadder = 1;
+    } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
+        // Walking back onto the top from above: the player goes over the edge to where a
+        // climber stands, the step off at the top undone, and climbs down while Up is held.
+        const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
+        PlayerPosition = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
+        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerAction = ActionLadderDown;
         PlayerPose.AnimationTime = 0;
         c->LadderBottom = bottom;
         c->LadderTop = top;
@@ -477,12 +498,12 @@ void FindNearItem(int32_t& index, float& distance) {
     distance = best.Distance;
 }
 
-bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
-    bottom = top = Vector3Type{};
-    if (!SearchesRun(/*rodCounts=*/false)) return false;
-    const Vector3Type probe = ProbePoint(LadderProbeAhead);
-    const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
-    NearestType best;
+namespace {
+
+// Every ladder of the search window: a "LADDERBOTTOM" part (not the skeleton's last) of a
+// visible object's frame model, with its foot, its top (the next part) and its direction.
+template <typename Visit>
+void ForWindowLadders(Visit visit) {
     ForWindowObjects([&](int32_t row, const MapObjectItemType& o, const ObjectItemType& t) {
         if (!ModelValid(t.FrameModel) || !t.VisibleSwitch || !o.Visible) return;
         const int32_t model = t.FrameModel;
@@ -495,13 +516,45 @@ bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
             Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
             Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
             Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-            const Vector3Type aside = Flat(Difference(probe, b));
-            if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing) continue;
-            if (probe.y < b.y - LadderTolerance || probe.y > tp.y) continue;
-            if (best.Offer(row, aside)) bottom = b, top = tp;
+            visit(row, b, tp, direction);
         }
     });
+}
+
+// The ladder the probe finds: `end` picks the point measured to (its foot or its top),
+// `qualifies` the rest of the test with the probe, the heading and the ladder's foot, top
+// and direction. The horizontally nearest wins.
+template <typename End, typename Qualifies>
+bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qualifies) {
+    bottom = top = Vector3Type{};
+    if (!SearchesRun(/*rodCounts=*/false)) return false;
+    const Vector3Type probe = ProbePoint(LadderProbeAhead);
+    const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
+    NearestType best;
+    ForWindowLadders([&](int32_t row, const Vector3Type& b, const Vector3Type& tp, const Vector3Type& direction) {
+        const Vector3Type aside = Flat(Difference(probe, end(b, tp)));
+        if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp)) return;
+        if (best.Offer(row, aside)) bottom = b, top = tp;
+    });
     return best.Row >= 0;
+}
+
+}  // namespace
+
+bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
+    return NearestLadder(
+        bottom, top, [](const Vector3Type& b, const Vector3Type&) { return b; },
+        [](const Vector3Type& probe, float facing, const Vector3Type& b, const Vector3Type& tp) {
+            return facing > LadderFacing && probe.y >= b.y - LadderTolerance && probe.y <= tp.y;
+        });
+}
+
+bool FindLadderTop(Vector3Type& bottom, Vector3Type& top) {
+    return NearestLadder(
+        bottom, top, [](const Vector3Type&, const Vector3Type& tp) { return tp; },
+        [](const Vector3Type& probe, float facing, const Vector3Type&, const Vector3Type& tp) {
+            return facing < -LadderFacing && std::fabs(probe.y - tp.y) <= LadderTolerance;
+        });
 }
 
 void UpdatePlayerTargets() {

@@ -44,7 +44,16 @@ void FindNearItem(int32_t& index, float& distance);
 // LadderFacing) and the probe's height lies between LadderTolerance below the foot and the
 // top. The horizontally nearest foot wins.
 bool FindLadder(Vector3Type& bottom, Vector3Type& top);
+// The ladder whose top the player walks onto from above, to climb down it: a ladder as
+// FindLadder's whose top lies within LadderTolerance horizontally of the probe, with the
+// probe's height within LadderTolerance of the top, and the player facing away from the
+// wall (cosine with the ladder's direction below -LadderFacing), as someone does who came up
+// it and walks back to it. The horizontally nearest top wins.
+bool FindLadderTop(Vector3Type& bottom, Vector3Type& top);
 
 // The last step of an on-foot or vehicle frame: the use target for this frame, the mouse
-// buttons' uses and the ladders.
+// buttons' uses and the ladders. Up at a ladder's foot climbs it and walking on at its top
+// steps off ahead of it; Up walking onto a ladder's top from above climbs down it (the player
+// put where a climber stands, below the top), and at its foot the player stands on the
+// ground again and walks on.
 void UpdatePlayerTargets();

@@ -1,18 +1,22 @@
 // A whole session of the sample village: the autopilot plays the route in-process (the guide's
 // talk, the walk to the trader, his news, two cartridges and the rifle from his wares, the
-// fight until the rifleman's death, the amulet picked up, a cast at the pond reeled in, the
-// ladder onto the flat roof, the quest log, a save through the built-in menu and the way out
-// through its Exit page) and writes what it did as an input script; the built program replays the script; a second start loads the slot. The world
-// dump after the load equals the one after the save, less what a load leaves out by design;
-// two replays give the same dumps, and so does the in-process run.
+// fight until the rifleman's death, the amulet picked up, the wagon driven north and got out
+// of, the ladder onto the flat roof and down again, a cast at the pond reeled in, the quest
+// log, a save through the built-in menu and the way out through its Exit page) and writes
+// what it did as an input script; the built program replays the script; a second start
+// loads the slot. The world dump after the load equals the one after the save, less what a
+// load leaves out by design; two replays give the same dumps, and so does the in-process run.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
+#include "game/UnitVehicle.h"
 #include "script/UnitTalk.h"
+#include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t Width = 800, Height = 600;
-constexpr int32_t KeyUpArrow = 38, KeySpaceBar = 32, KeyEnter = 13, KeyFunction2 = 113, KeyFunction5 = 116;
+constexpr int32_t KeyUpArrow = 38, KeyDownArrow = 40, KeySpaceBar = 32, KeyEnter = 13, KeyFunction2 = 113, KeyFunction5 = 116;
 const char* const SlotName = "SESSION";
 constexpr int32_t Slot = 0;
 
@@ -135,7 +139,8 @@ struct ShotType {
     int32_t Frame = 0;
 };
 
-const Vector3Type LadderAt = Vector3(66, 0, 24);
+const Vector3Type LadderAt = Vector3(66, 0, 24), WagonAt = Vector3(52, 0, 28);
+constexpr float WagonSeatAhead = 0.55f;  // the seat, ahead of the wagon's middle
 const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
                   RodAt = Vector3(72, 0, 40);
 constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114;
@@ -257,6 +262,59 @@ const std::vector<RouteStep>& Route() {
              p.Click(CursorHomeX, CursorHomeY);
              return p.WaitUntil([&] { return CountOf(Player(), amulet) == 1; }, 30);
          }},
+        {"the wagon driven north, got out of and walked on from",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             // Up to the seat from the west, past the wagon's tail.
+             if (!p.WalkTo(Vector3(WagonAt.x - 3, 0, WagonAt.z + WagonSeatAhead), 1.0f, 900)) return false;
+             if (!p.WalkUntilLabel(Vector3(WagonAt.x, 0, WagonAt.z + WagonSeatAhead), "A farm wagon", 120))
+                 return false;
+             p.Click(CursorHomeX, CursorHomeY);
+             if (!p.WaitUntil([] { return DrivenVehicle() >= 0; }, 10)) return false;
+             const int32_t wagon = DrivenVehicle();
+             const auto wagonZ = [wagon] { return MapObjectList[size_t(wagon)].Position.z; };
+             // Up drives it north some way, Down brakes it to a stop.
+             p.Press(KeyUpArrow);
+             const bool driven = p.WaitUntil([&] { return wagonZ() > WagonAt.z + 12; }, 600);
+             p.Release(KeyUpArrow);
+             p.Press(KeyDownArrow);
+             const bool stopped = p.WaitUntil([] { return VehicleSpeed <= 0; }, 200);
+             p.Release(KeyDownArrow);
+             if (!driven || !stopped) return false;
+             p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // out
+             if (!p.WaitUntil([] { return DrivenVehicle() < 0; }, 10)) return false;
+             // On the ground beside it, and on foot again: back south past its tail.
+             if (std::fabs(PlayerPosition.y - GetGroundHeight(PlayerPosition.x, PlayerPosition.z)) > 0.1f)
+                 return false;
+             return p.WalkTo(Vector3(PlayerPosition.x, 0, WagonAt.z + 4), 1.0f, 300);
+         }},
+        {"the ladder climbed onto the flat roof",
+         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
+             // From a few steps west, straight at the ladder's foot: Up there climbs it, and
+             // walking on at its top steps onto the roof.
+             if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
+             const float ground = PlayerPosition.y;
+             const bool up = p.WalkToward(LadderAt, [&] {
+                 return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
+             }, 400);
+             shots.push_back({"SessionRoof", p.Frame() + 5});
+             p.Wait(10);
+             return up;
+         }},
+        {"the ladder climbed down from the roof",
+         [](TGameAutopilot& p, std::vector<ShotType>&) {
+             // Turned round on the roof and walking back west onto the ladder's top climbs
+             // down it; at its foot the walk goes on over the ground.
+             const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
+             const float roof = PlayerPosition.y;
+             if (!p.TurnToward(west, 2, 90)) return false;
+             bool climbed = false;
+             const bool down = p.WalkToward(west, [&] {
+                 climbed = climbed || PlayerAction == ActionLadderDown;
+                 return PlayerPosition.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
+                        PlayerPosition.x < LadderAt.x - 2;
+             }, 400);
+             return down && climbed;
+         }},
         {"a cast at the pond, reeled in",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
              const int32_t rod = ItemRow("FishingRod");
@@ -279,19 +337,6 @@ const std::vector<RouteStep>& Route() {
              if (FishingActive && !(DistanceToBait() < far - 0.5f)) return false;
              if (FishingActive) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
              return p.WaitUntil([] { return !FishingActive; }, 10);
-         }},
-        {"the ladder climbed onto the flat roof",
-         [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             // From a few steps west, straight at the ladder's foot: Up there climbs it, and
-             // walking on at its top steps onto the roof.
-             if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
-             const float ground = PlayerPosition.y;
-             const bool up = p.WalkToward(LadderAt, [&] {
-                 return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
-             }, 400);
-             shots.push_back({"SessionRoof", p.Frame() + 5});
-             p.Wait(10);
-             return up;
          }},
         {"the quest log opened and closed",
          [](TGameAutopilot& p, std::vector<ShotType>&) {

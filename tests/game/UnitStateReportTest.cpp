@@ -14,6 +14,7 @@ class StateReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetGlobals();
+        ResetWorldTables();  // the placed characters of tests run before in the same program
         ResetCatalogues();
         ResetScriptTables();
         ResetPlayerControllerState();

@@ -685,6 +685,7 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
 }
 
 TEST_F(LadderTest, UpAtTheFootStartsTheClimbAndWalkingOffTheTopPutsThePlayerAheadOfIt) {
+    UseRig({Still("Stand"), Still("JumpLand")});
     PlayerPosition = Vector3(4, 0, 4.1f);
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0) << "not without the Up arrow";
@@ -709,18 +710,106 @@ TEST_F(LadderTest, UpAtTheFootStartsTheClimbAndWalkingOffTheTopPutsThePlayerAhea
     EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPosition.z);
 }
 
-TEST_F(LadderTest, LosingTheLadderBelowTheTopLandsWhereThePlayerIs) {
-    PlayerPosition = Vector3(4, 0, 4.1f);
+// Leaving the ladder lands in the landing pose only when the rig has one: an action without
+// its animation never ends, and the arrows would stay dead (a player frozen on a roof).
+TEST_F(LadderTest, LeavingTheLadderLandsOrStandsByTheRigsAnimations) {
+    const struct {
+        const char* What;
+        bool RigLands;
+        float LeftAt;  // the height the ladder is lost at
+        uint8_t Action;
+        float Y, Z;  // where the player is put: ahead of the top, or left where it was
+    } cases[] = {
+        {"off the top, a rig with the landing", true, 3.2f, ActionJumpLand, 3, 5.1f},
+        {"off the top, a rig without it", false, 3.2f, ActionStand, 3, 5.1f},
+        {"half way, a rig with the landing", true, 1, ActionJumpLand, 1, 4.1f},
+        {"half way, a rig without it", false, 1, ActionStand, 1, 4.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.RigLands)
+            UseRig({Still("Stand"), Still("JumpLand")});
+        else
+            UseRig({Still("Stand")});
+        Hero().OnLadder = 0;
+        Hero().WeaponDrawn = false;
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        PlayerPosition = Vector3(4, 0, 4.1f);
+        KeyDownTable[KeyUp] = true;
+        UpdatePlayerTargets();
+        ASSERT_EQ(Hero().OnLadder, 1);
+        if (c.LeftAt < 3) Hero().WeaponDrawn = true;  // no ladder is found with a weapon in hand
+        PlayerPosition.y = c.LeftAt;
+        UpdatePlayerTargets();
+        EXPECT_EQ(Hero().OnLadder, 0);
+        EXPECT_EQ(PlayerAction, c.Action);
+        EXPECT_NEAR(PlayerPosition.y, c.Y, 1e-5f);
+        EXPECT_NEAR(PlayerPosition.z, c.Z, 1e-5f);
+    }
+}
+
+// From above: the player who walks back to the ladder's top, facing away from the wall, finds
+// it by its top; one who faces the wall, stands aside or at another height does not.
+TEST_F(LadderTest, TheLadderIsFoundFromAboveWhenThePlayerWalksBackToItsTop) {
+    const Vector3Type top = Vector3(4, 3, 4.6f);
+    const struct {
+        const char* What;
+        Vector3Type ProbeFromTop, Forward;
+        bool Found;
+    } cases[] = {
+        {"the top at the probe, facing away", Vector3(0, 0, 0), Vector3(0, 0, -1), true},
+        {"the top 0.19 aside", Vector3(0.19f, 0, 0), Vector3(0, 0, -1), true},
+        {"the top 0.21 aside", Vector3(0.21f, 0, 0), Vector3(0, 0, -1), false},
+        {"facing the wall", Vector3(0, 0, 0), Vector3(0, 0, 1), false},
+        {"facing along the wall", Vector3(0, 0, 0), Vector3(1, 0, 0), false},
+        {"0.19 above the top", Vector3(0, 0.19f, 0), Vector3(0, 0, -1), true},
+        {"0.21 above the top", Vector3(0, 0.21f, 0), Vector3(0, 0, -1), false},
+        {"0.21 below the top", Vector3(0, -0.21f, 0), Vector3(0, 0, -1), false},
+        {"at the foot", Vector3(0, -3, 0), Vector3(0, 0, -1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PlayerPose.Forward = c.Forward;
+        PlayerPosition = VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
+        Vector3Type bottom, found;
+        EXPECT_EQ(FindLadderTop(bottom, found), c.Found);
+        if (c.Found) {
+            EXPECT_NEAR(bottom.y, 0, 1e-5f);
+            EXPECT_NEAR(found.y, 3, 1e-5f);
+        }
+    }
+}
+
+// Up walking onto the top from above puts the player over the edge where a climber stands and
+// climbs down; at the foot the player stands on the ground and may walk on.
+TEST_F(LadderTest, UpAtTheTopFromAboveClimbsDownAndTheFootLetsThePlayerWalkOn) {
+    PlayerPose.Forward = Vector3(0, 0, -1);
+    PlayerPosition = Vector3(4, 3, 4.6f + LadderStepOff);  // where walking off the top put the player
+    UpdatePlayerTargets();
+    EXPECT_EQ(Hero().OnLadder, 0) << "not without the Up arrow";
     KeyDownTable[KeyUp] = true;
     UpdatePlayerTargets();
     ASSERT_EQ(Hero().OnLadder, 1);
-    CharacterList[0].WeaponDrawn = true;  // no ladder is found with a weapon in hand
-    PlayerPosition.y = 1;
+    EXPECT_EQ(PlayerAction, ActionLadderDown);
+    EXPECT_NEAR(PlayerPosition.x, 4, 1e-5f);
+    EXPECT_NEAR(PlayerPosition.y, 3, 1e-5f);
+    EXPECT_NEAR(PlayerPosition.z, 4.6f - LadderStepOff, 1e-5f) << "where a climber stands";
+    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPosition.z);
+    EXPECT_NEAR(Hero().LadderBottom.y, 0, 1e-5f);
+
+    PlayerPosition.y = 1;  // on the way down the ladder holds, though the player faces away
+    UpdatePlayerTargets();
+    EXPECT_EQ(Hero().OnLadder, 1);
+    EXPECT_EQ(PlayerAction, ActionLadderDown);
+
+    PlayerPosition.y = 0.1f;  // at the foot
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0);
-    EXPECT_EQ(PlayerAction, ActionJumpLand);
-    EXPECT_EQ(PlayerPosition.y, 1);
-    EXPECT_EQ(PlayerPosition.z, 4.1f);
+    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_TRUE(KeyDownTable[KeyUp]) << "the walk goes on";
+    EXPECT_NEAR(PlayerPosition.z, 4.6f - LadderStepOff, 1e-5f);
+    UpdatePlayerTargets();
+    EXPECT_EQ(Hero().OnLadder, 0) << "walking away from the foot does not climb again";
 }
 
 TEST_F(LadderTest, ALadderFootThatIsTheLastPartHasNoTopAndIsNoLadder) {

@@ -122,7 +122,7 @@ TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
 }
 
 // Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
-// stands there, on the house.
+// stands there, on the house; walking back west onto the ladder's top climbs down it.
 TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     ASSERT_GE(house, 0);
@@ -143,11 +143,27 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     EXPECT_GT(PlayerPosition.x, LadderFootX + 0.3f) << "over the roof, past the wall";
     EXPECT_EQ(PlayerRecord()->StandObject, house);
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
+
+    // Back the way the player came: turned west on the roof, Up walks onto the ladder's top,
+    // climbs down it and walks on over the ground west of its foot.
+    PlayerPose.Forward = Vector3(-1, 0, 0);
+    Camera.SetCameraDirection(-1, 0, 0, 0, 1, 0);
+    bool down = false;
+    for (int32_t frame = 0; frame < 400 && PlayerPosition.x > LadderFootX - 3; ++frame) {
+        KeyDownTable[KeyUp] = true;  // held, pressed again after a landing as a player does
+        Frames(1);
+        down = down || PlayerAction == ActionLadderDown;
+    }
+    KeyDownTable[KeyUp] = false;
+    EXPECT_TRUE(down) << "by the ladder, not over the roof's edge";
+    EXPECT_LT(PlayerPosition.x, LadderFootX - 3);
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
+    EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 }
 
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
-// forward drive.
+// forward drive; getting out puts the player on the ground beside the seat, walking on.
 TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
     ASSERT_GE(wagon, 0);
@@ -159,17 +175,45 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.x, WagonX, 0.01f);
     EXPECT_NEAR(MapObjectList[size_t(wagon)].Position.z, WagonZ, 0.01f);
 
-    EnterVehicle(wagon);
+    // Got into by a click on it, from beside its seat.
+    PutPlayer(WagonX - 2.5f, WagonZ + WagonSeatAhead, Vector3(1, 0, 0));
+    Frames(2);
+    ASSERT_EQ(UseTargetName, "A farm wagon");
+    KeyDownTable[KeyMouseLeft] = true;
+    MouseButton = 1;
+    Frames(1);
     ASSERT_EQ(DrivenVehicle(), wagon);
     Frames(2);
     EXPECT_GT(PlayerPosition.y, VillageGround + 0.8f) << "on the seat";
     KeyDownTable[KeyUp] = true;
-    Frames(240);
     const MapObjectItemType& o = MapObjectList[size_t(wagon)];
+    for (int32_t frame = 0; frame < 400 && o.Position.z < WagonZ + WagonDrive; ++frame) Frames(1);
     EXPECT_EQ(o.Animation, DriveForward);
-    EXPECT_GT(o.Position.z, WagonZ + 15);
+    EXPECT_GE(o.Position.z, WagonZ + WagonDrive) << "the whole of its clear drive";
+    EXPECT_GT(VehicleSpeed, 0) << "nothing stopped it";
     EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
-    EXPECT_NEAR(PlayerPosition.z, o.Position.z + 0.55f, 0.05f) << "the player rides on the seat";
+    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f) << "the player rides on the seat";
+
+    // Getting out with the right button: the player stands on the ground beside the seat,
+    // to the wagon's left (the unseen step it took along), and walks on from there at once,
+    // the Up arrow held throughout.
+    KeyDownTable[KeyUp] = false;
+    KeyDownTable[KeyDown] = true;  // braked to a stop
+    for (int32_t frame = 0; frame < 200 && VehicleSpeed > 0; ++frame) Frames(1);
+    KeyDownTable[KeyDown] = false;
+    KeyDownTable[KeyMouseRight] = true;
+    Frames(1);
+    ASSERT_EQ(DrivenVehicle(), -1);
+    EXPECT_NEAR(PlayerPosition.x, o.Position.x - WagonStepAside, 0.05f);
+    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f);
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f) << "on the ground, not on the seat";
+    const float from = PlayerPosition.z;
+    Camera.SetCameraDirection(0, 0, -1, 0, 1, 0);  // back south along the drive
+    KeyDownTable[KeyUp] = true;
+    Frames(60);
+    EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";
+    EXPECT_LT(PlayerPosition.z, from - 3) << "walking on beside the wagon";
+    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
 }
 
 // Coming near the well the first time, the village's tune starts.

@@ -83,7 +83,8 @@ void AddMirrorAndPillar(SampleWorldType& world) {
                    ",A stone pillar,1,0,1,4,0,0,3,1,1,0,1,Pillar01,250,0,255,255,255");
     PlaceSampleObject(world, MirrorType, -9, 14);
     PlaceSampleObject(world, PillarType, 12, -9);
-    PlaceSampleObject(world, PillarType, PondX - 20, PondZ - 24);
+    // By the pond's south-west rim, west of the wagon's drive north.
+    PlaceSampleObject(world, PillarType, PondX - 24, PondZ - 24);
 }
 
 }  // namespace

@@ -28,12 +28,15 @@ constexpr float LadderFootX = 66, LadderFootZ = 24;
 constexpr float FlatRoofHeight = 4.5f;  // the roof's top over the ground
 
 // The vehicle parked at the vehicle point facing north, with a clear drive ahead of it: its
-// front (WagonFront ahead of its position) may move this far north before it meets the
-// pillar by the pond, whose foot reaches to z 46.
-constexpr float WagonX = 52, WagonZ = 28, WagonFront = 2.6f, WagonDrive = 15;
+// front (WagonFront ahead of its position) may move this far north over open ground (the
+// pillar by the pond stands west of the drive).
+constexpr float WagonX = 52, WagonZ = 28, WagonFront = 2.6f, WagonDrive = 20;
+// The ground beside the wagon's seat where its driver gets down (an unseen mark the wagon
+// carries): this far to its left (west when parked), level with the seat.
+constexpr float WagonStepAside = 1.6f, WagonSeatAhead = 0.55f;
 
 // Catalogue ids of the village: object types, ambient sound rows, the pond's fish.
 constexpr int32_t VillageHouseType = 20, VillageCottageType = 21, VillageFlatHouseType = 22,
-                  VillageWagonType = 23, VillageWellType = 24;
+                  VillageWagonType = 23, VillageWellType = 24, VillageWagonStepType = 29;
 constexpr int32_t VillageWellSound = 20, VillageHensSound = 21, VillageForgeSound = 22;
 constexpr int32_t VillageFishId = 10;

@@ -2,7 +2,8 @@
 // square facing north with its drive clear ahead. Its seat is part 1 of its model, where the
 // player rides (part 1 of the frame its skeleton gives); the nine drive animations turn its wheels the way it
 // goes and lean its bed into a turn. Its row is in tools/sample/Data/GroundObjectList.txt (type 23); its
-// script "VillageWagon.scr" lets it run on the village's ground.
+// script "VillageWagon.scr" lets it run on the village's ground and puts the driver who gets
+// out on the ground beside the seat (the unseen step, type 29), from where the walk goes on.
 #include "tools/sample_data/SampleVillage.h"
 #include "tools/sample_data/SampleVillageShapes.h"
 #include "tools/sample_data/SampleWorld.h"
@@ -17,7 +18,7 @@ constexpr float WheelRadius = 0.42f, WheelX = 0.88f, WheelZ = 0.85f;
 constexpr float Lean = 0.07f;               // radians the bed leans into a turn
 constexpr float TurnLength = 40;            // frames of one turn of the wheels
 constexpr int32_t KeysPerTurn = 8;          // keys of a wheel's turn, so it turns evenly
-const Vector3Type SeatAt{0, 1.02f, 0.55f};  // the seat's top, where the driver's feet go
+const Vector3Type SeatAt{0, 1.02f, WagonSeatAhead};  // the seat's top, where the driver's feet go
 
 struct WheelType {
     const char* Name;
@@ -124,6 +125,9 @@ void AddWagonModel(SampleWorldType& world) {
 
 void PlaceWagon(SampleWorldType& world) {
     PlaceSampleObject(world, VillageWagonType, WagonX, WagonZ).Direction = {0, 0, 1};
+    // The driver's step, on the ground beside the seat; the wagon's script takes it along
+    // once the wagon is first driven, and puts the driver there on getting out.
+    PlaceSampleObject(world, VillageWagonStepType, WagonX - WagonStepAside, WagonZ + WagonSeatAhead).Direction = {0, 0, 1};
 }
 
 }  // namespace
