@@ -64,7 +64,8 @@ int32_t AppendTemplate(std::vector<Vertex>& vertices, int32_t& triangleCount, in
                        const OverrideFieldsType& set, bool lastAtOverrideEnd) {
     if (triangleCount >= capacity || tpl.size() < 3) return 0;
     if (!overrides || overrideCount < 0) overrideCount = 0;
-    if (vertices.size() < size_t(capacity) * 3) vertices.resize(size_t(capacity) * 3);
+    const size_t most = std::min(size_t(capacity), size_t(triangleCount) + tpl.size() / 3) * 3;
+    if (vertices.size() < most) vertices.resize(most);
     int32_t used = 0, added = 0;
     for (size_t t = 0; t + 3 <= tpl.size() && triangleCount < capacity; t += 3) {
         Vertex* out = &vertices[size_t(triangleCount) * 3];
@@ -84,15 +85,27 @@ int32_t AppendTemplate(std::vector<Vertex>& vertices, int32_t& triangleCount, in
     return added;
 }
 
+// The device buffer holds what the batch holds, in steps of BufferStep triangles (most
+// batches, a region's ground layer among them, hold a small part of their capacity and
+// never change); a batch that outgrows its buffer gets a larger one.
+constexpr int32_t BufferStep = 64;
+
 template <typename Batch, typename Vertex> void Upload(Batch& b, int32_t capacity, uint32_t format) {
-    if (b.TriangleCount <= 0) return;
+    if (b.TriangleCount <= 0 || !D3DDevice) return;
+    const int32_t bytes = int32_t(size_t(b.TriangleCount) * 3 * sizeof(Vertex));
     try {
-        if (!b.VertexBuffer)
+        if (b.VertexBuffer && D3DDevice->VertexBufferSize(VertexBufferId(b.VertexBuffer)) < bytes) {
+            ReleaseMeshVertexBuffer(b.VertexBuffer);
+            b.VertexBuffer = 0;
+        }
+        if (!b.VertexBuffer) {
+            const int32_t triangles = std::min(capacity, (b.TriangleCount + BufferStep - 1) / BufferStep * BufferStep);
+            if (b.Vertices.size() < size_t(triangles) * 3) b.Vertices.resize(size_t(triangles) * 3);
             b.VertexBuffer =
-                CreateMeshVertexBuffer(b.Vertices.data(), int32_t(capacity * 3 * sizeof(Vertex)), format);
-        else
-            FillMeshVertexBuffer(b.VertexBuffer, b.Vertices.data(),
-                                 int32_t(size_t(b.TriangleCount) * 3 * sizeof(Vertex)));
+                CreateMeshVertexBuffer(b.Vertices.data(), int32_t(size_t(triangles) * 3 * sizeof(Vertex)), format);
+        } else {
+            FillMeshVertexBuffer(b.VertexBuffer, b.Vertices.data(), bytes);
+        }
     } catch (...) {
         // an upload that fails leaves the buffer as it was; the frame goes on
     }
@@ -166,7 +179,7 @@ int32_t TMesh::AddBatchTriangles(int32_t batch, const MeshVertex* corners, int32
     MeshParticleItemType& b = BatchList[size_t(batch)];
     const int32_t added = std::min(triangleCount, BatchTriangles - b.TriangleCount);
     if (added <= 0) return 0;
-    if (b.Vertices.size() < size_t(BatchTriangles) * 3) b.Vertices.resize(size_t(BatchTriangles) * 3);
+    if (b.Vertices.size() < size_t(b.TriangleCount + added) * 3) b.Vertices.resize(size_t(b.TriangleCount + added) * 3);
     std::copy(corners, corners + size_t(added) * 3, b.Vertices.begin() + ptrdiff_t(b.TriangleCount) * 3);
     b.TriangleCount += added;
     return added;

@@ -567,9 +567,12 @@ VertexBufferId TDrawDevice::GetStreamSource(int32_t* stride) const {
     return d_->state.stream;
 }
 
-// Widens the drawn bounds by the vertices of a draw: pre-transformed ones are pixels
+// Widens the drawn bounds by the triangles of a draw: pre-transformed vertices are pixels
 // already, the others go through the world, view and projection transforms and the
-// viewport. A vertex at or behind the eye leaves the bounds open.
+// viewport. A triangle wholly beyond one side of the view adds nothing, and the rest add
+// only what of them lies on the target: casters round the edge of a shadow map, clipped
+// away, would otherwise widen the bounds to the whole map. A vertex at or behind the eye
+// of a triangle not so cast out leaves the bounds open.
 static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t count) {
     auto& b = d.drawnBounds;
     if (b.unbounded) return;
@@ -595,26 +598,45 @@ static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t c
             }
     }
     const ViewportType& vp = s.viewport;
-    for (int32_t v = 0; v < count; ++v) {
-        float p[3];
-        std::memcpy(p, vertices + size_t(v) * size_t(s.streamStride), sizeof p);
-        float x = p[0], y = p[1];
-        if (!pre) {
-            float c[4];
-            for (int j = 0; j < 4; ++j)
-                c[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
-            if (!(c[3] > 1e-6f)) {
-                b.unbounded = true;
-                return;
-            }
-            x = float(vp.x) + (c[0] / c[3] + 1) * 0.5f * float(vp.width);
-            y = float(vp.y) + (1 - c[1] / c[3]) * 0.5f * float(vp.height);
+    const auto& target = d.textures[s.target];
+    const float targetWidth = float(target.width), targetHeight = float(target.height);
+    for (int32_t first = 0; first + 2 < count; first += 3) {
+        float x[3], y[3], c[3][4];
+        for (int32_t k = 0; k < 3; ++k) {
+            float p[3];
+            std::memcpy(p, vertices + size_t(first + k) * size_t(s.streamStride), sizeof p);
+            x[k] = p[0], y[k] = p[1];
+            if (!pre)
+                for (int j = 0; j < 4; ++j)
+                    c[k][j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
         }
+        if (!pre) {
+            // Outside one clip plane (|x| <= w, |y| <= w) with all three corners: clipped away.
+            auto allOutside = [&](int axis, float sign) {
+                for (int32_t k = 0; k < 3; ++k)
+                    if (!(sign * c[k][axis] > c[k][3])) return false;
+                return true;
+            };
+            if (allOutside(0, 1) || allOutside(0, -1) || allOutside(1, 1) || allOutside(1, -1)) continue;
+            for (int32_t k = 0; k < 3; ++k) {
+                if (!(c[k][3] > 1e-6f)) {
+                    b.unbounded = true;
+                    return;
+                }
+                x[k] = float(vp.x) + (c[k][0] / c[k][3] + 1) * 0.5f * float(vp.width);
+                y[k] = float(vp.y) + (1 - c[k][1] / c[k][3]) * 0.5f * float(vp.height);
+            }
+        }
+        const float left = std::max(std::min({x[0], x[1], x[2]}), 0.0f);
+        const float right = std::min(std::max({x[0], x[1], x[2]}), targetWidth);
+        const float top = std::max(std::min({y[0], y[1], y[2]}), 0.0f);
+        const float bottom = std::min(std::max({y[0], y[1], y[2]}), targetHeight);
+        if (!(left <= right && top <= bottom)) continue;  // off the target
         if (b.right < b.left) {
-            b.left = b.right = x, b.top = b.bottom = y;
+            b.left = left, b.right = right, b.top = top, b.bottom = bottom;
         } else {
-            b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-            b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+            b.left = std::min(b.left, left), b.right = std::max(b.right, right);
+            b.top = std::min(b.top, top), b.bottom = std::max(b.bottom, bottom);
         }
     }
 }

@@ -115,7 +115,12 @@ class LayerWriter {
         ++batch_->TriangleCount;
     }
     void Finish() {
-        if (slot_ >= 0) Mesh.CommitBatch(slot_);
+        if (slot_ >= 0) {
+            Mesh.CommitBatch(slot_);
+            // A layer's batch seldom fills: what it does not hold is given back.
+            batch_->Vertices.resize(size_t(batch_->TriangleCount) * 3);
+            batch_->Vertices.shrink_to_fit();
+        }
         slot_ = -1;
         batch_ = nullptr;
     }

@@ -164,23 +164,19 @@ void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]) {
     for (int32_t j = 0; j < 4; ++j) clip[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
 }
 
-// The part of the target in which the projected map can reach ground lying between two
-// heights: the part of the light's frame where the map holds anything, cut by those
-// heights, a solid of eight corners, cut again where it passes behind the eye and seen from the eye,
-// with a pixel more on each side. False when that cannot be bounded: the light not above
-// the ground, or an edge of the frame that does not go down to it. (Above the ground,
-// nothing behind the light reaches it.)
-bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip, const FramePartType& part,
-                         float low, float high, int32_t width, int32_t height, SpriteRectType& rect) {
-    constexpr float Nearest = 1e-3f;
+// The solid in which the projected map can reach ground lying between two heights: the part
+// of the light's frame where the map holds anything, cut by those heights, eight world
+// points, round the frame at the lower height (0 to 3), then at the upper (4 to 7). False
+// when that cannot be bounded: the light not above the ground, or an edge of the frame that
+// does not go down to it. (Above the ground, nothing behind the light reaches it.)
+bool ShadowSolid(const MatrixType& lightClip, const FramePartType& part, float low, float high,
+                 Vector3Type corner[8]) {
     const Vector3Type light = LightCamera.Position;
     if (!(light.y > high) || low > high) return false;
     auto column = [&](int32_t j) { return Vector3(lightClip.m[0][j], lightClip.m[1][j], lightClip.m[2][j]); };
     const Vector3Type cx = column(0), cy = column(1), cw = column(3);
-    // The corners, round the frame at the lower height (0 to 3), then at the upper (4 to 7).
     const float frame[4][2] = {
         {part.Left, part.Bottom}, {part.Right, part.Bottom}, {part.Right, part.Top}, {part.Left, part.Top}};
-    float corner[8][4];
     for (int32_t k = 0; k < 4; ++k) {
         // The edge is where the planes x = sx w and y = sy w meet, on the side where w grows.
         Vector3Type edge = VectorCross(VectorSubtract(cx, VectorScale(cw, frame[k][0])),
@@ -189,10 +185,30 @@ bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip,
         if (!(edge.y < -1e-4f * VectorLength(edge))) return false;
         for (int32_t level = 0; level < 2; ++level) {
             const float y = level == 0 ? low : high;
-            ClipOf(eyeClip, VectorAdd(light, VectorScale(edge, (y - light.y) / edge.y)),
-                   corner[k + 4 * level]);
+            corner[k + 4 * level] = VectorAdd(light, VectorScale(edge, (y - light.y) / edge.y));
         }
     }
+    return true;
+}
+
+// Whether a solid's corners can share a point with a region's box across the ground
+// (their spans in x and z overlap).
+bool SolidOverRegion(const Vector3Type corner[8], const MapRegionItemType& r) {
+    float left = corner[0].x, right = left, near = corner[0].z, far = near;
+    for (int32_t k = 1; k < 8; ++k) {
+        left = std::min(left, corner[k].x), right = std::max(right, corner[k].x);
+        near = std::min(near, corner[k].z), far = std::max(far, corner[k].z);
+    }
+    return left <= r.BoxHigh[0] && right >= r.BoxLow[0] && near <= r.BoxHigh[2] && far >= r.BoxLow[2];
+}
+
+// The part of the target a solid of eight corners (as ShadowSolid gives them) covers seen
+// from the eye, cut where it passes behind the eye, with a pixel more on each side.
+SpriteRectType SolidOnScreen(const Vector3Type solid[8], const MatrixType& eyeClip, int32_t width,
+                             int32_t height) {
+    constexpr float Nearest = 1e-3f;
+    float corner[8][4];
+    for (int32_t k = 0; k < 8; ++k) ClipOf(eyeClip, solid[k], corner[k]);
     float left = float(width), top = float(height), right = 0, bottom = 0;
     auto take = [&](const float c[4]) {
         const float px = (c[0] / c[3] + 1) * 0.5f * float(width),
@@ -216,11 +232,12 @@ bool ShadowReachOnScreen(const MatrixType& lightClip, const MatrixType& eyeClip,
     }
     left = std::clamp(left, -1.0f, float(width)), right = std::clamp(right, -1.0f, float(width));
     top = std::clamp(top, -1.0f, float(height)), bottom = std::clamp(bottom, -1.0f, float(height));
+    SpriteRectType rect;
     rect.left = std::clamp(int32_t(std::floor(left)) - 1, 0, width);
     rect.top = std::clamp(int32_t(std::floor(top)) - 1, 0, height);
     rect.right = std::clamp(int32_t(std::ceil(right)) + 1, rect.left, width);
     rect.bottom = std::clamp(int32_t(std::ceil(bottom)) + 1, rect.top, height);
-    return true;
+    return rect;
 }
 
 // The caster tests of the map: a visible object whose display type casts into the map and
@@ -325,26 +342,36 @@ uint32_t ShadowForceOp(int32_t force) {
 
 // The ground of the regions the map can reach, the map laid over it from the light, drawn
 // only inside the part of the target where the part of the map that holds anything can
-// reach that ground.
+// reach that ground. Each region is weighed between its own lowest and highest ground: a
+// region beside the solid that the light's frame cuts between those heights gets nothing
+// from the map and is left out, and the rest are drawn inside the part of the target their
+// solids cover.
 void DrawProjectedGround(TDrawDevice& d, const FramePartType& part) {
     const MatrixType lightClip = Then(EyeMatrices[LightView], EyeMatrices[LightProjection]);
+    const MatrixType eyeClip = Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]);
+    const ViewportType viewport = d.GetViewport();
     std::vector<std::pair<int32_t, int32_t>> reached;
-    float low = 0, high = 0;
+    SpriteRectType reach;
+    bool bounded = true;
     ForEachRegionInView([&](int32_t column, int32_t row) {
         const MapRegionItemType& r = MapRegionCache[row * RegionCountX + column];
         if (!RegionUnderLight(r, lightClip, part)) return;
-        low = reached.empty() ? r.BoxLow[1] : std::min(low, r.BoxLow[1]);
-        high = reached.empty() ? r.BoxHigh[1] : std::max(high, r.BoxHigh[1]);
+        Vector3Type solid[8];
+        if (!ShadowSolid(lightClip, part, r.BoxLow[1], r.BoxHigh[1], solid)) {
+            bounded = false;
+        } else {
+            if (!SolidOverRegion(solid, r)) return;
+            const SpriteRectType rect = SolidOnScreen(solid, eyeClip, viewport.width, viewport.height);
+            if (RectEmpty(rect)) return;
+            reach = RectEmpty(reach) ? rect
+                                     : SpriteRectType{std::min(reach.left, rect.left), std::min(reach.top, rect.top),
+                                                      std::max(reach.right, rect.right),
+                                                      std::max(reach.bottom, rect.bottom)};
+        }
         reached.emplace_back(column, row);
     });
     if (reached.empty()) return;
-    const ViewportType viewport = d.GetViewport();
-    SpriteRectType reach;
-    const bool bounded =
-        ShadowReachOnScreen(lightClip, Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]), part, low,
-                            high, viewport.width, viewport.height, reach);
     if (bounded) {
-        if (reach.right <= reach.left || reach.bottom <= reach.top) return;
         d.SetScissorRect(reach);
         d.SetRenderState(RS::ScissorTestEnable, 1);
     }

@@ -194,4 +194,37 @@ TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
     EXPECT_EQ(Device->GetTexture(1), 0);
 }
 
+// A batch's device buffer holds what the batch holds (a region's ground layer fills a small
+// part of its capacity), and a batch that outgrows it gets a larger one: every triangle
+// is drawn, uploaded as it was appended, up to a full batch.
+TEST_F(BatchTest, TheDeviceBufferHoldsWhatTheBatchHoldsAndGrowsWithIt) {
+    Mesh.ResetBatch(5);
+    const struct {
+        int32_t Triangles;     // held after the appends of the step
+        int32_t LeastBuffer;   // triangles the buffer holds at least ...
+        int32_t MostBuffer;    // ... and at most
+    } steps[] = {{2, 2, 64}, {60, 60, 64}, {130, 130, 192}, {BatchTriangles, BatchTriangles, BatchTriangles}};
+    std::vector<MeshVertex> corners(size_t(BatchTriangles) * 3);
+    for (size_t i = 0; i < corners.size(); ++i) corners[i].X = float(i);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Triangles);
+        const int32_t held = Mesh.BatchList[5].TriangleCount;
+        ASSERT_EQ(Mesh.AddBatchTriangles(5, corners.data() + size_t(held) * 3, step.Triangles - held),
+                  step.Triangles - held);
+        Mesh.CommitBatch(5);
+        const int32_t bytes = Device->VertexBufferSize(VertexBufferId(Mesh.BatchList[5].VertexBuffer));
+        EXPECT_GE(bytes, step.LeastBuffer * 3 * int32_t(sizeof(MeshVertex)));
+        EXPECT_LE(bytes, step.MostBuffer * 3 * int32_t(sizeof(MeshVertex)));
+        Device->ClearRecordLog();
+        Mesh.DrawBatch(/*batch=*/5, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/false,
+                       /*textureObject=*/0);
+        const auto snaps = Snapshots(Log());
+        ASSERT_EQ(snaps.size(), 1u);
+        EXPECT_EQ(snaps[0].Draw.value, uint32_t(step.Triangles));
+        const auto drawn = DrawnVertices<MeshVertex>(snaps[0].Draw);
+        ASSERT_EQ(drawn.size(), size_t(step.Triangles) * 3);
+        EXPECT_EQ(std::memcmp(drawn.data(), corners.data(), drawn.size() * sizeof(MeshVertex)), 0);
+    }
+}
+
 }  // namespace

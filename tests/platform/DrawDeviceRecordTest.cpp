@@ -333,6 +333,63 @@ TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
     EXPECT_EQ(rect.right - rect.left, 0);
 }
 
+// Only what lies on the target counts: triangles clipped away beside it, in one draw with
+// one that is seen, leave the bounds round the seen one; a triangle reaching off the target
+// counts up to its edge. (Casters round the edge of a shadow map once opened the bounds to
+// the whole map.)
+TEST_F(RecordingDevice, DrawnBoundsKeepToWhatLiesOnTheTarget) {
+    auto join = [](std::initializer_list<std::vector<ScreenVertex>> quads) {
+        std::vector<ScreenVertex> all;
+        for (const auto& q : quads) all.insert(all.end(), q.begin(), q.end());
+        return all;
+    };
+    const uint32_t white = 0xFFFFFFFFu;
+    const struct {
+        const char* Name;
+        std::vector<ScreenVertex> Vertices;
+        SpriteRectType Within;  // the bounds lie inside this and hold its middle
+    } cases[] = {
+        {"beside it on either side", join({ScreenQuad(-900, 200, -700, 220, white), ScreenQuad(300, 200, 320, 220, white),
+                                            ScreenQuad(900, 200, 1000, 220, white)}),
+         {297, 197, 323, 223}},
+        {"above and below it", join({ScreenQuad(300, -500, 320, -400, white), ScreenQuad(300, 200, 320, 220, white),
+                                      ScreenQuad(300, 700, 320, 900, white)}),
+         {297, 197, 323, 223}},
+        {"reaching off its left edge", ScreenQuad(-300, 200, 50, 220, white), {0, 197, 53, 223}},
+        {"reaching off its lower right corner", ScreenQuad(600, 450, 900, 900, white), {597, 447, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SpriteRectType rect;
+        d().BeginDrawnBounds();
+        DrawVertices(d(), FormatScreenVertex, c.Vertices);
+        ASSERT_TRUE(d().EndDrawnBounds(rect));
+        EXPECT_TRUE(rect.left >= c.Within.left && rect.right <= c.Within.right && rect.top >= c.Within.top &&
+                    rect.bottom <= c.Within.bottom)
+            << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom;
+        const int32_t x = (c.Within.left + c.Within.right) / 2, y = (c.Within.top + c.Within.bottom) / 2;
+        EXPECT_TRUE(rect.left <= x && rect.right > x && rect.top <= y && rect.bottom > y);
+    }
+
+    // Seen through a camera: triangles wholly beside the view, one of them reaching behind
+    // the eye, are clipped away and leave the bounds round the one straight ahead.
+    d().SetTransform(TransformId::World, DrawIdentityMatrix());
+    d().SetTransform(TransformId::View, LookAt(0, 0, 0, 0, 0, 1));
+    d().SetTransform(TransformId::Projection, Perspective(1.0f, 480.0f / 640.0f, 0.1f, 100));
+    const std::vector<MeshVertex> seen = {
+        {-0.5f, -0.5f, 10, 0, 0, 1, white, 0, 0},  {0, 0.5f, 10, 0, 0, 1, white, 0, 0},
+        {0.5f, -0.5f, 10, 0, 0, 1, white, 0, 0},   {-60, -0.5f, 10, 0, 0, 1, white, 0, 0},
+        {-50, 0.5f, 10, 0, 0, 1, white, 0, 0},     {-40, -0.5f, 10, 0, 0, 1, white, 0, 0},
+        {40, -0.5f, 10, 0, 0, 1, white, 0, 0},     {50, 0.5f, 5, 0, 0, 1, white, 0, 0},
+        {60, -0.5f, -10, 0, 0, 1, white, 0, 0}};
+    SpriteRectType rect;
+    d().BeginDrawnBounds();
+    DrawVertices(d(), FormatMeshVertex, seen);
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_TRUE(rect.left < 320 && rect.right > 320 && rect.top < 240 && rect.bottom > 240);
+    EXPECT_LT(rect.right - rect.left, 100);
+}
+
 TEST_F(RecordingDevice, SpriteSetsItsStatesAndRestoresEveryOne) {
     TextureId tex = d().CreateTexture(64, 32, 1, FormatA8R8G8B8);
     // Unusual values everywhere the sprite touches.

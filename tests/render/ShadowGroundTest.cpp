@@ -159,10 +159,12 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyOverTheRegionsItReaches) {
         {"over the corner of all four", {0, 40, 0}, {0, -1, 0}, Regions{{a, a}, {b, a}, {a, b}, {b, b}}},
         {"over the edge of two", {-32, 40, 0}, {0, -1, 0}, Regions{{a, a}, {a, b}}},
         {"beyond the map", {300, 40, 300}, {0, -1, 0}, Regions{}},
-        // A light low over the ground has ground behind it, where the projection folds over:
-        // the regions reaching behind it are kept, those wholly in front and out of its
-        // frame (the ground ahead lies above the frame) are not.
-        {"low, with ground behind it", {-32, 3, 32}, {1, -0.2f, 0}, Regions{{a, a}, {a, b}}},
+        // A light low over the ground, looking east: its frame meets the ground a few units
+        // ahead, in its own region. The ground behind it, where the projection folds over,
+        // lies below the light and gets nothing (what folds there lies above the light), so
+        // the region beside, reaching behind the light, is left out too.
+        {"low, with ground behind it", {-32, 3, 32}, {1, -0.2f, 0}, Regions{{a, a}}},
+        {"low, at the edge of two", {-32, 3, 1}, {1, -0.2f, 0}, Regions{{a, a}, {a, b}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
