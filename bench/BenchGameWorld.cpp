@@ -1,5 +1,7 @@
 #include "BenchGameWorld.h"
 
+#include "BenchSampleWorld.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -274,6 +276,17 @@ bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd) {
     if (FindCharacterNamed("KNIGHT") < 0) return false;
     crowd.FirstWay = AddRingWays(centre, crowd.WayCount);
     return AddKnightCrowd(centre, crowd);
+}
+
+CrowdedSampleType StartCrowdedSample(const std::string& name) {
+    CrowdedSampleType world;
+    world.Root = CopySampleWorld(name);
+    ResetForSampleStart(world.Root);
+    LoadGameData();
+    world.Centre = PlayerPosition;
+    world.Ready = AddKnightCrowdOnRings(world.Centre, world.Crowd);
+    if (!world.Ready) EndSampleWorld(world.Root);
+    return world;
 }
 
 CrowdCopyType CopyCrowd() { return {CharacterList, MapCharacterList}; }

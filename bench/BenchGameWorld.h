@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "base/UnitGlobal.h"
@@ -95,6 +97,17 @@ struct CrowdCopyType {
 };
 CrowdCopyType CopyCrowd();
 void PutCrowdBack(const CrowdCopyType& copy);  // the character grid is rebuilt
+
+// The bundled sample world copied under `name` and started headless (BenchSampleWorld.h),
+// with the crowd on rings of its own about the player's start. Without a knight in the
+// sample the world is ended again and Ready stays false.
+struct CrowdedSampleType {
+    std::filesystem::path Root;
+    Vector3Type Centre;  // the player's start
+    CrowdType Crowd;     // 500, 100 of them on ten rings, 50 in modes
+    bool Ready = false;
+};
+CrowdedSampleType StartCrowdedSample(const std::string& name);
 
 // How many characters walk a way, are in a behaviour mode, and of those shoot.
 struct CrowdCountType {

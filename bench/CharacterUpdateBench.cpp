@@ -20,16 +20,14 @@ constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
 }  // namespace
 
 static void BM_WorldUpdateBench_Characters(benchmark::State& state) {
-    const std::filesystem::path root = CopySampleWorld("character_bench");
-    ResetForSampleStart(root);
-    LoadGameData();
-    const Vector3Type centre = PlayerPosition;
-    CrowdType crowd;  // 500, 100 of them on ten rings, 50 in modes
-    if (!AddKnightCrowdOnRings(centre, crowd)) {
+    const CrowdedSampleType world = StartCrowdedSample("character_bench");
+    if (!world.Ready) {
         state.SkipWithError("the sample has no knight");
-        EndSampleWorld(root);
         return;
     }
+    const std::filesystem::path& root = world.Root;
+    const Vector3Type centre = world.Centre;
+    const CrowdType& crowd = world.Crowd;
     Camera.SetCameraPosition(centre.x, centre.y + 3, centre.z - 6);
     Camera.SetCameraDirection(0, -0.3f, 1, 0, 1, 0);
     TimeScale = 1;

@@ -24,17 +24,14 @@ namespace {
 constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
 
 void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
-    const std::filesystem::path root = CopySampleWorld("game_update_bench");
-    ResetForSampleStart(root);
-    LoadGameData();
-    HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
-    const Vector3Type centre = PlayerPosition;
-    CrowdType crowd;  // 500, 100 of them on ten rings, 50 in modes
-    if (!AddKnightCrowdOnRings(centre, crowd)) {
+    const CrowdedSampleType world = StartCrowdedSample("game_update_bench");  // the knights on rings
+    if (!world.Ready) {
         state.SkipWithError("the sample has no knight");
-        EndSampleWorld(root);
         return;
     }
+    const std::filesystem::path& root = world.Root;
+    const Vector3Type centre = world.Centre;
+    HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
     ObjectSceneType objects;
     objects.Centre = centre;
     objects.Flights = 0;

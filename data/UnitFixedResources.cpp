@@ -263,7 +263,11 @@ void LoadInterfaceResources() {
     Mesh.PrepareMultiBatchPart(PlaneMultiMesh, 2, origin, forward, up);
 }
 
-void LoadHelpDirMesh() { HelpDirMesh = LoadFixedModel("HelpDir.fmx", /*newCopy=*/false); }
+// The guide's arrow is also the model the HUD turns toward the GPS target.
+void LoadHelpDirMesh() {
+    HelpDirMesh = LoadFixedModel("HelpDir.fmx", /*newCopy=*/false);
+    GpsArrowModel = HelpDirMesh;
+}
 
 void LoadFontTextureAndPanels() {
     FontTexture = Mesh.FindTexture("System", "Font");

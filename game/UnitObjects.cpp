@@ -48,11 +48,8 @@ struct CameraFrameType {
 };
 
 CameraFrameType ReadCameraFrame() {
-    CameraFrameType c;
-    Camera.GetCameraPosition(c.Position.x, c.Position.y, c.Position.z);
-    Camera.GetCameraDirection(c.Direction.x, c.Direction.y, c.Direction.z, c.Up.x, c.Up.y, c.Up.z);
-    c.Right = VectorCross(c.Up, c.Direction);
-    return c;
+    const CameraItemType view = Camera.CurrentView();
+    return {view.Position, view.Direction, view.Up, VectorCross(view.Up, view.Direction)};
 }
 
 bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }

@@ -130,6 +130,13 @@ void TCamera::GetCameraDirection(float& dx, float& dy, float& dz, float& ux, flo
     ux = u.x, uy = u.y, uz = u.z;
 }
 
+CameraItemType TCamera::CurrentView() const {
+    CameraItemType view;
+    GetCameraPosition(view.Position.x, view.Position.y, view.Position.z);
+    GetCameraDirection(view.Direction.x, view.Direction.y, view.Direction.z, view.Up.x, view.Up.y, view.Up.z);
+    return view;
+}
+
 void TCamera::SetCameraNear(float value) {
     Near = value;
     SetProjection();

@@ -40,6 +40,8 @@ class TCamera {
     void GetCameraPosition(float& x, float& y, float& z) const;
     void SetCameraDirection(float dx, float dy, float dz, float ux, float uy, float uz);
     void GetCameraDirection(float& dx, float& dy, float& dz, float& ux, float& uy, float& uz) const;
+    // The current camera's position, direction and up, as the two getters above give them.
+    CameraItemType CurrentView() const;
     void SetCameraNear(float value);
     void SetCameraFar(float value);
     void SetCameraFov(float fov, float aspect);

@@ -47,11 +47,8 @@ struct EyeType {
     Vector3Type Position, Direction, Up, Flat;
 };
 EyeType Eye() {
-    EyeType e;
-    Camera.GetCameraPosition(e.Position.x, e.Position.y, e.Position.z);
-    Camera.GetCameraDirection(e.Direction.x, e.Direction.y, e.Direction.z, e.Up.x, e.Up.y, e.Up.z);
-    e.Flat = VectorNormalize(Vector3(e.Direction.x, 0, e.Direction.z));
-    return e;
+    const CameraItemType view = Camera.CurrentView();
+    return {view.Position, view.Direction, view.Up, VectorNormalize(Vector3(view.Direction.x, 0, view.Direction.z))};
 }
 
 float GroundDistance(const Vector3Type& a, const Vector3Type& b) {

@@ -226,6 +226,10 @@ void DrawMainMenu() {
 
 namespace {
 
+// The GPS label sits this far above the screen's bottom edge, under the arrow, whatever the
+// screen's height (752 on a 768-high screen).
+constexpr int32_t GpsLabelRise = 16;
+
 bool OverlaysHidden() { return AnyMenuOrPaneOpen() || MovieBarsShown == 1; }
 
 // The point the GPS shows, false when its target is gone (or dead).
@@ -302,7 +306,7 @@ void DrawGuideArrow() {
         Camera.SetCameraFov(Pi / 3, float(h) / float(w));
     }
     ApplyOverlayStates();
-    Text(ScreenWidth / 2, 752, GpsPanel.Label, 1, White, 0.5f, /*width=*/256, /*styleA=*/1);
+    Text(ScreenWidth / 2, h - GpsLabelRise, GpsPanel.Label, 1, White, 0.5f, /*width=*/256, /*styleA=*/1);
 }
 
 namespace {

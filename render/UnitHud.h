@@ -20,8 +20,9 @@ extern int32_t TargetBarIndex;
 extern uint8_t TargetBarStyle;
 extern TextureId TargetBarBack, TargetBarFill;
 
-// The GPS arrow's model (TMesh row, -1 none); what it points at is the player state's
-// GpsPanel (shown flag, target kind and row, fixed point, label).
+// The GPS arrow's model (TMesh row, -1 none; start-up gives it the guide's arrow); what it
+// points at is the player state's GpsPanel (shown flag, target kind and row, fixed point,
+// label).
 extern int32_t GpsArrowModel;
 
 // The save slot whose thumbnail "SCREENSHOT" holds, so a slot is copied only when the

@@ -250,6 +250,22 @@ void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
 
 constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, CellPitch = OwnSlotPitch,
                   GridOrigin = PanelGridLeft;
+constexpr float GridPictureDepth = 10, GridPictureScale = 0.12f;
+
+// An item's picture in a grid cell: part 0 on the line of sight of the cell's middle, so the
+// picture stands in the cell the controller hit-tests (game/UnitPanelLayout.h) at any screen
+// size; fixed item-camera coordinates would only meet the pixel grid at one size. Needs the
+// item camera set (DrawInventoryScreen).
+void DrawGridPicture(int32_t item, float scale, int32_t cellLeft, int32_t cellTop, int32_t pitch,
+                     bool partnerPane) {
+    const MatrixType p = Camera.ProjectionMatrix();
+    const float w = float(std::max(ScreenWidth, 1)), h = float(std::max(ScreenHeight, 1));
+    const float x = float(cellLeft) + float(pitch) / 2, y = float(cellTop) + float(pitch) / 2;
+    const float sx = 2 * x / w - 1, sy = 1 - 2 * y / h;
+    if (p.m[0][0] == 0 || p.m[1][1] == 0) return;  // no projection: no line of sight
+    DrawItemPicture(item, scale, sx * GridPictureDepth / p.m[0][0], sy * GridPictureDepth / p.m[1][1],
+                    GridPictureDepth, partnerPane, /*centred=*/true);
+}
 
 float MoneyShown() {
     const int32_t var = CollectVarIndex(SystemSettings.COLLECTMONEY);
@@ -296,8 +312,8 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         const int32_t k = slot - first, c = k % Columns, r = k / Columns;
         const int32_t cellX = GridOrigin + CellPitch * c, cellY = GridOrigin + CellPitch * r;
         if (type)
-            DrawItemPicture(entry.Item, 0.12f * type->InventoryScale, -1.1f + 0.82f * float(c) / 4,
-                            0.78f - 0.825f * float(r) / 4, 10, /*partnerPane=*/false, /*centred=*/true);
+            DrawGridPicture(entry.Item, GridPictureScale * type->InventoryScale, cellX, cellY, CellPitch,
+                            /*partnerPane=*/false);
         if (entry.InUse) Sprite(m.InventoryUse, float(cellX + 4), float(cellY + 3));
         Text(cellX + 72, cellY + 59, std::to_string(entry.Count), 2, White, 0.6f);
         if (slot != InventorySelected) continue;
@@ -321,9 +337,8 @@ void DrawPartnerPane() {
     for (int32_t slot = first; slot <= last; ++slot) {
         const InventoryItemType& entry = goods[size_t(slot)];
         const int32_t k = slot - first, c = k % Columns, r = k / Columns;
-        DrawItemPicture(entry.Item, 0.12f, 0.224f + 0.525f * float(c) / 4, 0.547f - 0.525f * float(r) / 4, 10,
-                        /*partnerPane=*/true, /*centred=*/true);
         const int32_t cellX = PartnerGridLeft() + PartnerSlotPitch * c, cellY = PanelGridTop + PartnerSlotPitch * r;
+        DrawGridPicture(entry.Item, GridPictureScale, cellX, cellY, PartnerSlotPitch, /*partnerPane=*/true);
         if (slot == ExchangeSelected) {
             // The selection covers the one cell, as the own pane's does (3 and 5 pixels short of the pitch).
             const int32_t sourceX = GridOrigin + PartnerSlotPitch * c;

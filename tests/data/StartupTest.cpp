@@ -14,6 +14,7 @@
 #include "../support/StartupTestSupport.h"
 #include "world/UnitGuide.h"
 #include "render/UnitWater.h"
+#include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "base/UnitSettings.h"
 
@@ -261,6 +262,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
     EXPECT_GE(SkyFloorMesh, 0);
     EXPECT_GE(HelpDirMesh, 0);
+    EXPECT_EQ(GpsArrowModel, HelpDirMesh);  // the GPS turns the guide's arrow
     EXPECT_GE(FixedSounds.UnderWater, 0);
     EXPECT_GE(FixedSounds.PickUp, 0);
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);

@@ -10,15 +10,7 @@
 
 namespace {
 
-// The guide stays away: called down at the start, its conversation would hold the player.
-class PlayerSampleWorldTest : public SampleWorldGameTest {
-  protected:
-    void SetUp() override {
-        SampleWorldGameTest::SetUp();
-        SystemSettings.HELPENABLED = false;
-        HelpSuppressed = true;
-    }
-};
+using PlayerSampleWorldTest = SampleWorldNoGuideTest;
 
 TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
     const Vector3Type start = PlayerPosition;

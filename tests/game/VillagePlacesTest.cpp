@@ -24,13 +24,8 @@ namespace {
 
 constexpr float Camp[2] = {0, 0};
 
-class VillagePlacesTest : public SampleWorldGameTest {
+class VillagePlacesTest : public SampleWorldNoGuideTest {
   protected:
-    void SetUp() override {
-        SampleWorldGameTest::SetUp();
-        SystemSettings.HELPENABLED = false;
-        HelpSuppressed = true;
-    }
     // The placed object of the named type nearest to (x, z), -1 none.
     static int32_t Nearest(const char* name, float x, float z) {
         int32_t best = -1;

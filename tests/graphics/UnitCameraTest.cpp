@@ -55,6 +55,28 @@ TEST_F(CameraTest, ShortDirectionsBecomeTheDefaultLook) {
     EXPECT_EQ(d[2], 1.0f);
 }
 
+// The whole view in one read answers what the two getters do, defaults included.
+TEST_F(CameraTest, CurrentViewReadsTheCurrentCamerasPose) {
+    Camera.Reset();
+    CameraItemType view = Camera.CurrentView();  // no camera at all
+    EXPECT_EQ(view.Position.x + view.Position.y + view.Position.z, 0.0f);
+    EXPECT_EQ(view.Direction.z, 1.0f);
+    EXPECT_EQ(view.Up.y, 1.0f);
+    Camera.InitCameras(2, true, 100);
+    Camera.SetCameraIndex(1);
+    Camera.SetCameraPosition(4, 5, 6);
+    Camera.SetCameraDirection(/*dx=*/1, /*dy=*/0, /*dz=*/0, /*ux=*/0, /*uy=*/0, /*uz=*/1);
+    view = Camera.CurrentView();
+    EXPECT_EQ(view.Position.y, 5.0f);
+    EXPECT_NEAR(view.Direction.x, 1.0f, 1e-6);
+    EXPECT_NEAR(view.Up.z, 1.0f, 1e-6);
+    Camera.SetCameraIndex(0);  // the other camera: its own pose
+    view = Camera.CurrentView();
+    EXPECT_EQ(view.Position.y, 0.0f);
+    Camera.CameraList[0].Direction = Vector3(0.01f, 0, 0);  // stored short: the default look
+    EXPECT_EQ(Camera.CurrentView().Direction.z, 1.0f);
+}
+
 TEST_F(CameraTest, WithoutApplyNoSetterTouchesTheDevice) {
     Camera.InitCameras(2, false, 100);
     Camera.SetCameraPosition(1, 1, 1);

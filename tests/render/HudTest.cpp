@@ -379,4 +379,75 @@ TEST_F(HudTest, ScheduleCounterWritesTheCountdown) {
     EXPECT_TRUE(Sprites().empty());
 }
 
+// The GPS arrow turns toward its target as the eye sees it (ahead points into the screen,
+// +z of the arrow's own camera), its label sits under it near the screen's bottom whatever
+// the screen's height, and a dead target shows neither.
+TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
+    Camera.InitCameras(1, /*apply=*/true, 1000);
+    Camera.SetCameraIndex(0);
+    Camera.SetCameraPosition(10, 2, 10);
+    GpsArrowModel = AddModel({PlainPart(AddTexture("Arrow", /*translucent=*/false, /*dds=*/false), 2)});
+    CharacterList.emplace_back();  // the target character, row 0
+    MapCharacterList.emplace_back();
+    MapCharacterList.back().Character = 0;
+    PlayerPosition = Vector3(10, 0, 10);
+    GpsPanel.Shown = true;
+    GpsPanel.Label = "Camp";
+    const struct {
+        const char* What;
+        int32_t Width, Height;
+        Vector3Type Eye, Target;
+        bool Dead;
+        Vector3Type Arrow;  // 0 0 0: nothing drawn
+    } cases[] = {
+        {"north, the target north", 800, 600, {0, 0, 1}, {10, 5, 30}, false, {0, 0, 1}},
+        {"north, the target east", 1024, 768, {0, 0, 1}, {30, 0, 10}, false, {1, 0, 0}},
+        {"east, the target east", 800, 600, {1, 0, 0}, {30, 0, 10}, false, {0, 0, 1}},
+        {"east, the target north: on the left", 640, 480, {1, 0, 0}, {10, 0, 30}, false, {-1, 0, 0}},
+        {"looking down south-west, the target south", 1280, 720, {-1, -1, -1}, {10, 0, -5}, false,
+         {-0.7071f, 0, 0.7071f}},
+        {"a dead target", 800, 600, {0, 0, 1}, {10, 0, 30}, true, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScreenWidth = c.Width, ScreenHeight = c.Height;
+        Camera.SetCameraDirection(c.Eye.x, c.Eye.y, c.Eye.z, 0, 1, 0);
+        GpsPanel.TargetKind = 1;
+        GpsPanel.Target = 0;
+        MapCharacterList[0].Pose.Position = c.Target;
+        CharacterList[0].Health = c.Dead ? 0.0f : 100.0f;
+        CharacterList[0].AliveState = c.Dead ? 0 : 1;
+        float eye[6] = {};
+        Camera.GetCameraDirection(eye[0], eye[1], eye[2], eye[3], eye[4], eye[5]);
+        FreshFrame();
+        DrawGuideArrow();
+        std::vector<DrawSnapshot> arrows;
+        for (const DrawSnapshot& shot : Snapshots(Log()))
+            if (shot.Draw.format != FormatScreenVertex) arrows.push_back(shot);
+        const std::vector<QueuedText> texts = Texts();
+        const QueuedText* label = FindText(texts, "Camp");
+        if (c.Dead) {
+            EXPECT_TRUE(arrows.empty());
+            EXPECT_EQ(label, nullptr);
+            continue;
+        }
+        ASSERT_EQ(arrows.size(), 1u);
+        const Vector3Type ahead =
+            VectorNormalize(Vector3(arrows[0].World.m[2][0], arrows[0].World.m[2][1], arrows[0].World.m[2][2]));
+        EXPECT_NEAR(ahead.x, c.Arrow.x, 1e-4f);
+        EXPECT_NEAR(ahead.y, c.Arrow.y, 1e-4f);
+        EXPECT_NEAR(ahead.z, c.Arrow.z, 1e-4f);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->X, c.Width / 2);
+        EXPECT_EQ(label->Y, c.Height - 16);
+        // The eye comes back as it was.
+        float after[6] = {};
+        Camera.GetCameraDirection(after[0], after[1], after[2], after[3], after[4], after[5]);
+        for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(after[k], eye[k]) << k;
+        float x = 0, y = 0, z = 0;
+        Camera.GetCameraPosition(x, y, z);
+        EXPECT_FLOAT_EQ(y, 2);
+    }
+}
+
 }  // namespace

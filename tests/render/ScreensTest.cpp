@@ -348,4 +348,54 @@ TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
               6);
 }
 
+// The grids' 3D pictures stand in the middle of the cells that clicks hit (the partner's beside
+// the player's), whatever the screen's size: item-camera points fixed for one size drift off
+// their cells at any other, the partner's by half a cell and more at 800 x 600.
+TEST_F(ScreensTest, GridPicturesStandInTheirCellsAtAnyScreenSize) {
+    CharacterItemType& player = AddPlayer();
+    const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
+    MeshDataType& model = Mesh.ModelLibrary[size_t(GroundItemList[size_t(sword)].ItemModels[0])];
+    model.Bounds[0] = -1, model.Bounds[1] = 1;  // centred on its origin: on the cell's line of sight
+    model.Parts.Parts[1].TextureRow = model.Parts.Parts[1].BaseTexture =
+        AddTexture("Sword", /*translucent=*/false, /*dds=*/false);  // a part without one is not drawn
+    for (int32_t i = 0; i < 7; ++i) player.Inventory.push_back({sword, 1, false, 0});
+    CharacterList.emplace_back();
+    for (int32_t i = 0; i < 7; ++i) CharacterList.back().Inventory.push_back({sword, 1, false, 0});
+    MapCharacterList.emplace_back();
+    MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
+    TradePartner = int32_t(MapCharacterList.size()) - 1;
+    InventoryShown = ExchangeShown = true;
+    InventorySelected = ExchangeSelected = -1;  // no previews: every model drawn is a grid's
+    const struct {
+        int32_t Width, Height;
+    } sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {640, 480}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height));
+        ScreenWidth = size.Width, ScreenHeight = size.Height;
+        FreshFrame();
+        DrawInventoryScreen();
+        // Each picture's place seen through the item camera, in pixels.
+        const float w = float(size.Width), h = float(size.Height);
+        const float focal = 1 / std::tan(ItemCameraFov / 2);
+        std::vector<std::pair<float, float>> points;
+        for (const DrawSnapshot& shot : Snapshots(Log())) {
+            if (shot.Draw.format == FormatScreenVertex || shot.Draw.kind != DrawRecordKind::Draw) continue;
+            const float x = shot.World.m[3][0], y = shot.World.m[3][1], z = shot.World.m[3][2];
+            ASSERT_GT(z, 0);
+            points.emplace_back((x / z * focal * h / w + 1) / 2 * w, (1 - y / z * focal) / 2 * h);
+        }
+        ASSERT_EQ(points.size(), 14u);
+        for (int32_t i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i);
+            const auto [ownX, ownY] = points[size_t(i)];
+            const auto [theirX, theirY] = points[size_t(7 + i)];
+            const int32_t c = i % PanelColumns, r = i / PanelColumns;
+            EXPECT_NEAR(ownX, float(PanelGridLeft + OwnSlotPitch * c + OwnSlotPitch / 2), 0.01f);
+            EXPECT_NEAR(ownY, float(PanelGridTop + OwnSlotPitch * r + OwnSlotPitch / 2), 0.01f);
+            EXPECT_NEAR(theirX, float(PartnerGridLeft() + PartnerSlotPitch * c + PartnerSlotPitch / 2), 0.01f);
+            EXPECT_NEAR(theirY, float(PanelGridTop + PartnerSlotPitch * r + PartnerSlotPitch / 2), 0.01f);
+        }
+    }
+}
+
 }  // namespace

@@ -37,6 +37,7 @@
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitEffects.h"
+#include "world/UnitGuide.h"
 #include "tools/writers/BmpWriter.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/FontWriter.h"
@@ -158,5 +159,16 @@ class SampleWorldGameTest : public StartupTest {
             KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = false;
             MouseClickCount = 0;
         }
+    }
+};
+
+// The same with the guide kept away: called down at the start, its conversation would hold
+// the player.
+class SampleWorldNoGuideTest : public SampleWorldGameTest {
+  protected:
+    void SetUp() override {
+        SampleWorldGameTest::SetUp();
+        SystemSettings.HELPENABLED = false;
+        HelpSuppressed = true;
     }
 };

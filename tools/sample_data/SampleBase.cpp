@@ -63,6 +63,18 @@ std::vector<PartFileVertexType> FloorRing(float inner, float outer, int32_t segm
     });
 }
 
+// A flat arrow facing up, `length` long along z (centred on the origin, its head at +z) and
+// `width` across its head; the shaft is a third of the head's width.
+std::vector<PartFileVertexType> FlatArrow(float length, float width) {
+    const float tail = -length / 2, neck = length / 10, tip = length / 2, head = width / 2, shaft = width / 6;
+    const auto at = [&](float x, float z) {
+        return PartFileVertexType{x, 0, z, 0, 1, 0, x / width + 0.5f, 0.5f - z / length};
+    };
+    // Counter-clockwise seen from above: the side a camera over the arrow draws.
+    return {at(-shaft, tail), at(shaft, neck), at(-shaft, neck), at(shaft, neck), at(-shaft, tail),
+            at(shaft, tail),  at(-head, neck), at(head, neck),   at(0, tip)};
+}
+
 }  // namespace
 
 // The fixed files every start-up needs: font, start-up and menu pictures, system textures,
@@ -95,6 +107,7 @@ static void AddBaseFiles(SampleWorldType& world) {
                      {textures / "Shade" / "Shade01.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
                      {textures / "FX" / "FireB00.bmp", Tile(32, 32, 0xFFFFC040u, 0xFFC04000u)},
                      {textures / "FX" / "Smoke00.bmp", Tile(32, 32, 0xFF808080u, 0xFF404040u)},
+                     {textures / "FX" / "Trail00.bmp", Tile(16, 16, 0xFFFFFFFFu, 0xFFC0D0FFu)},
                      {textures / "Menu" / "Cursor.bmp", Picture(32, 32, 0xFFFFFFFFu, 0xFFA0A0A0u)},
                      {textures / "Menu" / "InventoryUp.bmp", Picture(64, 64, 0xFF503020u, 0xFF302010u)},
                      {textures / "Menu" / "DialogUp.bmp", Picture(64, 64, 0xFF202020u, 0xFF404040u)},
@@ -119,12 +132,16 @@ static void AddBaseFiles(SampleWorldType& world) {
     } models[] = {{"Plane", "Plane", 1},
                   {"SkySun", "Sun", 1},
                   {"SkySunFlare", "Flare", 2},
-                  {"SkyMoon", "Moon", 1},
-                  {"HelpDir", "Arrow", 0.5f}};
+                  {"SkyMoon", "Moon", 1}};
     for (const auto& m : models) {
         files.push_back({meshes / (std::string(m.File) + ".fmx"), BuildModelFile(QuadModel(m.Part, m.File))});
         files.push_back({meshes / (std::string(m.File) + ".fmp"), BuildPartGeometry("White", Quad(m.Size))});
     }
+    // The guide's arrow, which the GPS turns toward its target at the screen's bottom: flat,
+    // pointing along its +z, in a warm colour that stands out from grass, sand and sky.
+    files.push_back({system / "HelpDir.bmp", Tile(8, 8, 0xFFFFC040u, 0xFFFFC040u)});
+    files.push_back({meshes / "HelpDir.fmx", BuildModelFile(QuadModel("Arrow", "HelpDir"))});
+    files.push_back({meshes / "HelpDir.fmp", BuildPartGeometry("HelpDir", FlatArrow(2, 1.2f))});
     // The horizon: a ring of far hills, and under it a floor that shows only where the
     // terrain ends, from a little below the horizon to it (the sky draws every pixel it
     // covers before the terrain does, so neither covers more of the screen than it must).

@@ -47,13 +47,19 @@ void AddEffectModels(SampleWorldType& world) {
         const char* Mesh;
         const char* Texture;
         bool Centred;
-    } models[] = {{"Smoke01", "Smoke00", true}, {"Smuga01", "FireB00", false}, {"Shock01", "Smoke00", true},
+    } models[] = {{"Smoke01", "Smoke00", true}, {"Shock01", "Smoke00", true},
                   {"Blow01", "FireB00", true},  {"Blow02", "Smoke00", true},   {"Gruzy01", "Smoke00", true},
                   {"Hit01", "FireB00", true},
                   {"Hit02", "FireB00", true},   {"Shot01", "FireB00", true}};
     for (const auto& m : models)
         AddModelFile(world.Files, fx, m.Mesh,
                      SampleModel(world.Files, fx, m.Mesh, {{"Quad", m.Texture, UprightQuad(1, m.Centred)}}));
+    // The trails the guide arrives in: 21 of them about him, sinking fast, each scaled 4 x 6 by
+    // its kind and drawn opaque in the kind's blue. So each is a thin white streak (a quad the
+    // kind's size would stand as a wall before the camera), rising from its foot.
+    std::vector<PartFileVertexType> trail = UprightQuad(0.25f, /*centred=*/false);
+    for (PartFileVertexType& v : trail) v.X *= 0.12f;
+    AddModelFile(world.Files, fx, "Smuga01", SampleModel(world.Files, fx, "Smuga01", {{"Quad", "Trail00", trail}}));
     // The shots' tracers (the player's Line01, the characters' Line02) are drawn along the
     // shot in their kind's colour: a thin white streak ahead of the muzzle, seen from any side.
     for (const char* line : {"Line01", "Line02"})
