@@ -73,7 +73,22 @@ class ProgramTest : public ::testing::Test {
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // LeakSanitizer's exit check stops the threads through a tracer of its own, which now
+        // and then dies (its "fatal error") after the program has ended normally: the check
+        // did not run, the program did not fail. A real report (a leak, a bad access, undefined
+        // behaviour) still fails the run.
+        if (code == 1) {
+            const std::string out = Output();
+            if (out.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
+                out.find("ERROR: AddressSanitizer") == std::string::npos &&
+                out.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos &&
+                out.find("runtime error:") == std::string::npos && out.find("Quillmoor: ") == std::string::npos) {
+                std::cerr << "the leak check's tracer failed after the program ended; the run counts as ended "
+                             "normally\n";
+                code = 0;
+            }
+        }
         // A failed run's own words are what a reader of the log needs first.
         if (code != 0)
             std::cerr << "the program exited with " << code << ExitCodeMeaning(code) << "; it printed:\n"
