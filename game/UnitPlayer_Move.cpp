@@ -40,7 +40,6 @@ constexpr float NothingBelow = -999.0f;  // the height queries answer -1000 wher
 
 bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 
-
 void SetAction(uint8_t code) {
     PlayerAction = code;
     PlayerPose.AnimationTime = 0;

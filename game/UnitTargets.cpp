@@ -377,6 +377,15 @@ void RunLeftButton() {
     }
 }
 
+// On the ladder from foot to top, climbing in that action.
+void MountLadder(CharacterItemType& c, const Vector3Type& bottom, const Vector3Type& top, uint8_t action) {
+    PlayerAction = action;
+    PlayerPose.AnimationTime = 0;
+    c.LadderBottom = bottom;
+    c.LadderTop = top;
+    c.OnLadder = 1;
+}
+
 void RunLadders() {
     CharacterItemType* c = PlayerRecord();
     if (!c || c->Flying != 0) return;
@@ -403,22 +412,14 @@ void RunLadders() {
         }
         c->OnLadder = 0;
     } else if (found && KeyHeld(KeyUp)) {
-        PlayerAction = ActionLadderUp;
-        PlayerPose.AnimationTime = 0;
-        c->LadderBottom = bottom;
-        c->LadderTop = top;
-        c->OnLadder = 1;
+        MountLadder(*c, bottom, top, ActionLadderUp);
     } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
         // Walking back onto the top from above: the player goes over the edge to where a
         // climber stands, the step off at the top undone, and climbs down while Up is held.
         const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
         PlayerPosition = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
         PlayerPose.PreviousPosition = PlayerPosition;
-        PlayerAction = ActionLadderDown;
-        PlayerPose.AnimationTime = 0;
-        c->LadderBottom = bottom;
-        c->LadderTop = top;
-        c->OnLadder = 1;
+        MountLadder(*c, bottom, top, ActionLadderDown);
     }
 }
 
