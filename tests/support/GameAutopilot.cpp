@@ -87,6 +87,9 @@ void TGameAutopilot::Step(std::vector<InputEventType> events) {
         DeliverInputEvent(e);
         Events.push_back(e);
     }
+    // Nothing here reads the drawing calls: a session's worth of them would only cost memory
+    // and the time to grow it.
+    Device->ClearRecordLog();
     PlatformAdvanceFrameClock();
     GameFrame();
     EndInputFrame();
