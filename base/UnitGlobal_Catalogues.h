@@ -478,6 +478,10 @@ struct GroundColorItemType {  // a row of GroundColorList; read and kept
 // ---------------------------------------------------------------------------------
 
 extern std::vector<ObjectItemType> GroundObjectList;
+// The object type of a row; nullptr outside GroundObjectList.
+inline ObjectItemType* ObjectTypeRow(int32_t row) {
+    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
+}
 extern std::vector<ItemItemType> GroundItemList;
 extern std::vector<AnimalItemType> GroundAnimalList;
 extern std::vector<SkyItemType> GroundSkyList;

@@ -238,6 +238,12 @@ extern std::vector<MapObjectItemType> MapObjectList;
 extern std::vector<MapItemItemType> MapItemList;
 extern std::vector<MapFXItemType> MapFXList;
 extern std::vector<MapSoundSourceItemType> MapSoundSourceList;
+
+// The placed object of a row; nullptr outside MapObjectList, so a stored or scripted index is
+// checked where it is used.
+inline MapObjectItemType* MapObjectRow(int32_t row) {
+    return row >= 0 && row < int32_t(MapObjectList.size()) ? &MapObjectList[size_t(row)] : nullptr;
+}
 extern std::vector<MapAnimalItemType> MapAnimalList;
 extern std::vector<CharacterInstanceType> MapCharacterList;
 extern std::vector<MapGrounDensityItemType> MapGroundDensityList;

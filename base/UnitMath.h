@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 struct Vector3Type {
     float x = 0, y = 0, z = 0;
@@ -13,6 +14,11 @@ struct Vector3Type {
 struct MatrixType {
     float m[4][4] = {};
 };
+
+inline constexpr float Pi = std::numbers::pi_v<float>;
+inline constexpr float DegreesToRadians = Pi / 180.0f;
+// The world's up: +y.
+inline constexpr Vector3Type VerticalAxis{0, 1, 0};
 
 // Result of the matrix builders that can fail; on failure the output is not written.
 constexpr int32_t MathOk = 0;
@@ -26,6 +32,8 @@ Vector3Type VectorDivide(const Vector3Type& v, float s);  // (0, 0, 1) when s = 
 float VectorLength(const Vector3Type& v);
 float VectorDistance(const Vector3Type& a, const Vector3Type& b);  // the straight 3D distance
 Vector3Type VectorNormalize(const Vector3Type& v);  // (0, 0, 1) for a zero vector
+inline Vector3Type VectorHorizontal(const Vector3Type& v) { return {v.x, 0, v.z}; }  // y dropped
+inline Vector3Type VectorHorizontalNormal(const Vector3Type& v) { return VectorNormalize(VectorHorizontal(v)); }
 float VectorDot(const Vector3Type& a, const Vector3Type& b);
 Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b);
 Vector3Type VectorNegate(const Vector3Type& v);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ScriptCommandNames.h"
 
@@ -32,6 +33,11 @@ struct TokenCursorType {
     size_t Position = 0;  // the next character to look at
 };
 std::string_view NextTokenView(TokenCursorType& cursor, bool pipe);
+
+// The list's value at an index, or `none` outside the list: for indices read from files.
+template <typename T> T ValueAtOr(const std::vector<T>& list, int32_t index, T none) {
+    return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
+}
 
 std::string Trim(std::string_view text);  // drops codes 0..32 at both ends
 std::string_view TrimView(std::string_view text);

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int FrameWidth = 800, FrameHeight = 600;
+constexpr int GameFrameWidth = 800, GameFrameHeight = 600;
 constexpr int WarmFrames = 30, CountedFrames = 10;
 
 constexpr int32_t UpArrowKey = 38;     // the key the player walks forward with
@@ -110,7 +110,7 @@ struct GameFrameWorld {
     std::string Error;
     std::filesystem::path Root;
 
-    GameFrameWorld() { OpenBenchGlWindow("game frame bench", FrameWidth, FrameHeight, Window, Device, Error); }
+    GameFrameWorld() { OpenBenchGlWindow("game frame bench", GameFrameWidth, GameFrameHeight, Window, Device, Error); }
     ~GameFrameWorld() {
         if (!Root.empty()) EndSampleWorld(Root);
         D3DDevice = nullptr;
@@ -143,13 +143,13 @@ struct GameFrameWorld {
     }
 };
 
-GameFrameWorld& World() {
+GameFrameWorld& GameWorld() {
     static GameFrameWorld* world = new GameFrameWorld();  // the GL context lives to the end of the run
     return *world;
 }
 
 void BM_GameFrame(benchmark::State& state, const SpotType& spot) {
-    GameFrameWorld& w = World();
+    GameFrameWorld& w = GameWorld();
     if (!w.Error.empty() || !w.Start(spot)) {
         state.SkipWithError(w.Error.c_str());
         return;

@@ -40,8 +40,6 @@ size_t ReadCount(ByteReader& r, size_t minBytes, const char* what) {
     return r.CountI32(minBytes, INT32_MAX, what);
 }
 
-bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
-
 // The id by which files name an object type row; -1 for a row outside the catalogue.
 int32_t TypeIdOfRow(int32_t row) {
     return ValidRow(row, GroundObjectList.size()) ? GroundObjectList[row].TypeNumber : -1;

@@ -33,8 +33,6 @@ const char* const StartItemCountMessage = "Niezgodność ilości przedmiotów sk
 const char* const QuestCountMessage = "Niezgodność ilości zadań!";
 const char* const InfoCountMessage = "Niezgodność ilości informacji!";
 
-bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
-
 // The two ends of one field list: the writer stores every field (version 28), the reader
 // only those its file's version has.
 struct FieldWriter {

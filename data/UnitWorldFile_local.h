@@ -22,6 +22,9 @@
 #include "world/UnitGuide.h"
 #include "world/UnitWorldClocks.h"
 
+// A stored index names a row of a table of `size` rows.
+inline bool ValidRow(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
+
 // The terrain of a map (blocks 6 to 10).
 struct TerrainStage {
     int32_t CellSizeX = 8, CellSizeZ = 8, Width = 0, Height = 0;

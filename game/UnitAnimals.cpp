@@ -53,7 +53,6 @@ constexpr float BreakingTension = 1.0f;
 constexpr float ReelSoundTension = 0.3f;  // the reel sounds from here up to the break
 
 constexpr uint8_t AnimationStand = 0, AnimationWalk = 4;  // the two animations an animal shows
-const Vector3Type Vertical{0, 1, 0};
 
 struct TurnRule {
     float Angle;        // radians a turning update, times the turn sign
@@ -68,7 +67,7 @@ float RandomTurnSign() { return FrameRandom() > 0.5f ? 1.0f : -1.0f; }
 void TurnAnimal(MapAnimalItemType& a, bool turn, const TurnRule& rule, float dt) {
     Vector3Type& heading = a.Pose.Forward;
     if (turn) {
-        heading = VectorRotateAxis(heading, Vertical, a.TurnSign * rule.Angle);
+        heading = VectorRotateAxis(heading, VerticalAxis, a.TurnSign * rule.Angle);
         if (rule.ClimbOnTurn && heading.y < 0.5f) heading.y += dt;
         a.Turning = 1;
         return;
@@ -94,7 +93,6 @@ bool StartWalk(PoseStateType& pose) {
     return true;
 }
 
-float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
 Vector3Type Toward(const Vector3Type& from, const Vector3Type& to) {
     return VectorNormalize(VectorSubtract(to, from));
 }
@@ -149,7 +147,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
     }
     const Vector3Type& bait = BaitPosition.Position;
     AdvanceLoop(pose.AnimationTime, 20 * dt * a.Speed, 20);
-    const float before = Distance(pose.Position, bait);
+    const float before = VectorDistance(pose.Position, bait);
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * FishSwimFactor * a.Speed));
     const float ground = GetGroundHeight(pose.Position.x, pose.Position.z);
     if (pose.Position.y - ground < 0.1f) pose.Position = pose.PreviousPosition;
@@ -161,7 +159,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
         pose.Forward = VectorAdd(pose.Forward, VectorScale(bend, a.Attraction));
         pose.Forward.y = std::clamp(pose.Forward.y, -0.5f, 0.5f);
         pose.Forward = VectorNormalize(pose.Forward);
-        if (HookedAnimal == -1 && BaitInWater() && Distance(pose.Position, bait) > before) {
+        if (HookedAnimal == -1 && BaitInWater() && VectorDistance(pose.Position, bait) > before) {
             Bite(index);
             return true;
         }
@@ -170,7 +168,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
         pose.Position.y = a.Home.y;
     }
     pose.PreviousPosition = pose.Position;
-    TurnAnimal(a, pose.Position.y - ground < 0.4f || Distance(pose.Position, a.Home) > FishHomeRadius,
+    TurnAnimal(a, pose.Position.y - ground < 0.4f || VectorDistance(pose.Position, a.Home) > FishHomeRadius,
                {0.1f * a.Speed, /*ClimbOnTurn=*/true}, dt);
 
     // The lure: a bait moving sideways draws fish, one sinking straight down none.
@@ -180,7 +178,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
     if (lure > 0.2f) lure = (lure + 1) / 2;
     const float power = RodPower();
     lure = std::clamp(lure * power, 0.0f, 1.0f);
-    const float reach = Distance(bait, pose.Position);
+    const float reach = VectorDistance(bait, pose.Position);
     const float facing = VectorDot(Toward(pose.Position, bait), pose.Forward);
     if (HookedAnimal == -1 && BaitInWater() && lure * FishLureRange >= reach && lure * facing >= FishFacingMin &&
         power >= type.RequiredStrength) {
@@ -209,7 +207,7 @@ void PlayReelSound(int32_t level) {
 bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
     PoseStateType& pose = a.Pose;
     a.CalmDownTimer = std::max(0.0f, a.CalmDownTimer - FishStaminaDrain * dt);
-    const Vector3Type angler = VectorAdd(PlayerPosition, Vertical);
+    const Vector3Type angler = VectorAdd(PlayerPosition, VerticalAxis);
     pose.Action = AnimationWalk;
     AdvanceLoop(pose.AnimationTime, 20 * dt * a.Speed, 20);
 
@@ -246,7 +244,7 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
     pull.z += (toPlayer.z - pull.z) * 0.05f * dt;
 
     if (pose.Position.y - ground < 0.4f) {
-        pose.Forward = VectorRotateAxis(pose.Forward, Vertical, a.TurnSign * 0.1f * a.Speed);
+        pose.Forward = VectorRotateAxis(pose.Forward, VerticalAxis, a.TurnSign * 0.1f * a.Speed);
         a.Turning = 1;
     } else if (a.Turning) {
         a.TurnSign = RandomTurnSign();
@@ -297,7 +295,7 @@ void SwimOnSurface(MapAnimalItemType& a, float dt) {
     if (pose.Position.y - ground < 0.1f) pose.Position = pose.PreviousPosition;
     pose.Forward.y = 0;
     pose.PreviousPosition = pose.Position;
-    TurnAnimal(a, pose.Position.y - ground < 0.4f || Distance(pose.Position, a.Home) > SwimmerHomeRadius,
+    TurnAnimal(a, pose.Position.y - ground < 0.4f || VectorDistance(pose.Position, a.Home) > SwimmerHomeRadius,
                {0.025f * a.Speed, /*ClimbOnTurn=*/true}, dt);
 }
 
@@ -320,8 +318,8 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
         pose.PreviousPosition = pose.Position;
         const float time = pose.AnimationTime;
         Model.AnimateModel(rig, pose, /*useFrames=*/false, /*speedFactor=*/1.0f, /*step=*/TimeScale);
-        const float now = Distance(pose.Position, PlayerPosition);
-        if (now < Distance(pose.PreviousPosition, PlayerPosition) && now < 1.0f) {
+        const float now = VectorDistance(pose.Position, PlayerPosition);
+        if (now < VectorDistance(pose.PreviousPosition, PlayerPosition) && now < 1.0f) {
             pose.Position = pose.PreviousPosition;
             pose.AnimationTime = time;
         }
@@ -335,7 +333,7 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
     pose.Forward = VectorCross(VectorCross(pose.Forward, pose.Up), down);
     pose.Up = VectorNegate(down);
     pose.PreviousPosition = pose.Position;
-    TurnAnimal(a, pose.Position.y - WaterLevel < 0.5f || Distance(pose.Position, a.Home) > WalkerHomeRadius,
+    TurnAnimal(a, pose.Position.y - WaterLevel < 0.5f || VectorDistance(pose.Position, a.Home) > WalkerHomeRadius,
                {0.025f, /*ClimbOnTurn=*/false}, dt);
 }
 
@@ -352,7 +350,7 @@ void Fly(MapAnimalItemType& a, float dt) {
     if (a.Flag) y = std::max(y, floor + 10);
     pose.Forward.y = 0;
     pose.PreviousPosition = pose.Position;
-    TurnAnimal(a, Distance(pose.Position, a.Home) > FlyerHomeRadius, {0.025f * a.Speed, /*ClimbOnTurn=*/true},
+    TurnAnimal(a, VectorDistance(pose.Position, a.Home) > FlyerHomeRadius, {0.025f * a.Speed, /*ClimbOnTurn=*/true},
                dt);
 }
 

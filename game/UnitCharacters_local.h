@@ -14,8 +14,6 @@ struct CharacterFrameType {
     int32_t ShotSounds = 0;  // audible shots of this call so far; at most two are heard
 };
 
-constexpr float CharacterTurnRate = 8.0f;  // radians per second
-
 // The placement's character, nullptr when the row or its character is gone. Handlers run
 // by an update may add or delete rows: callers look both up again after every event.
 CharacterItemType* PlacedCharacter(int32_t instance);

@@ -44,7 +44,7 @@ void AdvanceVoiceState() {
     if (TalkState.VoiceState == 3 && !Sound.IsWavePlaying()) PlayQuestionVoice();
 }
 
-void TakeClick() {
+void TakeTalkClick() {
     MouseButton = 0;
     MouseClickCount = 0;
     ReleaseKey(KeyMouseLeft);
@@ -53,7 +53,7 @@ void TakeClick() {
 // A left click while a question is shown: taken whatever it hits; it chooses an answer only
 // once the question's voice has ended.
 void ChooseAnswer() {
-    TakeClick();
+    TakeTalkClick();
     if (TalkState.VoiceState != 2) return;
     const int32_t chosen = TalkOptionAt(MouseY);
     if (chosen < 0) return;
@@ -69,7 +69,7 @@ void RunQuestion() {
         // Nothing left to answer: the conversation ends as END ends it (the partner
         // standing, the music back), and the click of this frame goes with it.
         EndConversation();
-        TakeClick();
+        TakeTalkClick();
         return;
     }
     if (MouseButton == 1) ChooseAnswer();

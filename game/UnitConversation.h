@@ -4,9 +4,6 @@
 
 struct TalkItemType;  // base/UnitGlobal_Script.h
 
-// The rate at which both speakers turn toward each other, radians per second.
-constexpr float CharacterTurnRate = 8.0f;
-
 // One conversation frame, while TalkState has a partner; the controller updates the
 // ambient sounds after it and ends its frame.
 //

@@ -12,6 +12,10 @@
 // by nothing until it is off the line: the side value is 0 there.
 Vector3Type TurnToward(const Vector3Type& forward, const Vector3Type& toward, float limit);
 
+// The rate at which characters turn, toward a target or toward a conversation partner:
+// radians per second.
+constexpr float CharacterTurnRate = 8.0f;
+
 // The part classes, as the clip slots of the world queries (a type's ClipParts row): the
 // on-foot surface query, the rifle and sniper traces, the heavy-rifle trace and the
 // vehicle surface query.

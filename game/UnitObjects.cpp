@@ -52,7 +52,6 @@ CameraFrameType ReadCameraFrame() {
     return {view.Position, view.Direction, view.Up, VectorCross(view.Up, view.Direction)};
 }
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 const ObjectItemType* TypeAt(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
 }
@@ -140,7 +139,7 @@ void FadeAndAnimate(const std::vector<int32_t>& cells, const Vector3Type& camera
     for (const int32_t cell : cells) {
         const IntegerListType& list = MapObjectCells[cell];
         for (const int32_t row : list) {
-            if (!ObjectRow(row)) continue;  // a hole left by a move
+            if (!MapObjectRow(row)) continue;  // a hole left by a move
             MapObjectItemType& o = MapObjectList[size_t(row)];
             if (!WithinSight(o, camera)) break;
             Fade(o, dt);
@@ -181,7 +180,7 @@ bool Land(int32_t& row) {
         RunObjectEvent(o.ObjectType, ObjectEventThrowEnd, row);
     }
     row = watched[0];
-    if (!ObjectRow(row)) return false;
+    if (!MapObjectRow(row)) return false;
     const MapObjectItemType& after = MapObjectList[size_t(row)];
     const bool stillMoving = after.Thrown || after.WayIndex >= 0 || after.LinkKind == LinkToObject;
     const int32_t active = ActiveRowOf(row);
@@ -213,7 +212,7 @@ bool Fly(int32_t& row, const Vector3Type& p0, float e0, float dt) {
             RunObjectEvent(o->ObjectType, ObjectEventThrowHit, row);
         }
         row = watched[0];
-        if (!ObjectRow(row)) return false;
+        if (!MapObjectRow(row)) return false;
         o = &MapObjectList[size_t(row)];
     }
     const float g = GetGroundHeight(q.x, q.z);
@@ -243,7 +242,7 @@ void MoveActiveObjects(float dt) {
     activeRows.reserve(ActiveObjectList.size());
     for (size_t r = 0; r < ActiveObjectList.size(); ++r) {
         const ActiveObjectItemType& a = ActiveObjectList[r];
-        if (!a.Active || !ObjectRow(a.ObjectIndex)) continue;
+        if (!a.Active || !MapObjectRow(a.ObjectIndex)) continue;
         objects.push_back(a.ObjectIndex);
         activeRows.push_back(int32_t(r));
     }
@@ -252,7 +251,7 @@ void MoveActiveObjects(float dt) {
     for (size_t i = 0; i < objects.size(); ++i) {
         if (MapGeneration != generation) return;  // a handler replaced the world
         int32_t row = objects[i];
-        if (!ObjectRow(row)) continue;
+        if (!MapObjectRow(row)) continue;
         // Its row where it was unless a handler renumbered the list; a stop let it go.
         int32_t active = activeRows[i];
         if (active >= int32_t(ActiveObjectList.size()) || ActiveObjectList[size_t(active)].ObjectIndex != row)
@@ -280,9 +279,9 @@ MatrixType ParentFrame(const MapObjectItemType& parent) {
 // down ahead of it; any other linked object is carried rigidly.
 void FollowLinks() {
     for (const ActiveObjectItemType& a : ActiveObjectList) {
-        if (!a.Active || !ObjectRow(a.ObjectIndex)) continue;
+        if (!a.Active || !MapObjectRow(a.ObjectIndex)) continue;
         MapObjectItemType& o = MapObjectList[size_t(a.ObjectIndex)];
-        if (o.LinkKind != LinkToObject || !ObjectRow(o.LinkIndex) || o.LinkIndex == a.ObjectIndex) continue;
+        if (o.LinkKind != LinkToObject || !MapObjectRow(o.LinkIndex) || o.LinkIndex == a.ObjectIndex) continue;
         const MapObjectItemType& parent = MapObjectList[size_t(o.LinkIndex)];
         const MatrixType m = ParentFrame(parent);
         const Vector3Type offset = VectorTransformCoord(o.LinkOffset, m);
@@ -315,7 +314,7 @@ void KeepMenuObjects(const std::vector<int32_t>& cells, const CameraFrameType& c
         const IntegerListType& list = MapObjectCells[cell];
         for (int32_t i = 0; i < list.Count(); ++i) {
             const int32_t row = list[i];  // the list may lose this row as it moves: read by index
-            if (!ObjectRow(row)) continue;
+            if (!MapObjectRow(row)) continue;
             MapObjectItemType& o = MapObjectList[size_t(row)];
             if (o.MenuObject != 1) {
                 if (!WithinSight(o, camera.Position)) break;

@@ -102,6 +102,11 @@ int32_t PlayerRig() {
 
 bool PlayerRigHas(int32_t action) { return Model.HasModelAnimation(PlayerRig(), action); }
 
+void SetPlayerAction(uint8_t code) {
+    PlayerAction = code;
+    PlayerPose.AnimationTime = 0;
+}
+
 bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
 
 bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }

@@ -48,17 +48,10 @@ constexpr float DiveDepth = 0.75f;        // below SWIMHEIGHT
 constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
 constexpr uint8_t CatchMessageColour = 4;
 
-const Vector3Type Vertical{0, 1, 0};
-
-Vector3Type Flat(const Vector3Type& v) { return VectorNormalize(Vector3(v.x, 0, v.z)); }
 float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), PlayerPose); }
 
-void SetAction(uint8_t code) {
-    PlayerAction = code;
-    PlayerPose.AnimationTime = 0;
-}
 // The action only restarts when it changes.
 void ChangeAction(uint8_t code) {
     if (PlayerAction != code) PlayerPose.AnimationTime = 0;
@@ -161,7 +154,7 @@ void FishingMouseLook() {
     if (MouseX == CursorHomeX && MouseY == CursorHomeY) return;
     if (CameraPositionMode >= 3 && CameraPositionMode <= 5) {
         const float turn = ScreenWidth > 0 ? float(MouseX - CursorHomeX) / float(ScreenWidth) : 0.0f;
-        PlayerPose.Forward = VectorRotateAxis(PlayerPose.Forward, Vertical, turn);
+        PlayerPose.Forward = VectorRotateAxis(PlayerPose.Forward, VerticalAxis, turn);
     } else {
         Vector3Type e, d, u, w;
         Camera.GetCameraPosition(e.x, e.y, e.z);
@@ -225,7 +218,7 @@ void BaitInWater(const PlayerFrameType& f) {
     const float dt = f.Dt;
     Vector3Type& v = FishingWords.BaitVelocity;
     const Vector3Type toPlayer =
-        VectorNormalize(VectorSubtract(VectorAdd(PlayerPosition, Vertical), BaitPosition.Position));
+        VectorNormalize(VectorSubtract(VectorAdd(PlayerPosition, VerticalAxis), BaitPosition.Position));
     const Vector3Type pull = VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
     v.x -= v.x * dt;
     v.z -= v.z * dt;
@@ -233,7 +226,7 @@ void BaitInWater(const PlayerFrameType& f) {
     v = VectorAdd(v, VectorScale(VectorSubtract(pull, v), FishingWords.ReelSpeed));
     BaitPosition.Direction = VectorNormalize(v);
     BaitPosition.Up =
-        VectorNormalize(VectorCross(BaitPosition.Direction, VectorCross(Vertical, VectorNormalize(pull))));
+        VectorNormalize(VectorCross(BaitPosition.Direction, VectorCross(VerticalAxis, VectorNormalize(pull))));
     Vector3Type& p = BaitPosition.Position;
     p = VectorAdd(p, VectorScale(v, dt));
     p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.02f);
@@ -270,7 +263,7 @@ void LandCatch(CharacterItemType& player) {
 
 void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
     const Vector3Type toBait = VectorSubtract(BaitPosition.Position, PlayerPosition);
-    if (FlatLength(toBait) > 0) PlayerPose.Forward = Flat(toBait);
+    if (FlatLength(toBait) > 0) PlayerPose.Forward = VectorHorizontalNormal(toBait);
     Reel(f);
     FishingMouseLook();
     UnderwaterCamera();
@@ -358,7 +351,7 @@ void StartJump(CharacterItemType& c) {
     v.z *= c.JumpFactor[0];
     v.y = s * c.JumpFactor[1];
     c.FlightVelocity = c.FlightVelocityStart = v;
-    SetAction(ClassAction(FamilyJump));
+    SetPlayerAction(ClassAction(FamilyJump));
     c.Flying = 0;
     PlayEffect(FixedSounds.Jump);
 }
@@ -430,12 +423,12 @@ void EndFinishedAction() {
     const int32_t a = PlayerAction;
     if (!PlayerAnimationEnded()) return;
     if (FamilyWeaponClass(a, FamilyDraw) >= 0)
-        SetAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
+        SetPlayerAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
     else if (FamilyWeaponClass(a, FamilyPutAway) >= 0 || a == ActionUseFishingRod)
-        SetAction(ActionStand);
+        SetPlayerAction(ActionStand);
     else if (ActionBetween(a, ActionAttackWeapon + WeaponClassSwordShort,
                            ActionAttackWeapon + WeaponClassSwordLongOne))
-        SetAction(uint8_t(a - ActionAttackWeapon + ActionStandWeapon));
+        SetPlayerAction(uint8_t(a - ActionAttackWeapon + ActionStandWeapon));
 }
 
 // No arrow acts: walks and runs come to a stand (the drawn weapon's, or the plain one with
@@ -452,7 +445,7 @@ void NoArrow(const CharacterItemType& c) {
         uint8_t code = ActionStand;
         if (c.WeaponDrawn && !FishingRodEquipped && c.HeldWeaponClass < WeaponClassCount)
             code = uint8_t(ActionFamilies[FamilyStand].Armed + c.HeldWeaponClass);
-        SetAction(code);
+        SetPlayerAction(code);
     }
     if (h <= s.SWIMHEIGHT) {
         if (a == ActionSwim && PlayerRigHas(ActionSwimStand)) ChangeAction(ActionSwimStand);
@@ -481,7 +474,7 @@ void SelectAction(PlayerFrameType&) {
     if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
         c->Attached == 0) {
         ReleaseKey(KeyMouseRight);
-        if (PlayerRigHas(ActionSwimDown)) SetAction(ActionSwimDown);
+        if (PlayerRigHas(ActionSwimDown)) SetPlayerAction(ActionSwimDown);
     }
     const int32_t arrows = HeldArrowCount();
     const bool stepTenRuns = arrows == 0 || !controlled || c->Attached != 0;
@@ -546,18 +539,18 @@ void FireButtonUp(CharacterItemType& c) {
              ended)
         stand = uint8_t(a - ActionAttackWeapon + ActionStandWeapon);
     if (stand == 0) return;
-    SetAction(stand);
+    SetPlayerAction(stand);
     c.ShotTimer = 0;
     c.ShotCountdown = 0;
 }
 
 void CastRod() {
     if (MouseButton != 1 || !FishingRodEquipped) return;
-    SetAction(ActionUseFishingRod);
+    SetPlayerAction(ActionUseFishingRod);
     FishingActive = true;
     FishingState = 1;
     BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, 1.5f, 0));
-    Vector3Type v = Flat(PlayerPose.Forward);
+    Vector3Type v = VectorHorizontalNormal(PlayerPose.Forward);
     v.y = 0.707f;
     FishingWords.BaitVelocity = v;
     FishingWords.ReelSoundLevel = 0;
@@ -596,7 +589,7 @@ void NextStand(uint8_t base, uint8_t first, uint8_t second, uint8_t third) {
         code = second;
     else if (r < 60)
         code = third;
-    SetAction(PlayerRigHas(code) ? code : base);
+    SetPlayerAction(PlayerRigHas(code) ? code : base);
 }
 
 void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTime, const Vector3Type& tilt) {
@@ -620,7 +613,7 @@ void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTi
         return;
     case ActionSwimDown:
         if (PlayerAnimationEnded()) {
-            SetAction(ActionSwimDiveStand);
+            SetPlayerAction(ActionSwimDiveStand);
             PlayerPosition.y = s.SWIMHEIGHT - DiveDepth;
         } else {
             PlayerPosition.y = s.SWIMHEIGHT;
@@ -639,19 +632,19 @@ void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTi
         NextStand(ActionStand, ActionStandA, ActionStandB, ActionStandC);
     else if (ActionBetween(a, ActionStandA, ActionStandC) || a == ActionJumpLand || a == ActionBlowLand ||
              FamilyWeaponClass(a, FamilyPutAway) >= 0)
-        SetAction(ActionStand);
+        SetPlayerAction(ActionStand);
     else if (weapon >= 0 && a < ActionStandWeapon + WeaponClassCount)
         NextStand(uint8_t(a), uint8_t(ActionStandWeapon + WeaponClassCount + weapon),
                   uint8_t(ActionStandWeapon + 2 * WeaponClassCount + weapon),
                   uint8_t(ActionStandWeapon + 3 * WeaponClassCount + weapon));
     else if (weapon >= 0)
-        SetAction(uint8_t(98 + weapon));
+        SetPlayerAction(uint8_t(98 + weapon));
     else if (FamilyWeaponClass(a, FamilyDraw) >= 0)
-        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyDraw)));
+        SetPlayerAction(uint8_t(98 + FamilyWeaponClass(a, FamilyDraw)));
     else if (FamilyWeaponClass(a, FamilyJumpLand) >= 0)
-        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyJumpLand)));
+        SetPlayerAction(uint8_t(98 + FamilyWeaponClass(a, FamilyJumpLand)));
     else if (FamilyWeaponClass(a, FamilyBlowLand) >= 0)
-        SetAction(uint8_t(98 + FamilyWeaponClass(a, FamilyBlowLand)));
+        SetPlayerAction(uint8_t(98 + FamilyWeaponClass(a, FamilyBlowLand)));
 }
 
 }  // namespace
@@ -662,7 +655,7 @@ void AnimatePlayer(PlayerFrameType& f) {
     FireButtonUp(*c);
     CastRod();
     const Vector3Type d = CameraDirection();
-    const Vector3Type flat = Flat(d);
+    const Vector3Type flat = VectorHorizontalNormal(d);
     const Vector3Type tilt = VectorNormalize(VectorAdd(d, Vector3(0, 0.25f, 0)));
     PlayerPose.PreviousPosition = PlayerPosition;
     if (c->Health > 0) {

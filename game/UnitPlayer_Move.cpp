@@ -38,13 +38,6 @@ constexpr float DiveDepth = 0.75f;
 constexpr float ContactTolerance = 0.01f;
 constexpr float NothingBelow = -999.0f;  // the height queries answer -1000 where there is nothing
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
-
-void SetAction(uint8_t code) {
-    PlayerAction = code;
-    PlayerPose.AnimationTime = 0;
-}
-
 uint8_t ClassAction(const CharacterItemType& c, ActionFamilyId family) {
     return FamilyAction(family, c.WeaponDrawn, c.HeldWeaponClass);
 }
@@ -61,7 +54,7 @@ enum class PartEventKind { Under, UnderOut, Step };
 
 // Runs the object type's handler of a part event, when it has one, for the placed object.
 void RunPartEvent(PartEventKind kind, int32_t object, int32_t part) {
-    if (!ObjectRow(object)) return;
+    if (!MapObjectRow(object)) return;
     const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
     if (typeRow < 0 || typeRow >= int32_t(GroundObjectList.size())) return;
     const ObjectItemType& type = GroundObjectList[size_t(typeRow)];
@@ -91,12 +84,12 @@ struct ContactType {
 };
 
 void OverheadEvents(CharacterItemType& c, int32_t overhead, const RayHitType& overheadHit) {
-    c.PreviousStandingOn = ObjectRow(c.StandObject) ? c.StandObject : -1;
+    c.PreviousStandingOn = MapObjectRow(c.StandObject) ? c.StandObject : -1;
     c.PreviousStandingOnPart = c.PreviousStandingOn >= 0 ? c.StandingOnPart : -1;
     c.StandObject = c.StandingOnPart = -1;
-    c.PreviousOverhead = ObjectRow(c.Overhead) ? c.Overhead : -1;
+    c.PreviousOverhead = MapObjectRow(c.Overhead) ? c.Overhead : -1;
     c.PreviousOverheadPart = c.PreviousOverhead >= 0 ? c.OverheadPart : -1;
-    c.Overhead = ObjectRow(overhead) ? overhead : -1;
+    c.Overhead = MapObjectRow(overhead) ? overhead : -1;
     c.OverheadPart = c.Overhead >= 0 ? overheadHit.Part : -1;
     const bool changed = c.Overhead != c.PreviousOverhead || c.OverheadPart != c.PreviousOverheadPart;
     if (!changed) return;
@@ -122,7 +115,7 @@ bool StartSlide(CharacterItemType& c, const RayHitType& hit) {
     if (VectorLength(e) <= SlideLeastEdge) return false;
     const Vector3Type n = VectorNormalize(VectorCross(VectorSubtract(C, A), VectorNormalize(e)));
     if (n.y >= SlideSteepest) return false;
-    SetAction(ClassAction(c, FamilyJump));
+    SetPlayerAction(ClassAction(c, FamilyJump));
     const float speed = SlideSpeed * std::max(SlideLeastSpeed, std::pow(std::max(n.y, 0.0f), 0.25f));
     c.FlightVelocity = VectorScale(VectorNormalize(Vector3(n.x, 0, n.z)), speed);
     c.FlightVelocityStart = c.FlightVelocity;
@@ -139,7 +132,7 @@ void TakeSupport(ContactType& k, CharacterItemType& c, float step, float surface
         !(surface > k.Ground || k.Ground - k.P.y > UndergroundDepth))
         return;
     k.R.y = surface;
-    c.StandObject = ObjectRow(support) ? support : -1;
+    c.StandObject = MapObjectRow(support) ? support : -1;
     c.StandingOnPart = c.StandObject >= 0 ? hit.Part : -1;
     if (c.StandObject >= 0 &&
         (c.StandObject != c.PreviousStandingOn || c.StandingOnPart != c.PreviousStandingOnPart)) {
@@ -162,14 +155,14 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
     if (a == ActionSwim || a == ActionSwimStand) {
         if (k.R.y < s.SWIMDEEPLIMIT) {
             k.R = k.P = previous;
-            SetAction(ActionSwimStand);
+            SetPlayerAction(ActionSwimStand);
         }
         return;
     }
     if (a == ActionSwimDive || a == ActionSwimDiveStand) {
         if (k.R.y < s.SWIMDEEPLIMIT) {
             k.R = k.P = previous;
-            SetAction(ActionSwimDiveStand);
+            SetPlayerAction(ActionSwimDiveStand);
         } else if (k.R.y < k.P.y) {
             k.R.y = k.P.y;  // a diver does not sink with the ground
         }
@@ -180,13 +173,13 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
         return;
     }
     if (k.Start > WaterLevel) {  // from dry land: the jump action in place, at rest
-        SetAction(ClassAction(c, FamilyJump));
+        SetPlayerAction(ClassAction(c, FamilyJump));
         c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
         c.Flying = 0;
         PlayEffect(FixedSounds.Jump, /*force=*/true);
     } else {
         k.R = k.StartPosition;
-        SetAction(ClassAction(c, FamilyStand));
+        SetPlayerAction(ClassAction(c, FamilyStand));
     }
 }
 
@@ -202,16 +195,16 @@ void EnterWater(ContactType& k, CharacterItemType& c) {
     if (flying && !(k.Floor < k.P.y && PlayerRigHas(ActionSwim))) return;
     if (!PlayerRigHas(ActionSwim)) {
         k.R = k.P = PlayerPose.PreviousPosition;
-        SetAction(ClassAction(c, FamilyStand));
+        SetPlayerAction(ClassAction(c, FamilyStand));
         c.Flying = 0;
         return;
     }
     c.Flying = 0;
     if (c.FlightVelocity.y < DiveEntrySpeed && PlayerRigHas(ActionSwimDiveStand)) {
-        SetAction(ActionSwimDiveStand);
+        SetPlayerAction(ActionSwimDiveStand);
         k.R.y = s.SWIMHEIGHT - DiveDepth;
     } else {
-        SetAction(ActionSwimStand);
+        SetPlayerAction(ActionSwimStand);
         k.R.y = s.SWIMHEIGHT;
     }
     if (flying) c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
@@ -230,7 +223,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     uint8_t code = ClassAction(c, FamilyStand);
     if (jump && PlayerRigHas(ActionJumpLand)) code = ClassAction(c, FamilyJumpLand);
     if (hit && PlayerRigHas(ActionBlowLand)) code = ClassAction(c, c.Health <= 0 ? FamilyBlowDeadLand : FamilyBlowLand);
-    SetAction(code);
+    SetPlayerAction(code);
     PlayEffect(LandingSound(c), /*force=*/true);
     c.OnLadder = 0;
     ReleaseKey(KeyUp);
@@ -287,7 +280,7 @@ void RunGroundContact(PlayerFrameType& f) {
     f.GroundHeight = k.Ground;
 
     // Riding: feet on an object's surface move with it.
-    if (ObjectRow(support) && std::fabs(k.Start - hit.Y) <= RideTolerance)
+    if (MapObjectRow(support) && std::fabs(k.Start - hit.Y) <= RideTolerance)
         k.R = VectorAdd(k.R, MapObjectList[size_t(support)].Motion);
 
     OverheadEvents(*c, overhead, overheadHit);
@@ -329,7 +322,7 @@ void RunGroundContact(PlayerFrameType& f) {
             } else {
                 c->FlightVelocity = c->FlightVelocityStart = WalkOffVelocity(*c, PlayerPose);
                 c->Flying = 0;
-                SetAction(ClassAction(*c, FamilyJump));
+                SetPlayerAction(ClassAction(*c, FamilyJump));
                 PlayEffect(FixedSounds.Jump, /*force=*/false);
             }
         }
@@ -381,7 +374,7 @@ void RunContactAndCamera(PlayerFrameType& f) {
     }
 
     // Fixed to an object: the pose follows it, kept in the object's frame.
-    if (c && c->Attached == CharacterLinkedToObject && ObjectRow(c->LinkParent)) {
+    if (c && c->Attached == CharacterLinkedToObject && MapObjectRow(c->LinkParent)) {
         const MapObjectItemType& o = MapObjectList[size_t(c->LinkParent)];
         MatrixType m = MatrixIdentity();
         MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, m);

@@ -215,7 +215,7 @@ void RunQuestPanel() {
 
 // ---- Picks ---------------------------------------------------------------------------------
 
-void TakeClick() {
+void TakePanelClick() {
     MouseButton = 0;
     MouseClickCount = 0;
     ClickConsumed = true;
@@ -237,7 +237,7 @@ void PickMenu2D() {
         hover = true;
         if (MouseButton != 1 || item.Procedure.empty()) continue;
         const std::string name = item.Procedure;
-        TakeClick();
+        TakePanelClick();
         for (const GroundProcedureListType& p : ProcedureList) {
             if (p.Name != name) continue;
             RunScript("Procedure_" + p.Name, p.Script.Handle(), p.Vars.Handle(), "", 0, OwnerCharacter,
@@ -247,7 +247,7 @@ void PickMenu2D() {
         }
     }
     CursorOver = hover ? 1 : 0;
-    if (hover && MouseButton == 1) TakeClick();
+    if (hover && MouseButton == 1) TakePanelClick();
 }
 
 // The 3D menu of a script menu: picks raise the menu events; a click stays for a shown

@@ -49,8 +49,6 @@ constexpr uint8_t FreeLook = 6;  // CameraLookMode
 // CameraPositionMode at an object or following at an angle: the aim leans on the facing.
 constexpr uint8_t FirstFacingCamera = 3, LastFacingCamera = 5;
 
-const Vector3Type Vertical{0, 1, 0};
-
 // Runs of action codes, both ends included.
 struct ActionSpanType {
     uint8_t First, Last;
@@ -84,20 +82,15 @@ bool IsArmedStand(int32_t action, uint8_t weaponClass) {
 
 uint8_t AttackCode(uint8_t weaponClass) { return uint8_t(ActionAttackWeapon + weaponClass); }
 
-void SetAction(uint8_t code) {
-    PlayerAction = code;
-    PlayerPose.AnimationTime = 0;
-}
-
 // An attack begins: the action from its start and a fresh burst.
 void BeginAttack(CharacterItemType& c, uint8_t weaponClass) {
-    SetAction(AttackCode(weaponClass));
+    SetPlayerAction(AttackCode(weaponClass));
     c.ShotTimer = 0;
     c.ShotCountdown = 0;
 }
 
 // The click is used up: the fire button must be pressed again.
-void TakeClick() {
+void TakeShotClick() {
     MouseButton = 0;
     ReleaseKey(KeyMouseLeft);
 }
@@ -177,7 +170,7 @@ void Aim(const PlayerFrameType& f, Vector3Type& P, Vector3Type& D) {
     D.y = V.y + Jitter();
     D.x = Jitter() + AimMuzzleShare * D.x + AimViewShare * V.x;
     D.z = Jitter() + AimMuzzleShare * D.z + AimViewShare * V.z;
-    D = VectorNormalize(VectorRotateAxis(D, Vertical, AimTurn));
+    D = VectorNormalize(VectorRotateAxis(D, VerticalAxis, AimTurn));
 }
 
 void Trace(const Vector3Type& P, const Vector3Type& D, const CharacterItemType& c, int32_t clipSlot) {
@@ -211,7 +204,7 @@ void FireRifle(const PlayerFrameType& f, CharacterItemType& c, uint8_t weaponCla
     c.ShotCountdown -= 1;
     if (!Within(PlayerAction, busy)) {
         if (!TakeOneUnit(c)) {
-            TakeClick();
+            TakeShotClick();
         } else {
             if (IsArmedStand(PlayerAction, weaponClass)) BeginAttack(c, weaponClass);
             Vector3Type P, D;
@@ -274,7 +267,7 @@ void FireHeavyRifle(const PlayerFrameType& f, CharacterItemType& c) {
     }
     if (!SpunUp(c, gun) || c.ShotTimer > 0) return;
     if (c.AmmoItem >= 0 && !DrainHeavyRifle(c, f.Dt)) {
-        TakeClick();
+        TakeShotClick();
         return;
     }
     c.ShotCountdown -= 1;
@@ -292,7 +285,7 @@ void FireHeavyRifle(const PlayerFrameType& f, CharacterItemType& c) {
 void FireLauncher(CharacterItemType& c, uint8_t weaponClass) {
     if (c.ShotTimer > 0 || PlayerAction == AttackCode(weaponClass)) return;
     // One shot a click, also while the player walks: the click and the arrows are taken.
-    TakeClick();
+    TakeShotClick();
     for (const int32_t arrow : {KeyLeft, KeyUp, KeyRight, KeyDown}) ReleaseKey(arrow);
     if (Within(PlayerAction, Occupied) || c.AmmoItem < 0) return;
     if (!TakeOneUnit(c)) return;
@@ -318,7 +311,7 @@ void UpdatePlayerShots(const PlayerFrameType& f) {
     case WeaponClassSwordLongOne:
     case WeaponClassBow:
     case WeaponClassCrossbow:
-        if (a != AttackCode(weaponClass)) SetAction(AttackCode(weaponClass));
+        if (a != AttackCode(weaponClass)) SetPlayerAction(AttackCode(weaponClass));
         break;
     case WeaponClassRifle:
         FireRifle(f, *c, weaponClass, RifleBusy);

@@ -24,6 +24,7 @@ struct PlayerFrameType {
 CharacterItemType* PlayerRecord();  // nullptr when PlayerCharacter names no row
 int32_t PlayerRig();                // the player's legs rig, -1 none
 bool PlayerRigHas(int32_t action);  // the rig has that action's animation
+void SetPlayerAction(uint8_t code);  // the action from its start, whether or not it changes
 // The character answers to the player's keys (its interface is shown).
 bool Controlled(const CharacterItemType& c);
 bool KeyHeld(int32_t code);

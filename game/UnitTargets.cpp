@@ -105,7 +105,6 @@ bool UsePoint(const MapObjectItemType& o, const ObjectItemType& t, Vector3Type& 
 
 // The searches weigh thousands of candidates a frame: their arithmetic stays inline here.
 inline Vector3Type Difference(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vector3Type Flat(const Vector3Type& v) { return {v.x, 0, v.z}; }
 
 // The nearest candidate so far: a candidate replaces it only when its distance is strictly
 // smaller, so of equal ones the first offered stays. The root is taken only for a candidate
@@ -416,7 +415,7 @@ void RunLadders() {
     } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
         // Walking back onto the top from above: the player goes over the edge to where a
         // climber stands, the step off at the top undone, and climbs down while Up is held.
-        const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
+        const Vector3Type heading = VectorNormalize(VectorHorizontal(PlayerPose.Forward));
         PlayerPosition = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
         PlayerPose.PreviousPosition = PlayerPosition;
         MountLadder(*c, bottom, top, ActionLadderDown);
@@ -490,7 +489,7 @@ void FindNearItem(int32_t& index, float& distance) {
             const MapItemItemType& item = MapItemList[size_t(row)];
             const ItemItemType* t = item.Item >= 0 && item.Item < types ? &GroundItemList[size_t(item.Item)] : nullptr;
             if (!t || !t->Enabled) continue;
-            best.Offer(row, t->Selection2D ? Flat(Difference(probe, item.Position))
+            best.Offer(row, t->Selection2D ? VectorHorizontal(Difference(probe, item.Position))
                                            : Difference(probe, ItemPoint(item)));
         }
     if (best.Row < 0 || best.Distance >= GroundItemList[size_t(MapItemList[size_t(best.Row)].Item)].SelectionDist)
@@ -530,10 +529,10 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qua
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
-    const Vector3Type heading = VectorNormalize(Flat(PlayerPose.Forward));
+    const Vector3Type heading = VectorNormalize(VectorHorizontal(PlayerPose.Forward));
     NearestType best;
     ForWindowLadders([&](int32_t row, const Vector3Type& b, const Vector3Type& tp, const Vector3Type& direction) {
-        const Vector3Type aside = Flat(Difference(probe, end(b, tp)));
+        const Vector3Type aside = VectorHorizontal(Difference(probe, end(b, tp)));
         if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp)) return;
         if (best.Offer(row, aside)) bottom = b, top = tp;
     });

@@ -23,13 +23,7 @@ namespace {
 // Which of the type's four move sounds a mover offers.
 constexpr size_t MoveSoundSpeedingUp = 0, MoveSoundAtSpeed = 1, MoveSoundSlowingDown = 2, MoveSoundStanding = 3;
 
-const Vector3Type Vertical{0, 1, 0};
-
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-Vector3Type Flat(Vector3Type v) {
-    v.y = 0;
-    return v;
-}
 Vector3Type Centre(const MapObjectItemType& o) {
     return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
 }
@@ -165,14 +159,14 @@ class WayStep {
         MapObjectItemType& o = O();
         const Vector3Type target = Way()->Points[size_t(o.WayPointIndex)].Position;
         o.Position = VectorAdd(o.Position, VectorScale(o.Direction, o.WaySpeed * Dt));
-        const Vector3Type toward = Flat(VectorSubtract(target, Centre(o)));
+        const Vector3Type toward = VectorHorizontal(VectorSubtract(target, Centre(o)));
         const float e = VectorLength(toward);
         const Vector3Type u = VectorNormalize(toward);
-        float s = VectorDot(o.Direction, VectorCross(u, Vertical));
+        float s = VectorDot(o.Direction, VectorCross(u, VerticalAxis));
         if (e > 0 && 0.5f * o.WaySpeed < e) s *= 0.5f * o.WaySpeed / e;
         s = std::clamp(s, -SteerTurnRate * Dt, SteerTurnRate * Dt);
-        o.Direction = VectorNormalize(Flat(VectorRotateAxis(o.Direction, Vertical, s)));
-        o.Up = VectorNormalize(VectorRotateAxis(o.Up, Vertical, s));
+        o.Direction = VectorNormalize(VectorHorizontal(VectorRotateAxis(o.Direction, VerticalAxis, s)));
+        o.Up = VectorNormalize(VectorRotateAxis(o.Up, VerticalAxis, s));
         if (o.Up.y > BankLimit) o.Up = VectorRotateAxis(o.Up, o.Direction, -s);
         const float level = 1 - LevellingRate * Dt;
         o.Up = VectorNormalize(Vector3(o.Up.x * level, o.Up.y * (1 + LevellingRate * Dt), o.Up.z * level));
@@ -187,8 +181,8 @@ class WayStep {
             float step = o.WaySpeed * Dt;
             if (o.WayTargetSpeed > 0 && o.WayBaseTargetSpeed > 0) step *= o.WayTargetSpeed / o.WayBaseTargetSpeed;
             p = VectorAdd(p, VectorScale(VectorNormalize(VectorSubtract(first, p)), step));
-            const Vector3Type a = VectorNormalize(Flat(VectorSubtract(first, P0)));
-            const Vector3Type b = VectorNormalize(Flat(VectorSubtract(first, p)));
+            const Vector3Type a = VectorNormalize(VectorHorizontal(VectorSubtract(first, P0)));
+            const Vector3Type b = VectorNormalize(VectorHorizontal(VectorSubtract(first, p)));
             if (VectorLength(VectorSubtract(a, b)) > PassingChord) {
                 if (High() > 0) {
                     o.PreviousWayPoint = 0;
@@ -257,7 +251,7 @@ class WayStep {
         const float offset = o.HeadingOffset * std::numbers::pi_v<float> / 180;
         if (o.WayPointIndex == 0) {
             const Vector3Type u = VectorNormalize(VectorRotateAxis(
-                VectorNormalize(Flat(VectorSubtract(w.Points[0].Position, p))), Vertical, offset));
+                VectorNormalize(VectorHorizontal(VectorSubtract(w.Points[0].Position, p))), VerticalAxis, offset));
             Vector3Type d = TurnToward(o.Direction, u, SystemSettings.OBJ_TURNSPEEDMAX * Dt);
             if (level) d.y = 0;
             o.Direction = VectorNormalize(d);

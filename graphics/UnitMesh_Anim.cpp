@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
-
 struct KeyPick {
     int32_t B = -1, D = -1;
     float T = 0;

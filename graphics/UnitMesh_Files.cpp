@@ -387,8 +387,9 @@ std::string NextRecord() {
 // Channel 0's seed after a load, loaded or failed, is the row's choice: a model load leaves
 // the seed it was given, a skeleton load the seed the channel had before (the callers of
 // each have always relied on that, so it is kept).
-namespace {
+// Outside the file-local names: the record-file kind that holds it is named in UnitMesh.h.
 enum class SeedAfterLoad { Given, Previous };
+namespace {
 // States of the loop: outside a section, in the part records, then in the motion: awaiting
 // a set header (">"), a track header (":"), and reading the track's keys.
 enum RecordState { Outside, Parts, AwaitSet, AwaitTrack, Keys };

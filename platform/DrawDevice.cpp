@@ -55,7 +55,7 @@ static float BitsFloat(uint32_t u) {
     return f;
 }
 
-void SetDeviceDefaults(DeviceStateType& s) {
+void SetDeviceDefaults(CurrentDeviceStatesType& s) {
     auto rs = [&](RenderStateId id, uint32_t v) { s.render[static_cast<int>(id)] = v; };
     rs(RenderStateId::ZEnable, DepthBufferMode::On);
     rs(RenderStateId::ZFunc, CompareFunc::LessEqual);
@@ -171,7 +171,7 @@ bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2) {
 
 // The stage cascade: a disabled stage, or one whose colour reads an unset texture, ends it
 // (with stage 0 ended the output is the diffuse colour).
-int CascadeStageCount(const DeviceStateType& s) {
+int CascadeStageCount(const CurrentDeviceStatesType& s) {
     int count = 0;
     for (int i = 0; i < DeviceStageCount; ++i) {
         const auto& st = s.stage[i];
@@ -576,7 +576,7 @@ VertexBufferId TDrawDevice::GetStreamSource(int32_t* stride) const {
 static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t count) {
     auto& b = d.drawnBounds;
     if (b.unbounded) return;
-    const DeviceStateType& s = d.state;
+    const CurrentDeviceStatesType& s = d.state;
     const bool pre = (s.vertexFormat & 0x4) != 0;
     const auto& t = s.transform;
     DrawMatrixType m;

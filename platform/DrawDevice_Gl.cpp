@@ -140,8 +140,8 @@ struct GlBackendType {
 
 namespace {
 
-uint32_t Rs(const DeviceStateType& s, RenderStateId id) { return s.render[static_cast<int>(id)]; }
-uint32_t Ts(const DeviceStateType& s, int stage, TextureStageStateId id) {
+uint32_t Rs(const CurrentDeviceStatesType& s, RenderStateId id) { return s.render[static_cast<int>(id)]; }
+uint32_t Ts(const CurrentDeviceStatesType& s, int stage, TextureStageStateId id) {
     return s.stage[stage][static_cast<int>(id)];
 }
 float AsFloat(uint32_t u) {
@@ -150,7 +150,7 @@ float AsFloat(uint32_t u) {
     return f;
 }
 
-ProgramConfigType BuildConfig(const DeviceStateType& s) {
+ProgramConfigType BuildConfig(const CurrentDeviceStatesType& s) {
     ProgramConfigType c;
     c.format = s.vertexFormat;
     bool pre = (s.vertexFormat & 0x4) != 0;
@@ -520,7 +520,7 @@ void ColorOf(uint32_t argb, float out[4]) {
 }
 
 void UploadGroup(const DrawDeviceData& d, ProgramType& p, int group) {
-    const DeviceStateType& s = d.state;
+    const CurrentDeviceStatesType& s = d.state;
     const GLint* loc = p.loc;
     switch (group) {
     case GroupTransform: {
@@ -761,7 +761,7 @@ void ApplyViewport(DrawDeviceData& d) {
 }
 
 void ApplyStream(DrawDeviceData& d) {
-    const DeviceStateType& s = d.state;
+    const CurrentDeviceStatesType& s = d.state;
     glBindBuffer(GL_ARRAY_BUFFER, s.stream > 0 ? d.buffers[s.stream].glBuffer : 0);
     GLsizei stride = s.streamStride;
     uint32_t f = s.vertexFormat;
@@ -861,7 +861,7 @@ void Toggle(GlBackendType& gl, int slot, GLenum cap, bool on) {
 }
 
 void ApplyFixedState(DrawDeviceData& d, uint32_t dirty) {
-    const DeviceStateType& s = d.state;
+    const CurrentDeviceStatesType& s = d.state;
     GlBackendType& gl = *d.gl;
     if (dirty & DirtyBit::Blend) {
         Toggle(gl, AppliedBlendEnable, GL_BLEND, Rs(s, RenderStateId::AlphaBlendEnable) != 0);

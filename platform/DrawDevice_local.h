@@ -36,7 +36,7 @@ enum UniformGroup : int {
     GroupCount
 };
 
-struct DeviceStateType {
+struct CurrentDeviceStatesType {
     std::array<uint32_t, RenderStateCount> render{};
     std::array<std::array<uint32_t, StageStateCount>, DeviceStageCount> stage{};
     std::array<std::array<uint32_t, SamplerStateCount>, DeviceStageCount> sampler{};
@@ -84,7 +84,7 @@ struct DepthSurfaceRecordType {
 struct GlBackendType;  // DrawDevice_Gl.cpp
 
 struct DrawDeviceData {
-    DeviceStateType state;
+    CurrentDeviceStatesType state;
     std::vector<TextureRecordType> textures{1};  // row 0 unused: id 0 is none
     std::vector<VertexBufferRecordType> buffers{1};
     std::vector<DepthSurfaceRecordType> depthSurfaces{1};
@@ -102,10 +102,10 @@ struct DrawDeviceData {
     TPlatformWindow* window = nullptr;
 };
 
-void SetDeviceDefaults(DeviceStateType& state);
+void SetDeviceDefaults(CurrentDeviceStatesType& state);
 uint32_t KnownTextureOp(uint32_t op);  // any operation outside the supported list draws as Modulate
 bool TextureOpReadsTexture(uint32_t op, uint32_t arg1, uint32_t arg2);
-int CascadeStageCount(const DeviceStateType& state);  // stages the next draw uses
+int CascadeStageCount(const CurrentDeviceStatesType& state);  // stages the next draw uses
 
 // GL back end (DrawDevice_Gl.cpp).
 bool GlCreate(DrawDeviceData& d, std::string& error);

@@ -9,10 +9,12 @@
 #include <random>
 
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "platform/DrawStates.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitPassStates.h"
@@ -39,7 +41,6 @@ namespace {
 
 using RS = RenderStateId;
 
-constexpr uint32_t White = 0xFFFFFFFFu;
 constexpr int32_t HairSlot = 20, MoustacheSlot = 21, BeardSlot = 22, LastArmorSlot = 17, BackArmorSlot = 2;
 constexpr int32_t CharacterRing = 1, AnimalRing = 0;
 
@@ -50,18 +51,13 @@ constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)}
 constexpr auto EachPlacedCharacter = BlendStates(/*blend=*/true);
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
-void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
-
 template <typename T> const T* Row(const std::vector<T>& list, int32_t row) {
     return row >= 0 && row < int32_t(list.size()) ? &list[size_t(row)] : nullptr;
 }
-template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
-    return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
-}
 
 void SetPassStates(const Vector3Type& eye) {
-    Apply(PassStates);
-    if (FogEnabled || eye.y < WaterLevel) Apply(FogOn);
+    ApplyPassStates(PassStates);
+    if (FogEnabled || eye.y < WaterLevel) ApplyPassStates(FogOn);
 }
 
 // The level for a distance: the first whose distance reaches it; in the shadow pass the
@@ -115,7 +111,7 @@ void DrawHair(const std::vector<HairMeshItemType>& meshes, int32_t meshRow,
     const int32_t lod = how.PlacedCharacter ? LevelFor(entry->LodDistances, d, how.ShadowPass)
                         : how.ShadowPass    ? last
                                             : 0;
-    const int32_t mesh = At(entry->MeshRows, lod, -1);
+    const int32_t mesh = ValueAtOr(entry->MeshRows, lod, -1);
     if (mesh < 0) return;
     HangOnBone(mesh, slot, how, how.PlacedCharacter);
     const HairTextureItemType* texture = Row(textures, textureRow);
@@ -152,7 +148,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
         const CharacterArmorItemType* piece = Row(CharacterArmorList[size_t(slot)], c.Armor[size_t(slot)]);
         if (!piece) continue;
         const int32_t lod = PieceLevel(*piece, d, how);
-        DrawHungPiece(At(piece->MeshRows, lod, -1), slot, how.Scale, how);
+        DrawHungPiece(ValueAtOr(piece->MeshRows, lod, -1), slot, how.Scale, how);
         if (!how.PlacedCharacter && !piece->CarrierRows.empty()) {
             const int32_t carrier = piece->CarrierRows[0];
             const Vector3Type at = Model.GetBonePosition(how.LegsRig, slot, how.Scale);
@@ -166,16 +162,16 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
     if (const CharacterSwordItemType* sword = Row(CharacterSwordList, c.Sword)) {
         const int32_t slot =
             WeaponBoneSlot(WeaponType::Sword, sword->Kind, weapon.Action, weapon.Time, weapon.Drawn);
-        DrawHungPiece(At(sword->MeshRows, PieceLevel(*sword, d, how), -1), slot, how.Scale * sword->Scale,
+        DrawHungPiece(ValueAtOr(sword->MeshRows, PieceLevel(*sword, d, how), -1), slot, how.Scale * sword->Scale,
                       how);
     }
     if (const CharacterShieldItemType* shield = Row(CharacterShieldList, c.Shield))
-        DrawHungPiece(At(shield->MeshRows, PieceLevel(*shield, d, how), -1), ShieldSlot,
+        DrawHungPiece(ValueAtOr(shield->MeshRows, PieceLevel(*shield, d, how), -1), ShieldSlot,
                       how.Scale * shield->Scale, how);
     if (const CharacterBowItemType* bow = Row(CharacterBowList, c.Bow)) {
         const int32_t slot =
             WeaponBoneSlot(WeaponType::Bow, bow->Kind, weapon.Action, weapon.Time, weapon.Drawn);
-        const int32_t mesh = At(bow->MeshRows, PieceLevel(*bow, d, how), -1);
+        const int32_t mesh = ValueAtOr(bow->MeshRows, PieceLevel(*bow, d, how), -1);
         const CharacterArmorItemType* back =
             Row(CharacterArmorList[size_t(BackArmorSlot)], c.Armor[size_t(BackArmorSlot)]);
         if (!how.PlacedCharacter && mesh >= 0 && slot == BowCarrySlotGun && back &&
@@ -212,7 +208,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
         }
     }
     if (const CharacterFishingRodItemType* rod = Row(CharacterFishingRodList, c.FishingRod))
-        DrawHungPiece(At(rod->MeshRows, PieceLevel(*rod, d, how), -1), FishingRodSlot, how.Scale * rod->Scale,
+        DrawHungPiece(ValueAtOr(rod->MeshRows, PieceLevel(*rod, d, how), -1), FishingRodSlot, how.Scale * rod->Scale,
                       how);
 }
 
@@ -263,7 +259,7 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
             if (placed.Character == PlayerCharacter && ProgramMode == ProgramModeRunning) continue;
             if (reflectionPass && !c.InReflection) continue;
             if (!IsCharacterInView(eye, look, up, instance)) continue;
-            Apply(EachPlacedCharacter);
+            ApplyPassStates(EachPlacedCharacter);
             const bool opaque = !AlphaSkinned(c);
             if (opaque == secondPass) continue;
 
@@ -295,10 +291,10 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
                 const int32_t lod = LevelFor(entry->LodDistances, d, shadowPass);
                 if (k == 2) {
                     legsLevel = lod;
-                    how.LegsRig = At(entry->ModelRows, lod, -1);
+                    how.LegsRig = ValueAtOr(entry->ModelRows, lod, -1);
                 }
                 if (lod < 0 || (shadowPass && !entry->CastsShadow)) continue;
-                const int32_t rig = At(entry->ModelRows, lod, -1);
+                const int32_t rig = ValueAtOr(entry->ModelRows, lod, -1);
                 int32_t texture = BlackTexture;
                 if (!shadowPass) {
                     const CharacterTextureItemType* set = Row(bodyParts[k].Textures, bodyParts[k].Texture);
@@ -308,8 +304,8 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
                 Model.SetModelTexture(rig, texture);
                 Model.SetModelZWrite(rig, how.ZWrite);
                 Model.DrawModel(rig, placed.Pose, how.LightMode, c.Scale, how.Color,
-                                At<uint8_t>(entry->Precomputed, lod, 0) != 0,
-                                At<uint8_t>(entry->Interpolate, lod, 0) != 0);
+                                ValueAtOr<uint8_t>(entry->Precomputed, lod, 0) != 0,
+                                ValueAtOr<uint8_t>(entry->Interpolate, lod, 0) != 0);
             }
             if (legsLevel < 0) continue;
             if (c.Armor[1] < 0)
@@ -351,7 +347,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
         const CharacterMeshItemType* entry = Row(bodyParts[k].Meshes, bodyParts[k].Mesh);
         if (!entry || entry->LodDistances.empty()) continue;
         const int32_t lod = shadowPass ? int32_t(entry->LodDistances.size()) - 1 : 0;
-        const int32_t rig = At(entry->ModelRows, lod, -1);
+        const int32_t rig = ValueAtOr(entry->ModelRows, lod, -1);
         if (k == 2) how.LegsRig = rig;
         if (shadowPass && !entry->CastsShadow) continue;
         const CharacterTextureItemType* set = Row(bodyParts[k].Textures, bodyParts[k].Texture);
@@ -382,11 +378,11 @@ void DrawAnimals() {
             const float d = std::hypot(animal.Pose.Position.x - eye.x, animal.Pose.Position.z - eye.z);
             const int32_t lod = LevelFor(type->LodDistances, d, /*shadowPass=*/false);
             if (lod < 0) continue;
-            Apply(EachPlacedCharacter);
+            ApplyPassStates(EachPlacedCharacter);
             const uint32_t colour = animal.Highlighted
                                         ? HighlightColor
                                         : GroundColor(animal.Pose.Position.x, animal.Pose.Position.z);
-            Model.DrawModel(At(type->ModelRows, lod, -1), animal.Pose, /*lightMode=*/2, type->Scale, colour,
+            Model.DrawModel(ValueAtOr(type->ModelRows, lod, -1), animal.Pose, /*lightMode=*/2, type->Scale, colour,
                             /*useFrames=*/false, /*interpolateSamples=*/true);
         }
     });
@@ -394,7 +390,7 @@ void DrawAnimals() {
 
 void DrawSecondCharacterPass() {
     const Vector3Type &eye = FrameContext.Eye, &look = FrameContext.Direction, &up = FrameContext.Up;
-    Apply(CullClockwise);
+    ApplyPassStates(CullClockwise);
     if (RenderGroup[0])
         DrawCharacters(eye, look, up, /*secondPass=*/true, /*shadowPass=*/false,
                        /*reflectionPass=*/false);

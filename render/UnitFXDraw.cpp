@@ -6,6 +6,7 @@
 // Every index read from the grid lists is checked against MapFXList before use: the lists
 // come from world files and holes (-1) are left behind by removed effects.
 #include "render/UnitFXDraw.h"
+#include "render/UnitColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,6 @@ constexpr float ParticleLife = 4.0f;  // fire, smoke and debris particles
 constexpr float SpinPerIndexSquared = 1.6f;
 constexpr float LineSpeed = 100.0f;
 constexpr int32_t FireFrameCycle = 25;
-constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
 struct EyeType {
     Vector3Type Position, Direction, Up, Flat;
@@ -57,12 +57,11 @@ float GroundDistance(const Vector3Type& a, const Vector3Type& b) {
 }
 
 bool EffectRow(int32_t row) { return row >= 0 && row < int32_t(MapFXList.size()); }
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 bool KnownKind(uint8_t kind) { return kind < FXKindCount; }
 
 // The object an effect follows, or nullptr.
 const MapObjectItemType* FollowedObject(const MapFXItemType& fx) {
-    if (fx.AttachKind != FXAttachObject || !ObjectRow(fx.AttachIndex)) return nullptr;
+    if (fx.AttachKind != FXAttachObject || !MapObjectRow(fx.AttachIndex)) return nullptr;
     return &MapObjectList[size_t(fx.AttachIndex)];
 }
 float FollowedMotion(const MapFXItemType& fx) {

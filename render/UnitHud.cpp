@@ -11,6 +11,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
@@ -28,8 +29,7 @@ bool Menu2DUpload[2] = {false, false};
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFFFFu, Grey = 0xFF808080u, Red = 0xFFFF0000u, Dimmed = 0x40FFFFFFu;
-constexpr float Pi = 3.14159265f;
+constexpr uint32_t Dimmed = 0x40FFFFFFu;
 
 const CharacterItemType* CharacterAt(int32_t row) {
     return row >= 0 && row < int32_t(CharacterList.size()) ? &CharacterList[size_t(row)] : nullptr;

@@ -8,6 +8,7 @@
 #include "base/UnitSettings.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitPassStates.h"
@@ -19,7 +20,6 @@ namespace {
 
 using RS = RenderStateId;
 
-constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 constexpr int32_t ItemRing = 2;  // the view ring of radius 3
 
 constexpr auto ItemStates = BlendStates(/*blend=*/true);
@@ -27,8 +27,6 @@ constexpr auto ItemStates = BlendStates(/*blend=*/true);
 constexpr auto ClosingStates = JoinStates(DepthBlendStates(/*depthWrite=*/false, /*blend=*/true),
                                           std::array{RenderState(RS::FogEnable, 0)});
 constexpr std::array<DeviceStateType, 1> FogOn = {RenderState(RS::FogEnable, 1)};
-
-void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
 
 // Places the item's model at the level its distance gives; -1 when it is not drawn.
 int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
@@ -58,7 +56,7 @@ int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
 
 // The item step's draw: the states, then the whole model unlit, red and recoloured when marked.
 void DrawItem(int32_t model, const MapItemItemType& item) {
-    Apply(ItemStates);
+    ApplyPassStates(ItemStates);
     Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, item.Marked ? Red : White, /*pass=*/0,
                   /*setTransforms=*/true, /*recolour=*/item.Marked, /*switchedOn=*/true, /*pose=*/-1,
                   /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/White,
@@ -90,6 +88,6 @@ void DrawNearItems() {
     if (Menu2DShown) return;
     const SceneEyeType eye = SceneEye();
     ForEachNearItem(eye.Position, DrawItem);
-    Apply(ClosingStates);
-    if (FogEnabled || EyeUnderWater(eye)) Apply(FogOn);
+    ApplyPassStates(ClosingStates);
+    if (FogEnabled || EyeUnderWater(eye)) ApplyPassStates(FogOn);
 }

@@ -16,6 +16,7 @@
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRender.h"
@@ -36,8 +37,6 @@ namespace {
 
 using RS = RenderStateId;
 using TSS = TextureStageStateId;
-
-constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
 // The states of both part routes: depth test, depth writes, blending on or off.
 constexpr auto OpaqueWriting = DepthBlendStates(/*depthWrite=*/true, /*blend=*/false),
@@ -70,14 +69,9 @@ constexpr std::array<DeviceStateType, 2> DescriptionOn = {RenderState(RS::AlphaT
                                                           RenderState(RS::AlphaRef, 192)};
 constexpr std::array<DeviceStateType, 1> DescriptionOff = {RenderState(RS::AlphaTestEnable, 0)};
 
-void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
-
 bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
 const ObjectItemType* TypeOf(int32_t row) {
     return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
-template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
-    return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
 }
 bool Listed(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -175,14 +169,14 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
                               ? &GroundObjectList[size_t(o.ObjectType)]
                               : nullptr;
     if (!shown || !own) return std::nullopt;
-    const int32_t model = At(shown->Models, level, -1);
+    const int32_t model = ValueAtOr(shown->Models, level, -1);
     const float ratio = ViewDistanceRatio;
     const bool main = mode == ObjectDrawMode::Main, near = mode == ObjectDrawMode::Near,
                crossFade = mode == ObjectDrawMode::CrossFade, marked = mode == ObjectDrawMode::Marked,
                alwaysVisible = mode == ObjectDrawMode::AlwaysVisible;
     const bool noMesh = main && viewClass == 2;
     const uint8_t kind = shown->Kind;
-    const int32_t shadowPart = At(shown->ShadowPart, level, -1);
+    const int32_t shadowPart = ValueAtOr(shown->ShadowPart, level, -1);
 
     ++own->DrawCount;
     const int32_t count = Mesh.GetPartCount(model);
@@ -192,7 +186,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
     if (alwaysVisible || marked) {
         fade = o.FadeColor;
     } else if (main || near) {
-        fade = FadeOutColor(distance, At(shown->LodDistances, level, 0.0f));
+        fade = FadeOutColor(distance, ValueAtOr(shown->LodDistances, level, 0.0f));
     }
     const bool depthWrite = crossFade ? false : main ? !(IsSplitKind(kind) && fade != White) : true;
     const bool doubled = alwaysVisible || (shown->Overburn && own->Overburn);
@@ -237,7 +231,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             lightColor = DepthTint(lightColor, own->DeepTintColor, o.HeightOffset, own->DeepTintDepth);
 
         if (shown->DiffuseAlpha && Mesh.GetPartTranslucent(model, p)) {
-            Apply(depthWrite ? BlendedWriting : BlendedNotWriting);
+            ApplyPassStates(depthWrite ? BlendedWriting : BlendedNotWriting);
             const bool whole = !shown->PartByPart;
             if (!noMesh) {
                 Mesh.DrawMeshBlended(model, whole ? -1 : p, /*textureObject=*/0, /*keepVertexColor=*/false,
@@ -248,7 +242,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             continue;
         }
 
-        Apply(depthWrite ? OpaqueWriting : OpaqueNotWriting);
+        ApplyPassStates(depthWrite ? OpaqueWriting : OpaqueNotWriting);
         Mesh.SelectMaterial(light.Material);
         const bool whole = !shown->PartByPart && shown->PartLightModes != 4;
         if (!noMesh) {
@@ -269,16 +263,16 @@ void DrawShadowPart(int32_t object, int32_t level, int32_t part) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     if (o.DisplayType < 0 || o.DisplayType >= int32_t(GroundObjectList.size())) return;
     ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
-    const int32_t model = At(t.Models, level, -1);
+    const int32_t model = ValueAtOr(t.Models, level, -1);
     switch (SystemSettings.SHADOWFORCE) {
     case 1:
-        Apply(ShadowPartModulate2x);
+        ApplyPassStates(ShadowPartModulate2x);
         break;
     case 2:
-        Apply(ShadowPartModulate4x);
+        ApplyPassStates(ShadowPartModulate4x);
         break;
     default:
-        Apply(ShadowPartModulate);
+        ApplyPassStates(ShadowPartModulate);
         break;
     }
     if (D3DDevice)
@@ -290,7 +284,7 @@ void DrawShadowPart(int32_t object, int32_t level, int32_t part) {
         Mesh.SetPartColor(model, part, uint32_t(ShadowAlpha) * 0x1000000u + 0xFFFFFFu);
     }
     Mesh.DrawPartTextured(model, part, t.CastShadow == 1 ? ShadowMapTexture : ShadowMap2Texture);
-    Apply(ProjectionRestoreStates);
+    ApplyPassStates(ProjectionRestoreStates);
 }
 
 void QueueShadowVolume(int32_t object, int32_t level, float distance) {
@@ -299,7 +293,7 @@ void QueueShadowVolume(int32_t object, int32_t level, float distance) {
     MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType* t = TypeOf(o.DisplayType);
     if (!t) return;
-    const int32_t model = At(t->Models, level, -1);
+    const int32_t model = ValueAtOr(t->Models, level, -1);
     uint8_t m = t->CastShadow;
     if (ShadowVolumeForce && t->CastShadowForcible && (m == 4 || m == 5)) m = 2;
     bool queue = m == 2 || m == 4 || m == 5;
@@ -345,10 +339,10 @@ void DrawObjectDescription(int32_t object, std::optional<uint32_t> lightColor) {
     }
     anchor.y += o.HeightOffset + shown->DescHeight;
     const SceneEyeType eye = SceneEye();
-    Apply(DescriptionOn);
+    ApplyPassStates(DescriptionOn);
     DrawText3D(anchor, eye.Direction, eye.Up, own->DescText, lightColor.value_or(shown->DescColor),
                /*size=*/1.0f);
-    Apply(DescriptionOff);
+    ApplyPassStates(DescriptionOff);
 }
 
 void ResetObjectDraw() {

@@ -14,6 +14,7 @@
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
@@ -30,8 +31,6 @@ namespace {
 
 using RS = RenderStateId;
 using TSS = TextureStageStateId;
-
-constexpr uint32_t White = 0xFFFFFFFFu, Red = 0xFFFF0000u;
 
 // The five states every object pass sets before placing an object.
 constexpr auto ObjectStates = BlendStates(/*blend=*/true);
@@ -66,12 +65,6 @@ constexpr auto MirrorStates = JoinStates(
 constexpr std::array<DeviceStateType, 1> CullNone = {RenderState(RS::CullMode, CullModeType::None)};
 constexpr std::array<DeviceStateType, 1> CullClockwise = {RenderState(RS::CullMode, CullModeType::CW)};
 
-void Apply(std::span<const DeviceStateType> block) { ApplyPassStates(block); }
-
-template <typename T> T At(const std::vector<T>& list, int32_t index, T none) {
-    return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : none;
-}
-
 // The object of a list entry with both its types; null rows when the entry is no object.
 struct ObjectRef {
     MapObjectItemType* Object = nullptr;
@@ -93,7 +86,7 @@ ObjectRef Resolve(int32_t object) {
 
 bool Visible(const ObjectRef& r) { return r.Object->Visible && r.Own->VisibleSwitch; }
 bool FogHidden(uint8_t kind) { return kind == ObjectKindFogged && FogEnabled; }
-bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(At(t.Models, 0, -1), 1); }
+bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(ValueAtOr(t.Models, 0, -1), 1); }
 float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
 
 // A plain draw of a model or a part (pass 0, transforms set, switched on, no texture
@@ -107,8 +100,8 @@ void PlainDraw(int32_t model, int32_t part, int32_t lightMode, uint32_t lightCol
 
 // Kind 4: the line part takes its points, then is drawn unlit.
 void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
-    const int32_t model = At(r.Shown->Models, level, -1);
-    const int32_t part = At(r.Shown->LinePart, level, 0) * r.Object->LineFrame;
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
+    const int32_t part = ValueAtOr(r.Shown->LinePart, level, 0) * r.Object->LineFrame;
     const std::vector<Vector3Type>& points = r.Object->LinePoints;
     if (!points.empty()) Mesh.SetPartVertexPositions(model, part, points.data(), int32_t(points.size()));
     PlainDraw(model, part, /*lightMode=*/0, red ? Red : White, /*recolour=*/red);
@@ -116,8 +109,8 @@ void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
 
 // Kind 7: part 1 fades in between 0.2 and 0.3 of the first level's distance.
 void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level, bool doubled) {
-    const int32_t model = At(r.Shown->Models, level, -1);
-    const float first = At(r.Shown->LodDistances, 0, 0.0f);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
+    const float first = ValueAtOr(r.Shown->LodDistances, 0, 0.0f);
     const float rr = first > 0 ? VectorLength(VectorSubtract(eye, r.Object->Position)) / first : 0;
     const float a = std::clamp(rr < 0.2f ? 0.0f : rr <= 0.3f ? (rr - 0.2f) * 10 : 1.0f, 0.0f, 1.0f);
     if (a <= 0) return;
@@ -134,10 +127,10 @@ void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level,
 // Kind 9: every part double-sided, not writing depth, with its own light.
 void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
     const ObjectItemType& t = *r.Shown;
-    const int32_t model = At(t.Models, level, -1);
+    const int32_t model = ValueAtOr(t.Models, level, -1);
     ++r.Own->DrawCount;
     const bool last = level == int32_t(t.LodDistances.size()) - 1;
-    const uint32_t fade = red ? White : last ? FadeOutColor(d, At(t.LodDistances, level, 0.0f)) : White;
+    const uint32_t fade = red ? White : last ? FadeOutColor(d, ValueAtOr(t.LodDistances, level, 0.0f)) : White;
     int32_t lightMode = 2;
     uint32_t lightColor = DayDiffuseColor(White);
     int32_t material = 0;
@@ -146,7 +139,7 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
         Mesh.ApplyAnimation(model, /*poseParts=*/true, r.Object->AnimationTime, /*markMoved=*/true,
                             /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
                             /*memoFrame=*/-1, /*rootTrackOnly=*/false);
-        Apply(CullNone);
+        ApplyPassStates(CullNone);
         switch (Mesh.GetPartLightMode(model, p)) {
         case 0:
             lightMode = 2, lightColor = DayDiffuseColor(White), material = 0;
@@ -169,7 +162,7 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
                       /*setTransforms=*/true, /*recolour=*/red, /*switchedOn=*/true, /*pose=*/-1,
                       /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, fade,
                       /*doubledLight=*/true);
-        Apply(CullClockwise);
+        ApplyPassStates(CullClockwise);
         Mesh.SelectMaterial(0);
         if (whole) break;
     }
@@ -177,10 +170,10 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
 
 // Kind 16 in the always-visible list: part 1 opaque and lit white, the glow parts blended.
 void DrawGlowObject(const ObjectRef& r, int32_t level) {
-    const int32_t model = At(r.Shown->Models, level, -1);
-    Apply(GlowStates);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
+    ApplyPassStates(GlowStates);
     PlainDraw(model, /*part=*/1, /*lightMode=*/2, White);
-    Apply(GlowBlend);
+    ApplyPassStates(GlowBlend);
     for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p)
         Mesh.DrawMeshBlended(model, p, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
                              0);
@@ -191,7 +184,7 @@ void DrawGlowObject(const ObjectRef& r, int32_t level) {
 std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int32_t level, float d,
                                          uint8_t viewClass, bool fadeInKindBlended) {
     const uint8_t kind = r.Shown->Kind;
-    const int32_t model = At(r.Shown->Models, level, -1);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     if (kind == ObjectKindRootAtHeight)
         PlainDraw(model, -1, /*lightMode=*/2, Red, /*recolour=*/true);
     else if (kind == ObjectKindLine)
@@ -227,7 +220,7 @@ int32_t ChooseObjectLod(const ObjectItemType& type, float d, bool withRatio) {
 void DrawAlwaysVisibleObjects() {
     if (Menu2DShown) return;
     const Vector3Type eye = SceneEye().Position;
-    Apply(ObjectStates);
+    ApplyPassStates(ObjectStates);
     for (const int32_t object : AlwaysVisibleObjectList) {
         const ObjectRef r = Resolve(object);
         if (!r.Object || !Visible(r)) continue;
@@ -291,7 +284,7 @@ void DrawRegionObjects(int32_t region) {
                 const float lod = t.LodDistances[size_t(level)];
                 const float progress = FadeProgress(d, lod);
                 if (lod < t.LodDistances[size_t(level) + 1] && progress > 0) {
-                    Apply(ObjectStates);
+                    ApplyPassStates(ObjectStates);
                     PlaceObjectModel(object, level + 1);
                     if (kind != ObjectKindRootAtHeight && kind != ObjectKindLine &&
                         kind != ObjectKindWaterGlint)
@@ -308,9 +301,9 @@ void DrawRegionObjects(int32_t region) {
             if (kind == ObjectKindWaterGlint || kind == ObjectKindDoubleSided ||
                 kind == ObjectKindAlwaysVisible || FogHidden(kind) || level < 0)
                 continue;
-            Apply(ObjectStates);
+            ApplyPassStates(ObjectStates);
             PlaceObjectModel(object, level);
-            const int32_t model = At(t.Models, level, -1);
+            const int32_t model = ValueAtOr(t.Models, level, -1);
             std::optional<uint32_t> drawn;
             if (r.Object->Marked) {
                 if (view == 2) continue;
@@ -407,9 +400,9 @@ void DrawNearObject(int32_t object, int32_t level, float d, uint8_t viewClass) {
     const ObjectRef r = Resolve(object);
     if (!r.Object) return;
     const uint8_t kind = r.Shown->Kind;
-    Apply(ObjectStates);
+    ApplyPassStates(ObjectStates);
     PlaceObjectModel(object, level);
-    const int32_t model = At(r.Shown->Models, level, -1);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     if (r.Object->Marked)
         DrawMarkedObject(object, r, level, d, viewClass, /*fadeInKindBlended=*/false);
     else if (kind == ObjectKindRootAtHeight)
@@ -428,8 +421,8 @@ void DrawNearSpecialObject(int32_t object, int32_t level, float d) {
         DrawWaterGlint(object, level);
     else
         PlaceObjectModel(object, level);
-    Apply(SpecialStates);
-    const int32_t model = At(r.Shown->Models, level, -1);
+    ApplyPassStates(SpecialStates);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const bool marked = r.Object->Marked;
     if (kind == ObjectKindWaterGlint || (kind == ObjectKindFadeIn && marked)) {
         Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
@@ -446,7 +439,7 @@ void DrawNearSpecialObject(int32_t object, int32_t level, float d) {
 void DrawWaterGlint(int32_t object, int32_t level) {
     const ObjectRef r = Resolve(object);
     if (!r.Object) return;
-    const int32_t model = At(r.Shown->Models, level, -1);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const MapObjectItemType& o = *r.Object;
     const Vector3Type eye = SceneEye().Position;
     const float g = std::hypot(o.Position.x - eye.x, o.Position.z - eye.z);
@@ -466,7 +459,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
 void DrawMirrorSurface(int32_t object, int32_t level) {
     const ObjectRef r = Resolve(object);
     if (!r.Object || object != MirrorObject || !MirrorEnabled || ReflectionTexture == 0) return;
-    const int32_t model = At(r.Shown->Models, level, -1);
+    const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const SceneEyeType eye = SceneEye();
     Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
     Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
@@ -481,8 +474,8 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
         MatrixMultiply(bias, MatrixMultiply(projection, MatrixMultiply(view, EyeMatrices[EyeViewInverse])));
     DrawMatrixType m;
     std::memcpy(m.m, toTexture.m, sizeof m.m);
-    Apply(MirrorStates);
+    ApplyPassStates(MirrorStates);
     if (D3DDevice) D3DDevice->SetTransform(TransformId::Texture0, m);
     Mesh.DrawPartTextured(model, /*part=*/1, ReflectionTexture);
-    Apply(ProjectionRestoreStates);
+    ApplyPassStates(ProjectionRestoreStates);
 }

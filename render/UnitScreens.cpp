@@ -15,6 +15,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
+#include "render/UnitColours.h"
 #include "render/UnitInterface.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
@@ -64,7 +65,7 @@ std::string DateTimeText(double date) {
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFFFFu, Yellow = 0xFFFFFF00u, Grey = 0xFF808080u, HalfWhite = 0x80FFFFFFu;
+constexpr uint32_t Yellow = 0xFFFFFF00u, HalfWhite = 0x80FFFFFFu;
 
 const CharacterItemType* CharacterAt(int32_t row) {
     return row >= 0 && row < int32_t(CharacterList.size()) ? &CharacterList[size_t(row)] : nullptr;

@@ -134,7 +134,7 @@ void CmdAddCharacter(ScriptRun& run) {
     AddCharacterClone(ArgInt(run, 1), ArgInt(run, 2), /*newId=*/-1, /*name=*/"");
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry AnimalEntries[] = {
     {ScriptCode("ANIMAL_ADD"), CmdAnimalAdd},
     {ScriptCode("ANIMAL_CHANGE_NEAR"), CmdAnimalChangeNear},
     {ScriptCode("ANIMAL_VISIBLE_NEAR"), CmdAnimalVisibleNear},
@@ -143,4 +143,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType AnimalCommands = Entries;
+extern constinit const ScriptFamilyType AnimalCommands = AnimalEntries;

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr float DegreesToRadians = std::numbers::pi_v<float> / 180.0f;
-const Vector3Type Vertical{0, 1, 0};
-
 template <class Row> bool HasRow(const std::vector<Row>& rows, int32_t row) {
     return row >= 0 && row < int32_t(rows.size());
 }
@@ -117,14 +114,14 @@ void PlaceFirstPerson(ScriptRun& run) {
             CameraPointIndex = found.Index;
             forward.y = 0;
             PlayerPose.Forward = VectorNormalize(forward);
-            PlayerPose.Up = Vertical;
+            PlayerPose.Up = VerticalAxis;
         }
         CameraOrbitAngle = 0;
         CameraTurnSpeed = 2.0f;
     }
     Vector3Type d = PlayerPose.Forward;
     d.y = 0;
-    TurnCamera(VectorNormalize(d), Vertical);
+    TurnCamera(VectorNormalize(d), VerticalAxis);
 }
 
 // Argument 4 of modes 1 and 3: TYPE, TYPE:PART or TYPE.PART; further separators are
@@ -214,7 +211,7 @@ void PlaceFollowing(ScriptRun& run) {
         const float across = std::sqrt(o.x * o.x + o.z * o.z);
         const float slope = across > 0 ? o.y * std::sqrt(f.x * f.x + f.z * f.z) / across : 0.0f;
         d = VectorNormalize(Vector3(f.x, slope, f.z));
-        u = Vertical;
+        u = VerticalAxis;
         TurnCamera(d, u);
     }
     CameraTarget = object;
@@ -242,7 +239,7 @@ void PositionStep(ScriptRun& run) {
         SetPlayerControlled(CameraCommandWords.Switch);
         Vector3Type d = VectorNegate(PlayerPose.Forward);
         d.y = 0;
-        TurnCamera(VectorNormalize(d), Vertical);
+        TurnCamera(VectorNormalize(d), VerticalAxis);
         break;
     }
     case 3:
@@ -409,7 +406,7 @@ void CmdCameraPos(ScriptRun& run) {
     if (run.InTalk) SetMousePos(CursorHomeX, CursorHomeY);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry CameraEntries[] = {
     {ScriptCode("CAMERA"), CmdCamera},
     {ScriptCode("CAMERA_COLLISION"), CmdCameraCollision},
     {ScriptCode("CAMERA_POS"), CmdCameraPos},
@@ -417,4 +414,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType CameraCommands = Entries;
+extern constinit const ScriptFamilyType CameraCommands = CameraEntries;

@@ -453,7 +453,7 @@ void CmdCharacterTestCollisionOwner(ScriptRun& run) {
     if (blocked) result->Value = 1;
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry CharacterEntries[] = {
     {ScriptCode("CHARACTER_VISIBLE"), CmdCharacterVisible},
     {ScriptCode("CHARACTER_ENABLED"), CmdCharacterEnabled},
     {ScriptCode("CHARACTER_WALK"), CmdCharacterWalk},
@@ -482,4 +482,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType CharacterCommands = Entries;
+extern constinit const ScriptFamilyType CharacterCommands = CharacterEntries;

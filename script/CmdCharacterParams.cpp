@@ -209,7 +209,7 @@ void CmdCharacterParamSubOwner(ScriptRun& run) { Owned(run, ParamSubOwner); }
 void CmdMainCharacterParamAdd(ScriptRun& run) { ChangeParam(run, MainParamAdd, PlayerCharacter, -1); }
 void CmdMainCharacterParamSub(ScriptRun& run) { ChangeParam(run, MainParamSub, PlayerCharacter, -1); }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry CharacterParamEntries[] = {
     {ScriptCode("CHARACTER_PARAM_SET"), CmdCharacterParamSet},
     {ScriptCode("CHARACTER_PARAM_ADD"), CmdCharacterParamAdd},
     {ScriptCode("CHARACTER_PARAM_SUB"), CmdCharacterParamSub},
@@ -222,4 +222,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType CharacterParamCommands = Entries;
+extern constinit const ScriptFamilyType CharacterParamCommands = CharacterParamEntries;

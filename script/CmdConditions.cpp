@@ -149,7 +149,7 @@ void CmdIfWeaponInHand(ScriptRun& run) {
     Guard(run, 1, player->WeaponDrawn ? wanted > 0 : wanted <= 0);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ConditionEntries[] = {
     {ScriptCode("IF"), CmdIf},
     {ScriptCode("IF_G"), CmdIfG},
     {ScriptCode("IF_ITEM"), CmdIfItem},
@@ -171,4 +171,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ConditionCommands = Entries;
+extern constinit const ScriptFamilyType ConditionCommands = ConditionEntries;

@@ -121,7 +121,7 @@ void CmdFileClose(ScriptRun&) {
     CloseScriptDataFile();
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry FileEntries[] = {
     {ScriptCode("FILE_EXISTS"), CmdFileExists}, {ScriptCode("FILE_SIZE"), CmdFileSize},
     {ScriptCode("FILE_REWRITE"), CmdFileRewrite}, {ScriptCode("FILE_RESET"), CmdFileReset},
     {ScriptCode("FILE_WRITE"), CmdFileWrite},   {ScriptCode("FILE_WRITE_G"), CmdFileWriteG},
@@ -142,4 +142,4 @@ void ReadScriptDataEntry(ByteReader& reader, ScriptDialogVarType& var) {
 
 void CloseScriptDataFile() { DataFile = {}; }
 
-extern constinit const ScriptFamilyType FileCommands = Entries;
+extern constinit const ScriptFamilyType FileCommands = FileEntries;

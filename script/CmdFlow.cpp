@@ -76,11 +76,11 @@ void CmdJump(ScriptRun& run) {
     }
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry FlowEntries[] = {
     {ScriptCode("END"), CmdEnd},
     {ScriptCode("JUMP"), CmdJump},
 };
 
 }  // namespace
 
-extern constinit const ScriptFamilyType FlowCommands = Entries;
+extern constinit const ScriptFamilyType FlowCommands = FlowEntries;

@@ -173,7 +173,7 @@ void CmdScheduleOff(ScriptRun&) {
 }
 void CmdScheduleHide(ScriptRun&) { ShownSchedule = -1; }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry GameFlowEntries[] = {
     {ScriptCode("GAMEEND"), CmdGameEnd},
     {ScriptCode("GAMEEXIT"), CmdGameExit},
     {ScriptCode("SAVE"), CmdSave},
@@ -200,4 +200,4 @@ void ImportScene(const std::string& path, float scale) {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType GameFlowCommands = Entries;
+extern constinit const ScriptFamilyType GameFlowCommands = GameFlowEntries;

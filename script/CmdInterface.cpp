@@ -380,7 +380,7 @@ void CmdMouseSpeed(ScriptRun& run) {
     if (ArgNumberOrVar(run, 2) < 0) MouseLookSpeed = -MouseLookSpeed;  // the tilt is inverted
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry InterfaceEntries[] = {
     {ScriptCode("MESSAGE"), CmdMessage},
     {ScriptCode("DESC"), CmdDesc},
     {ScriptCode("TIME"), CmdTime},
@@ -406,4 +406,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType InterfaceCommands = Entries;
+extern constinit const ScriptFamilyType InterfaceCommands = InterfaceEntries;

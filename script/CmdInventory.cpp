@@ -175,7 +175,7 @@ void CmdSetInfo(ScriptRun& run) {
 void CmdCanGet(ScriptRun& run) { CanGet = ArgInt(run, 1) >= 1; }
 void CmdCanUse(ScriptRun& run) { UseAllowed = ArgInt(run, 1) >= 1; }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry InventoryEntries[] = {
     {ScriptCode("MONEY_ADD"), CmdMoneyAdd},
     {ScriptCode("MONEY_SUB"), CmdMoneySub},
     {ScriptCode("ITEM_ADD"), CmdItemAdd},
@@ -195,4 +195,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType InventoryCommands = Entries;
+extern constinit const ScriptFamilyType InventoryCommands = InventoryEntries;

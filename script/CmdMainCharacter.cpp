@@ -125,7 +125,7 @@ void CmdMainCharacterTalk(ScriptRun& run) {
     if (placement >= 0) OpenConversation(placement);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry MainCharacterEntries[] = {
     {ScriptCode("MAIN_CHARACTER_SWITCH"), CmdMainCharacterSwitch},
     {ScriptCode("MAIN_CHARACTER_POS_CHAR"), CmdMainCharacterPosChar},
     {ScriptCode("MAIN_CHARACTER_POS_OBJ_NEAR"), CmdMainCharacterPosObjNear},
@@ -135,4 +135,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType MainCharacterCommands = Entries;
+extern constinit const ScriptFamilyType MainCharacterCommands = MainCharacterEntries;

@@ -174,7 +174,7 @@ void CmdObjectProcedureNear(ScriptRun& run) {
     RunProcedure(ArgUpper(run, 2), OwnerObject, n.Row);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectAnimationEntries[] = {
     {ScriptCode("OBJECT_SET_ANIMATION"), CmdObjectSetAnimation},
     {ScriptCode("OBJECT_SET_ANIMATION_NEAR"), CmdObjectSetAnimationNear},
     {ScriptCode("OBJECT_SET_ANIMATION_OWNER"), CmdObjectSetAnimationOwner},
@@ -190,4 +190,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectAnimationCommands = Entries;
+extern constinit const ScriptFamilyType ObjectAnimationCommands = ObjectAnimationEntries;

@@ -173,7 +173,7 @@ void CmdObjectIdOwner(ScriptRun& run) {
     if (ScriptDialogVarType* v = ArgOwnerVar(run, 1)) v->Value = float(GroundObjectList[size_t(type)].TypeNumber);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectCreateEntries[] = {
     {ScriptCode("OBJECT_ADD"), CmdObjectAdd},
     {ScriptCode("OBJECT_DELETE"), CmdObjectDelete},
     {ScriptCode("OBJECT_BOX"), CmdObjectBox},
@@ -182,4 +182,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectCreateCommands = Entries;
+extern constinit const ScriptFamilyType ObjectCreateCommands = ObjectCreateEntries;

@@ -64,7 +64,7 @@ void CmdObjectSetThrow(ScriptRun& run) {
     if (type >= 0) GroundObjectList[size_t(type)].ThrowFactor = ArgNumber(run, 2);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectEffectEntries[] = {
     {ScriptCode("OBJECT_FX_OWNER"), CmdObjectFxOwner},
     {ScriptCode("OBJECT_BLOW_OWNER"), CmdObjectBlowOwner},
     {ScriptCode("OBJECT_BLOW_OBJ_OWNER"), CmdObjectBlowObjOwner},
@@ -76,4 +76,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectEffectCommands = Entries;
+extern constinit const ScriptFamilyType ObjectEffectCommands = ObjectEffectEntries;

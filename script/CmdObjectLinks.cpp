@@ -84,7 +84,7 @@ void CmdObjectLinkFreeNear(ScriptRun& run) {
     if (mode >= 1) ReleaseLinkChildren(row);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectLinkEntries[] = {
     {ScriptCode("OBJECT_LINK_OBJ_NEAR_OWNER"), CmdObjectLinkObjNearOwner},
     {ScriptCode("OBJECT_LINK_OBJ_NEAR"), CmdObjectLinkObjNear},
     {ScriptCode("OBJECT_LINK_FREE_OWNER"), CmdObjectLinkFreeOwner},
@@ -93,4 +93,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectLinkCommands = Entries;
+extern constinit const ScriptFamilyType ObjectLinkCommands = ObjectLinkEntries;

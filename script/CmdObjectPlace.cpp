@@ -21,10 +21,6 @@
 
 namespace {
 
-MapObjectItemType* ObjectAt(int32_t row) {
-    return row >= 0 && row < static_cast<int32_t>(MapObjectList.size()) ? &MapObjectList[size_t(row)] : nullptr;
-}
-
 // The end of every placement.
 void SettleObject(int32_t row) {
     ReindexMapObject(row);
@@ -57,7 +53,7 @@ constexpr int32_t CameraMode = 1;  // OBJECT_POS and OBJECT_GET_POS: the camera-
 // OBJECT_POS: at a point with its axes, or held in front of the camera.
 void CmdObjectPos(ScriptRun& run) {
     const int32_t row = FirstObjectOfType(ArgObjectTypeRef(run, 1));
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     if (ArgInt(run, 2) == CameraMode) {
         const Vector3Type offset = Vector3(ArgNumber(run, 3), ArgNumber(run, 4), ArgNumber(run, 5));
@@ -84,7 +80,7 @@ void CmdObjectPos(ScriptRun& run) {
 void GetPosition(ScriptRun& run, int32_t row, int32_t mode, int32_t firstVar) {
     for (int32_t n : {firstVar + 3, firstVar + 4})
         if (ScriptDialogVarType* v = ArgOwnerVar(run, n)) v->Value = 0;
-    const MapObjectItemType* o = ObjectAt(row);
+    const MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     if (mode != CameraMode) {
         const Vector3Type at = ObjectLocation(row);
@@ -112,7 +108,7 @@ void CmdObjectPosObj(ScriptRun& run) {
     SplitKeyValue(ArgText(run, 2), target, part);
     const int32_t typeB = FindObjectTypeByName(UpperCaseShortString(target));
     const int32_t row = FirstObjectOfType(typeA), targetRow = FirstObjectOfType(typeB);
-    if (!ObjectAt(row) || !ObjectAt(targetRow)) return;
+    if (!MapObjectRow(row) || !MapObjectRow(targetRow)) return;
     const MapObjectItemType t = MapObjectList[size_t(targetRow)];
     MapObjectItemType& o = MapObjectList[size_t(row)];
     if (part.empty()) {
@@ -145,7 +141,7 @@ void CmdObjectPosChar(ScriptRun& run) {
     // A character that stands nowhere gives no pose; the player's character stands at PlayerPose.
     if (instance < 0 && character != PlayerCharacter) return;
     const int32_t row = FirstObjectOfType(ArgObjectType(run, 1));
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     const PoseStateType& pose = character == PlayerCharacter ? PlayerPose : MapCharacterList[size_t(instance)].Pose;
     o->Position = pose.Position;
@@ -161,7 +157,7 @@ void CmdObjectPosChar(ScriptRun& run) {
 // surface there, never below the ground.
 void CmdObjectPosMain(ScriptRun& run) {
     const int32_t row = FirstObjectOfType(ArgObjectType(run, 1));
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     Vector3Type at = PlayerPose.Position;
     if (ArgInt(run, 2) == 1) {
@@ -185,7 +181,7 @@ void CmdObjectPosMain(ScriptRun& run) {
 // OBJECT_POS_CAMERA: where the camera stands, looking its way; it no longer follows it.
 void CmdObjectPosCamera(ScriptRun& run) {
     const int32_t row = FirstObjectOfType(ArgObjectType(run, 1));
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     o->MenuObject = 0;
     o->Position = run.CameraPosition;
@@ -200,7 +196,7 @@ void CmdObjectPosObjOwner(ScriptRun& run) {
     const int32_t owner = OwnerObjectRow(run);
     if (owner < 0) return;
     const int32_t row = FirstObjectOfType(ArgObjectType(run, 1));
-    if (!ObjectAt(row)) return;
+    if (!MapObjectRow(row)) return;
     float a[8] = {};
     for (int32_t n = 2; n <= 7; ++n) a[n] = ArgNumber(run, n);
     const MapObjectItemType from = MapObjectList[size_t(owner)];
@@ -253,7 +249,7 @@ void CmdObjectPosCharOwner(ScriptRun& run) {
     }
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectPlaceEntries[] = {
     {ScriptCode("OBJECT_POS"), CmdObjectPos},
     {ScriptCode("OBJECT_GET_POS"), CmdObjectGetPos},
     {ScriptCode("OBJECT_GET_POS_OWNER"), CmdObjectGetPosOwner},
@@ -267,4 +263,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectPlaceCommands = Entries;
+extern constinit const ScriptFamilyType ObjectPlaceCommands = ObjectPlaceEntries;

@@ -28,18 +28,9 @@
 
 namespace {
 
-constexpr float DegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 constexpr uint8_t HealthBarObject = 2;  // the target bar shows a map object
 
 bool Switch(int32_t value) { return value >= 1; }
-
-ObjectItemType* TypeRow(int32_t type) {
-    return type >= 0 && type < static_cast<int32_t>(GroundObjectList.size()) ? &GroundObjectList[size_t(type)]
-                                                                             : nullptr;
-}
-MapObjectItemType* ObjectRow(int32_t row) {
-    return row >= 0 && row < static_cast<int32_t>(MapObjectList.size()) ? &MapObjectList[size_t(row)] : nullptr;
-}
 
 // A type named by reference; in a conversation only by name.
 int32_t TypeRefOrName(ScriptRun& run, int32_t n) {
@@ -99,7 +90,7 @@ void ChangeChosen(std::vector<int32_t> rows, int32_t a, int32_t b, float angle, 
     const ObjectRowWatch watch(rows);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int32_t row = rows[i];
-        if (!ObjectRow(row) || MapObjectList[size_t(row)].ObjectType != a || !TypeRow(b)) continue;
+        if (!MapObjectRow(row) || MapObjectList[size_t(row)].ObjectType != a || !ObjectTypeRow(b)) continue;
         if (meshOnly) {
             MapObjectItemType& o = MapObjectList[size_t(row)];
             o.DisplayType = b;
@@ -147,10 +138,10 @@ void CmdObjectChangeOwner(ScriptRun& run) {
 // ---- Switches ------------------------------------------------------------------------------
 
 void CmdObjectVisible(ScriptRun& run) {
-    if (ObjectItemType* t = TypeRow(TypeRefOrName(run, 1))) t->VisibleSwitch = Switch(ArgInt(run, 2));
+    if (ObjectItemType* t = ObjectTypeRow(TypeRefOrName(run, 1))) t->VisibleSwitch = Switch(ArgInt(run, 2));
 }
 void CmdObjectEnabled(ScriptRun& run) {
-    if (ObjectItemType* t = TypeRow(ArgObjectType(run, 1))) t->EnabledSwitch = Switch(ArgInt(run, 2));
+    if (ObjectItemType* t = ObjectTypeRow(ArgObjectType(run, 1))) t->EnabledSwitch = Switch(ArgInt(run, 2));
 }
 // Mode 1: every object of the type strictly within the distance; otherwise the nearest.
 void CmdObjectVisibleNear(ScriptRun& run) {
@@ -166,19 +157,19 @@ void CmdObjectVisibleNear(ScriptRun& run) {
                 MapObjectList[i].Visible = value;
         return;
     }
-    if (MapObjectItemType* o = ObjectRow(NearWithin(run, type, distance, /*baseInTalk=*/false))) o->Visible = value;
+    if (MapObjectItemType* o = MapObjectRow(NearWithin(run, type, distance, /*baseInTalk=*/false))) o->Visible = value;
 }
 void CmdObjectEnabledNear(ScriptRun& run) {
     const int32_t type = ArgObjectType(run, 1);
     if (type < 0) return;
-    if (MapObjectItemType* o = ObjectRow(NearWithin(run, type, ArgNumber(run, 3), /*baseInTalk=*/true)))
+    if (MapObjectItemType* o = MapObjectRow(NearWithin(run, type, ArgNumber(run, 3), /*baseInTalk=*/true)))
         o->Enabled = Switch(ArgInt(run, 2));
 }
 void CmdObjectVisibleOwner(ScriptRun& run) {
-    if (MapObjectItemType* o = ObjectRow(OwnerObjectRow(run))) o->Visible = Switch(ArgInt(run, 1));
+    if (MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run))) o->Visible = Switch(ArgInt(run, 1));
 }
 void CmdObjectEnabledOwner(ScriptRun& run) {
-    if (MapObjectItemType* o = ObjectRow(OwnerObjectRow(run))) o->Enabled = Switch(ArgInt(run, 1));
+    if (MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run))) o->Enabled = Switch(ArgInt(run, 1));
 }
 
 // ---- Hiding and showing around the owner ---------------------------------------------------
@@ -197,8 +188,8 @@ std::vector<int32_t>& CellsHidden() {
 
 // The owner's event radius scaled as its type says; 0 when there is no owner object.
 float OwnerRadius(const ScriptRun& run, bool far) {
-    const MapObjectItemType* o = ObjectRow(OwnerObjectRow(run));
-    const ObjectItemType* t = o ? TypeRow(o->ObjectType) : nullptr;
+    const MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run));
+    const ObjectItemType* t = o ? ObjectTypeRow(o->ObjectType) : nullptr;
     if (!t) return 0;
     const float r = far ? t->EventFarDist : t->EventNearDist;
     return t->DistScaleMode == 1 ? r * o->Scale : r;
@@ -280,7 +271,7 @@ std::string WholeNumber(float value) { return std::to_string(RoundHalfEven(value
 // The text, or with "1" after it the owner variable it names as a whole number; then, but
 // not in a conversation, "/" and a second text or variable.
 void CmdObjectDesc(ScriptRun& run) {
-    ObjectItemType* t = TypeRow(TypeRefOrName(run, 1));
+    ObjectItemType* t = ObjectTypeRow(TypeRefOrName(run, 1));
     if (!t) return;
     t->DescText = std::string(ArgUpper(run, 2));
     if (ArgUpper(run, 3) == "1")
@@ -298,9 +289,9 @@ void SetLight(ScriptRun& run, ObjectItemType* t, int32_t first) {
     if (!ArgEmpty(run, first)) t->LightingOn = Switch(ArgInt(run, first));
     if (!ArgEmpty(run, first + 1)) t->Overburn = Switch(ArgInt(run, first + 1));
 }
-void CmdObjectLight(ScriptRun& run) { SetLight(run, TypeRow(TypeRefOrName(run, 1)), 2); }
+void CmdObjectLight(ScriptRun& run) { SetLight(run, ObjectTypeRow(TypeRefOrName(run, 1)), 2); }
 void CmdObjectLightOwner(ScriptRun& run) {
-    if (const MapObjectItemType* o = ObjectRow(OwnerObjectRow(run))) SetLight(run, TypeRow(o->ObjectType), 1);
+    if (const MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run))) SetLight(run, ObjectTypeRow(o->ObjectType), 1);
 }
 
 // ---- The target bar, the scene's light, a turn ---------------------------------------------
@@ -350,7 +341,7 @@ void CmdObjectRotateOwner(ScriptRun& run) {
     RenewObjectShadow(owner);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectStateEntries[] = {
     {ScriptCode("OBJECT_CHANGE"), CmdObjectChange},
     {ScriptCode("OBJECT_CHANGE_MESH"), CmdObjectChangeMesh},
     {ScriptCode("OBJECT_CHANGE_NEAR"), CmdObjectChangeNear},
@@ -375,4 +366,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectStateCommands = Entries;
+extern constinit const ScriptFamilyType ObjectStateCommands = ObjectStateEntries;

@@ -19,9 +19,6 @@
 
 namespace {
 
-MapObjectItemType* ObjectAt(int32_t row) {
-    return row >= 0 && row < static_cast<int32_t>(MapObjectList.size()) ? &MapObjectList[size_t(row)] : nullptr;
-}
 const GroundWayType* WayAt(int32_t way) {
     return way >= 0 && way < static_cast<int32_t>(WayList.size()) ? &WayList[size_t(way)] : nullptr;
 }
@@ -90,7 +87,7 @@ void PlayMoveAnimation(MapObjectItemType& o) {
 }
 
 void StartOnWay(ScriptRun& run, int32_t row, const StartArgsType& a) {
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     // The owner form turns the object first, whatever follows.
     if (a.BehindSearch && !ArgEmpty(run, a.Heading)) o->HeadingOffset = ArgNumber(run, a.Heading);
@@ -141,7 +138,7 @@ void CmdObjectMoveSpeedOwner(ScriptRun& run) { StartOnWay(run, OwnerObjectRow(ru
 // ---- Stopping and speed ---------------------------------------------------------------
 
 void StopOnWay(int32_t row) {
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     o->PreviousWay = o->WayIndex;
     o->WayIndex = -1;
@@ -175,7 +172,7 @@ void AlignAcceleration(MapObjectItemType& o) {
 }
 
 void CmdObjectChangeSpeed(ScriptRun& run) {
-    MapObjectItemType* o = ObjectAt(FirstObjectOfTypeWhere(ArgObjectType(run, 1), OnAWay));
+    MapObjectItemType* o = MapObjectRow(FirstObjectOfTypeWhere(ArgObjectType(run, 1), OnAWay));
     if (!o) return;
     o->WayTargetSpeed = o->WayBaseTargetSpeed = ArgNumber(run, 2);
     o->WayAcceleration = ArgNumber(run, 3);
@@ -183,7 +180,7 @@ void CmdObjectChangeSpeed(ScriptRun& run) {
 }
 
 void CmdObjectChangeSpeedOwner(ScriptRun& run) {
-    MapObjectItemType* o = ObjectAt(OwnerObjectRow(run));
+    MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run));
     if (!o) return;
     o->WayTargetSpeed = o->WayBaseTargetSpeed = ArgNumberOrVar(run, 1);
     o->WayAcceleration = ArgNumberOrVar(run, 2);
@@ -192,13 +189,13 @@ void CmdObjectChangeSpeedOwner(ScriptRun& run) {
 }
 
 void CmdObjectGetSpeedOwner(ScriptRun& run) {
-    const MapObjectItemType* o = ObjectAt(OwnerObjectRow(run));
+    const MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run));
     ScriptDialogVarType* v = o ? ArgOwnerVar(run, 1) : nullptr;
     if (v) v->Value = o->WaySpeed;
 }
 
 void CmdObjectSetSpeedOwner(ScriptRun& run) {
-    MapObjectItemType* o = ObjectAt(OwnerObjectRow(run));
+    MapObjectItemType* o = MapObjectRow(OwnerObjectRow(run));
     if (o) o->WaySpeed = ArgNumberOrVar(run, 1);
 }
 
@@ -231,7 +228,7 @@ float SampleDistance(const Vector3Type& location, const WayPointType& point, int
 // Puts the object at the nearest sample of way `way` and raises its way-point event. The
 // owner form searches only behind the object and keeps it off the segment it just ended.
 void SwitchOntoWay(int32_t row, int32_t way, bool ownerForm) {
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     const GroundWayType* w = WayAt(way);
     // A way of one point has no curve to go on along.
     if (!o || !w || w->Points.size() < 2) return;
@@ -274,7 +271,7 @@ void SwitchOntoWay(int32_t row, int32_t way, bool ownerForm) {
 
     RunObjectEvent(o->ObjectType, ObjectEventWayPoint, row);
     // The handler may have deleted rows: look the object up again.
-    o = ObjectAt(row);
+    o = MapObjectRow(row);
     if (!o) return;
     o->WayCollisionCheck = true;
     if (o->LinkKind == 0) CheckWayCollisionAhead(row);
@@ -284,7 +281,7 @@ void SwitchOntoWay(int32_t row, int32_t way, bool ownerForm) {
 // OBJECT_SWITCH_WAY: the first object of the type on a way, onto the named way.
 void CmdObjectSwitchWay(ScriptRun& run) {
     const int32_t row = FirstObjectOfTypeWhere(ArgObjectType(run, 1), OnAWay);
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     // A conversation takes the turn from an empty argument too, as 0.
     if (run.InTalk || !ArgEmpty(run, 3)) o->HeadingOffset = ArgNumber(run, 3);
@@ -298,7 +295,7 @@ void CmdObjectSwitchWay(ScriptRun& run) {
 // behind it.
 void CmdObjectSwitchWayOwner(ScriptRun& run) {
     const int32_t row = OwnerObjectRow(run);
-    MapObjectItemType* o = ObjectAt(row);
+    MapObjectItemType* o = MapObjectRow(row);
     if (!o) return;
     if (!ArgEmpty(run, 2)) o->HeadingOffset = ArgNumber(run, 2);
     int32_t way = WayArgument(run, 1);
@@ -306,7 +303,7 @@ void CmdObjectSwitchWayOwner(ScriptRun& run) {
     if (way >= 0) SwitchOntoWay(row, way, /*ownerForm=*/true);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry ObjectWayEntries[] = {
     {ScriptCode("OBJECT_MOVE_SPEED"), CmdObjectMoveSpeed},
     {ScriptCode("OBJECT_MOVE_SPEED_NEAR"), CmdObjectMoveSpeedNear},
     {ScriptCode("OBJECT_MOVE_SPEED_OWNER"), CmdObjectMoveSpeedOwner},
@@ -324,4 +321,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType ObjectWayCommands = Entries;
+extern constinit const ScriptFamilyType ObjectWayCommands = ObjectWayEntries;

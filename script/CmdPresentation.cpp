@@ -345,7 +345,7 @@ void CmdStrategyBorder(ScriptRun& run) {
     StrategyBounds[3] = StrategyExtent[3] - margin[3];
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry PresentationEntries[] = {
     {ScriptCode("MASK"), CmdMask},
     {ScriptCode("VIEW"), CmdView},
     {ScriptCode("MOVIE_BAR"), CmdMovieBar},
@@ -376,4 +376,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType PresentationCommands = Entries;
+extern constinit const ScriptFamilyType PresentationCommands = PresentationEntries;

@@ -141,7 +141,7 @@ void CmdSoundStopAll(ScriptRun&) {
     Sound.StopAllSounds();
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry SoundEntries[] = {
     {ScriptCode("SOUND"), CmdSound},
     {ScriptCode("SOUND_3D"), CmdSound3D},
     {ScriptCode("WAVE"), CmdWave},
@@ -153,4 +153,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType SoundCommands = Entries;
+extern constinit const ScriptFamilyType SoundCommands = SoundEntries;

@@ -221,7 +221,7 @@ void CmdHelpFindObject(ScriptRun& run) { HelpFind(run, HelpFindKind::Object); }
 void CmdHelpFindCharacter(ScriptRun& run) { HelpFind(run, HelpFindKind::Character); }
 void CmdHelpFindAnimal(ScriptRun& run) { HelpFind(run, HelpFindKind::Animal); }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry TalkEntries[] = {
     {ScriptCode("SAY"), CmdSay},
     {ScriptCode("OUT"), CmdOut},
     {ScriptCode("IN"), CmdIn},
@@ -241,4 +241,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType TalkCommands = Entries;
+extern constinit const ScriptFamilyType TalkCommands = TalkEntries;

@@ -125,7 +125,7 @@ void Take(ScriptRun& run, bool all) {
 void CmdItemTake(ScriptRun& run) { Take(run, /*all=*/false); }
 void CmdItemTakeAll(ScriptRun& run) { Take(run, /*all=*/true); }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry TalkItemEntries[] = {
     {ScriptCode("ITEM_GIVE"), CmdItemGive},
     {ScriptCode("ITEM_GIVE_ALL"), CmdItemGiveAll},
     {ScriptCode("ITEM_TAKE"), CmdItemTake},
@@ -134,4 +134,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType TalkItemCommands = Entries;
+extern constinit const ScriptFamilyType TalkItemCommands = TalkItemEntries;

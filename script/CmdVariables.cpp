@@ -195,7 +195,7 @@ void CmdInputG(ScriptRun& run) {
     if (InputVariable >= 0) InputMaxLength = ArgInt(run, 2);
 }
 
-const ScriptCommandEntry Entries[] = {
+const ScriptCommandEntry VariableEntries[] = {
     {ScriptCode("TRANS"), CmdTrans},
     {ScriptCode("TRANS_G"), CmdTransG},
     {ScriptCode("SET"), CmdSet},
@@ -225,4 +225,4 @@ const ScriptCommandEntry Entries[] = {
 
 }  // namespace
 
-extern constinit const ScriptFamilyType VariableCommands = Entries;
+extern constinit const ScriptFamilyType VariableCommands = VariableEntries;

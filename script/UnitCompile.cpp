@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t SlotCount = 17;       // tokens a line is cut into
 constexpr int32_t ScannedSlots = 15;    // of which these are looked at (an IF's command is 4 further on)
-constexpr size_t CodePrefixLength = 5;  // "#" + three digits + "#"
 constexpr size_t MaxUpperToken = 255;
 
 // A token: its place in the current line, and the code prefix put in front of it, if any.

@@ -13,11 +13,13 @@
 // block brings, are compiled once, and no line gets a second number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/UnitGlobal_Script.h"
 
 constexpr int32_t MaxTalkNumber = 9999;  // the executors read four digits
+constexpr size_t CodePrefixLength = 5;   // "#" + three digits + "#"
 
 // Compiles script's lines from mark.Lines to the end and moves the mark past them. Returns
 // -1, or the index of the first line that would need a dialogue number above 9999; the mark

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t NoSection = 0;
 const std::string KeyLabelPrefix = "@EVENT_KEYPRESS.";
 
 // "name, count n, first value, further values": n cells, each the first value unless its

@@ -19,12 +19,10 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitUtils.h"
+#include "script/UnitCompile.h"
 #include "script/UnitScriptLoader_local.h"
 
 namespace {
-
-constexpr int32_t NoSection = 0;
-constexpr size_t CodePrefixLength = 5;  // "#" + three digits + "#"
 
 // The values after an ATTR keyword, read in order from the tokenizer's line.
 struct AttrValuesType {

@@ -11,6 +11,8 @@
 
 #include "base/UnitGlobal.h"
 
+constexpr int32_t NoSection = 0;  // a header line outside any section
+
 // A mesh edit that an object type's header asks for ("BUFFERZ", "LIGHTMODE"). Models are
 // shared with the live world, so the edits wait for the commit.
 struct ScriptMeshEditType {

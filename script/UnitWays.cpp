@@ -27,8 +27,6 @@ Vector3Type NextVector() {
     return Vector3(x, y, LeadingTextToFloat(NextToken()));
 }
 
-float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
-
 // Appends the ways of one file to ways; points counts the points of all of them.
 void ReadWayFile(const ScriptFileType& file, std::vector<GroundWayType>& ways, int32_t& points) {
     int32_t current = -1;  // the way this file opened last
@@ -113,8 +111,8 @@ void MakeOpenHandles(GroundWayType& way) {
             continue;
         }
         const size_t before = i == 0 ? 1 : i - 1, after = i + 1 == n ? i - 1 : i + 1;
-        p.InHandleLength = Distance(p.Position, way.Points[before].Position) * factor;
-        p.OutHandleLength = Distance(p.Position, way.Points[after].Position) * factor;
+        p.InHandleLength = VectorDistance(p.Position, way.Points[before].Position) * factor;
+        p.OutHandleLength = VectorDistance(p.Position, way.Points[after].Position) * factor;
         Vector3Type tangent;
         if (i == 0)
             tangent = VectorSubtract(way.Points[1].Position, p.Position);
@@ -141,7 +139,7 @@ void SampleCurves(GroundWayType& way) {
         for (int32_t k = 0; k < WaySampleCount; ++k)
             p.Samples[size_t(k)] = WayCurvePoint(way, int32_t(i), float(k) / float(WaySampleCount - 1));
         for (size_t k = 1; k < size_t(WaySampleCount); ++k)
-            p.Lengths[k] = p.Lengths[k - 1] + Distance(p.Samples[k - 1], p.Samples[k]);
+            p.Lengths[k] = p.Lengths[k - 1] + VectorDistance(p.Samples[k - 1], p.Samples[k]);
     }
 }
 

@@ -48,14 +48,10 @@ namespace {
 
 std::mt19937 ShakeRandom(1);
 
-const Vector3Type Vertical = {0, 1, 0};
-
 // ---- Small helpers ---------------------------------------------------------------------
 
-Vector3Type Horizontal(const Vector3Type& v) { return Vector3(v.x, 0, v.z); }
-Vector3Type HorizontalNormal(const Vector3Type& v) { return VectorNormalize(Horizontal(v)); }
 // The camera's right for a look direction: U x D with U vertical.
-Vector3Type Sideways(const Vector3Type& d) { return VectorNormalize(VectorCross(Vertical, Horizontal(d))); }
+Vector3Type Sideways(const Vector3Type& d) { return VectorNormalize(VectorCross(VerticalAxis, VectorHorizontal(d))); }
 // Its left, the axis about which a positive pitch raises the view.
 Vector3Type LeftAxis(const Vector3Type& d) { return VectorNegate(Sideways(d)); }
 
@@ -72,7 +68,7 @@ Vector3Type LimitVertical(const Vector3Type& d, float lo, float hi) {
     if (d.y >= lo && d.y <= hi) return d;
     const float y = std::clamp(d.y, lo, hi);
     const float s = std::sqrt(std::max(0.0f, 1 - y * y));
-    const Vector3Type h = Horizontal(d);
+    const Vector3Type h = VectorHorizontal(d);
     const float length = VectorLength(h);
     if (length > 0) return Vector3(h.x * s / length, y, h.z * s / length);
     return Vector3(0, y, s);
@@ -105,18 +101,14 @@ bool PlayerAlive() {
     return CharacterList[size_t(PlayerCharacter)].Health > 0;
 }
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
-const ObjectItemType* TypeRow(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
-int32_t SteeredObject() { return ObjectRow(MovedObject) ? MovedObject : -1; }
+int32_t SteeredObject() { return MapObjectRow(MovedObject) ? MovedObject : -1; }
 
 // The distance behind the player: the controller's, the object type's own while the
 // player is inside an object, four times the controller's while an object is steered.
 float FollowDistance(float distance) {
     if (SteeredObject() >= 0) return 4 * distance;
-    if (ObjectRow(MainObject))
-        if (const ObjectItemType* t = TypeRow(MapObjectList[size_t(MainObject)].ObjectType))
+    if (MapObjectRow(MainObject))
+        if (const ObjectItemType* t = ObjectTypeRow(MapObjectList[size_t(MainObject)].ObjectType))
             return t->InsideCameraDistance;
     return distance;
 }
@@ -224,11 +216,11 @@ void PlaceAtPlayer(CameraFrameType& f, float distance) {
             f.D = forward;
             f.U = up;
             if (ViewMode != 3) {
-                f.D = HorizontalNormal(f.D);
-                f.U = Vertical;
+                f.D = VectorHorizontalNormal(f.D);
+                f.U = VerticalAxis;
             }
             PlayerPose.Forward = f.D;
-            PlayerPose.Up = Vertical;
+            PlayerPose.Up = VerticalAxis;
             return;
         }
     }
@@ -239,9 +231,9 @@ void PlaceAtPlayer(CameraFrameType& f, float distance) {
 
 // Position modes 1 and 3: at an object, or at a part or point of its model.
 void PlaceAtObject(CameraFrameType& f, float distance, bool freeLook) {
-    if (!ObjectRow(CameraTarget)) return;
+    if (!MapObjectRow(CameraTarget)) return;
     const MapObjectItemType& o = MapObjectList[size_t(CameraTarget)];
-    const ObjectItemType* display = TypeRow(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (CameraTargetPart < 0 && CameraTargetPoint < 0) {
         f.T = VectorAdd(o.Position, Vector3(0, SystemSettings.CAMERAY, 0));
         f.E = VectorAdd(o.Position, Vector3(0, o.HeightOffset, 0));
@@ -269,8 +261,8 @@ void PlaceAtObject(CameraFrameType& f, float distance, bool freeLook) {
         f.E.y = AboveSurfaces(f.E.x, f.E.y, f.E.z);
     }
     if (freeLook) {  // the free look's yaw about the vertical, then its pitch about the sideways axis
-        f.D = VectorRotateAxis(f.D, Vertical, StrategyYaw);
-        f.U = VectorRotateAxis(f.U, Vertical, StrategyYaw);
+        f.D = VectorRotateAxis(f.D, VerticalAxis, StrategyYaw);
+        f.U = VectorRotateAxis(f.U, VerticalAxis, StrategyYaw);
         const Vector3Type left = LeftAxis(f.D);
         f.D = VectorRotateAxis(f.D, left, StrategyPitch);
         f.U = VectorRotateAxis(f.U, left, StrategyPitch);
@@ -283,8 +275,8 @@ void PlaceAtObject(CameraFrameType& f, float distance, bool freeLook) {
 // horizontal frame only steers the scrolling.
 void PlaceStrategy(CameraFrameType& f, bool keepHeight, float distance) {
     if (ScriptMenuShown) return;
-    const Vector3Type forward = HorizontalNormal(f.D);
-    const Vector3Type right = VectorCross(Vertical, forward);
+    const Vector3Type forward = VectorHorizontalNormal(f.D);
+    const Vector3Type right = VectorCross(VerticalAxis, forward);
     const float step = CameraDistance * 4 * FrameStep();
     const int32_t* keys = SystemSettings.STRATEGYKEY;  // forward, back, left, right
     const Vector3Type old = f.E;
@@ -313,12 +305,12 @@ void PlaceStrategy(CameraFrameType& f, bool keepHeight, float distance) {
 // Position modes 4 and 5: the orbit behind the player, turning toward the player's
 // forward; the objects between the camera and the player are faded.
 void PlaceOrbit(CameraFrameType& f) {
-    const Vector3Type flat = HorizontalNormal(f.D);
-    Vector3Type p = VectorRotateAxis(HorizontalNormal(PlayerPose.Forward), Vertical, CameraOrbitAngle);
-    p = VectorCross(p, Vertical);
+    const Vector3Type flat = VectorHorizontalNormal(f.D);
+    Vector3Type p = VectorRotateAxis(VectorHorizontalNormal(PlayerPose.Forward), VerticalAxis, CameraOrbitAngle);
+    p = VectorCross(p, VerticalAxis);
     const float turn = VectorDot(p, flat) * CameraTurnSpeed * FrameStep();
-    f.D = VectorRotateAxis(f.D, Vertical, turn);
-    f.U = VectorRotateAxis(f.U, Vertical, turn);
+    f.D = VectorRotateAxis(f.D, VerticalAxis, turn);
+    f.U = VectorRotateAxis(f.U, VerticalAxis, turn);
     f.T =
         VectorAdd(PlayerPosition, VectorScale(PlayerPose.Forward, (0.5f - (f.D.y + 1)) * CameraOrbitHeight));
     f.T.y -= 0.1f - (1 - f.D.y) * 3;
@@ -349,7 +341,7 @@ bool LookPoint(Vector3Type& point) {
         point = MapAnimalList[size_t(t)].Pose.Position;
         return true;
     case 4:
-        if (!ObjectRow(t)) return false;
+        if (!MapObjectRow(t)) return false;
         point = VectorAdd(MapObjectList[size_t(t)].Position,
                           Vector3(0, MapObjectList[size_t(t)].HeightOffset, 0));
         return true;
@@ -365,7 +357,7 @@ bool LookPoint(Vector3Type& point) {
 
 void ApplyLookMode(CameraFrameType& f) {
     const uint8_t mode = CameraLookMode;
-    if (mode == 0 && f.CharacterPoint && ViewMode != 3) f.D = Horizontal(f.D);
+    if (mode == 0 && f.CharacterPoint && ViewMode != 3) f.D = VectorHorizontal(f.D);
     Vector3Type point;
     if (mode >= 1 && mode <= 5) {
         if (LookPoint(point)) {
@@ -383,7 +375,7 @@ void ApplyLookMode(CameraFrameType& f) {
                 f.D = d;
             }
         }
-        f.U = Vertical;
+        f.U = VerticalAxis;
     }
     f.D = VectorNormalize(f.D);
 }
@@ -397,7 +389,7 @@ void ApplyDistance(CameraFrameType& f) {
     else
         f.E.y += 0.2f * r + 0.2f * r * (1 - dy);
     const float back = (2 - 0.5f * std::fabs(dy)) * (f.Placement == 0 ? r : 1.25f * r);
-    Vector3Type m = VectorScale(HorizontalNormal(f.D), back);
+    Vector3Type m = VectorScale(VectorHorizontalNormal(f.D), back);
     m.y = dy * r;
     f.E = ClipCameraToObjects(f.E, m, f.T, CameraCollisionPart);
     f.E = VectorAdd(f.E, VectorScale(f.D, 0.2f));
@@ -565,7 +557,7 @@ void ComputeStrategyBounds() {
     std::fill(std::begin(StrategyExtent), std::end(StrategyExtent), 0.0f);
     for (int32_t object = 0; object < int32_t(MapObjectList.size()); ++object) {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
-        const ObjectItemType* type = TypeRow(o.ObjectType);
+        const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
         if (!type || !type->AlwaysRender || !PlaceObjectForTest(object, o.DisplayType)) continue;
         // The model's bounds, scaled as the object and turned and moved as its root.
         const int32_t model = GroundObjectList[size_t(o.DisplayType)].Models[0];

@@ -16,18 +16,14 @@
 
 namespace {
 
-const ObjectItemType* TypeRow(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
-
 // A solid object the camera tests: visible, its type switched on and solid, its shown kind
 // one that takes part in world tests, and not part of the 3D menu scene (which is placed
 // relative to the camera, not in the world).
 bool CameraCandidate(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* type = TypeRow(o.ObjectType);
-    const ObjectItemType* display = TypeRow(o.DisplayType);
+    const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (!o.Visible || o.MenuObject != 0 || !type || !display) return false;
     if (!type->VisibleSwitch || !type->SolidFlag) return false;
     return IsSolidKind(display->Kind);

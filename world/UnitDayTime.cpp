@@ -25,7 +25,6 @@ int32_t EnvironmentTexture = -1;
 
 namespace {
 
-constexpr float Pi = 3.14159265358979323846f;
 constexpr float SunArcFactor = 5.7176986295334236944f;  // 0.91 x 2 pi
 constexpr float ShadowBodyHeight = 20.0f;               // above it the shadow has its full strength
 

@@ -24,13 +24,12 @@ namespace {
 float CellWidth() { return float(std::max(CellSizeX, 1)); }
 float CellDepth() { return float(std::max(CellSizeZ, 1)); }
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 const ObjectItemType* TypeOf(int32_t typeRow) {
     return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
                                                                       : nullptr;
 }
 const ObjectItemType* ObjectTypeOf(int32_t objectRow) {
-    return ObjectRow(objectRow) ? TypeOf(MapObjectList[size_t(objectRow)].ObjectType) : nullptr;
+    return MapObjectRow(objectRow) ? TypeOf(MapObjectList[size_t(objectRow)].ObjectType) : nullptr;
 }
 
 // Key of the object lists: the last level-of-detail distance of the row's object type.
@@ -244,7 +243,7 @@ const CellChoiceType* CellChoice(int32_t cell) {
     choice.Solids.clear();
     choice.LargestEventScale = 0;
     for (const int32_t object : list) {
-        if (!ObjectRow(object)) continue;
+        if (!MapObjectRow(object)) continue;
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         if (SurfaceCandidate(o)) choice.Surfaces.push_back(object);
         if (SolidCandidate(o)) choice.Solids.push_back(object);
@@ -384,7 +383,7 @@ void SetCharacterCell(int32_t index, const Vector3Type& position) {
 }
 
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
-    if (!ObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
+    if (!MapObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
     const int32_t newCell = CellIndex(newColumn, newRow);
     if (newCell < 0) return;
     const int32_t oldCell = CellIndex(oldColumn, oldRow);
@@ -437,7 +436,7 @@ void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newCol
 }
 
 void ReindexMapObject(int32_t object) {
-    if (!ObjectRow(object)) return;
+    if (!MapObjectRow(object)) return;
     MapObjectItemType& o = MapObjectList[size_t(object)];
     const int32_t oldColumn = o.CellX, oldRow = o.CellY;
     o.CellX = GetCellX(o.Position.x, o.Position.z);

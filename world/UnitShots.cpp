@@ -30,7 +30,6 @@ constexpr int32_t AgilityAttribute = 1;  // row of AGILITY in Attributes
 constexpr int32_t RangedSkillRows[7] = {4, 5, 13, 14, 15, 16, 17};
 constexpr uint8_t FirstRangedClass = 3;
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 bool InstanceRow(int32_t row) { return row >= 0 && row < int32_t(MapCharacterList.size()); }
 CharacterItemType* CharacterOf(int32_t instance) {
     if (!InstanceRow(instance)) return nullptr;
@@ -294,7 +293,7 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
 
 void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float innerRadius,
                      float outerRadius) {
-    if (ownerKind != OwnerObject || !ObjectRow(ownerIndex)) return;
+    if (ownerKind != OwnerObject || !MapObjectRow(ownerIndex)) return;
     const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
     ShakeCamera(centre);
     for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
@@ -313,7 +312,7 @@ void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
 
 void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float innerRadius,
                      float outerRadius) {
-    if (ownerKind != OwnerObject || !ObjectRow(ownerIndex)) return;
+    if (ownerKind != OwnerObject || !MapObjectRow(ownerIndex)) return;
     const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
     ShakeCamera(centre);
     for (int32_t i = 0; i < int32_t(MapCharacterList.size()); ++i) {
@@ -356,7 +355,7 @@ void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
 void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, float innerRadius,
                          float outerRadius) {
     Vector3Type centre;
-    if (ownerKind == OwnerObject && ObjectRow(ownerIndex))
+    if (ownerKind == OwnerObject && MapObjectRow(ownerIndex))
         centre = Raised(MapObjectList[size_t(ownerIndex)]);
     else if (ownerKind == OwnerCharacter && InstanceRow(ownerIndex))
         centre = MapCharacterList[size_t(ownerIndex)].Pose.Position;
@@ -389,7 +388,7 @@ void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, flo
 
 void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart, float forwardPart,
                     float sidePart) {
-    if (ownerKind != OwnerObject || !ObjectRow(index)) return;
+    if (ownerKind != OwnerObject || !MapObjectRow(index)) return;
     MapObjectItemType& o = MapObjectList[size_t(index)];
     if (speed <= 0) {
         o.Thrown = 0;
@@ -407,7 +406,7 @@ void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart,
 }
 
 void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetIndex, float arcFactor) {
-    if (ownerKind != OwnerObject || ownerIndex < 0 || !ObjectRow(targetIndex)) return;
+    if (ownerKind != OwnerObject || ownerIndex < 0 || !MapObjectRow(targetIndex)) return;
     if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
     const Vector3Type s = PlayerPosition;
     const Vector3Type t = Raised(MapObjectList[size_t(targetIndex)]);
@@ -429,7 +428,7 @@ void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetInd
 }
 
 void EnterActiveObject(int32_t index) {
-    if (!ObjectRow(index)) return;
+    if (!MapObjectRow(index)) return;
     ActiveObjectItemType* row = nullptr;
     for (ActiveObjectItemType& a : ActiveObjectList)
         if (a.ObjectIndex == index) {

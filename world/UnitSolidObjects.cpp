@@ -9,11 +9,6 @@
 #include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
 
-const ObjectItemType* ObjectTypeRow(int32_t typeRow) {
-    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
-                                                                      : nullptr;
-}
-
 bool IsSolidObject(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];

@@ -16,7 +16,6 @@
 // A solid object: Visible, its ObjectType's VisibleSwitch on and SolidFlag set, and a solid
 // kind (base/UnitObjectKinds.h). False for a bad row.
 bool IsSolidObject(int32_t object);
-const ObjectItemType* ObjectTypeRow(int32_t typeRow);  // nullptr outside GroundObjectList
 
 // The cells of the map within radius columns and rows of (column, row), clamped to the map,
 // as a rectangle; empty (first > last) when nothing of it lies on the map.

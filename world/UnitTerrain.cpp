@@ -27,11 +27,6 @@ namespace {
 constexpr float NoCeilingHeight = 1000.0f;
 uint32_t FitGeneration = 0;  // counts the fits, so a placement of an earlier fit is never taken for this one
 
-const ObjectItemType* TypeRow(int32_t typeRow) {
-    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
-                                                                      : nullptr;
-}
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 bool ModelRow(int32_t model) { return model >= 0 && model < int32_t(Mesh.ModelLibrary.size()); }
 int32_t NearestModel(const ObjectItemType& t) { return t.Models.empty() ? -1 : t.Models[0]; }
 
@@ -169,8 +164,8 @@ TestRadiusScope::TestRadiusScope() {
 TestRadiusScope::~TestRadiusScope() { --OpenRadiusScopes; }
 
 float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
-    const ObjectItemType* t = TypeRow(typeRow);
-    if (!ObjectRow(object) || !t) {
+    const ObjectItemType* t = ObjectTypeRow(typeRow);
+    if (!MapObjectRow(object) || !t) {
         centre = Vector3(0, 0, 0);
         return 0;
     }
@@ -258,10 +253,10 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
         for (int32_t c = c0; c <= c1; ++c)
             // Only the cell's possible surfaces: the rest would be passed over below.
             for (const int32_t object : SurfaceObjectsInCell(r * MapWidth + c)) {
-                if (object == excludeIndex || !ObjectRow(object)) continue;
+                if (object == excludeIndex || !MapObjectRow(object)) continue;
                 const MapObjectItemType& o = MapObjectList[size_t(object)];
-                const ObjectItemType* type = TypeRow(o.ObjectType);
-                const ObjectItemType* display = TypeRow(o.DisplayType);
+                const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
+                const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
                 if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
                 if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
                 TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
@@ -273,7 +268,7 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
 
 float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t index, float x, float z, float y,
                                 float above) {
-    if (!ObjectRow(index)) return NoGroundHeight;
+    if (!MapObjectRow(index)) return NoGroundHeight;
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
     TestObjectSurface(s, hits, clipSlot, pickableOnly, index, x, z, y, above);
@@ -286,7 +281,7 @@ namespace {
 
 void FitOneObject(int32_t object) {
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeRow(o.DisplayType);
+    const ObjectItemType* t = ObjectTypeRow(o.DisplayType);
     if (!t || t->Kind != ObjectKindFitted) return;
     o.GroundOffsets.clear();
     const float g0 = GetGroundHeight(o.Position.x, o.Position.z);
@@ -321,13 +316,13 @@ void FitObjectsToGround() {
 }
 
 void FitObjectToGround(int32_t object) {
-    if (!ObjectRow(object)) return;
+    if (!MapObjectRow(object)) return;
     ++FitGeneration;  // a placement made from the old fit is not used again
     FitOneObject(object);
 }
 
 void SplitObjectHeight(int32_t object) {
-    if (!ObjectRow(object)) return;
+    if (!MapObjectRow(object)) return;
     MapObjectItemType& o = MapObjectList[size_t(object)];
     const float g = GetGroundHeight(o.Position.x, o.Position.z);
     o.HeightOffset = o.Position.y - g;
@@ -336,8 +331,8 @@ void SplitObjectHeight(int32_t object) {
 
 void ApplyGroundOffsets(int32_t object, int32_t model) {
     if (!ModelRow(model)) return;
-    const MapObjectItemType* o = ObjectRow(object) ? &MapObjectList[size_t(object)] : nullptr;
-    const ObjectItemType* t = o ? TypeRow(o->DisplayType) : nullptr;
+    const MapObjectItemType* o = MapObjectRow(object) ? &MapObjectList[size_t(object)] : nullptr;
+    const ObjectItemType* t = o ? ObjectTypeRow(o->DisplayType) : nullptr;
     // Where this model's share starts, and whether the list still matches the models.
     size_t start = 0, total = 0, own = 0;
     bool found = false;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint8_t LinkBehind = 3;
 
-bool ObjectRow(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
-
 // A mover with a way and a way point on it.
 const GroundWayType* WayOf(const MapObjectItemType& o) {
     if (o.WayIndex < 0 || o.WayIndex >= int32_t(WayList.size())) return nullptr;
@@ -34,7 +32,7 @@ Vector3Type Heading(const MapObjectItemType& o, const GroundWayType& way) {
 
 bool Reaches(int32_t from, int32_t to) {
     // The step bound ends a chain that loops.
-    for (size_t steps = 0; ObjectRow(from) && steps <= MapObjectList.size(); ++steps) {
+    for (size_t steps = 0; MapObjectRow(from) && steps <= MapObjectList.size(); ++steps) {
         const MapObjectItemType& o = MapObjectList[size_t(from)];
         if (o.LinkKind != LinkBehind) return false;
         from = o.LinkIndex;
@@ -94,14 +92,12 @@ class HalfLengthMemo {
     KeptType kept_[16];
 };
 
-float Distance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
-
 }  // namespace
 
 bool WayMoversLinked(int32_t a, int32_t b) { return Reaches(a, b) || Reaches(b, a); }
 
 void CheckWayCollisionAhead(int32_t index) {
-    if (!ObjectRow(index)) return;
+    if (!MapObjectRow(index)) return;
     {
         const MapObjectItemType& a = MapObjectList[size_t(index)];
         if (!a.WayCollisionCheck || a.WayTargetSpeed <= 0 || !WayOf(a)) return;
@@ -109,7 +105,7 @@ void CheckWayCollisionAhead(int32_t index) {
     for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
         const ActiveObjectItemType active = ActiveObjectList[row];
         const int32_t other = active.ObjectIndex;
-        if (!active.Active || other == index || !ObjectRow(other)) continue;
+        if (!active.Active || other == index || !MapObjectRow(other)) continue;
         const MapObjectItemType& a = MapObjectList[size_t(index)];
         const MapObjectItemType& o = MapObjectList[size_t(other)];
         const GroundWayType* wayA = WayOf(a);
@@ -120,13 +116,13 @@ void CheckWayCollisionAhead(int32_t index) {
         const int32_t lastA = int32_t(wayA->Points.size()) - 1, lastO = int32_t(wayO->Points.size()) - 1;
         const int32_t j = a.WayPointIndex;
         int32_t k = j;
-        while (k < lastA && Distance(wayA->Points[size_t(k)].Position, p) < WayLookAhead) ++k;
+        while (k < lastA && VectorDistance(wayA->Points[size_t(k)].Position, p) < WayLookAhead) ++k;
 
         bool meet = false;
         for (int32_t q = j; q <= k && !meet; ++q)
             for (int32_t m = std::max(0, o.WayPointIndex - 2); m <= o.WayPointIndex + 1 && !meet; ++m) {
                 const int32_t held = std::min(m, lastO);
-                meet = Distance(wayA->Points[size_t(q)].Position, wayO->Points[size_t(held)].Position) <
+                meet = VectorDistance(wayA->Points[size_t(q)].Position, wayO->Points[size_t(held)].Position) <
                        WayPointMatch;
             }
         if (!meet || WayMoversLinked(index, other)) continue;
@@ -139,13 +135,13 @@ void CheckWayCollisionAhead(int32_t index) {
         brake.WayTargetSpeed = brake.WayBaseTargetSpeed = WayBrakeSpeed;
         ReportCollision(index, other);
         Raise(index, ObjectEventWayCollision);
-        if (ObjectRow(index)) MapObjectList[size_t(index)].WayCollisionCheck = false;
+        if (MapObjectRow(index)) MapObjectList[size_t(index)].WayCollisionCheck = false;
         return;
     }
 }
 
 void CheckWayContact(int32_t index) {
-    if (!ObjectRow(index)) return;
+    if (!MapObjectRow(index)) return;
     const MapObjectItemType& a = MapObjectList[size_t(index)];
     const GroundWayType* wayA = WayOf(a);
     if (a.WayTargetSpeed <= 0 || !wayA) return;
@@ -156,7 +152,7 @@ void CheckWayContact(int32_t index) {
     for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
         const ActiveObjectItemType active = ActiveObjectList[row];
         const int32_t other = active.ObjectIndex;
-        if (!active.Active || other == index || !ObjectRow(other)) continue;
+        if (!active.Active || other == index || !MapObjectRow(other)) continue;
         const MapObjectItemType& o = MapObjectList[size_t(other)];
         if (!WayOf(o)) continue;
 
@@ -181,11 +177,11 @@ void CheckWayContact(int32_t index) {
                                      VectorSubtract(p, VectorScale(a.Direction, halfA))};
         const Vector3Type otherEnds[2] = {VectorAdd(c, VectorScale(o.Direction, halfO)),
                                           VectorSubtract(c, VectorScale(o.Direction, halfO))};
-        const float da = std::min(Distance(c, ends[0]), Distance(c, ends[1]));
-        const float db = std::min(Distance(c, otherEnds[0]), Distance(c, otherEnds[1]));
-        float e = Distance(ends[0], otherEnds[0]);
+        const float da = std::min(VectorDistance(c, ends[0]), VectorDistance(c, ends[1]));
+        const float db = std::min(VectorDistance(c, otherEnds[0]), VectorDistance(c, otherEnds[1]));
+        float e = VectorDistance(ends[0], otherEnds[0]);
         for (const Vector3Type& x : ends)
-            for (const Vector3Type& y : otherEnds) e = std::min(e, Distance(x, y));
+            for (const Vector3Type& y : otherEnds) e = std::min(e, VectorDistance(x, y));
         if (!(da < db && e < WayContactDistance)) continue;
 
         MapObjectItemType& stop = MapObjectList[size_t(index)];
@@ -194,7 +190,7 @@ void CheckWayContact(int32_t index) {
         stop.WaySpeed = 0;
         ReportCollision(index, other);
         Raise(index, ObjectEventWayContact);
-        if (ObjectRow(index)) Raise(index, ObjectEventWayStop);
+        if (MapObjectRow(index)) Raise(index, ObjectEventWayStop);
         return;
     }
 }
@@ -235,7 +231,7 @@ WayStartType NearestWayPoint(const Vector3Type& from, int32_t way) {
     for (int32_t w = first; w <= last; ++w) {
         const std::vector<WayPointType>& points = WayList[size_t(w)].Points;
         for (size_t p = 0; p + 1 < points.size(); ++p) {
-            const float d = Distance(from, points[p].Position);
+            const float d = VectorDistance(from, points[p].Position);
             if (found && !(d < bestDistance)) continue;
             best = {w, int32_t(p)};
             bestDistance = d;
@@ -258,7 +254,7 @@ WayStartType NearestSampleBehind(const Vector3Type& location, const Vector3Type&
         for (size_t p = 0; p + 1 < points.size(); ++p)
             for (const Vector3Type& sample : points[p].Samples) {
                 if (!SampleBehind(location, sample, heading)) continue;
-                const float d = Distance(location, sample);
+                const float d = VectorDistance(location, sample);
                 if (found && !(d < bestDistance)) continue;
                 best = {w, int32_t(p) + 1};
                 bestDistance = d;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t KeyCodeUp = 38, KeyCodeSpace = 32;
-constexpr float Pi = 3.14159265358979f;
 // Where a gun's shots start and how far they turn from the aim (the player's shooting).
 constexpr float ShotHandHeight = 1.3f, ShotSideTurn = 0.05f;
 

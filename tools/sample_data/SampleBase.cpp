@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
-
 // Orders a triangle so that it faces an eye at the given point (the sky is drawn with
 // clockwise triangles culled, as the dome's are).
 void AddFacing(std::vector<PartFileVertexType>& v, PartFileVertexType a, PartFileVertexType b,

@@ -94,7 +94,6 @@ float WrappingNoise(float u, float v, int32_t count, uint32_t seed) {
 std::vector<uint32_t> TilePixels(int32_t width, int32_t height, uint32_t from, uint32_t to) {
     const uint32_t seed = from * 0x9E3779B1u ^ to * 0x85EBCA77u;
     std::vector<uint32_t> pixels(size_t(width) * size_t(height));
-    constexpr float Pi = 3.14159265f;
     const struct {
         int32_t Count;
         float Weight;
@@ -167,7 +166,6 @@ std::vector<PartFileVertexType> Box(float width, float height, float depth, floa
 }
 
 std::vector<PartFileVertexType> Dome(float radius, int32_t rings, int32_t segments) {
-    constexpr float Pi = 3.14159265f;
     auto point = [&](int32_t ring, int32_t segment) {
         const float up = float(ring) / float(rings) * Pi / 2,
                     around = float(segment % segments) / float(segments) * 2 * Pi;

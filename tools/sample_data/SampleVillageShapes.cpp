@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
-
 Vector3Type Minus(const Vector3Type& a, const Vector3Type& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3Type Cross(const Vector3Type& a, const Vector3Type& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
-
 // A repeatable stream of numbers in [0, 1).
 struct RandomType {
     uint32_t State;

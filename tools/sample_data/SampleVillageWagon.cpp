@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
 constexpr float WheelRadius = 0.42f, WheelX = 0.88f, WheelZ = 0.85f;
 constexpr float Lean = 0.07f;               // radians the bed leans into a turn
 constexpr float TurnLength = 40;            // frames of one turn of the wheels
