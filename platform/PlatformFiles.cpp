@@ -84,6 +84,13 @@ std::string ResolvePath(const std::string& path) {
     std::string text = path;
     std::replace(text.begin(), text.end(), '\\', '/');
     if (text.empty()) return text;
+    // Most names reach here spelled as on disk: one look at the disk answers them without
+    // reading a directory (the walk below would find the same spelling, an exact match
+    // winning). A doubled "/" is left to the walk, which drops it.
+    if (text.find("//") == std::string::npos) {
+        std::error_code error;
+        if (fs::exists(text, error)) return text;
+    }
 
     std::string result = text[0] == '/' ? "/" : "";
     bool missing = false;  // once a component is absent, the rest is kept as given
