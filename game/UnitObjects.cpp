@@ -52,12 +52,9 @@ CameraFrameType ReadCameraFrame() {
     return {view.Position, view.Direction, view.Up, VectorCross(view.Up, view.Direction)};
 }
 
-const ObjectItemType* TypeAt(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
 // The main model of the object's display type; -1 for a type without models.
 int32_t MainModel(const MapObjectItemType& o) {
-    const ObjectItemType* shown = TypeAt(o.DisplayType);
+    const ObjectItemType* shown = ObjectTypeRow(o.DisplayType);
     return shown && !shown->Models.empty() ? shown->Models[0] : -1;
 }
 
@@ -82,7 +79,7 @@ std::vector<int32_t> NearCells(const Vector3Type& camera) {
 // (measured flat, from the centre of its cell for cell-anchored types). A type without
 // distances is never near.
 bool WithinSight(const MapObjectItemType& o, const Vector3Type& camera) {
-    const ObjectItemType* type = TypeAt(o.ObjectType);
+    const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     if (!type || type->LodDistances.empty()) return false;
     float x = o.Position.x, z = o.Position.z;
     if (type->DistanceMode == 1) {
@@ -114,8 +111,8 @@ float Wrap(float time, float length) {
     return time;
 }
 
-void Animate(int32_t row, MapObjectItemType& o) {
-    const ObjectItemType* shown = TypeAt(o.DisplayType);
+void AnimateObject(int32_t row, MapObjectItemType& o) {
+    const ObjectItemType* shown = ObjectTypeRow(o.DisplayType);
     const int32_t model = MainModel(o);
     if (!shown) return;
     if (shown->Kind == ObjectKindVehicle) {
@@ -144,7 +141,7 @@ void FadeAndAnimate(const std::vector<int32_t>& cells, const Vector3Type& camera
             if (!WithinSight(o, camera)) break;
             Fade(o, dt);
             o.Motion = Vector3Type{};
-            Animate(row, o);
+            AnimateObject(row, o);
         }
     }
 }
@@ -192,7 +189,7 @@ bool Land(int32_t& row) {
 // false when a handler deleted it.
 bool Fly(int32_t& row, const Vector3Type& p0, float e0, float dt) {
     MapObjectItemType* o = &MapObjectList[size_t(row)];
-    const ObjectItemType* type = TypeAt(o->ObjectType);
+    const ObjectItemType* type = ObjectTypeRow(o->ObjectType);
     const Vector3Type s = VectorScale(o->FlightVelocity, dt);
     // The bounce takes the vertical speed the object came down with this frame. Taking it
     // after this frame's gravity, as the step is ordered, gains more than a bounce loses at

@@ -563,7 +563,7 @@ bool PlayerFramesBaked(const CharacterItemType& c) {
     return LegsFramesBaked(CharacterMeshLegsList[size_t(c.LegsMesh)], /*distance=*/1.0f);
 }
 
-void Animate(const CharacterItemType& c, float& oldTime) {
+void AnimateRig(const CharacterItemType& c, float& oldTime) {
     const SystemSettingsType& s = SystemSettings;
     float step = PlayerSpeedFactor * TimeScale * c.AnimationFactor;
     if (s.WALKSPEEDMODE == 1) step *= WalkImpulse;
@@ -663,6 +663,6 @@ void AnimatePlayer(PlayerFrameType& f) {
         if (CameraPositionMode == 2) PlayerPose.Forward = VectorNegate(flat);
     }
     float oldTime = 0;
-    Animate(*c, oldTime);
+    AnimateRig(*c, oldTime);
     FollowUps(f, *c, oldTime, tilt);
 }

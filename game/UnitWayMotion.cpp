@@ -27,9 +27,6 @@ float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 Vector3Type Centre(const MapObjectItemType& o) {
     return Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
 }
-const ObjectItemType* TypeAt(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
 
 // Where the distance `distance` lies on segment `segment` of the way, as a curve parameter
 // from the running sample lengths; false when the segment is used up.
@@ -61,7 +58,7 @@ class WayStep {
             O().PreviousWayPoint = O().WayPointIndex;
             O().WayPointIndex = 0;
         }
-        const ObjectItemType* shown = TypeAt(O().DisplayType);
+        const ObjectItemType* shown = ObjectTypeRow(O().DisplayType);
         if (shown && shown->Kind == ObjectKindSteered) {
             Steer();
         } else {
@@ -246,7 +243,7 @@ class WayStep {
     void Head(const Vector3Type& p) {
         MapObjectItemType& o = O();
         const GroundWayType& w = *Way();
-        const ObjectItemType* type = TypeAt(o.ObjectType);
+        const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
         const bool level = !type || type->MoveMode == 0;
         const float offset = o.HeadingOffset * std::numbers::pi_v<float> / 180;
         if (o.WayPointIndex == 0) {
@@ -282,7 +279,7 @@ class WayStep {
     bool Tail() {
         MapObjectItemType& o = O();
         o.Motion = VectorSubtract(o.Position, P0);
-        const ObjectItemType* type = TypeAt(o.ObjectType);
+        const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
         if (type) {
             const float scale = type->DistScaleMode == 1 && o.Scale != 0 ? o.Scale : 1.0f;
             const float d0 = VectorDistance(PlayerPose.Position, P0) / scale;
@@ -293,7 +290,7 @@ class WayStep {
         }
         ReindexMapObject(Rows[0]);
         const MapObjectItemType& m = O();
-        type = TypeAt(m.ObjectType);
+        type = ObjectTypeRow(m.ObjectType);
         if (!type || m.WaySpeed < 0) return true;
         size_t sound = MoveSoundSlowingDown;
         if (m.WaySpeed == 0)

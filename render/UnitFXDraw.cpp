@@ -69,7 +69,7 @@ float FollowedMotion(const MapFXItemType& fx) {
     return o ? VectorLength(o->Motion) : 0.0f;
 }
 
-uint32_t WithAlpha(int32_t a, uint32_t rgb) {
+uint32_t ClampedAlpha(int32_t a, uint32_t rgb) {
     return (uint32_t(std::clamp(a, 0, 255)) << 24) | (rgb & 0xFFFFFF);
 }
 
@@ -122,7 +122,7 @@ void ViewFacing(const EyeType& eye, float angle, Vector3Type& direction, Vector3
 uint32_t Marked(const MapFXItemType& fx, int32_t a, uint32_t colour) {
     const bool marks =
         (fx.Kind >= FXFire01 && fx.Kind <= FXSmuga01) || (fx.Kind >= FXBlow01 && fx.Kind <= FXBlow04);
-    return fx.Imported && marks ? WithAlpha(a, 0xFF0000) : colour;
+    return fx.Imported && marks ? ClampedAlpha(a, 0xFF0000) : colour;
 }
 
 // A new particle in the first dead entry, else a new entry.
@@ -205,7 +205,7 @@ void DrawFire02(int32_t effect, MapFXItemType& fx, const EyeType& eye, float dt)
             scale = Uniform(fx.Size * (0.25f + 0.75f * p.ParticleAge));
         }
         DrawQuad(effect, int32_t(i), fx, FireBTexture, p.Position, direction, up, scale,
-                 Marked(fx, a, WithAlpha(a, 0xFFFFFF)));
+                 Marked(fx, a, ClampedAlpha(a, 0xFFFFFF)));
     }
 }
 
@@ -240,7 +240,7 @@ void DrawSmoke(int32_t effect, MapFXItemType& fx, const EyeType& eye, float dt) 
         ViewFacing(eye, float(i * i) * SpinPerIndexSquared, direction, up);
         DrawQuad(effect, int32_t(i), fx, SmokeTexture, p.Position, direction, up,
                  Uniform(fx.Size * 0.5f * p.ParticleAge + base),
-                 Marked(fx, a, DayDiffuseColor(WithAlpha(a, tint))));
+                 Marked(fx, a, DayDiffuseColor(ClampedAlpha(a, tint))));
     }
 }
 
@@ -262,7 +262,7 @@ void DrawPuffs(int32_t effect, MapFXItemType& fx, const EyeType& eye, float dt) 
         const float growth = spun ? p.ParticleAge * 16 + 1 : p.ParticleAge * 2 + 1;
         DrawQuad(effect, int32_t(i), fx, -1, p.Position, direction, up,
                  Uniform(fx.Size * p.SizeFactor * growth),
-                 Marked(fx, a, DayDiffuseColor(WithAlpha(a, 0xFFFFFF))));
+                 Marked(fx, a, DayDiffuseColor(ClampedAlpha(a, 0xFFFFFF))));
     }
 }
 
@@ -295,7 +295,7 @@ void DrawDebris(int32_t effect, MapFXItemType& fx, const EyeType& eye, float dt)
             scale = Uniform(fx.Size * 2 + p.ParticleAge * 2);
         }
         DrawQuad(effect, int32_t(i), fx, SmokeTexture, p.Position, direction, up, scale,
-                 Marked(fx, a, DayDiffuseColor(WithAlpha(a, 0x303030))));
+                 Marked(fx, a, DayDiffuseColor(ClampedAlpha(a, 0x303030))));
     }
 }
 
@@ -467,7 +467,7 @@ void DrawEffect(int32_t effect, int32_t position, const FXWalkType& walk) {
         const float fade = first ? 2550.0f : 1280.0f;
         const int32_t a = fx.Age < 0.4f ? full : full - TruncFloat((fx.Age - 0.4f) * fade);
         DrawQuad(effect, -1, fx, -1, at, eye.Flat, up, Uniform(fx.Size * 32 * fx.Age),
-                 WithAlpha(a, first ? 0x404040 : 0x40FF40));
+                 ClampedAlpha(a, first ? 0x404040 : 0x40FF40));
         break;
     }
     case FXBlow01:
@@ -496,7 +496,7 @@ void DrawEffect(int32_t effect, int32_t position, const FXWalkType& walk) {
         const bool first = fx.Kind == FXHit01;
         const float s = first ? (fx.Age * 3 + 1) * fx.Size : fx.Age * 2 * fx.Size;
         DrawQuad(effect, -1, fx, -1, at, eye.Flat, fx.Up, Uniform(s),
-                 DayDiffuseColor(WithAlpha(a, first ? 0x303030 : 0x802020)));
+                 DayDiffuseColor(ClampedAlpha(a, first ? 0x303030 : 0x802020)));
         break;
     }
     case FXShot01: {

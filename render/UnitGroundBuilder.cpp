@@ -46,7 +46,7 @@ uint32_t CornerColour(int32_t column, int32_t row) {
     return i >= 0 ? GroundColorGrid[i] : 0xFFFFFFFFu;
 }
 
-uint32_t WithAlpha(uint32_t colour, uint8_t alpha) {
+uint32_t ColourWithAlpha(uint32_t colour, uint8_t alpha) {
     return (colour & 0x00FFFFFFu) | (uint32_t(alpha) << 24);
 }
 
@@ -277,7 +277,7 @@ MeshVertex RegionBuild::CornerVertex(int32_t column, int32_t row, float raise, b
                                      float v) const {
     const CornerType& k = CornerAt(column, row);
     return MakeVertex(Vector3(CellLeftX(column), k.Height + raise, CellTopZ(row)), k.Normal,
-                      blended ? WithAlpha(k.Lit, k.Weight) : k.Lit, u, v);
+                      blended ? ColourWithAlpha(k.Lit, k.Weight) : k.Lit, u, v);
 }
 
 // The height value of a patch point, 0 without the patch.
@@ -296,7 +296,7 @@ MeshVertex RegionBuild::PatchVertex(const CellEntryType& owner, int32_t i, int32
     const float z = CellTopZ(owner.Row) - CellD() + CellD() * f.z;
     const size_t k = size_t(i + j * (p.Columns + 2));
     const uint32_t lit = DayDiffuseColor(p.Colors[k]);
-    const uint32_t colour = blended ? WithAlpha(lit, p.Alphas[k]) : lit;
+    const uint32_t colour = blended ? ColourWithAlpha(lit, p.Alphas[k]) : lit;
     const float u = (x - cellLeft) / CellW(), v = 1.0f - (z - cellBottom) / CellD();
     return MakeVertex(Vector3(x, GetGroundHeight(x, z) + f.y, z), GroundShadeNormal(x, z), colour, u, v);
 }
@@ -333,7 +333,7 @@ void RegionBuild::AddFan(LayerWriter& out, const CellEntryType& cell, bool blend
     const float cx = left + CellW() / 2, cz = top - CellD() / 2;
     uint32_t centreColour = 0xFFFFFFFFu;
     if (blended)
-        centreColour = WithAlpha(centreColour, uint8_t((CornerWeight(c, r) + CornerWeight(c + 1, r) +
+        centreColour = ColourWithAlpha(centreColour, uint8_t((CornerWeight(c, r) + CornerWeight(c + 1, r) +
                                                         CornerWeight(c, r + 1) + CornerWeight(c + 1, r + 1)) /
                                                        4));
     const MeshVertex centre = MakeVertex(Vector3(cx, GetGroundHeight(cx, cz), cz), GroundShadeNormal(cx, cz),
@@ -422,7 +422,7 @@ void RegionBuild::AddPatch(LayerWriter& out, const CellEntryType& cell, bool ble
 
 void RegionBuild::AddSurface(LayerWriter& out, const CellEntryType& cell) {
     const int32_t c = cell.Column, r = cell.Row;
-    const uint32_t colour = WithAlpha(0xFFFFFFFFu, ShadowAlpha);
+    const uint32_t colour = ColourWithAlpha(0xFFFFFFFFu, ShadowAlpha);
     auto vertex = [&](int32_t column, int32_t row) {
         const float x = CellLeftX(column), z = CellTopZ(row);
         return MakeVertex(Vector3(x, CornerHeight(column, row), z), Vector3(0, 1, 0), colour,

@@ -70,9 +70,6 @@ constexpr std::array<DeviceStateType, 2> DescriptionOn = {RenderState(RS::AlphaT
 constexpr std::array<DeviceStateType, 1> DescriptionOff = {RenderState(RS::AlphaTestEnable, 0)};
 
 bool ValidObject(int32_t object) { return object >= 0 && object < int32_t(MapObjectList.size()); }
-const ObjectItemType* TypeOf(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
 bool Listed(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -164,7 +161,7 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
                                         float distance, uint8_t viewClass) {
     if (!ValidObject(object)) return std::nullopt;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* shown = TypeOf(o.DisplayType);
+    const ObjectItemType* shown = ObjectTypeRow(o.DisplayType);
     ObjectItemType* own = o.ObjectType >= 0 && o.ObjectType < int32_t(GroundObjectList.size())
                               ? &GroundObjectList[size_t(o.ObjectType)]
                               : nullptr;
@@ -291,7 +288,7 @@ void QueueShadowVolume(int32_t object, int32_t level, float distance) {
     if (!ValidObject(object)) return;
     if (!ShadowVolumesOn || distance > SystemSettings.SHADOWVOLDIST || level != 0) return;
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* t = TypeOf(o.DisplayType);
+    const ObjectItemType* t = ObjectTypeRow(o.DisplayType);
     if (!t) return;
     const int32_t model = ValueAtOr(t->Models, level, -1);
     uint8_t m = t->CastShadow;
@@ -329,8 +326,8 @@ void QueueShadowVolume(int32_t object, int32_t level, float distance) {
 void DrawObjectDescription(int32_t object, std::optional<uint32_t> lightColor) {
     if (!ValidObject(object) || ScriptMenuShown) return;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* shown = TypeOf(o.DisplayType);
-    const ObjectItemType* own = TypeOf(o.ObjectType);
+    const ObjectItemType* shown = ObjectTypeRow(o.DisplayType);
+    const ObjectItemType* own = ObjectTypeRow(o.ObjectType);
     if (!shown || !own || !shown->DescShow) return;
     Vector3Type anchor = o.Position;
     if (shown->DistanceMode == 1) {

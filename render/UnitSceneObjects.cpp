@@ -73,14 +73,11 @@ struct ObjectRef {
 };
 ObjectRef Resolve(int32_t object) {
     ObjectRef r;
-    if (object < 0 || object >= int32_t(MapObjectList.size())) return r;
-    MapObjectItemType& o = MapObjectList[size_t(object)];
-    auto type = [](int32_t row) {
-        return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-    };
-    r.Shown = type(o.DisplayType);
-    r.Own = type(o.ObjectType);
-    if (r.Shown && r.Own) r.Object = &o;
+    MapObjectItemType* o = MapObjectRow(object);
+    if (!o) return r;
+    r.Shown = ObjectTypeRow(o->DisplayType);
+    r.Own = ObjectTypeRow(o->ObjectType);
+    if (r.Shown && r.Own) r.Object = o;
     return r;
 }
 

@@ -146,9 +146,6 @@ bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBo
     return false;
 }
 
-const ObjectItemType* TypeOf(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
 
 // Each placed object's turn (the look-at of its direction and up), kept across frames:
 // placed objects seldom turn, and the look-at's roots and divisions are the dearest part
@@ -183,7 +180,7 @@ struct ObjectShapeType {
 // The bounds of the nearest model of the object's own type (zero without one).
 void ObjectBounds(const MapObjectItemType& o, float b[6]) {
     for (int k = 0; k < 6; ++k) b[k] = 0;
-    const ObjectItemType* type = TypeOf(o.ObjectType);
+    const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     if (type && !type->Models.empty()) Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
 }
 
@@ -192,7 +189,7 @@ ObjectShapeType ObjectShape(int32_t object, const MapObjectItemType& o, const fl
     ObjectShapeType s;
     float* b = s.Bounds;
     std::copy(bounds, bounds + 6, b);
-    const ObjectItemType* type = TypeOf(o.ObjectType);
+    const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     const uint8_t mode = type ? type->DistanceMode : 0;
     if (mode == 1) {
         const float hx = (b[1] - b[0]) / 2, hy = (b[3] - b[2]) / 2, hz = (b[5] - b[4]) / 2;
@@ -218,7 +215,7 @@ TestBoxType ObjectBox(const MapObjectItemType& o, const ObjectShapeType& shape, 
     const float* b = shape.Bounds;
     Vector3Type corners[8];
     std::copy(std::begin(shape.Corners), std::end(shape.Corners), corners);
-    const ObjectItemType* display = TypeOf(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (lengthen && display && display->CastShadow >= 2 && display->CastShadow <= 5) {
         float zMin = corners[0].z, zMax = corners[0].z;
         for (const Vector3Type& c : corners) zMin = std::min(zMin, c.z), zMax = std::max(zMax, c.z);
@@ -252,7 +249,7 @@ int32_t ViewKind(bool shadowView, bool underWater) { return underWater ? 2 : sha
 uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, const MapObjectItemType& o,
                        const ObjectShapeType& shape, bool shadowView, bool underWater) {
     if (!ShadowVolumesOn || ShadowLevel < 1) return 0;  // no stencil shadows: no shadow box
-    const ObjectItemType* display = TypeOf(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (!display || display->CastShadow < 2 || display->CastShadow > 5) return 0;
     const TestBoxType box = ObjectBox(o, shape, terms.Cotangent, /*lengthen=*/true, shadowView);
     return BoxInView(eye, terms, box, underWater, 1.0f) ? 2 : 0;
@@ -267,7 +264,7 @@ uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, cons
 // which lays the box over along the light.)
 bool WhollyOutOfView(const Vector3Type& eye, const FrameTermsType& terms, const MapObjectItemType& o,
                      const float b[6], bool underWater) {
-    const ObjectItemType* type = TypeOf(o.ObjectType);
+    const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     Vector3Type centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
     double reach = 0;  // the farthest corner from the centre, squared and unscaled
     if (type && type->DistanceMode == 1) {
@@ -280,7 +277,7 @@ bool WhollyOutOfView(const Vector3Type& eye, const FrameTermsType& terms, const 
             reach += std::max(double(b[2 * axis]) * b[2 * axis], double(b[2 * axis + 1]) * b[2 * axis + 1]);
     }
     double r = std::sqrt(reach) * std::fabs(double(o.Scale));
-    const ObjectItemType* display = TypeOf(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (ShadowVolumesOn && ShadowLevel >= 1 && display && display->CastShadow >= 2 && display->CastShadow <= 5)
         r += std::fabs(double(terms.Cotangent) * (b[3] - b[2]) * o.Scale);
     const double vx = double(centre.x) - eye.x, vy = double(centre.y) - eye.y, vz = double(centre.z) - eye.z;
@@ -325,7 +322,7 @@ uint8_t GetMapObjectViewClass(const Vector3Type& eye, const Vector3Type& directi
                               int32_t object, bool shadowView, bool underWater) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return 0;
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    const ObjectItemType* display = TypeOf(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     if (display && display->AlwaysVisible) return 3;
     const int32_t k = ViewKind(shadowView, underWater);
     if (o.ViewFrame[size_t(k)] == FrameCounter) return o.ViewClass[size_t(k)];

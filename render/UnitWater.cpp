@@ -363,9 +363,6 @@ const auto ReflectionStates = std::array{StageState(0, TSS::TexCoordIndex, 0),
                                          RenderState(RS::AlphaTestEnable, 0),
                                          RenderState(RS::AlphaRef, 0)};
 
-const ObjectItemType* TypeAt(int32_t row) {
-    return row >= 0 && row < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(row)] : nullptr;
-}
 
 // The object's view class for the frame's eye; odd (1 or 3) when it is in view.
 uint8_t EyeViewClass(int32_t object) {
@@ -382,7 +379,7 @@ void DrawReflectedObjects(int32_t cell, bool doubleSided) {
         const int32_t object = list[k];
         if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
         const MapObjectItemType& o = MapObjectList[size_t(object)];
-        const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+        const ObjectItemType *t = ObjectTypeRow(o.DisplayType), *own = ObjectTypeRow(o.ObjectType);
         if (!t || !own || t->LodDistances.empty() || !o.Visible || !own->VisibleSwitch) continue;
         const float d = ObjectDistance(object, FrameContext.Eye);
         if (doubleSided ? t->Kind != ObjectKindDoubleSided
@@ -412,7 +409,7 @@ void FindMirrorObject() {
             const int32_t object = list[k];
             if (object < 0 || object >= int32_t(MapObjectList.size())) continue;
             const MapObjectItemType& o = MapObjectList[size_t(object)];
-            const ObjectItemType *t = TypeAt(o.DisplayType), *own = TypeAt(o.ObjectType);
+            const ObjectItemType *t = ObjectTypeRow(o.DisplayType), *own = ObjectTypeRow(o.ObjectType);
             if (!t || !own) continue;
             // A type without levels is never drawn: skip it, and only it.
             if (t->LodDistances.empty()) continue;

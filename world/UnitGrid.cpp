@@ -24,12 +24,8 @@ namespace {
 float CellWidth() { return float(std::max(CellSizeX, 1)); }
 float CellDepth() { return float(std::max(CellSizeZ, 1)); }
 
-const ObjectItemType* TypeOf(int32_t typeRow) {
-    return typeRow >= 0 && typeRow < int32_t(GroundObjectList.size()) ? &GroundObjectList[size_t(typeRow)]
-                                                                      : nullptr;
-}
 const ObjectItemType* ObjectTypeOf(int32_t objectRow) {
-    return MapObjectRow(objectRow) ? TypeOf(MapObjectList[size_t(objectRow)].ObjectType) : nullptr;
+    return MapObjectRow(objectRow) ? ObjectTypeRow(MapObjectList[size_t(objectRow)].ObjectType) : nullptr;
 }
 
 // Key of the object lists: the last level-of-detail distance of the row's object type.
@@ -218,11 +214,11 @@ void ForgetCellChoice(int32_t cell) {
 }
 
 bool SurfaceCandidate(const MapObjectItemType& o) {
-    const ObjectItemType* display = TypeOf(o.DisplayType);
+    const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
     return display && IsSolidKind(display->Kind) && display->SurfaceFlag;
 }
 bool SolidCandidate(const MapObjectItemType& o) {
-    const ObjectItemType* own = TypeOf(o.ObjectType);
+    const ObjectItemType* own = ObjectTypeRow(o.ObjectType);
     return own && own->SolidFlag && IsSolidKind(own->Kind);
 }
 
@@ -247,7 +243,7 @@ const CellChoiceType* CellChoice(int32_t cell) {
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         if (SurfaceCandidate(o)) choice.Surfaces.push_back(object);
         if (SolidCandidate(o)) choice.Solids.push_back(object);
-        const ObjectItemType* own = TypeOf(o.ObjectType);
+        const ObjectItemType* own = ObjectTypeRow(o.ObjectType);
         if (!own || own->DistScaleMode != 1) continue;
         // A scale that is not a positive finite number gives no bound.
         const bool bounded = o.Scale > 0 && o.Scale <= std::numeric_limits<float>::max();
