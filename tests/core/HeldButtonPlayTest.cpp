@@ -135,4 +135,36 @@ TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
     EXPECT_EQ(FishingWords.ReelSpeed, 0.0f) << "let go, the reel stops";
 }
 
+// A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
+// the line into water shallower than it swims: the catch is made from the water's edge.
+TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
+    const Vector3Type edge = Vector3(72, 0, 51.8f);
+    PlayerPosition = Vector3(edge.x, GetGroundHeight(edge.x, edge.z), edge.z);
+    ASSERT_GT(PlayerPosition.y, WaterLevel) << "the spot is dry";
+    PlayerPose.PreviousPosition = PlayerPosition;
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    TakeInHand("FishingRod");
+    ASSERT_TRUE(FishingRodEquipped);
+    pilot.Wait(5);
+    const int32_t trout = ItemRow("Trout");
+    bool hooked = false;
+    for (int32_t cast = 0; cast < 4 && Count(trout) == 0; ++cast) {
+        pilot.Click(CursorHomeX, CursorHomeY);
+        ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
+        pilot.WaitUntil([] { return FishingState == 3; }, 900);
+        pilot.Step({LeftButton(/*down=*/true)});
+        for (int32_t frame = 0; frame < 1500 && FishingActive; ++frame) {
+            hooked = hooked || FishingState == 3;
+            pilot.Step();
+        }
+        pilot.Step({LeftButton(/*down=*/false)});
+        ASSERT_FALSE(FishingActive) << "the line came in";
+        pilot.Wait(10);
+    }
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(Count(trout), 1);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");
+}
+
 }  // namespace
