@@ -65,6 +65,15 @@ class HeldButtonPlayTest : public ProgramTest {
         ASSERT_GE(row, 0) << item;
         UseCharacterItem(PlayerCharacter, row, /*force=*/false, UseToggle, /*holster=*/false);
     }
+    // On the ground at (x, z) facing north over the pond, the rod taken in hand.
+    void StandWithTheRodFacingThePond(float x, float z) {
+        PlayerPosition = Vector3(x, GetGroundHeight(x, z), z);
+        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+        TakeInHand("FishingRod");
+        pilot.Wait(5);
+    }
     TGameAutopilot pilot;
 };
 
@@ -104,14 +113,8 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
 // At the fishing spot facing the pond: the cast flies out and the bait sinks; left alone it
 // stays out, and with the button held the reel winds up to full speed and brings it in.
 TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
-    const Vector3Type spot = Vector3(72, 0, 40);
-    PlayerPosition = Vector3(spot.x, GetGroundHeight(spot.x, spot.z), spot.z);
-    PlayerPose.PreviousPosition = PlayerPosition;
-    PlayerPose.Forward = Vector3(0, 0, 1);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
-    TakeInHand("FishingRod");
+    StandWithTheRodFacingThePond(72, 40);
     ASSERT_TRUE(FishingRodEquipped);
-    pilot.Wait(5);
     const auto bait = [] { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); };
 
     pilot.Click(CursorHomeX, CursorHomeY);  // the cast
@@ -138,15 +141,9 @@ TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
 // the line into water shallower than it swims: the catch is made from the water's edge.
 TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
-    const Vector3Type edge = Vector3(72, 0, 51.8f);
-    PlayerPosition = Vector3(edge.x, GetGroundHeight(edge.x, edge.z), edge.z);
+    StandWithTheRodFacingThePond(72, 51.8f);
     ASSERT_GT(PlayerPosition.y, WaterLevel) << "the spot is dry";
-    PlayerPose.PreviousPosition = PlayerPosition;
-    PlayerPose.Forward = Vector3(0, 0, 1);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
-    TakeInHand("FishingRod");
     ASSERT_TRUE(FishingRodEquipped);
-    pilot.Wait(5);
     const int32_t trout = ItemRow("Trout");
     bool hooked = false;
     for (int32_t cast = 0; cast < 4 && Count(trout) == 0; ++cast) {
