@@ -378,8 +378,7 @@ void RunLeftButton() {
 
 // On the ladder from foot to top, climbing in that action.
 void MountLadder(CharacterItemType& c, const Vector3Type& bottom, const Vector3Type& top, uint8_t action) {
-    PlayerAction = action;
-    PlayerPose.AnimationTime = 0;
+    SetPlayerAction(action);
     c.LadderBottom = bottom;
     c.LadderTop = top;
     c.OnLadder = 1;
@@ -392,8 +391,7 @@ void RunLadders() {
     if (c->OnLadder && PlayerAction == ActionLadderDown) {
         // Climbing down: at the foot the player stands on the ground again and may walk on.
         if (PlayerPosition.y > c->LadderBottom.y + LadderTolerance) return;
-        PlayerAction = ActionStand;
-        PlayerPose.AnimationTime = 0;
+        SetPlayerAction(ActionStand);
         c->OnLadder = 0;
         return;
     }
@@ -403,8 +401,7 @@ void RunLadders() {
         ClearInputState();
         // The landing pose only when the rig has it: an action without its animation never
         // ends, and the arrows would stay dead.
-        PlayerAction = PlayerRigHas(ActionJumpLand) ? ActionJumpLand : ActionStand;
-        PlayerPose.AnimationTime = 0;
+        SetPlayerAction(PlayerRigHas(ActionJumpLand) ? ActionJumpLand : ActionStand);
         if (PlayerPosition.y >= c->LadderTop.y) {
             PlayerPosition = VectorAdd(c->LadderTop, VectorScale(PlayerPose.Forward, LadderStepOff));
             PlayerPose.PreviousPosition = PlayerPosition;
@@ -415,7 +412,7 @@ void RunLadders() {
     } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
         // Walking back onto the top from above: the player goes over the edge to where a
         // climber stands, the step off at the top undone, and climbs down while Up is held.
-        const Vector3Type heading = VectorNormalize(VectorHorizontal(PlayerPose.Forward));
+        const Vector3Type heading = VectorHorizontalNormal(PlayerPose.Forward);
         PlayerPosition = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
         PlayerPose.PreviousPosition = PlayerPosition;
         MountLadder(*c, bottom, top, ActionLadderDown);
@@ -500,10 +497,18 @@ void FindNearItem(int32_t& index, float& distance) {
 
 namespace {
 
-// Every ladder of the search window: a "LADDERBOTTOM" part (not the skeleton's last) of a
-// visible object's frame model, with its foot, its top (the next part) and its direction.
-template <typename Visit>
-void ForWindowLadders(Visit visit) {
+// The ladder the probe finds among the search window's: a "LADDERBOTTOM" part (not the
+// skeleton's last) of a visible object's frame model is a ladder's foot, the next part its
+// top. `end` picks the point measured to (its foot or its top), `qualifies` the rest of the
+// test with the probe, the heading and the ladder's foot, top and direction. The
+// horizontally nearest wins.
+template <typename End, typename Qualifies>
+bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qualifies) {
+    bottom = top = Vector3Type{};
+    if (!SearchesRun(/*rodCounts=*/false)) return false;
+    const Vector3Type probe = ProbePoint(LadderProbeAhead);
+    const Vector3Type heading = VectorHorizontalNormal(PlayerPose.Forward);
+    NearestType best;
     ForWindowObjects([&](int32_t row, const MapObjectItemType& o, const ObjectItemType& t) {
         if (!ModelValid(t.FrameModel) || !t.VisibleSwitch || !o.Visible) return;
         const int32_t model = t.FrameModel;
@@ -516,25 +521,11 @@ void ForWindowLadders(Visit visit) {
             Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
             Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
             Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-            visit(row, b, tp, direction);
+            const Vector3Type aside = VectorHorizontal(Difference(probe, end(b, tp)));
+            if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp))
+                continue;
+            if (best.Offer(row, aside)) bottom = b, top = tp;
         }
-    });
-}
-
-// The ladder the probe finds: `end` picks the point measured to (its foot or its top),
-// `qualifies` the rest of the test with the probe, the heading and the ladder's foot, top
-// and direction. The horizontally nearest wins.
-template <typename End, typename Qualifies>
-bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qualifies) {
-    bottom = top = Vector3Type{};
-    if (!SearchesRun(/*rodCounts=*/false)) return false;
-    const Vector3Type probe = ProbePoint(LadderProbeAhead);
-    const Vector3Type heading = VectorNormalize(VectorHorizontal(PlayerPose.Forward));
-    NearestType best;
-    ForWindowLadders([&](int32_t row, const Vector3Type& b, const Vector3Type& tp, const Vector3Type& direction) {
-        const Vector3Type aside = VectorHorizontal(Difference(probe, end(b, tp)));
-        if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp)) return;
-        if (best.Offer(row, aside)) bottom = b, top = tp;
     });
     return best.Row >= 0;
 }
