@@ -71,7 +71,8 @@ TargetType TargetOf(const CharacterItemType& c, const PoseStateType& pose) {
     return t;
 }
 
-// Step 1: what a mode does before it runs, and whether the mode ended here.
+// What a mode does before it runs (the pose of an idle or lost target), and whether the
+// mode ended here.
 bool CheckTarget(CharacterItemType& c, PoseStateType& pose, int32_t mode, const TargetType& t) {
     if (mode == ModeIdle) {
         if (!c.WeaponDrawn)

@@ -268,7 +268,8 @@ float AnimationStep(const CharacterItemType& c, bool player, uint8_t actionBefor
     return step;
 }
 
-// Steps 8.1 to 8.10 of a way walker; false when its row or character went away.
+// One frame of a way walker: the step toward its next way point, the point and end events
+// and the heading; false when its row or character went away.
 bool FollowWay(int32_t i, bool player, uint8_t actionBefore, const CharacterFrameType& f) {
     CharacterItemType* c = PlacedCharacter(i);
     PoseStateType* pose = LivePose(i);
@@ -319,7 +320,8 @@ bool FollowWay(int32_t i, bool player, uint8_t actionBefore, const CharacterFram
     return true;
 }
 
-// Steps 9.1 to 9.10 and 13 of a free walker; false when its row or character went away.
+// One frame of a free walker: the move its animation gives, the ground or surface under it
+// and the landing; false when its row or character went away.
 bool MoveFreely(int32_t i, bool player, float distance, CharacterFrameType& f) {
     CharacterItemType* c = PlacedCharacter(i);
     PoseStateType* pose = LivePose(i);

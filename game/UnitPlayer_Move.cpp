@@ -183,7 +183,7 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
     }
 }
 
-// Step 10's water entry. A jump or fall that reaches deep water enters it (the landing
+// Entering the water. A jump or fall that reaches deep water enters it (the landing
 // would otherwise clear the speed that decides a dive); a rig that cannot swim is kept out
 // of the water as the depth limit keeps a swimmer; a swimmer already in the water stays in
 // its own swim action.
@@ -210,7 +210,7 @@ void EnterWater(ContactType& k, CharacterItemType& c) {
     if (flying) c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
 }
 
-// Step 8's landing of a jump or a hit: the stand (or landing) action, the landing sound, the
+// The landing of a jump or a hit: the stand (or landing) action, the landing sound, the
 // ladder and the Up arrow let go, and for the living the zone and high-ground events.
 void Land(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;

@@ -1,7 +1,6 @@
 // Services of other renderer units that the object, item, character and animal passes
 // call: the visibility tests, the ground colour, the walks' effect steps and the 3D text
-// (their own headers), and the reflection camera's matrices, an entry of render/pending.cpp
-// until its unit lands.
+// (their own headers), and the reflection camera's matrices.
 #pragma once
 
 #include <cstdint>

@@ -216,7 +216,7 @@ float SurfaceResult(const SurfaceSearchType& s, int32_t& hitObject, RayHitType& 
     return s.Best;
 }
 
-// Steps 4 to 7 for one object: its radius, its pose, the ray and the hits it gives.
+// The surface search's test of one object: its radius, its pose, the ray and the hits it gives.
 static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t clipSlot, bool pickableOnly,
                               int32_t object, float x, float z, float y, float above) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
