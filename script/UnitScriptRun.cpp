@@ -12,6 +12,7 @@
 #include "script/CmdFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptLineLimit.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ bool RunLine(ScriptRun& run) {
 
 }  // namespace
 
+int64_t ScriptLinesLimit = MaxScriptLinesPerRun;
+
 void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, const ScriptVarsHandle& vars,
                const std::string& label, int32_t startLine, uint8_t ownerKind, int32_t ownerIndex) {
     if (startLine < 0 || !lines) return;
@@ -101,7 +104,7 @@ void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, co
     run.ScriptGenerationAtStart = ScriptGeneration;
     run.MapGenerationAtStart = MapGeneration;
     while (!run.Stop && run.Line >= 0 && run.Line < static_cast<int32_t>(run.Lines->size())) {
-        if (++NestLines > MaxScriptLinesPerRun) {
+        if (++NestLines > ScriptLinesLimit) {
             if (!NestLimitLogged) LogRun(run, "more than a million lines without returning; the run ends");
             NestLimitLogged = true;
             return;

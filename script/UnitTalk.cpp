@@ -11,6 +11,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "script/ScriptLineLimit.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitText.h"
 #include "script/ScriptCommands.h"
@@ -160,7 +161,7 @@ void RunTalkScript() {
             return;
         }
         if (TalkState.Partner != partner) return;  // closed by the last command
-        if (++TalkPasses > MaxScriptLinesPerRun) {
+        if (++TalkPasses > ScriptLinesLimit) {
             LogTalk(run, "more than a million lines without stopping; the conversation ends");
             EndConversation();
             return;

@@ -436,4 +436,28 @@ TEST_F(ProgramTest, TheGuideComesDownAndAsksItsQuestion) {
     ExpectMatchesGoldenImage("core", "GuideQuestion", pixels, width, height);
 }
 
+// A run that ended with code 1 counts as ended normally only when LeakSanitizer's tracer died
+// in the exit check and nothing real was reported.
+TEST_F(ProgramTest, OnlyTheLeakChecksOwnFailureCountsAsANormalEnd) {
+    const std::string died = "==7==LeakSanitizer has encountered a fatal error.\n";
+    const struct {
+        const char* What;
+        std::string Printed;
+        bool Forgiven;
+    } cases[] = {
+        {"the tracer died after a normal end", "frames 5\n" + died, true},
+        {"a leak reported before it died", "==7==ERROR: LeakSanitizer: detected memory leaks\n" + died, false},
+        {"a bad access", "==7==ERROR: AddressSanitizer: heap-use-after-free\n" + died, false},
+        {"undefined behaviour", "a.cpp:3:5: runtime error: signed integer overflow\n" + died, false},
+        {"the program's own failure", "Quillmoor: cannot open the window\n" + died, false},
+        {"a leak report alone", "==7==ERROR: LeakSanitizer: detected memory leaks\n", false},
+        {"nothing of the sanitizers", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(WriteFileBytes((home / "out.txt").string(), std::vector<uint8_t>(c.Printed.begin(), c.Printed.end())));
+        EXPECT_EQ(LeakCheckFailedAlone(), c.Forgiven);
+    }
+}
+
 }  // namespace

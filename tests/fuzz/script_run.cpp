@@ -9,6 +9,7 @@
 #include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
+#include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitWays.h"
 #include "tests/support/FuzzScriptLines.h"
@@ -37,6 +38,9 @@ void BuildWorld() {
         files = (std::filesystem::temp_directory_path() / ("qm_fuzz_script_run_" + std::to_string(getpid())))
                     .string() + "/";
         std::filesystem::create_directories(files);
+        // A loop without an exit ends after a few thousand lines, as it would after a
+        // million: the same lines and the same limit, at a fuzzer's pace.
+        ScriptLinesLimit = 5000;
         built = true;
     }
     SaveFolder = MapFolder = ScriptFolder = files;

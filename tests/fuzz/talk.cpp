@@ -9,6 +9,7 @@
 #include "graphics/UnitCamera.h"
 #include "script/UnitCompile.h"
 #include "script/UnitEvents.h"
+#include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/FuzzScriptLines.h"
 #include "script/UnitTalk.h"
@@ -39,6 +40,9 @@ void BuildWorld() {
     static bool built = false;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
+        // A loop without an exit ends after a few thousand lines, as it would after a
+        // million: the same lines and the same limit, at a fuzzer's pace.
+        ScriptLinesLimit = 5000;
         built = true;
     }
     MapWidth = MapHeight = 64;

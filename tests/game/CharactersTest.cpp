@@ -368,6 +368,32 @@ TEST_F(CharactersTest, FootstepsSoundTwiceAWalkingCycleNearTheCamera) {
     }
 }
 
+// A footstep fades with its distance from the camera: silent within 1 unit, full at 32, so a
+// step 16.5 off plays at attenuation 50.
+TEST_F(CharactersTest, AFootstepHalfwayOutPlaysAtHalfAttenuation) {
+    // Walking along x, about 16.5 from the camera (4 behind the origin, 2 up) all the way.
+    const int32_t k = Place("Knight", Vector3(-0.5f, 0, 12.4f), {1, 0, 0});
+    Of(k).ScriptedAction = 4;
+    Of(k).Control.AiParam1 = 100;
+    Of(k).Control.AiFlag = 1;
+    Vector3Type camera;
+    Camera.GetCameraPosition(camera.x, camera.y, camera.z);
+    int32_t steps = 0;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        Sounds->Clear();
+        Update();
+        for (const SoundCallType& call : Sounds->Calls(SoundCallKind::PlayBankAt)) {
+            if (call.Sound != TestStepGrass) continue;
+            ++steps;
+            const float d = VectorLength(VectorSubtract(PoseOf(k).Position, camera));
+            ASSERT_NEAR(d, 16.5f, 0.2f);
+            EXPECT_NEAR(call.Attenuation, 50, 1) << "at " << d;
+            EXPECT_NEAR(call.Attenuation, (d - 1) / 31 * 100, 0.01f);
+        }
+    }
+    EXPECT_GE(steps, 2);
+}
+
 TEST_F(CharactersTest, ALegsEntryWithoutLevelsIsNotAnimated) {
     CharacterMeshItemType bare = CharacterMeshLegsList[0];
     bare.LodDistances.clear();

@@ -6,6 +6,7 @@
 #include "game/UnitPlayer_local.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 namespace {
 
@@ -136,6 +137,30 @@ TEST_F(PlayerMoveTest, APartOverheadAndUnderfootIsKeptWithItsPart) {
     EXPECT_EQ(Hero().Overhead, roof);
     EXPECT_EQ(Hero().OverheadPart, 1);
     EXPECT_EQ(Hero().PreviousStandingOn, deck);
+}
+
+// Walking in under a part and out again runs the part's EVENT_UNDER.<PART> and
+// EVENT_UNDEROUT.<PART> handlers, each once.
+TEST_F(PlayerMoveTest, WalkingOutFromUnderAPartRunsItsUnderOutHandlerOnce) {
+    SetGround(0);
+    const int32_t roof = AddSlab(0, 0, 0.8f);  // its underside 0.6 above the feet: within reach
+    const int32_t type = MapObjectList[size_t(roof)].ObjectType;
+    GiveObjectTypeScript(type, "@EVENT_UNDER.DECK\nINC_G, IN\nEND\n@EVENT_UNDEROUT.DECK\nINC_G, OUT\nEND");
+    GroundObjectList[size_t(type)].UnderPartLine = {-1, 1};
+    GroundObjectList[size_t(type)].UnderOutPartLine = {-1, 4};
+    SetGlobalScript("", {{"IN"}, {"OUT"}});
+    Place(Vector3(0, 0, 1), ActionWalkF);
+    Press(KeyUp);
+    Frames(1);
+    ASSERT_EQ(Hero().Overhead, roof);
+    EXPECT_EQ(GlobalVar("IN").Value, 1);
+    EXPECT_EQ(GlobalVar("OUT").Value, 0);
+    for (int32_t i = 0; i < 90 && PlayerPosition.z < 4; ++i) Frames(1);
+    ASSERT_GT(PlayerPosition.z, 4) << "walked out from under the roof";
+    Frames(5);
+    EXPECT_EQ(Hero().Overhead, -1);
+    EXPECT_EQ(GlobalVar("IN").Value, 1);
+    EXPECT_EQ(GlobalVar("OUT").Value, 1);
 }
 
 // ---- Water -------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // under a pond whose surface lies at 5: which animals move, the lure and the bite, the
 // fight on the line, its tension, reel sounds and break, and the three other kinds. The
 // frame random source is seeded by the fixture.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -149,6 +150,7 @@ struct LureCase {
     float RodStrength, Required;
     Vector3Type BaitDirection;
     bool Drawn;
+    float Off = 3;  // the fish's distance from the bait, facing it
 };
 void PrintTo(const LureCase& c, std::ostream* os) { *os << c.What; }
 class LureTest : public AnimalsTest, public ::testing::WithParamInterface<LureCase> {};
@@ -157,13 +159,13 @@ TEST_P(LureTest, RodAndBaitMotionDecide) {
     const LureCase& c = GetParam();
     CharacterFishingRodList[0].RodStrength = c.RodStrength;
     Hero().FishingRod = c.Rod;
-    const int32_t fish = Place(AddFishType({.RequiredStrength = c.Required}), {0, 2, 13}, {0, 0, -1}, 0.1f);
+    const int32_t fish = Place(AddFishType({.RequiredStrength = c.Required}), {0, 2, 10 + c.Off}, {0, 0, -1}, 0.1f);
     BaitAt({0, 2, 10}, c.BaitDirection);
     Frame();
     EXPECT_EQ(Animal(fish).Flag, c.Drawn ? 1 : 0) << c.What;
     if (c.Drawn) {
-        // Speed grows toward the bait: 0.1 + 0.9 x (1 - 3 / 4), about 3 units off.
-        EXPECT_NEAR(Animal(fish).Speed, 0.1f + 0.9f * 0.25f, 0.02f);
+        // Speed grows toward the bait within 4 units: 0.1 + 0.9 x (1 - off / 4).
+        EXPECT_NEAR(Animal(fish).Speed, 0.1f + 0.9f * std::max(0.0f, 1 - c.Off / 4), 0.02f);
     } else {
         EXPECT_FLOAT_EQ(Animal(fish).Speed, 0.1f);
     }
@@ -176,7 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                                false},
                       LureCase{"a rod row the list lacks has power 0", 7, 5, 0, {1, 0, 0}, false},
                       LureCase{"a bait sinking straight down lures nothing", 0, 1, 1, {0, -1, 0}, false},
-                      LureCase{"a still bait (zero direction) lures nothing", 0, 1, 1, {0, 0, 0}, false}),
+                      LureCase{"a still bait (zero direction) lures nothing", 0, 1, 1, {0, 0, 0}, false},
+                      // Sideways 0.71 of its motion: above 0.2, so lure (0.71 + 1) / 2 reaches 6.8.
+                      LureCase{"a bait moving diagonally reaches 6.5 units", 0, 1, 1, {1, -1, 0}, true, 6.5f},
+                      LureCase{"a bait moving diagonally, a fish 7 units off", 0, 1, 1, {1, -1, 0}, false, 7}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(AnimalsTest, AFishBeyondTheLureRangeIsNotDrawn) {
@@ -354,6 +359,28 @@ TEST_F(AnimalsTest, AHookedFishIsDrawnInByTheReelAndCarriesTheBait) {
     ExpectNear(BaitPosition.Position, p, 0);
     EXPECT_EQ(Animal(fish).Pose.Action, Walk);
     EXPECT_NEAR(Animal(fish).CalmDownTimer, 30 - 0.2f * Dt, 1e-5f);
+}
+
+// A hooked fish's own pace along its heading, the reel still: half a step for each unit its
+// heading points at the angler, on top of a fifth of its speed.
+TEST_F(AnimalsTest, AHookedFishSwimsFasterTowardTheAnglerThanAway) {
+    const struct {
+        const char* What;
+        Vector3Type Heading;
+        float Pace;  // times speed x dt
+    } cases[] = {{"straight away", {0, 0, 1}, 0.2f}, {"sideways", {1, 0, 0}, 0.7f}, {"straight at him", {0, 0, -1}, 1.2f}};
+    FishingWords.ReelSpeed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // Level with the angler's eye (the player's position plus one unit), so the headings
+        // are exact.
+        const Vector3Type at{0, 1, 20};
+        const int32_t fish = HookedFish(AddFishType(), at, c.Heading, 0, 2);
+        Frame();
+        EXPECT_NEAR(VectorLength(VectorSubtract(Animal(fish).Pose.Position, at)), c.Pace * 2 * Dt, 1e-4f);
+        MapAnimalList.clear();
+        RebuildAnimalGrid();
+    }
 }
 
 TEST_F(AnimalsTest, TheLineBreaksAboveOneAndTheFishGoesFree) {

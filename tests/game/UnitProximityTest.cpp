@@ -323,4 +323,15 @@ TEST_F(ProximityTest, LandingRaisesZoneWithinTheNearRadii) {
                                            {OwnerItem, "EVENT_ZONE", apple}}));
 }
 
+// A landing looks four cells round its own cell: a wide object 32 units off (four cells over)
+// with a near radius of 33 hears it.
+TEST_F(ProximityTest, ALandingReachesAWideObjectFourCellsAway) {
+    Radii(Lamp, 33, 0);
+    const Vector3Type landing(-28, 0, 0);
+    const int32_t lamp = PlaceAt(Lamp, Vector3(4, 0, 0));
+    ASSERT_EQ(GetCellX(4, 0) - GetCellX(landing.x, landing.z), 4);
+    ZoneEvents(landing);
+    EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerObject, "EVENT_ZONE", lamp}}));
+}
+
 }  // namespace

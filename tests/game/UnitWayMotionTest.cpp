@@ -248,6 +248,27 @@ TEST_F(WayMotionTest, AOnePointWayEndsWhenTheObjectPassesItsPoint) {
     EXPECT_FLOAT_EQ(GlobalVars[0].Value, 10) << "only the start's number";
 }
 
+// The approach to the first point is scaled by the target speed over the speed the start
+// set, as a speed factor changes them: twice the target, twice the step.
+TEST_F(WayMotionTest, TheApproachStepFollowsTheTargetOverTheBaseSpeed) {
+    const struct {
+        const char* What;
+        float Base;
+        float Step;  // the first frame's advance, in units
+    } cases[] = {{"the speed the start set", 6, 6 * Dt}, {"a target twice the base", 3, 12 * Dt}};
+    AddWays({{"Post", 30, {{0, Ground, 0}}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        const int32_t cart = PlaceAt(Cart, Vector3(-4, Ground, 0));
+        TestScript("OBJECT_MOVE_SPEED, Cart, Post, 6, 0").Run();
+        ASSERT_EQ(Object(cart).WayIndex, 0);
+        Object(cart).WayBaseTargetSpeed = c.Base;
+        Frames(1);
+        EXPECT_NEAR(Object(cart).Position.x, -4 + c.Step, 1e-4f);
+    }
+}
+
 // Kind 10 keeps steering toward the same point; its up levels out at the same rate on
 // either side (the negative side decays too).
 TEST_F(WayMotionTest, ASteeredObjectTurnsTowardItsPointAndLevelsItsUp) {

@@ -376,4 +376,19 @@ TEST_F(GroundBuilderTest, ShadeNormalOnASlope) {
     EXPECT_GT(std::fabs(GroundShadeNormal(CellLeft(4), CellTop(4)).x - n.x), 1e-3);
 }
 
+// Ground rising a quarter unit a unit toward +z (north, the sample at z + 8): by hand the sum
+// is (0, 5.47771, 0.11943), leaning 1.249 degrees toward +z before the tilt, which then adds
+// the flat ground's own lean. The north and south samples taken the other way round lean it
+// toward -z.
+TEST_F(GroundBuilderTest, ShadeNormalOnASlopeRisingNorth) {
+    const Vector3Type flat = GroundShadeNormal(CellLeft(4), CellTop(4));
+    for (int32_t r = 0; r <= 8; ++r)
+        for (int32_t c = 0; c <= 8; ++c) SetCorner(c, r, 16 - 2.0f * float(r));  // rows run toward -z
+    const Vector3Type n = GroundShadeNormal(CellLeft(4), CellTop(4));
+    const float lean = std::asin(flat.z) + std::atan2(0.11943f, 5.47771f);
+    EXPECT_NEAR(n.x, 0, 1e-5);
+    EXPECT_NEAR(n.z, std::sin(lean), 1e-4);
+    EXPECT_NEAR(n.y, std::cos(lean), 1e-4);
+}
+
 }  // namespace

@@ -105,6 +105,9 @@ TEST_F(VisibilityTest, ShadowLengthenedBoxAndTheLightsElevation) {
     ShadowVolumesOn = true;
     // In view itself and by its shadow: 3.
     EXPECT_EQ(ClassOf(Object(model, {0, 0, 20}, 4)), 3);
+    // At the view distance's edge, its near end (447.5) within it: the shadow stretches the
+    // far end away and keeps the near end, so the stretched box is in view too.
+    EXPECT_EQ(ClassOf(Object(model, {0, 0, 448.5f}, 3)), 3);
 
     // A light looking up or level stretches by the smallest elevation: forward, finite.
     LightCamera.Direction = VectorNormalize(Vector3(0, 0.2f, 1));

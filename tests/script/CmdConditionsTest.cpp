@@ -93,12 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"IF_CHARACTER_VISIBLE, Knight, 0", false},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 1", true},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 0", false},
+        ConditionCase{"IF_CHARACTER_ENABLED, Knight, 2", false},
         // IF_CHARACTER_NEAR: the first placement; the player's own character where it stands.
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1, 5", true},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1, 4", false},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 0, 4", true},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 0, 5", false},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, -1, 9", false},
+        ConditionCase{"IF_CHARACTER_NEAR, Knight, -1, 4", false},
         ConditionCase{"IF_CHARACTER_NEAR, Ghost, 0, 1", false},
         ConditionCase{"IF_CHARACTER_NEAR, Hero, 1, 1", true},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1x, 9", false},
@@ -109,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"IF_OBJECT_NEAR, Nothing, 0, 1", false},
         ConditionCase{"IF_ITEM_NEAR, Apple, 1, 2", true}, ConditionCase{"IF_ITEM_NEAR, Apple, 1, 1", false},
         ConditionCase{"IF_ITEM_NEAR, Pear, 0, 1", true},
+        // A negative mode never holds, near or not.
+        ConditionCase{"IF_OBJECT_NEAR, Wall, -1, 5", false}, ConditionCase{"IF_OBJECT_NEAR, Door, -1, 1", false},
+        ConditionCase{"IF_ITEM_NEAR, Apple, -1, 1", false}, ConditionCase{"IF_ITEM_NEAR, Pear, -1, 1", false},
         // Quest states are bytes: 257 is 1.
         ConditionCase{"IF_QUEST, Mill, 1", true}, ConditionCase{"IF_QUEST, mill, 257", true},
         ConditionCase{"IF_QUEST, Mill, 2", false}, ConditionCase{"IF_QUEST, Nope, 1", false},

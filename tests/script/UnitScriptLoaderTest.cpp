@@ -266,11 +266,12 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
       [](int32_t row) { EXPECT_EQ(GroundObjectList[size_t(row)].PartLightModes, 4); }}},
     {KindType::Item,
      {"item keywords; LIGHT is a command to an item and ends its header",
-      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "LIGHT, 1", "TEXT", "T, x"},
+      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "SELECTIONDIST, 3", "LIGHT, 1", "TEXT", "T, x"},
       {},
       [](int32_t row) {
           EXPECT_EQ(GroundItemList[size_t(row)].Selection2D, 1);
           EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].DescHeight, 0.5f);
+          EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].SelectionDist, 3);
       }}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Header, ::testing::ValuesIn(HeaderCases));

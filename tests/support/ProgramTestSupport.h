@@ -74,26 +74,24 @@ class ProgramTest : public ::testing::Test {
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        // LeakSanitizer's exit check stops the threads through a tracer of its own, which now
-        // and then dies (its "fatal error") after the program has ended normally: the check
-        // did not run, the program did not fail. A real report (a leak, a bad access, undefined
-        // behaviour) still fails the run.
-        if (code == 1) {
-            const std::string out = Output();
-            if (out.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
-                out.find("ERROR: AddressSanitizer") == std::string::npos &&
-                out.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos &&
-                out.find("runtime error:") == std::string::npos && out.find("Quillmoor: ") == std::string::npos) {
-                std::cerr << "the leak check's tracer failed after the program ended; the run counts as ended "
-                             "normally\n";
-                code = 0;
-            }
+        if (code == 1 && LeakCheckFailedAlone()) {
+            std::cerr << "the leak check's tracer failed after the program ended; the run counts as ended "
+                         "normally\n";
+            code = 0;
         }
         // A failed run's own words are what a reader of the log needs first.
         if (code != 0)
             std::cerr << "the program exited with " << code << ExitCodeMeaning(code) << "; it printed:\n"
                       << Output() << "\n";
         return code;
+    }
+    // Whether a run's code 1 came only from LeakSanitizer's exit check failing on its own (its
+    // tracer dying after the program ended normally): the check's failure, not the program's.
+    // What the run printed decides it, by the script the soak asks too.
+    bool LeakCheckFailedAlone() const {
+        return std::system(("bash '" QM_SOURCE_DIR "/scripts/leak-check-failed-alone' '" +
+                            (home / "out.txt").string() + "'")
+                               .c_str()) == 0;
     }
     // What the codes a run can end with say beyond the program's own words.
     static std::string ExitCodeMeaning(int code) {

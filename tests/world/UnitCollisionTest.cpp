@@ -219,4 +219,25 @@ TEST_F(CollisionTest, CanTouchSeesOnlySolidObjectsInTheWay) {
     EXPECT_FLOAT_EQ(point.z, 0);
 }
 
+// A solid hit just short of the target still lets it be touched: within 0.1 of the target's
+// distance it counts as reached. The wall's near face lies at z = 4.5.
+TEST_F(CollisionTest, CanTouchForgivesASolidJustShortOfTheTarget) {
+    SystemSettings.CANTOUCH = true;
+    const struct {
+        float Z;  // the target item's place behind the face
+        bool Touched;
+    } cases[] = {{4.55f, true}, {4.59f, true}, {4.7f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Z);
+        MapItemItemType item;
+        item.Position = Vector3(0, 0.5f, c.Z);
+        MapItemList.assign(1, item);
+        Vector3Type point;
+        int32_t object = 0;
+        uint8_t kind = 0;
+        EXPECT_EQ(CanTouch({0, 0.5f, 0}, TargetItem, 0, point, object, kind), c.Touched);
+        EXPECT_EQ(object, WallObject);
+    }
+}
+
 }  // namespace

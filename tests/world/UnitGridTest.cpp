@@ -109,17 +109,17 @@ TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
 
 TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
     const int32_t k12 = AddObjectType(10, ObjectKindSwayStrong), plain = AddObjectType(10),
-                  k13 = AddObjectType(10, ObjectKindSplitSway),
+                  k13 = AddObjectType(10, ObjectKindSplitSway), k14 = AddObjectType(10, ObjectKindSplit),
                   k15 = AddObjectType(10, ObjectKindAlwaysVisible), always = AddObjectType(10);
     GroundObjectList[size_t(always)].AlwaysRender = true;
-    for (const int32_t t : {k12, plain, k13, plain, k15, always}) AddMapObject(t, 1, 1);
+    for (const int32_t t : {k12, plain, k13, plain, k14, k15, always}) AddMapObject(t, 1, 1);
     AddMapObject(plain, 5000, 0);  // off the map: no list of a cell
     RebuildObjectGrid();
     const int32_t region = RegionIndex(64, 63);
-    EXPECT_EQ(ListOf(MapObjectRegions[region]), (std::vector<int32_t>{1, 3, 2, 0}));
-    EXPECT_EQ(ListOf(AlwaysVisibleObjectList), (std::vector<int32_t>{4, 5}));
-    EXPECT_EQ(MapObjectCells[CellIndex(512, 511)].Count(), 6);
-    EXPECT_EQ(MapObjectList[6].CellX, 1137);
+    EXPECT_EQ(ListOf(MapObjectRegions[region]), (std::vector<int32_t>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(ListOf(AlwaysVisibleObjectList), (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(MapObjectCells[CellIndex(512, 511)].Count(), 7);
+    EXPECT_EQ(MapObjectList[7].CellX, 1137);
 }
 
 // On a 64 x 64 map (the sample world's size) a move must file the object where a rebuild
@@ -383,6 +383,15 @@ TEST_F(FXGridTest, ASpawnSortsTheListAndCutsItBeforeItsFirstHole) {
     EXPECT_EQ(ListOf(cell), (std::vector<int32_t>{farOne, spawned}));
     InsertFXIntoGrid(7);
     EXPECT_EQ(cell.Count(), 2);
+}
+
+TEST_F(FXGridTest, AHoleSortedFirstLeavesTheListEmpty) {
+    FXKindList[0].FXViewDistance = 500;  // the holes' key beats every kind
+    const int32_t nearOne = AddFX(3, 5, 5), spawned = AddFX(1, 5, 5);
+    IntegerListType& cell = MapFXCells[CellIndex(5, 5)];
+    for (const int32_t v : {nearOne, -1}) cell.Add(v);
+    InsertFXIntoGrid(spawned);
+    EXPECT_TRUE(cell.Empty()) << ListOf(cell).size() << " entries left";
 }
 
 TEST_F(GridTest, SoundSourcesAndTypeSwitches) {
