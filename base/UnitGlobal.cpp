@@ -26,7 +26,7 @@ void ResetGlobals() {
 
     for (std::string* folder :
          {&ProgramFolder, &DataFolder, &MapFolder, &MenuFolder, &MeshFolder, &ScriptFolder, &SoundFolder,
-          &MovieFolder, &TextureFolder, &SaveFolder, &UserBaseFolder, &UserFolder, &UserSaveFolder})
+          &MovieFolder, &TextureFolder, &SaveFolder, &DataSaveFolder, &UserBaseFolder, &UserFolder, &UserSaveFolder})
         folder->clear();
     AppFolderName = "AppFolder";
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/DrawDevice.h"
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformFramework.h"
 
 SaveSlotType SaveSlots[LastSaveSlot - FirstSaveSlot + 1];
@@ -35,8 +36,15 @@ int32_t ScreenWidth = 0, ScreenHeight = 0;
 float CameraDistance = 2.0f * 0.2f;
 
 std::string ProgramFolder, DataFolder, MapFolder, MenuFolder, MeshFolder, ScriptFolder, SoundFolder,
-    MovieFolder, TextureFolder, SaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;
+    MovieFolder, TextureFolder, SaveFolder, DataSaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;
 std::string AppFolderName = "AppFolder";
+
+std::string SaveFileToRead(const std::string& fileName) {
+    const std::string own = SaveFolder + fileName;
+    if (DataSaveFolder.empty() || DataSaveFolder == SaveFolder || PlatformFileExists(own)) return own;
+    const std::string bundled = DataSaveFolder + fileName;
+    return PlatformFileExists(bundled) ? bundled : own;
+}
 
 SaveSlotType* GetSaveSlot(int32_t slot) {
     if (slot < FirstSaveSlot || slot > LastSaveSlot) return nullptr;

@@ -59,7 +59,6 @@ void OnFrameRender(double time, float elapsedSeconds) {
     if (!PlatformBeginScene()) return;  // a scene that cannot begin skips the frame
     GameFrame();
     PlatformEndScene();
-    EndInputFrame();  // quick taps and clicks were seen: their releases apply now
     NoteFrameForMemoryReport(PlatformFrameCount() + 1);  // the frame count moves on after drawing
 }
 

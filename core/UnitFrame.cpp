@@ -89,6 +89,7 @@ void GameFrame() {
         TimeScale = fps > 0 ? static_cast<float>(NominalFrameRate) / fps : 1.0f;
         if (TimeScale > 4.0f) TimeScale = 4.0f;
 
+        BeginInputFrame();  // taps let go before this frame are seen by its tick
         const auto updateStart = std::chrono::steady_clock::now();
         try {
             UpdateGame();
@@ -104,6 +105,7 @@ void GameFrame() {
         if (!LeftButtonHeld()) KeyDownTable[KeyMouseLeft] = false;
         KeyDownTable[KeyMouseMiddle] = false;
         MouseClickCount = 0;
+        EndInputFrame();
 
         SetFixedDeviceStates(D3DDevice);
 

@@ -17,8 +17,15 @@ static bool CurrentLeft, CurrentMiddle, CurrentRight;
 static uint32_t LeftPressTime, PreviousLeftPressTime;
 static bool HadLeftPress;  // the clock may start near 0: the first press is never a double click
 
-// Presses no frame has seen yet, and the releases that wait for a frame to see them.
-static std::bitset<KeyCodeCount> PressUnseen, ReleasePending;
+// Taps no frame saw. The callbacks keep the table, `MouseButton`, `LastKey` and the key
+// events exactly as the input rules say, and only note beside them what a press left in the
+// table (`PressUnseen`, `MarkKept`), and which of those presses were let go again before a
+// frame ran (`Tapped`, `ButtonTapped`, `TappedLastKey`). The frame is then shown them for its
+// one tick (BeginInputFrame) and they come up again after it (EndInputFrame).
+static std::bitset<KeyCodeCount> PressUnseen, MarkKept, Tapped, Shown;
+static bool ButtonTapped[3];  // left, middle, right: the order of their codes
+static int32_t TappedLastKey, ShownLastKey;
+static uint8_t ShownButton;  // the `MouseButton` a tap gave the frame, 0 none
 
 static KeyPressFunction KeyPressHandler = nullptr;
 
@@ -31,17 +38,40 @@ static void RaiseKeyPress(int32_t key) {
         KeyPressEvent(key);
 }
 
+static void ForgetTaps() {
+    PressUnseen.reset();
+    MarkKept.reset();
+    Tapped.reset();
+    Shown.reset();
+    ButtonTapped[0] = ButtonTapped[1] = ButtonTapped[2] = false;
+    TappedLastKey = ShownLastKey = 0;
+    ShownButton = 0;
+}
+
 void ResetInput() {
     PreviousLeft = PreviousMiddle = PreviousRight = false;
     CurrentLeft = CurrentMiddle = CurrentRight = false;
     LeftPressTime = PreviousLeftPressTime = 0;
     HadLeftPress = false;
-    PressUnseen.reset();
-    ReleasePending.reset();
+    ForgetTaps();
     LastKey = 0;
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     MouseButton = 0;
     MouseClickCount = 0;
+}
+
+// A new press: whether its mark is still set once its event has run (a key with a script
+// handler has it cleared, and no frame would have seen it held).
+static void NotePress(int32_t key) {
+    PressUnseen.set(size_t(key));
+    MarkKept.set(size_t(key), KeyDownTable[key]);
+}
+
+// A let-go of a press no frame saw: a tap, shown to the next frame as the press left it.
+static void NoteRelease(int32_t key) {
+    if (!PressUnseen.test(size_t(key))) return;
+    PressUnseen.reset(size_t(key));
+    if (MarkKept.test(size_t(key))) Tapped.set(size_t(key));
 }
 
 void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
@@ -53,15 +83,13 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
-        ReleasePending.reset(size_t(key));
         if (!wasDown) {
-            PressUnseen.set(size_t(key));
             RaiseKeyPress(key);
+            NotePress(key);
         }
-    } else if (PressUnseen.test(size_t(key))) {
-        ReleasePending.set(size_t(key));
     } else {
         KeyDownTable[key] = false;
+        NoteRelease(key);
     }
 }
 
@@ -71,22 +99,6 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     (void)side2Down;
     (void)x;
     (void)y;
-    // A button let go before any frame saw its press stays down until the frame has run.
-    const auto held = [](bool down, bool wasDown, int32_t key) {
-        if (down) {
-            ReleasePending.reset(size_t(key));
-            if (!wasDown) PressUnseen.set(size_t(key));
-            return true;
-        }
-        if (wasDown && PressUnseen.test(size_t(key))) {
-            ReleasePending.set(size_t(key));
-            return true;
-        }
-        return false;
-    };
-    leftDown = held(leftDown, CurrentLeft, KeyMouseLeft);
-    middleDown = held(middleDown, CurrentMiddle, KeyMouseMiddle);
-    rightDown = held(rightDown, CurrentRight, KeyMouseRight);
     PreviousLeft = CurrentLeft;
     PreviousMiddle = CurrentMiddle;
     PreviousRight = CurrentRight;
@@ -94,19 +106,17 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     CurrentMiddle = middleDown;
     CurrentRight = rightDown;
 
-    if (PreviousLeft && !CurrentLeft) {
+    const auto released = [](bool before, bool now, int32_t key, int button) {
+        if (!before || now) return;
         MouseButton = 0;
-        KeyDownTable[KeyMouseLeft] = false;
-    }
-    if (PreviousMiddle && !CurrentMiddle) {
-        MouseButton = 0;
-        KeyDownTable[KeyMouseMiddle] = false;
-    }
-    if (PreviousRight && !CurrentRight) {
-        MouseButton = 0;
-        KeyDownTable[KeyMouseRight] = false;
-        if (CameraPositionMode == 6) ReturnCursorHome();
-    }
+        KeyDownTable[key] = false;
+        if (PressUnseen.test(size_t(key))) ButtonTapped[button] = true;
+        NoteRelease(key);
+    };
+    released(PreviousLeft, CurrentLeft, KeyMouseLeft, 0);
+    released(PreviousMiddle, CurrentMiddle, KeyMouseMiddle, 1);
+    released(PreviousRight, CurrentRight, KeyMouseRight, 2);
+    if (PreviousRight && !CurrentRight && CameraPositionMode == 6) ReturnCursorHome();
 
     MouseButton = 0;
     if (CurrentLeft) MouseButton = 1;
@@ -122,21 +132,34 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         LeftPressTime = PlatformTicks();
         if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
         HadLeftPress = true;
-        if (!PreviousLeft) RaiseKeyPress(KeyMouseLeft);
+        if (!PreviousLeft) {
+            RaiseKeyPress(KeyMouseLeft);
+            NotePress(KeyMouseLeft);
+        }
         break;
     case 2:
         LastKey = KeyMouseRight;
         KeyDownTable[KeyMouseRight] = true;
-        if (!PreviousRight) RaiseKeyPress(KeyMouseRight);
+        if (!PreviousRight) {
+            RaiseKeyPress(KeyMouseRight);
+            NotePress(KeyMouseRight);
+        }
         if (CameraPositionMode == 6) ReturnCursorHome();
         break;
     case 3:
         LastKey = KeyMouseMiddle;
         KeyDownTable[KeyMouseMiddle] = true;
-        if (!PreviousMiddle) RaiseKeyPress(KeyMouseMiddle);
+        if (!PreviousMiddle) {
+            RaiseKeyPress(KeyMouseMiddle);
+            NotePress(KeyMouseMiddle);
+        }
         break;
     default:
-        if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) LastKey = 0;
+        if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) {
+            // A button's press that no frame saw is kept for the frame's `LastKey`.
+            if (ButtonTapped[LastKey - KeyMouseLeft]) TappedLastKey = LastKey;
+            LastKey = 0;
+        }
         KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseMiddle] = KeyDownTable[KeyMouseRight] = false;
         break;
     }
@@ -150,17 +173,36 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
 
 bool LeftButtonHeld() { return CurrentLeft; }
 
+void BeginInputFrame() {
+    for (int32_t key = 0; key < KeyCodeCount; ++key)
+        if (Tapped.test(size_t(key)) && !KeyDownTable[key]) {
+            KeyDownTable[key] = true;
+            Shown.set(size_t(key));
+        }
+    Tapped.reset();
+    // The button a held one would have given, in the callback's order (the later wins), only
+    // where no button is held now: a held one says what it says.
+    if (MouseButton == 0) {
+        if (ButtonTapped[0]) MouseButton = 1;
+        if (ButtonTapped[1]) MouseButton = 3;
+        if (ButtonTapped[2]) MouseButton = 2;
+        ShownButton = MouseButton;
+    }
+    ButtonTapped[0] = ButtonTapped[1] = ButtonTapped[2] = false;
+    if (LastKey == 0 && TappedLastKey != 0) LastKey = ShownLastKey = TappedLastKey;
+    TappedLastKey = 0;
+}
+
 void EndInputFrame() {
     PressUnseen.reset();
-    if (ReleasePending.none()) return;
-    const std::bitset<KeyCodeCount> pending = ReleasePending;
-    ReleasePending.reset();
-    const bool left = pending.test(KeyMouseLeft), middle = pending.test(KeyMouseMiddle),
-               right = pending.test(KeyMouseRight);
-    if (left || middle || right)
-        OnMouse(CurrentLeft && !left, CurrentRight && !right, CurrentMiddle && !middle, false, false, 0, MouseX,
-                MouseY);
+    MarkKept.reset();
     for (int32_t key = 0; key < KeyCodeCount; ++key)
-        if (pending.test(size_t(key)) && key != KeyMouseLeft && key != KeyMouseMiddle && key != KeyMouseRight)
-            OnKeyboard(key, /*keyDown=*/false, /*altDown=*/false);
+        if (Shown.test(size_t(key))) KeyDownTable[key] = false;
+    Shown.reset();
+    // A tapped right button is no longer held; nor is a tapped one `LastKey` once no button is.
+    if (ShownButton == 2 && MouseButton == 2 && !CurrentRight) MouseButton = 0;
+    ShownButton = 0;
+    if (ShownLastKey != 0 && LastKey == ShownLastKey && !CurrentLeft && !CurrentMiddle && !CurrentRight)
+        LastKey = 0;
+    ShownLastKey = 0;
 }

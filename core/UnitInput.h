@@ -11,13 +11,18 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown);
 void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, bool side2Down,
              int32_t wheelDelta, int32_t x, int32_t y);
 // A key or button pressed and let go again before any frame ran (a quick tap or click on a
-// slow frame) stays down until the frame has seen it: its release waits for EndInputFrame,
-// which the frame driver calls after each frame.
+// slow frame) is shown to the next frame as its press left it: the frame driver calls
+// BeginInputFrame before the tick, which marks the tapped keys held, gives `MouseButton` the
+// tapped button where none is held and `LastKey` its code where it is 0, and EndInputFrame
+// after the tick's edges, which takes back what only that frame was shown. The callbacks
+// themselves keep the table, `MouseButton`, `LastKey` and the key events as presses and
+// releases say, however quick.
+void BeginInputFrame();
 void EndInputFrame();
-// The left button is down as the mouse callback last saw it (a click let go before its
-// frame counts as down until EndInputFrame). While it is, the frame driver keeps the left
-// pseudo key: the guns' bursts and the fishing reel read it as held; a panel or a talk that
-// takes a click releases the key itself, and it stays released until the next press.
+// The left button is down as the mouse callback last saw it. While it is, the frame driver
+// keeps the left pseudo key: the guns' bursts and the fishing reel read it as held; a panel
+// or a talk that takes a click releases the key itself, and it stays released until the next
+// press.
 bool LeftButtonHeld();
 void ResetInput();  // start values, including the mouse callback's own memory (tests)
 // Where new presses go: the global script's key event unless a test watches them.

@@ -169,7 +169,7 @@ void MainMenuClick() {
     case 0:
         switch (MainMenuRowAt(half - 64, 5)) {
         case 0:  // new game
-            if (GameInProgress) LoadWorld(SaveFolder + "New.sav", SavedGameMode, -1);
+            if (GameInProgress) LoadWorld(DataSaveFolder + "New.sav", SavedGameMode, -1);  // the bundled start
             MainMenuShown = false;
             HelpSuppressed = !SystemSettings.HELPENABLED;
             RunGlobalEvent(GlobalEventNew);

@@ -48,7 +48,7 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
     TextureFXFolder = TextureFolder + "FX/";
     TextureSkyFolder = TextureFolder + "Sky/";
     TextureSystemFolder = TextureFolder + "System/";
-    SaveFolder = DataFolder + "Save/";
+    DataSaveFolder = DataFolder + "Save/";
     UserSaveFolder = DataFolder + "Save/";
     UserFolder = ProgramFolder;
     UserBaseFolder = DataFolder;
@@ -59,6 +59,9 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
         UserSaveFolder = UserBaseFolder + AppFolderName + "/Save/";
         UserFolder = UserBaseFolder + AppFolderName + "/";
     }
+    // Saved games are the user's: they go where the scripts' data files go, never into the
+    // program's folder, which may be read-only or shared.
+    SaveFolder = UserSaveFolder;
 }
 
 void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }

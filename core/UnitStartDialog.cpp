@@ -127,6 +127,7 @@ void FormCreate() {
     AppFolderName = FormSplash.Caption;
     UserSaveFolder = UserBaseFolder + AppFolderName + "/Save/";
     UserFolder = UserBaseFolder + AppFolderName + "/";
+    SaveFolder = UserSaveFolder;  // saved games and scores with the user's other files
     if (!PlatformFolderExists(UserBaseFolder + FormSplash.Caption + "/Save"))
         PlatformCreateFolders(UserBaseFolder + FormSplash.Caption + "/Save");
     if (PlatformFileExists(ProgramFolder + "Splash.bmp"))

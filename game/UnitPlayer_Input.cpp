@@ -418,10 +418,13 @@ void OneArrow(const CharacterItemType& c, int32_t arrow) {
 }
 
 // End of finished actions: a draw becomes the armed stand, a put-away and the rod the
-// plain stand, a sword attack the sword's stand.
+// plain stand, a sword attack the sword's stand. An action the rig has no clip of has
+// nothing to play and is finished at once: its time runs on the clip played before it and
+// never meets its own length, so the rod's cast pose (which the sample's rig lacks) would
+// hold the player out of the standing poses for good, and F3 with it.
 void EndFinishedAction() {
     const int32_t a = PlayerAction;
-    if (!PlayerAnimationEnded()) return;
+    if (!PlayerAnimationEnded() && PlayerRigHas(a)) return;
     if (FamilyWeaponClass(a, FamilyDraw) >= 0)
         SetPlayerAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
     else if (FamilyWeaponClass(a, FamilyPutAway) >= 0 || a == ActionUseFishingRod)

@@ -4,6 +4,7 @@
 // after each event the use goes on only while its target is still the row it chose.
 #include "game/UnitTargets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -497,13 +498,23 @@ void FindNearItem(int32_t& index, float& distance) {
 
 namespace {
 
+// Horizontal offset of `point` from the nearest point of the way from `probe` back along the
+// heading by `back` units.
+Vector3Type OffsetFromProbeWay(const Vector3Type& point, const Vector3Type& probe, const Vector3Type& heading,
+                               float back) {
+    const Vector3Type d = VectorHorizontal(Difference(point, probe));  // from the probe to the point
+    const float along = std::clamp(-VectorDot(d, heading), 0.0f, back);
+    return VectorAdd(d, VectorScale(heading, along));
+}
+
 // The ladder the probe finds among the search window's: a "LADDERBOTTOM" part (not the
 // skeleton's last) of a visible object's frame model is a ladder's foot, the next part its
-// top. `end` picks the point measured to (its foot or its top), `qualifies` the rest of the
+// top. `end` picks the point measured to (its foot or its top), measured from the probe's way
+// back toward the player by `back` units (0: the probe alone); `qualifies` the rest of the
 // test with the probe, the heading and the ladder's foot, top and direction. The
 // horizontally nearest wins.
 template <typename End, typename Qualifies>
-bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qualifies) {
+bool NearestLadder(Vector3Type& bottom, Vector3Type& top, float back, End end, Qualifies qualifies) {
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
@@ -521,7 +532,7 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qua
             Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
             Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
             Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-            const Vector3Type aside = VectorHorizontal(Difference(probe, end(b, tp)));
+            const Vector3Type aside = OffsetFromProbeWay(end(b, tp), probe, heading, back);
             if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp))
                 continue;
             if (best.Offer(row, aside)) bottom = b, top = tp;
@@ -534,7 +545,7 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, End end, Qualifies qua
 
 bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
     return NearestLadder(
-        bottom, top, [](const Vector3Type& b, const Vector3Type&) { return b; },
+        bottom, top, /*back=*/LadderWayBack, [](const Vector3Type& b, const Vector3Type&) { return b; },
         [](const Vector3Type& probe, float facing, const Vector3Type& b, const Vector3Type& tp) {
             return facing > LadderFacing && probe.y >= b.y - LadderTolerance && probe.y <= tp.y;
         });
@@ -542,7 +553,7 @@ bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
 
 bool FindLadderTop(Vector3Type& bottom, Vector3Type& top) {
     return NearestLadder(
-        bottom, top, [](const Vector3Type&, const Vector3Type& tp) { return tp; },
+        bottom, top, /*back=*/0, [](const Vector3Type&, const Vector3Type& tp) { return tp; },
         [](const Vector3Type& probe, float facing, const Vector3Type&, const Vector3Type& tp) {
             return facing < -LadderFacing && std::fabs(probe.y - tp.y) <= LadderTolerance;
         });

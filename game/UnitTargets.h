@@ -17,6 +17,9 @@
 constexpr int32_t TargetSearchRadius = 2;    // cells around the player's cell
 constexpr float TargetProbeAhead = 1.0f;     // the probe point of the three searches, along the heading
 constexpr float LadderProbeAhead = 0.5f;     // the ladder search's probe point
+// How far back from the probe the ladder's foot still counts: to half a unit behind the
+// player, more than the longest step a frame takes (4 nominal frames of a run).
+constexpr float LadderWayBack = 1.0f;
 constexpr float TalkMinDistance = 0.5f;      // a character nearer than this to the player is no target
 constexpr float ReachTestHeight = 1.25f;     // the line of reach to an object starts this high over the feet
 constexpr float LadderTolerance = 0.2f;      // horizontal, and below the ladder's foot
@@ -40,9 +43,12 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point);
 void FindNearItem(int32_t& index, float& distance);
 // The ladder in front of the player: a "LADDERBOTTOM" part (not the last) of a visible
 // object's frame model whose next part is the top. It counts when its foot lies within
-// LadderTolerance horizontally of the probe, the player faces along it (cosine above
+// LadderTolerance horizontally of the probe's way (from LadderWayBack behind the probe up to
+// it: the walker may have stepped past the foot), the player faces along it (cosine above
 // LadderFacing) and the probe's height lies between LadderTolerance below the foot and the
-// top. The horizontally nearest foot wins.
+// top. The horizontally nearest foot wins. A walker stopped by the wall behind the ladder
+// stands with its probe past the foot: measured from the probe alone, the foot would be out
+// of reach there, and Up against the ladder would do nothing.
 bool FindLadder(Vector3Type& bottom, Vector3Type& top);
 // The ladder whose top the player walks onto from above, to climb down it: a ladder as
 // FindLadder's whose top lies within LadderTolerance horizontally of the probe, with the

@@ -132,12 +132,12 @@ void CmdIfInfo(ScriptRun& run) {
           info >= 0 && QuestList[size_t(quest)].Infos[size_t(info)].Number == uint8_t(ArgInt(run, 3)));
 }
 
-// IF_SAVE: a saved game of that name in the save folder. A name that is not a plain file
+// IF_SAVE: a saved game of that name in the save folder (the player's or the bundled data's). A name that is not a plain file
 // name (a separator, a drive, "..") names no saved game, so the test never looks outside
 // the folder.
 void CmdIfSave(ScriptRun& run) {
     const std::string_view name = ArgUpper(run, 1);
-    const bool exists = IsPlainFileName(name) && PlatformFileExists(SaveFolder + std::string(name) + ".sav");
+    const bool exists = IsPlainFileName(name) && PlatformFileExists(SaveFileToRead(std::string(name) + ".sav"));
     const int32_t mode = ArgInt(run, 2);
     Guard(run, 2, (exists && mode != 0) || (!exists && mode == 0));
 }

@@ -81,14 +81,14 @@ void CmdLoad(ScriptRun& run) {
         LoadWorld(MapFolder + map + ".map", WorldMapMode, FirstSaveSlot);
         LoadScripts("");
         LoadScripts(map);
-        const std::string scene = SaveFolder + map + ".dat";
+        const std::string scene = SaveFileToRead(map + ".dat");
         if (SystemSettings.IMPORTMAPSCALE > 0 && PlatformFileExists(scene)) {
             GroundEnabled = false;
             ImportScene(scene, SystemSettings.IMPORTMAPSCALE);
         }
     }
     if (!name.empty()) LastSaveName = name;
-    LoadWorld(SavedGamePath(LastSaveName), WorldSaveMode, FirstSaveSlot);
+    LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot);
     if (ScriptGeneration != scripts || MapGeneration != world) TalkState.Partner = -1;
     RunGlobalEvent(GlobalEventGameLoaded);
     ClearInputState();
@@ -96,11 +96,12 @@ void CmdLoad(ScriptRun& run) {
 
 // ---- Fragments and scenes ----------------------------------------------------------------
 
-// The fragment and scene commands do nothing without a plain file name.
-bool FragmentPath(const ScriptRun& run, const char* extension, std::string& path) {
+// The fragment and scene commands do nothing without a plain file name. They write to the
+// player's save folder and read the player's file, else the bundled data's.
+bool FragmentPath(const ScriptRun& run, const char* extension, std::string& path, bool reading) {
     const std::string name(ArgText(run, 1));
     if (!IsPlainFileName(name)) return false;
-    path = SaveFolder + name + extension;
+    path = reading ? SaveFileToRead(name + extension) : SaveFolder + name + extension;
     return true;
 }
 // A fragment that cannot be written or read is told; the world stays and the run goes on.
@@ -117,32 +118,32 @@ template <class Operation> void TellFileFailure(const std::string& path, bool sa
 
 void CmdSaveGround(ScriptRun& run) {
     std::string path;
-    if (!FragmentPath(run, ".grd", path)) return;
+    if (!FragmentPath(run, ".grd", path, /*reading=*/false)) return;
     const float minX = ArgNumber(run, 2), minZ = ArgNumber(run, 3), maxX = ArgNumber(run, 4),
                 maxZ = ArgNumber(run, 5);
     TellFileFailure(path, /*saving=*/true, [&] { SaveGroundFile(path, minX, minZ, maxX, maxZ); });
 }
 void CmdLoadGround(ScriptRun& run) {
     std::string path;
-    if (!FragmentPath(run, ".grd", path)) return;
+    if (!FragmentPath(run, ".grd", path, /*reading=*/true)) return;
     TellFileFailure(path, /*saving=*/false, [&] { LoadGroundFile(path); });
 }
 // The script writes each corner x, z, y; the writer takes x, y, z.
 void CmdSaveObjects(ScriptRun& run) {
     std::string path;
-    if (!FragmentPath(run, ".obj", path)) return;
+    if (!FragmentPath(run, ".obj", path, /*reading=*/false)) return;
     const float minX = ArgNumber(run, 2), minZ = ArgNumber(run, 3), minY = ArgNumber(run, 4);
     const float maxX = ArgNumber(run, 5), maxZ = ArgNumber(run, 6), maxY = ArgNumber(run, 7);
     TellFileFailure(path, /*saving=*/true, [&] { SaveObjectsFile(path, minX, minY, minZ, maxX, maxY, maxZ); });
 }
 void CmdLoadObjects(ScriptRun& run) {
     std::string path;
-    if (!FragmentPath(run, ".obj", path)) return;
+    if (!FragmentPath(run, ".obj", path, /*reading=*/true)) return;
     TellFileFailure(path, /*saving=*/false, [&] { LoadObjectsFile(path); });
 }
 void CmdImportMap(ScriptRun& run) {
     std::string path;
-    if (!FragmentPath(run, ".dat", path)) return;
+    if (!FragmentPath(run, ".dat", path, /*reading=*/true)) return;
     ImportScene(path, ArgNumber(run, 2));
 }
 

@@ -138,6 +138,24 @@ TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
     EXPECT_EQ(FishingWords.ReelSpeed, 0.0f) << "let go, the reel stops";
 }
 
+// Once the line is in, the player stands again: F3 tapped quicker than a frame (pressed and
+// let go before it) opens the inventory. (The rod's cast pose, which the sample's rig has no
+// clip of, ended no more, and F3 did nothing while it lasted.)
+TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
+    StandWithTheRodFacingThePond(72, 40);
+    pilot.Click(CursorHomeX, CursorHomeY);  // the cast
+    ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
+    pilot.Step({LeftButton(/*down=*/true)});
+    ASSERT_TRUE(pilot.WaitUntil([] { return !FishingActive; }, 1500)) << "reeled in";
+    pilot.Step({LeftButton(/*down=*/false)});
+    pilot.Wait(5);
+    InputEventType down, up;
+    down.Key = up.Key = 114;  // F3
+    up.Kind = InputEventKind::KeyUp;
+    pilot.Step({down, up});
+    EXPECT_TRUE(InventoryShown) << "action " << int(PlayerAction);
+}
+
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
 // the line into water shallower than it swims: the catch is made from the water's edge.
 TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {

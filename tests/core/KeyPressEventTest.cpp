@@ -73,6 +73,24 @@ TEST_F(KeyPressEventTest, TheLeftButtonRunsItsHandlerAsThePlayersCharacter) {
     EXPECT_EQ(hit.OwnerPosition.z, 6);
 }
 
+// Presses quicker than a frame are each a press: a key tapped twice and a double click before
+// any frame ran run their handlers twice, and the frame that follows sees no handled key held.
+TEST_F(KeyPressEventTest, EveryPressBetweenTwoFramesRunsTheHandler) {
+    for (int i = 0; i < 2; ++i) {
+        OnKeyboard(KeyA, true, false);
+        OnKeyboard(KeyA, false, false);
+        OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+        OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
+    }
+    EXPECT_EQ(GlobalVar("A").Value, 2);
+    EXPECT_EQ(GlobalVar("MOUSE").Value, 2);
+    BeginInputFrame();
+    EXPECT_FALSE(KeyDownTable[KeyA]);         // its handler took each press
+    EXPECT_FALSE(KeyDownTable[MouseLeft]);    // the same for the button's key
+    EXPECT_EQ(MouseButton, 1);                // the click itself is still the frame's
+    EndInputFrame();
+}
+
 TEST_F(KeyPressEventTest, TypingASaveDescriptionRunsOnlyTheNonTypingKeys) {
     struct {
         const char* What;

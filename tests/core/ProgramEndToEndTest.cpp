@@ -27,6 +27,33 @@ TEST_F(ProgramTest, StartsRunsFiveFramesAndCleansUp) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// The sample's Insert saves the game "QUICK": into the per-user folder, never beside the
+// program (whose folder may be read-only or shared). A save folder that cannot be made is
+// no folder beside the program either: the save fails (and is told) and the game goes on.
+TEST_F(ProgramTest, SavedGamesGoToTheUserFolder) {
+    const fs::path script = home / "save.txt";
+    const std::string text = "10 key down Insert\n11 key up Insert\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    const std::string run = "--start --windowed --width 320 --height 240 --constant-frame-time 33 "
+                            "--quit-after-frame 20 --input-script '" + script.string() + "'";
+    const auto besideTheProgram = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(home / "prog"))
+            if (entry.path().extension() == ".sav" && entry.path().filename() != "New.sav")
+                found.push_back(entry.path().string());
+        return found;
+    };
+    ASSERT_EQ(Run(run), 0) << Output();
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save" / "QUICK.sav"));
+    EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
+
+    fs::remove_all(UserFolder() / "Save");
+    ASSERT_TRUE(WriteFileBytes((UserFolder() / "Save").string(), {1}));  // a file where the folder goes
+    ASSERT_EQ(Run(run), 0) << Output();
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save"));
+    EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
+}
+
 TEST_F(ProgramTest, SavesTheRequestedFrame) {
     ASSERT_EQ(Run("--start --windowed --width 320 --height 200 --constant-frame-time 33 --quit-after-frame 3 "
                   "--screenshot-at-frame 2 '" +

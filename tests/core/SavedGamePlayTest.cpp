@@ -61,7 +61,7 @@ class SavedGameTest : public ProgramTest {
         ReadFileBytes(SaveFile().string(), bytes);
         return bytes;
     }
-    fs::path SaveFile() const { return home / "prog" / "Data" / "Save" / "QUICK.sav"; }
+    fs::path SaveFile() const { return UserFolder() / "Save" / "QUICK.sav"; }
 };
 
 // The dump after a save in one run equals the dump after its load in the next, and the

@@ -442,7 +442,7 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     EXPECT_EQ(ReportLine(ReadReport(home / "state.txt"), "frames "), "frames " + std::to_string(sessionFrames));
     ASSERT_EQ(RunProgram(loadScript, "load", "--dump-world '" + (home / "load.txt").string() + "'"), 0);
 #if !QM_UNDER_SANITIZER  // one replay there: the second only repeats it, many times slower
-    for (const auto& saved : fs::directory_iterator(home / "prog" / "Data" / "Save")) fs::remove(saved.path());
+    for (const auto& saved : fs::directory_iterator(UserFolder() / "Save")) fs::remove(saved.path());
     ASSERT_EQ(RunProgram(sessionScript, "session", "--dump-world '" + (home / "session2.txt").string() + "'"), 0);
 #endif
 

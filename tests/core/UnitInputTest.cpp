@@ -52,32 +52,111 @@ TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
     EXPECT_EQ(Presses, (std::vector<int32_t>{65, 65}));
 }
 
-// A tap or click let go before any frame ran stays down for that frame, then comes up; one
-// let go after a frame comes up at once, and a press again before the frame keeps it down.
-TEST_F(InputTest, AQuickTapOrClickLastsUntilAFrameHasSeenIt) {
-    OnKeyboard(/*key=*/70, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/70, /*keyDown=*/false, /*altDown=*/false);
-    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
-    OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
-    EXPECT_TRUE(KeyDownTable[70]);
-    EXPECT_TRUE(KeyDownTable[KeyMouseLeft]);
-    EXPECT_EQ(MouseButton, 1);
-    EndInputFrame();  // the frame saw both
-    EXPECT_FALSE(KeyDownTable[70]);
-    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
-    EXPECT_EQ(MouseButton, 0);
+// What a run of callbacks between two frames leaves: first as the input rules say it (the
+// events, `MouseButton`, `LastKey`, the table), then what the frame's tick is shown
+// (BeginInputFrame: a tap no frame saw counts as held, a tapped button as the button where
+// none is held), then what is left after the frame (EndInputFrame takes the showing back).
+// Steps: K+/K- key 70 down/up, L, M, R the mouse buttons down (+) or up (-).
+struct BetweenFramesCase {
+    const char* What;
+    const char* Steps;
+    std::vector<int32_t> Presses;
+    uint8_t Button;  // MouseButton after the callbacks
+    int32_t Last;    // LastKey after the callbacks
+    const char* Held;       // the keys 70, 997, 998, 999 marked after the callbacks ('1' held)
+    uint8_t FrameButton;    // what the tick sees
+    int32_t FrameLast;
+    const char* FrameHeld;
+    uint8_t AfterButton;    // after the frame
+    int32_t AfterLast;
+    const char* AfterHeld;
+};
+void PrintTo(const BetweenFramesCase& c, std::ostream* os) { *os << c.What; }
 
+class BetweenFramesTest : public InputTest, public ::testing::WithParamInterface<BetweenFramesCase> {
+  protected:
+    static std::string HeldKeys() {
+        std::string held;
+        for (const int32_t key : {70, KeyMouseLeft, KeyMouseMiddle, KeyMouseRight}) held += KeyDownTable[key] ? '1' : '0';
+        return held;
+    }
+};
+
+TEST_P(BetweenFramesTest, TheCallbacksSayWhatHappenedAndTheFrameSeesEveryTap) {
+    const BetweenFramesCase& c = GetParam();
+    bool left = false, middle = false, right = false;
+    for (const char* at = c.Steps; at[0] && at[1]; at += (at[2] == ' ' ? 3 : 2)) {
+        const bool down = at[1] == '+';
+        if (at[0] == 'K') {
+            OnKeyboard(70, down, /*altDown=*/false);
+            continue;
+        }
+        (at[0] == 'L' ? left : at[0] == 'M' ? middle : right) = down;
+        OnMouse(left, right, middle, false, false, 0, 0, 0);
+    }
+    EXPECT_EQ(Presses, c.Presses);
+    EXPECT_EQ(MouseButton, c.Button);
+    EXPECT_EQ(LastKey, c.Last);
+    EXPECT_EQ(HeldKeys(), c.Held);
+    BeginInputFrame();
+    EXPECT_EQ(MouseButton, c.FrameButton);
+    EXPECT_EQ(LastKey, c.FrameLast);
+    EXPECT_EQ(HeldKeys(), c.FrameHeld);
+    EndInputFrame();
+    if (MouseButton != 2) MouseButton = 0;  // the frame driver's own edges: a click lasts a frame
+    EXPECT_EQ(MouseButton, c.AfterButton);
+    EXPECT_EQ(LastKey, c.AfterLast);
+    EXPECT_EQ(HeldKeys(), c.AfterHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, BetweenFramesTest,
+    ::testing::Values(
+        BetweenFramesCase{"a key tapped", "K+ K-", {70}, 0, 70, "0000", 0, 70, "1000", 0, 70, "0000"},
+        BetweenFramesCase{"a key tapped twice: two presses", "K+ K- K+ K-", {70, 70}, 0, 70, "0000", 0, 70,
+                          "1000", 0, 70, "0000"},
+        BetweenFramesCase{"tapped, then held again", "K+ K- K+", {70, 70}, 0, 70, "1000", 0, 70, "1000", 0, 70,
+                          "1000"},
+        BetweenFramesCase{"a click", "L+ L-", {997}, 0, 0, "0000", 1, 997, "0100", 0, 0, "0000"},
+        BetweenFramesCase{"a double click: two presses", "L+ L- L+ L-", {997, 997}, 0, 0, "0000", 1, 997, "0100", 0,
+                          0, "0000"},
+        BetweenFramesCase{"a right click: not held after the frame", "R+ R-", {999}, 0, 0, "0000", 2, 999, "0001", 0,
+                          0, "0000"},
+        BetweenFramesCase{"right let go, middle held: the middle one", "R+ R- M+", {999, 998}, 3, 998, "0010", 3, 998,
+                          "0011", 0, 998, "0010"},
+        BetweenFramesCase{"left held, right clicked", "L+ R+ R-", {997, 999}, 1, 997, "0100", 1, 997, "0101", 0, 997,
+                          "0100"},
+        BetweenFramesCase{"a key tapped after a click keeps its LastKey", "L+ L- K+ K-", {997, 70}, 0, 70, "0000", 1,
+                          70, "1100", 0, 70, "0000"}),
+    [](const ::testing::TestParamInfo<BetweenFramesCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A press held over a frame and let go after it is simply let go: nothing is shown again.
+TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
     OnKeyboard(/*key=*/71, /*keyDown=*/true, /*altDown=*/false);
+    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+    BeginInputFrame();
     EndInputFrame();
     OnKeyboard(/*key=*/71, /*keyDown=*/false, /*altDown=*/false);
+    OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
+    BeginInputFrame();
     EXPECT_FALSE(KeyDownTable[71]);
+    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_EQ(LastKey, 0);  // the button's, gone with it
+}
 
-    OnKeyboard(/*key=*/72, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/72, /*keyDown=*/false, /*altDown=*/false);
-    OnKeyboard(/*key=*/72, /*keyDown=*/true, /*altDown=*/false);
-    EndInputFrame();
-    EXPECT_TRUE(KeyDownTable[72]);  // held again
-    EXPECT_EQ(Presses, (std::vector<int32_t>{70, 997, 71, 72}));
+// A key whose handler takes its press (clears the mark) was never held for a frame to see:
+// a tap of it is not shown either.
+TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
+    SetKeyPressHandler([](int32_t key) {
+        Presses.push_back(key);
+        KeyDownTable[key] = false;
+    });
+    OnKeyboard(/*key=*/45, /*keyDown=*/true, /*altDown=*/false);
+    OnKeyboard(/*key=*/45, /*keyDown=*/false, /*altDown=*/false);
+    BeginInputFrame();
+    EXPECT_FALSE(KeyDownTable[45]);
+    EXPECT_EQ(Presses, (std::vector<int32_t>{45}));
 }
 
 // A handler that clears the key's mark (as the script's key event does when the key has a

@@ -42,6 +42,8 @@ TEST_F(StartDialogTest, FormCreateNamesAndCreatesTheUserFolder) {
     EXPECT_EQ(AppFolderName, "Quillmoor");
     EXPECT_EQ(UserFolder, (root / "user").string() + "/Quillmoor/");
     EXPECT_EQ(UserSaveFolder, (root / "user").string() + "/Quillmoor/Save/");
+    EXPECT_EQ(SaveFolder, UserSaveFolder);  // saved games and scores are the user's too
+    EXPECT_EQ(DataSaveFolder, (root / "prog").string() + "/Data/Save/");  // only read ("New.sav")
     EXPECT_TRUE(fs::is_directory(root / "user" / "Quillmoor" / "Save"));
     EXPECT_FALSE(StartDialogStarted);
     EXPECT_EQ(FormSplash.ModeIndex, 0);
@@ -54,6 +56,7 @@ TEST_F(StartDialogTest, WithoutAUserDataFolderTheDataFolderHoldsTheUserFiles) {
     EXPECT_EQ(UserFolder, (root / "prog").string() + "/");
     FormCreate();
     EXPECT_EQ(UserFolder, (root / "prog").string() + "/Data/Quillmoor/");
+    EXPECT_EQ(SaveFolder, (root / "prog").string() + "/Data/Quillmoor/Save/");
     btnStartClick();
     EXPECT_TRUE(fs::is_regular_file(root / "prog" / "Data" / "Quillmoor" / "Config.dat"));
 }

@@ -261,6 +261,7 @@ TEST_F(PlayerInputTest, FinishedActionsEnd) {
         {"a jump's landing stands", ActionJumpLand, 9.9f, ActionStand},
         {"an armed landing stands armed", 31, 9.9f, 98},
         {"a sword drawn half way goes on", 78, 2, 78},
+        {"the rod's cast, which the rig has no clip of, stands", ActionUseFishingRod, 2, ActionStand},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

@@ -670,6 +670,14 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         {"0.21 below the foot", Vector3(0, -0.21f, 0), Vector3(0, 0, 1), false},
         {"just under the top", Vector3(0, 2.99f, 0), Vector3(0, 0, 1), true},
         {"above the top", Vector3(0, 3.01f, 0), Vector3(0, 0, 1), false},
+        // The foot between the player and the probe counts: a walker that the wall behind the
+        // ladder stopped stands with its probe past the foot, by up to a frame's step.
+        {"the probe 0.3 past the foot", Vector3(0, 0, 0.3f), Vector3(0, 0, 1), true},
+        {"the player 0.49 past the foot", Vector3(0, 0, 0.99f), Vector3(0, 0, 1), true},
+        {"the player 0.71 past the foot", Vector3(0, 0, 1.21f), Vector3(0, 0, 1), false},
+        {"0.19 aside of the player's way", Vector3(0.19f, 0, 0.3f), Vector3(0, 0, 1), true},
+        {"0.21 aside of the player's way", Vector3(0.21f, 0, 0.3f), Vector3(0, 0, 1), false},
+        {"the probe 0.21 short of the foot", Vector3(0, 0, -0.21f), Vector3(0, 0, 1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

@@ -156,6 +156,33 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 }
 
+// Up held into the ladder at the frame rates a person meets (30, 18, 10 and 7.5 frames a
+// second: steps of about 0.14, 0.23, 0.4 and 0.54 units) from a few starting points, a little off the
+// ladder's middle too: the wall behind the rungs stops the walk with the probe past the foot,
+// and the climb starts there all the same, without backing off and walking in again.
+TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
+    for (const float timeScale : {1.0f, 1.67f, 3.0f, 4.0f})
+        for (const float aside : {0.0f, 0.15f, -0.15f})
+            for (const float start : {2.0f, 2.07f, 2.15f, 2.3f, 2.41f}) {
+                SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", aside " + std::to_string(aside) +
+                             ", from " + std::to_string(start));
+                PlayerRecord()->OnLadder = 0;
+                PlayerAction = ActionStand;
+                PutPlayer(LadderFootX - start, LadderFootZ + aside, Vector3(1, 0, 0));
+                Frames(2);
+                KeyDownTable[KeyUp] = true;
+                bool climbed = false;
+                for (int32_t frame = 0; frame < 90 && !climbed; ++frame) {
+                    TimeScale = timeScale;
+                    UpdateGame();
+                    KeyDownTable[KeyUp] = true;  // held: the climb's own clearing aside
+                    climbed = PlayerAction == ActionLadderUp;
+                }
+                KeyDownTable[KeyUp] = false;
+                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPosition.x << " z " << PlayerPosition.z;
+            }
+}
+
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
 // forward drive; getting out puts the player on the ground beside the seat, walking on.

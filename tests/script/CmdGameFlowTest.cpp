@@ -44,7 +44,7 @@ class GameFlowTest : public ScriptTest {
     void TearDown() override {
         ResetSystemSettings();
         ResetInterface();
-        MapFolder = SaveFolder = ScriptFolder = "";
+        MapFolder = SaveFolder = DataSaveFolder = ScriptFolder = "";
         ResetPathCache();
     }
     // Runs lines as the global script, with X and Y of its own.
@@ -85,6 +85,46 @@ TEST_F(GameFlowTest, SaveChangeLoadComesBackWithBothEvents) {
     Run("LOAD");
     EXPECT_EQ(Money, 5);
     EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameSaved), 2);
+}
+
+// Saves go to the player's folder; a load, a scene or IF_SAVE reads the player's file, else the
+// bundled data's (the program's folder is only read).
+TEST_F(GameFlowTest, ALoadReadsThePlayersSaveElseTheBundledOne) {
+    ScratchFolder bundled{"flow_bundled"};
+    DataSaveFolder = bundled.Folder();
+    const struct {
+        const char* What;
+        bool Own, Bundled;
+        float Money;  // after the load; 7 stays when nothing loads
+    } cases[] = {{"both: the player's", true, true, 1},
+                 {"only the bundled one", false, true, 2},
+                 {"only the player's", true, false, 1},
+                 {"neither", false, false, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove(Saves.File("Start.sav"));
+        std::filesystem::remove(bundled.File("Start.sav"));
+        if (c.Bundled) {
+            Money = 2;
+            Run("SAVE, Start");
+            std::filesystem::rename(Saves.File("Start.sav"), bundled.File("Start.sav"));
+        }
+        if (c.Own) {
+            Money = 1;
+            Run("SAVE, Start");
+        }
+        ResetPathCache();
+        EXPECT_EQ(Run("IF_SAVE, Start, 1, SET, X, 1"), c.Own || c.Bundled ? 1 : 0);
+        Money = 7;
+        Run("LOAD, Start");
+        EXPECT_EQ(Money, c.Money);
+        if (c.Bundled) {
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(ReadFileBytes(bundled.File("Start.sav"), bytes));  // never written over
+        }
+    }
+    Run("SAVE, Start");
+    EXPECT_TRUE(std::filesystem::exists(Saves.File("Start.sav")));
 }
 
 TEST_F(GameFlowTest, BeforeAnyNamedSaveTheGameIsAuto) {
