@@ -50,7 +50,7 @@ TEST_F(NarrationTest, NamesPadTheQuestToThreeAndTheEntryToTwoDigits) {
 }
 
 TEST_F(NarrationTest, EachPressPlaysTheNextNarratedEntryRoundTheQuests) {
-    AddQuest(1, {0, 1, 0});  // the first entry needs only the group; a later one must be listed
+    AddQuest(1, {0, 1, 0, 2});  // the first entry needs only the group; a later one must be listed (1)
     AddQuest(2, {1});        // not of group 1: never narrated
     AddQuest(1, {});
     const std::vector<std::string> expected = {"Sound/Quest_000_01.wav", "Sound/Quest_000_02.wav",
