@@ -30,28 +30,58 @@ TEST_F(ProgramTest, StartsRunsFiveFramesAndCleansUp) {
 // The sample's Insert saves the game "QUICK": into the per-user folder, never beside the
 // program (whose folder may be read-only or shared). A save folder that cannot be made is
 // no folder beside the program either: the save fails (and is told) and the game goes on.
+// At a person's frame times, 33 and 50 ms.
 TEST_F(ProgramTest, SavedGamesGoToTheUserFolder) {
-    const fs::path script = home / "save.txt";
-    const std::string text = "10 key down Insert\n11 key up Insert\n";
-    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    const std::string run = "--start --windowed --width 320 --height 240 --constant-frame-time 33 "
-                            "--quit-after-frame 20 --input-script '" + script.string() + "'";
-    const auto besideTheProgram = [&] {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(home / "prog"))
-            if (entry.path().extension() == ".sav" && entry.path().filename() != "New.sav")
-                found.push_back(entry.path().string());
-        return found;
-    };
-    ASSERT_EQ(Run(run), 0) << Output();
-    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save" / "QUICK.sav"));
-    EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
+    for (const char* frameTime : {"33", "50"}) {
+        SCOPED_TRACE(std::string("frame time ") + frameTime);
+        fs::remove_all(UserFolder());
+        const fs::path script = home / "save.txt";
+        const std::string text = "10 key down Insert\n11 key up Insert\n";
+        ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+        const std::string run = std::string("--start --windowed --width 320 --height 240 --constant-frame-time ") +
+                                frameTime + " --quit-after-frame 20 --input-script '" + script.string() + "'";
+        const auto besideTheProgram = [&] {
+            std::vector<std::string> found;
+            for (const auto& entry : fs::recursive_directory_iterator(home / "prog"))
+                if (entry.path().extension() == ".sav" && entry.path().filename() != "New.sav")
+                    found.push_back(entry.path().string());
+            return found;
+        };
+        ASSERT_EQ(Run(run), 0) << Output();
+        EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save" / "QUICK.sav"));
+        EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
 
-    fs::remove_all(UserFolder() / "Save");
-    ASSERT_TRUE(WriteFileBytes((UserFolder() / "Save").string(), {1}));  // a file where the folder goes
-    ASSERT_EQ(Run(run), 0) << Output();
-    EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save"));
-    EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
+        fs::remove_all(UserFolder() / "Save");
+        ASSERT_TRUE(WriteFileBytes((UserFolder() / "Save").string(), {1}));  // a file where the folder goes
+        ASSERT_EQ(Run(run), 0) << Output();
+        EXPECT_TRUE(fs::is_regular_file(UserFolder() / "Save"));
+        EXPECT_EQ(besideTheProgram(), std::vector<std::string>{});
+    }
+}
+
+// Keys tapped quicker than a frame, as a person's quick taps come on a slow frame: F3 pressed
+// and let go before frame 20 opens the inventory; two such taps before frame 40 are one for
+// that frame (it closes); held over frames 60 to 62 it opens once more.
+TEST_F(ProgramTest, TapsQuickerThanAFrameReachTheGame) {
+    SwitchGuideOff();  // its conversation would hold the panels
+    for (const char* frameTime : {"33", "50"}) {
+        SCOPED_TRACE(std::string("frame time ") + frameTime);
+        const fs::path script = home / "taps.txt", report = home / "state.txt";
+        const std::string text = "20 key down F3\n20 key up F3\n"
+                                 "40 key down F3\n40 key up F3\n40 key down F3\n40 key up F3\n"
+                                 "60 key down F3\n62 key up F3\n";
+        ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+        ASSERT_EQ(Run(std::string("--start --windowed --width 320 --height 240 --constant-frame-time ") + frameTime +
+                      " --quit-after-frame 70 --input-script '" + script.string() + "' --state-report '" +
+                      report.string() + "'"),
+                  0)
+            << Output();
+        const std::string r = ReadReport(report);
+        for (const char* step : {"change 20 inventory open", "change 40 inventory closed", "change 60 inventory open"})
+            EXPECT_NE(r.find(step), std::string::npos) << step << "\n" << r;
+        EXPECT_EQ(r.find("change 61 inventory"), std::string::npos) << r;
+        EXPECT_EQ(r.find("change 21 inventory"), std::string::npos) << r;
+    }
 }
 
 TEST_F(ProgramTest, SavesTheRequestedFrame) {

@@ -12,6 +12,11 @@ namespace {
 
 std::vector<int32_t> Presses;
 void RecordPress(int32_t key) { Presses.push_back(key); }
+// As the script's key event does for a key with a handler: the press is taken (its mark cleared).
+void RecordAndTakePress(int32_t key) {
+    Presses.push_back(key);
+    KeyDownTable[key] = false;
+}
 
 class InputTest : public ::testing::Test {
   protected:
@@ -148,10 +153,7 @@ TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
 // A key whose handler takes its press (clears the mark) was never held for a frame to see:
 // a tap of it is not shown either.
 TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
-    SetKeyPressHandler([](int32_t key) {
-        Presses.push_back(key);
-        KeyDownTable[key] = false;
-    });
+    SetKeyPressHandler(RecordAndTakePress);
     OnKeyboard(/*key=*/45, /*keyDown=*/true, /*altDown=*/false);
     OnKeyboard(/*key=*/45, /*keyDown=*/false, /*altDown=*/false);
     BeginInputFrame();
@@ -162,10 +164,7 @@ TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
 // A handler that clears the key's mark (as the script's key event does when the key has a
 // handler) makes each repeated key-down a new press.
 TEST_F(InputTest, RepeatOfAKeyWhoseMarkWasClearedRaisesAgain) {
-    SetKeyPressHandler([](int32_t key) {
-        Presses.push_back(key);
-        KeyDownTable[key] = false;
-    });
+    SetKeyPressHandler(RecordAndTakePress);
     OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
     OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
     OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
