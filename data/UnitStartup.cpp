@@ -166,7 +166,7 @@ static void PlayState() {
     CameraCollisionEnabled = true;
 }
 
-void LoadGameData() {
+void LoadGameData(StartupEnd end) {
     BeginStartupReport();
     Preamble();
     DrawLoadingScreen(0);
@@ -235,7 +235,7 @@ void LoadGameData() {
     LoadScripts("");
     LoadScripts("Game");  // the map's own folder over the common scripts
     HelpSuppressed = !SystemSettings.HELPENABLED;
-    RunGlobalEvent(GlobalEventNew);
+    if (end == StartupEnd::NewGame) RunGlobalEvent(GlobalEventNew);
     GameInProgress = true;
     GameEnded = false;
     QuitRequested = false;  // a failed first map never ends the program

@@ -8,7 +8,11 @@
 // short mandatory file ("SystemInfo.dat", "Font.dat", a catalogue) or a damaged model
 // throws LoadError naming the file: start-up ends there, and program start shows the
 // message. A missing or damaged first map does not end it (the world stays reset).
-void LoadGameData();
+// Start-up ends with the new game's handler (EVENT_NEW); BeforeNewGame leaves the world as
+// the first map and its scripts made it, the state the built-in menu's new game loads
+// ("New.sav", saved from there by the sample maker) before it runs that handler itself.
+enum class StartupEnd { NewGame, BeforeNewGame };
+void LoadGameData(StartupEnd end = StartupEnd::NewGame);
 
 // How start-up opens the sound output: the device (the program), or device-less (tests).
 extern SoundOutputMode StartupSoundOutput;

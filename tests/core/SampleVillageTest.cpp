@@ -4,7 +4,11 @@
 // rifleman back, and the rod at the pond taken in hand.
 #include <algorithm>
 
+#include "core/UnitInput.h"
+#include "core/UnitMenu.h"
 #include "data/UnitCatalogueReader.h"
+#include "data/UnitWorldFile.h"
+#include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
@@ -22,6 +26,7 @@ namespace {
 
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
 constexpr int32_t RightHandSlot = 10;        // the rig's bone slot "HandR"
+constexpr int32_t SavedGame = 1;             // SaveWorld's mode of a saved game
 
 class SampleVillageTest : public SampleTalkFixture {
   protected:
@@ -274,6 +279,140 @@ TEST_F(SampleVillageTest, TheAmuletPickedUpMovesTheQuestOnAndComesBackWhenItsTim
     EXPECT_EQ(Count(Player(), amulet), 0);
     EXPECT_EQ(Money, money + 20);
     TimeOut();
+}
+
+// The quest's state leads Odo's news, whichever comes first: the amulet brought back before
+// any news closes the errand for good; the news asked afterwards only thanks the player (or
+// tells the road is safe), and neither reopens the quest, hands out the pouch of cartridges
+// nor pays again, even for a second amulet found where the first lay.
+TEST_F(SampleVillageTest, TheAmuletBroughtBackBeforeTheNewsKeepsTheErrandClosed) {
+    const int32_t amulet = ItemRow("Amulet"), cartridges = ItemRow("Cartridges");
+    PickUp(LyingItem(amulet));
+    ASSERT_EQ(Count(Player(), amulet), 1);
+    OpenConversation(Placement("Trader"));
+    Pick("Any news from the road?");
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "My amulet! Thank you, friend. Here are twenty coins for your trouble."});
+    TimeOut();
+    ASSERT_EQ(Quest("Amulet")->Group, 2);
+    const int32_t money = Money, pouch = Count(Player(), cartridges);
+
+    const struct {
+        const char* Why;
+        bool RiflemanDead;
+        bool SecondAmulet;
+        const char* Said;
+    } asks[] = {
+        {"news after the amulet", false, false, "Thank you again for my amulet. Mind the rifleman on the road east."},
+        {"a second amulet is a keepsake", false, true,
+         "Thank you again for my amulet. Mind the rifleman on the road east."},
+        {"the rifleman dead", true, false, "They say the rifleman is dead. The road east is safe again."},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.Why);
+        RunCommandLine(ask.RiflemanDead ? "SET_G, RIFLEMANDEAD, 1" : "SET_G, RIFLEMANDEAD, 0", OwnerGlobal, -1);
+        if (ask.SecondAmulet) RunCommandLine("ITEM_ADD, Amulet, 1", OwnerCharacter, PlayerInstance);
+        const int32_t held = Count(Player(), amulet);
+        OpenConversation(Placement("Trader"));
+        Pick("Any news from the road?");
+        EXPECT_EQ(Shown(), std::vector<std::string>{ask.Said});
+        TimeOut();
+        EXPECT_EQ(TalkState.Partner, -1);
+        EXPECT_EQ(Quest("Amulet")->Group, 2);
+        EXPECT_EQ(Info("AmuletBack"), 1);
+        EXPECT_EQ(Count(Player(), cartridges), pouch);
+        EXPECT_EQ(Money, money);
+        EXPECT_EQ(Count(Player(), amulet), held);  // a keepsake stays with the player
+    }
+}
+
+// The player's character falls: the rig lies down in its "Dead" motion and stays so, the keys
+// move nothing, the player is told and offered the load list; a click on a saved game loads
+// it (alive again), and Esc, after a fall only, ends the game.
+TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
+    SaveWorld(SaveSlotPath(0), SavedGame, 0);  // a game saved alive, in the first slot
+    const Vector3Type at = PlayerPosition;
+    OnKeyboard(KeyEscape, true, false);  // alive, Esc ends nothing
+    OnKeyboard(KeyEscape, false, false);
+    EXPECT_FALSE(GameEnded);
+
+    RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
+    EXPECT_EQ(PlayerAction, ActionDead);
+    const int32_t set = Model.GetModelAnimationSet(PlayerRig(), ActionDead);
+    ASSERT_GE(set, 0);
+    EXPECT_EQ(Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(PlayerRig())].SkeletonRow)].Animations[size_t(set)].Name,
+              "Dead");
+    EXPECT_EQ(Model.GetAnimationFallback(PlayerRig(), ActionDead), 0);
+    EXPECT_EQ(MessageList[MessageLineCount - 2].Text, "You have fallen.");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
+              "Click a saved game to load it, F2 for a new game, Esc to end the game.");
+    EXPECT_FLOAT_EQ(Global("FALLEN"), 1);
+    EXPECT_FALSE(ScriptMenuShown);  // the fall plays first: a menu holds the pose
+
+    KeyDownTable[38] = true;
+    Frames(30);
+    EXPECT_FALSE(ScriptMenuShown);
+    Frames(30);
+    KeyDownTable[38] = false;
+    EXPECT_TRUE(ScriptMenuShown);
+    EXPECT_TRUE(ScriptMenuLoadList);
+    EXPECT_EQ(PlayerAction, ActionDead);
+    EXPECT_TRUE(Model.ModelAnimationEnded(PlayerRig(), PlayerPose));
+    EXPECT_NEAR(PlayerPosition.x, at.x, 0.01f);
+    EXPECT_NEAR(PlayerPosition.z, at.z, 0.01f);
+
+    // A click on the first slot's row.
+    const ListPosType& list = SystemSettings.SAVELISTPOS;
+    MouseX = list.Values[0] + 40;
+    MouseY = list.Values[2] + list.Values[3] / 2;
+    MouseButton = 1;
+    Frames(1);
+    EXPECT_FALSE(ScriptMenuShown);
+    EXPECT_GT(Player().Health, 0);
+    EXPECT_NE(PlayerAction, ActionDead);
+    EXPECT_FLOAT_EQ(Global("FALLEN"), 0);
+
+    RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
+    OnKeyboard(KeyEscape, true, false);
+    OnKeyboard(KeyEscape, false, false);
+    EXPECT_TRUE(GameEnded);
+}
+
+// The built-in menu's new game loads the new game the sample maker saved: after a trip away
+// with the trader's pouch, the quest under way and a wound, the player stands at the camp
+// again with the starting pack, whole, the errand not begun, and the new game's handler has
+// run once more.
+TEST_F(SampleVillageTest, NewGamePutsThePlayerBackAtTheCampWithTheStartingPack) {
+    const Vector3Type camp = PlayerPosition;
+    std::vector<std::pair<int32_t, int32_t>> pack;
+    for (const InventoryItemType& row : Player().Inventory) pack.emplace_back(row.Item, row.Count);
+    ASSERT_FALSE(pack.empty());
+    const size_t walls = MapObjectList.size();
+
+    OpenConversation(Placement("Trader"));
+    Pick("Any news from the road?");
+    TimeOut();
+    TimeOut();
+    ASSERT_EQ(Quest("Amulet")->Group, 1);
+    StandAt(Vector3(camp.x + 40, GetGroundHeight(camp.x + 40, camp.z + 5), camp.z + 5));
+    RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 30", OwnerGlobal, -1);
+    Frames(2);
+
+    MainMenuShown = true;
+    MainMenuPage = 0;
+    MouseY = ScreenHeight / 2 - 64 + 16;  // the first row
+    MouseButton = 1;
+    Frames(1);
+    EXPECT_FALSE(MainMenuShown);
+    EXPECT_NEAR(PlayerPosition.x, camp.x, 0.01f);
+    EXPECT_NEAR(PlayerPosition.z, camp.z, 0.01f);
+    std::vector<std::pair<int32_t, int32_t>> now;
+    for (const InventoryItemType& row : Player().Inventory) now.emplace_back(row.Item, row.Count);
+    EXPECT_EQ(now, pack);
+    EXPECT_FLOAT_EQ(Player().Health, Player().HealthMax);
+    EXPECT_EQ(Quest("Amulet")->Group, 0);
+    EXPECT_FLOAT_EQ(Global("VISITS"), 2);  // the first map's new-game handler
+    EXPECT_EQ(MapObjectList.size(), walls);  // its wall once, not twice
 }
 
 // The quest file's hint entry carries its command; run as a click on it runs it, it says

@@ -73,13 +73,15 @@ class VillageStoryPlayTest : public ProgramTest {
         return {};
     }
     // One run of the program with the input script, its state report written to `report`.
-    int Play(const std::string& input, int32_t frames, const fs::path& report, const std::string& more) {
+    int Play(const std::string& input, int32_t frames, const fs::path& report, const std::string& more,
+             int32_t frameTime = 33) {
         const fs::path file = home / "route.txt";
         {
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out << input;
         }
-        return Run("--start --windowed --width 640 --height 400 --constant-frame-time 33 --quit-after-frame " +
+        return Run("--start --windowed --width 640 --height 400 --constant-frame-time " + std::to_string(frameTime) +
+                   " --quit-after-frame " +
                    std::to_string(frames) + " --input-script '" + file.string() + "' --state-report '" +
                    report.string() + "' " + more);
     }

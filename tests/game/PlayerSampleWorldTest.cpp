@@ -1,9 +1,16 @@
 // The player controller on the bundled sample world: the player runs on its rig's root
-// motion and keeps its feet on the terrain.
+// motion and keeps its feet on the terrain; the rig has a motion for every action the
+// village's story reaches, and the right button jumps.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "base/UnitActions.h"
 #include "base/UnitSettings.h"
+#include "game/UnitPlayer_local.h"
+#include "graphics/UnitMesh.h"
+#include "graphics/UnitModel.h"
 #include "tests/support/StartupTestSupport.h"
 #include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
@@ -11,6 +18,14 @@
 namespace {
 
 using PlayerSampleWorldTest = SampleWorldNoGuideTest;
+
+// The name of the motion the player's rig plays for the action, "" none.
+std::string PlayerClip(int32_t action) {
+    const int32_t rig = PlayerRig(), set = Model.GetModelAnimationSet(rig, action);
+    if (set < 0) return {};
+    const MeshDataType& skeleton = Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(rig)].SkeletonRow)];
+    return skeleton.Animations[size_t(set)].Name;
+}
 
 TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
     const Vector3Type start = PlayerPosition;
@@ -52,6 +67,84 @@ TEST_F(PlayerSampleWorldTest, EachRunKeyMovesThePlayerItsOwnWay) {
         const float ahead = dx * forward.x + dz * forward.z, side = dx * right.x + dz * right.z;
         EXPECT_NEAR(ahead / moved, c.Ahead, 0.1f);
         EXPECT_NEAR(side / moved, c.Side, 0.1f);
+    }
+}
+
+// Every action the village's story reaches finds a motion of its own on the player's rig (a
+// weapon's by its class's fallback name), not the stand every missing action ends in, nor
+// nothing, which makes the jump, the swim and the dive refuse to start.
+TEST_F(PlayerSampleWorldTest, EveryActionTheStoryReachesFindsItsMotion) {
+    ASSERT_FALSE(CharacterSwordList.empty());
+    const int32_t sword = CharacterSwordList[0].Kind, rifle = WeaponClassRifle;
+    const std::string swordName = std::array<const char*, 3>{"SwordShort", "SwordLongTwo", "SwordLongOne"}[size_t(sword)];
+    const struct {
+        int32_t Action;
+        std::string Clip;
+    } cases[] = {
+        {ActionJump, "Jump"},
+        {ActionJump + sword, "Jump"},
+        {ActionJump + rifle, "Jump"},
+        {ActionJumpLand, "JumpLand"},
+        {ActionJumpLand + rifle, "JumpLand"},
+        {ActionBlow, "Blow"},
+        {ActionBlowLand, "BlowLand"},
+        {ActionBlowDeadLand, "BlowDeadLand"},
+        {ActionDead, "Dead"},
+        {ActionSwim, "Swim"},
+        {ActionSwimStand, "SwimStand"},
+        {ActionSwimDown, "SwimDown"},
+        {ActionSwimDive, "SwimDive"},
+        {ActionSwimDiveStand, "SwimDiveStand"},
+        {ActionLadderUp, "LadderUp"},
+        {ActionLadderDown, "LadderDown"},
+        {ActionTalk, "Talk"},
+        {ActionUseFishingRod, "UseFishingRod"},
+        {ActionGetWeapon + sword, "Get" + swordName},
+        {ActionPutWeapon + sword, "Put" + swordName},
+        {ActionStandWeapon + sword, "Stand" + swordName},
+        {ActionAttackWeapon + sword, "Attack" + swordName},
+        {ActionGetWeapon + rifle, "GetRifle"},
+        {ActionPutWeapon + rifle, "PutRifle"},
+        {ActionStandWeapon + rifle, "StandRifle"},
+        {ActionAttackWeapon + rifle, "AttackRifle"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerClip(c.Action), c.Clip) << "action " << c.Action;
+}
+
+// The right button jumps, standing and running: the jump's action, off the ground and back,
+// through the landing to the stand; standing straight up, running a long way ahead.
+TEST_F(PlayerSampleWorldTest, TheRightButtonJumpsStandingAndRunning) {
+    const struct {
+        const char* Why;
+        bool Running;
+        float FewestAhead, MostAhead;
+    } cases[] = {{"standing", false, 0, 0.05f}, {"running", true, 1.0f, 100}};
+    Frames(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Why);
+        if (c.Running) {
+            KeyDownTable[KeyUp] = true;
+            Frames(15);
+        }
+        const Vector3Type start = PlayerPosition;
+        KeyDownTable[KeyMouseRight] = true;
+        Frames(1);
+        KeyDownTable[KeyUp] = false;
+        EXPECT_EQ(PlayerAction, ActionJump);
+        float highest = 0;
+        bool landed = false;
+        for (int32_t f = 0; f < 90 && !landed; ++f) {
+            Frames(1);
+            highest = std::max(highest, PlayerPosition.y - GetGroundHeight(PlayerPosition.x, PlayerPosition.z));
+            landed = PlayerAction == ActionJumpLand;
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_GT(highest, 0.3f);
+        const float ahead = std::hypot(PlayerPosition.x - start.x, PlayerPosition.z - start.z);
+        EXPECT_GE(ahead, c.FewestAhead);
+        EXPECT_LE(ahead, c.MostAhead);
+        Frames(30);
+        EXPECT_EQ(PlayerAction, ActionStand);
     }
 }
 

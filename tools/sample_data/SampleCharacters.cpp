@@ -91,15 +91,17 @@ ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
 // second (4 units a second); "WalkB", "WalkL", "WalkR", "RunB", "RunL", "RunR" the same
 // backward and sideways. The forward move of "Main" is the root motion that walks a
 // character; the drawing keeps the body over the pose's position.
-std::vector<ModelFileSetType> Motions() {
-    auto track = [](const char* bone, std::vector<ModelFileKeyType> keys) {
-        return ModelFileTrackType{bone, BoneIndex(bone), std::move(keys)};
-    };
-    const Vector3Type main = SkeletonBones[BoneIndex("Main")].Position;
+ModelFileTrackType Track(const char* bone, std::vector<ModelFileKeyType> keys) {
+    return ModelFileTrackType{bone, BoneIndex(bone), std::move(keys)};
+}
+Vector3Type MainRest() { return SkeletonBones[BoneIndex("Main")].Position; }
+
+std::vector<ModelFileSetType> Strides() {
+    const Vector3Type main = MainRest();
     ModelFileSetType stand;
     stand.Name = "Stand";
     stand.Length = 30;
-    stand.Tracks = {track("Main", {Key(0, main), Key(30, main)})};
+    stand.Tracks = {Track("Main", {Key(0, main), Key(30, main)})};
     // A stride: the body rises at the quarters and moves `distance` over the cycle, along
     // (side, ahead) of the rig (+z ahead, +x to the right).
     auto stride = [&](const char* name, float length, float distance, float swing, float side = 0,
@@ -113,10 +115,10 @@ std::vector<ModelFileSetType> Motions() {
         };
         auto limb = [&](const char* bone, float sign) {
             const Vector3Type p = SkeletonBones[BoneIndex(bone)].Position;
-            return track(bone, {Key(0, p, sign * swing), Key(length / 2, p, -sign * swing),
+            return Track(bone, {Key(0, p, sign * swing), Key(length / 2, p, -sign * swing),
                                 Key(length, p, sign * swing)});
         };
-        set.Tracks = {track("Main", {at(0, 0), at(0.25f, 0.04f), at(0.5f, 0), at(0.75f, 0.04f), at(1, 0)}),
+        set.Tracks = {Track("Main", {at(0, 0), at(0.25f, 0.04f), at(0.5f, 0), at(0.75f, 0.04f), at(1, 0)}),
                       limb("LegLa", 1), limb("LegRa", -1), limb("ArmLa", -1), limb("ArmRa", 1)};
         return set;
     };
@@ -134,13 +136,124 @@ std::vector<ModelFileSetType> Motions() {
             stride("RunR", 20, 2.7f, 0.7f, 1, 0)};
 }
 
+// A body pose at one key: the body's rise (negative: lower), its pitch (radians; forward
+// onto the face is negative, back onto the back positive), how far it has moved ahead (the
+// root motion, so zero for every motion that does not carry the body) and each limb's
+// swing (positive: forward and up from hanging).
+struct BodyPoseType {
+    float Frame = 0;
+    float Rise = 0, Pitch = 0, Ahead = 0;
+    float LegL = 0, LegR = 0, ArmL = 0, ArmR = 0;
+};
+
+ModelFileSetType Gesture(const std::string& name, const std::vector<BodyPoseType>& poses) {
+    ModelFileSetType set;
+    set.Name = name;
+    set.Length = poses.back().Frame;
+    const Vector3Type main = MainRest();
+    std::vector<ModelFileKeyType> body, legL, legR, armL, armR;
+    auto limb = [](std::vector<ModelFileKeyType>& keys, const char* bone, float frame, float swing) {
+        keys.push_back(Key(frame, SkeletonBones[BoneIndex(bone)].Position, swing));
+    };
+    for (const BodyPoseType& p : poses) {
+        body.push_back(Key(p.Frame, {main.x, main.y + p.Rise, main.z + p.Ahead}, p.Pitch));
+        limb(legL, "LegLa", p.Frame, p.LegL);
+        limb(legR, "LegRa", p.Frame, p.LegR);
+        limb(armL, "ArmLa", p.Frame, p.ArmL);
+        limb(armR, "ArmRa", p.Frame, p.ArmR);
+    }
+    set.Tracks = {Track("Main", body), Track("LegLa", legL), Track("LegRa", legR), Track("ArmLa", armL),
+                  Track("ArmRa", armR)};
+    return set;
+}
+
+// The motions of a person beyond the strides: one for every action the village's story
+// reaches, named as the rigs look them up (a weapon's motions by the names its class falls
+// back to, so the sample's sword and guns find them). None carries the body but the swims:
+// jumps and blows move by their flight, ladders by the climb.
+std::vector<ModelFileSetType> PersonMotions() {
+    constexpr float HalfPi = 1.5708f;
+    // Lying on the back, the legs ahead on the ground: death and a fatal blow end so.
+    const BodyPoseType lying{20, -0.75f, HalfPi, 0, 0.1f, -0.1f, 0.3f, -0.2f};
+    // A gun at the shoulder: both arms up ahead.
+    const BodyPoseType aiming{30, 0, 0, 0, 0, 0, 1.2f, 1.45f};
+    // A sword ahead in the right hand.
+    const BodyPoseType guard{30, 0, 0, 0, 0.15f, -0.1f, 0.3f, 1.0f};
+    auto at = [](BodyPoseType p, float frame) {
+        p.Frame = frame;
+        return p;
+    };
+    // Face down in the water, the body at the surface (the swimmer's pose lies below it).
+    auto swimming = [&](const char* name, float frame, float ahead, float stroke) {
+        return Gesture(name, {{0, -0.35f, -1.3f, 0, 0.3f, -0.3f, 2.6f, 0.4f},
+                              {frame / 2, -0.35f, -1.3f, ahead / 2, -0.3f, 0.3f, 0.4f, stroke},
+                              {frame, -0.35f, -1.3f, ahead, 0.3f, -0.3f, 2.6f, 0.4f}});
+    };
+    std::vector<ModelFileSetType> sets = {
+        Gesture("Jump", {{0}, {6, 0, 0, 0, 0.9f, 0.5f, 2.4f, 2.4f}, {24, 0, 0, 0, 0.6f, 0.3f, 2.0f, 2.0f}}),
+        Gesture("JumpLand", {{0, 0, 0, 0, 0.6f, 0.3f, 1.0f, 1.0f}, {4, -0.12f, -0.2f, 0, 0.5f, 0.5f, 0.6f, 0.6f}, {10}}),
+        Gesture("Blow", {{0, 0, 0.5f, 0, 0.5f, -0.2f, 2.0f, 1.6f}, {10, 0, 0.7f, 0, -0.2f, 0.5f, 1.4f, 2.2f},
+                         {20, 0, 0.5f, 0, 0.5f, -0.2f, 2.0f, 1.6f}}),
+        Gesture("BlowLand", {{0, -0.2f, 0.5f, 0, 0.5f, 0.5f, 1.0f, 1.0f}, {15}}),
+        Gesture("BlowDeadLand", {{0, 0, 0.5f}, lying}),
+        Gesture("Dead", {{0}, {8, -0.35f, 0.6f, 0, 0.3f, 0.2f, 0.8f, 0.6f}, lying}),
+        swimming("Swim", 30, 1.2f, 2.6f),
+        Gesture("SwimStand", {{0, 0, 0, 0, 0.3f, -0.3f, 0.8f, 0.2f}, {15, 0, 0, 0, -0.3f, 0.3f, 0.2f, 0.8f},
+                              {30, 0, 0, 0, 0.3f, -0.3f, 0.8f, 0.2f}}),
+        Gesture("SwimDown", {{0}, {20, -0.35f, -1.5f, 0, 0.2f, 0.2f, 2.8f, 2.8f}}),
+        swimming("SwimDive", 30, 1.2f, 2.6f),
+        Gesture("SwimDiveStand", {{0, -0.35f, -1.3f, 0, 0.2f, -0.2f, 1.5f, 1.2f},
+                                  {15, -0.35f, -1.3f, 0, -0.2f, 0.2f, 1.2f, 1.5f},
+                                  {30, -0.35f, -1.3f, 0, 0.2f, -0.2f, 1.5f, 1.2f}}),
+        Gesture("LadderUp", {{0, 0, 0, 0, 0.6f, 0, 2.2f, 2.7f}, {15, 0, 0, 0, 0, 0.6f, 2.7f, 2.2f},
+                             {30, 0, 0, 0, 0.6f, 0, 2.2f, 2.7f}}),
+        Gesture("LadderDown", {{0, 0, 0, 0, 0, 0.6f, 2.7f, 2.2f}, {15, 0, 0, 0, 0.6f, 0, 2.2f, 2.7f},
+                               {30, 0, 0, 0, 0, 0.6f, 2.7f, 2.2f}}),
+        Gesture("Talk", {{0}, {10, 0, 0, 0, 0, 0, 0.2f, 0.7f}, {20, 0, 0, 0, 0, 0, 0.1f, 0.3f},
+                         {30, 0, 0, 0, 0, 0, 0.3f, 0.8f}, {40}}),
+        Gesture("UseFishingRod", {{0, 0, 0, 0, 0, 0, 0, 1.0f}, {10, 0, 0.1f, 0, 0, 0, 0, 2.7f},
+                                  {18, 0, -0.1f, 0, 0, 0, 0, 0.9f}, {30, 0, 0, 0, 0, 0, 0, 1.1f}}),
+    };
+    // The swords of the three hold styles, and the rifle (the heavier guns fall back to its
+    // draw and put-away).
+    for (const char* sword : {"SwordShort", "SwordLongTwo", "SwordLongOne"}) {
+        const std::string w = sword;
+        sets.push_back(Gesture("Get" + w, {{0}, at(guard, 10)}));
+        sets.push_back(Gesture("Put" + w, {at(guard, 0), {10}}));
+        sets.push_back(Gesture("Stand" + w, {at(guard, 0), at(guard, 30)}));
+        BodyPoseType raised = guard, struck = guard;
+        raised.ArmR = 2.7f, raised.Pitch = 0.1f;
+        struck.ArmR = 0.2f, struck.Pitch = -0.15f, struck.LegL = 0.4f;
+        sets.push_back(Gesture("Attack" + w, {at(guard, 0), at(raised, 6), at(struck, 11), at(guard, 18)}));
+    }
+    BodyPoseType recoil = aiming;
+    recoil.ArmR = 1.6f, recoil.ArmL = 1.3f, recoil.Pitch = 0.06f;
+    sets.push_back(Gesture("GetRifle", {{0}, at(aiming, 10)}));
+    sets.push_back(Gesture("PutRifle", {at(aiming, 0), {10}}));
+    sets.push_back(Gesture("StandRifle", {at(aiming, 0), at(aiming, 30)}));
+    sets.push_back(Gesture("AttackRifle", {at(aiming, 0), at(recoil, 2), at(aiming, 8)}));
+    return sets;
+}
+
+// The strides, and for a person the rest.
+std::vector<ModelFileSetType> Motions(bool person) {
+    std::vector<ModelFileSetType> sets = Strides();
+    if (person)
+        for (ModelFileSetType& set : PersonMotions()) sets.push_back(std::move(set));
+    return sets;
+}
+
+// What a rig file carries: no motions (it shares a skeleton's), an animal's strides, or a
+// person's strides and the rest.
+enum class RigMotions { None, Animal, Person };
+
 void AddRig(SampleWorldType& world, const fs::path& folder, const std::string& name,
             const std::string& texture, const std::vector<PartFileVertexType>& geometry,
-            const std::vector<std::pair<std::string, std::vector<int32_t>>>& bones, bool motions) {
+            const std::vector<std::pair<std::string, std::vector<int32_t>>>& bones, RigMotions motions) {
     ModelFileType rig = SampleModel(world.Files, folder, name, {{"Mesh", texture, geometry}});
     rig.AnimationSection = true;
     rig.Bones = Bones(bones);
-    if (motions) rig.Motions = Motions();
+    if (motions != RigMotions::None) rig.Motions = Motions(motions == RigMotions::Person);
     AddModelFile(world.Files, folder, name, rig);
 }
 
@@ -163,15 +276,15 @@ void AddCharacterModels(SampleWorldType& world) {
     const auto legR = Moved(Box(0.14f, 0.9f, 0.16f), -0.1f, 0, 0);
     const int32_t box = int32_t(head.size());  // 36 vertices a box
 
-    AddRig(world, model, "Head01", "Skin01", head, {{"Head", Run(0, box)}}, /*motions=*/false);
+    AddRig(world, model, "Head01", "Skin01", head, {{"Head", Run(0, box)}}, RigMotions::None);
     const auto body = Joined({torso, armL, armR});
     const std::vector<std::pair<std::string, std::vector<int32_t>>> bodyBones = {
         {"BodyH", Run(0, box)}, {"ArmLa", Run(box, box)}, {"ArmRa", Run(2 * box, box)}};
-    AddRig(world, model, "Body01", "Shirt01", body, bodyBones, /*motions=*/false);
+    AddRig(world, model, "Body01", "Shirt01", body, bodyBones, RigMotions::None);
     AddRig(world, model, "Legs01", "Trousers01", Joined({legL, legR}),
-           {{"LegLa", Run(0, box)}, {"LegRa", Run(box, box)}}, /*motions=*/false);
+           {{"LegLa", Run(0, box)}, {"LegRa", Run(box, box)}}, RigMotions::None);
     // The skeleton every character rig shares: the body's mesh, the bones and the motions.
-    AddRig(world, model, "Skeleton01", "Shirt01", body, bodyBones, /*motions=*/true);
+    AddRig(world, model, "Skeleton01", "Shirt01", body, bodyBones, RigMotions::Person);
 
     // A hair mesh modelled in place on the head; fitting moves it onto the "Hair" bone.
     AddModelFile(
@@ -189,7 +302,7 @@ void AddCharacterModels(SampleWorldType& world) {
 void AddSampleAnimalRig(SampleWorldType& world, const std::string& name, const std::string& texture,
                         const std::vector<PartFileVertexType>& geometry) {
     AddRig(world, world.Data / "Mesh" / "Model", name, texture, geometry,
-           {{"Main", Run(0, int32_t(geometry.size()))}}, /*motions=*/true);
+           {{"Main", Run(0, int32_t(geometry.size()))}}, RigMotions::Animal);
 }
 
 static const bool CharactersAdded = AddSampleMaker({SampleOrderCharacters, "characters", AddCharacterModels});
