@@ -55,6 +55,20 @@ bool& BelowGround = PlayerControlWords.BelowGround;
 bool& PlayerRunning = PlayerControlWords.Running;
 FishingWordsType FishingWords;
 
+namespace {
+// A panel, menu or conversation had the cursor since the look last ran: the cursor stands
+// wherever the person left it, and the look must not take that for a turn.
+bool InterfaceHadCursor = false;
+bool InterfaceHoldsCursor() { return CursorHeldByInterface() || ConversationRunning(); }
+// Once the interface lets the cursor go, it comes back to the centre before the look runs,
+// so closing a panel with the cursor off the centre leaves the view where it was.
+void TakeBackCursor() {
+    if (!InterfaceHadCursor || InterfaceHoldsCursor()) return;
+    InterfaceHadCursor = false;
+    ReturnCursorHome();
+}
+}  // namespace
+
 // The controller's own words of this reset (the hooked animal and its fishing and
 // controller words) come with the controller.
 void ResetPlayerControllerState() {
@@ -75,6 +89,7 @@ void ResetPlayerControllerState() {
     StrategyHoverObject = -1;
     StrategyHoverShift = StrategyHoverCtrl = StrategyHoverAlt = false;
     CursorOver = 0;
+    InterfaceHadCursor = false;
 }
 
 CharacterItemType* TradePartnerRecord() {
@@ -191,6 +206,7 @@ void RunPlayerCharacter(PlayerFrameType& f) {
 
 void UpdatePlayer(float cameraDistance) {
     PlayerFrameType f = StartFrame(cameraDistance);
+    if (InterfaceHoldsCursor()) InterfaceHadCursor = true;
     RunMouseWalk(f);
     if (RunCameraOnlyFrame(f)) return;
     RunPanelKeys();
@@ -202,6 +218,7 @@ void UpdatePlayer(float cameraDistance) {
         UpdateAmbientSounds();
         return;
     }
+    TakeBackCursor();
     if (!PlayerRecord()) {  // no character to steer: the camera alone, turned by the mouse
         UpdateMouseLook();
         FollowWithCamera(f);

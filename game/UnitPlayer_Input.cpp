@@ -46,6 +46,9 @@ namespace {
 constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
 constexpr float DiveDepth = 0.75f;        // below SWIMHEIGHT
 constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
+// The bait is watched from this far behind the player and this high above the player's feet
+// (or the water or ground under the camera, where that is higher).
+constexpr float BaitWatchDistance = 3.5f, BaitWatchHeight = 2.5f;
 constexpr uint8_t CatchMessageColour = 4;
 
 float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -173,13 +176,20 @@ void FishingMouseLook() {
     SetMousePos(CursorHomeX, CursorHomeY);
 }
 
-// The camera under water behind the bait, between the ground and the surface.
-void UnderwaterCamera() {
-    const Vector3Type d = CameraDirection();
-    Vector3Type p = VectorSubtract(BaitPosition.Position, VectorScale(d, 1.5f));
-    p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.2f);
-    p.y = std::min(p.y, WaterLevel - 0.1f);
-    Camera.SetCameraPosition(p.x, p.y, p.z);
+// The camera watching the bait: behind the player on the line from the bait through the
+// player, above the player's head and above the water or the ground under the camera,
+// looking at the bait. The cast and the reel are seen over the angler's shoulder, from the
+// bank, never from under the water the bait sinks into.
+void WatchBait() {
+    const Vector3Type& bait = BaitPosition.Position;
+    Vector3Type away = VectorHorizontal(VectorSubtract(PlayerPosition, bait));
+    away = VectorLength(away) > 0 ? VectorNormalize(away) : VectorNegate(VectorHorizontalNormal(PlayerPose.Forward));
+    Vector3Type p = VectorAdd(PlayerPosition, VectorScale(away, BaitWatchDistance));
+    const float surface = std::max(GetGroundHeight(p.x, p.z), WaterLevel);
+    p.y = std::max(PlayerPosition.y, surface) + BaitWatchHeight;
+    Vector3Type d = VectorSubtract(bait, p);
+    d = VectorLength(d) > 0 ? VectorNormalize(d) : VectorNegate(away);
+    SetCameraAt(p, d);
 }
 
 void Reel(const PlayerFrameType& f) {
@@ -201,7 +211,7 @@ void BaitFlies(const PlayerFrameType& f) {
     Vector3Type& v = FishingWords.BaitVelocity;
     BaitPosition.Position = VectorAdd(BaitPosition.Position, VectorScale(v, 10 * f.Dt));
     v.y -= f.Dt;
-    SetCameraAt(BaitPosition.Position, PlayerPose.Forward);
+    WatchBait();
     if (BaitPosition.Position.y < WaterLevel) {
         BaitPosition.Direction = Vector3(0, -1, 0);
         v = Vector3Type{};
@@ -233,7 +243,7 @@ void BaitInWater(const PlayerFrameType& f) {
     p.y = std::min(p.y, WaterLevel - 0.02f);
     Reel(f);
     FishingMouseLook();
-    UnderwaterCamera();
+    WatchBait();
     if (DistanceToBait() < LandingReach || MouseButton == 2) {
         EndLineInput();
         LookAlongPlayer();
@@ -266,7 +276,7 @@ void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
     if (FlatLength(toBait) > 0) PlayerPose.Forward = VectorHorizontalNormal(toBait);
     Reel(f);
     FishingMouseLook();
-    UnderwaterCamera();
+    WatchBait();
     const bool cancelled = MouseButton == 2;
     if (DistanceToBait() >= LandingReach && !cancelled) return;
     if (!cancelled) LandCatch(player);

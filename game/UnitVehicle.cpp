@@ -96,6 +96,15 @@ void Seat(const MapObjectItemType& o, const ObjectItemType& type) {
     PlayerPose.Up = o.Up;
 }
 
+// A land vehicle (its depth limit above the water: it runs on ground up to that height)
+// keeps out of the water as a boat (its limit below the water) keeps out of the shallows: a
+// move onto ground under the water is refused, unless the vehicle already stands in water,
+// from where it may drive out.
+bool IntoWater(const MapObjectItemType& o, const ObjectItemType& type, float groundAhead) {
+    return type.DeepLimit > WaterLevel && groundAhead < WaterLevel &&
+           GetGroundHeight(o.Position.x, o.Position.z) >= WaterLevel;
+}
+
 void StopVehicle() {
     MainObjectFlag = false;
     VehicleSpeed = VehicleSteer = 0;
@@ -119,7 +128,7 @@ void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
                                            SurfaceReference, /*above=*/0, above, hit, aboveHit, object);
     // Past the map's edge the vehicle would leave every cell list: the edge stops it too.
     const bool offMap = CellIndex(GetCellX(n.x, n.z), GetCellY(n.x, n.z)) < 0;
-    MainObjectFlag = g > type.DeepLimit || s > type.DeepLimit || offMap;
+    MainObjectFlag = g > type.DeepLimit || s > type.DeepLimit || offMap || IntoWater(o, type, g);
     if (MainObjectFlag) {
         n = o.Position;
         VehicleSpeed = VehicleSteer = 0;

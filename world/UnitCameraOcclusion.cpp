@@ -9,6 +9,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
+#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
 #include "world/UnitGrid.h"
@@ -17,10 +18,13 @@
 namespace {
 
 // A solid object the camera tests: visible, its type switched on and solid, its shown kind
-// one that takes part in world tests, and not part of the 3D menu scene (which is placed
-// relative to the camera, not in the world).
+// one that takes part in world tests, not part of the 3D menu scene (which is placed
+// relative to the camera, not in the world), and not the vehicle or steered object that
+// carries the player: the camera follows the player on it, and its own seat and sides
+// would otherwise stand right behind the followed point.
 bool CameraCandidate(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
+    if (object == MainObject || object == MovedObject) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
@@ -66,10 +70,23 @@ float NearestHit(int32_t object, const Vector3Type& from, const Vector3Type& ray
     if (clipPart >= 0)  // clip parts are hidden and unpickable by design: test them as they are
         Mesh.PickPart(model, clipPart, from.x, from.y, from.z, ray.x, ray.y, ray.z, /*visibleOnly=*/false,
                       /*pickableOnly=*/false, /*boundsTest=*/false, hits);
-    else
+    else  // every part: a tree's crown lets walkers and shots through, but the eye would sit in its leaves
         Mesh.PickMesh(model, /*visibleOnly=*/false, from.x, from.y, from.z, ray.x, ray.y, ray.z,
-                      /*pickableOnly=*/true, /*boundsTest=*/false, hits);
+                      /*pickableOnly=*/false, /*boundsTest=*/false, hits);
     return hits.empty() ? -1 : hits.front().Distance;
+}
+
+// The nearest hit of the ray from the followed point along `ray` among the candidates, -1 none
+// within `length`.
+float NearestCandidateHit(const Vector3Type& followed, const Vector3Type& ray, float length, int32_t part) {
+    float best = length;
+    bool found = false;
+    RayListType hits;
+    ForEachCandidate(followed, [&](int32_t object) {
+        const float d = NearestHit(object, followed, ray, best, part, hits);
+        if (d >= 0 && d < best) best = d, found = true;
+    });
+    return found ? best : -1;
 }
 
 }  // namespace
@@ -82,17 +99,16 @@ Vector3Type ClipCameraToObjects(const Vector3Type& eye, const Vector3Type& offse
     const float length = VectorLength(toCamera);
     if (!(length > 0) || !std::isfinite(length)) return camera;
     const Vector3Type ray = VectorScale(toCamera, 1 / length);
-    Vector3Type result = camera;
-    float best = length;
-    RayListType hits;
-    ForEachCandidate(followed, [&](int32_t object) {
-        const float d = NearestHit(object, followed, ray, best, part, hits);
-        if (d >= 0 && d < best) {
-            best = d;
-            result = VectorAdd(followed, VectorScale(ray, d));
-        }
-    });
-    return result;
+    const float hit = NearestCandidateHit(followed, ray, length, part);
+    if (hit < 0) return camera;
+    if (hit >= CameraBodyClearance) return VectorAdd(followed, VectorScale(ray, hit));
+    // Stopped within the player's body (a ladder's rung, a rail or a wall right behind): the
+    // eye rises straight above the followed point instead, as high as it would have stood
+    // and below what hangs over it, and looks over the player's head.
+    const float rise = camera.y - followed.y;
+    if (!(rise > 0)) return VectorAdd(followed, VectorScale(ray, hit));
+    const float over = NearestCandidateHit(followed, VerticalAxis, rise, part);
+    return VectorAdd(followed, Vector3(0, over < 0 ? rise : std::max(over - CameraClearance, 0.0f), 0));
 }
 
 void FadeCameraOccluders(const Vector3Type& eye, const Vector3Type&, const Vector3Type& followed,

@@ -14,18 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Puts `line` first in the map's new-game handler of the program's copy of the data.
-void AddToNewGame(const fs::path& data, const std::string& line) {
-    const fs::path file = data / "Script" / "Game" / "Global.scr";
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadFileBytes(file.string(), bytes));
-    std::vector<std::string> lines = DescrambleRecords(bytes);
-    const auto handler = std::find(lines.begin(), lines.end(), "@EVENT_NEW");
-    ASSERT_NE(handler, lines.end());
-    lines.insert(handler + 1, line);
-    ASSERT_TRUE(WriteFileBytes(file.string(), ScrambleRecords(lines)));
-}
-
 // The share of the pixels in a band of rows that the test picks.
 template <typename Test>
 double Share(const std::vector<uint32_t>& p, int width, int top, int bottom, Test test) {
@@ -40,7 +28,7 @@ int Blue(uint32_t c) { return int(c & 0xFF); }
 
 TEST_F(ProgramTest, TheVillageSquareIsDrawnWithItsWellAndHouses) {
     SwitchGuideOff();
-    AddToNewGame(home / "prog" / "Data", "MAIN_CHARACTER_POS_OBJ_NEAR, VillageWell01");
+    AddToNewGame("MAIN_CHARACTER_POS_OBJ_NEAR, VillageWell01");
     const fs::path script = home / "steps.txt", report = home / "state.txt", shot = home / "square.png";
     // Walk back from the well, then look a little up over the square.
     const std::string text = "3 key down Down\n45 key up Down\n50 cursor 320 228\n";

@@ -505,6 +505,19 @@ class FishingTest : public PlayerInputTest {
     }
 };
 
+// The camera behind the player, above the water (and the ground) under it and above the
+// player's head, looking straight at the bait.
+void ExpectWatchingBait() {
+    Vector3Type eye, d, u;
+    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    EXPECT_GT(eye.y, std::max(WaterLevel, GetGroundHeight(eye.x, eye.z)) + 1.0f) << "above what it looks through";
+    EXPECT_GT(eye.y, PlayerPosition.y + 2.0f) << "over the player's head";
+    const auto flat = [](const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    EXPECT_GT(flat(eye, BaitPosition.Position), flat(PlayerPosition, BaitPosition.Position)) << "behind the player";
+    ExpectNear(d, VectorNormalize(VectorSubtract(BaitPosition.Position, eye)), 1e-3f);
+}
+
 TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     Click(CursorHomeX, CursorHomeY);
     Frames(1);
@@ -512,20 +525,21 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     ASSERT_TRUE(FishingActive);
     EXPECT_EQ(FishingState, 1);
     EXPECT_EQ(FishingWords.ReelSoundLevel, 0);
-    // The bait flies forward and falls into the lake.
-    for (int i = 0; i < 120 && FishingState == 1; ++i) Frames(1);
+    // The bait flies forward and falls into the lake, watched from behind and above it.
+    for (int i = 0; i < 120 && FishingState == 1; ++i) {
+        Frames(1);
+        if (FishingState == 1) ExpectWatchingBait();
+    }
     ASSERT_EQ(FishingState, 2);
     EXPECT_TRUE(FishingActive);
     EXPECT_GT(BaitPosition.Position.z, 8);
     EXPECT_EQ(Sounds->Count(FXBank, TestWaterHit), 1);
     ExpectNear(BaitPosition.Direction, Vector3(0, -1, 0));
-    // Under water the bait sinks and the camera follows it below the surface.
+    // Under water the bait sinks; the camera watches it from above the surface.
     const Vector3Type splash = BaitPosition.Position;
     Frames(10);
     EXPECT_LT(BaitPosition.Position.y, splash.y);
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-    EXPECT_LE(eye.y, WaterLevel - 0.1f + 1e-4f);
+    ExpectWatchingBait();
     // A fish takes it; reeled within reach, it is landed.
     FishingState = 3;
     HookedAnimal = 0;

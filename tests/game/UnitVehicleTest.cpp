@@ -231,6 +231,33 @@ TEST_F(VehicleTest, GroundOrASurfaceAboveTheDepthLimitStopsTheVehicleDead) {
     }
 }
 
+// A land cart (its limit far above the water at -1) on a bank whose ground falls into a pond
+// toward +z: the ground at z <= 0 lies at 0, from z = 8 at -3, so it passes the water at z = 2.7.
+TEST_F(VehicleTest, ALandVehicleKeepsOutOfTheWater) {
+    ShapeGround([](float z) { return z <= 0 ? 0.0f : -3.0f; });
+    WaterLevel = -1;
+    const struct {
+        const char* What;
+        float StartZ;
+        bool Stops;
+    } cases[] = {
+        {"dry ground ahead", 1.0f, false},
+        {"the water's edge ahead", 2.5f, true},
+        {"already in the water: it may drive on and out", 6.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        MainObject = -1;
+        const int32_t cart = Drive(Vector3(0, 0, c.StartZ));
+        VehicleSpeed = VehicleMaxSpeed;
+        Hold({KeyUp});
+        Frames(1);
+        EXPECT_NEAR(Object(cart).Position.z, c.Stops ? c.StartZ : c.StartZ + VehicleMaxSpeed, 1e-5f);
+        EXPECT_EQ(MainObjectFlag, c.Stops);
+    }
+}
+
 TEST_F(VehicleTest, TheMapsEdgeStopsTheVehicle) {
     const int32_t cart = Drive(Vector3(511.8f, 0, 0), /*deepLimit=*/100, -1, Vector3(1, 0, 0));
     VehicleSpeed = VehicleMaxSpeed;

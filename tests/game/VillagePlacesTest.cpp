@@ -291,6 +291,24 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
 }
 
 // The ambient loops are in the bank, placed on the map, and heard in the village.
+// Every item lies on the ground drawn under it: its model's lowest point neither floats over
+// the ground nor sinks into it, at its middle and at the ends of its length.
+TEST_F(VillagePlacesTest, TheItemsLieOnTheGround) {
+    ASSERT_FALSE(MapItemList.empty());
+    for (const MapItemItemType& item : MapItemList) {
+        const ItemItemType& type = GroundItemList[size_t(item.Item)];
+        SCOPED_TRACE(type.Name);
+        ASSERT_FALSE(type.ItemModels.empty());
+        float b[6];
+        Mesh.GetMeshBounds(type.ItemModels[0], /*transformed=*/false, b);
+        const float bottom = item.Position.y + item.HeightOffset + b[2] * item.Scale;
+        for (const float along : {b[4], 0.0f, b[5]}) {
+            const Vector3Type at = VectorAdd(item.Position, VectorScale(item.Direction, along * item.Scale));
+            EXPECT_NEAR(bottom, GetGroundHeight(at.x, at.z), 0.03f) << "at " << along << " along it";
+        }
+    }
+}
+
 TEST_F(VillagePlacesTest, TheAmbientLoopsAreInTheBankAndPlaced) {
     for (const int32_t id : {VillageWellSound, VillageHensSound, VillageForgeSound}) {
         SCOPED_TRACE(id);

@@ -122,6 +122,18 @@ class ProgramTest : public ::testing::Test {
         *help = "HELPENABLED,0";
         ASSERT_TRUE(WriteFileBytes(settings.string(), ScrambleRecords(lines)));
     }
+    // Puts `line` first in the map's new-game handler of the program's copy of the data (a
+    // start somewhere else than the camp, say).
+    void AddToNewGame(const std::string& line) {
+        const std::filesystem::path file = home / "prog" / "Data" / "Script" / "Game" / "Global.scr";
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(file.string(), bytes));
+        std::vector<std::string> lines = DescrambleRecords(bytes);
+        const auto handler = std::find(lines.begin(), lines.end(), "@EVENT_NEW");
+        ASSERT_NE(handler, lines.end());
+        lines.insert(handler + 1, line);
+        ASSERT_TRUE(WriteFileBytes(file.string(), ScrambleRecords(lines)));
+    }
     // A screenshot the program saved, as ARGB pixels; empty when it cannot be read.
     static std::vector<uint32_t> Screenshot(const std::filesystem::path& file, int& width, int& height) {
         int channels = 0;

@@ -369,7 +369,8 @@ TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
 }
 
 // The player update moves the camera after the player and the mouse every frame; while a
-// menu or panel is shown the cursor is left where it is.
+// menu or panel is shown the cursor is left where it is, and once it is shut the cursor comes
+// back to the centre without turning the view, wherever the person left it.
 TEST_F(CameraControlTest, ThePlayerUpdateFollowsThePlayerAndTheMouse) {
     PutCamera(Vector3(0, 0, 0), Vector3(0, 0, 1));
     PlayerPosition = Vector3(10, 0, 20);
@@ -382,14 +383,35 @@ TEST_F(CameraControlTest, ThePlayerUpdateFollowsThePlayerAndTheMouse) {
     EXPECT_NEAR(Eye().z - behind.z, 10, 1e-4);
 
     SetMousePos(600, 300);
-    MainMenuShown = true;
-    UpdatePlayer(/*cameraDistance=*/1);
-    EXPECT_EQ(MouseX, 600);
-    ExpectNear(Direction(), Vector3(0, 0, 1));
-    MainMenuShown = false;
     UpdatePlayer(/*cameraDistance=*/1);
     EXPECT_EQ(MouseX, CursorHomeX);
-    EXPECT_GT(Direction().x, 0.1f);
+    EXPECT_GT(Direction().x, 0.1f) << "a cursor moved off the centre turns the view";
+
+    struct Case {
+        const char* What;
+        bool* Shown;
+    };
+    const Case cases[] = {{"the built-in menu", &MainMenuShown},
+                          {"the statistics", &StatisticsShown},
+                          {"the quest log", &QuestPanelShown}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        PutCamera(Eye(), Vector3(0, 0, 1));
+        *c.Shown = true;
+        UpdatePlayer(/*cameraDistance=*/1);
+        SetMousePos(650, 120);  // the person points at something in it
+        UpdatePlayer(/*cameraDistance=*/1);
+        EXPECT_EQ(MouseX, 650);
+        ExpectNear(Direction(), Vector3(0, 0, 1));
+        *c.Shown = false;  // shut with the cursor where it was
+        UpdatePlayer(/*cameraDistance=*/1);
+        EXPECT_EQ(MouseX, CursorHomeX);
+        EXPECT_EQ(MouseY, CursorHomeY);
+        ExpectNear(Direction(), Vector3(0, 0, 1), 1e-4f);
+        SetMousePos(600, 300);  // from then on the mouse turns the view again
+        UpdatePlayer(/*cameraDistance=*/1);
+        EXPECT_GT(Direction().x, 0.1f);
+    }
 }
 
 }  // namespace

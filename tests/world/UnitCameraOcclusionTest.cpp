@@ -3,6 +3,8 @@
 // the orbit camera fades the objects in between only with CAMERAALPHA.
 #include "world/UnitCameraOcclusion.h"
 
+#include <cmath>
+
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 
@@ -19,6 +21,14 @@ class OcclusionTest : public CameraTest {
         const int32_t o = AddMapObject(SolidType(WallModel, kind), 0, z);
         RebuildObjectGrid();
         return o;
+    }
+    // A level square at the model's height 0, x and z within +-halfWidth; both faces.
+    static std::vector<PartFileVertexType> Roof(float halfWidth) {
+        const float a = -halfWidth, b = halfWidth;
+        return {{a, 0, a, 0, -1, 0, 0, 0}, {b, 0, a, 0, -1, 0, 1, 0}, {a, 0, b, 0, -1, 0, 0, 1},
+                {b, 0, a, 0, -1, 0, 1, 0}, {b, 0, b, 0, -1, 0, 1, 1}, {a, 0, b, 0, -1, 0, 0, 1},
+                {a, 0, a, 0, 1, 0, 0, 0},  {a, 0, b, 0, 1, 0, 0, 1},  {b, 0, a, 0, 1, 0, 1, 0},
+                {b, 0, a, 0, 1, 0, 1, 0},  {a, 0, b, 0, 1, 0, 0, 1},  {b, 0, b, 0, 1, 0, 1, 1}};
     }
     int32_t WallModel = -1;
 };
@@ -77,6 +87,43 @@ TEST_F(OcclusionTest, OnlySolidTestableObjectsNearTheFollowedPointStopTheCamera)
         const Vector3Type camera = ClipCameraToObjects(Followed, Offset, Followed, CameraCollisionPart);
         EXPECT_NEAR(camera.z, c.Stops ? -4.0f : -8.0f, 1e-3);
     }
+}
+
+// The camera stays out of the leaves and out of the player: a tree's crown (a part that lets
+// walkers and shots through) stops it as a wall does; a wall right behind the player, nearer
+// than the body's clearance, sends it straight up over the followed point instead, to the
+// height it would have had (3 - 1 = 2 here), or below a roof hanging over the player.
+TEST_F(OcclusionTest, TheCameraStaysOutOfCrownsAndOutOfThePlayersBody) {
+    struct Case {
+        const char* What;
+        float WallZ;
+        bool Unpickable;  // the wall's part made unpickable, as a crown is
+        float RoofY;      // a roof over the followed point; NaN none
+        bool Carrier;     // the wall is the vehicle the player drives
+        Vector3Type Camera;
+    };
+    const Case cases[] = {
+        {"a crown between the player and the camera", -4, true, NAN, false, Vector3(0, 2, -4)},
+        {"a wall right behind the player", -0.5f, false, NAN, false, Vector3(0, 3, 0)},
+        {"a rail behind the player, a roof over it", -0.5f, false, 2.5f, false,
+         Vector3(0, 2.5f - CameraClearance, 0)},
+        {"a wall just beyond the body's clearance", -1.6f, false, NAN, false, Vector3(0, 1.4f, -1.6f)},
+        {"the seat's back of the wagon the player drives", -0.5f, false, NAN, true, Unclipped},
+    };
+    const int32_t roofModel = LoadModel("roof", {Roof(3)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        GroundObjectList.clear();
+        const int32_t wall = AddWall(c.WallZ);
+        MainObject = c.Carrier ? wall : -1;
+        Mesh.SetPartPickable(WallModel, 1, !c.Unpickable);
+        if (!std::isnan(c.RoofY)) AddMapObject(SolidType(roofModel), 0, 0, c.RoofY);
+        RebuildObjectGrid();
+        ExpectNear(ClipCameraToObjects(Followed, Offset, Followed, CameraCollisionPart), c.Camera, 1e-3f);
+    }
+    Mesh.SetPartPickable(WallModel, 1, true);
+    MainObject = -1;
 }
 
 // COLLISIONDIST counts cells around the followed point, not around the camera.

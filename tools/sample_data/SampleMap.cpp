@@ -53,8 +53,8 @@ void AddPlacedContent(SampleWorldType& world) {
         const float a = float(k) * 0.5236f, radius = 30.0f + float(k % 3) * 6.0f;
         PlaceSampleObject(world, TreeType, radius * std::cos(a), radius * std::sin(a));
     }
-    PlaceSampleItem(world, AppleItem, 4, 6).HeightOffset = 0.1f;
-    PlaceSampleItem(world, SwordItem, -10, 48).HeightOffset = 0.05f;
+    PlaceSampleItem(world, AppleItem, 4, 6);  // on the ground: an item's model rests on its origin
+    PlaceSampleItem(world, SwordItem, -10, 48);
     PlaceSampleEffect(world, FireKind, 6, 3);
     PlaceSampleSound(world, WindSound, -20, 10);
     PlaceSampleCharacter(world, HeroId, 0, 0);

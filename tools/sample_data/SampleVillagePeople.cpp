@@ -24,6 +24,17 @@ constexpr float RodX = 72, RodZ = 40;
 
 const WorldVec West{-1, 0, 0};
 
+// The rod in the hand points this far up from the hand's forward (radians).
+constexpr float RodRaise = 0.8f;
+
+// The shape turned about the x axis by RodRaise: its +z end rises.
+std::vector<PartFileVertexType> Raised(std::vector<PartFileVertexType> v) {
+    const float c = std::cos(RodRaise), s = std::sin(RodRaise);
+    for (PartFileVertexType& p : v)
+        p = {p.X, p.Y * c + p.Z * s, p.Z * c - p.Y * s, p.NX, p.NY * c + p.NZ * s, p.NZ * c - p.NY * s, p.U, p.V};
+    return v;
+}
+
 void AddPeopleModels(SampleWorldType& world) {
     const fs::path model = world.Data / "Mesh" / "Model", textures = world.Data / "Texture" / "Med" / "Model";
     SampleFileList& files = world.Files;
@@ -52,10 +63,18 @@ void AddPeopleModels(SampleWorldType& world) {
                  SampleModel(files, model, "Amulet",
                              {{"Disc", "Silver01", Box(0.18f, 0.03f, 0.18f)},
                               {"Chain", "Silver01", Moved(Box(0.02f, 0.02f, 0.3f), 0, 0, 0.2f)}}));
+    // The rod lying on the ground is centred on its place, so that its label stands over its
+    // middle and it can be picked up from either end; its reel lies beside the cane on the
+    // ground. The rod in the hand is raised ahead at RodRaise, as an angler holds it, so it
+    // shows over the shoulder of a player seen from behind.
     AddModelFile(files, model, "FishingRod",
                  SampleModel(files, model, "FishingRod",
-                             {{"Rod", "Cane01", Moved(Box(0.05f, 0.05f, 2.2f), 0, 0, 1.1f)},
-                              {"Reel", "Gunmetal01", Moved(Box(0.06f, 0.08f, 0.08f, -0.08f), 0, 0, 0.25f)}}));
+                             {{"Rod", "Cane01", Box(0.05f, 0.05f, 2.2f)},
+                              {"Reel", "Gunmetal01", Moved(Box(0.08f, 0.08f, 0.08f), 0.065f, 0, -0.85f)}}));
+    AddModelFile(files, model, "FishingRodHeld",
+                 SampleModel(files, model, "FishingRodHeld",
+                             {{"Rod", "Cane01", Raised(Moved(Box(0.05f, 0.05f, 2.2f, -0.025f), 0, 0, 1.0f))},
+                              {"Reel", "Gunmetal01", Raised(Moved(Box(0.06f, 0.08f, 0.08f, -0.105f), 0, 0, 0.15f))}}));
     AddModelFile(files, model, "Float01",
                  SampleModel(files, model, "Float01", {{"Float", "FloatRed01", Box(0.06f, 0.1f, 0.06f)}}));
 }
@@ -63,8 +82,11 @@ void AddPeopleModels(SampleWorldType& world) {
 void PlacePeople(SampleWorldType& world) {
     PlaceSampleCharacter(world, TraderId, TraderX, TraderZ).Forward = West;
     PlaceSampleCharacter(world, RiflemanId, RiflemanX, RiflemanZ).Forward = West;
-    PlaceSampleItem(world, AmuletItem, AmuletX, AmuletZ).HeightOffset = 0.05f;
-    PlaceSampleItem(world, RodItem, RodX, RodZ).HeightOffset = 0.05f;
+    // The items rest on the ground (their models' lowest points at their origins); the rod
+    // lies along the pond's rim, east to west, so that neither end hangs over the slope down
+    // to the water.
+    PlaceSampleItem(world, AmuletItem, AmuletX, AmuletZ);
+    PlaceSampleItem(world, RodItem, RodX, RodZ).Direction = {1, 0, 0};
 }
 
 // The amulet's quest, unlisted until Odo's news or the amulet itself moves it on (group 1:
