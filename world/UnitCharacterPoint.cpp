@@ -65,8 +65,15 @@ bool HangWeapon(const CharacterItemType& c, const PoseStateType& pose, int32_t r
     const Vector3Type at = Model.GetBonePosition(rig, slot, c.Scale);
     Vector3Type direction, up;
     Model.GetBoneOrientation(rig, slot, direction, up);
-    Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
-    Mesh.SetPartOrientation(model, 0, direction, up);
+    // Hung as the drawing hangs it: the root at the origin, part 1 (which carries the
+    // others) on the bone. A point placed any other way would lie off the drawn weapon.
+    const int32_t carrier = Mesh.GetPartCount(model) > 1 ? 1 : 0;
+    if (carrier == 1) {
+        Mesh.SetPartPosition(model, 0, 0, 0, 0);
+        Mesh.SetPartOrientation(model, 0, Vector3(0, 0, 1), Vector3(0, 1, 0));
+    }
+    Mesh.SetPartPosition(model, carrier, at.x, at.y, at.z);
+    Mesh.SetPartOrientation(model, carrier, direction, up);
     return true;
 }
 

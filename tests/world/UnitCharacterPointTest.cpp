@@ -155,4 +155,32 @@ TEST_F(CharacterPointTest, ASwordBeingDrawnMovesToTheHandAtTimeTen) {
     EXPECT_EQ(byName.Found.Index, tip);
 }
 
+// A gun hangs from its part 1 as the drawing hangs it: a muzzle part carried by the stock
+// lies on the drawn gun (the hand bone at (5.5, 1, 5), the muzzle 0.9 ahead of it), wherever
+// the last draw of the shared model left its parts.
+TEST_F(CharacterPointTest, AMuzzleCarriedByTheGunsFirstPartLiesOnTheDrawnGun) {
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("Stock", "gun0")};
+    ModelFilePartType muzzle = PartRecord("Muzzle", "gun1");
+    muzzle.Parent = 1;
+    muzzle.Position = Vector3(0, 0, 0.9f);
+    f.Parts.push_back(muzzle);
+    WritePart("gun0", "", Wall(0.05f, 0.1f));
+    WritePart("gun1", "", Wall(0.02f, 0.05f));
+    WriteModel("gun.fmx", f);
+    const int32_t gun = Mesh.LoadMeshFile(ModelPath("gun.fmx"), TextFileSeed, false);
+    ASSERT_GE(gun, 0);
+    CharacterSwordList[0].MeshRows = {gun};
+    MapCharacterList[0].Pose.Action = 0;
+    CharacterList[0].WeaponDrawn = 1;
+    for (const Vector3Type& left : {Vector3(0, 0, 0), Vector3(40, -3, 12)}) {
+        SCOPED_TRACE(left.x);
+        Mesh.SetPartPosition(gun, 1, left.x, left.y, left.z);  // as an earlier draw may leave it
+        Mesh.SetPartPosition(gun, 0, -left.x, 2, left.z);
+        const PointType p = Point(0, "Muzzle", CharacterPointSword, -1);
+        EXPECT_EQ(p.Found.Kind, CharacterPointSword);
+        ExpectNear(p.Position, Vector3(5.5f, 1, 5.9f), 1e-4f);
+    }
+}
+
 }  // namespace

@@ -50,10 +50,13 @@ void AddEffectModels(SampleWorldType& world) {
     } models[] = {{"Smoke01", "Smoke00", true}, {"Shock01", "Smoke00", true},
                   {"Blow01", "FireB00", true},  {"Blow02", "Smoke00", true},   {"Gruzy01", "Smoke00", true},
                   {"Hit01", "FireB00", true},
-                  {"Hit02", "FireB00", true},   {"Shot01", "FireB00", true}};
+                  {"Hit02", "FireB00", true}};
     for (const auto& m : models)
         AddModelFile(world.Files, fx, m.Mesh,
                      SampleModel(world.Files, fx, m.Mesh, {{"Quad", m.Texture, UprightQuad(1, m.Centred)}}));
+    // The muzzle flash, drawn at the muzzle across the shot at size 1: a hand's breadth of fire.
+    AddModelFile(world.Files, fx, "Shot01",
+                 SampleModel(world.Files, fx, "Shot01", {{"Quad", "FireB00", UprightQuad(0.15f, /*centred=*/true)}}));
     // The trails the guide arrives in: 21 of them about him, sinking fast, each scaled 4 x 6 by
     // its kind and drawn opaque in the kind's blue. So each is a thin white streak (a quad the
     // kind's size would stand as a wall before the camera), rising from its foot.
@@ -61,9 +64,17 @@ void AddEffectModels(SampleWorldType& world) {
     for (PartFileVertexType& v : trail) v.X *= 0.12f;
     AddModelFile(world.Files, fx, "Smuga01", SampleModel(world.Files, fx, "Smuga01", {{"Quad", "Trail00", trail}}));
     // The shots' tracers (the player's Line01, the characters' Line02) are drawn along the
-    // shot in their kind's colour: a thin white streak ahead of the muzzle, seen from any side.
+    // shot in their kind's colour, blended by their picture's alpha, for the one frame of the
+    // shot: a thin streak from the muzzle, seen from any side, on an opaque white picture of
+    // the effects' own ("Tracer00": the name "White" is the engine's built-in white, which is
+    // wholly transparent). A camera behind the shooter looks along the shot, so a short streak
+    // would stay behind the shooter's own body (or, in the zoom view, under the sight's cross):
+    // it reaches out thirty paces, toward what was aimed at.
+    world.Files.push_back({world.Data / "Texture" / "Med" / "FX" / "Tracer00.bmp",
+                           Tile(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)});
     for (const char* line : {"Line01", "Line02"})
-        AddModelFile(world.Files, fx, line, SampleModel(world.Files, fx, line, {{"Streak", "White", Streak(2.5f, 0.04f)}}));
+        AddModelFile(world.Files, fx, line,
+                     SampleModel(world.Files, fx, line, {{"Streak", "Tracer00", Streak(30, 0.03f)}}));
 
     const fs::path mesh = world.Data / "Mesh";
     // A wall 4 long, 2.5 high; its clip parts a little larger, so walkers stop short of it.

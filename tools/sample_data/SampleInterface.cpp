@@ -8,6 +8,7 @@
 #include "tools/writers/TextureWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,6 +24,25 @@ uint32_t Shade(size_t n) {  // a colour a name, spread over the hues
 std::vector<uint8_t> DdsPicture(int32_t width, int32_t height, uint32_t from, uint32_t to) {
     return BuildDdsFile(width, height, DdsPixelKind::A8R8G8B8, 1,
                         DdsPlainPixels(DdsPixelKind::A8R8G8B8, Gradient(width, height, from, to)));
+}
+
+// A sight laid over the whole screen by the zoom view: clear but for a dark cross through
+// the middle, open around its centre, with a red point at the centre, and darkness outside a
+// ring of the given radius (in pixels of the 256-pixel picture). The view's middle is where
+// a shot from the zoom view goes.
+std::vector<uint8_t> SightPicture(int32_t ring) {
+    constexpr int32_t Size = 256, Centre = Size / 2, Gap = 6;
+    std::vector<uint32_t> pixels(size_t(Size * Size), 0x00000000u);
+    for (int32_t y = 0; y < Size; ++y)
+        for (int32_t x = 0; x < Size; ++x) {
+            const int32_t dx = x - Centre, dy = y - Centre, r2 = dx * dx + dy * dy;
+            uint32_t& p = pixels[size_t(y * Size + x)];
+            if (r2 > ring * ring) p = 0xE0000000u;
+            else if ((dx == 0 || dx == -1) && std::abs(dy) > Gap) p = 0xD0101010u;
+            else if ((dy == 0 || dy == -1) && std::abs(dx) > Gap) p = 0xD0101010u;
+            else if (r2 <= 2) p = 0xFFE02020u;
+        }
+    return BuildDdsFile(Size, Size, DdsPixelKind::A8R8G8B8, 1, DdsPlainPixels(DdsPixelKind::A8R8G8B8, pixels));
 }
 
 void AddInterfaceFiles(SampleWorldType& world) {
@@ -50,6 +70,12 @@ void AddInterfaceFiles(SampleWorldType& world) {
         world.Files.push_back(
             {menu / ("Icon_" + std::string(name) + ".bmp"), Picture(32, 32, c, c & 0xFF7F7F7Fu)});
     }
+    // The zoom view's sights, one a zoom level, narrower as it zooms in ("Zoom00" is loaded
+    // and never drawn).
+    const int32_t rings[] = {127, 127, 118, 104};
+    for (int32_t level = 0; level < 4; ++level)
+        world.Files.push_back({textures / "System" / ("Zoom0" + std::to_string(level) + ".dds"),
+                               SightPicture(rings[level])});
     // Menu pictures read only as ".dds".
     const fs::path pictures = world.Data / "Menu";
     world.Files.push_back({pictures / "End.dds", DdsPicture(256, 128, 0xFF202040u, 0xFF000000u)});

@@ -50,12 +50,15 @@ void AddPeopleModels(SampleWorldType& world) {
 
     // Every model is built along +z from its origin: held, a gun points ahead from the hand;
     // lying on the ground, it lies along the north-south line.
-    // The rifle: a walnut stock and a steel barrel. The part "Barrel" is the muzzle point the
-    // shots start from when the gun hangs in a hand.
-    AddModelFile(files, model, "Rifle",
-                 SampleModel(files, model, "Rifle",
-                             {{"Stock", "Walnut01", Box(0.07f, 0.14f, 0.5f, -0.07f)},
-                              {"Barrel", "Gunmetal01", Moved(Box(0.04f, 0.04f, 0.7f, 0.02f), 0, 0, 0.55f)}}));
+    // The rifle: a walnut stock and a steel barrel. A model hung on a bone is carried by its
+    // part 1, so the barrel hangs from the stock; the barrel's own place is its muzzle, the
+    // point "Barrel" the shots and the muzzle flash start from when the gun is in a hand.
+    ModelFileType rifle = SampleModel(files, model, "Rifle",
+                                      {{"Stock", "Walnut01", Box(0.07f, 0.14f, 0.5f, -0.07f)},
+                                       {"Barrel", "Gunmetal01", Moved(Box(0.04f, 0.04f, 0.7f, -0.02f), 0, 0, -0.35f)}});
+    rifle.Parts[2].Parent = 1;
+    rifle.Parts[2].Position = {0, 0.04f, 0.9f};
+    AddModelFile(files, model, "Rifle", rifle);
     // A pouch of cartridges, a silver amulet on its chain, the rod and its float.
     AddModelFile(files, model, "Cartridges",
                  SampleModel(files, model, "Cartridges", {{"Box", "Brass01", Box(0.22f, 0.1f, 0.16f)}}));
