@@ -161,7 +161,8 @@ struct ScriptItemType {  // a starting item of a character's script header (its 
 // file order. The player and character updates give them their meaning.
 struct CharacterControlWordsType {
     uint8_t Action = 0, ActionPhase = 0;
-    std::array<int32_t, 5> Words{};
+    // (The five words after the action are the weapon in hand, by name: WeaponDrawn,
+    // HeldWeaponClass, AmmoSpent, FirstShot and ShotTimer.)
     int32_t RepeatedWord = 0;  // kept twice in the file; the second copy wins
     std::array<int32_t, 3> Words3{};
     uint8_t ControlByte = 0;

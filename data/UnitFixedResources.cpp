@@ -263,11 +263,8 @@ void LoadInterfaceResources() {
     Mesh.PrepareMultiBatchPart(PlaneMultiMesh, 2, origin, forward, up);
 }
 
-// The guide's arrow is also the model the HUD turns toward the GPS target.
-void LoadHelpDirMesh() {
-    HelpDirMesh = LoadFixedModel("HelpDir.fmx", /*newCopy=*/false);
-    GpsArrowModel = HelpDirMesh;
-}
+// The guide's arrow; the GPS command makes it also the model the HUD turns toward its target.
+void LoadHelpDirMesh() { HelpDirMesh = LoadFixedModel("HelpDir.fmx", /*newCopy=*/false); }
 
 void LoadFontTextureAndPanels() {
     FontTexture = Mesh.FindTexture("System", "Font");

@@ -54,7 +54,7 @@ void LoadTextureSystem();
 // fixed models "Plane.fmx" (part 1: one-texture batch template) and "PlaneMulti.fmx"
 // (part 2: two-texture batch template).
 void LoadInterfaceResources();
-void LoadHelpDirMesh();  // the guide's arrow "HelpDir.fmx", also the GPS arrow (GpsArrowModel)
+void LoadHelpDirMesh();  // the guide's arrow "HelpDir.fmx", which the GPS command also points with
 // The font texture, "DialogUp" and "DialogDown" (the first serves for both when the second
 // is missing), and the two dialogue panels across the top and bottom of the screen.
 void LoadFontTextureAndPanels();

@@ -126,7 +126,7 @@ static void SceneSetup() {
     CameraDistance = s.CAMERAWALKHEIGHT;  // the raw value: the second settings pass scales it
     SetTimeOfDay(/*force=*/true, 12.0f);
     UpdateSceneLight();
-    ObjectHealthDisplay = ObjectHealthDisplayType{};
+    HideHealthBar();  // no health bar, of a character or an object
     MusicVolume = 100;  // the second settings pass may change it
     ShadowAlpha = s.SHADOWALPHA;
     SunUpdateTimer = 0;
@@ -239,7 +239,6 @@ void LoadGameData(StartupEnd end) {
     GameInProgress = true;
     GameEnded = false;
     QuitRequested = false;  // a failed first map never ends the program
-    ViewDistanceFactor = 1.0f;
     ViewDistance = SystemSettings.VIEWDISTMAX;
     NearObjectDistance = 40.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};

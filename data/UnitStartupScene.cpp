@@ -83,9 +83,11 @@ void LoadSkyAndWater() {
     LoadWaterSettings(ScriptFolder + "Water.wsh");
 
     const float heightScale = SkySwitches.PanoramaHeightScale;
+    // Copies of their own: SKY and FLOOR give these rows back when they load others.
     SkyPanoramaMesh = LoadSkyModel("SkyPanorama.fmx", 1, heightScale, 1, /*scale=*/heightScale > 0,
-                                   /*zWriteOff=*/true);
-    SkyFloorMesh = LoadSkyModel("SkyFloor.fmx", 1.5f, 1, 1.5f, /*scale=*/true, /*zWriteOff=*/true);
+                                   /*zWriteOff=*/true, /*newCopy=*/true);
+    SkyFloorMesh = LoadSkyModel("SkyFloor.fmx", 1.5f, 1, 1.5f, /*scale=*/true, /*zWriteOff=*/true,
+                                /*newCopy=*/true);
     FxFrame = 0;
     FxFrameClock = 0;
 }

@@ -15,20 +15,30 @@
 #include <cstring>
 
 #include "audio/UnitSound.h"
+#include "base/UnitGlobal.h"
 #include "base/UnitLoadError.h"
+#include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitHud.h"
+#include "render/UnitInterface.h"
 #include "render/UnitQuestLog.h"
 #include "render/UnitRegionCache.h"
+#include "render/UnitRender.h"
 #include "render/UnitShadowPass.h"
+#include "render/UnitSky.h"
 #include "render/UnitText.h"
+#include "render/UnitWeather.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 #include "world/UnitWorldClocks.h"
@@ -242,7 +252,192 @@ void AppendWorldDump(const std::string& moment) {
         WriteEngineLog("The world dump cannot be written to " + WorldDumpFile);
         return;
     }
-    const std::string text = "== " + moment + "\n" + ListSavedWorld();
+    const std::string text =
+        "== " + moment + "\n" + ListSavedWorld() + "== " + moment + " live\n" + ListLiveState();
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
+}
+
+namespace {
+
+// ---- The live-state listing --------------------------------------------------------------
+
+class LiveStateLines {
+  public:
+    void Section(const char* name) { Text += std::string("[") + name + "]\n"; }
+    void Int(const char* name, int64_t v) { Line(name, std::to_string(v)); }
+    void Float(const char* name, float v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g", double(v));
+        Line(name, buffer);
+    }
+    void Vec(const char* name, const Vector3Type& v) {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "%.9g %.9g %.9g", double(v.x), double(v.y), double(v.z));
+        Line(name, buffer);
+    }
+    void Str(const char* name, const std::string& v) { Line(name, "\"" + v + "\""); }
+    std::string Text;
+
+  private:
+    void Line(const char* name, const std::string& value) { Text += std::string(name) + " " + value + "\n"; }
+};
+
+void ListLiveView(LiveStateLines& l) {
+    l.Section("view");
+    l.Int("ViewMode", ViewMode);
+    l.Int("ZoomLevel", ZoomLevel);
+    l.Float("EyeFieldOfView", EyeFieldOfView);
+    l.Float("ProjectionScaleX", ProjectionScaleX);
+    l.Float("ViewDistanceRatio", ViewDistanceRatio);
+    l.Int("SavedViewMode", SavedViewMode);
+    l.Int("SavedViewValues.ZoomLevel", SavedViewValues.ZoomLevel);
+    l.Float("SavedViewValues.FieldOfView", SavedViewValues.FieldOfView);
+    l.Float("SavedViewValues.ProjectionScaleX", SavedViewValues.ProjectionScaleX);
+    l.Int("SavedViewValues.MovieBars", SavedViewValues.MovieBars);
+    l.Int("MovieBarsShown", MovieBarsShown);
+    l.Int("MaskIndex", MaskIndex);
+    l.Section("fog");
+    l.Float("FogStartFraction", FogStartFraction);
+    l.Float("FogEndFraction", FogEndFraction);
+    l.Int("SkyFogEnabled", SkyFogEnabled);
+    l.Section("scene");
+    l.Int("ShadowGroupAny", ShadowGroupAny);
+    for (int k = 0; k < 5; ++k) l.Int(("ShadowGroup." + std::to_string(k)).c_str(), ShadowGroup[k]);
+    l.Int("SunFlareEnabled", SunFlareEnabled);
+    l.Int("GroundEnabled", GroundEnabled);
+    l.Int("WaterQuality", WaterQuality);
+    l.Int("CameraCollisionEnabled", CameraCollisionEnabled);
+}
+
+void ListLiveCamera(LiveStateLines& l) {
+    l.Section("camera");
+    const CameraStateType c = CurrentCameraState();
+    l.Int("CameraPositionMode", c.PositionMode);
+    l.Int("CameraLookMode", c.LookMode);
+    l.Int("CameraTarget", c.Object);
+    l.Int("CameraTargetPart", c.MainPart);
+    l.Int("CameraTargetPoint", c.SkeletonPart);
+    l.Int("CameraLookTarget", c.LookTarget);
+    l.Float("CameraOrbitDistance", c.OrbitDistance);
+    l.Float("CameraOrbitHeight", c.OrbitOffset);
+    l.Float("CameraOrbitAngle", c.OrbitAngle);
+    l.Float("CameraTurnSpeed", c.OrbitTurnRate);
+    l.Float("CameraExtra", c.Extra);
+    l.Vec("CameraStoredDirection", c.StoredDirection);
+    l.Vec("CameraStoredUp", c.StoredUp);
+    l.Int("CameraPlayerControl", c.PlayerControl);
+    l.Int("CameraPointKind", c.EyePointKind);
+    l.Int("CameraPointIndex", c.EyePointIndex);
+    l.Float("StrategyYaw", StrategyYaw);
+    l.Float("StrategyPitch", StrategyPitch);
+    l.Float("StrategyYawMin", StrategyYawMin);
+    l.Float("StrategyYawMax", StrategyYawMax);
+    l.Float("StrategyPitchMin", StrategyPitchMin);
+    l.Float("StrategyPitchMax", StrategyPitchMax);
+    l.Float("CameraLookRamp", CameraLookRamp);
+}
+
+void ListLiveLightAndWeather(LiveStateLines& l) {
+    l.Section("light");
+    l.Int("FixedLight.On", FixedLight.On);
+    l.Vec("FixedLight.Direction", FixedLight.Direction);
+    l.Vec("FixedLight.Second", FixedLight.Second);
+    l.Vec("FixedLight.Color", Vector3(FixedLight.Color[0], FixedLight.Color[1], FixedLight.Color[2]));
+    l.Section("weather");
+    l.Int("WeatherKind", WeatherKind);
+    l.Int("SkyFrom", SkyFrom);
+    l.Int("SkyTo", SkyTo);
+    l.Int("SkyFromWeather", SkyFromWeather);
+    l.Int("SkyToWeather", SkyToWeather);
+    l.Float("SkyChangeTimer", SkyChangeTimer);
+    l.Float("SkyBlend", SkyBlend);
+    l.Float("SkyBlendRate", SkyBlendRate);
+    l.Section("music");
+    l.Str("MusicName", MusicName);
+    l.Int("MusicLevel", MusicLevel);
+}
+
+void ListLiveInterface(LiveStateLines& l) {
+    l.Section("gps");
+    l.Int("GpsPanel.Shown", GpsPanel.Shown);
+    l.Int("GpsPanel.TargetKind", GpsPanel.TargetKind);
+    l.Int("GpsPanel.Target", GpsPanel.Target);
+    l.Vec("GpsPanel.Position", GpsPanel.Position);
+    l.Float("GpsPanel.Distance", GpsPanel.Distance);
+    l.Str("GpsPanel.Label", GpsPanel.Label);
+    l.Int("GpsArrowModel", GpsArrowModel);
+    l.Section("health bar");
+    l.Str("HealthBar.Pictures.0", HealthBar.Pictures[0]);
+    l.Str("HealthBar.Pictures.1", HealthBar.Pictures[1]);
+    l.Int("HealthBar.Shown", HealthBar.Shown);
+    l.Int("HealthBar.Owner", HealthBar.Owner);
+    l.Int("HealthBar.Value", HealthBar.Value);
+    l.Int("TargetBarKind", TargetBarKind);
+    l.Int("TargetBarIndex", TargetBarIndex);
+    l.Int("TargetBarStyle", TargetBarStyle);
+    // The pictures' handles are the device's of the moment: whether each is loaded is the state.
+    l.Int("TargetBarBack.Loaded", TargetBarBack != 0);
+    l.Int("TargetBarFill.Loaded", TargetBarFill != 0);
+    l.Section("panels");
+    l.Int("InventoryShown", InventoryShown);
+    l.Int("ExchangeShown", ExchangeShown);
+    l.Int("StatisticsShown", StatisticsShown);
+    l.Int("QuestPanelShown", QuestPanelShown);
+    l.Int("ScriptMenuShown", ScriptMenuShown);
+    l.Int("InventoryScroll", InventoryScroll);
+    l.Int("InventorySelected", InventorySelected);
+    l.Int("FatigueEnabled", FatigueEnabled);
+    l.Int("HungerEnabled", HungerEnabled);
+    l.Int("LoadEnabled", LoadEnabled);
+    l.Int("SaveEnabled", SaveEnabled);
+    l.Int("TopsEnabled", TopsEnabled);
+    l.Section("narration and messages");
+    l.Int("NarrationQuest", NarrationQuest);
+    l.Int("NarrationInfo", NarrationInfo);
+    for (int k = 0; k < MessageLineCount; ++k)
+        l.Str(("MessageList." + std::to_string(k)).c_str(), MessageList[size_t(k)].Text);
+}
+
+// The player's weapon in hand and its ammunition, as the HUD and the fire button read them.
+void ListLiveWeapon(LiveStateLines& l) {
+    l.Section("weapon");
+    if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
+    const CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
+    l.Int("PlayerAction", PlayerAction);
+    l.Int("Sword", c.Sword);
+    l.Int("Bow", c.Bow);
+    l.Int("WeaponDrawn", c.WeaponDrawn);
+    l.Int("HeldWeaponClass", c.HeldWeaponClass);
+    l.Float("WeaponDamage", c.WeaponDamage);
+    l.Float("ShotInterval", c.ShotInterval);
+    l.Float("ShotCountdownStart", c.ShotCountdownStart);
+    l.Float("ShotTimer", c.ShotTimer);
+    l.Float("AmmoSpent", c.AmmoSpent);
+    l.Int("FirstShot", c.FirstShot);
+    l.Int("WeaponIcon", c.WeaponIcon);
+    l.Int("AmmoItem", c.AmmoItem);
+    int32_t ammo = 0;
+    for (const InventoryItemType& row : c.Inventory)
+        if (row.Item == c.AmmoItem) {
+            ammo = row.Count;
+            break;
+        }
+    l.Int("Ammunition", c.AmmoItem >= 0 ? ammo : -1);
+    l.Int("WeaponSound1", c.WeaponSound1);
+    l.Int("WeaponSound2", c.WeaponSound2);
+    l.Int("WeaponSound3", c.WeaponSound3);
+    l.Int("FishingRodEquipped", FishingRodEquipped);
+}
+
+}  // namespace
+
+std::string ListLiveState() {
+    LiveStateLines l;
+    ListLiveView(l);
+    ListLiveCamera(l);
+    ListLiveLightAndWeather(l);
+    ListLiveInterface(l);
+    ListLiveWeapon(l);
+    return l.Text;
 }

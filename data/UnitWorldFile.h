@@ -23,7 +23,13 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot);
 // slot header (description, picture and date, which are the slot's), one a line, under
 // the blocks' names. Two worlds list the same exactly when they save the same.
 std::string ListSavedWorld();
+// The live state that the commands, the player and the updates set (the view, fog, mask,
+// film bars, camera and orbit, light override, weather, music, GPS, health bar, panels,
+// messages and the player's weapon in hand with its ammunition), as text: one field a line
+// by the code's name, under the groups' names.
+std::string ListLiveState();
 // The program's --dump-world file: when set, each successful save and load, and the end
-// of the program, appends a listing there under the heading "== " + moment.
+// of the program, appends a listing there under the heading "== " + moment, and the live
+// state under "== " + moment + " live".
 extern std::string WorldDumpFile;
 void AppendWorldDump(const std::string& moment);

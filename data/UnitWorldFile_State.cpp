@@ -9,6 +9,7 @@
 // dropped and logged. Reading and writing walk one field list per record (VisitCharacter,
 // VisitGameState, VisitObjectState), so the two cannot drift apart.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "audio/UnitSound.h"
@@ -50,6 +51,7 @@ struct FieldWriter {
     void Pad(size_t n) {
         for (size_t i = 0; i < n; ++i) w.U8(0);
     }
+    void Unused32(int32_t value) { w.I32(value); }  // a word no live state fills: its reset value
     void Str(std::string& s, int32_t maxLength) { w.Str32(std::string_view(s).substr(0, size_t(maxLength))); }
 };
 
@@ -67,13 +69,18 @@ struct FieldReader {
     void Vec(Vector3Type& v) { v = r.Vec3(); }
     void Word(void* p) { r.RawTo(p, 4); }
     void Pad(size_t n) { r.Skip(n); }
+    void Unused32(int32_t) { r.Skip(4); }
     void Str(std::string& s, int32_t maxLength) { s = r.Str32(maxLength); }
 };
 
-template <typename IO> void Record(IO& io, CameraRecordType& record) {
-    io.U8(record.Flag);
-    for (uint8_t& b : record.Padding) io.U8(b);
-    io.I32(record.Row);
+// The camera's eye point as the file keeps it: a kind byte, three bytes of padding and the
+// point's index (kind 0 and index -1 for none).
+template <typename IO> void EyePoint(IO& io, CameraStateType& c) {
+    uint8_t kind = static_cast<uint8_t>(std::clamp(c.EyePointKind, 0, 255));
+    io.U8(kind);
+    io.Pad(3);
+    io.I32(c.EyePointIndex);
+    if (IO::Reading) c.EyePointKind = kind;
 }
 
 // The address of parameter word `index` (Health .. the last of Skills): each word goes to
@@ -131,7 +138,20 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
     CharacterControlWordsType& k = c.Control;
     io.U8(k.Action);
     io.U8(k.ActionPhase);
-    for (int32_t& word : k.Words) io.I32(word);
+    // The weapon in hand: whether it is drawn, its class and the shot state the player's
+    // update carries from shot to shot. The item's own values (damage, interval, icon,
+    // ammunition, sounds) are taken from the catalogue again after the load.
+    io.BoolI32(c.WeaponDrawn);
+    int32_t heldClass = c.HeldWeaponClass;
+    io.I32(heldClass);
+    if (IO::Reading) c.HeldWeaponClass = static_cast<uint8_t>(std::clamp(heldClass, 0, int32_t(LastWeaponClass)));
+    io.Word(&c.AmmoSpent);
+    io.BoolI32(c.FirstShot);
+    io.Word(&c.ShotTimer);
+    if (IO::Reading) {  // a damaged file's words: no shot is owed, none is waited for
+        if (!std::isfinite(c.AmmoSpent) || c.AmmoSpent < 0) c.AmmoSpent = 0;
+        if (!std::isfinite(c.ShotTimer)) c.ShotTimer = 0;
+    }
     io.I32(k.RepeatedWord);
     if (io.Has(6)) {
         for (int32_t& word : k.Words3) io.I32(word);
@@ -243,51 +263,61 @@ template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 
     io.I32(g.Money);
 }
 
-template <typename IO> void VisitCameraAndView(IO& io, GameStateValues& g) {  // block 26
+// Block 26. Each field is the live value of the command that sets it; the words of the
+// table that no live state fills are written with their reset values and passed over.
+template <typename IO> void VisitCameraAndView(IO& io, GameStateValues& g) {
     io.Vec(g.CameraPosition);
     io.Vec(g.CameraDirection);
     io.Vec(g.CameraUp);
-    io.U8(g.CameraPositionMode);
-    io.U8(g.CameraLookMode);
-    io.I32(g.CameraTarget);
-    io.I32(g.CameraLookTarget);
-    CameraCommandWordsType& c = g.Camera;
-    io.U8(c.Switch);
-    Record(io, c.Record);
+    CameraStateType& c = g.Camera;
+    io.U8(c.PositionMode);
+    io.U8(c.LookMode);
+    io.I32(c.Object);
+    io.I32(c.LookTarget);
+    io.U8(c.PlayerControl);
+    EyePoint(io, c);
     if (io.Has(7)) {
-        io.I32(g.CameraTargetPart);
-        for (float& f : c.Offsets) io.F32(f);
-        for (float& f : c.Factors) io.F32(f);
-        io.U8(c.Switches[0]);
-        io.U8(c.Switches[1]);
-        io.U32(c.Words[0]);
-        io.U32(c.Words[1]);
-        io.U8(c.Switch2);
-        Record(io, c.Record2);
-        for (uint32_t& word : c.MoreWords) io.U32(word);
+        io.I32(c.MainPart);
+        io.F32(c.OrbitDistance);
+        io.F32(c.OrbitOffset);
+        io.F32(c.OrbitAngle);
+        io.F32(c.OrbitTurnRate);
+        io.F32(c.Extra);
+        io.Pad(2);
+        io.F32(g.FreeLookYaw);
+        io.F32(g.FreeLookPitch);
+        io.Pad(1);
+        io.Pad(4);  // a second record: flag and padding, then its row
+        io.Unused32(-1);
+        io.Vec(c.StoredDirection);
+        io.Vec(c.StoredUp);
     }
     if (io.Has(9)) {
-        io.I32(c.SecondPart);
-        io.U32(c.SecondPartWord);
+        io.I32(c.SkeletonPart);
+        io.F32(g.LookRamp);
     }
-    ViewCommandWordsType& v = g.View;
     io.U8(g.ViewMode);
-    io.U32(v.Word);
-    io.F32(g.ViewDistanceFactor);
-    io.F32(v.Angle);
-    io.F32(v.Projection);
-    io.F32(v.FogStart);
-    io.F32(v.FogEnd);
-    if (io.Has(24)) io.U8(v.FogSwitch);
-    io.U8(v.MovieBar);
-    io.U8(v.Switch);
-    for (uint32_t& word : v.Words) io.U32(word);
-    io.U8(v.Switch2);
+    io.I32(g.ViewPicture);
+    io.F32(g.ViewDistanceRatio);
+    io.F32(g.FieldOfView);
+    io.F32(g.ProjectionScaleX);
+    io.F32(g.FogStart);
+    io.F32(g.FogEnd);
+    if (io.Has(24)) io.Bool(g.SkyFogged);
+    io.U8(g.MovieBars);
+    // The view VIEW keeps and gives back: its mode, then picture, field of view and
+    // projection scale in the first three of the six words, its film bars in the last byte.
+    io.U8(g.SavedViewMode);
+    io.I32(g.SavedView.ZoomLevel);
+    io.F32(g.SavedView.FieldOfView);
+    io.F32(g.SavedView.ProjectionScaleX);
+    for (int k = 0; k < 3; ++k) io.Unused32(0);
+    io.U8(g.SavedView.MovieBars);
     io.U8(g.ShadowGroupAny);
     io.U8(g.SunFlareEnabled);
     io.U8(g.GroundEnabled);
     if (io.Has(11)) io.U8(g.CameraCollision);
-    if (io.Has(13)) io.I32(v.Mask);
+    if (io.Has(13)) io.I32(g.Mask);
     for (uint8_t& group : g.ShadowGroup) io.U8(group);
     io.U8(g.WaterQuality);
     io.Str(g.HealthPictures[0], MaxStoredTextLength);
@@ -575,15 +605,22 @@ GameStateValues CaptureGameState() {
     Camera.GetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
     Camera.GetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
                               g.CameraUp.y, g.CameraUp.z);
-    g.CameraPositionMode = CameraPositionMode;
-    g.CameraLookMode = CameraLookMode;
-    g.CameraTarget = CameraTarget;
-    g.CameraLookTarget = CameraLookTarget;
-    g.CameraTargetPart = CameraTargetPart;
-    g.Camera = CameraCommandWords;
+    g.Camera = CurrentCameraState();
+    g.FreeLookYaw = StrategyYaw;
+    g.FreeLookPitch = StrategyPitch;
+    g.LookRamp = CameraLookRamp;
     g.ViewMode = ViewMode;
-    g.ViewDistanceFactor = ViewDistanceFactor;
-    g.View = ViewCommandWords;
+    g.SavedViewMode = SavedViewMode;
+    g.ViewPicture = ZoomLevel;
+    g.ViewDistanceRatio = ViewDistanceRatio;
+    g.FieldOfView = EyeFieldOfView;
+    g.ProjectionScaleX = ProjectionScaleX;
+    g.FogStart = FogStartFraction;
+    g.FogEnd = FogEndFraction;
+    g.SkyFogged = SkyFogEnabled;
+    g.MovieBars = MovieBarsShown;
+    g.SavedView = SavedViewValues;
+    g.Mask = MaskIndex;
     g.ShadowGroupAny = ShadowGroupAny;
     g.SunFlareEnabled = SunFlareEnabled;
     g.GroundEnabled = GroundEnabled;
@@ -661,15 +698,24 @@ void ApplyGameState(const GameStateValues& g) {
     Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
     Camera.SetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
                               g.CameraUp.y, g.CameraUp.z);
-    CameraPositionMode = g.CameraPositionMode;
-    CameraLookMode = g.CameraLookMode;
-    CameraTarget = g.CameraTarget;
-    CameraLookTarget = g.CameraLookTarget;
-    CameraTargetPart = g.CameraTargetPart;
-    CameraCommandWords = g.Camera;
+    SetCameraState(g.Camera);
+    StrategyYaw = g.FreeLookYaw;
+    StrategyPitch = g.FreeLookPitch;
+    CameraLookRamp = g.LookRamp;
     ViewMode = g.ViewMode;
-    ViewDistanceFactor = g.ViewDistanceFactor;
-    ViewCommandWords = g.View;
+    SavedViewMode = g.SavedViewMode;
+    ZoomLevel = g.ViewPicture;
+    ViewDistanceRatio = g.ViewDistanceRatio;
+    EyeFieldOfView = g.FieldOfView;
+    ProjectionScaleX = g.ProjectionScaleX;
+    // The camera's projection takes the field of view and the scale again.
+    Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
+    FogStartFraction = g.FogStart;
+    FogEndFraction = g.FogEnd;
+    SkyFogEnabled = g.SkyFogged;
+    MovieBarsShown = g.MovieBars;
+    SavedViewValues = g.SavedView;
+    MaskIndex = g.Mask;
     ShadowGroupAny = g.ShadowGroupAny;
     SunFlareEnabled = g.SunFlareEnabled;
     GroundEnabled = g.GroundEnabled;
@@ -708,6 +754,7 @@ void ApplyGameState(const GameStateValues& g) {
     GpsPanel.Position = g.GpsPosition;
     GpsPanel.Distance = g.GpsDistance;
     GpsPanel.Label = g.GpsLabel;
+    SetGpsArrow();
     FatigueEnabled = g.FatigueEnabled;
     HungerEnabled = g.HungerEnabled;
     LoadEnabled = g.LoadEnabled;
@@ -813,6 +860,9 @@ void PutEquippedItemsToUse() {
         for (int32_t row = 0; row < static_cast<int32_t>(CharacterList[c].Inventory.size()); ++row)
             if (CharacterList[c].Inventory[row].InUse)
                 UseCharacterItem(c, row, /*Force=*/true, /*Mode=*/1, /*Holster=*/false);
+    // Taking an item that is already held changes nothing, so the weapon's own values
+    // come back here.
+    for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);
 }
 
 void WriteTypeAndScriptBlocks(ByteFileWriter& w) {

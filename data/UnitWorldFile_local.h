@@ -17,6 +17,8 @@
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
+#include "render/UnitRender.h"
+#include "render/UnitSky.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
@@ -85,12 +87,16 @@ struct GameStateValues {
     int32_t Money = 0;
     // Block 26.
     Vector3Type CameraPosition, CameraDirection{0, 0, 1}, CameraUp{0, 1, 0};
-    uint8_t CameraPositionMode = 0, CameraLookMode = 0;
-    int32_t CameraTarget = -1, CameraLookTarget = -1, CameraTargetPart = -1;
-    CameraCommandWordsType Camera;
-    uint8_t ViewMode = 0;
-    float ViewDistanceFactor = 1;
-    ViewCommandWordsType View;
+    CameraStateType Camera;  // what CAMERA sets: modes, object and parts, look target, orbit, eye point
+    float FreeLookYaw = 0, FreeLookPitch = 0, LookRamp = 0;
+    uint8_t ViewMode = 0, SavedViewMode = 0;
+    int32_t ViewPicture = 0;
+    float ViewDistanceRatio = 1, FieldOfView = 1.0471976f, ProjectionScaleX = 1.2f;
+    float FogStart = 0.6f, FogEnd = 0.85f;
+    bool SkyFogged = false;
+    uint8_t MovieBars = 0;
+    SavedViewValuesType SavedView;
+    int32_t Mask = -1;
     uint8_t ShadowGroupAny = 1, SunFlareEnabled = 1, GroundEnabled = 1, CameraCollision = 1;
     uint8_t ShadowGroup[5] = {1, 1, 1, 1, 1};
     uint8_t WaterQuality = 4;

@@ -24,3 +24,8 @@ extern int32_t UseTarget;                      // the row the cursor's use names
 extern int32_t NarrationQuest, NarrationInfo;  // the quest narration PlayQuestNarration plays, -1 none
 
 void ResetPlayerState();  // the start-up values above
+
+constexpr uint8_t GpsPointKind = 5;  // the GPS points at GpsPanel.Position, not at a row
+// The GPS arrow's model (GpsArrowModel): the guide's arrow while the GPS points at a placed
+// row or a point, none otherwise. The GPS command and the load of a saved game set it.
+void SetGpsArrow();

@@ -281,7 +281,12 @@ void TMesh::GetPartBounds(int32_t model, int32_t part, bool atWorldPosition, flo
 int32_t TMesh::TakeModelRow() {
     for (size_t i = 0; i < ModelLibrary.size(); ++i)
         if (ModelLibrary[i].Name.empty()) {
+            // A freed row's swap block waits for the model that takes the row.
+            const int32_t offset = ModelLibrary[i].SwapOffset;
+            const int64_t capacity = ModelLibrary[i].SwapCapacity;
             ModelLibrary[i] = MeshDataType();
+            ModelLibrary[i].SwapOffset = offset;
+            ModelLibrary[i].SwapCapacity = offset >= 0 ? capacity : 0;
             return static_cast<int32_t>(i);
         }
     ModelLibrary.emplace_back();

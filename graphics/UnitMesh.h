@@ -145,7 +145,8 @@ struct MeshDataType {
     float Bounds[6] = {};
     int32_t UseCounter = 0;
     int32_t SwapOffset = -1;
-    int64_t SwapSize = 0;  // bytes of the block at SwapOffset
+    int64_t SwapSize = 0;      // bytes of the block at SwapOffset
+    int64_t SwapCapacity = 0;  // bytes the block may hold: a smaller one is rewritten in place
     int64_t PlacedKey = -1;  // the placement whose positions the parts use, -1 none
 };
 
@@ -329,6 +330,9 @@ class TMesh {
     void UseMesh(int32_t model, bool build);
     void ReleaseMesh(int32_t model, bool keep);
     void ReleaseAllMeshes(bool keep);
+    // Gives a model row back: its buffers and geometry go and the row is free for the next
+    // model loaded, which also takes over its block of the swap file. An invalid row: nothing.
+    void FreeModel(int32_t model);
     void AgeMeshes();
     void SetMeshSwappable(int32_t model, bool value);
     void SetMeshIdle(int32_t model, bool value);

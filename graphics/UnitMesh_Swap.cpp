@@ -119,12 +119,13 @@ void TMesh::WriteMeshToSwap(int32_t model) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) throw LoadError(path, 0, "cannot open the swap file");
     int64_t offset = m.SwapOffset;
-    // Rewriting in place is only safe for a block of the same size: a grown block would
-    // run over the next model's, so it goes to the end of the file instead.
-    if (m.SwapOffset < 0 || size != m.SwapSize) {
+    // Rewriting in place is only safe for a block that fits the one written there: a
+    // grown block would run over the next model's, so it goes to the end of the file.
+    if (m.SwapOffset < 0 || size > m.SwapCapacity) {
         file.seekp(0, std::ios::end);
         offset = file.tellp();
         if (offset < 0 || offset > INT32_MAX) throw LoadError(path, offset, "swap file beyond 2 GiB");
+        m.SwapCapacity = size;
     }
     file.seekp(offset);
     for (const MeshType& p : m.Parts.Parts)
@@ -204,6 +205,22 @@ void TMesh::ReleaseMesh(int32_t model, bool keep) {
         p.VertexBuffer = p.BlendVertexBuffer = p.PlacedBuffer = 0;
         if (freeGeometry) ClearPartGeometry(p);
     }
+}
+
+void TMesh::FreeModel(int32_t model) {
+    if (!ValidModel(model)) return;
+    MeshDataType& m = ModelLibrary[model];
+    for (MeshType& p : m.Parts.Parts) {
+        for (uint32_t* buffer : {&p.VertexBuffer, &p.BlendVertexBuffer, &p.PlacedBuffer})
+            if (*buffer) ReleaseMeshVertexBuffer(*buffer);
+        for (uint32_t b : p.MemoBuffers)
+            if (b) ReleaseMeshVertexBuffer(b);
+    }
+    const int32_t offset = m.SwapOffset;
+    const int64_t capacity = m.SwapCapacity;
+    m = MeshDataType();  // an empty name marks the row free
+    m.SwapOffset = offset;
+    m.SwapCapacity = capacity;
 }
 
 void TMesh::ReleaseAllMeshes(bool keep) {

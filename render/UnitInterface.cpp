@@ -16,25 +16,20 @@ int32_t ShadowLevel = 0;
 bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnabled = true,
      CameraCollisionEnabled = true;
 uint8_t MovieBarsShown = 0;
-ObjectHealthDisplayType ObjectHealthDisplay;
 float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
 uint8_t ViewMode = 0, SavedViewMode = 0;
-float ViewDistanceFactor = 1.0f;
 SavedViewValuesType SavedViewValues;
 int32_t Menu2DCurrent = -1;
 int32_t Menu2DOffsets[2] = {0, 0};
 bool Menu2DShown = false;
 uint32_t Menu2DBackColor = 0xFF000000u;
-ViewCommandWordsType ViewCommandWords;
 HealthBarType HealthBar;
 
 void ResetInterface() {
     FogColorBytes[0] = FogColorBytes[1] = FogColorBytes[2] = 0;
     ViewMode = SavedViewMode = 0;
     SavedViewValues = SavedViewValuesType{};
-    ViewDistanceFactor = 1.0f;
-    ViewCommandWords = ViewCommandWordsType{};
     HealthBar = HealthBarType{};  // its pictures go with the device's textures
     Menu2DCurrent = -1;
     Menu2DOffsets[0] = Menu2DOffsets[1] = 0;
@@ -53,6 +48,5 @@ void ResetInterface() {
     ShadowLevel = 0;
     MirrorEnabled = SunEnabled = SunFlareEnabled = GroundEnabled = CameraCollisionEnabled = true;
     MovieBarsShown = 0;
-    ObjectHealthDisplay = ObjectHealthDisplayType{};
     NearObjectDistance = 40.0f;
 }

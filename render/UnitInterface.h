@@ -5,7 +5,6 @@
 // pictures are device textures (0 none).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -51,22 +50,15 @@ extern int32_t ShadowLevel;
 
 // Scene switches of the script commands.
 extern bool MirrorEnabled, SunEnabled, SunFlareEnabled, GroundEnabled, CameraCollisionEnabled;
-extern uint8_t MovieBarsShown;    // MOVIE_BAR, 1 = the letterbox bars are drawn
-struct ObjectHealthDisplayType {  // OBJECT_SHOW_HEALTH_OWNER
-    uint8_t Kind = 0;
-    int32_t Object = -1;
-    float Value = 0;
-};
-extern ObjectHealthDisplayType ObjectHealthDisplay;
+extern uint8_t MovieBarsShown;  // MOVIE_BAR, 1 = the letterbox bars are drawn
 extern float NearObjectDistance;  // 40; times ViewDistanceRatio it splits kinds 7, 12 to 14 between walks
 
 // The fog colour's red, green and blue bytes (recomputed every frame from FOGCOLOR).
 extern uint8_t FogColorBytes[3];
 
 // View state of the frame: 0 normal, 1 wobble view, 2 camera view, 3 zoom view, and the
-// copy the CAMERA command keeps; the factor VIEW_DIST scales the view distance by.
+// copy the VIEW command keeps. (VIEW_DIST's factor is ViewDistanceRatio.)
 extern uint8_t ViewMode, SavedViewMode;
-extern float ViewDistanceFactor;
 // The rest of the view the VIEW command keeps with SavedViewMode and gives back.
 struct SavedViewValuesType {
     int32_t ZoomLevel = 0;
@@ -82,28 +74,14 @@ extern int32_t Menu2DOffsets[2];  // MENU2D_OFFSET
 extern bool Menu2DShown;
 extern uint32_t Menu2DBackColor;
 
-// The VIEW, FOG, MOVIE_BAR and MASK words that saved games keep beside the named view
-// state, in their file order, with their start values.
-struct ViewCommandWordsType {
-    uint32_t Word = 0;
-    float Angle = 1.0472f;    // the angle of the visibility tests
-    float Projection = 1.2f;  // the camera projection's value
-    float FogStart = 0.6f, FogEnd = 0.85f;
-    uint8_t FogSwitch = 0;  // read by the sky drawing
-    uint8_t MovieBar = 0;   // the switch of MOVIE_BAR
-    uint8_t Switch = 0;
-    std::array<uint32_t, 6> Words{};
-    uint8_t Switch2 = 0;
-    int32_t Mask = 0;  // the value of MASK
-};
-extern ViewCommandWordsType ViewCommandWords;
 
-// The health bar of CHARACTER_SHOW_HEALTH: two pictures of the "Menu" folder by name.
+// The health bar of CHARACTER_SHOW_HEALTH and OBJECT_SHOW_HEALTH_OWNER: two pictures of
+// the "Menu" folder by name.
 struct HealthBarType {
     std::string Pictures[2];
     TextureId Textures[2] = {0, 0};
-    uint8_t Shown = 0;
-    int32_t Owner = -1;  // the row whose health the bar shows
+    uint8_t Shown = 0;   // what it shows: 0 nothing, 1 a placed character, 3 a placed object
+    int32_t Owner = -1;  // the MapCharacterList or MapObjectList row whose health the bar shows
     int32_t Value = 0;
 };
 extern HealthBarType HealthBar;

@@ -102,7 +102,7 @@ int32_t NearestObject(const ScriptRun& run, int32_t type, float* distance = null
 // argument 5 put the eye at a named point of the player's character.
 void PlaceFirstPerson(ScriptRun& run) {
     CameraTargetPart = CameraTargetPoint = -1;
-    SetPlayerControlled(CameraCommandWords.Switch);
+    SetPlayerControlled(CameraPlayerControl);
     if (CameraLookMode == 0) {
         if (ArgInt(run, 4) > 0) SetPlayerControlled(1);
         if (!ArgEmpty(run, 5) && PlayerInstance >= 0) {
@@ -180,7 +180,7 @@ void BindToObject(ScriptRun& run, bool ownerAllowed) {
 // Mode 1: at an object or its part, the controls taken away, with the free-look limits.
 void PlaceAtObject(ScriptRun& run) {
     CameraLookRamp = 0;
-    CameraCommandWords.Switch = PlayerControlledNow();
+    CameraPlayerControl = PlayerControlledNow();
     SetPlayerControlled(0);
     BindToObject(run, /*ownerAllowed=*/true);
     StrategyYaw = StrategyPitch = 0;
@@ -197,7 +197,7 @@ void PlaceAtObject(ScriptRun& run) {
 
 // Modes 4 and 5: following the player at an angle, toward an object's slope.
 void PlaceFollowing(ScriptRun& run) {
-    SetPlayerControlled(CameraCommandWords.Switch);
+    SetPlayerControlled(CameraPlayerControl);
     CameraTargetPoint = -1;
     float distance = 0;
     const int32_t object = NearestObject(run, FindObjectTypeByName(ArgUpper(run, 4)), &distance);
@@ -220,7 +220,7 @@ void PlaceFollowing(ScriptRun& run) {
     if (!ArgEmpty(run, 6)) CameraOrbitHeight = ArgNumber(run, 6);
     if (!ArgEmpty(run, 7)) CameraOrbitAngle = ArgNumber(run, 7) * DegreesToRadians;
     if (!ArgEmpty(run, 8)) CameraTurnSpeed = ArgNumber(run, 8);
-    if (!ArgEmpty(run, 9)) CameraCommandWords.Factors[2] = ArgNumber(run, 9);
+    if (!ArgEmpty(run, 9)) CameraExtra = ArgNumber(run, 9);
     CameraStateType state = CurrentCameraState();
     state.StoredDirection = d;
     state.StoredUp = u;
@@ -236,14 +236,14 @@ void PositionStep(ScriptRun& run) {
         PlaceAtObject(run);
         break;
     case 2: {
-        SetPlayerControlled(CameraCommandWords.Switch);
+        SetPlayerControlled(CameraPlayerControl);
         Vector3Type d = VectorNegate(PlayerPose.Forward);
         d.y = 0;
         TurnCamera(VectorNormalize(d), VerticalAxis);
         break;
     }
     case 3:
-        CameraCommandWords.Switch = PlayerControlledNow();
+        CameraPlayerControl = PlayerControlledNow();
         BindToObject(run, /*ownerAllowed=*/false);
         break;
     case 4:

@@ -79,7 +79,7 @@ void CmdTimeRun(ScriptRun& run) {
 
 // ---- GPS ---------------------------------------------------------------------------------
 
-constexpr uint8_t GpsNothing = 0, GpsCharacter = 1, GpsAnimal = 2, GpsObject = 3, GpsItem = 4, GpsPoint = 5;
+constexpr uint8_t GpsNothing = 0, GpsCharacter = 1, GpsAnimal = 2, GpsObject = 3, GpsItem = 4, GpsPoint = GpsPointKind;
 constexpr float GpsClearedDistance = 100000.0f;
 
 void ClearGps() {
@@ -182,6 +182,7 @@ void CmdGps(ScriptRun& run) {
         GpsPanel.Distance = d;
         GpsPanel.Label = std::string(ArgTail(run, 6));
     }
+    SetGpsArrow();
 }
 
 // ---- The script menu ---------------------------------------------------------------------

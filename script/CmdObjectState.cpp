@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr uint8_t HealthBarObject = 2;  // the target bar shows a map object
-
 bool Switch(int32_t value) { return value >= 1; }
 
 // A type named by reference; in a conversation only by name.
@@ -296,24 +294,13 @@ void CmdObjectLightOwner(ScriptRun& run) {
 
 // ---- The target bar, the scene's light, a turn ---------------------------------------------
 
-TextureId ReloadPicture(TextureId old, std::string_view name) {
-    if (old != 0 && D3DDevice) D3DDevice->ReleaseTexture(old);
-    if (name.empty() || !IsPlainFileName(name)) return 0;
-    return LoadPictureFile({MenuFolder + std::string(name) + ".dds"});
-}
-
+// The object's health bar is the one CHARACTER_SHOW_HEALTH shows, bound to a placed object.
 void CmdObjectShowHealthOwner(ScriptRun& run) {
     const int32_t owner = OwnerObjectRow(run);
     if (owner < 0) return;
-    TargetBarKind = 0;
-    TargetBarIndex = -1;
-    TargetBarStyle = 0;
+    HideHealthBar();
     if (ArgEmpty(run, 1) || ArgEmpty(run, 2)) return;
-    TargetBarKind = HealthBarObject;
-    TargetBarIndex = owner;
-    TargetBarBack = ReloadPicture(TargetBarBack, ArgUpper(run, 1));
-    TargetBarFill = ReloadPicture(TargetBarFill, ArgUpper(run, 2));
-    TargetBarStyle = uint8_t(ArgInt(run, 3));
+    ShowHealthBar(OwnerObject, owner, ArgUpper(run, 1), ArgUpper(run, 2), ArgInt(run, 3));
 }
 
 void CmdObjectShadowSourceObjOwner(ScriptRun& run) {

@@ -228,7 +228,6 @@ void CmdViewDist(ScriptRun& run) {
     ViewRingRadius[3] = radius(2);
     RegionWalkRadius = radius(3);
     ViewDistanceRatio = ArgNumber(run, 4);
-    ViewDistanceFactor = ViewDistanceRatio;
     float x = ArgNumber(run, 5);
     if (!(x > 0)) x = ViewDistanceRatio;
     FogStartFraction = 0.6f * x;
@@ -236,8 +235,10 @@ void CmdViewDist(ScriptRun& run) {
     BuildViewRings();
 }
 
-// A sky mesh of the system folder by a script's name; a missing or damaged file is logged
-// and the old mesh stays.
+// A sky mesh of the system folder by a script's name. The sky's panorama and floor rows are
+// its own (none is shared by name), so the old row is given back once the new one is in:
+// a script that changes the sky again and again keeps the model table's size. A missing or
+// damaged file is logged and the old mesh stays.
 int32_t LoadScriptSkyMesh(std::string_view name, float sx, float sy, float sz, bool scale, int32_t old) {
     if (!IsPlainFileName(name)) return old;
     const std::string file = std::string(name) + ".fmx";
@@ -252,6 +253,7 @@ int32_t LoadScriptSkyMesh(std::string_view name, float sx, float sy, float sz, b
         WriteEngineLog("Sky mesh " + file + " is missing");
         return old;
     }
+    if (old != row) Mesh.FreeModel(old);
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"
+#include "script/ScriptRun.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -81,7 +82,7 @@ void RenumberSchedules(int32_t k) {
 void RenumberSingles(int32_t k) {
     Renumber(LightSourceObject, k);
     if (TargetBarKind == 2 && Renumber(TargetBarIndex, k)) TargetBarKind = 0;
-    if (Renumber(ObjectHealthDisplay.Object, k)) ObjectHealthDisplay.Kind = 0;
+    if (HealthBar.Shown == OwnerObject && Renumber(HealthBar.Owner, k)) HealthBar.Shown = 0;
     if (CameraPositionMode == 1 || CameraPositionMode == 3) Renumber(CameraTarget, k);
     if (CameraLookMode == 4) Renumber(CameraLookTarget, k);
     if (GpsPanel.TargetKind == AttachedToObject) Renumber(GpsPanel.Target, k);

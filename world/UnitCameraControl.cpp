@@ -9,7 +9,6 @@
 #include "world/UnitCameraControl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -29,7 +28,7 @@
 uint8_t CameraPositionMode = 0, CameraLookMode = 0;
 int32_t CameraTarget = -1, CameraTargetPart = -1, CameraTargetPoint = -1, CameraLookTarget = -1;
 float CameraOrbitDistance = 0, CameraOrbitHeight = 0, CameraOrbitAngle = 0, CameraTurnSpeed = 0;
-int32_t CameraPointKind = -1, CameraPointIndex = -1;
+int32_t CameraPointKind = 0, CameraPointIndex = -1;
 float StrategyYaw = 0, StrategyPitch = 0, StrategyYawMin = 0, StrategyYawMax = 0, StrategyPitchMin = 0,
       StrategyPitchMax = 0;
 float MouseLookSpeed = 1.0f;
@@ -39,7 +38,9 @@ Vector3Type PreviousCameraEye, PreviousCameraDirection;
 float SunUpdateTimer = 0;
 float StrategyBounds[4] = {};
 bool StrategyBoundsSet = false;
-CameraCommandWordsType CameraCommandWords;
+uint8_t CameraPlayerControl = 1;
+float CameraExtra = 1.0f;
+Vector3Type CameraStoredDirection{0, 0, 1}, CameraStoredUp{0, 1, 0};
 CameraStateType SavedCamera;
 float StrategyExtent[4] = {};
 float SteerYawSpeed = 0;
@@ -418,7 +419,8 @@ void ResetCameraControl() {
     CameraPositionMode = CameraLookMode = 0;
     CameraTarget = CameraTargetPart = CameraTargetPoint = CameraLookTarget = -1;
     CameraOrbitDistance = CameraOrbitHeight = CameraOrbitAngle = CameraTurnSpeed = 0;
-    CameraPointKind = CameraPointIndex = -1;
+    CameraPointKind = 0;  // with the index -1: no eye point
+    CameraPointIndex = -1;
     StrategyYaw = StrategyPitch = StrategyYawMin = StrategyYawMax = StrategyPitchMin = StrategyPitchMax = 0;
     MouseLookSpeed = 1.0f;
     CameraShakeScale = 0.4f;
@@ -431,26 +433,12 @@ void ResetCameraControl() {
     std::fill(std::begin(StrategyExtent), std::end(StrategyExtent), 0.0f);
     SteerYawSpeed = 0;
     SeedCameraShake(1);
-    CameraCommandWords = CameraCommandWordsType{};
+    CameraPlayerControl = 1;
+    CameraExtra = 1.0f;
+    CameraStoredDirection = Vector3(0, 0, 1);
+    CameraStoredUp = Vector3(0, 1, 0);
     SavedCamera = CameraStateType{};
 }
-
-namespace {
-// The command's own values lie in the raw words saved games keep: the remembered control
-// flag is the first switch, the fifth orbit value the last factor, the stored direction
-// and up the six further words.
-Vector3Type StoredVector(size_t first) {
-    const auto& w = CameraCommandWords.MoreWords;
-    return Vector3(std::bit_cast<float>(w[first]), std::bit_cast<float>(w[first + 1]),
-                   std::bit_cast<float>(w[first + 2]));
-}
-void StoreVector(size_t first, const Vector3Type& v) {
-    auto& w = CameraCommandWords.MoreWords;
-    w[first] = std::bit_cast<uint32_t>(v.x);
-    w[first + 1] = std::bit_cast<uint32_t>(v.y);
-    w[first + 2] = std::bit_cast<uint32_t>(v.z);
-}
-}  // namespace
 
 CameraStateType CurrentCameraState() {
     CameraStateType s;
@@ -464,10 +452,10 @@ CameraStateType CurrentCameraState() {
     s.OrbitOffset = CameraOrbitHeight;
     s.OrbitAngle = CameraOrbitAngle;
     s.OrbitTurnRate = CameraTurnSpeed;
-    s.Extra = CameraCommandWords.Factors[2];
-    s.StoredDirection = StoredVector(0);
-    s.StoredUp = StoredVector(3);
-    s.PlayerControl = CameraCommandWords.Switch;
+    s.Extra = CameraExtra;
+    s.StoredDirection = CameraStoredDirection;
+    s.StoredUp = CameraStoredUp;
+    s.PlayerControl = CameraPlayerControl;
     s.EyePointKind = CameraPointKind;
     s.EyePointIndex = CameraPointIndex;
     return s;
@@ -484,10 +472,10 @@ void SetCameraState(const CameraStateType& s) {
     CameraOrbitHeight = s.OrbitOffset;
     CameraOrbitAngle = s.OrbitAngle;
     CameraTurnSpeed = s.OrbitTurnRate;
-    CameraCommandWords.Factors[2] = s.Extra;
-    StoreVector(0, s.StoredDirection);
-    StoreVector(3, s.StoredUp);
-    CameraCommandWords.Switch = s.PlayerControl;
+    CameraExtra = s.Extra;
+    CameraStoredDirection = s.StoredDirection;
+    CameraStoredUp = s.StoredUp;
+    CameraPlayerControl = s.PlayerControl;
     CameraPointKind = s.EyePointKind;
     CameraPointIndex = s.EyePointIndex;
 }

@@ -17,7 +17,7 @@ extern uint8_t CameraLookMode;      // 0 keep .. 6 free
 extern int32_t CameraTarget, CameraTargetPart, CameraTargetPoint;  // -1 none
 extern int32_t CameraLookTarget;                                   // -1 none
 extern float CameraOrbitDistance, CameraOrbitHeight, CameraOrbitAngle, CameraTurnSpeed;
-extern int32_t CameraPointKind, CameraPointIndex;  // -1 none
+extern int32_t CameraPointKind, CameraPointIndex;  // the eye point; index -1 none
 extern float StrategyYaw, StrategyPitch, StrategyYawMin, StrategyYawMax, StrategyPitchMin, StrategyPitchMax;
 extern float MouseLookSpeed;                  // 1
 extern float CameraShakeScale;                // 0.4
@@ -29,34 +29,17 @@ extern bool StrategyBoundsSet;
 extern float StrategyExtent[4];  // min x, min z, max x, max z of the always-drawn objects; (0, 0, 0, 0)
 extern float SteerYawSpeed;      // the mouse's turn of the steered object, radians a frame, within +-0.02
 
-// The CAMERA command's words that saved games keep beside the named camera state, in their
-// file order; the values given are those of the command's reset.
-struct CameraRecordType {  // a flag, three bytes of padding and a row, as it lies in memory
-    uint8_t Flag = 0;
-    uint8_t Padding[3] = {};
-    int32_t Row = -1;
-};
-static_assert(sizeof(CameraRecordType) == 8);
-struct CameraCommandWordsType {
-    uint8_t Switch = 1;
-    CameraRecordType Record;
-    float Offsets[2] = {0, 0};
-    float Factors[3] = {1, 1, 1};
-    uint8_t Switches[2] = {};
-    uint32_t Words[2] = {};
-    uint8_t Switch2 = 0;
-    CameraRecordType Record2;
-    std::array<uint32_t, 6> MoreWords{};
-    int32_t SecondPart = -1;  // a second mesh part of the camera object, -1 none
-    uint32_t SecondPartWord = 0;
-};
-extern CameraCommandWordsType CameraCommandWords;
+// The values that only the CAMERA command keeps beside the named camera state above: the
+// player character's control flag, remembered while position modes 1 and 3 take the
+// controls away (1 after the reset); a fifth orbit value no other part reads (1 after the
+// reset); the direction and up that position modes 4 and 5 store and the saved copy gives
+// back. Saved games keep them with the rest.
+extern uint8_t CameraPlayerControl;
+extern float CameraExtra;
+extern Vector3Type CameraStoredDirection, CameraStoredUp;
 
 // The whole state the CAMERA command sets, as one record: the copy it saves and gives back,
-// and the values of its reset. The live state is the named globals above (object, parts,
-// look target, orbit values, eye point) with the values that only the command keeps in
-// CameraCommandWords (the fifth orbit value, the stored direction and up, the remembered
-// control flag of the player's character).
+// and the values of its reset. The live state is the named globals above.
 struct CameraStateType {
     uint8_t PositionMode = 0, LookMode = 0;
     int32_t Object = -1, MainPart = -1, SkeletonPart = -1, LookTarget = -1;

@@ -83,26 +83,34 @@ void Pose(const UseType& u, uint8_t action) {
     }
 }
 
-void FillWeaponState(const UseType& u) {
-    CharacterItemType& c = u.C;
-    const ItemItemType& i = u.Item;
-    c.WeaponDamage = i.Param5;
-    c.ShotTimer = 0;
-    c.ShotCountdown = 0;
-    c.ShotInterval = i.FireRate > 0 ? 60.0f / i.FireRate : NoFireRateInterval;
-    c.ShotCountdownStart = i.ShotCountdownStart;
-    if (IsBow(i)) {
-        c.BowAnimation = i.FireInAnimation >= 0 ? i.FireInAnimation : i.FireLoopAnimation;
+// What the weapon item gives its holder: its damage, shot interval, icon, ammunition and
+// sounds. A holder with no weapon gets the values of a character that never took one.
+void TakeWeaponValues(CharacterItemType& c, const ItemItemType* i) {
+    const CharacterItemType none;
+    c.WeaponDamage = i ? i->Param5 : none.WeaponDamage;
+    c.ShotInterval = !i ? none.ShotInterval : i->FireRate > 0 ? 60.0f / i->FireRate : NoFireRateInterval;
+    c.ShotCountdownStart = i ? i->ShotCountdownStart : none.ShotCountdownStart;
+    if (!i || IsBow(*i)) {
+        c.BowAnimation = !i                          ? none.BowAnimation
+                         : i->FireInAnimation >= 0 ? i->FireInAnimation
+                                                   : i->FireLoopAnimation;
         c.BowAnimationTime = 0;
     }
+    c.WeaponIcon = i ? i->WeaponIcon : none.WeaponIcon;
+    c.AmmoItem = i ? i->AmmoItem : none.AmmoItem;
+    c.WeaponSound1 = i ? i->WeaponSound1 : none.WeaponSound1;
+    c.WeaponSound2 = i ? i->WeaponSound2 : none.WeaponSound2;
+    c.WeaponSound3 = i ? i->WeaponSound3 : none.WeaponSound3;
+}
+
+void FillWeaponState(const UseType& u) {
+    CharacterItemType& c = u.C;
+    TakeWeaponValues(c, &u.Item);
+    c.ShotTimer = 0;
+    c.ShotCountdown = 0;
     c.AmmoSpent = 0;
     c.FirstShot = true;
-    c.WeaponIcon = i.WeaponIcon;
-    c.AmmoItem = i.AmmoItem;
-    c.WeaponSound1 = i.WeaponSound1;
-    c.WeaponSound2 = i.WeaponSound2;
-    c.WeaponSound3 = i.WeaponSound3;
-    c.Enabled = i.HolderEnabled;
+    c.Enabled = u.Item.HolderEnabled;
 }
 
 void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
@@ -280,5 +288,27 @@ void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mod
         break;
     default:
         break;  // only the item's event
+    }
+}
+
+void RestoreHeldWeapon(int32_t character) {
+    if (character < 0 || character >= int32_t(CharacterList.size())) return;
+    CharacterItemType& c = CharacterList[size_t(character)];
+    // The weapon in hand is an in-use weapon row whose part its field holds; of a sword and
+    // a bow both taken, the one of the saved class.
+    const ItemItemType* held = nullptr;
+    for (const InventoryItemType& row : c.Inventory) {
+        const ItemItemType* item = ItemOf(row);
+        if (!item || !row.InUse || item->Class != ItemClassWeapon) continue;
+        const int32_t* field = FieldOf(c, *item);
+        if (!field || *field != item->PartRow) continue;
+        if (!held || item->WeaponClass == c.HeldWeaponClass) held = item;
+    }
+    TakeWeaponValues(c, held);
+    if (held) {
+        c.HeldWeaponClass = held->WeaponClass;
+    } else {
+        c.WeaponDrawn = false;  // nothing in hand to be drawn
+        c.HeldWeaponClass = 0;
     }
 }

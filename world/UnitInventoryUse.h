@@ -28,3 +28,10 @@ constexpr float NoFireRateInterval = 60.0f;
 // all, not even the event). force uses the item even when its handler answers CANUSE 0;
 // holster takes a weapon without drawing it.
 void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mode, bool holster);
+
+// After a saved game's load: the weapon in hand, whether it is drawn and its shot state are
+// the saved ones; the values the item gives its holder (damage, shot interval, icon,
+// ammunition item, sounds) are taken from the catalogue again, as taking it would, without
+// the event, the pose or a fresh shot state. With no weapon in hand the character has
+// none of them and nothing drawn.
+void RestoreHeldWeapon(int32_t character);

@@ -1,6 +1,7 @@
 // Saved games across runs of the program: a load brings back what the save listed, and a
 // save killed part way, as by `kill -9` or a power cut, leaves the old or the new game
 // whole for the next start, never an error or a mix.
+#include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 
@@ -76,13 +77,17 @@ TEST_F(SavedGameTest, ALoadInTheNextRunListsTheWorldTheSaveListed) {
     ASSERT_TRUE(ReadFileBytes(loaded.string(), b));
     const auto save = DumpSections(std::string(a.begin(), a.end())),
                load = DumpSections(std::string(b.begin(), b.end()));
-    ASSERT_EQ(save.size(), 2u);
-    ASSERT_EQ(load.size(), 2u);
+    ASSERT_EQ(save.size(), 4u);
+    ASSERT_EQ(load.size(), 4u);
     EXPECT_EQ(save[0].first, "save");
-    EXPECT_EQ(save[1].first, "exit");
+    EXPECT_EQ(save[1].first, "save live");
+    EXPECT_EQ(save[2].first, "exit");
     EXPECT_EQ(load[0].first, "load");
-    EXPECT_EQ(load[1].first, "exit");
+    EXPECT_EQ(load[1].first, "load live");
+    EXPECT_EQ(load[2].first, "exit");
     EXPECT_EQ(save[0].second, load[0].second);
+    const std::vector<std::string> live = LiveDifferences(save[1].second, load[1].second);
+    EXPECT_TRUE(live.empty()) << live.front();
     for (const char* block : {"[player]\n", "[map objects]\n", "[global variables]\n", "[switches]\n"})
         EXPECT_NE(save[0].second.find(block), std::string::npos) << block;
 }

@@ -7,6 +7,7 @@
 // loads the slot. The world dump after the load equals the one after the save, less what a
 // load leaves out by design; two replays give the same dumps, and so does the in-process run.
 #include "tests/support/GameAutopilot.h"
+#include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
 
 #include "base/UnitActions.h"
@@ -450,22 +451,30 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     const auto inLoad = DumpSections(ReadText(home / "inproc_load.txt"));
     const auto session = DumpSections(ReadText(home / "session1.txt"));
     const auto load = DumpSections(ReadText(home / "load.txt"));
-    // The session saves once and ends; the second start loads once and ends.
+    // The session saves once and ends; the second start loads once and ends. Each moment
+    // lists the saved game's fields, then the live state.
     for (const auto* run : {&inSession, &session}) {
-        ASSERT_EQ(run->size(), 2u);
+        ASSERT_EQ(run->size(), 4u);
         EXPECT_EQ((*run)[0].first, "save");
-        EXPECT_EQ((*run)[1].first, "exit");
+        EXPECT_EQ((*run)[1].first, "save live");
+        EXPECT_EQ((*run)[2].first, "exit");
+        EXPECT_EQ((*run)[3].first, "exit live");
     }
     for (const auto* run : {&inLoad, &load}) {
-        ASSERT_EQ(run->size(), 2u);
+        ASSERT_EQ(run->size(), 4u);
         EXPECT_EQ((*run)[0].first, "load");
-        EXPECT_EQ((*run)[1].first, "exit");
+        EXPECT_EQ((*run)[1].first, "load live");
+        EXPECT_EQ((*run)[2].first, "exit");
+        EXPECT_EQ((*run)[3].first, "exit live");
     }
-    // The load brings back what the save listed, less what it leaves out by design.
+    // The load brings back what the save listed, less what it leaves out by design, and
+    // the player sees what he saw at the save.
     const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
     EXPECT_TRUE(differences.empty()) << Joined(differences);
+    const std::vector<std::string> live = LiveDifferences(session[1].second, load[1].second);
+    EXPECT_TRUE(live.empty()) << Joined(live);
     // The in-process run is the program's run: the same listings at every moment.
-    for (size_t k = 0; k < 2; ++k) {
+    for (size_t k = 0; k < 4; ++k) {
         EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;
         EXPECT_TRUE(inLoad[k].second == load[k].second) << "in-process " << load[k].first;
     }

@@ -262,7 +262,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
     EXPECT_GE(SkyFloorMesh, 0);
     EXPECT_GE(HelpDirMesh, 0);
-    EXPECT_EQ(GpsArrowModel, HelpDirMesh);  // the GPS turns the guide's arrow
+    EXPECT_EQ(GpsArrowModel, -1);  // no arrow until the GPS command points somewhere
     EXPECT_GE(FixedSounds.UnderWater, 0);
     EXPECT_GE(FixedSounds.PickUp, 0);
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);

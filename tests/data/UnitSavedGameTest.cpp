@@ -411,8 +411,14 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(TradePartner, -1);
     EXPECT_EQ(CameraPositionMode, 2);
     EXPECT_EQ(CameraTargetPart, 5);
-    EXPECT_EQ(CameraCommandWords.SecondPart, 2);
-    EXPECT_EQ(ViewCommandWords.Mask, 2);
+    EXPECT_EQ(CameraTargetPoint, 2);
+    EXPECT_EQ(MaskIndex, 2);
+    EXPECT_TRUE(SkyFogEnabled);
+    EXPECT_EQ(MovieBarsShown, 1);
+    EXPECT_EQ(ViewMode, 1);
+    EXPECT_EQ(ViewDistanceRatio, 0.5f);
+    EXPECT_EQ(CameraTurnSpeed, 2);
+    EXPECT_EQ(CameraPlayerControl, 0);
     EXPECT_FALSE(CameraCollisionEnabled);
     EXPECT_EQ(HealthBar.Pictures[1], "Pasek");
     EXPECT_EQ(HookedAnimal, 0);
@@ -438,8 +444,10 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     MapObjectList[1].Health = 1;
     MapObjectList.pop_back();
     Money = 0;
-    CameraCommandWords.MoreWords[0] = 5;
-    ViewCommandWords.FogEnd = 3;
+    CameraStoredDirection.x = 5;
+    FogEndFraction = 3;
+    MaskIndex = 1;
+    SavedViewValues.FieldOfView = 0.2f;
     FishingWords.ReelSoundLevel = 9;
     GpsPanel.Label = "x";
     ASSERT_TRUE(LoadSave(first));
@@ -616,20 +624,18 @@ TEST_F(SavedGameTest, OldVersionsLeaveTheFieldsTheyLackAlone) {
          [] { return QuestList[0].ListInfos == 9; }},
         {"controller group", 6, [] { CharacterList[0].Control.Words4[3] = -7; },
          [] { return CharacterList[0].Control.Words4[3] == -7; }},
-        {"camera words", 7, [] { CameraTargetPart = -7, CameraCommandWords.MoreWords[5] = 7; },
-         [] { return CameraTargetPart == -7 && CameraCommandWords.MoreWords[5] == 7; }},
-        {"second camera part", 9, [] { CameraCommandWords.SecondPart = -7; },
-         [] { return CameraCommandWords.SecondPart == -7; }},
+        {"camera words", 7, [] { CameraTargetPart = -7, CameraStoredUp.z = 7; },
+         [] { return CameraTargetPart == -7 && CameraStoredUp.z == 7; }},
+        {"second camera part", 9, [] { CameraTargetPoint = -7; }, [] { return CameraTargetPoint == -7; }},
         {"AI word", 10, [] { CharacterList[0].Control.AiParam2 = -7; },
          [] { return CharacterList[0].Control.AiParam2 == -7; }},
         {"camera collision", 11, [] { CameraCollisionEnabled = true; },
          [] { return CameraCollisionEnabled; }},
-        {"mask", 13, [] { ViewCommandWords.Mask = -7; }, [] { return ViewCommandWords.Mask == -7; }},
+        {"mask", 13, [] { MaskIndex = -7; }, [] { return MaskIndex == -7; }},
         {"best scores switch", 14, [] { TopsEnabled = true; }, [] { return TopsEnabled; }},
         {"global arrays", 19, [] { GlobalArrays[0].Values[0] = -7; },
          [] { return GlobalArrays[0].Values[0] == -7; }},
-        {"fog switch", 24, [] { ViewCommandWords.FogSwitch = 7; },
-         [] { return ViewCommandWords.FogSwitch == 7; }},
+        {"sky fog switch", 24, [] { SkyFogEnabled = false; }, [] { return !SkyFogEnabled; }},
     };
     for (int32_t version : {0, 2, 5, 6, 10, 11, 12, 18, 28}) {
         SCOPED_TRACE(version);

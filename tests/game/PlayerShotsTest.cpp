@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "data/UnitWorldFile.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitInterface.h"
 #include "script/UnitEvents.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ShotRecorder.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaveWriter.h"
+#include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
 
 namespace {
@@ -82,6 +84,31 @@ class ShotsTest : public PlayerTest {
         UpdatePlayerShots(f);
     }
     void Carry(std::vector<InventoryItemType> rows) { Hero().Inventory = std::move(rows); }
+    // Saves the game, then loads it as the next run of the program would: its character
+    // has taken nothing and holds no weapon's values, and stands plainly.
+    void SaveAndLoadInANewRun() {
+        const std::string file = (Dir / "drawn.sav").string();
+        ASSERT_TRUE(SaveWorld(file, 1, -1));
+        const CharacterItemType fresh;
+        CharacterItemType& c = Hero();
+        c.Sword = c.Bow = -1;
+        c.Inventory.clear();
+        for (auto field : {&CharacterItemType::WeaponDamage, &CharacterItemType::ShotInterval,
+                           &CharacterItemType::ShotCountdownStart, &CharacterItemType::AmmoSpent,
+                           &CharacterItemType::ShotTimer})
+            c.*field = fresh.*field;
+        c.WeaponDrawn = fresh.WeaponDrawn;
+        c.HeldWeaponClass = fresh.HeldWeaponClass;
+        c.FirstShot = fresh.FirstShot;
+        c.WeaponIcon = fresh.WeaponIcon;
+        c.AmmoItem = fresh.AmmoItem;
+        c.WeaponSound1 = c.WeaponSound2 = c.WeaponSound3 = -1;
+        c.BowAnimation = fresh.BowAnimation;
+        PlayerAction = ActionStand;
+        MessageList[MessageLineCount - 1] = MessageLineType{};
+        LoadWorld(file, 1, -1);
+        ASSERT_TRUE(MessageList[MessageLineCount - 1].Text.empty()) << MessageList[MessageLineCount - 1].Text;
+    }
     int32_t AmmoCount() const {
         for (const InventoryItemType& r : CharacterList[0].Inventory)
             if (r.Item == Ammo) return r.Count;
@@ -127,6 +154,105 @@ TEST_F(ShotsTest, MeleeAndBowsStartTheirAttackOnce) {
     EXPECT_TRUE(Shots->Shots().empty());
     EXPECT_EQ(EffectCount(FXShot01) + EffectCount(FXLine01), 0);
     EXPECT_TRUE(Sounds->Calls(SoundCallKind::PlayBank).empty());
+}
+
+// A game saved with a weapon of any class drawn loads with it drawn, with its values and its
+// shot state, and the fire button attacks with it: blades and bows take their attack,
+// the guns spend their ammunition. (The heavy rifle, which fires only spun up, has its own
+// case below.)
+TEST_F(ShotsTest, AGameSavedWithAWeaponDrawnLoadsReadyToFireForEveryClass) {
+    ItemItemType gun;
+    gun.Name = "Gun";
+    gun.Class = ItemClassWeapon;
+    gun.PartRow = 0;
+    gun.Param5 = Damage;
+    gun.FireRate = 6000;  // a shot every 10 ms: every frame
+    gun.ShotCountdownStart = 1;
+    gun.WeaponIcon = 3;
+    gun.AmmoItem = Ammo;
+    gun.WeaponSound1 = SpinUpSound, gun.WeaponSound2 = WindDownSound, gun.WeaponSound3 = ShotSound;
+    gun.HolderEnabled = true;
+    const int32_t gunRow = int32_t(GroundItemList.size());
+    GroundItemList.push_back(gun);
+    for (uint8_t cls = WeaponClassSwordShort; cls <= LastWeaponClass; ++cls) {
+        if (cls == WeaponClassHeavyRifle) continue;
+        SCOPED_TRACE(int(cls));
+        GroundItemList[size_t(gunRow)].WeaponClass = cls;
+        CharacterItemType& c = Hero();
+        c.Sword = c.Bow = -1;
+        c.WeaponDrawn = false;
+        Carry({{Apple, 1, false, 0}, {gunRow, 1, false, 0}, {Ammo, 50, false, 0}});
+        UseCharacterItem(PlayerCharacter, 1, /*force=*/true, UseToggle, /*holster=*/false);
+        ASSERT_TRUE(c.WeaponDrawn);
+        c.ShotTimer = 0.25f;  // part way to the next shot
+        c.FirstShot = false;
+
+        SaveAndLoadInANewRun();
+        const CharacterItemType& h = Hero();
+        EXPECT_TRUE(h.WeaponDrawn);
+        EXPECT_EQ(h.HeldWeaponClass, cls);
+        EXPECT_EQ(cls < FirstBowWeaponClass ? h.Sword : h.Bow, 0);
+        EXPECT_EQ(PlayerAction, ActionStandWeapon + cls);
+        EXPECT_EQ(h.WeaponDamage, Damage);
+        EXPECT_FLOAT_EQ(h.ShotInterval, 0.01f);
+        EXPECT_EQ(h.WeaponIcon, 3);
+        EXPECT_EQ(h.AmmoItem, Ammo);
+        EXPECT_EQ(h.WeaponSound3, ShotSound);
+        EXPECT_EQ(h.ShotTimer, 0.25f);
+        EXPECT_FALSE(h.FirstShot);
+        ASSERT_EQ(AmmoCount(), 50);
+
+        Fire(12);  // past the saved wait for the next shot
+        EXPECT_EQ(PlayerAction, ActionAttackWeapon + cls);
+        if (cls >= WeaponClassRifle)
+            EXPECT_LT(AmmoCount(), 50);
+        else
+            EXPECT_EQ(AmmoCount(), 50);
+        Frames(40);  // the button up: the attack ends
+    }
+}
+
+// A weapon put away before the save comes back taken but not drawn, its icon and ammunition
+// shown; with nothing taken the character loads without a weapon's values, whatever the
+// run held before.
+TEST_F(ShotsTest, AGameSavedWithTheWeaponAwayOrNoneLoadsSo) {
+    ItemItemType gun;
+    gun.Class = ItemClassWeapon;
+    gun.WeaponClass = WeaponClassRifle;
+    gun.PartRow = 0;
+    gun.Param5 = Damage;
+    gun.FireRate = 600;
+    gun.WeaponIcon = 3;
+    gun.AmmoItem = Ammo;
+    const int32_t gunRow = int32_t(GroundItemList.size());
+    GroundItemList.push_back(gun);
+    CharacterItemType& c = Hero();
+    c.Bow = -1;
+    c.WeaponDrawn = false;
+    Carry({{gunRow, 1, false, 0}, {Ammo, 5, false, 0}});
+    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/true);
+    ASSERT_FALSE(c.WeaponDrawn);
+    SaveAndLoadInANewRun();
+    EXPECT_FALSE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().Bow, 0);
+    EXPECT_EQ(Hero().HeldWeaponClass, WeaponClassRifle);
+    EXPECT_EQ(Hero().WeaponIcon, 3);
+    EXPECT_EQ(Hero().AmmoItem, Ammo);
+    EXPECT_EQ(PlayerAction, ActionStand);
+
+    // Nothing in hand at the save; the run that loads it holds the rifle drawn.
+    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);  // put away
+    ASSERT_EQ(Hero().Bow, -1);
+    const std::string file = (Dir / "none.sav").string();
+    ASSERT_TRUE(SaveWorld(file, 1, -1));
+    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);
+    ASSERT_TRUE(Hero().WeaponDrawn);
+    LoadWorld(file, 1, -1);
+    EXPECT_FALSE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().Bow, -1);
+    EXPECT_EQ(Hero().AmmoItem, -1);
+    EXPECT_EQ(Hero().WeaponIcon, 0);
+    EXPECT_EQ(Hero().WeaponDamage, 0);
 }
 
 // ---- Rifles ------------------------------------------------------------------------------------------
@@ -461,6 +587,27 @@ class HeavyRifleTest : public ShotsTest {
     CharacterBowItemType Gun;
     int32_t GunModel = -1;
 };
+
+// Saved drawn, the heavy rifle loads drawn at rest with its ammunition, spins up and fires.
+TEST_F(HeavyRifleTest, AGameSavedWithItDrawnLoadsAndFiresOnceSpunUp) {
+    ItemItemType& item = GroundItemList[size_t(Gun.Item)];
+    item.PartRow = 0;
+    item.AmmoItem = Ammo;
+    item.FireRate = 6000;
+    Hero().Bow = -1;
+    Hero().WeaponDrawn = false;
+    Carry({{Gun.Item, 1, false, 0}, {Ammo, 500, false, 0}});
+    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);
+    ASSERT_TRUE(Hero().WeaponDrawn);
+    SaveAndLoadInANewRun();
+    EXPECT_TRUE(Hero().WeaponDrawn);
+    EXPECT_EQ(Hero().HeldWeaponClass, WeaponClassHeavyRifle);
+    EXPECT_EQ(Hero().BowAnimation, Gun.FireInAnimation);  // at rest
+    EXPECT_EQ(Hero().AmmoItem, Ammo);
+    Fire(40);
+    EXPECT_EQ(PlayerAction, ActionAttackWeapon + WeaponClassHeavyRifle);
+    EXPECT_LT(AmmoCount(), 500);
+}
 
 // From rest the gun spins up with its sound from the start and fires nothing until its
 // firing loop runs; then the spin sound loops and every frame fires, tracing with the

@@ -175,21 +175,27 @@ TEST_F(GpsTest, PointsAtTheNearestOrKeepsANearerTarget) {
         {"GPS, 0, 3, WELL, W\nGPS, 1, 0", 0, -1, 100000, ""},  // kind 0 clears also with keep
         {"GPS, 0, 3, WELL, W\nGPS, 1, 9, WELL, X", 9, 1, 4, "W"},  // another kind: nothing more
     };
+    HelpDirMesh = 7;  // the guide's arrow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Lines);
         GpsPanel = GpsPanelType{};
+        GpsArrowModel = -1;
         Run(c.Lines);
         EXPECT_EQ(GpsPanel.TargetKind, c.Kind);
         EXPECT_EQ(GpsPanel.Target, c.Target);
         EXPECT_EQ(GpsPanel.Shown, c.Target >= 0);
+        // The arrow turns toward a target of the kinds that have rows; another kind has none.
+        EXPECT_EQ(GpsArrowModel, c.Target >= 0 && c.Kind <= 4 ? 7 : -1);
         EXPECT_FLOAT_EQ(GpsPanel.Distance, c.Distance);
         EXPECT_EQ(GpsPanel.Label, c.Label);
     }
 }
 
 TEST_F(GpsTest, PointsAtAPointUnlessKeepFindsItFarther) {
+    HelpDirMesh = 7;
     Run("GPS, 0, 5, 10, 0, 10, Camp, by the river");
     EXPECT_TRUE(GpsPanel.Shown);
+    EXPECT_EQ(GpsArrowModel, 7);
     EXPECT_EQ(GpsPanel.Position.x, 10);
     EXPECT_EQ(GpsPanel.Position.z, 10);
     EXPECT_EQ(GpsPanel.Label, "Camp, by the river");
@@ -199,6 +205,8 @@ TEST_F(GpsTest, PointsAtAPointUnlessKeepFindsItFarther) {
     Run("GPS, 1, 5, 1, 0, 1, Near");
     EXPECT_EQ(GpsPanel.Label, "Near");
     EXPECT_EQ(GpsPanel.Position.x, 1);
+    Run("GPS, 0, 0");
+    EXPECT_EQ(GpsArrowModel, -1);
 }
 
 // An object's own script passes over its own row; a conversation's partner may point at

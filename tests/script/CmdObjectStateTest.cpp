@@ -7,6 +7,7 @@
 
 #include "base/UnitSettings.h"
 #include "render/UnitHud.h"
+#include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "world/UnitDayTime.h"
@@ -261,9 +262,16 @@ TEST_F(StateWorld, DeepAndTheTargetBar) {
     EXPECT_EQ(TargetBarKind, 2);
     EXPECT_EQ(TargetBarIndex, Owner);
     EXPECT_EQ(TargetBarStyle, 1);
+    // The bar is the one saved games keep, with its pictures' names.
+    EXPECT_EQ(HealthBar.Shown, OwnerObject);
+    EXPECT_EQ(HealthBar.Owner, Owner);
+    EXPECT_EQ(HealthBar.Pictures[0], "BACK");
+    EXPECT_EQ(HealthBar.Pictures[1], "FILL");
+    EXPECT_EQ(HealthBar.Value, 1);
     TestScript("OBJECT_SHOW_HEALTH_OWNER, BACK").Run(OwnerObject, Owner);
     EXPECT_EQ(TargetBarKind, 0);
     EXPECT_EQ(TargetBarIndex, -1);
+    EXPECT_EQ(HealthBar.Shown, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // version of 0 writes no magic and no version field.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -297,11 +298,12 @@ struct WorldGameStateDesc {  // blocks 24 to 27, 31 and 32
     int32_t ViewWord = 0;
     float ViewDistance = 1, ViewAngle = 1.0472f, Projection = 1.2f, FogStart = 0.6f, FogEnd = 0.85f;
     uint8_t FogByte = 0;  // from version 24
-    uint8_t MovieBar = 0, ViewByte = 0;
-    int32_t ViewWords[6] = {};
+    uint8_t MovieBar = 0, ViewByte = 0;  // ViewByte: the mode VIEW keeps
+    // The view VIEW keeps: its picture, field of view and projection scale (float bits).
+    int32_t ViewWords[6] = {0, std::bit_cast<int32_t>(1.0471976f), std::bit_cast<int32_t>(1.2f), 0, 0, 0};
     uint8_t ViewByte2 = 0, ShadowGroupAny = 1, SunFlare = 1, Ground = 1;
     uint8_t CameraCollision = 1;  // from version 11
-    int32_t Mask = 0;             // from version 13
+    int32_t Mask = -1;            // from version 13; -1 no mask picture
     uint8_t ShadowGroup[5] = {1, 1, 1, 1, 1}, WaterQuality = 4;
     std::string HealthPictures[2];
     uint8_t HealthShown = 0;
