@@ -407,8 +407,10 @@ void RunPanelKeys() {
         if (PlayerStanding()) TogglePanel(InventoryShown);
     }
     if (ExchangeShown && MouseButton == 2) {
+        // The panel takes the press: the button held on would jump once the panel is gone.
         ExchangeShown = false;
         MouseButton = 0;
+        ReleaseKey(KeyMouseRight);
     }
     if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(false, true, false)) {
         ReleaseKey(KeyF4);

@@ -213,15 +213,15 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
     // the trout's (as animal, item and object), the trader's, rifleman's and amulet's (as item and as object), the global script,
-    // three schedules and a procedure; their handlers (the walls' and carts' eight once per
-    // type, the well's one, the wagon's two),
+    // four schedules and a procedure; their handlers (the walls' and carts' eight once per
+    // type, the well's one, the wagon's two, the hero's fall),
     // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
-    // Insert and Home keys, and three ways with their reverses.
+    // Insert, Home and Esc keys, and three ways with their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 21}, {"handlers", 28},    {"key handlers", 19}, {"GlobalArrays", 2},
-                   {"WayList", 6},  {"ScheduleList", 3}, {"ProcedureList", 1}};
+    } scripts[] = {{"scripts", 22}, {"handlers", 29},    {"key handlers", 20}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 4}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;

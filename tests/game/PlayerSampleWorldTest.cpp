@@ -148,4 +148,21 @@ TEST_F(PlayerSampleWorldTest, TheRightButtonJumpsStandingAndRunning) {
     }
 }
 
+// The right button that closes the exchange panel is taken by it: held on, it does not jump
+// once the panel is gone; the next press does.
+TEST_F(PlayerSampleWorldTest, TheRightButtonThatClosesTheExchangeDoesNotJump) {
+    Frames(5);
+    ExchangeShown = true;
+    KeyDownTable[KeyMouseRight] = true;
+    MouseButton = 2;
+    Frames(1);
+    MouseButton = 0;
+    Frames(10);
+    EXPECT_FALSE(ExchangeShown);
+    EXPECT_EQ(PlayerAction, ActionStand);
+    KeyDownTable[KeyMouseRight] = true;
+    Frames(1);
+    EXPECT_EQ(PlayerAction, ActionJump);
+}
+
 }  // namespace
