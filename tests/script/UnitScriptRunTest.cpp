@@ -135,6 +135,7 @@ TEST_F(ScriptRunTest, JumpTargets) {
         const char* Jump;
         float N;            // INC, N at lines 1 (skipped by a jump) and 3 (the label's)
         const char* After;  // the JUMP line after the run
+        const char* Label = "@A";  // line 2
     } cases[] = {
         {"a label", "JUMP, @A", 1, "JUMP, @A, 2"},
         {"a label, lower case", "jump, @a", 1, "jump, @a, 2"},
@@ -147,10 +148,12 @@ TEST_F(ScriptRunTest, JumpTargets) {
         {"a word after the target is kept, not grown", "JUMP, @A, , X", 1, "JUMP, @A, , X"},
         {"an index past the lines ends the run", "JUMP, @A, 99", 0, "JUMP, @A, 99"},
         {"a negative index ends the run", "JUMP, @A, -1", 0, "JUMP, @A, -1"},
+        {"a label line in lower case", "JUMP, @A", 1, "JUMP, @A, 2", "@a"},
+        {"no label, an empty line: the next line", "JUMP", 2, "JUMP", ""},
     };
     for (const auto& c : cases) {
         TestScript script("", {{"N"}});
-        *script.Lines = {c.Jump, "INC, N", "@A", "INC, N"};
+        *script.Lines = {c.Jump, "INC, N", c.Label, "INC, N"};
         script.Run();
         EXPECT_EQ(script.Value("N"), c.N) << c.What;
         EXPECT_EQ(script.Line(0), c.After) << c.What;
