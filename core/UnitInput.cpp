@@ -19,6 +19,9 @@ static bool HadLeftPress;  // the clock may start near 0: the first press is nev
 
 // Presses no frame has seen yet, and the releases that wait for a frame to see them.
 static std::bitset<KeyCodeCount> PressUnseen, ReleasePending;
+// The keys the keyboard holds down now (auto-repeats come while a key is held), whatever a
+// consumer did to their marks.
+static std::bitset<KeyCodeCount> KeysHeldDown;
 
 static KeyPressFunction KeyPressHandler = nullptr;
 
@@ -38,6 +41,8 @@ void ResetInput() {
     HadLeftPress = false;
     PressUnseen.reset();
     ReleasePending.reset();
+    KeysHeldDown.reset();
+    std::fill(std::begin(KeyPressTaken), std::end(KeyPressTaken), false);
     LastKey = 0;
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     MouseButton = 0;
@@ -49,6 +54,8 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
     if (keyDown) LastKey = key;
     if (key < 0 || key >= KeyCodeCount) return;
     if (keyDown) {
+        if (!KeysHeldDown.test(size_t(key))) KeyPressTaken[key] = false;  // a new press, not a repeat
+        KeysHeldDown.set(size_t(key));
         // An auto-repeat finds the mark still set and is no new press. A key with a script
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
@@ -59,8 +66,10 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
             RaiseKeyPress(key);
         }
     } else if (PressUnseen.test(size_t(key))) {
+        KeysHeldDown.reset(size_t(key));
         ReleasePending.set(size_t(key));
     } else {
+        KeysHeldDown.reset(size_t(key));
         KeyDownTable[key] = false;
     }
 }
