@@ -237,8 +237,7 @@ TEST_F(PanelsPlayTest, EveryPanelsTextStaysOnItsBackdropAtEachScreenSize) {
         }
     }
 
-    // What a player sees of the panels at 1024 x 768, against the golden images
-    // (QM_UPDATE_GOLDEN=1 writes them anew).
+    // What a player sees of the panels at 1024 x 768, against the golden images.
     std::ofstream(home / "panels.input") << goldenScript;
     std::string switches;
     // The answers and the exchange's own row are checked above but kept as no golden.
@@ -253,16 +252,9 @@ TEST_F(PanelsPlayTest, EveryPanelsTextStaysOnItsBackdropAtEachScreenSize) {
                   /*seconds=*/600),
               0)
         << Output();
-    for (const ShotType& shot : goldenShots) {
-        SCOPED_TRACE(shot.Name);
-        int w = 0, h = 0;
-        const std::vector<uint32_t> pixels = Screenshot(home / (shot.Name + ".png"), w, h);
-        ASSERT_FALSE(pixels.empty());
-        ExpectMatchesGoldenImage("core", shot.Name, pixels, w, h);
-        if (const char* keep = std::getenv("QM_KEEP_SHOTS"))
-            fs::copy_file(home / (shot.Name + ".png"), fs::path(keep) / (shot.Name + ".png"),
-                          fs::copy_options::overwrite_existing);
-    }
+    std::vector<std::string> names;
+    for (const ShotType& shot : goldenShots) names.push_back(shot.Name);
+    ExpectScreenshotsMatchGoldens(names);
 }
 
 }  // namespace panels_play
