@@ -16,6 +16,7 @@ void ResetGlobals() {
     FrameCounter = 0;
 
     std::fill(std::begin(KeyDownTable), std::end(KeyDownTable), false);
+    std::fill(std::begin(KeyPressTaken), std::end(KeyPressTaken), false);
     for (std::string& name : KeyNameTable) name.clear();
     LastKey = 0;
     MouseButton = MouseClickCount = 0;

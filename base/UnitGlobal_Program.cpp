@@ -25,6 +25,7 @@ uint32_t LastFrameTime = 0;
 int32_t FrameCounter = 0;
 
 bool KeyDownTable[KeyCodeCount];
+bool KeyPressTaken[KeyCodeCount];
 std::string KeyNameTable[KeyCodeCount];
 int32_t LastKey = 0;
 uint8_t MouseButton = 0;

@@ -65,6 +65,10 @@ extern int32_t FrameCounter;    // frames drawn; restarts at 0 after 1,000,000
 constexpr int32_t KeyCodeCount = 1000;
 constexpr int32_t KeyMouseLeft = 997, KeyMouseMiddle = 998, KeyMouseRight = 999;
 extern bool KeyDownTable[KeyCodeCount];
+// Set when a consumer has taken a key's press (TakePress, game/UnitPlayer.h), cleared by the
+// key's next press: while the key stays held, the auto-repeats that mark it again in
+// KeyDownTable are no new press to such a consumer.
+extern bool KeyPressTaken[KeyCodeCount];
 extern std::string KeyNameTable[KeyCodeCount];
 extern int32_t LastKey;                   // code of the last press; 0 when consumed
 extern uint8_t MouseButton;               // 0 none, 1 left, 2 right, 3 middle

@@ -26,6 +26,9 @@ static std::bitset<KeyCodeCount> PressUnseen, MarkKept, Tapped, Shown;
 static bool ButtonTapped[3];  // left, middle, right: the order of their codes
 static int32_t TappedLastKey, ShownLastKey;
 static uint8_t ShownButton;  // the `MouseButton` a tap gave the frame, 0 none
+// The keys the keyboard holds down now (auto-repeats come while a key is held), whatever a
+// consumer did to their marks.
+static std::bitset<KeyCodeCount> KeysHeldDown;
 
 static KeyPressFunction KeyPressHandler = nullptr;
 
@@ -54,6 +57,8 @@ void ResetInput() {
     LeftPressTime = PreviousLeftPressTime = 0;
     HadLeftPress = false;
     ForgetTaps();
+    KeysHeldDown.reset();
+    std::fill(std::begin(KeyPressTaken), std::end(KeyPressTaken), false);
     LastKey = 0;
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     MouseButton = 0;
@@ -79,6 +84,8 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
     if (keyDown) LastKey = key;
     if (key < 0 || key >= KeyCodeCount) return;
     if (keyDown) {
+        if (!KeysHeldDown.test(size_t(key))) KeyPressTaken[key] = false;  // a new press, not a repeat
+        KeysHeldDown.set(size_t(key));
         // An auto-repeat finds the mark still set and is no new press. A key with a script
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
@@ -88,6 +95,7 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
             NotePress(key);
         }
     } else {
+        KeysHeldDown.reset(size_t(key));
         KeyDownTable[key] = false;
         NoteRelease(key);
     }

@@ -6,7 +6,8 @@
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitGlobal_Script.h"
 
-int32_t PartnerGridLeft() { return ScreenWidth / 2 + PanelGridLeft; }
+int32_t PartnerPaneLeft() { return std::max(ScreenWidth / 2, ScreenWidth - PartnerPaneWidth); }
+int32_t PartnerGridLeft() { return PartnerPaneLeft() + PanelGridLeft; }
 
 int32_t GridCellAt(int32_t x, int32_t y, int32_t left, int32_t top, int32_t pitch) {
     if (pitch <= 0 || x < left || y < top) return -1;

@@ -19,7 +19,12 @@ constexpr int32_t StatisticsRowsVisible = 7;
 
 struct CharacterItemType;
 
-int32_t PartnerGridLeft();  // ScreenWidth / 2 + PanelGridLeft: the partner's grid beside the own
+// The exchange partner's pane: its backdrop (PartnerPaneWidth wide) lies along the screen's
+// right edge, and the grid on it; on a screen narrower than two panes the pane starts at the
+// middle, clear of the own grid. (On a 1024-wide screen both are the middle.)
+constexpr int32_t PartnerPaneWidth = 512;
+int32_t PartnerPaneLeft();  // max(ScreenWidth / 2, ScreenWidth - PartnerPaneWidth)
+int32_t PartnerGridLeft();  // PartnerPaneLeft() + PanelGridLeft
 
 // The cell under (x, y) of a grid of PanelColumns x PanelRows cells of the pitch whose
 // first cell's corner is (left, top), counted row by row from 0; -1 outside the grid.

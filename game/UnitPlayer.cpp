@@ -135,6 +135,13 @@ bool TakeKey(int32_t code) {
     return true;
 }
 
+bool TakePress(int32_t code) {
+    if (!TakeKey(code)) return false;
+    if (KeyPressTaken[code]) return false;
+    KeyPressTaken[code] = true;
+    return true;
+}
+
 bool ConversationRunning() { return TalkState.Partner >= 0; }
 
 bool CursorHeldByInterface() {

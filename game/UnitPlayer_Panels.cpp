@@ -109,8 +109,7 @@ void RunInventoryPanel() {
             if (cell >= 0) InventorySelected = cell + InventoryScroll;
         }
     }
-    if (!KeyHeld(KeySpace)) return;
-    ReleaseKey(KeySpace);
+    if (!TakePress(KeySpace)) return;  // once a press, as in the exchange
     if (InventoryMode == 0) {
         UseCharacterItem(PlayerCharacter, InventorySelected, /*force=*/false, UseToggle, /*holster=*/false);
         return;
@@ -158,7 +157,9 @@ void RunExchangePanel() {
             InventorySelected = -1;
         }
     }
-    if (TakeKey(KeySpace)) TakeFromPartner();
+    // One unit a press of Space: holding it (the keyboard's auto-repeat marks it again
+    // and again) takes no more.
+    if (TakePress(KeySpace)) TakeFromPartner();
 }
 
 void RunStatisticsPanel() {

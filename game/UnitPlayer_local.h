@@ -29,6 +29,9 @@ void SetPlayerAction(uint8_t code);  // the action from its start, whether or no
 bool Controlled(const CharacterItemType& c);
 bool KeyHeld(int32_t code);
 bool TakeKey(int32_t code);  // true when held; the key is released
+// As TakeKey, but true once a press: the mark an auto-repeat of a press already taken sets
+// again is released and answers false.
+bool TakePress(int32_t code);
 bool ConversationRunning();
 bool CursorHeldByInterface();    // a menu or panel needs the cursor: no mouse look
 const CharacterBowItemType* BowEntryOf(const CharacterItemType& c);  // its CharacterBowList row, nullptr none

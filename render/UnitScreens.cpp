@@ -92,8 +92,16 @@ void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t c
 void DrawTalkScreen() {
     if (!ConversationRuns()) return;
     const int32_t w = ScreenWidth;
-    if (TalkState.VoiceState == 1) Mesh.DrawPanel(DialogPanels[0]);
-    if (TalkState.VoiceState == 2) Mesh.DrawPanel(DialogPanels[1]);
+    // The question is written on the top panel and the answers on the bottom one, each while
+    // its voice state lasts; a said line is written where the answers go, so it takes the
+    // bottom panel whatever the voice (after an answer the voice state goes back to the
+    // question's, which would leave the top panel empty and the line on the bare scene).
+    if (TalkState.Mode == 1) {
+        Mesh.DrawPanel(DialogPanels[1]);
+    } else {
+        if (TalkState.VoiceState == 1) Mesh.DrawPanel(DialogPanels[0]);
+        if (TalkState.VoiceState == 2) Mesh.DrawPanel(DialogPanels[1]);
+    }
     const int32_t width = w - 56;  // options are measured at this width too
     static_assert(DialogPanelHeight == TalkPanelHeight, "the answers lie in the bottom dialogue panel");
     const int32_t bottom = TalkOptionsTop();

@@ -171,7 +171,8 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     for (const auto& take : takes) {
         ExchangeSelected = InventoryRow(TypeOf(odo), take.Item);
         ASSERT_GE(ExchangeSelected, 0);
-        KeyDownTable[KeySpace] = true;
+        KeyDownTable[KeySpace] = true;  // a new press each: one unit each
+        KeyPressTaken[KeySpace] = false;
         Frames(1);
     }
     EXPECT_EQ(Count(Player(), cartridges), had + 2);

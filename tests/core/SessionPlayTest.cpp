@@ -485,17 +485,10 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
         EXPECT_TRUE(again[k].second == session[k].second) << "second replay " << again[k].first;
 #endif
 
-    // What the player saw, against the golden images (QM_UPDATE_GOLDEN=1 writes them anew).
-    for (const ShotType& shot : shots) {
-        SCOPED_TRACE(shot.Name);
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = Screenshot(home / (shot.Name + ".png"), width, height);
-        ASSERT_FALSE(pixels.empty());
-        ExpectMatchesGoldenImage("core", shot.Name, pixels, width, height);
-        if (const char* folder = std::getenv("QM_KEEP_SHOTS"))
-            fs::copy_file(home / (shot.Name + ".png"), fs::path(folder) / (shot.Name + ".png"),
-                          fs::copy_options::overwrite_existing);
-    }
+    // What the player saw, against the golden images.
+    std::vector<std::string> names;
+    for (const ShotType& shot : shots) names.push_back(shot.Name);
+    ExpectScreenshotsMatchGoldens(names);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // of the strategy view.
 #include <functional>
 
+#include "core/UnitInput.h"
 #include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer_local.h"
 #include "tests/game/PlayerTestSupport.h"
@@ -307,6 +308,25 @@ TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
     EXPECT_EQ(ExchangeSelected, -1);
 }
 
+// The partner's pane is drawn along the screen's right edge, 512 wide: its grid lies on it
+// and clear of the own pane's half at every width, and a click there picks the partner's row.
+TEST_F(ExchangeTest, ThePartnersGridLiesOnItsPaneAtEveryWidth) {
+    const int32_t width = ScreenWidth;
+    for (const int32_t w : {800, 1024, 1280, 1600}) {
+        SCOPED_TRACE(w);
+        ScreenWidth = w;
+        const int32_t left = PartnerGridLeft(), right = left + PanelColumns * PartnerSlotPitch;
+        EXPECT_GE(left, w - 512 + PanelGridLeft);
+        EXPECT_GE(left, w / 2 + PanelGridLeft);
+        EXPECT_LE(right, w);
+        ExchangeSelected = -1;
+        Click(left + PartnerSlotPitch / 2, PanelGridTop + PartnerSlotPitch / 2);
+        Frames(1);
+        EXPECT_EQ(ExchangeSelected, 0);
+    }
+    ScreenWidth = width;
+}
+
 TEST_F(ExchangeTest, SpaceTakesOneUnitAndAnEmptiedRowLeavesItsPlace) {
     ExchangeSelected = 1;
     Press(KeySpace);
@@ -323,6 +343,38 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAndAnEmptiedRowLeavesItsPlace) {
     Frames(1);
     EXPECT_EQ(Hero().Inventory[0].Count, 2);  // stacked onto the row of that item
     EXPECT_EQ(CharacterList[1].Inventory[1].Count, 4);
+}
+
+// Space through the keyboard's callback as a person's fingers give it: each row a run of
+// frames, each frame's key messages before it ("d" down, "r" an auto-repeat's down, "u"
+// up); the partner's row of five is selected.
+TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
+    SetKeyPressHandler([](int32_t) {});  // no script to raise the key event into
+    struct Case {
+        const char* What;
+        std::vector<const char*> Frames;
+        int32_t Taken;
+    } cases[] = {
+        {"a press held over frames", {"d", "", "", "u"}, 1},
+        {"a press held while the keyboard repeats it", {"d", "r", "r", "rr", "r", "u"}, 1},
+        {"a quick tap within one frame", {"du", ""}, 1},
+        {"two presses, each held a while", {"d", "r", "u", "d", "r", "u"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        CharacterList[1].Inventory = {{0, 2, false, 0}, {1, 1, false, 0}, {2, 5, false, 0}};
+        Hero().Inventory = {};
+        ExchangeSelected = 2;
+        for (const char* frame : c.Frames) {
+            for (const char* m = frame; *m; ++m) OnKeyboard(KeySpace, /*keyDown=*/*m != 'u', /*altDown=*/false);
+            Frames(1);
+            EndInputFrame();
+        }
+        EXPECT_EQ(CharacterList[1].Inventory[2].Count, 5 - c.Taken);
+    }
+    SetKeyPressHandler(nullptr);
+    ResetInput();
 }
 
 TEST_F(ExchangeTest, AStalePartnerTradesNothing) {

@@ -209,7 +209,10 @@ class PlayerTest : public WorldModelTest {
             MouseClickCount = 0;
         }
     }
-    static void Press(int32_t key) { KeyDownTable[key] = true; }
+    static void Press(int32_t key) {  // a new press (not an auto-repeat of one taken)
+        KeyDownTable[key] = true;
+        KeyPressTaken[key] = false;
+    }
     static void Release(int32_t key) { KeyDownTable[key] = false; }
     static void Click(int32_t x, int32_t y, int32_t count = 1) {
         MouseX = x, MouseY = y;

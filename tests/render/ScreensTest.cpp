@@ -136,6 +136,43 @@ TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {
     EXPECT_EQ(texts[0].Colour, 0xFFFFFFFFu);
 }
 
+// The panel under the conversation's text: the question's on top, the answers' and a said
+// line's at the bottom. After an answer the voice state goes back to the question's while
+// the partner's line is said: that line still takes the bottom panel, not an empty top one.
+TEST_F(ScreensTest, TheTalkPanelIsTheOneItsTextIsWrittenOn) {
+    const int32_t up = MenuRow("DialogUp"), down = MenuRow("DialogDown");
+    DialogPanels[0] = Mesh.AddPanel(0, 0, 799, 255, up, 0xFFFFFFFFu);
+    DialogPanels[1] = Mesh.AddPanel(0, 600 - 256, 799, 599, down, 0xFFFFFFFFu);
+    StartConversation(/*mode=*/2, /*voiceState=*/1);
+    TalkState.Question.Text = "Who are you?B00004";
+    const struct {
+        uint8_t Mode;
+        int32_t VoiceState;
+        int32_t Panel;  // the texture row drawn, 0 none
+    } cases[] = {
+        {2, 1, up}, {2, 2, down}, {2, 3, 0}, {1, 1, down}, {1, 2, down}, {1, 3, down},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode) + " " + std::to_string(c.VoiceState));
+        TalkState.Mode = c.Mode;
+        TalkState.VoiceState = c.VoiceState;
+        TalkState.Options = {{c.Mode == 1 ? "Follow the path.A00001" : "Yes.A00002", 0, 1}};
+        FreshFrame();
+        DrawTalkScreen();
+        const std::vector<SpriteDraw> panels = Sprites();
+        if (c.Panel == 0) {
+            EXPECT_TRUE(panels.empty());
+            continue;
+        }
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ(panels[0].Image, Image(c.Panel));
+        for (const QueuedText& t : Texts()) {
+            EXPECT_GE(float(t.Y), panels[0].Y) << t.Text;
+            EXPECT_LE(float(t.Y + 20), panels[0].Y + panels[0].Height) << t.Text;
+        }
+    }
+}
+
 TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
     AddPlayer();
     UseTargetKind = 1;

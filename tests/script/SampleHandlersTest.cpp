@@ -138,14 +138,16 @@ TEST_F(SampleHandlersTest, ViewCameraAndFogKeys) {
     EXPECT_EQ(MusicVolume, 100);
 }
 
-// The new game's 2D menu, and the keys of the interface and game-flow commands as their
-// presses will run them: Page Down points the GPS at the nearest oak, Page Up sets the evening
-// and the clock, Insert saves the game QUICK and Home loads it back.
+// The new game: no 2D menu over the guide's talk (the greeting comes when the guide has
+// spoken) and the map arrow pointing to the trader. Then the keys of the interface and
+// game-flow commands as their presses will run them: Page Down points the GPS at the nearest
+// oak, Page Up sets the evening and the clock, Insert saves the game QUICK and Home loads it back.
 TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
-    ASSERT_EQ(Menu2DItems[0].size(), 1u);
-    EXPECT_EQ(Menu2DItems[0][0].Procedure, "GREET");
-    EXPECT_EQ(Menu2DItems[0][0].Text, "Welcome to Quillmoor");
+    EXPECT_TRUE(Menu2DItems[0].empty());
     EXPECT_TRUE(Menu2DItems[1].empty());
+    EXPECT_TRUE(GpsPanel.Shown);
+    EXPECT_EQ(GpsPanel.TargetKind, 1);
+    EXPECT_EQ(GpsPanel.Label, "Odo the trader");
 
     EventRecorder events;
     PressKey("PAGEDOWN");

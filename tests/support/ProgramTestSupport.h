@@ -146,6 +146,22 @@ class ProgramTest : public ::testing::Test {
         stbi_image_free(rgb);
         return pixels;
     }
+    // The screenshots the program saved in the home folder as NAME.png, each against its
+    // golden image of tests/core/golden (QM_UPDATE_GOLDEN=1 writes them anew); with
+    // QM_KEEP_SHOTS naming a folder, they are copied there to be looked at.
+    void ExpectScreenshotsMatchGoldens(const std::vector<std::string>& names) const {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const std::filesystem::path file = home / (name + ".png");
+            int width = 0, height = 0;
+            const std::vector<uint32_t> pixels = Screenshot(file, width, height);
+            ASSERT_FALSE(pixels.empty());
+            ExpectMatchesGoldenImage("core", name, pixels, width, height);
+            if (const char* folder = std::getenv("QM_KEEP_SHOTS"))
+                std::filesystem::copy_file(file, std::filesystem::path(folder) / (name + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+    }
     // The state report's text with a newline in front, and its first line starting so.
     std::string ReadReport(const std::filesystem::path& report) const {
         std::vector<uint8_t> bytes;

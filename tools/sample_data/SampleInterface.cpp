@@ -83,6 +83,39 @@ void AddInterfaceFiles(SampleWorldType& world) {
     world.Files.push_back({pictures / "CollectBack.dds", DdsPicture(128, 128, 0xFF303030u, 0xFF101010u)});
 }
 
+// 256 rows of a conversation panel: dark and nearly opaque behind the text's rows, fading
+// to clear over the rows toward the screen's middle.
+std::vector<uint32_t> DialogBand() {
+    constexpr int32_t width = 64, height = 256, textRows = 120, clearFrom = 176;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const float t = y < textRows ? 1.0f : y >= clearFrom ? 0.0f : float(clearFrom - y) / float(clearFrom - textRows);
+        const uint32_t alpha = uint32_t(0xD0 * t);
+        for (int32_t x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = alpha << 24 | 0x141820u;
+    }
+    return pixels;
+}
+
+// A 32 x 32 arrow pointing up and left from (0, 0): white inside a black edge, clear outside.
+std::vector<uint32_t> ArrowCursor() {
+    constexpr int32_t size = 32;
+    // Inside the arrow: below the left edge's diagonal, left of the right edge, above the tail.
+    const auto inside = [](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= size || y >= size) return false;
+        const bool head = y < 17 && x <= y * 3 / 4;
+        const bool tail = y >= 11 && y < 24 && x >= (y - 11) / 2 + 3 && x <= (y - 11) / 2 + 6;
+        return head || tail;
+    };
+    std::vector<uint32_t> pixels(size_t(size) * size_t(size), 0);
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            if (!inside(x, y)) continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            pixels[size_t(y) * size + size_t(x)] = edge ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    return pixels;
+}
+
 // Replaces a file another maker added (a pane drawn at its picture's size needs its size).
 void PutFile(SampleFileList& files, const fs::path& path, std::vector<uint8_t> bytes) {
     auto same = [&](const auto& entry) { return entry.first == path; };
@@ -102,7 +135,9 @@ void AddInterfaceLayout(SampleWorldType& world) {
         uint32_t From, To;
     } pictures[] = {
         {"InventoryUp", 512, 512, 0xE0503020u, 0xE0281810u},
-        {"InventoryDown", 512, 256, 0xE0403020u, 0xE0201008u},
+        // The item's details and preview lie right of the screen's middle, over the whole
+        // bottom band: wide enough for them up to 1280 pixels across.
+        {"InventoryDown", 1024, 256, 0xE0403020u, 0xE0201008u},
         {"InventoryUse", 16, 16, 0xFF40C040u, 0xFF208020u},
         {"Title", 512, 512, 0xFFC0A060u, 0xFF806030u},
         {"Bar", 32, 512, 0xFFA0A0A0u, 0xFF606060u},
@@ -124,16 +159,14 @@ void AddInterfaceLayout(SampleWorldType& world) {
         {"HealthI", 16, 16, 0xFFFF8080u, 0xFFC04040u},
         {"Walk", 128, 64, 0xC0406040u, 0xC0203020u},
         {"Run", 128, 64, 0xC0A06020u, 0xC0603010u},
-        {"DialogDown", 64, 64, 0xE0202830u, 0xE0404858u},
         {"Movie", 8, 8, 0xFF000000u, 0xFF000000u},
         {"Icon_Fatigue", 64, 64, 0xFF4080C0u, 0xFF204060u},
         {"Icon_Hunger", 64, 64, 0xFFC0A040u, 0xFF605020u},
+        {"Icon_Health", 64, 64, 0xFFE04040u, 0xFF702020u},
         {"Icon_PARAM", 64, 64, 0xFFC0C0C0u, 0xFF606060u},
         {"Icon_STAT", 64, 64, 0xFF80C080u, 0xFF406040u},
         {"Icon_SKILL", 64, 64, 0xFFC08080u, 0xFF604040u},
         {"Icon_PERK", 64, 64, 0xFF8080C0u, 0xFF404060u},
-        {"Icon_AGILITY", 64, 64, 0xFF60C0C0u, 0xFF306060u},
-        {"Icon_SWORD_SHORT", 64, 64, 0xFFD0D0E0u, 0xFF606070u},
     };
     for (const auto& p : pictures) {
         const std::string name = p.Name;
@@ -142,6 +175,23 @@ void AddInterfaceLayout(SampleWorldType& world) {
         PutFile(files, (anyFolder ? systemTextures : menuTextures) / (name + ".bmp"),
                 AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
     }
+    // The character sheet's rows are 64 high: every icon fills one, the attributes' and the
+    // weapon skills' too.
+    std::vector<std::string> icons(std::begin(AttributeNames), std::end(AttributeNames));
+    icons.insert(icons.end(), std::begin(WeaponSkillNames), std::end(WeaponSkillNames));
+    for (size_t n = 0; n < icons.size(); ++n)
+        PutFile(files, menuTextures / ("Icon_" + icons[n] + ".bmp"),
+                AlphaBmp(64, 64, Gradient(64, 64, Shade(n), Shade(n) & 0xFF7F7F7Fu)));
+    // The conversation's panels stretch over a band of 256 rows along the top (the question)
+    // or the bottom (the answers) of the screen, the text in the band's upper rows: they are
+    // dark behind the text and clear toward the screen's middle, where the speakers stand.
+    PutFile(files, menuTextures / "DialogUp.bmp", AlphaBmp(64, 256, DialogBand()));
+    PutFile(files, menuTextures / "DialogDown.bmp", AlphaBmp(64, 256, DialogBand()));
+    // The cursor: an arrow, its tip on the point, clear around it.
+    PutFile(files, menuTextures / "Cursor.bmp", AlphaBmp(32, 32, ArrowCursor()));
+    // The start-up logos are laid out for a 1024 x 512 picture (scaled down on narrower screens).
+    PutFile(files, menu / "Logo01.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF602020u, 0xFF200808u)));
+    PutFile(files, menu / "Logo02.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF206020u, 0xFF082008u)));
     // The loading screen is laid out for a 1024-wide picture and a bar of 1024 x 64.
     PutFile(files, menu / "Loading.bmp", AlphaBmp(1024, 512, Gradient(1024, 512, 0xFF203040u, 0xFF101820u)));
     PutFile(files, menu / "LoadingA.bmp", AlphaBmp(1024, 64, Gradient(1024, 64, 0xFF404040u, 0xFF303030u)));

@@ -156,6 +156,18 @@ void Plot(std::vector<uint32_t>& picture, int32_t left, int32_t top) {
             picture[size_t(top + dy) * FontTextureSize + size_t(left + dx)] = 0xFFFFFFFFu;
 }
 
+// A dark shadow a texel below and right of every lit texel that is not lit itself, inside
+// the glyph's rectangle: the text's colour tints only the lit texels, so a line stays
+// readable on a pale sky or a bright wall as on a dark panel.
+void AddShadow(std::vector<uint32_t>& picture, const FontGlyphType& g) {
+    constexpr uint32_t Lit = 0xFFFFFFFFu, Shadow = 0xFF000000u;
+    for (int32_t y = g.bottom - 1; y > g.top; --y)
+        for (int32_t x = g.right - 1; x > g.left; --x) {
+            uint32_t& texel = picture[size_t(y) * FontTextureSize + size_t(x)];
+            if (texel != Lit && picture[size_t(y - 1) * FontTextureSize + size_t(x - 1)] == Lit) texel = Shadow;
+        }
+}
+
 }  // namespace
 
 bool HasPixelFontShape(uint8_t character) { return ShapeOf(character) != nullptr; }
@@ -175,6 +187,7 @@ PixelFontType BuildPixelFont() {
             for (int32_t x = 0; x < ShapeWidth; ++x)
                 if (shape->Rows[row][x] == '#')
                     Plot(font.Picture, cellX + Texel / 2 + x * Texel, cellY + Top + row * Texel);
+        AddShadow(font.Picture, font.Glyphs[size_t(code)]);
     }
     return font;
 }

@@ -1,0 +1,260 @@
+// The panels of the sample village as a player opens them: the guide's question and answers,
+// the trader's talk, the exchange with a row of his selected and then one of the player's,
+// the inventory with an item selected, the statistics sheet and the quest log. The autopilot
+// plays the way in-process at 800 x 600, 1024 x 768 and 1280 x 1024, and at each panel every
+// text line the frame queued (its wrapped lines placed as the text queue places them) must end
+// inside the pictures that panel draws as its backdrop. The 1024 x 768 run is replayed into
+// the built program, whose screenshots of the panels are kept as golden images.
+#include "tests/graphics/DrawTestSupport.h"
+#include "tests/support/GameAutopilot.h"
+#include "tests/support/ProgramTestSupport.h"
+
+#include "base/UnitGlobal.h"
+#include "data/UnitCatalogueReader.h"
+#include "game/UnitPanelLayout.h"
+#include "game/UnitPlayer.h"
+#include "game/UnitPlayerState.h"
+#include "render/UnitInterface.h"
+#include "render/UnitText.h"
+#include "script/UnitTalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+// Named, so that its helpers keep apart from the other play tests' in a batched build.
+namespace panels_play {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t KeySpaceBar = 32, KeyFunction2 = 113, KeyFunction3 = 114, KeyFunction4 = 115,
+                  KeyFunction5 = 116;
+const Vector3Type TraderAt = Vector3(44, 0, 16);
+
+struct BoxType {
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom excluded
+    bool Holds(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+};
+
+// The screen boxes of the quads drawn with any of the texture rows, from the device's log.
+std::vector<BoxType> DrawnBoxes(const std::vector<int32_t>& rows) {
+    std::vector<int32_t> images;
+    for (int32_t row : rows)
+        if (row > 0 && row < int32_t(Mesh.TextureList.size()) && !Mesh.TextureList[size_t(row)].Frames.empty())
+            images.push_back(int32_t(Mesh.TextureList[size_t(row)].Frames[0]));
+    std::vector<BoxType> boxes;
+    for (const DrawSnapshot& s : Snapshots(D3DDevice->RecordLog())) {
+        if (s.Draw.format != FormatScreenVertex) continue;
+        if (std::find(images.begin(), images.end(), s.Texture[0]) == images.end()) continue;
+        const std::vector<ScreenVertexType> v = DrawnVertices<ScreenVertexType>(s.Draw);
+        if (v.empty()) continue;
+        BoxType b{v[0].X, v[0].Y, v[0].X, v[0].Y};
+        for (const ScreenVertexType& p : v) {
+            b.Left = std::min(b.Left, p.X), b.Right = std::max(b.Right, p.X);
+            b.Top = std::min(b.Top, p.Y), b.Bottom = std::max(b.Bottom, p.Y);
+        }
+        // Quads are placed half a pixel up and left so texels meet pixels.
+        boxes.push_back({b.Left + 0.5f, b.Top + 0.5f, b.Right + 0.5f, b.Bottom + 0.5f});
+    }
+    return boxes;
+}
+
+// One wrapped line of a queued text where the text queue draws it.
+struct TextLineBox {
+    std::string Text;
+    BoxType Box;
+};
+std::vector<TextLineBox> QueuedLines() {
+    std::vector<TextLineBox> lines;
+    for (int32_t i = 0; i < WriteTextCount; ++i) {
+        const WriteTextItemType& t = WriteTextList[size_t(i)];
+        const WrapTextType wrapped = WrapText(t.Text, t.Width, t.Scale);
+        const int32_t height = RoundHalfEven(float(TextLineHeight) * t.Scale);
+        for (size_t k = 0; k < wrapped.size(); ++k) {
+            const int32_t total = TextPixelWidth(wrapped[k]);
+            if (total <= 0) continue;
+            int32_t x = t.X;
+            if (t.Align == 1) x -= RoundHalfEven(float(total / 2) * t.Scale);
+            if (t.Align == 2) x -= RoundHalfEven(float(total) * t.Scale);
+            x = std::max(x, 0);
+            const int32_t y = t.Y + int32_t(k) * height;
+            lines.push_back({wrapped[k], BoxType{float(x), float(y), float(x + RoundHalfEven(float(total) * t.Scale)),
+                                                 float(y + height)}});
+        }
+    }
+    return lines;
+}
+
+bool MessageText(const std::string& text) {
+    for (const auto& row : MessageList)
+        if (!row.Text.empty() && row.Text == text) return true;
+    return false;
+}
+
+// Every line of this frame's text queue (less the message lines, which belong to no panel)
+// lies inside the union of the backdrop's quads: checked every second pixel along its top
+// and bottom rows.
+void ExpectTextInsideBackdrop(const std::string& panel, const std::vector<int32_t>& backdrop) {
+    const std::vector<BoxType> boxes = DrawnBoxes(backdrop);
+    ASSERT_FALSE(boxes.empty()) << panel << ": no backdrop drawn";
+    int32_t checked = 0;
+    for (const TextLineBox& line : QueuedLines()) {
+        if (MessageText(line.Text)) continue;
+        ++checked;
+        const BoxType& b = line.Box;
+        bool inside = true;
+        for (float x = b.Left; x < b.Right && inside; x += 2)
+            for (float y : {b.Top, b.Bottom - 1})
+                inside = inside && std::any_of(boxes.begin(), boxes.end(), [&](const BoxType& d) {
+                             return d.Holds(x, y);
+                         });
+        EXPECT_TRUE(inside) << panel << " at " << ScreenWidth << " x " << ScreenHeight << ": \"" << line.Text
+                            << "\" from (" << b.Left << ", " << b.Top << ") to (" << b.Right << ", " << b.Bottom
+                            << ") leaves its backdrop";
+    }
+    EXPECT_GT(checked, 0) << panel << ": no text";
+}
+
+const CharacterItemType* Player() {
+    return PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
+               ? &CharacterList[size_t(PlayerCharacter)]
+               : nullptr;
+}
+int32_t ItemRow(const std::string& name) { return FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, name); }
+int32_t RowOf(const std::vector<InventoryItemType>& rows, int32_t item) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Item == item) return int32_t(i);
+    return -1;
+}
+
+// A moment to look at: the frame after the panel is up, checked in-process and, at 1024 x 768,
+// kept as a golden image.
+struct ShotType {
+    std::string Name;
+    int32_t Frame = 0;
+};
+
+class PanelsPlayTest : public ProgramTest {
+  protected:
+    // One frame drawn and its texts checked against the backdrop; the frame is remembered
+    // as a shot.
+    void Look(TGameAutopilot& p, const std::string& name, const std::vector<int32_t>& backdrop) {
+        D3DDevice->ClearRecordLog();
+        p.Step();
+        shots.push_back({name, p.Frame()});
+        ExpectTextInsideBackdrop(name, backdrop);
+    }
+    // The way through the panels at one screen size; false (with the step) when the game did
+    // not answer as a player expects.
+    bool PlayPanels(TGameAutopilot& p, std::string& failed) {
+        const MenuTexturesType& m = MenuTextures;
+        const std::vector<int32_t> talk = {m.DialogUp, m.DialogDown}, pane = {m.InventoryUp, m.InventoryDown};
+        const auto fail = [&](const char* what) {
+            failed = what;
+            return false;
+        };
+        // The guide asks; Space cuts its voice and offers the answers; the answer said.
+        if (!p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2 && TalkState.VoiceState == 1; }, 300))
+            return fail("the guide's question");
+        Look(p, "PanelGuideQuestion", talk);
+        p.Tap(KeySpaceBar);
+        if (!p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10)) return fail("the guide's answers");
+        Look(p, "PanelGuideAnswers", talk);
+        if (!p.Answer("The old king.", 30)) return fail("the answer to the guide");
+        if (!p.WaitUntil([] { return TalkState.Mode == 1; }, 60)) return fail("the guide's line");
+        Look(p, "PanelGuideLine", talk);
+        if (!p.WaitConversationEnd(600)) return fail("the guide's talk ending");
+        // Up to the trader's stall from the west, his question and answers.
+        if (!p.WalkTo(Vector3(TraderAt.x - 5, 0, TraderAt.z), 1.5f, 900) ||
+            !p.WalkUntilLabel(TraderAt, "Odo the trader", 120))
+            return fail("the walk to the trader");
+        p.Click(CursorHomeX, CursorHomeY);
+        if (!p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 30)) return fail("his question");
+        p.Tap(KeySpaceBar);
+        if (!p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10)) return fail("his answers");
+        Look(p, "PanelTraderTalk", talk);
+        // His wares: a row of his selected, then one of the player's.
+        if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return ExchangeShown; }, 10))
+            return fail("the exchange");
+        const CharacterItemType* partner = TradePartnerRecord();
+        const int32_t rifle = partner ? RowOf(partner->Inventory, ItemRow("Rifle")) : -1;
+        if (rifle < 0 || rifle >= PanelVisibleSlots) return fail("the rifle in his wares");
+        p.Click(PartnerGridLeft() + (rifle % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
+                PanelGridTop + (rifle / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+        if (ExchangeSelected != rifle) return fail("his rifle selected");
+        Look(p, "PanelExchange", pane);
+        p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
+        if (InventorySelected != 0) return fail("the player's first row selected in the exchange");
+        Look(p, "PanelExchangeOwn", pane);
+        p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
+        if (ExchangeShown) return fail("the exchange closed");
+        // The inventory with its first row selected.
+        p.Tap(KeyFunction3);
+        if (!p.WaitUntil([] { return InventoryShown; }, 5)) return fail("the inventory");
+        p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
+        if (InventorySelected != 0 || !Player() || Player()->Inventory.empty()) return fail("its first row");
+        Look(p, "PanelInventory", pane);
+        p.Tap(KeyFunction3);
+        if (!p.WaitUntil([] { return !InventoryShown; }, 5)) return fail("the inventory closed");
+        // The statistics sheet and the quest log.
+        p.Tap(KeyFunction4);
+        if (!p.WaitUntil([] { return StatisticsShown; }, 5)) return fail("the statistics");
+        Look(p, "PanelStatistics", {m.Statistic});
+        p.Tap(KeyFunction4);
+        p.Tap(KeyFunction5);
+        if (!p.WaitUntil([] { return QuestPanelShown; }, 5)) return fail("the quest log");
+        Look(p, "PanelQuestLog", {m.Quest});
+        p.Tap(KeyFunction5);
+        if (!p.WaitUntil([] { return !QuestPanelShown; }, 5)) return fail("the quest log closed");
+        // Out through the Exit page.
+        p.Tap(KeyFunction2);
+        if (!p.WaitUntil([] { return MainMenuShown; }, 5)) return fail("the menu");
+        p.ClickMainMenuRow(5);
+        if (!p.WaitUntil([] { return MainMenuPage == 5; }, 5)) return fail("the exit page");
+        p.ClickExitConfirmation();
+        if (!p.Ended()) return fail("the way out");
+        return true;
+    }
+    std::vector<ShotType> shots;
+};
+
+TEST_F(PanelsPlayTest, EveryPanelsTextStaysOnItsBackdropAtEachScreenSize) {
+    const fs::path folder = home / "prog";
+    std::string goldenScript;
+    std::vector<ShotType> goldenShots;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}, std::pair{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        shots.clear();
+        TGameAutopilot pilot;
+        ASSERT_TRUE(pilot.Start(folder.string(), width, height)) << pilot.Error();
+        std::string failed;
+        ASSERT_TRUE(PlayPanels(pilot, failed)) << failed << " failed at frame " << pilot.Frame();
+        if (width == 1024) {
+            goldenScript = pilot.Script();
+            goldenShots = shots;
+        }
+    }
+
+    // What a player sees of the panels at 1024 x 768, against the golden images.
+    std::ofstream(home / "panels.input") << goldenScript;
+    std::string switches;
+    // The answers and the exchange's own row are checked above but kept as no golden.
+    std::erase_if(goldenShots, [](const ShotType& shot) {
+        return shot.Name == "PanelGuideAnswers" || shot.Name == "PanelExchangeOwn";
+    });
+    for (const ShotType& shot : goldenShots)
+        switches += " --screenshot-at-frame " + std::to_string(shot.Frame) + " '" +
+                    (home / (shot.Name + ".png")).string() + "'";
+    ASSERT_EQ(Run("--start --windowed --width 1024 --height 768 --constant-frame-time 33 --quit-after-frame 20000 "
+                  "--input-script '" + (home / "panels.input").string() + "'" + switches,
+                  /*seconds=*/600),
+              0)
+        << Output();
+    std::vector<std::string> names;
+    for (const ShotType& shot : goldenShots) names.push_back(shot.Name);
+    ExpectScreenshotsMatchGoldens(names);
+}
+
+}  // namespace panels_play
