@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     bool saved = false;
     try {
         LoadGameData(StartupEnd::BeforeNewGame);
-        saved = SaveWorld(SaveFolder + "New.sav", SavedGame, OwnSlot);
+        saved = SaveWorld(DataSaveFolder + "New.sav", SavedGame, OwnSlot);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_new_game: %s\n", error.what());
     }
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     ReleaseSpriteObject();
     D3DDevice = nullptr;
     if (!saved) {
-        std::fprintf(stderr, "make_new_game: cannot save the new game in %s\n", SaveFolder.c_str());
+        std::fprintf(stderr, "make_new_game: cannot save the new game in %s\n", DataSaveFolder.c_str());
         return 1;
     }
-    std::printf("make_new_game: %sNew.sav\n", SaveFolder.c_str());
+    std::printf("make_new_game: %sNew.sav\n", DataSaveFolder.c_str());
     return 0;
 }
