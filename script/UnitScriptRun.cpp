@@ -13,6 +13,8 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 
+uint32_t ScriptRunCount = 0;
+
 namespace {
 
 int32_t OpenRuns = 0;          // runs now under way, nested in one another
@@ -95,6 +97,7 @@ void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, co
     run.Depth = OpenRuns;
     StartRunOwner(run, ownerKind, ownerIndex);
     if (startLine >= static_cast<int32_t>(run.Lines->size())) return;
+    ++ScriptRunCount;
     TraceRun(run, startLine);
 
     const OpenRunType open;
