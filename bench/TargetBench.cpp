@@ -104,7 +104,9 @@ void BM_TargetBench_FourSearches(benchmark::State& state) {
 }
 BENCHMARK(BM_TargetBench_FourSearches)->Unit(benchmark::kMicrosecond);
 
-// Items spread over the whole 1024 x 1024 map; one iteration is one rebuild.
+// Items spread over the whole 1024 x 1024 map; one iteration is one rebuild. range(1) 1:
+// before each rebuild the first item leaves the list and comes back at its end, so every
+// row is renumbered (a pick-up renumbers the rows after the item, a drop appends one).
 void BM_TargetBench_RebuildItemGrid(benchmark::State& state) {
     ResetWorldTables();
     std::mt19937 random(5);
@@ -117,13 +119,23 @@ void BM_TargetBench_RebuildItemGrid(benchmark::State& state) {
         MapItemList.push_back(m);
     }
     RebuildItemGrid();
+    const bool renumber = state.range(1) == 1;
     for (auto _ : state) {
+        if (renumber) {
+            state.PauseTiming();
+            const MapItemItemType first = MapItemList.front();
+            MapItemList.erase(MapItemList.begin());
+            MapItemList.push_back(first);
+            state.ResumeTiming();
+        }
         RebuildItemGrid();
         benchmark::ClobberMemory();
     }
     state.counters["items"] = double(state.range(0));
     ResetWorldTables();
 }
-BENCHMARK(BM_TargetBench_RebuildItemGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetBench_RebuildItemGrid)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

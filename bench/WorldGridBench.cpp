@@ -101,9 +101,9 @@ void BM_GetGroundHeight(benchmark::State& state) {
 }
 BENCHMARK(BM_GetGroundHeight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// 262,144 objects of 8 types placed at random over the default map (a quarter of an
-// object per cell on average), grid rebuilt.
-void FillObjects() {
+// `count` objects (262,144 by default: a quarter of an object per cell on average) of 8
+// types placed at random over the default map, grid rebuilt.
+void FillObjects(size_t count = size_t(1) << 18) {
     ResetWorldTables();
     ResetCatalogues();
     for (int32_t t = 0; t < 8; ++t) {
@@ -113,7 +113,7 @@ void FillObjects() {
     }
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-4090.0f, 4090.0f);
-    MapObjectList.resize(1 << 18);
+    MapObjectList.resize(count);
     for (size_t i = 0; i < MapObjectList.size(); ++i) {
         MapObjectItemType& o = MapObjectList[i];
         o.ObjectType = o.DisplayType = int32_t(i % 8);
@@ -171,5 +171,35 @@ void BM_MoveMapObjectCellWithinRegion(benchmark::State& state) {
     ResetCatalogues();
 }
 BENCHMARK(BM_MoveMapObjectCellWithinRegion);
+
+// A script adding an object and deleting it again among range(0) objects over the default
+// map: range(1) 0 files and unfiles the one row (the cost of its cell and region lists,
+// whatever the map holds), 1 rebuilds the whole grid after each, as the commands once did.
+void BM_ObjectAddDeleteFiling(benchmark::State& state) {
+    FillObjects(size_t(state.range(0)));
+    const bool rebuild = state.range(1) == 1;
+    MapObjectList.reserve(MapObjectList.size() + 1);  // the added row never moves the table
+    MapObjectItemType added = MapObjectList[0];
+    added.Position = Vector3(CellSizeX * 0.5f, 0, -CellSizeZ * 0.5f);
+    for (auto _ : state) {
+        MapObjectList.push_back(added);
+        const int32_t row = int32_t(MapObjectList.size()) - 1;
+        if (rebuild) {
+            RebuildObjectGrid();
+            MapObjectList.pop_back();
+            RebuildObjectGrid();
+        } else {
+            FileNewMapObject(row);
+            UnfileMapObject(row);
+            MapObjectList.pop_back();
+        }
+    }
+    state.counters["objects"] = double(state.range(0));
+    ResetWorldTables();
+    ResetCatalogues();
+}
+BENCHMARK(BM_ObjectAddDeleteFiling)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

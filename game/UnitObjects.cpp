@@ -30,6 +30,7 @@
 #include "world/UnitCollision.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWayMovers.h"
 
 namespace {
 
@@ -336,6 +337,7 @@ void UpdateObjects() {
     FadeAndAnimate(cells, camera.Position, dt);
     ClearMovingSoundSources();
     const uint32_t generation = MapGeneration;
+    ForgetWayMoverReach();  // the movers have turned and been driven since the last frame
     MoveActiveObjects(dt);
     if (MapGeneration != generation) return;
     FollowLinks();

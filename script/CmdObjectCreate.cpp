@@ -127,12 +127,12 @@ void CmdObjectAdd(ScriptRun& run) {
         // A handler of an earlier object may have changed the catalogue: look the type up again.
         if (type >= static_cast<int32_t>(GroundObjectList.size())) break;
         MapObjectList.push_back(NewObject(type, x, y, z));
+        FileNewMapObject(static_cast<int32_t>(MapObjectList.size()) - 1);
         SelectTypeAnimations(GroundObjectList[size_t(type)]);
         RunObjectEvent(type, ObjectEventAdd, static_cast<int32_t>(MapObjectList.size()) - 1);
         --count;
     }
     for (MapObjectItemType& o : MapObjectList) o.LabelShown = false;
-    RebuildObjectGrid();
 }
 
 // The object is followed through its EVENT_DELETE handler: a handler that deletes rows
@@ -146,8 +146,9 @@ void CmdObjectDelete(ScriptRun& run) {
         RunObjectEvent(MapObjectList[size_t(rows[0])].ObjectType, ObjectEventDelete, rows[0]);
     }
     if (rows[0] < 0) return;
+    const bool filed = UnfileMapObject(rows[0]);
     RemoveMapObjectRow(rows[0]);
-    RebuildObjectGrid();
+    if (!filed) RebuildObjectGrid();
 }
 
 void CmdObjectBox(ScriptRun& run) {

@@ -14,6 +14,8 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptLineLimit.h"
 
+uint32_t ScriptRunCount = 0;
+
 namespace {
 
 int32_t OpenRuns = 0;          // runs now under way, nested in one another
@@ -98,6 +100,7 @@ void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, co
     run.Depth = OpenRuns;
     StartRunOwner(run, ownerKind, ownerIndex);
     if (startLine >= static_cast<int32_t>(run.Lines->size())) return;
+    ++ScriptRunCount;
     TraceRun(run, startLine);
 
     const OpenRunType open;

@@ -116,6 +116,14 @@ int32_t CellRegionIndex(int32_t column, int32_t row) {
     return RegionIndex(GetCellRegionX(column), GetCellRegionY(row));
 }
 
+// An object's cell and region fields from its position, as the rebuild files it.
+void FileFieldsFromPosition(MapObjectItemType& o) {
+    o.CellX = GetCellX(o.Position.x, o.Position.z);
+    o.CellY = GetCellY(o.Position.x, o.Position.z);
+    o.RegionX = GetRegionX(o.Position.x, o.Position.z);
+    o.RegionY = GetRegionY(o.Position.x, o.Position.z);
+}
+
 // Lists filled by a rebuild, each once, so that each is sorted once.
 void NoteFirstEntry(std::vector<int32_t>& filled, const IntegerListType& list, int32_t listIndex) {
     if (list.Count() == 1) filled.push_back(listIndex);
@@ -265,10 +273,7 @@ void RebuildObjectGrid() {
     const int32_t count = int32_t(MapObjectList.size());
     for (int32_t row = 0; row < count; ++row) {
         MapObjectItemType& o = MapObjectList[size_t(row)];
-        o.CellX = GetCellX(o.Position.x, o.Position.z);
-        o.CellY = GetCellY(o.Position.x, o.Position.z);
-        o.RegionX = GetRegionX(o.Position.x, o.Position.z);
-        o.RegionY = GetRegionY(o.Position.x, o.Position.z);
+        FileFieldsFromPosition(o);
         const int32_t cell = CellIndex(o.CellX, o.CellY);
         if (cell >= 0) {
             MapObjectCells[cell].Add(row);
@@ -288,6 +293,93 @@ void RebuildObjectGrid() {
         NoteFirstEntry(filled, MapObjectRegions[region], region);
     }
     for (const int32_t region : filled) SortBySplitKind(MapObjectRegions[region]);
+}
+
+namespace {
+
+// A list touched by a per-row filing, put in the order a rebuild gives it: its rows in row
+// order, then the rebuild's exchange pattern.
+template <typename Sort> void OrderAsRebuilt(IntegerListType& list, Sort sort) {
+    std::vector<int32_t> rows(list.begin(), list.end());
+    std::sort(rows.begin(), rows.end());
+    for (int32_t i = 0; i < int32_t(rows.size()); ++i) list.Set(i, rows[size_t(i)]);
+    sort(list);
+}
+
+// Moves entry `from` of a list to `to`; false when the list does not hold it.
+bool Renumber(IntegerListType& list, int32_t from, int32_t to) {
+    const int32_t at = list.IndexOf(from);
+    if (at < 0) return false;
+    list.Set(at, to);
+    return true;
+}
+
+}  // namespace
+
+void FileNewMapObject(int32_t row) {
+    if (!MapObjectRow(row)) return;
+    MapObjectItemType& o = MapObjectList[size_t(row)];
+    FileFieldsFromPosition(o);
+    const int32_t cell = CellIndex(o.CellX, o.CellY);
+    if (cell >= 0 && MapObjectCells[cell].IndexOf(row) < 0) {
+        MapObjectCells[cell].Add(row);
+        OrderAsRebuilt(MapObjectCells[cell], SortByLod);
+        ForgetCellChoice(cell);
+    }
+    if (AlwaysVisibleObject(row)) {
+        IntegerListType& list = AlwaysVisibleObjectList;
+        if (list.IndexOf(row) >= 0) return;
+        int32_t at = list.Count();  // in row order
+        while (at > 0 && list.Get(at - 1) > row) --at;
+        list.Insert(at, row);
+        return;
+    }
+    const int32_t region = RegionIndex(o.RegionX, o.RegionY);
+    if (region < 0 || MapObjectRegions[region].IndexOf(row) >= 0) return;
+    MapObjectRegions[region].Add(row);
+    OrderAsRebuilt(MapObjectRegions[region], SortBySplitKind);
+}
+
+bool UnfileMapObject(int32_t row) {
+    if (!MapObjectRow(row)) return true;
+    ++ChoiceGeneration;  // the kept choices hold row numbers that are about to move
+    bool found = true;
+    {
+        const MapObjectItemType& o = MapObjectList[size_t(row)];
+        const int32_t cell = CellIndex(o.CellX, o.CellY);
+        if (cell >= 0) {
+            IntegerListType& list = MapObjectCells[cell];
+            const int32_t at = list.IndexOf(row);
+            found = at >= 0;
+            if (found) list.Delete(at);
+            OrderAsRebuilt(list, SortByLod);
+        }
+        if (AlwaysVisibleObject(row)) {
+            const int32_t at = AlwaysVisibleObjectList.IndexOf(row);
+            if (at >= 0) AlwaysVisibleObjectList.Delete(at);
+        } else if (const int32_t region = RegionIndex(o.RegionX, o.RegionY); region >= 0) {
+            IntegerListType& list = MapObjectRegions[region];
+            const int32_t at = list.IndexOf(row);
+            found = found && at >= 0;
+            if (at >= 0) list.Delete(at);
+            OrderAsRebuilt(list, SortBySplitKind);
+        }
+    }
+    // Every later row moves down by one: its entries take the number below. Taken in row
+    // order, an entry's new number never meets an entry still to be renumbered. Moving all
+    // numbers above `row` down by one keeps every list's order.
+    const int32_t count = int32_t(MapObjectList.size());
+    for (int32_t later = row + 1; later < count && found; ++later) {
+        const MapObjectItemType& o = MapObjectList[size_t(later)];
+        const int32_t cell = CellIndex(o.CellX, o.CellY);
+        if (cell >= 0) found = Renumber(MapObjectCells[cell], later, later - 1);
+        if (AlwaysVisibleObject(later)) {
+            found = found && Renumber(AlwaysVisibleObjectList, later, later - 1);
+        } else if (const int32_t region = RegionIndex(o.RegionX, o.RegionY); region >= 0) {
+            found = found && Renumber(MapObjectRegions[region], later, later - 1);
+        }
+    }
+    return found;
 }
 
 void RebuildFXGrid() {
@@ -344,22 +436,61 @@ template <typename Row> void FileRowsByStoredCell(IntegerListType (&grid)[CellGr
 
 void RebuildCharacterGrid() { FileRowsByStoredCell(MapCharacterCells, MapCharacterList); }
 void RebuildAnimalGrid() { FileRowsByStoredCell(MapAnimalCells, MapAnimalList); }
-// Items are few on a map of a million cells and a pick-up files them all again: only the
-// lists the last filing filled, and those of the rows' own cells, are emptied.
+// Items are few on a map of a million cells and a pick-up files them all again, nearly all of
+// them where they were. So the rows are grouped by cell (a stable two-pass radix sort keeps
+// row order within a cell), each cell's list is written over with its group, and only the
+// lists the last filing filled that hold no item now are emptied: a rebuild allocates and
+// frees next to nothing but for cells that gained or lost all their items, and it costs the
+// items, not the map.
 void RebuildItemGrid() {
-    static std::vector<int32_t> filled;  // the cells the last rebuild filled
-    for (const int32_t cell : filled) MapItemCells[cell].Clear();
-    filled.clear();
-    for (const MapItemItemType& item : MapItemList) {
-        const int32_t cell = CellIndex(item.CellX, item.CellY);
-        if (cell >= 0) MapItemCells[cell].Clear();
-    }
+    struct FiledType {
+        int32_t Cell, Row;
+    };
+    static std::vector<int32_t> filled;  // the cells the last rebuild filled, ascending
+    static std::vector<FiledType> rows, sorted;
+    rows.clear();
     for (int32_t row = 0; row < int32_t(MapItemList.size()); ++row) {
         const int32_t cell = CellIndex(MapItemList[size_t(row)].CellX, MapItemList[size_t(row)].CellY);
-        if (cell < 0) continue;
-        MapItemCells[cell].Add(row);
-        NoteFirstEntry(filled, MapItemCells[cell], cell);
+        if (cell >= 0) rows.push_back({cell, row});
     }
+    constexpr int32_t DigitBits = 10, Digits = 1 << DigitBits;
+    static_assert(CellGridSize <= Digits * Digits, "two digits cover every cell");
+    sorted.resize(rows.size());
+    for (int32_t shift : {0, DigitBits}) {
+        int32_t start[Digits + 1] = {};
+        for (const FiledType& f : rows) ++start[((f.Cell >> shift) & (Digits - 1)) + 1];
+        for (int32_t d = 0; d < Digits; ++d) start[d + 1] += start[d];
+        for (const FiledType& f : rows) sorted[size_t(start[(f.Cell >> shift) & (Digits - 1)]++)] = f;
+        rows.swap(sorted);
+    }
+
+    std::vector<int32_t> nowFilled;
+    nowFilled.reserve(filled.size());
+    size_t old = 0;
+    for (size_t first = 0; first < rows.size();) {
+        const int32_t cell = rows[first].Cell;
+        size_t last = first;
+        while (last < rows.size() && rows[last].Cell == cell) ++last;
+        // Lists filled last time in cells below this one hold no item now.
+        for (; old < filled.size() && filled[old] <= cell; ++old)
+            if (filled[old] < cell) MapItemCells[filled[old]].Clear();
+        // Written over in place: a pick-up renumbers every later row, and a list keeping
+        // its block allocates nothing.
+        IntegerListType& list = MapItemCells[cell];
+        const int32_t n = int32_t(last - first);
+        while (list.Count() > n) list.RemoveLast();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t row = rows[first + size_t(i)].Row;
+            if (i == list.Count())
+                list.Add(row);
+            else if (list.Get(i) != row)
+                list.Set(i, row);
+        }
+        nowFilled.push_back(cell);
+        first = last;
+    }
+    for (; old < filled.size(); ++old) MapItemCells[filled[old]].Clear();
+    filled.swap(nowFilled);
 }
 
 void SetCharacterCell(int32_t index, const Vector3Type& position) {

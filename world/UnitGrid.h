@@ -73,6 +73,15 @@ template <typename Visit> void WalkViewCells(const CellWindowType& w, int32_t ri
 // Rebuilds. Each empties its lists first and files every row of its table again.
 void RebuildObjectGrid();       // cell and region fields of every object, MapObjectCells, MapObjectRegions,
                                 // AlwaysVisibleObjectList
+// Per-row filing of the objects a script adds or deletes, leaving every list as a rebuild
+// would without walking the grid. FileNewMapObject: a row just appended to MapObjectList
+// gets its cell and region fields from its position and joins its cell list and its region
+// list (or the always-visible list). UnfileMapObject: before RemoveMapObjectRow erases row
+// `row`, it leaves its lists and every later row's entries move down by one; false when an
+// entry was not where its record says (the lists were stale), and then the caller rebuilds
+// once the row is gone.
+void FileNewMapObject(int32_t row);
+bool UnfileMapObject(int32_t row);
 void RebuildFXGrid();           // MapFXCells and MapFXRegions from the effects' stored cells and regions
 void RebuildSoundSourceGrid();  // MapSoundSourceCells; clears every state mark
 void RebuildAttachedSoundSourceList();  // AttachedSoundSourceList: rows with an attach kind

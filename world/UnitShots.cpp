@@ -20,6 +20,7 @@
 #include "world/UnitGrid.h"
 #include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain.h"
+#include "world/UnitWayMovers.h"
 #include "world/UnitWorldClocks.h"
 
 namespace {
@@ -444,4 +445,5 @@ void EnterActiveObject(int32_t index) {
     if (!row) row = &ActiveObjectList.emplace_back();
     row->Active = 1;
     row->ObjectIndex = index;
+    ForgetWayMoverReach();  // a reused row may now hold another object
 }

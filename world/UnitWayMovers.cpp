@@ -5,10 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptRun.h"
+#include "world/UnitGrid.h"
 
 namespace {
 
@@ -140,6 +144,59 @@ void CheckWayCollisionAhead(int32_t index) {
     }
 }
 
+namespace {
+
+// What the contact test keeps between calls: the largest reach (half length times the
+// length of the direction, at least 1 as the way step makes it) of any active row's object,
+// and the active rows by object, for finding the movers near a mover in the grid and taking
+// them in ActiveObjectList's order.
+struct MoverReachType {
+    bool Known = false;
+    uint32_t Scripts = 0, Map = 0;
+    size_t ActiveRows = 0, Objects = 0;
+    float Largest = 0;
+    std::vector<std::pair<int32_t, int32_t>> RowsByObject;  // (object, active row), sorted
+};
+MoverReachType MoverReach;
+
+const MoverReachType& KeptMoverReach() {
+    MoverReachType& k = MoverReach;
+    if (k.Known && k.Scripts == ScriptRunCount && k.Map == MapGeneration && k.ActiveRows == ActiveObjectList.size() &&
+        k.Objects == MapObjectList.size())
+        return k;
+    k.Known = true;
+    k.Scripts = ScriptRunCount, k.Map = MapGeneration;
+    k.ActiveRows = ActiveObjectList.size(), k.Objects = MapObjectList.size();
+    k.Largest = 0;
+    k.RowsByObject.clear();
+    HalfLengthMemo halves;
+    for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
+        const int32_t object = ActiveObjectList[row].ObjectIndex;
+        if (!MapObjectRow(object)) continue;
+        k.RowsByObject.push_back({object, int32_t(row)});
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const float reach = std::fabs(halves.Of(o)) * std::max(VectorLength(o.Direction), 1.0f);
+        // A reach that is not a number never comes into contact (its distances are not numbers).
+        if (!std::isnan(reach)) k.Largest = std::max(k.Largest, reach);
+    }
+    std::sort(k.RowsByObject.begin(), k.RowsByObject.end());
+    return k;
+}
+
+// The first active row of `object`, ActiveObjectList.size() when it has none.
+size_t FirstActiveRow(const MoverReachType& k, int32_t object) {
+    auto at = std::lower_bound(k.RowsByObject.begin(), k.RowsByObject.end(), std::pair<int32_t, int32_t>{object, -1});
+    for (; at != k.RowsByObject.end() && at->first == object; ++at)
+        if (ActiveObjectList[size_t(at->second)].Active) return size_t(at->second);
+    return ActiveObjectList.size();
+}
+
+constexpr int32_t MaxContactCells = 1024;  // a wider search walks the active rows instead
+
+}  // namespace
+
+void ForgetWayMoverReach() { MoverReach.Known = false; }
+
 void CheckWayContact(int32_t index) {
     if (!MapObjectRow(index)) return;
     const MapObjectItemType& a = MapObjectList[size_t(index)];
@@ -149,13 +206,10 @@ void CheckWayContact(int32_t index) {
     const float halfA = HalfLength(a);
     const Vector3Type p = Centre(a), hA = Heading(a, *wayA);
     HalfLengthMemo halves;
-    for (size_t row = 0; row < ActiveObjectList.size(); ++row) {
-        const ActiveObjectItemType active = ActiveObjectList[row];
-        const int32_t other = active.ObjectIndex;
-        if (!active.Active || other == index || !MapObjectRow(other)) continue;
+    // Whether `other` (an active row's object) touches the mover from ahead.
+    auto touches = [&](int32_t other) {
         const MapObjectItemType& o = MapObjectList[size_t(other)];
-        if (!WayOf(o)) continue;
-
+        if (other == index || !WayOf(o)) return false;
         const Vector3Type c = Centre(o);
         const Vector3Type between = Vector3(c.x - p.x, c.y - p.y, c.z - p.z);
         // The other lies ahead: along the heading from the mover (a coincident one counts as
@@ -165,14 +219,14 @@ void CheckWayContact(int32_t index) {
         const float squared = between.x * between.x + between.y * between.y + between.z * between.z;
         const bool apartSome = squared > 0 && squared <= std::numeric_limits<float>::max();
         const float along = hA.x * between.x + hA.y * between.y + hA.z * between.z;
-        if (!(apartSome ? along > 0 : hA.z > 0)) continue;
+        if (!(apartSome ? along > 0 : hA.z > 0)) return false;
         const float apart = VectorLength(between);
         const float halfO = halves.Of(o);
         // No end of one lies within the contact distance of an end of the other when the
         // centres are farther apart than both reaches and that distance: most pairs stop here.
         const float reach =
             std::fabs(halfA) * VectorLength(a.Direction) + std::fabs(halfO) * VectorLength(o.Direction);
-        if (apart >= reach + WayContactDistance || WayMoversLinked(index, other)) continue;
+        if (apart >= reach + WayContactDistance || WayMoversLinked(index, other)) return false;
         const Vector3Type ends[2] = {VectorAdd(p, VectorScale(a.Direction, halfA)),
                                      VectorSubtract(p, VectorScale(a.Direction, halfA))};
         const Vector3Type otherEnds[2] = {VectorAdd(c, VectorScale(o.Direction, halfO)),
@@ -182,17 +236,49 @@ void CheckWayContact(int32_t index) {
         float e = VectorDistance(ends[0], otherEnds[0]);
         for (const Vector3Type& x : ends)
             for (const Vector3Type& y : otherEnds) e = std::min(e, VectorDistance(x, y));
-        if (!(da < db && e < WayContactDistance)) continue;
+        return da < db && e < WayContactDistance;
+    };
 
-        MapObjectItemType& stop = MapObjectList[size_t(index)];
-        stop.WayAcceleration = stop.WayBaseAcceleration = WayStopAcceleration;
-        stop.WayTargetSpeed = stop.WayBaseTargetSpeed = 0;
-        stop.WaySpeed = 0;
-        ReportCollision(index, other);
-        Raise(index, ObjectEventWayContact);
-        if (MapObjectRow(index)) Raise(index, ObjectEventWayStop);
-        return;
+    // The other's centre must lie within both reaches and the contact distance: only the
+    // movers filed in the cells of that square can touch (their movers keep them filed where
+    // they stand). A square that leaves the map (rows off it are filed nowhere) or spans
+    // many cells is searched by the walk of every active row instead.
+    int32_t touched = -1;
+    const MoverReachType& kept = KeptMoverReach();
+    const float r = std::fabs(halfA) * VectorLength(a.Direction) + kept.Largest + WayContactDistance;
+    const int32_t left = GetCellX(p.x - r, 0), right = GetCellX(p.x + r, 0);
+    const int32_t top = GetCellY(0, p.z + r), bottom = GetCellY(0, p.z - r);
+    const bool onMap = std::isfinite(r) && left >= 0 && top >= 0 && right < MapWidth && bottom < MapHeight;
+    if (onMap && int64_t(right - left + 1) * int64_t(bottom - top + 1) <= MaxContactCells) {
+        std::vector<std::pair<size_t, int32_t>> near;  // (first active row, object)
+        for (int32_t row = top; row <= bottom; ++row)
+            for (int32_t column = left; column <= right; ++column)
+                for (const int32_t object : MapObjectCells[CellIndex(column, row)])
+                    if (const size_t first = FirstActiveRow(kept, object);
+                        first < ActiveObjectList.size() && MapObjectRow(object))
+                        near.push_back({first, object});
+        std::sort(near.begin(), near.end());
+        for (const auto& [first, object] : near)
+            if (touches(object)) {
+                touched = object;
+                break;
+            }
+    } else {
+        for (size_t row = 0; row < ActiveObjectList.size() && touched < 0; ++row) {
+            const ActiveObjectItemType active = ActiveObjectList[row];
+            if (active.Active && MapObjectRow(active.ObjectIndex) && touches(active.ObjectIndex))
+                touched = active.ObjectIndex;
+        }
     }
+    if (touched < 0) return;
+
+    MapObjectItemType& stop = MapObjectList[size_t(index)];
+    stop.WayAcceleration = stop.WayBaseAcceleration = WayStopAcceleration;
+    stop.WayTargetSpeed = stop.WayBaseTargetSpeed = 0;
+    stop.WaySpeed = 0;
+    ReportCollision(index, touched);
+    Raise(index, ObjectEventWayContact);
+    if (MapObjectRow(index)) Raise(index, ObjectEventWayStop);
 }
 
 // ---- The curve of a way --------------------------------------------------------------

@@ -159,6 +159,71 @@ TEST_F(GridTest, AMoveOnASmallMapAgreesWithARebuild) {
     EXPECT_EQ(snapshot(), moved);
 }
 
+// Every object list of a small map, for comparing a per-row filing with a rebuild.
+std::vector<std::vector<int32_t>> ObjectListsOfSmallMap() {
+    std::vector<std::vector<int32_t>> lists;
+    for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+        if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
+    for (int32_t r = 0; r < RegionGridSize; ++r)
+        if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
+    lists.push_back(ListOf(AlwaysVisibleObjectList));
+    return lists;
+}
+
+// Objects added and deleted one row at a time leave every list exactly as a rebuild of the
+// same rows would: equal keys (which the exchange pattern does not keep in row order), the
+// split kinds of the regions, always-visible objects and rows off the map, deletions at the
+// front, middle and end.
+TEST_F(GridTest, ObjectsFiledAndUnfiledRowByRowMatchARebuild) {
+    UseMap(64, 64);
+    const int32_t types[] = {AddObjectType(20), AddObjectType(10), AddObjectType(20, ObjectKindSwayStrong),
+                             AddObjectType(30), AddObjectType(10, ObjectKindAlwaysVisible)};
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    // Few cells, so that lists hold many equal keys; one in nine off the map.
+    auto place = [&](int32_t type) {
+        const int32_t column = 30 + int32_t(next(3)) * 4, row = 30 + int32_t(next(2)) * 9;
+        if (next(9) == 0) return AddMapObject(type, 5000, 0);
+        return AddMapObject(type, CellCentreX(column), CellCentreZ(row));
+    };
+    for (int32_t i = 0; i < 40; ++i) place(types[next(5)]);
+    RebuildObjectGrid();
+
+    for (int32_t step = 0; step < 24; ++step) {
+        SCOPED_TRACE(step);
+        if (step % 3 == 2) {
+            const int32_t row = step % 4 == 0 ? 0 : int32_t(next(uint32_t(MapObjectList.size())));
+            ASSERT_TRUE(UnfileMapObject(row));
+            RemoveMapObjectRow(row);
+        } else {
+            FileNewMapObject(place(types[next(5)]));
+        }
+        const auto filed = ObjectListsOfSmallMap();
+        RebuildObjectGrid();
+        ASSERT_EQ(filed, ObjectListsOfSmallMap());
+    }
+    UnfileMapObject(int32_t(MapObjectList.size()));  // no such row: nothing
+}
+
+// A row missing from the list its record names is reported, and the rebuild the caller then
+// runs puts every list right.
+TEST_F(GridTest, UnfilingARowOfStaleListsAsksForARebuild) {
+    UseMap(64, 64);
+    const int32_t t = AddObjectType(10);
+    for (int32_t i = 0; i < 4; ++i) AddMapObject(t, CellCentreX(i), CellCentreZ(i));
+    RebuildObjectGrid();
+    MapObjectList[2].CellX = 40;  // moved without its lists
+    EXPECT_FALSE(UnfileMapObject(1));
+    RemoveMapObjectRow(1);
+    RebuildObjectGrid();
+    EXPECT_EQ(ListOf(MapObjectCells[CellIndex(2, 2)]), std::vector<int32_t>{1});
+    EXPECT_EQ(ListOf(MapObjectCells[CellIndex(3, 3)]), std::vector<int32_t>{2});
+    EXPECT_TRUE(MapObjectCells[CellIndex(1, 1)].Empty());
+}
+
 TEST_F(GridTest, AMoveWithinARegionReSortsTheRegionByDistance) {
     const int32_t k12 = AddObjectType(50, ObjectKindSwayStrong), plain = AddObjectType(10),
                   far = AddObjectType(30);
@@ -316,6 +381,53 @@ TEST_F(GridTest, TheItemRebuildLeavesNoRowOfTheItemsItReplaced) {
     for (int32_t i = 0; i < CellGridSize; ++i) filed += MapItemCells[i].Count();
     EXPECT_EQ(filed, 1);
     EXPECT_EQ(ListOf(MapItemCells[CellIndex(7, 7)]), std::vector<int32_t>{0});
+}
+
+// Rebuild after rebuild, with items picked up, dropped, moved and lists changed by other
+// means in between, the lists are those of a filing from nothing.
+TEST_F(GridTest, SuccessiveItemRebuildsFileAsFromNothing) {
+    uint32_t seed = 3;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 16) % n);
+    };
+    auto item = [&] {
+        MapItemItemType i;
+        i.CellX = 100 + next(6), i.CellY = 200 + next(4);
+        if (next(10) == 0) i.CellX = -3;  // off the map
+        return i;
+    };
+    for (int32_t i = 0; i < 50; ++i) MapItemList.push_back(item());
+    for (int32_t step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        switch (step % 4) {
+        case 0:
+            MapItemList.erase(MapItemList.begin() + next(int32_t(MapItemList.size())));
+            break;
+        case 1:
+            MapItemList.push_back(item());
+            break;
+        case 2:
+            MapItemList[size_t(next(int32_t(MapItemList.size())))] = item();
+            break;
+        default:  // the list of an item's cell changed behind the rebuild's back
+            for (const MapItemItemType& i : MapItemList)
+                if (i.CellX >= 0) {
+                    MapItemCells[CellIndex(i.CellX, i.CellY)].Add(999);
+                    break;
+                }
+            break;
+        }
+        RebuildItemGrid();
+        std::vector<std::vector<int32_t>> expected(24);
+        for (int32_t row = 0; row < int32_t(MapItemList.size()); ++row) {
+            const MapItemItemType& i = MapItemList[size_t(row)];
+            if (i.CellX >= 0) expected[size_t((i.CellX - 100) * 4 + i.CellY - 200)].push_back(row);
+        }
+        for (int32_t c = 0; c < 6; ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                EXPECT_EQ(ListOf(MapItemCells[CellIndex(100 + c, 200 + r)]), expected[size_t(c * 4 + r)]);
+    }
 }
 
 class FXGridTest : public WorldTest {

@@ -2,10 +2,13 @@
 // its reported variables and events in order.
 #include "world/UnitWayMovers.h"
 
+#include <cmath>
+
 #include "base/UnitObjectKinds.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
+#include "world/UnitGrid.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ class WayTest : public WorldModelTest {
         m.WaySpeed = m.WayTargetSpeed = m.WayBaseTargetSpeed = 5;
         m.WayCollisionCheck = true;
         ActiveObjectList.push_back({1, o});
+        RebuildObjectGrid();  // filed where it stands, as its movers keep it
         return o;
     }
     int32_t Cart = -1, Type = -1;
@@ -112,6 +116,69 @@ TEST_F(WayTest, TouchingMoversStopWithContactThenStop) {
     MapObjectList[size_t(a)].WayTargetSpeed = 5;
     CheckWayContact(a);
     EXPECT_EQ(events.Raised().size(), 4u);
+}
+
+// Which mover the contact test reports does not depend on where the movers stand: in the
+// middle of the map it looks only in the cells within reach, at the map's edge it walks
+// every active row, and both take the first touching mover in ActiveObjectList's order
+// (not the nearest, nor the lowest object row), reach a long mover whose centre lies far
+// off, and pass over an object's inactive row for its active one.
+TEST_F(WayTest, TheMoverReportedIsTheSameInTheMiddleAndAtTheEdgeOfTheMap) {
+    struct MoverSpec {
+        float Z, Scale;
+        int32_t TypeNumber;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<MoverSpec> Others;  // object rows 1.. in this order; the mover itself is row 0 at z 0
+        std::vector<std::pair<uint8_t, int32_t>> Active;  // (Active, object row) after the mover's own row
+        float Reported;                                   // the type number reported, 0 when none stops it
+    };
+    const Case cases[] = {
+        {"two touch: the first active row wins", {{1.8f, 1, 41}, {1.6f, 1, 42}}, {{1, 1}, {1, 2}}, 41},
+        {"two touch, active rows the other way round", {{1.8f, 1, 41}, {1.6f, 1, 42}}, {{1, 2}, {1, 1}}, 42},
+        {"a long mover whose centre lies far ahead", {{10.5f, 10, 43}, {40, 1, 44}}, {{1, 2}, {1, 1}}, 43},
+        {"an inactive row is passed over for the object's active one",
+         {{1.8f, 1, 41}, {1.6f, 1, 42}},
+         {{0, 1}, {1, 2}, {1, 1}},
+         42},
+        {"none near enough", {{3.5f, 1, 41}, {-2, 1, 42}, {60, 5, 43}}, {{1, 1}, {1, 2}, {1, 3}}, 0},
+    };
+    const int32_t typeOf[] = {Type, AddObjectType(100, ObjectKindPlain, Cart), AddObjectType(100, ObjectKindPlain, Cart),
+                              AddObjectType(100, ObjectKindPlain, Cart), AddObjectType(100, ObjectKindPlain, Cart)};
+    for (const Case& c : cases)
+        for (const Vector3Type at : {Vector3(0, 0, 0), Vector3(-4095.5f, 0, 300)}) {
+            SCOPED_TRACE(testing::Message() << c.Name << " at x " << at.x);
+            MapObjectList.clear();
+            ActiveObjectList.clear();
+            WayList.clear();
+            GroundWayType way;
+            for (int32_t i = -5; i <= 40; ++i)
+                way.Points.emplace_back().Position = VectorAdd(at, Vector3(0, 0, float(i * 2)));
+            WayList.push_back(way);
+            auto add = [&](float z, float scale, int32_t type) {
+                const int32_t o = AddMapObject(type, at.x, at.z + z);
+                MapObjectItemType& m = MapObjectList[size_t(o)];
+                m.Scale = scale;
+                m.WayIndex = 0;
+                m.WayPointIndex = 5 + int32_t(std::floor(z / 2)) + 1;
+                m.WaySpeed = m.WayTargetSpeed = m.WayBaseTargetSpeed = 5;
+                return o;
+            };
+            const int32_t mover = add(0, 1, Type);
+            ActiveObjectList.push_back({1, mover});
+            for (size_t i = 0; i < c.Others.size(); ++i) {
+                GroundObjectList[size_t(typeOf[i + 1])].TypeNumber = c.Others[i].TypeNumber;
+                add(c.Others[i].Z, c.Others[i].Scale, typeOf[i + 1]);
+            }
+            for (const auto& [active, row] : c.Active) ActiveObjectList.push_back({active, row});
+            RebuildObjectGrid();
+            ForgetWayMoverReach();  // the tables were replaced behind the test's back
+            (*GroundObjectList[size_t(Type)].Vars)[0].Value = 0;
+            CheckWayContact(mover);
+            EXPECT_FLOAT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, c.Reported);
+            EXPECT_EQ(MapObjectList[size_t(mover)].WaySpeed == 0, c.Reported != 0);
+        }
 }
 
 }  // namespace
