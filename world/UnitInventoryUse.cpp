@@ -305,10 +305,8 @@ void RestoreHeldWeapon(int32_t character) {
         if (!held || item->WeaponClass == c.HeldWeaponClass) held = item;
     }
     TakeWeaponValues(c, held);
-    if (held) {
-        c.HeldWeaponClass = held->WeaponClass;
-    } else {
+    if (!held)
         c.WeaponDrawn = false;  // nothing in hand to be drawn
-        c.HeldWeaponClass = 0;
-    }
+    else if (c.WeaponDrawn)
+        c.HeldWeaponClass = held->WeaponClass;
 }

@@ -33,8 +33,18 @@ inline const LiveLeftOutRow LiveLeftOut[] = {
     {"camera", "StrategyPitchMin", "the free look's limits have no field in a saved game; CAMERA gives them"},
     {"camera", "StrategyPitchMax", "the free look's limits have no field in a saved game; CAMERA gives them"},
 };
+// The values a weapon gives its holder stay on the character after the weapon is put away
+// or when the catalogue puts one on without taking it; a saved game keeps the weapon in
+// hand, and the load gives a weapon taken, drawn or not, its own values again (and none
+// when nothing is taken). While a weapon is drawn they must agree.
+inline const char* const WeaponValueFields[] = {"WeaponDamage", "ShotInterval", "ShotCountdownStart", "WeaponIcon",
+                                                "AmmoItem",     "Ammunition",   "WeaponSound1",       "WeaponSound2",
+                                                "WeaponSound3"};
 
-inline bool LiveFieldLeftOut(const std::string& section, const std::string& field) {
+inline bool LiveFieldLeftOut(const std::string& section, const std::string& field, bool weaponDrawn) {
+    if (section == "weapon" && !weaponDrawn)
+        for (const char* name : WeaponValueFields)
+            if (field == name) return true;
     for (const LiveLeftOutRow& row : LiveLeftOut) {
         const std::string name = row.Field;
         if (section != row.Section) continue;
@@ -65,9 +75,11 @@ inline std::vector<std::string> LiveDifferences(const std::string& saved, const 
     std::vector<std::string> differences;
     const auto a = LiveFields(saved), b = LiveFields(loaded);
     if (a.empty()) differences.push_back("the listing at the save is empty");
+    const auto drawn = a.find("weapon/WeaponDrawn");
+    const bool weaponDrawn = drawn != a.end() && drawn->second == "1";
     for (const auto& [key, value] : a) {
         const size_t slash = key.find('/');
-        if (LiveFieldLeftOut(key.substr(0, slash), key.substr(slash + 1))) continue;
+        if (LiveFieldLeftOut(key.substr(0, slash), key.substr(slash + 1), weaponDrawn)) continue;
         const auto other = b.find(key);
         if (other == b.end())
             differences.push_back(key + ": missing after the load");
