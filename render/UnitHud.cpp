@@ -13,6 +13,7 @@
 #include "render/UnitCaptions.h"
 #include "render/UnitColours.h"
 #include "render/UnitInterface.h"
+#include "render/UnitRender.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"
@@ -303,7 +304,7 @@ void DrawGuideArrow() {
             Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
                                       eye.Up.z);
         }
-        Camera.SetCameraFov(Pi / 3, float(h) / float(w));
+        Camera.SetCameraFov(EyeFieldOfView, float(h) / float(w));
     }
     ApplyOverlayStates();
     Text(ScreenWidth / 2, h - GpsLabelRise, GpsPanel.Label, 1, White, 0.5f, /*width=*/256, /*styleA=*/1);

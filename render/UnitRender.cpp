@@ -214,6 +214,11 @@ void UpdateLightCamera() {
     Camera.SetCameraFov(LightSourceObjectValid() ? LightSourceFieldOfView : DefaultLightFieldOfView,
                         LightCameraAspect);
     StoreCameraMatrices(LightView);
+    RestoreEyeCamera();
+}
+
+void RestoreEyeCamera() {
+    const FrameContextType& f = FrameContext;
     SetCameraPose(f.Eye, f.Direction, f.Up);
     Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
 }

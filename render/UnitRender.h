@@ -84,6 +84,9 @@ extern DepthSurfaceId BackBufferDepthSurface;
 
 void RenderFrame();  // one frame, between scene begin and end
 float ScreenAspect();  // the projection's aspect: ScreenHeight / ScreenWidth, 1 without a screen
+// Camera 0 back on the frame's eye with the eye's field of view, as the passes that borrow the
+// camera leave it: the scene after them is drawn through the view the VIEW command chose.
+void RestoreEyeCamera();
 // Sees the number (1..31) of every pass the frame runs, as it starts; tests follow the
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);

@@ -106,13 +106,6 @@ void BindMainTarget(TDrawDevice& d) {
     d.SetDepthStencilSurface(FrameContext.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
 }
 
-void SetEyeCamera() {
-    const FrameContextType& f = FrameContext;
-    Camera.SetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
-    Camera.SetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, f.Up.x, f.Up.y, f.Up.z);
-    Camera.SetCameraFov(DefaultEyeFieldOfView, float(ScreenHeight) / float(std::max(ScreenWidth, 1)));
-}
-
 template <typename Visit> void ForEachRegionInView(Visit visit) {
     const GridRectType& r = FrameContext.WalkRegions;
     for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
@@ -384,7 +377,7 @@ void LeaveStates(TDrawDevice& d, float savedFar) {
     ViewDistance = SystemSettings.VIEWDISTMAX;
     ApplyDeviceStates(d, LeftStates);
     BindMainTarget(d);
-    SetEyeCamera();
+    RestoreEyeCamera();
 }
 
 }  // namespace

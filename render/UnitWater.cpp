@@ -287,17 +287,10 @@ struct ReflectedLayerType {
     int32_t ColorOp, AlphaOp, BlendOp;
 };
 
-void SetEyeCamera() {
-    const FrameContextType& f = FrameContext;
-    Camera.SetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
-    Camera.SetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, f.Up.x, f.Up.y, f.Up.z);
-    Camera.SetCameraFov(DefaultEyeFieldOfView, float(ScreenHeight) / float(std::max(ScreenWidth, 1)));
-}
-
 void DrawReflectedLayer(const ReflectedLayerType& layer, int32_t index) {
     TDrawDevice& d = *D3DDevice;
     const FrameContextType& frame = FrameContext;
-    SetEyeCamera();
+    RestoreEyeCamera();
     d.SetRenderState(RS::FogEnable, 1);
     if (layer.Fog && frame.Eye.y >= WaterLevel) {
         Camera.SetFogColor(uint8_t(layer.FogColor >> 16), uint8_t(layer.FogColor >> 8),
@@ -527,7 +520,7 @@ void DrawReflection() {
     d.SetRenderTarget(f.SceneTarget ? SceneSurface : BackBufferSurface);
     d.SetDepthStencilSurface(f.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
     d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
-    SetEyeCamera();
+    RestoreEyeCamera();
     d.SetRenderState(RS::FogEnable, 1);
 }
 

@@ -115,8 +115,8 @@ class RiflemanFightPlayTest : public ProgramTest {
     }
 };
 
-// The first shot, at 50 ms a frame: the sight's cross on him, the muzzle flash below it and
-// the tracer reaching up from it to him.
+// The first shot, at 50 ms a frame: the view narrowed by the sight, its cross on him and the
+// tracer reaching up to him (the muzzle flash lies below the narrowed view).
 constexpr int32_t FirstShotFrame50 = 4700 / 50 + 1;
 
 TEST_F(RiflemanFightPlayTest, TheSightedRifleWinsTheFightFromWhereHeOpensFire) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/UnitFrame.h"
@@ -390,6 +391,38 @@ TEST_F(RenderFrameTest, OverlaysByViewModeAndMask) {
         for (const DrawRecordType& r : LogOfPass(26)) draws += r.kind == DrawRecordKind::Draw;
         EXPECT_EQ(draws, k.draws) << k.what;
     }
+}
+
+// A field of view the VIEW command narrowed holds for the whole scene: the passes that
+// borrow the camera (the shadow map, the water reflection and its caustics) hand the eye back
+// with it, not with the default one, so everything drawn after them is zoomed too.
+std::map<int32_t, float> PassVerticalScale;
+void NoteProjection(int32_t pass) {
+    if (D3DDevice) PassVerticalScale[pass] = D3DDevice->GetTransform(TransformId::Projection).m[1][1];
+}
+
+TEST_F(RenderFrameTest, ANarrowedFieldOfViewHoldsThroughTheBorrowedCameras) {
+    SetFramePassObserver(NoteProjection);
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+    } cases[] = {{"shadow map", [] {}},
+                 {"water in view", [] { GroundHeightGrid[CornerIndex(8, 7)] = -4; }},
+                 {"under water", [] { TerrainTest::LookFrom(Vector3(0, WaterLevel - 1, 0), Vector3(0, 0, 1)); }}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.setup();
+        EyeFieldOfView = 0.4f;
+        PassVerticalScale.clear();
+        RenderFrame();
+        const float zoomed = 1 / std::tan(0.2f);
+        for (const auto& [pass, scale] : PassVerticalScale) {
+            if (pass >= 10 && pass <= 23) {
+                EXPECT_NEAR(scale, zoomed, 1e-3) << "pass " << pass;
+            }
+        }
+    }
+    EyeFieldOfView = DefaultEyeFieldOfView;
 }
 
 TEST_F(RenderFrameTest, DepthClearBeforeThe2DPasses) {
