@@ -139,8 +139,8 @@ TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
 }
 
 // Once the line is in, the player stands again: F3 tapped quicker than a frame (pressed and
-// let go before it) opens the inventory. (The rod's cast pose, which the sample's rig has no
-// clip of, ended no more, and F3 did nothing while it lasted.)
+// let go before it) opens the inventory. (A cast pose whose clip the rig lacked once never
+// ended, and F3 did nothing while it lasted.)
 TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
     StandWithTheRodFacingThePond(72, 40);
     pilot.Click(CursorHomeX, CursorHomeY);  // the cast
@@ -148,7 +148,9 @@ TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
     pilot.Step({LeftButton(/*down=*/true)});
     ASSERT_TRUE(pilot.WaitUntil([] { return !FishingActive; }, 1500)) << "reeled in";
     pilot.Step({LeftButton(/*down=*/false)});
-    pilot.Wait(5);
+    // The rod's pose plays out (a second at most) and the player stands again.
+    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerAction != ActionUseFishingRod; }, 60)) << "the cast pose ends";
+    pilot.Wait(2);
     InputEventType down, up;
     down.Key = up.Key = 114;  // F3
     up.Kind = InputEventKind::KeyUp;

@@ -67,11 +67,14 @@ class RifleSavePlayTest : public ProgramTest, public ::testing::WithParamInterfa
             << Output();
         return ReadReport(report);
     }
-    // The frame at which the player's action first became the named one; -1 never.
+    // The frame at which the player's action last became the named one; -1 never. The last:
+    // a load may bring back the pose of the moment of the save (a draw still playing).
     static int32_t FrameOfAction(const std::string& report, const std::string& name) {
-        std::smatch m;
         const std::regex change("change (\\d+) action [^\\n]*-> \\d+ " + name + "\\n");
-        return std::regex_search(report, m, change) ? std::stoi(m[1]) : -1;
+        int32_t frame = -1;
+        for (auto it = std::sregex_iterator(report.begin(), report.end(), change); it != std::sregex_iterator(); ++it)
+            frame = std::stoi((*it)[1]);
+        return frame;
     }
     static int32_t Cartridges(const std::string& report) {
         std::smatch m;

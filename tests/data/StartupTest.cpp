@@ -262,7 +262,7 @@ TEST_F(SampleWorldStartupTest, StartsOnTheSampleWorldWithItsFixedResources) {
     EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
     EXPECT_GE(SkyFloorMesh, 0);
     EXPECT_GE(HelpDirMesh, 0);
-    EXPECT_EQ(GpsArrowModel, -1);  // no arrow until the GPS command points somewhere
+    EXPECT_GE(GpsArrowModel, 0);  // the sample's new game points the GPS at the trader
     EXPECT_GE(FixedSounds.UnderWater, 0);
     EXPECT_GE(FixedSounds.PickUp, 0);
     for (int32_t sound : FixedSounds.ReelSounds) EXPECT_GE(sound, 0);

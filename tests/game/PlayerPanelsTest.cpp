@@ -368,6 +368,7 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
         ExchangeSelected = 2;
         for (const char* frame : c.Frames) {
             for (const char* m = frame; *m; ++m) OnKeyboard(KeySpace, /*keyDown=*/*m != 'u', /*altDown=*/false);
+            BeginInputFrame();  // as the frame driver brackets its tick: a tap no frame saw is shown to it
             Frames(1);
             EndInputFrame();
         }

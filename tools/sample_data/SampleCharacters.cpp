@@ -175,8 +175,10 @@ std::vector<ModelFileSetType> PersonMotions() {
     constexpr float HalfPi = 1.5708f;
     // Lying on the back, the legs ahead on the ground: death and a fatal blow end so.
     const BodyPoseType lying{20, -0.75f, HalfPi, 0, 0.1f, -0.1f, 0.3f, -0.2f};
-    // A gun at the shoulder: both arms up ahead.
-    const BodyPoseType aiming{30, 0, 0, 0, 0, 0, 1.2f, 1.45f};
+    // A gun held at the hip, the left arm forward under its barrel. The gun hangs from the
+    // right hand pointing ahead of a lowered arm: raising that arm would turn the muzzle to
+    // the sky, and the shots with it.
+    const BodyPoseType aiming{30, 0, 0, 0, 0, 0, 1.0f, 0.1f};
     // A sword ahead in the right hand.
     const BodyPoseType guard{30, 0, 0, 0, 0.15f, -0.1f, 0.3f, 1.0f};
     auto at = [](BodyPoseType p, float frame) {
@@ -227,7 +229,7 @@ std::vector<ModelFileSetType> PersonMotions() {
         sets.push_back(Gesture("Attack" + w, {at(guard, 0), at(raised, 6), at(struck, 11), at(guard, 18)}));
     }
     BodyPoseType recoil = aiming;
-    recoil.ArmR = 1.6f, recoil.ArmL = 1.3f, recoil.Pitch = 0.06f;
+    recoil.ArmR = 0.2f, recoil.ArmL = 1.1f, recoil.Pitch = 0.06f;
     sets.push_back(Gesture("GetRifle", {{0}, at(aiming, 10)}));
     sets.push_back(Gesture("PutRifle", {at(aiming, 0), {10}}));
     sets.push_back(Gesture("StandRifle", {at(aiming, 0), at(aiming, 30)}));
