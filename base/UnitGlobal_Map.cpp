@@ -110,7 +110,7 @@ void ResetWorldTables() {
     StoredItemList.clear();
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
-        for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+        ClearLists(grid, CellGridSize);
     for (int32_t i = 0; i < RegionGridSize; ++i) {
         MapObjectRegions[i].Clear();
         MapFXRegions[i].Clear();

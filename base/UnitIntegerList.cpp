@@ -164,3 +164,24 @@ void TrimIntegerListStore() {
     std::vector<BlockType>(1).swap(s.Blocks);
     std::vector<uint32_t>().swap(s.FreeHandles);
 }
+
+int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count) {
+    // A list without storage is a zero handle and nothing else, so a block of them is a
+    // block of zero bytes.
+    constexpr int32_t Block = 1024;
+    static const IntegerListType empty[Block] = {};
+    for (int32_t i = std::max(from, 0); i < count;) {
+        if (i % Block == 0 && count - i >= Block && std::memcmp(lists + i, empty, sizeof empty) == 0) {
+            i += Block;
+            continue;
+        }
+        if (lists[i].handle_ != 0) return i;
+        ++i;
+    }
+    return count;
+}
+
+void ClearLists(IntegerListType* lists, int32_t count) {
+    for (int32_t i = NextFilledList(lists, 0, count); i < count; i = NextFilledList(lists, i + 1, count))
+        lists[i].Clear();
+}

@@ -44,6 +44,7 @@ class IntegerListType {
     const int32_t* end() const { return handle_ == 0 ? NoEntries : StoredBegin() + StoredCount(); }
 
   private:
+    friend int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
     static constexpr int32_t NoEntries[1] = {0};  // where an empty list begins and ends
     int32_t StoredCount() const;
     const int32_t* StoredBegin() const;
@@ -52,6 +53,13 @@ class IntegerListType {
 };
 
 static_assert(sizeof(IntegerListType) == 4, "an empty index list must stay one 32-bit handle");
+
+// The first of lists[from .. count) holding storage (entries, or a block kept after its last
+// entry was deleted), count when none does. A grid of a million lists holds a few: the runs
+// without storage are passed a block of handles at a time, not a list at a time.
+int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
+// Empties lists[0 .. count) and gives their storage back, touching only those that hold some.
+void ClearLists(IntegerListType* lists, int32_t count);
 
 // Figures of the shared store, for the memory test and the benchmark.
 struct IntegerListStoreFigures {

@@ -214,7 +214,7 @@ void PlaceGuideAtOrigin(CharacterInstanceType& row, int32_t character);
 // Empties every list of a per-cell grid and files each row's index under its cell, in row
 // order. A row whose cell lies off the map goes into no list.
 template <typename Row> void FileRowsIntoCells(IntegerListType* grid, const std::vector<Row>& rows) {
-    for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    ClearLists(grid, CellGridSize);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int32_t cell = CellIndex(rows[i].CellX, rows[i].CellY);
         if (cell >= 0) grid[cell].Add(static_cast<int32_t>(i));

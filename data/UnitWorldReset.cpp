@@ -94,7 +94,7 @@ void ResetWorld() {
     if (GetIntegerListStoreFigures().LiveLists > 0)
         for (IntegerListType* grid : {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells,
                                       MapAnimalCells, MapCharacterCells})
-            for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+            ClearLists(grid, CellGridSize);
 
     // The whole capacity, whatever the current map's size.
     for (GroundCellType& cell : GroundCellGrid) ResetGroundCell(cell);

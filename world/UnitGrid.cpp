@@ -105,7 +105,7 @@ template <size_t N> bool RemoveFromGrid(IntegerListType (&grid)[N], int32_t list
         }
     }
     int32_t found = -1;
-    for (int32_t i = 0; i < int32_t(N); ++i)
+    for (int32_t i = NextFilledList(grid, 0, int32_t(N)); i < int32_t(N); i = NextFilledList(grid, i + 1, int32_t(N)))
         if (grid[i].IndexOf(row) >= 0) found = i;
     if (found < 0) return false;
     grid[found].Delete(grid[found].IndexOf(row));
@@ -177,6 +177,45 @@ CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach) {
     return w;
 }
 
+namespace {
+
+// Orders a ring farthest first exactly as a selection sort does (the first of equal maxima
+// in the current order is swapped into place), so that equal distances keep the order the
+// drawing passes always saw; a tree of maxima over the unplaced tail finds each choice in
+// log n steps rather than n, for the large rings a script's view distance may ask for.
+void SelectFarthestFirst(std::vector<ViewRingOffset>& ring) {
+    const size_t n = ring.size();
+    if (n < 2) return;
+    auto distance = [](const ViewRingOffset& o) {
+        return float(o.ColumnOffset) * float(o.ColumnOffset) + float(o.RowOffset) * float(o.RowOffset);
+    };
+    size_t leaves = 1;
+    while (leaves < n) leaves *= 2;
+    // Node k holds the leftmost position of the largest distance under it; an empty or
+    // placed leaf holds n, which loses to every position.
+    std::vector<size_t> best(2 * leaves, n);
+    std::vector<float> key(n + 1, -1.0f);
+    for (size_t i = 0; i < n; ++i) key[i] = distance(ring[i]);
+    auto pick = [&](size_t a, size_t b) { return key[b] > key[a] ? b : a; };  // a lies left of b
+    auto update = [&](size_t leaf) {
+        for (size_t k = (leaf + leaves) / 2; k >= 1; k /= 2) best[k] = pick(best[2 * k], best[2 * k + 1]);
+    };
+    for (size_t i = 0; i < n; ++i) best[leaves + i] = i;
+    for (size_t k = leaves - 1; k >= 1; --k) best[k] = pick(best[2 * k], best[2 * k + 1]);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const size_t chosen = best[1];
+        if (chosen != i && key[chosen] > key[i]) {
+            std::swap(ring[i], ring[chosen]);
+            std::swap(key[i], key[chosen]);
+            update(chosen);
+        }
+        best[leaves + i] = n;  // position i is placed
+        update(i);
+    }
+}
+
+}  // namespace
+
 void BuildViewRings() {
     for (int32_t k = 0; k < ViewRingCount; ++k) {
         const int32_t r = std::max(ViewRingRadius[k], 0);
@@ -185,17 +224,7 @@ void BuildViewRings() {
         ring.reserve(size_t(2 * r + 1) * size_t(2 * r + 1));
         for (int32_t c = -r; c <= r; ++c)
             for (int32_t w = -r; w <= r; ++w) ring.push_back({c, w});
-        // Selection sort, farthest first; the first of equal maxima in fill order wins.
-        auto distance = [](const ViewRingOffset& o) {
-            return float(o.ColumnOffset) * float(o.ColumnOffset) + float(o.RowOffset) * float(o.RowOffset);
-        };
-        const size_t n = ring.size();
-        for (size_t i = 0; i + 1 < n; ++i) {
-            size_t best = i;
-            for (size_t j = i + 1; j < n; ++j)
-                if (distance(ring[j]) > distance(ring[best])) best = j;
-            if (best != i) std::swap(ring[i], ring[best]);
-        }
+        SelectFarthestFirst(ring);
     }
 }
 
@@ -265,8 +294,8 @@ const CellChoiceType* CellChoice(int32_t cell) {
 
 void RebuildObjectGrid() {
     ++ChoiceGeneration;  // the rows may have been renumbered or changed type: every cell chooses again
-    for (int32_t i = 0; i < CellGridSize; ++i) MapObjectCells[i].Clear();
-    for (int32_t i = 0; i < RegionGridSize; ++i) MapObjectRegions[i].Clear();
+    ClearLists(MapObjectCells, CellGridSize);
+    ClearLists(MapObjectRegions, RegionGridSize);
     AlwaysVisibleObjectList.Clear();
 
     std::vector<int32_t> filled;
@@ -383,8 +412,8 @@ bool UnfileMapObject(int32_t row) {
 }
 
 void RebuildFXGrid() {
-    for (int32_t i = 0; i < CellGridSize; ++i) MapFXCells[i].Clear();
-    for (int32_t i = 0; i < RegionGridSize; ++i) MapFXRegions[i].Clear();
+    ClearLists(MapFXCells, CellGridSize);
+    ClearLists(MapFXRegions, RegionGridSize);
     std::vector<int32_t> filled;
     const int32_t count = int32_t(MapFXList.size());
     for (int32_t row = 0; row < count; ++row) {
@@ -408,7 +437,7 @@ void RebuildFXGrid() {
 
 void RebuildSoundSourceGrid() {
     for (MapSoundSourceItemType& s : MapSoundSourceList) s.StateMark = 0;
-    for (int32_t i = 0; i < CellGridSize; ++i) MapSoundSourceCells[i].Clear();
+    ClearLists(MapSoundSourceCells, CellGridSize);
     for (int32_t row = 0; row < int32_t(MapSoundSourceList.size()); ++row) {
         const MapSoundSourceItemType& s = MapSoundSourceList[size_t(row)];
         const int32_t cell = CellIndex(s.CellX, s.CellY);
@@ -425,7 +454,7 @@ void RebuildAttachedSoundSourceList() {
 namespace {
 
 template <typename Row> void FileRowsByStoredCell(IntegerListType (&grid)[CellGridSize], const std::vector<Row>& rows) {
-    for (int32_t i = 0; i < CellGridSize; ++i) grid[i].Clear();
+    ClearLists(grid, CellGridSize);
     for (int32_t row = 0; row < int32_t(rows.size()); ++row) {
         const int32_t cell = CellIndex(rows[size_t(row)].CellX, rows[size_t(row)].CellY);
         if (cell >= 0) grid[cell].Add(row);

@@ -76,6 +76,50 @@ TEST(IntegerList, ClearGivesTheStorageBack) {
     EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, before.LiveLists);
 }
 
+// The walk over a grid's lists with storage passes the others a block at a time: lists filled at
+// a block's first and last place and just past it, one emptied by its last delete (it may
+// keep its storage), and a grid whose length is no whole number of blocks, with the walk
+// started inside a block, must all be found as a list-by-list walk finds them.
+TEST(IntegerList, TheWalkOverFilledListsFindsEveryOneAndClearsThem) {
+    struct Case {
+        int32_t Count;
+        std::vector<int32_t> Filled;
+        int32_t EmptiedByDelete;  // -1 none
+    };
+    const Case cases[] = {
+        {5000, {}, -1},
+        {5000, {0}, -1},
+        {5000, {1023, 1024, 1025}, -1},
+        {5000, {2047, 4999}, 3000},
+        {3000, {2999}, 2048},  // a short last block
+        {7, {3, 6}, 5},        // shorter than one block
+    };
+    for (const Case& c : cases) {
+        std::vector<IntegerListType> lists(size_t(c.Count));
+        for (const int32_t i : c.Filled) lists[size_t(i)].Add(i);
+        if (c.EmptiedByDelete >= 0) {
+            lists[size_t(c.EmptiedByDelete)].Add(1);
+            lists[size_t(c.EmptiedByDelete)].Delete(0);
+        }
+        for (const int32_t from : {0, 1, 1024, 2500}) {
+            // The list emptied by a delete keeps its storage: the walk visits it, so that a
+            // clear gives that back too.
+            std::vector<int32_t> expected, walked;
+            for (int32_t i = from; i < c.Count; ++i)
+                if (!lists[size_t(i)].Empty() || i == c.EmptiedByDelete) expected.push_back(i);
+            for (int32_t i = NextFilledList(lists.data(), from, c.Count); i < c.Count;
+                 i = NextFilledList(lists.data(), i + 1, c.Count))
+                walked.push_back(i);
+            EXPECT_EQ(walked, expected) << c.Count << " lists from " << from;
+        }
+        const int64_t live = GetIntegerListStoreFigures().LiveLists;
+        ClearLists(lists.data(), c.Count);
+        for (const IntegerListType& list : lists) EXPECT_TRUE(list.Empty());
+        EXPECT_EQ(GetIntegerListStoreFigures().LiveLists,
+                  live - int64_t(c.Filled.size()) - (c.EmptiedByDelete >= 0 ? 1 : 0));
+    }
+}
+
 // The per-cell and per-region index lists of a full-size empty map: six cell grids and
 // two region grids of 32-bit handles, and nothing in the store.
 TEST(IndexGrids, EmptyFullSizeMapCostsLittle) {

@@ -12,13 +12,12 @@
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitWays.h"
+#include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzScriptLines.h"
 
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,9 +34,7 @@ void BuildWorld() {
         ResetWorldTables();  // once: it clears a million cell lists
         // The files the input names (saved games, maps, fragments, scenes, scripts) are
         // written and read in a folder of this process's own.
-        files = (std::filesystem::temp_directory_path() / ("qm_fuzz_script_run_" + std::to_string(getpid())))
-                    .string() + "/";
-        std::filesystem::create_directories(files);
+        files = FuzzFolder("script_run").string() + "/";
         // A loop without an exit ends after a few thousand lines, as it would after a
         // million: the same lines and the same limit, at a fuzzer's pace.
         ScriptLinesLimit = 5000;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/UnitGlobal.h"
@@ -16,6 +15,7 @@
 #include "data/UnitFixedResources.h"
 #include "platform/PlatformFiles.h"
 #include "script/UnitScriptLoader.h"
+#include "tests/support/FuzzFolder.h"
 #include "tests/support/RecordFileFuzz.h"
 #include "tools/writers/ByteWriter.h"
 
@@ -25,9 +25,25 @@ const char* const Files[] = {"Fuzz.scr", "Global.scr", "Way.scr", "Schedule.scr"
 constexpr size_t FileCount = sizeof Files / sizeof Files[0];
 
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("qm_fuzz_scripts_" + std::to_string(getpid()));
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made = FuzzFolder("scripts");
+        std::filesystem::create_directories(made / "Map");
+        return made;
+    }();
     return folder;
+}
+
+// The files the last input wrote, taken away before the next input writes its own: the
+// folders stay, and no other file is ever in them.
+void RemoveLastFiles(const std::string& name, bool mapLoad) {
+    static std::string lastName;
+    static bool lastMap = false;
+    std::error_code ignored;
+    if (!lastName.empty()) {
+        std::filesystem::remove(Folder() / lastName, ignored);
+        if (lastMap) std::filesystem::remove(Folder() / "Map" / lastName, ignored);
+    }
+    lastName = name, lastMap = mapLoad;
 }
 
 // Every kind of type that reads "Fuzz.scr": a character, an animal, two objects (the second
@@ -68,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (!ScrambleRecords(SplitFuzzLines(data + 1, size - 1), file))
         return 0;
 
-    std::filesystem::remove_all(Folder());
-    std::filesystem::create_directories(Folder() / "Map");
+    RemoveLastFiles(name, mapLoad);
     WriteFileBytes((Folder() / name).string(), file);
     if (mapLoad) WriteFileBytes((Folder() / "Map" / name).string(), file);
     ResetPathCache();

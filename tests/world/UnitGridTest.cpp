@@ -81,6 +81,38 @@ TEST_F(GridTest, ViewRingsRunFromTheFarthestOffsetToTheCentre) {
     EXPECT_EQ(ViewRings[5].size(), 625u);  // radius 12 by default
 }
 
+// The rings are ordered as a plain selection sort orders them (the first of equal maxima
+// swapped into place), which scrambles equal distances in its own way; the drawing passes
+// walk cells in that order, so it must stay. The reference is that sort itself.
+TEST_F(GridTest, ViewRingsKeepTheSelectionSortsOrderOfEqualDistances) {
+    auto selectionSorted = [](int32_t r) {
+        std::vector<ViewRingOffset> ring;
+        for (int32_t c = -r; c <= r; ++c)
+            for (int32_t w = -r; w <= r; ++w) ring.push_back({c, w});
+        auto d = [](const ViewRingOffset& o) {
+            return o.ColumnOffset * o.ColumnOffset + o.RowOffset * o.RowOffset;
+        };
+        for (size_t i = 0; i + 1 < ring.size(); ++i) {
+            size_t best = i;
+            for (size_t j = i + 1; j < ring.size(); ++j)
+                if (d(ring[j]) > d(ring[best])) best = j;
+            std::swap(ring[i], ring[best]);
+        }
+        return ring;
+    };
+    // 2: a ring small enough to read; 5 and 12: the defaults; 32: the largest a script sets.
+    for (const int32_t r : {0, 1, 2, 5, 12, 32}) {
+        ViewRingRadius[2] = r;
+        BuildViewRings();
+        const std::vector<ViewRingOffset> expected = selectionSorted(r);
+        ASSERT_EQ(ViewRings[2].size(), expected.size()) << "radius " << r;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(ViewRings[2][i].ColumnOffset, expected[i].ColumnOffset) << "radius " << r << " at " << i;
+            ASSERT_EQ(ViewRings[2][i].RowOffset, expected[i].RowOffset) << "radius " << r << " at " << i;
+        }
+    }
+}
+
 // Rows 0..3 of one cell with last LOD distances 20, 10, 20, 30: the exchange pattern
 // gives 3, 2, 0, 1 (a stable sort would give 3, 0, 2, 1).
 TEST_F(GridTest, RebuildOrdersCellListsByTheExchangePattern) {
