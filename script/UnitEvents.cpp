@@ -72,10 +72,13 @@ void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerInd
 
 namespace {
 
-// While the script menu takes a save's description or a best score's name, the keys that
-// type it (Backspace, Enter, space, digits, letters) are text, not game keys.
+// While the script menu or the built-in menu's save page takes a save's description or a
+// best score's name, the keys that type it (Backspace, Enter, space, digits, letters) are
+// text, not game keys: a name with an H in it would otherwise call the sample's hares.
 bool TypingInScriptMenu() {
-    if (!ScriptMenuShown || !(ScriptMenuSaveList || ScriptMenuTopsList) || SelectedSaveSlot < 0) return false;
+    const bool scriptMenu = ScriptMenuShown && (ScriptMenuSaveList || ScriptMenuTopsList);
+    const bool builtInSavePage = MainMenuShown && MainMenuPage == 2 && GameInProgress;
+    if (!(scriptMenu || builtInSavePage) || SelectedSaveSlot < 0) return false;
     return LastKey == 8 || LastKey == 13 || LastKey == 32 || (LastKey >= '0' && LastKey <= '9') ||
            (LastKey >= 'A' && LastKey <= 'Z');
 }

@@ -94,28 +94,36 @@ TEST_F(KeyPressEventTest, EveryPressBetweenTwoFramesRunsTheHandler) {
 TEST_F(KeyPressEventTest, TypingASaveDescriptionRunsOnlyTheNonTypingKeys) {
     struct {
         const char* What;
-        bool SaveList, TopsList;
+        bool ScriptMenu, SaveList, TopsList;
+        int32_t MainMenuPage;  // -1: the built-in menu is closed
         int32_t Slot;
         float A, F1;  // after pressing A and then Escape
     } cases[] = {
-        {"save description typed", true, false, 2, 0, 1},
-        {"best-score name typed", false, true, 0, 0, 1},
-        {"no slot selected", true, false, -1, 1, 1},
-        {"load list: nothing typed", false, false, 2, 1, 1},
+        {"save description typed", true, true, false, -1, 2, 0, 1},
+        {"best-score name typed", true, false, true, -1, 0, 0, 1},
+        {"no slot selected", true, true, false, -1, -1, 1, 1},
+        {"load list: nothing typed", true, false, false, -1, 2, 1, 1},
+        {"the built-in menu's save page, a slot named", false, false, false, 2, 3, 0, 1},
+        {"the built-in menu's save page, no slot yet", false, false, false, 2, -1, 1, 1},
+        {"the built-in menu's load page", false, false, false, 3, 3, 1, 1},
     };
     for (const auto& c : cases) {
         ResetInput();
         GlobalVar("A").Value = GlobalVar("F1").Value = 0;
-        ScriptMenuShown = true;
+        ScriptMenuShown = c.ScriptMenu;
         ScriptMenuSaveList = c.SaveList;
         ScriptMenuTopsList = c.TopsList;
+        MainMenuShown = c.MainMenuPage >= 0;
+        MainMenuPage = uint8_t(c.MainMenuPage < 0 ? 0 : c.MainMenuPage);
+        GameInProgress = true;
         SelectedSaveSlot = c.Slot;
         OnKeyboard(KeyA, true, false);
         OnKeyboard(KeyEscape, true, false);
         EXPECT_EQ(GlobalVar("A").Value, c.A) << c.What;
         EXPECT_EQ(GlobalVar("F1").Value, c.F1) << c.What;
     }
-    ScriptMenuShown = ScriptMenuSaveList = ScriptMenuTopsList = false;
+    ScriptMenuShown = ScriptMenuSaveList = ScriptMenuTopsList = MainMenuShown = false;
+    MainMenuPage = 0;
     SelectedSaveSlot = -1;
 }
 
