@@ -327,7 +327,7 @@ TEST_F(ProximityTest, LandingRaisesZoneWithinTheNearRadii) {
 // with a near radius of 33 hears it.
 TEST_F(ProximityTest, ALandingReachesAWideObjectFourCellsAway) {
     Radii(Lamp, 33, 0);
-    const Vector3Type landing(-28, 0, 0);
+    const Vector3Type landing = Vector3(-28, 0, 0);
     const int32_t lamp = PlaceAt(Lamp, Vector3(4, 0, 0));
     ASSERT_EQ(GetCellX(4, 0) - GetCellX(landing.x, landing.z), 4);
     ZoneEvents(landing);
