@@ -67,6 +67,10 @@ struct ObjectSceneType {
     int32_t FirstWay = -1, FirstActive = -1;
 };
 void AddObjectScene(ObjectSceneType& scene);
+// Movers of the objects the map has placed already: scene.Movers rows spread over the object
+// table, from its end, running along ten lanes of 40 points as above (Objects, Flights and
+// Spread are not used). The object grid is rebuilt.
+void StartPlacedMovers(ObjectSceneType& scene);
 // Movers that reached their lane's end and flights that landed are set going again, so
 // that every frame has the same work; returns how many.
 int32_t RestartObjectScene(const ObjectSceneType& scene, std::mt19937& random);
@@ -85,6 +89,11 @@ struct CrowdType {
 // Adds the crowd to the character catalogue and the map and rebuilds the character grid;
 // false (nothing added) when the world has no character named "KNIGHT".
 bool AddKnightCrowd(const Vector3Type& centre, const CrowdType& crowd);
+// The characters the map has placed (the player left out) dressed as the crowd's first ones:
+// crowd.WayCount rings about the centre (their first row into crowd.FirstWay), then the first
+// WayWalkers walking them and the next InModes in modes, all moved onto the crowd's grid about
+// the centre; the rest stay where they stand. Returns how many were dressed.
+int32_t DressPlacedCrowd(const Vector3Type& centre, CrowdType& crowd);
 // The crowd with rings of its own to walk: crowd.WayCount rings about the centre (their first
 // row goes into crowd.FirstWay), then the crowd as above.
 bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd);
