@@ -18,6 +18,7 @@
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformTime.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitRenderTargets.h"
@@ -29,6 +30,7 @@ inline std::filesystem::path CopySampleWorld(const std::string& name,
                                              const std::filesystem::path& from = QM_BINARY_DIR) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("qm_" + name + "_" + std::to_string(getpid()));
+    PlatformPrepareMemory();  // the heap laid out as the program lays it out at its start
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     std::filesystem::copy(from / "Data", root / "Data",
