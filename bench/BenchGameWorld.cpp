@@ -2,12 +2,15 @@
 
 #include "BenchSampleWorld.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/UnitActions.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
@@ -370,4 +373,33 @@ void PutPlayerAt(float x, float z, float lookX, float lookZ) {
     const Vector3Type view = VectorNormalize(Vector3(look.x, -0.25f, look.z));
     Camera.SetCameraDirection(view.x, view.y, view.z, 0, 1, 0);
     UpdateCamera(/*keepHeight=*/false, CameraDistance);
+}
+
+void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers) {
+    constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
+    const CrowdCopyType copy = CopyCrowd();
+    std::mt19937 random(3);
+    int64_t n = 0;
+    for (auto _ : state) {
+        UpdateGame();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        RestartObjectScene(movers, random);
+        if (++n % ClearEffectsEvery == 0) {
+            MapFXList.clear();
+            RebuildFXGrid();
+        }
+        if (n % RestoreEvery == 0) PutCrowdBack(copy);
+        state.ResumeTiming();
+    }
+    const CrowdCountType count = CountCrowd();
+    int32_t running = 0;
+    for (const int32_t row : movers.MoverRows) running += MapObjectList[size_t(row)].WayIndex >= 0;
+    state.counters["characters"] = double(MapCharacterList.size());
+    state.counters["on ways"] = count.OnWays;
+    state.counters["in modes"] = count.InModes;
+    state.counters["shooting"] = count.Shooting;
+    state.counters["objects"] = double(MapObjectList.size());
+    state.counters["objects on ways"] = running;
+    state.SetItemsProcessed(state.iterations());
 }

@@ -14,6 +14,10 @@
 
 #include "base/UnitGlobal.h"
 
+namespace benchmark {
+class State;
+}
+
 // ---- Models ------------------------------------------------------------------------------
 
 // A resident model of one root part, 2 long (bounds x -0.5..0.5, y 0..1, z -1..1) with one
@@ -123,6 +127,15 @@ struct CrowdCountType {
     int32_t OnWays = 0, InModes = 0, Shooting = 0;
 };
 CrowdCountType CountCrowd();
+
+// ---- The timed update ---------------------------------------------------------------------
+
+// UpdateGame timed tick by tick on a world with a crowd and movers set going. Between ticks,
+// outside the timing: movers at their lane's end start again; every 30 ticks the muzzle
+// flashes and shot lines go (the renderer ages them away within a second) and every 300 the
+// crowd is put back as it stood at the start, so that the ways and modes never run out. The
+// counters say how many walk ways, are in modes and shoot, and how many movers still run.
+void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers);
 
 // ---- The player --------------------------------------------------------------------------
 

@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <random>
 
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
@@ -122,8 +121,6 @@ void BM_StressMapLoadSavedGame(benchmark::State& state) {
 }
 BENCHMARK(BM_StressMapLoadSavedGame)->Unit(benchmark::kMillisecond);
 
-constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
-
 void BM_StressMapUpdateGame(benchmark::State& state) {
     if (!Started(state)) return;
     ResetForSampleStart(StressWorld().Root);  // a fresh start: the loads above left a saved game
@@ -145,28 +142,7 @@ void BM_StressMapUpdateGame(benchmark::State& state) {
         state.SkipWithError("the game does not run its world update");
         return;
     }
-    const CrowdCopyType copy = CopyCrowd();
-    std::mt19937 random(3);
-    int64_t n = 0;
-    for (auto _ : state) {
-        UpdateGame();
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        RestartObjectScene(movers, random);
-        if (++n % ClearEffectsEvery == 0) {
-            MapFXList.clear();
-            RebuildFXGrid();
-        }
-        if (n % RestoreEvery == 0) PutCrowdBack(copy);
-        state.ResumeTiming();
-    }
-    const CrowdCountType count = CountCrowd();
-    int32_t running = 0;
-    for (const int32_t row : movers.MoverRows) running += MapObjectList[size_t(row)].WayIndex >= 0;
-    state.counters["on ways"] = count.OnWays;
-    state.counters["in modes"] = count.InModes;
-    state.counters["shooting"] = count.Shooting;
-    state.counters["objects on ways"] = running;
+    TimeCrowdedUpdates(state, movers);
     CountWorld(state);
 }
 BENCHMARK(BM_StressMapUpdateGame)->Unit(benchmark::kMicrosecond);
