@@ -17,6 +17,7 @@
 #include "script/UnitWays.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
 
 namespace {
@@ -402,4 +403,14 @@ void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers) 
     state.counters["objects"] = double(MapObjectList.size());
     state.counters["objects on ways"] = running;
     state.SetItemsProcessed(state.iterations());
+}
+
+bool StartCrowdedUpdates(benchmark::State& state, const Vector3Type& centre) {
+    HelpSuppressed = true;
+    PutPlayerAt(centre.x, centre.z, centre.x, centre.z + 10);
+    TimeScale = 1;
+    for (int i = 0; i < 3; ++i) UpdateGame();
+    if (ProgramMode == ProgramModeRunning && !MainMenuShown && !ScriptMenuShown && !GameEnded) return true;
+    state.SkipWithError("the game does not run its world update");
+    return false;
 }

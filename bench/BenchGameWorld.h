@@ -136,6 +136,10 @@ CrowdCountType CountCrowd();
 // crowd is put back as it stood at the start, so that the ways and modes never run out. The
 // counters say how many walk ways, are in modes and shoot, and how many movers still run.
 void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers);
+// Before it: the guide's welcome over, the player at the centre looking 10 units along +z, the
+// clock at normal speed and three ticks of first-frame work (loaded flags, first sounds); false
+// (and the benchmark skipped) when the game does not then run its world update.
+bool StartCrowdedUpdates(benchmark::State& state, const Vector3Type& centre);
 
 // ---- The player --------------------------------------------------------------------------
 

@@ -28,20 +28,14 @@ void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
     }
     const std::filesystem::path& root = world.Root;
     const Vector3Type centre = world.Centre;
-    HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
     ObjectSceneType objects;
     objects.Centre = centre;
     objects.Flights = 0;
     AddObjectScene(objects);
-    PutPlayerAt(centre.x, centre.z, centre.x, centre.z + 10);
-    TimeScale = 1;
-    for (int i = 0; i < 3; ++i) UpdateGame();  // first-frame work (loaded flags, first sounds)
-    if (ProgramMode != ProgramModeRunning || MainMenuShown || ScriptMenuShown || GameEnded) {
-        state.SkipWithError("the game does not run its world update");
+    if (!StartCrowdedUpdates(state, centre)) {
         EndSampleWorld(root);
         return;
     }
-
     TimeCrowdedUpdates(state, objects);
     EndSampleWorld(root);
 }

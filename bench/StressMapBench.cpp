@@ -131,17 +131,10 @@ void BM_StressMapUpdateGame(benchmark::State& state) {
         state.SkipWithError("too few characters on the map");
         return;
     }
-    HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
     ObjectSceneType movers;
     movers.Centre = centre;
     StartPlacedMovers(movers);
-    PutPlayerAt(centre.x, centre.z, centre.x, centre.z + 10);
-    TimeScale = 1;
-    for (int i = 0; i < 3; ++i) UpdateGame();  // first-frame work (loaded flags, first sounds)
-    if (ProgramMode != ProgramModeRunning || MainMenuShown || ScriptMenuShown || GameEnded) {
-        state.SkipWithError("the game does not run its world update");
-        return;
-    }
+    if (!StartCrowdedUpdates(state, centre)) return;
     TimeCrowdedUpdates(state, movers);
     CountWorld(state);
 }
