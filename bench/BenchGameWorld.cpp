@@ -2,18 +2,22 @@
 
 #include "BenchSampleWorld.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/UnitActions.h"
 #include "base/UnitUtils.h"
+#include "core/UnitFrame.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitWays.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
 
 namespace {
@@ -208,6 +212,23 @@ void AddObjectScene(ObjectSceneType& scene) {
     RebuildObjectGrid();
 }
 
+void StartPlacedMovers(ObjectSceneType& scene) {
+    constexpr int32_t LaneCount = 10, LanePoints = 40;
+    scene.FirstWay = AddLaneWays(VectorAdd(scene.Centre, Vector3(-200, 0, -45)), LaneCount, LanePoints);
+    scene.FirstActive = int32_t(ActiveObjectList.size());
+    scene.MoverRows.clear();
+    scene.FlightRows.clear();
+    const int32_t objects = int32_t(MapObjectList.size());
+    for (int32_t m = 0; m < scene.Movers && m < objects; ++m) {
+        const int32_t row = objects - 1 - m * std::max(1, objects / std::max(1, scene.Movers));
+        const int32_t lane = m % LaneCount;
+        StartObjectOnWay(MapObjectList[size_t(row)], scene.FirstWay + lane, 1 + 2 * (m / LaneCount), lane);
+        scene.MoverRows.push_back(row);
+        ActiveObjectList.push_back({1, row});
+    }
+    RebuildObjectGrid();
+}
+
 int32_t RestartObjectScene(const ObjectSceneType& scene, std::mt19937& random) {
     constexpr int32_t LaneCount = 10;
     int32_t restarted = 0;
@@ -230,46 +251,75 @@ int32_t RestartObjectScene(const ObjectSceneType& scene, std::mt19937& random) {
     return restarted;
 }
 
+namespace {
+
+// The crowd's i-th member, at map row `placed`: walking a way, in a behaviour mode or idle by
+// its number (CrowdType). Shooting (mode 1) faces its target, the character placed before it.
+void DressCrowdMember(CharacterItemType& c, int32_t i, int32_t placed, const CrowdType& crowd) {
+    const int32_t modes[5] = {1, 4, 6, 7, 8};
+    if (i < crowd.WayWalkers) {
+        c.Way = crowd.FirstWay + i % crowd.WayCount;
+        c.WayPoint = (i / crowd.WayCount) * 2;
+        c.WalkAction = ActionWalkF;
+    } else if (i < crowd.WayWalkers + crowd.InModes) {
+        c.ScriptedAction = modes[i % 5];
+        c.Control.AiParam1 = c.ScriptedAction == 4 ? 1000.0f : c.ScriptedAction == 8 ? 20.0f : 0.0f;
+        c.Control.AiFlag = 1;
+        c.AiMode = c.ScriptedAction == 4 || c.ScriptedAction == 8 ? 0 : 1;
+        c.AiTarget = c.AiMode == 1 ? placed - 1 : -1;
+        c.HeldWeaponClass = WeaponClassRifle;
+        c.WeaponDrawn = c.ScriptedAction == 1;
+        c.ShotInterval = 0.5f;
+        c.ShotCountdownStart = 3;
+        c.EventFarDist = 4;
+    }
+}
+
+// The crowd's i-th member's place on its grid about the centre, every other one facing +z.
+void PlaceCrowdMember(CharacterInstanceType& row, int32_t i, const Vector3Type& centre) {
+    const float x = centre.x - CrowdHalfWidth + CrowdSpacing * float(i % CrowdColumns),
+                z = centre.z - CrowdHalfWidth + CrowdSpacing * float(i / CrowdColumns);
+    row.Pose.Position = row.Pose.PreviousPosition = Vector3(x, GroundOr(x, z, centre.y), z);
+    row.Pose.Forward = i % 2 ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+    row.Pose.Up = Vector3(0, 1, 0);
+    row.CellX = GetCellX(x, z);
+    row.CellY = GetCellY(x, z);
+}
+
+}  // namespace
+
 bool AddKnightCrowd(const Vector3Type& centre, const CrowdType& crowd) {
     const int32_t knight = FindCharacterNamed("KNIGHT");
     if (knight < 0) return false;
     const CharacterItemType model = CharacterList[size_t(knight)];
-    // Shooting (mode 1) faces its target, the character placed before it.
-    const int32_t modes[5] = {1, 4, 6, 7, 8};
     for (int32_t i = 0; i < crowd.Size; ++i) {
         CharacterItemType c = model;
         c.Name = "KNIGHT" + std::to_string(i);
-        const int32_t placed = int32_t(MapCharacterList.size());
-        if (i < crowd.WayWalkers) {
-            c.Way = crowd.FirstWay + i % crowd.WayCount;
-            c.WayPoint = (i / crowd.WayCount) * 2;
-            c.WalkAction = ActionWalkF;
-        } else if (i < crowd.WayWalkers + crowd.InModes) {
-            c.ScriptedAction = modes[i % 5];
-            c.Control.AiParam1 = c.ScriptedAction == 4 ? 1000.0f : c.ScriptedAction == 8 ? 20.0f : 0.0f;
-            c.Control.AiFlag = 1;
-            c.AiMode = c.ScriptedAction == 4 || c.ScriptedAction == 8 ? 0 : 1;
-            c.AiTarget = c.AiMode == 1 ? placed - 1 : -1;
-            c.HeldWeaponClass = WeaponClassRifle;
-            c.WeaponDrawn = c.ScriptedAction == 1;
-            c.ShotInterval = 0.5f;
-            c.ShotCountdownStart = 3;
-            c.EventFarDist = 4;
-        }
+        DressCrowdMember(c, i, int32_t(MapCharacterList.size()), crowd);
         CharacterList.push_back(c);
         CharacterInstanceType row;
         row.Character = int32_t(CharacterList.size()) - 1;
-        const float x = centre.x - CrowdHalfWidth + CrowdSpacing * float(i % CrowdColumns),
-                    z = centre.z - CrowdHalfWidth + CrowdSpacing * float(i / CrowdColumns);
-        row.Pose.Position = row.Pose.PreviousPosition = Vector3(x, GroundOr(x, z, centre.y), z);
-        row.Pose.Forward = i % 2 ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
-        row.Pose.Up = Vector3(0, 1, 0);
-        row.CellX = GetCellX(x, z);
-        row.CellY = GetCellY(x, z);
+        PlaceCrowdMember(row, i, centre);
         MapCharacterList.push_back(row);
     }
     RebuildCharacterGrid();
     return true;
+}
+
+int32_t DressPlacedCrowd(const Vector3Type& centre, CrowdType& crowd) {
+    crowd.FirstWay = AddRingWays(centre, crowd.WayCount);
+    int32_t dressed = 0;
+    for (int32_t placed = 0; placed < int32_t(MapCharacterList.size()); ++placed) {
+        if (dressed == crowd.WayWalkers + crowd.InModes) break;
+        CharacterInstanceType& row = MapCharacterList[size_t(placed)];
+        if (placed == PlayerInstance || row.Character < 0 || row.Character >= int32_t(CharacterList.size()))
+            continue;
+        DressCrowdMember(CharacterList[size_t(row.Character)], dressed, placed, crowd);
+        PlaceCrowdMember(row, dressed, centre);
+        ++dressed;
+    }
+    RebuildCharacterGrid();
+    return dressed;
 }
 
 bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd) {
@@ -324,4 +374,43 @@ void PutPlayerAt(float x, float z, float lookX, float lookZ) {
     const Vector3Type view = VectorNormalize(Vector3(look.x, -0.25f, look.z));
     Camera.SetCameraDirection(view.x, view.y, view.z, 0, 1, 0);
     UpdateCamera(/*keepHeight=*/false, CameraDistance);
+}
+
+void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers) {
+    constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
+    const CrowdCopyType copy = CopyCrowd();
+    std::mt19937 random(3);
+    int64_t n = 0;
+    for (auto _ : state) {
+        UpdateGame();
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        RestartObjectScene(movers, random);
+        if (++n % ClearEffectsEvery == 0) {
+            MapFXList.clear();
+            RebuildFXGrid();
+        }
+        if (n % RestoreEvery == 0) PutCrowdBack(copy);
+        state.ResumeTiming();
+    }
+    const CrowdCountType count = CountCrowd();
+    int32_t running = 0;
+    for (const int32_t row : movers.MoverRows) running += MapObjectList[size_t(row)].WayIndex >= 0;
+    state.counters["characters"] = double(MapCharacterList.size());
+    state.counters["on ways"] = count.OnWays;
+    state.counters["in modes"] = count.InModes;
+    state.counters["shooting"] = count.Shooting;
+    state.counters["objects"] = double(MapObjectList.size());
+    state.counters["objects on ways"] = running;
+    state.SetItemsProcessed(state.iterations());
+}
+
+bool StartCrowdedUpdates(benchmark::State& state, const Vector3Type& centre) {
+    HelpSuppressed = true;
+    PutPlayerAt(centre.x, centre.z, centre.x, centre.z + 10);
+    TimeScale = 1;
+    for (int i = 0; i < 3; ++i) UpdateGame();
+    if (ProgramMode == ProgramModeRunning && !MainMenuShown && !ScriptMenuShown && !GameEnded) return true;
+    state.SkipWithError("the game does not run its world update");
+    return false;
 }

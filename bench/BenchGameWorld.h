@@ -14,6 +14,10 @@
 
 #include "base/UnitGlobal.h"
 
+namespace benchmark {
+class State;
+}
+
 // ---- Models ------------------------------------------------------------------------------
 
 // A resident model of one root part, 2 long (bounds x -0.5..0.5, y 0..1, z -1..1) with one
@@ -67,6 +71,10 @@ struct ObjectSceneType {
     int32_t FirstWay = -1, FirstActive = -1;
 };
 void AddObjectScene(ObjectSceneType& scene);
+// Movers of the objects the map has placed already: scene.Movers rows spread over the object
+// table, from its end, running along ten lanes of 40 points as above (Objects, Flights and
+// Spread are not used). The object grid is rebuilt.
+void StartPlacedMovers(ObjectSceneType& scene);
 // Movers that reached their lane's end and flights that landed are set going again, so
 // that every frame has the same work; returns how many.
 int32_t RestartObjectScene(const ObjectSceneType& scene, std::mt19937& random);
@@ -85,6 +93,11 @@ struct CrowdType {
 // Adds the crowd to the character catalogue and the map and rebuilds the character grid;
 // false (nothing added) when the world has no character named "KNIGHT".
 bool AddKnightCrowd(const Vector3Type& centre, const CrowdType& crowd);
+// The characters the map has placed (the player left out) dressed as the crowd's first ones:
+// crowd.WayCount rings about the centre (their first row into crowd.FirstWay), then the first
+// WayWalkers walking them and the next InModes in modes, all moved onto the crowd's grid about
+// the centre; the rest stay where they stand. Returns how many were dressed.
+int32_t DressPlacedCrowd(const Vector3Type& centre, CrowdType& crowd);
 // The crowd with rings of its own to walk: crowd.WayCount rings about the centre (their first
 // row goes into crowd.FirstWay), then the crowd as above.
 bool AddKnightCrowdOnRings(const Vector3Type& centre, CrowdType& crowd);
@@ -114,6 +127,19 @@ struct CrowdCountType {
     int32_t OnWays = 0, InModes = 0, Shooting = 0;
 };
 CrowdCountType CountCrowd();
+
+// ---- The timed update ---------------------------------------------------------------------
+
+// UpdateGame timed tick by tick on a world with a crowd and movers set going. Between ticks,
+// outside the timing: movers at their lane's end start again; every 30 ticks the muzzle
+// flashes and shot lines go (the renderer ages them away within a second) and every 300 the
+// crowd is put back as it stood at the start, so that the ways and modes never run out. The
+// counters say how many walk ways, are in modes and shoot, and how many movers still run.
+void TimeCrowdedUpdates(benchmark::State& state, const ObjectSceneType& movers);
+// Before it: the guide's welcome over, the player at the centre looking 10 units along +z, the
+// clock at normal speed and three ticks of first-frame work (loaded flags, first sounds); false
+// (and the benchmark skipped) when the game does not then run its world update.
+bool StartCrowdedUpdates(benchmark::State& state, const Vector3Type& centre);
 
 // ---- The player --------------------------------------------------------------------------
 

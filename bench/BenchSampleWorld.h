@@ -18,18 +18,22 @@
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformMemory.h"
 #include "platform/PlatformTime.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitRenderTargets.h"
 #include "tests/support/StartupReset.h"
 
-// A copy of the sample world's data under a temporary folder named after the benchmark.
-inline std::filesystem::path CopySampleWorld(const std::string& name) {
+// A copy of a world's data (the bundled sample's unless another program folder, one that
+// holds "Data", is given) under a temporary folder named after the benchmark.
+inline std::filesystem::path CopySampleWorld(const std::string& name,
+                                             const std::filesystem::path& from = QM_BINARY_DIR) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("qm_" + name + "_" + std::to_string(getpid()));
+    PlatformPrepareMemory();  // the heap laid out as the program lays it out at its start
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", root / "Data",
+    std::filesystem::copy(from / "Data", root / "Data",
                           std::filesystem::copy_options::recursive);
     StartupSoundOutput = SoundOutputMode::DeviceLess;
     SetPlatformConstantFrameTime(33);

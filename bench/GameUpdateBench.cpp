@@ -10,7 +10,6 @@
 // every 300 the crowd is put back, so that the ways and modes never run out.
 #include <benchmark/benchmark.h>
 
-#include <random>
 
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
@@ -21,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t RestoreEvery = 300, ClearEffectsEvery = 30;
-
 void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
     const CrowdedSampleType world = StartCrowdedSample("game_update_bench");  // the knights on rings
     if (!world.Ready) {
@@ -31,45 +28,15 @@ void BM_GameUpdateBench_UpdateGame(benchmark::State& state) {
     }
     const std::filesystem::path& root = world.Root;
     const Vector3Type centre = world.Centre;
-    HelpSuppressed = true;  // the guide's welcome is over: the game runs on its own
     ObjectSceneType objects;
     objects.Centre = centre;
     objects.Flights = 0;
     AddObjectScene(objects);
-    PutPlayerAt(centre.x, centre.z, centre.x, centre.z + 10);
-    TimeScale = 1;
-    for (int i = 0; i < 3; ++i) UpdateGame();  // first-frame work (loaded flags, first sounds)
-    if (ProgramMode != ProgramModeRunning || MainMenuShown || ScriptMenuShown || GameEnded) {
-        state.SkipWithError("the game does not run its world update");
+    if (!StartCrowdedUpdates(state, centre)) {
         EndSampleWorld(root);
         return;
     }
-
-    const CrowdCopyType copy = CopyCrowd();
-    std::mt19937 random(3);
-    int64_t n = 0;
-    for (auto _ : state) {
-        UpdateGame();
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        RestartObjectScene(objects, random);
-        if (++n % ClearEffectsEvery == 0) {
-            MapFXList.clear();
-            RebuildFXGrid();
-        }
-        if (n % RestoreEvery == 0) PutCrowdBack(copy);
-        state.ResumeTiming();
-    }
-    const CrowdCountType count = CountCrowd();
-    int32_t running = 0;
-    for (const int32_t row : objects.MoverRows) running += MapObjectList[size_t(row)].WayIndex >= 0;
-    state.counters["characters"] = double(MapCharacterList.size());
-    state.counters["on ways"] = count.OnWays;
-    state.counters["in modes"] = count.InModes;
-    state.counters["shooting"] = count.Shooting;
-    state.counters["objects"] = double(MapObjectList.size());
-    state.counters["objects on ways"] = running;
-    state.SetItemsProcessed(state.iterations());
+    TimeCrowdedUpdates(state, objects);
     EndSampleWorld(root);
 }
 BENCHMARK(BM_GameUpdateBench_UpdateGame)->Unit(benchmark::kMicrosecond);

@@ -116,12 +116,15 @@ void PlatformPrepareMemory() {
     prepared = true;
     AdviseLargePages(reinterpret_cast<uintptr_t>(__bss_start), reinterpret_cast<uintptr_t>(_end));
     // Big blocks come from the heap and stay there when freed (nothing is handed back
-    // below half a gigabyte), rather than being mapped and unmapped one by one.
+    // below a gigabyte), rather than being mapped and unmapped one by one.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1024 << 20);
     // The heap grows by a large span at once, which is marked for large pages and given back
-    // to the heap untouched: nothing of it is in use or in memory until it is used.
-    constexpr size_t Span = size_t(192) << 20;
+    // to the heap untouched: nothing of it is in use or in memory until it is used. A world
+    // of the full map size holds its tables twice while a load replaces them (some 300 MB):
+    // the span covers that. It stays below the trim threshold, or freeing it would hand it
+    // back at once.
+    constexpr size_t Span = size_t(448) << 20;
     if (void* block = std::malloc(Span)) {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         AdviseLargePages(start, start + Span);

@@ -261,11 +261,18 @@ bool SolidCandidate(const MapObjectItemType& o) {
 
 const CellChoiceType* CellChoice(int32_t cell) {
     if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
+    const IntegerListType& list = MapObjectCells[cell];
+    // Most cells hold nothing (the collision and footing tests ask a square of 11 x 11 cells
+    // for every mover): an empty list chooses nothing. A choice kept from before it emptied
+    // is made again when it fills (whatever its count then).
+    if (list.Empty()) {
+        ForgetCellChoice(cell);
+        return nullptr;
+    }
     if (size_t(cell) >= CellChoices.size()) CellChoices.resize(size_t(cell) + 1);
     std::unique_ptr<CellChoiceType>& kept = CellChoices[size_t(cell)];
     if (!kept) kept = std::make_unique<CellChoiceType>();
     CellChoiceType& choice = *kept;
-    const IntegerListType& list = MapObjectCells[cell];
     if (choice.Generation == ChoiceGeneration && choice.Count == list.Count() &&
         choice.TypeCount == GroundObjectList.size())
         return &choice;

@@ -20,6 +20,7 @@
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
 #include "world/UnitObjectPlace.h"
+#include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain_local.h"
 
 namespace {
@@ -221,11 +222,14 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
                               int32_t object, float x, float z, float y, float above) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const int32_t typeRow = o.DisplayType;
-    if (!PlaceObjectForTest(object, typeRow)) return;
+    // The radius first, from the type's model bounds: most objects of the cells around stand
+    // off the point, and placing a model costs far more. Placed and posed only when its radius
+    // holds the point.
+    if (!TestableObject(object, typeRow)) return;
     Vector3Type c;
     const float r = ObjectTestRadius(object, typeRow, c);
     if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
-    // Posed only when its radius holds the point.
+    if (!PlaceObjectForTest(object, typeRow)) return;
     PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];
     const int32_t model = NearestModel(t);
@@ -243,6 +247,7 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
 float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitObject, float x, float z,
                              float y, float above, int32_t& aboveObject, RayHitType& hit,
                              RayHitType& aboveHit, int32_t excludeIndex) {
+    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
     const int32_t column = GetCellX(x, z), row = GetCellY(x, z);

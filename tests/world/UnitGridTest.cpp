@@ -688,6 +688,14 @@ TEST_F(CellChoiceTest, TheChoiceFollowsTheCellListsThroughEveryChange) {
              for (int32_t t = 5; t >= 0; --t) AddMapObject(t, CellCentreX(1), CellCentreZ(1));
              RebuildObjectGrid();
          }},
+        // A list emptied and filled again by other means than the grid's, with as many rows
+        // as before in another order: asked while empty, the cell must not keep its old choice.
+        {"cell (1, 1)'s list is emptied by hand", [] { MapObjectCells[CellIndex(1, 1)].Clear(); }},
+        {"and filled by hand with the same rows backwards",
+         [] {
+             for (int32_t row = int32_t(MapObjectList.size()) - 1; row >= 0; --row)
+                 MapObjectCells[CellIndex(1, 1)].Add(row);
+         }},
         {"the grid is reset", [] { ResetGrid(); }},
     };
     for (const auto& step : steps) {
