@@ -30,34 +30,32 @@ const struct {
     const char* Folder;
     int Layer;
 } LayerTable[] = {
-    {"platform", 0}, {"base", 1}, {"audio", 2}, {"graphics", 2}, {"world", 3}, {"render", 4},
-    {"data", 5},     {"script", 6}, {"game", 7}, {"core", 8},     {"tools", 8},
+    {"platform", 0}, {"base", 1},   {"audio", 2}, {"graphics", 2}, {"world", 3}, {"render", 4},
+    {"data", 5},     {"script", 6}, {"game", 7},  {"core", 8},     {"tools", 8},
 };
 
 // Still climbing, to be emptied: lower units that read the player controller's globals
-// through game/UnitPlayer.h until that state moves into the data model. No other include may
-// join this list.
-const struct {
-    const char* File;
-    const char* Included;
-} PlayerStateClimbs[] = {
-    {"world/UnitCameraControl.cpp", "game/UnitPlayer.h"},   {"world/UnitCameraOcclusion.cpp", "game/UnitPlayer.h"},
-    {"world/UnitCharacterPoint.cpp", "game/UnitPlayer.h"},  {"world/UnitCollision.cpp", "game/UnitPlayer.h"},
-    {"world/UnitInventoryUse.cpp", "game/UnitPlayer.h"},    {"world/UnitShots.cpp", "game/UnitPlayer.h"},
-    {"render/UnitCharacterDraw.cpp", "game/UnitPlayer.h"},  {"render/UnitHud.cpp", "game/UnitPlayer.h"},
-    {"render/UnitQuestLog.cpp", "game/UnitPlayer.h"},       {"render/UnitRender.cpp", "game/UnitPlayer.h"},
-    {"render/UnitScreens.cpp", "game/UnitPlayer.h"},        {"data/UnitCharacterList.cpp", "game/UnitPlayer.h"},
-    {"data/UnitQuestFile.cpp", "game/UnitPlayer.h"},        {"data/UnitStartup.cpp", "game/UnitPlayer.h"},
-    {"data/UnitWorldFile.cpp", "game/UnitPlayer.h"},        {"data/UnitWorldFile_Content.cpp", "game/UnitPlayer.h"},
-    {"data/UnitWorldFile_local.h", "game/UnitPlayer.h"},    {"data/UnitWorldReset.cpp", "game/UnitPlayer.h"},
-    {"script/CharacterTargets.cpp", "game/UnitPlayer.h"},   {"script/CmdCamera.cpp", "game/UnitPlayer.h"},
-    {"script/CmdCharacter.cpp", "game/UnitPlayer.h"},       {"script/CmdCharacterParams.cpp", "game/UnitPlayer.h"},
-    {"script/CmdConditions.cpp", "game/UnitPlayer.h"},      {"script/CmdGameFlow.cpp", "game/UnitPlayer.h"},
-    {"script/CmdInterface.cpp", "game/UnitPlayer.h"},       {"script/CmdInventory.cpp", "game/UnitPlayer.h"},
-    {"script/CmdMainCharacter.cpp", "game/UnitPlayer.h"},   {"script/CmdObjectPlace.cpp", "game/UnitPlayer.h"},
-    {"script/CmdTalk.cpp", "game/UnitPlayer.h"},            {"script/CmdTalkItems.cpp", "game/UnitPlayer.h"},
-    {"script/ObjectRows.cpp", "game/UnitPlayer.h"},         {"script/ScriptRun.cpp", "game/UnitPlayer.h"},
-    {"script/UnitCarryOver.cpp", "game/UnitPlayer.h"},      {"script/UnitTalk.cpp", "game/UnitPlayer.h"},
+// through game/UnitPlayer.h until that state moves into the data model. Only these files, and
+// only that header: no other include may join them.
+const char* const PlayerStateHeader = "game/UnitPlayer.h";
+const char* const PlayerStateClimbs[] = {
+    "world/UnitCameraControl.cpp",  "world/UnitCameraOcclusion.cpp",
+    "world/UnitCharacterPoint.cpp", "world/UnitCollision.cpp",
+    "world/UnitInventoryUse.cpp",   "world/UnitShots.cpp",
+    "render/UnitCharacterDraw.cpp", "render/UnitHud.cpp",
+    "render/UnitQuestLog.cpp",      "render/UnitRender.cpp",
+    "render/UnitScreens.cpp",       "data/UnitCharacterList.cpp",
+    "data/UnitQuestFile.cpp",       "data/UnitStartup.cpp",
+    "data/UnitWorldFile.cpp",       "data/UnitWorldFile_Content.cpp",
+    "data/UnitWorldFile_local.h",   "data/UnitWorldReset.cpp",
+    "script/CharacterTargets.cpp",  "script/CmdCamera.cpp",
+    "script/CmdCharacter.cpp",      "script/CmdCharacterParams.cpp",
+    "script/CmdConditions.cpp",     "script/CmdGameFlow.cpp",
+    "script/CmdInterface.cpp",      "script/CmdInventory.cpp",
+    "script/CmdMainCharacter.cpp",  "script/CmdObjectPlace.cpp",
+    "script/CmdTalk.cpp",           "script/CmdTalkItems.cpp",
+    "script/ObjectRows.cpp",        "script/ScriptRun.cpp",
+    "script/UnitCarryOver.cpp",     "script/UnitTalk.cpp",
 };
 
 const char* const SystemHeaders[] = {"SDL", "GL/", "epoxy/", "sndfile", "stb/", "stb_"};
@@ -79,8 +77,9 @@ int LayerOf(const std::string& folder) {
 }
 
 bool IsPlayerStateClimb(const std::string& file, const std::string& included) {
-    for (const auto& climb : PlayerStateClimbs)
-        if (file == climb.File && included == climb.Included) return true;
+    if (included != PlayerStateHeader) return false;
+    for (const char* climber : PlayerStateClimbs)
+        if (file == climber) return true;
     return false;
 }
 
@@ -118,12 +117,13 @@ std::vector<IncludeType> Includes(const fs::path& file) {
 
 TEST(LayeringTest, TheOrderGivesEveryFolderOneLayer) {
     std::set<std::string> folders;
-    for (const auto& row : LayerTable) EXPECT_TRUE(folders.insert(row.Folder).second) << row.Folder << " twice";
+    for (const auto& row : LayerTable)
+        EXPECT_TRUE(folders.insert(row.Folder).second) << row.Folder << " twice";
     EXPECT_EQ(LayerOf("platform"), 0);
     EXPECT_LT(LayerOf("base"), LayerOf("audio"));
     EXPECT_LT(LayerOf("game"), LayerOf("core"));
-    for (const auto& climb : PlayerStateClimbs)
-        EXPECT_LT(LayerOf(TopFolder(climb.File)), LayerOf("game")) << climb.File << " needs no exception";
+    for (const char* climber : PlayerStateClimbs)
+        EXPECT_LT(LayerOf(TopFolder(climber)), LayerOf("game")) << climber << " needs no exception";
 }
 
 TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
