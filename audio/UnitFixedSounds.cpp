@@ -1,11 +1,11 @@
 #include "audio/UnitFixedSounds.h"
 
 #include "audio/UnitSound.h"
-#include "game/UnitGameUpdate.h"
 
 #include <cstdio>
 
 FixedSoundsType FixedSounds;
+bool UnderwaterSoundPlaying = false;
 
 void FindFixedSounds() {
     FixedSounds.UnderWater = Sound.FindSound(AmbientBank, "UnderWater", /*exact=*/true);

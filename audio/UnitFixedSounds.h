@@ -12,6 +12,9 @@ struct FixedSoundsType {
     int32_t HelpBegin = -1, StepGrass = -1, PickUp = -1, Jump = -1, JumpLand = -1;
 };
 extern FixedSoundsType FixedSounds;
+// Whether the underwater loop plays: the ambient update starts and stops it, a load and
+// the search of the banks leave it stopped.
+extern bool UnderwaterSoundPlaying;
 
 void FindFixedSounds();   // every fixed sound by its exact name; the underwater loop not playing
 void ResetFixedSounds();  // all -1, not playing

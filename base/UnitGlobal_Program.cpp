@@ -35,6 +35,8 @@ int32_t CursorHomeX = 0, CursorHomeY = 0;
 bool ClickConsumed = false;
 int32_t ScreenWidth = 0, ScreenHeight = 0;
 float CameraDistance = 2.0f * 0.2f;
+uint8_t ViewMode = 0, SavedViewMode = 0;
+bool CameraCollisionEnabled = true;
 
 std::string ProgramFolder, DataFolder, MapFolder, MenuFolder, MeshFolder, ScriptFolder, SoundFolder,
     MovieFolder, TextureFolder, SaveFolder, DataSaveFolder, UserBaseFolder, UserFolder, UserSaveFolder;

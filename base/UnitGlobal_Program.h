@@ -85,6 +85,12 @@ void ClearInputState();                  // forgets all input and returns the cu
 
 extern int32_t ScreenWidth, ScreenHeight;  // back-buffer size in pixels
 extern float CameraDistance;               // camera distance parameter of the player controller
+// The view the script commands choose, read by the camera and the renderer: 0 normal, 1
+// wobble view, 2 camera view, 3 zoom view, and the copy the VIEW command keeps; and whether
+// the camera stops at what stands between it and the player. ResetInterface
+// (render/UnitInterface.h) sets them back with the renderer's other switches.
+extern uint8_t ViewMode, SavedViewMode;
+extern bool CameraCollisionEnabled;
 
 // Folders, each ending in "/". Set by program start; empty until then. The program's folder
 // may be read-only or shared by several users: what the game writes (saved games and their

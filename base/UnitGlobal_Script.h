@@ -86,6 +86,48 @@ template <int32_t N> constexpr EventLineTable<N> NoEventLines() {
     return lines;
 }
 
+// The event rows of the handler lines above; script/UnitEvents.h names them.
+// Character events (rows of CharacterEventNames).
+constexpr int32_t CharacterEventNear = 1, CharacterEventNearH = 2, CharacterEventZone = 3,
+                  CharacterEventFar = 4, CharacterEventWayEnd = 5, CharacterEventWayPoint = 6,
+                  CharacterEventCollision = 7, CharacterEventDone = 8, CharacterEventReset = 9,
+                  CharacterEventHit = 10, CharacterEventDead = 11, CharacterEventAttack = 12;
+// Object events (rows of ObjectEventNames).
+constexpr int32_t ObjectEventUseClick = 1, ObjectEventUseExecute = 2, ObjectEventUse = 3,
+                  ObjectEventUseBack = 4, ObjectEventWayEnd = 5, ObjectEventWayPoint = 6,
+                  ObjectEventWayStart = 7, ObjectEventWayStop = 8, ObjectEventWayCollision = 9,
+                  ObjectEventWayContact = 10, ObjectEventNear = 11, ObjectEventNearH = 12,
+                  ObjectEventZone = 13, ObjectEventFar = 14, ObjectEventHit = 15, ObjectEventCrash = 16,
+                  ObjectEventThrowBegin = 17, ObjectEventThrowEnd = 18, ObjectEventThrowHit = 19,
+                  ObjectEventMenuOver = 20, ObjectEventMenuClick = 21, ObjectEventStrategyOver = 22,
+                  ObjectEventStrategyClick = 23, ObjectEventStrategyDblClick = 24, ObjectEventChange = 25,
+                  ObjectEventAdd = 26, ObjectEventDelete = 27, ObjectEventLink = 28,
+                  ObjectEventUnderground = 29, ObjectEventOverground = 30;
+// Item events (rows of ItemEventNames).
+constexpr int32_t ItemEventGet = 1, ItemEventPut = 2, ItemEventGive = 3, ItemEventUse = 4,
+                  ItemEventUseBack = 5, ItemEventShow = 6, ItemEventHide = 7, ItemEventNear = 8,
+                  ItemEventNearH = 9, ItemEventZone = 10, ItemEventFar = 11;
+// Global events (rows of GlobalEventNames).
+constexpr int32_t GlobalEventGet = 1, GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventSwitch = 4,
+                  GlobalEventFree = 5, GlobalEventDeepWater = 6, GlobalEventHighGround = 7,
+                  GlobalEventOverGround = 8, GlobalEventNotOverGround = 9, GlobalEventMenuOn = 10,
+                  GlobalEventMenuOff = 11, GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13,
+                  GlobalEventTopsSaved = 14, GlobalEventWeaponGet = 15, GlobalEventWeaponPut = 16,
+                  GlobalEventStrategyNotOverObject = 17, GlobalEventInputChange = 18,
+                  GlobalEventInputReturn = 19, GlobalEventInputEscape = 20;
+
+// Script owner kinds.
+constexpr uint8_t OwnerGlobal = 0, OwnerCharacter = 1, OwnerAnimal = 2, OwnerObject = 3, OwnerItem = 4;
+
+// The answers of the pick-up and use handlers: the player controller sets them true before
+// it raises the events and goes on only while they stay true; CANGET and CANUSE set them.
+// ResetEvents (script/UnitEvents.h) clears them.
+extern bool UseAllowed;
+extern bool CanGet;
+// Raised by every script run that starts: what a unit keeps of the records between two runs
+// (a bound over them) holds until this changes, as a run may change any record.
+extern uint32_t ScriptRunCount;
+
 struct ScheduleRunItemType {  // a started schedule, a row of ActiveSchedules
     uint8_t Active = 0;
     uint8_t OwnerKind = 0;  // 0 global, 1 character, 2 animal, 3 object, 4 item
@@ -185,3 +227,16 @@ extern uint32_t ScriptGeneration;                // raised whenever the script t
 int32_t FindScriptVar(const ScriptVarType& vars, std::string_view name);
 int32_t FindGlobalVar(std::string_view name);  // in GlobalVars
 void ResetScriptTables();                        // script tables empty, handler lines -1, TalkState none
+
+// What the loaded tables hold, for the start-up report: the script tables above and the
+// catalogues' scripts and handler lines.
+struct ScriptCountsType {
+    int32_t Scripts = 0;      // distinct non-empty line blocks: types, global, schedules, procedures
+    int32_t Lines = 0;        // their lines together
+    int32_t Handlers = 0;     // handler lines found: type, part and global events
+    int32_t KeyHandlers = 0;  // keys with a handler
+    int32_t Ways = 0;         // WayList rows, reversed copies included
+    int32_t Schedules = 0, Procedures = 0;
+    int32_t GlobalVariables = 0, GlobalArrayCount = 0;
+};
+ScriptCountsType CountScriptTables();

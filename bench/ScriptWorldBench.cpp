@@ -15,11 +15,11 @@
 #include <string>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "bench/BenchDevice.h"
 #include "bench/BenchGameWorld.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"

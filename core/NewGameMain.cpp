@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/UnitGlobal.h"
+#include "core/UnitHooks.h"
 #include "core/UnitProgram.h"
 #include "data/UnitStartup.h"
 #include "data/UnitWorldFile.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_new_game PROGRAM_FOLDER\n");
         return 2;
     }
+    HandInUnitHooks();
     SetupFoldersFrom(argv[1], "");
     const std::unique_ptr<TDrawDevice> device = TDrawDevice::CreateRecording(DeviceWidth, DeviceHeight);
     D3DDevice = device.get();

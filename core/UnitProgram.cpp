@@ -6,6 +6,7 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
+#include "core/UnitHooks.h"
 #include "graphics/UnitMesh.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitStartup.h"
@@ -142,6 +143,7 @@ int ProgramEntry(int argc, char** argv) {
         PlatformSetApplicationTitle(StartDialogCaption);
         SetupFolders();
         WaveListLoader = LoadSettingsWaveList;
+        HandInUnitHooks();
         ResetStartDialog();
         FormCreate();
         LastKey = 0;

@@ -34,7 +34,7 @@ void GlowColours(int32_t model, int32_t part) {
 }
 
 // The baked shadow part keeps its colour and takes its grey level as alpha.
-void ShadowAlpha(int32_t model, int32_t part) {
+void ShadowPartAlpha(int32_t model, int32_t part) {
     MeshDiffuseType colours = Mesh.GetPartDiffuse(model, part);
     for (uint32_t& c : colours) {
         const uint32_t grey = (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
@@ -81,7 +81,7 @@ void LoadObjectModel(ObjectItemType& type, size_t i) {
     if (shadow >= 0) type.PartByPart = true;
     type.TintMemo[i] = 255;
     if (i == 0) FindClipParts(type, row);
-    if (shadow >= 0) ShadowAlpha(row, shadow);
+    if (shadow >= 0) ShadowPartAlpha(row, shadow);
     if (type.Kind == ObjectKindFogged) Mesh.SetPartZWrite(row, /*part=*/-1, false);
     if (IsSplitKind(type.Kind) && i == 0) {
         Mesh.SetPartZWrite(row, 1, false);

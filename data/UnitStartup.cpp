@@ -9,6 +9,7 @@
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -23,7 +24,6 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -38,16 +38,20 @@
 #include "render/UnitRenderTargets.h"
 #include "render/UnitText.h"
 #include "render/UnitWeather.h"
-#include "script/UnitEvents.h"
-#include "script/UnitScriptLoader.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 
 #include <chrono>
 
 SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
+ScriptFolderLoaderType StartupScriptLoader = nullptr;
+
+static void LoadScriptFolder(const std::string& folder) {
+    if (StartupScriptLoader) StartupScriptLoader(folder);
+}
 
 // A run with a constant frame time is a reproducible run (screenshots, recorded checks): its
 // random numbers start from a fixed seed.
@@ -196,7 +200,7 @@ void LoadGameData(StartupEnd end) {
     DrawLoadingScreen(70);
 
     // 9. The first script pass: the common scripts.
-    LoadScripts("");
+    LoadScriptFolder("");
     DrawLoadingScreen(80);
 
     // 10. Fixed sounds, play state, view rings, the font and the dialogue panels.
@@ -232,10 +236,10 @@ void LoadGameData(StartupEnd end) {
     ClearInputState();
     const std::string mapPath = MapFolder + "Game.map";
     LoadWorld(mapPath, /*mode=*/0, /*slot=*/-1);
-    LoadScripts("");
-    LoadScripts("Game");  // the map's own folder over the common scripts
+    LoadScriptFolder("");
+    LoadScriptFolder("Game");  // the map's own folder over the common scripts
     HelpSuppressed = !SystemSettings.HELPENABLED;
-    if (end == StartupEnd::NewGame) RunGlobalEvent(GlobalEventNew);
+    if (end == StartupEnd::NewGame) RaiseGlobalScriptEvent(GlobalEventNew);
     GameInProgress = true;
     GameEnded = false;
     QuitRequested = false;  // a failed first map never ends the program

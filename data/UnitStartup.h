@@ -2,6 +2,8 @@
 // and the first map, reads the settings twice and sets the program running.
 #pragma once
 
+#include <string>
+
 #include "platform/PlatformSound.h"
 
 // Called once by program start after the device and the swap file exist. A missing or
@@ -21,3 +23,9 @@ extern SoundOutputMode StartupSoundOutput;
 // clock (a voice still playing decides a talker's mouth, a conversation's answers): there
 // the sounds follow the frame clock, unheard.
 SoundOutputMode StartupSoundOutputMode();
+
+// How start-up loads the scripts of a folder ("" the common scripts, "Game" the map's): the
+// script loader's LoadScripts (script/UnitScriptLoader.h), which sits above the loaders, so
+// program start hands it in (core/UnitHooks.h). Null loads no scripts.
+using ScriptFolderLoaderType = void (*)(const std::string& folder);
+extern ScriptFolderLoaderType StartupScriptLoader;

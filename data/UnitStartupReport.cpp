@@ -5,7 +5,6 @@
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "render/UnitLoadingScreen.h"
-#include "script/UnitScriptLoader.h"
 
 #include <chrono>
 #include <cmath>

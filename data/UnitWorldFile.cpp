@@ -14,17 +14,17 @@
 
 #include <cstring>
 
+#include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"

@@ -20,6 +20,7 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "graphics/UnitCamera.h"
+#include "render/UnitHud.h"
 #include "world/UnitInventoryUse.h"
 
 namespace {

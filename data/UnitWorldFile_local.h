@@ -14,8 +14,8 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "render/UnitSky.h"

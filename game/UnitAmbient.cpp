@@ -17,7 +17,6 @@
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "audio/UnitSound.h"
+#include "audio/UnitVoices.h"
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "game/UnitMotion.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer_local.h"
+#include "render/UnitPanelLayout.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ struct TalkItemType;  // base/UnitGlobal_Script.h
 // ambient sounds after it and ends its frame.
 //
 // Space skips the voice that plays. A question's answers can be chosen once its voice has
-// ended: a left click on an answer's rows (game/UnitPanelLayout.h) plays the answer's voice
+// ended: a left click on an answer's rows (render/UnitPanelLayout.h) plays the answer's voice
 // and runs the partner's script on from it, and the question that follows is voiced when
 // the answer's voice ends. A question left without answers ends the conversation as END
 // does once its voice has ended. A said line stands for its display time.

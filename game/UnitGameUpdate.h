@@ -5,5 +5,3 @@
 void UpdateObjects();
 void UpdateAnimals();
 void UpdateCharacters();
-
-extern bool UnderwaterSoundPlaying;  // the ambient update's switch for the underwater sound

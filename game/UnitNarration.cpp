@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
-#include "game/UnitPlayerState.h"
-#include "script/UnitVoices.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Quest narration: each call steps to the next quest entry that may be narrated and plays
 // its recording on the wave channel ("Quest_004" for the title of quest 4, "Quest_004_01"
 // for its first information entry). The cursor is NarrationQuest and NarrationInfo
-// (game/UnitPlayerState.h), -1 at start-up and kept across loads.
+// (base/UnitGlobal_PlayerPanels.h), -1 at start-up and kept across loads.
 #pragma once
 
 #include <cstdint>

@@ -44,14 +44,11 @@ void ShowWeaponItem(bool show) {
 namespace {
 
 constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
-constexpr float DiveDepth = 0.75f;        // below SWIMHEIGHT
 constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
 // The bait is watched from this far behind the player and this high above the player's feet
 // (or the water or ground under the camera, where that is higher).
 constexpr float BaitWatchDistance = 3.5f, BaitWatchHeight = 2.5f;
 constexpr uint8_t CatchMessageColour = 4;
-
-float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), PlayerPose); }
 

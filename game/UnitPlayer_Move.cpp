@@ -34,7 +34,6 @@ namespace {
 constexpr float UndergroundDepth = 1.5f;
 constexpr float SlideLeastEdge = 0.1f, SlideSteepest = 0.8f, SlideLeastSpeed = 0.2f, SlideSpeed = 4.0f;
 constexpr float DiveEntrySpeed = -8.0f;
-constexpr float DiveDepth = 0.75f;
 constexpr float ContactTolerance = 0.01f;
 constexpr float NothingBelow = -999.0f;  // the height queries answer -1000 where there is nothing
 
@@ -46,8 +45,6 @@ void PlayEffect(int32_t sound, bool force) {
     Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/!force, /*loop=*/false, force,
                         /*position=*/0);
 }
-
-float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The per-part events of the objects: which list of start lines, under which label.
 enum class PartEventKind { Under, UnderOut, Step };

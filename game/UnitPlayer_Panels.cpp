@@ -1,7 +1,7 @@
 // The controller's interface phases: the mouse walk, camera-only frames, the panel and
 // menu keys, the guide's arrival, the one open panel, and the picks of the 2D and 3D menus
 // and of the strategy view. Clicks are hit-tested against what the renderer draws: the
-// panels' grids from game/UnitPanelLayout.h, the quest log's lines from its drawing.
+// panels' grids from render/UnitPanelLayout.h, the quest log's lines from its drawing.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,14 +10,14 @@
 #include "audio/UnitSound.h"
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitNarration.h"
-#include "game/UnitPanelLayout.h"
-#include "game/UnitPlayerState.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitHud.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitQuestLog.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"

@@ -2,6 +2,7 @@
 // order UpdatePlayer runs them. Not for other units.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/UnitGlobal.h"
@@ -64,6 +65,10 @@ void UpdatePlayerShots(const PlayerFrameType& f);
 void RunCollisionStep(PlayerFrameType& f);
 void RunGroundContact(PlayerFrameType& f);     // supports, landings, water and the final pose
 void RunContactAndCamera(PlayerFrameType& f);  // proximity, ground events, the link and the camera
+
+// Shared by the controller's files.
+constexpr float DiveDepth = 0.75f;  // below SWIMHEIGHT
+inline float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // Keys of the controller (virtual-key codes).
 constexpr int32_t KeyBackspace = 8, KeyEscape = 27, KeySpace = 32, KeyCapsLock = 20;

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <vector>
 
+#include "audio/UnitFixedSounds.h"
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
-#include "game/UnitGameUpdate.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitModel.h"
 #include "script/UnitEvents.h"
-#include "script/UnitVoices.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
@@ -516,4 +516,10 @@ void ResetHud() {
     Menu2DItems[0].clear();
     Menu2DItems[1].clear();
     Menu2DUpload[0] = Menu2DUpload[1] = false;
+}
+
+void SetGpsArrow() {
+    const uint8_t kind = GpsPanel.TargetKind;
+    const bool pointing = kind == GpsPointKind || (kind >= 1 && kind < GpsPointKind && GpsPanel.Target >= 0);
+    GpsArrowModel = pointing ? HelpDirMesh : -1;
 }

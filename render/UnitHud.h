@@ -24,6 +24,10 @@ extern TextureId TargetBarBack, TargetBarFill;
 // points at is the player state's GpsPanel (shown flag, target kind and row, fixed point,
 // label).
 extern int32_t GpsArrowModel;
+// GpsArrowModel from the GPS panel (base/UnitGlobal_PlayerPanels.h): the guide's arrow while
+// the GPS points at a placed row or a point, none otherwise. The GPS command and the load of
+// a saved game set it.
+void SetGpsArrow();
 
 // The save slot whose thumbnail "SCREENSHOT" holds, so a slot is copied only when the
 // pointed-at slot changes; -1 none.

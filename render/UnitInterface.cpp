@@ -13,12 +13,10 @@ TextureId EndPicture = 0, CollectPicture = 0, CollectBackPicture = 0;
 int32_t DialogPanels[2] = {-1, -1};
 int32_t PlaneMesh = -1, PlaneMultiMesh = -1, HelpDirMesh = -1;
 int32_t ShadowLevel = 0;
-bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnabled = true,
-     CameraCollisionEnabled = true;
+bool MirrorEnabled = true, SunEnabled = true, SunFlareEnabled = true, GroundEnabled = true;
 uint8_t MovieBarsShown = 0;
 float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
-uint8_t ViewMode = 0, SavedViewMode = 0;
 SavedViewValuesType SavedViewValues;
 int32_t Menu2DCurrent = -1;
 int32_t Menu2DOffsets[2] = {0, 0};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/UnitGlobal_Program.h"
 #include "platform/DrawDevice.h"
 
 // Built-in lookups.
@@ -49,16 +50,15 @@ extern int32_t PlaneMesh, PlaneMultiMesh, HelpDirMesh;
 extern int32_t ShadowLevel;
 
 // Scene switches of the script commands.
-extern bool MirrorEnabled, SunEnabled, SunFlareEnabled, GroundEnabled, CameraCollisionEnabled;
+extern bool MirrorEnabled, SunEnabled, SunFlareEnabled, GroundEnabled;  // CameraCollisionEnabled: the data model
 extern uint8_t MovieBarsShown;  // MOVIE_BAR, 1 = the letterbox bars are drawn
 extern float NearObjectDistance;  // 40; times ViewDistanceRatio it splits kinds 7, 12 to 14 between walks
 
 // The fog colour's red, green and blue bytes (recomputed every frame from FOGCOLOR).
 extern uint8_t FogColorBytes[3];
 
-// View state of the frame: 0 normal, 1 wobble view, 2 camera view, 3 zoom view, and the
-// copy the VIEW command keeps. (VIEW_DIST's factor is ViewDistanceRatio.)
-extern uint8_t ViewMode, SavedViewMode;
+// The view state of the frame (ViewMode, SavedViewMode) lives in the data model, read by the
+// camera too. (VIEW_DIST's factor is ViewDistanceRatio.)
 // The rest of the view the VIEW command keeps with SavedViewMode and gives back.
 struct SavedViewValuesType {
     int32_t ZoomLevel = 0;

@@ -5,21 +5,22 @@
 #include <cstdio>
 
 #include "audio/UnitSound.h"
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitConversation.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitColours.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
-#include "script/UnitVoices.h"
+
+AnswerVoicePlayerType AnswerVoicePlayer = nullptr;
 
 // ---- Shared by the screens ------------------------------------------------------------------
 
@@ -127,7 +128,7 @@ void DrawTalkScreen() {
              width, /*styleA=*/1);
         if (lit && KeyDownTable[KeyMouseRight]) {
             KeyDownTable[KeyMouseRight] = false;
-            PlayAnswerVoice(option);
+            if (AnswerVoicePlayer) AnswerVoicePlayer(option);
         }
         y += int64_t(TalkRowHeight) * TalkOptionRows(option.LineCount);
     }
@@ -262,7 +263,7 @@ constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, Cell
 constexpr float GridPictureDepth = 10, GridPictureScale = 0.12f;
 
 // An item's picture in a grid cell: part 0 on the line of sight of the cell's middle, so the
-// picture stands in the cell the controller hit-tests (game/UnitPanelLayout.h) at any screen
+// picture stands in the cell the controller hit-tests (render/UnitPanelLayout.h) at any screen
 // size; fixed item-camera coordinates would only meet the pixel grid at one size. Needs the
 // item camera set (DrawInventoryScreen).
 void DrawGridPicture(int32_t item, float scale, int32_t cellLeft, int32_t cellTop, int32_t pitch,
@@ -335,7 +336,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
 }
 
 // The partner's goods: the pictures in the partner's part of the 3D grid, the selection and
-// the counts in its screen grid (game/UnitPanelLayout.h), where the controller takes clicks.
+// the counts in its screen grid (render/UnitPanelLayout.h), where the controller takes clicks.
 void DrawPartnerPane() {
     const CharacterItemType* partner = TradePartnerRecord();
     if (!partner) return;

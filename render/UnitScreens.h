@@ -8,6 +8,12 @@
 
 // Conversation panels and texts; a right click on an option plays its voice.
 void DrawTalkScreen();
+// How that click plays an answer's voice: the conversation's PlayAnswerVoice
+// (game/UnitConversation.h), which sits above the renderer, so program start hands it in
+// (core/UnitHooks.h). Null plays nothing.
+struct TalkItemType;  // base/UnitGlobal_Script.h
+using AnswerVoicePlayerType = void (*)(const TalkItemType& answer);
+extern AnswerVoicePlayerType AnswerVoicePlayer;
 // UseTargetName over UseTargetPoint, kept inside the screen.
 void DrawUseLabel();
 // The inventory pane (and the partner's beside it while exchanging).

@@ -3,9 +3,9 @@
 // (RunInlineCommand); when it fails the run goes on with the next line. A lookup that
 // finds nothing makes the condition fail unless its command says otherwise.
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitSaveSlots.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
@@ -21,7 +22,6 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
-#include "script/UnitVoices.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 

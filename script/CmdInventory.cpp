@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitQuestLog.h"
 #include "render/UnitText.h"

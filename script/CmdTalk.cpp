@@ -8,17 +8,17 @@
 #include <climits>
 #include <cmath>
 
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "world/UnitGuide.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"

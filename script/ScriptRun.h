@@ -27,8 +27,7 @@
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 
-// Script owner kinds.
-constexpr uint8_t OwnerGlobal = 0, OwnerCharacter = 1, OwnerAnimal = 2, OwnerObject = 3, OwnerItem = 4;
+// The script owner kinds (OwnerGlobal, ...) are the data model's (base/UnitGlobal_Script.h).
 
 constexpr int32_t ScriptArgCount = 32;  // argument slots of a line; later tokens only in a tail
 

@@ -8,9 +8,6 @@
 #include "base/UnitGlobal.h"
 #include "script/UnitScriptRun.h"
 
-bool UseAllowed = false;
-bool CanGet = false;
-
 namespace {
 
 EventObserver CurrentObserver = nullptr;

@@ -6,34 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// Character events (rows of CharacterEventNames).
-constexpr int32_t CharacterEventNear = 1, CharacterEventNearH = 2, CharacterEventZone = 3,
-                  CharacterEventFar = 4, CharacterEventWayEnd = 5, CharacterEventWayPoint = 6,
-                  CharacterEventCollision = 7, CharacterEventDone = 8, CharacterEventReset = 9,
-                  CharacterEventHit = 10, CharacterEventDead = 11, CharacterEventAttack = 12;
-// Object events (rows of ObjectEventNames).
-constexpr int32_t ObjectEventUseClick = 1, ObjectEventUseExecute = 2, ObjectEventUse = 3,
-                  ObjectEventUseBack = 4, ObjectEventWayEnd = 5, ObjectEventWayPoint = 6,
-                  ObjectEventWayStart = 7, ObjectEventWayStop = 8, ObjectEventWayCollision = 9,
-                  ObjectEventWayContact = 10, ObjectEventNear = 11, ObjectEventNearH = 12,
-                  ObjectEventZone = 13, ObjectEventFar = 14, ObjectEventHit = 15, ObjectEventCrash = 16,
-                  ObjectEventThrowBegin = 17, ObjectEventThrowEnd = 18, ObjectEventThrowHit = 19,
-                  ObjectEventMenuOver = 20, ObjectEventMenuClick = 21, ObjectEventStrategyOver = 22,
-                  ObjectEventStrategyClick = 23, ObjectEventStrategyDblClick = 24, ObjectEventChange = 25,
-                  ObjectEventAdd = 26, ObjectEventDelete = 27, ObjectEventLink = 28,
-                  ObjectEventUnderground = 29, ObjectEventOverground = 30;
-// Item events (rows of ItemEventNames).
-constexpr int32_t ItemEventGet = 1, ItemEventPut = 2, ItemEventGive = 3, ItemEventUse = 4,
-                  ItemEventUseBack = 5, ItemEventShow = 6, ItemEventHide = 7, ItemEventNear = 8,
-                  ItemEventNearH = 9, ItemEventZone = 10, ItemEventFar = 11;
-// Global events (rows of GlobalEventNames).
-constexpr int32_t GlobalEventGet = 1, GlobalEventNew = 2, GlobalEventTimer = 3, GlobalEventSwitch = 4,
-                  GlobalEventFree = 5, GlobalEventDeepWater = 6, GlobalEventHighGround = 7,
-                  GlobalEventOverGround = 8, GlobalEventNotOverGround = 9, GlobalEventMenuOn = 10,
-                  GlobalEventMenuOff = 11, GlobalEventGameLoaded = 12, GlobalEventGameSaved = 13,
-                  GlobalEventTopsSaved = 14, GlobalEventWeaponGet = 15, GlobalEventWeaponPut = 16,
-                  GlobalEventStrategyNotOverObject = 17, GlobalEventInputChange = 18,
-                  GlobalEventInputReturn = 19, GlobalEventInputEscape = 20;
+#include "base/UnitGlobal_Script.h"
+
+// The event rows (CharacterEventNear, ...) are the data model's (base/UnitGlobal_Script.h).
 
 extern const char* const CharacterEventNames[13];  // row 0 unused
 extern const char* const ObjectEventNames[31];
@@ -57,10 +32,8 @@ void RunCommandLine(const std::string& text, uint8_t ownerKind, int32_t ownerInd
 // key's KeyDownTable mark is cleared first, so a held key's repeats run it again.
 void KeyPressEvent(int32_t keyCode);
 
-// The answers of the pick-up and use handlers: the player controller sets them true before
-// it raises the events and goes on only while they stay true; CANGET and CANUSE set them.
-extern bool UseAllowed;
-extern bool CanGet;
+// The answers of the pick-up and use handlers (UseAllowed, CanGet) are the data model's; the
+// reset below clears them.
 
 // Every raise of the four Run...Event entry points, as an event observer sees it. The
 // observer is called first, before the entry point decides whether a handler runs (the

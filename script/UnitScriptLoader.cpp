@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "audio/UnitSound.h"
 #include "base/UnitLoadError.h"
@@ -421,41 +420,4 @@ void LoadScripts(const std::string& folder) {
     LoadSchedules(load);
     LoadProcedures(load);
     CommitLoad(load);
-}
-
-ScriptCountsType CountScriptTables() {
-    ScriptCountsType n;
-    std::unordered_set<const ScriptDataType*> seen;
-    auto block = [&](const ScriptDataType& lines) {
-        if (lines.empty() || !seen.insert(&lines).second) return;
-        ++n.Scripts;
-        n.Lines += int32_t(lines.size());
-    };
-    auto handlers = [&](const auto& table) {
-        n.Handlers +=
-            int32_t(std::count_if(table.begin(), table.end(), [](int32_t line) { return line >= 0; }));
-    };
-    for (const CharacterItemType& c : CharacterList) block(*c.Script), handlers(c.EventLine);
-    for (const AnimalItemType& a : GroundAnimalList) block(*a.Script);
-    for (const ObjectItemType& t : GroundObjectList) {
-        block(*t.Script);
-        handlers(t.EventLine);
-        for (const std::vector<int32_t>* lines :
-             {&t.OverPartLine, &t.UnderPartLine, &t.StepPartLine, &t.OverOutPartLine, &t.UnderOutPartLine,
-              &t.StepOutPartLine})
-            handlers(*lines);
-    }
-    for (const ItemItemType& i : GroundItemList) block(*i.Script), handlers(i.EventLine);
-    block(GlobalScript);
-    handlers(GlobalEventLine);
-    for (const GroundScheduleListType& s : ScheduleList) block(*s.Script);
-    for (const GroundProcedureListType& p : ProcedureList) block(*p.Script);
-    n.KeyHandlers = int32_t(std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(),
-                                          [](int32_t line) { return line >= 0; }));
-    n.Ways = int32_t(WayList.size());
-    n.Schedules = int32_t(ScheduleList.size());
-    n.Procedures = int32_t(ProcedureList.size());
-    n.GlobalVariables = int32_t(GlobalVars.size());
-    n.GlobalArrayCount = int32_t(GlobalArrays.size());
-    return n;
 }

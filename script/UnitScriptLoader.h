@@ -28,14 +28,4 @@ void LoadScripts(const std::string& folder);
 void AppendTypeScriptLines(std::vector<std::string> records, ScriptDataType& lines,
                            std::vector<int32_t>* recordOfLine = nullptr);
 
-// What the loaded tables hold, for the start-up report.
-struct ScriptCountsType {
-    int32_t Scripts = 0;      // distinct non-empty line blocks: types, global, schedules, procedures
-    int32_t Lines = 0;        // their lines together
-    int32_t Handlers = 0;     // handler lines found: type, part and global events
-    int32_t KeyHandlers = 0;  // keys with a handler
-    int32_t Ways = 0;         // WayList rows, reversed copies included
-    int32_t Schedules = 0, Procedures = 0;
-    int32_t GlobalVariables = 0, GlobalArrayCount = 0;
-};
-ScriptCountsType CountScriptTables();
+// What the loaded tables hold (CountScriptTables) is counted by the data model.

@@ -14,7 +14,6 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptLineLimit.h"
 
-uint32_t ScriptRunCount = 0;
 
 namespace {
 

@@ -28,9 +28,7 @@
 void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, const ScriptVarsHandle& vars,
                const std::string& label, int32_t startLine, uint8_t ownerKind, int32_t ownerIndex);
 
-// Raised by every run that starts: what the engine keeps of the records between two runs
-// (a bound over them) holds until this changes, as a run may change any record.
-extern uint32_t ScriptRunCount;
+// Every run that starts raises ScriptRunCount (base/UnitGlobal_Script.h).
 
 constexpr int32_t MaxScriptRunDepth = 64;  // the log names it: "runs nested 64 deep"
 constexpr int64_t MaxScriptLinesPerRun = 1000000;

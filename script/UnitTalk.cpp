@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/UnitSound.h"
+#include "audio/UnitVoices.h"
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -17,7 +18,6 @@
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
 #include "script/UnitScriptRun.h"
-#include "script/UnitVoices.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
@@ -55,7 +55,7 @@ bool RunsInTalk(const ScriptCommandInfo& command, int32_t code, bool collecting)
 // The music's playing volume again after a conversation.
 void RestoreMusicVolume() { Sound.SetMusicVolume(MusicLevel * MusicVolume / 100); }
 
-bool TablesReplaced(const ScriptRun& run) {
+bool TalkTablesReplaced(const ScriptRun& run) {
     return ScriptGeneration != run.ScriptGenerationAtStart || MapGeneration != run.MapGenerationAtStart;
 }
 
@@ -156,7 +156,7 @@ void RunTalkScript() {
     TalkState.DisplayTime = 0;
     while (!run.Stop) {
         if (TalkRunSerial != serial) return;  // a nested conversation has TalkState now
-        if (TablesReplaced(run) || !PartnerRowValid(partner)) {
+        if (TalkTablesReplaced(run) || !PartnerRowValid(partner)) {
             AbandonConversation();
             return;
         }

@@ -18,7 +18,6 @@
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
-#include "render/UnitInterface.h"
 #include "world/UnitCameraOcclusion.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGuide.h"

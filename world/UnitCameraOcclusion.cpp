@@ -11,7 +11,6 @@
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
-#include "render/UnitInterface.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 

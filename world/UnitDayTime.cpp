@@ -9,7 +9,7 @@
 #include "base/UnitUtils.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
-#include "script/UnitEvents.h"
+#include "world/UnitEventHooks.h"
 #include "world/UnitWorldClocks.h"
 
 float TimeOfDay = 0, LightTime = 0, LastTimerTime = 0;
@@ -93,7 +93,7 @@ void SetTimeOfDay(bool force, float hours) {
     TimeOfDay = f;
     if (SystemSettings.TIMERSTEPON && std::fabs(TimeOfDay - LastTimerTime) > SystemSettings.TIMERSTEP) {
         LastTimerTime = TimeOfDay;
-        RunGlobalEvent(GlobalEventTimer);
+        RaiseGlobalScriptEvent(GlobalEventTimer);
     }
     if (!force && !SystemSettings.TIMEFLOW) return;
     LightTime = f;

@@ -5,7 +5,7 @@
 
 #include "base/UnitGlobal.h"
 #include "game/UnitPlayer.h"
-#include "script/UnitEvents.h"
+#include "world/UnitEventHooks.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mod
     {
         const InventoryItemType& row = CharacterList[size_t(character)].Inventory[size_t(invRow)];
         if (!ItemOf(row)) return;
-        RunItemEvent(row.Item, row.InUse ? ItemEventUseBack : ItemEventUse, /*ownerIndex=*/-1);
+        RaiseItemScriptEvent(row.Item, row.InUse ? ItemEventUseBack : ItemEventUse, /*ownerIndex=*/-1);
     }
     if (!UseAllowed && !force) return;
     if (!RowExists(character, invRow)) return;  // the handler may have changed the tables

@@ -14,9 +14,8 @@
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
-#include "script/UnitEvents.h"
-#include "script/UnitScriptRun.h"
 #include "world/UnitEffects.h"
+#include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"
 #include "world/UnitSolidObjects.h"
 #include "world/UnitTerrain.h"
@@ -51,13 +50,13 @@ float Falloff(float d, float inner, float outer) {
     if (d <= inner) return 1;
     return 1 - (d - inner) / (outer - inner);  // d > inner and d <= outer, so outer > inner
 }
-Vector3Type CameraPosition() {
+Vector3Type CameraEye() {
     Vector3Type eye;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     return eye;
 }
 void ShakeCamera(const Vector3Type& centre) {
-    const float c = VectorLength(VectorSubtract(CameraPosition(), centre));
+    const float c = VectorLength(VectorSubtract(CameraEye(), centre));
     if (c < ShakeRange) CameraShake = std::max(CameraShake, 1 - c / ShakeRange);
 }
 // Speed of an object thrown with a force: a scale of 0 gives no speed.
@@ -69,10 +68,10 @@ Vector3Type FlightDirection(const Vector3Type& direction, const MapObjectItemTyp
     return VectorLength(direction) > 0 ? VectorNormalize(direction) : VectorNormalize(o.Direction);
 }
 void RaiseObjectEvent(int32_t object, int32_t event) {
-    RunObjectEvent(MapObjectList[size_t(object)].ObjectType, event, object);
+    RaiseObjectScriptEvent(MapObjectList[size_t(object)].ObjectType, event, object);
 }
 void RaiseCharacterEvent(int32_t instance, int32_t event) {
-    RunCharacterEvent(MapCharacterList[size_t(instance)].Character, event, instance);
+    RaiseCharacterScriptEvent(MapCharacterList[size_t(instance)].Character, event, instance);
 }
 
 // ---- TraceShot ---------------------------------------------------------------------------
@@ -326,7 +325,7 @@ void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
         const float d = VectorLength(VectorSubtract(p, centre));
         if (d > outerRadius) continue;
         if (player && !c->Enabled) {
-            RunGlobalEvent(GlobalEventFree);
+            RaiseGlobalScriptEvent(GlobalEventFree);
             c = CharacterOf(i);  // the handler may change the tables
             if (!c) continue;
         }

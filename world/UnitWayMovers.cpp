@@ -10,8 +10,7 @@
 
 #include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
-#include "script/UnitEvents.h"
-#include "script/UnitScriptRun.h"
+#include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -57,7 +56,7 @@ void ReportCollision(int32_t index, int32_t other) {
 }
 
 void Raise(int32_t index, int32_t event) {
-    RunObjectEvent(MapObjectList[size_t(index)].ObjectType, event, index);
+    RaiseObjectScriptEvent(MapObjectList[size_t(index)].ObjectType, event, index);
 }
 
 constexpr float NoModel = -1;  // a model's half length is never negative

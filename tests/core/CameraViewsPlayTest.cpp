@@ -10,10 +10,10 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
+#include "render/UnitPanelLayout.h"
 #include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>

@@ -1,46 +1,102 @@
-// The program's layers, checked over the source tree: core/ is the top (program start, the
-// frame driver, input and the menus call every unit, and no unit below includes a core/
-// header, so the start-up loader reaches upward only through the hooks program start hands
-// it); base/ uses nothing above the platform layer; only platform/ includes the system
-// libraries. Tests and benchmarks drive the whole program and may include anything.
+// The program's layers, checked over the source tree. Each folder has a layer, and a file
+// includes only headers of its own folder and of folders in layers below its own; what a
+// lower unit must call above it is handed in at program start (a function pointer the unit
+// declares), and the state it reads lives in the data model (base/UnitGlobal_*.h) or in the
+// lowest unit that owns it. Folders that share a layer include neither each other. Only
+// platform/ includes the system libraries. Tests and benchmarks drive the whole program and
+// may include anything.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The folders whose files the rules bind, and those that may include anything.
-const char* const CheckedFolders[] = {"base", "core",   "audio", "graphics", "world", "render",
-                                      "data", "script", "game",  "platform", "tools"};
-const char* const EngineFolders[] = {"core",   "audio", "graphics", "world",
-                                     "render", "data",  "script",   "game"};
+// The whole order, bottom first. The platform layer knows nothing of the engine; base/ is
+// the data model and the shared helpers; sound and the mesh engine know no world; the world
+// (terrain, camera, collision, shots) knows no drawing; the renderer draws the world; the
+// loaders fill every table the renderer and the world read; the scripts run commands on all
+// of them and load files; the player controller and the per-frame updates raise script
+// events; core/ (program start, the frame driver, input, the menus) and the tools sit on top.
+const struct {
+    const char* Folder;
+    int Layer;
+} LayerTable[] = {
+    {"platform", 0}, {"base", 1},   {"audio", 2}, {"graphics", 2}, {"world", 3}, {"render", 4},
+    {"data", 5},     {"script", 6}, {"game", 7},  {"core", 8},     {"tools", 8},
+};
+
+// Still climbing, to be emptied: lower units that read the player controller's globals
+// through game/UnitPlayer.h until that state moves into the data model. Only these files, and
+// only that header: no other include may join them.
+const char* const PlayerStateHeader = "game/UnitPlayer.h";
+const char* const PlayerStateClimbs[] = {
+    "world/UnitCameraControl.cpp",  "world/UnitCameraOcclusion.cpp",
+    "world/UnitCharacterPoint.cpp", "world/UnitCollision.cpp",
+    "world/UnitInventoryUse.cpp",   "world/UnitShots.cpp",
+    "render/UnitCharacterDraw.cpp", "render/UnitHud.cpp",
+    "render/UnitQuestLog.cpp",      "render/UnitRender.cpp",
+    "render/UnitScreens.cpp",       "data/UnitCharacterList.cpp",
+    "data/UnitQuestFile.cpp",       "data/UnitStartup.cpp",
+    "data/UnitWorldFile.cpp",       "data/UnitWorldFile_Content.cpp",
+    "data/UnitWorldFile_local.h",   "data/UnitWorldReset.cpp",
+    "script/CharacterTargets.cpp",  "script/CmdCamera.cpp",
+    "script/CmdCharacter.cpp",      "script/CmdCharacterParams.cpp",
+    "script/CmdConditions.cpp",     "script/CmdGameFlow.cpp",
+    "script/CmdInterface.cpp",      "script/CmdInventory.cpp",
+    "script/CmdMainCharacter.cpp",  "script/CmdObjectPlace.cpp",
+    "script/CmdTalk.cpp",           "script/CmdTalkItems.cpp",
+    "script/ObjectRows.cpp",        "script/ScriptRun.cpp",
+    "script/UnitCarryOver.cpp",     "script/UnitTalk.cpp",
+};
+
 const char* const SystemHeaders[] = {"SDL", "GL/", "epoxy/", "sndfile", "stb/", "stb_"};
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::string TopFolder(const std::string& file) { return file.substr(0, file.find('/')); }
+// The folder a path starts with; empty for a path in no folder ("gtest/gtest.h" counts as
+// the folder "gtest", which has no layer).
+std::string TopFolder(const std::string& path) {
+    const size_t slash = path.find('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The layer of a folder; -1 for a folder outside the table.
+int LayerOf(const std::string& folder) {
+    for (const auto& row : LayerTable)
+        if (folder == row.Folder) return row.Layer;
+    return -1;
+}
+
+bool IsPlayerStateClimb(const std::string& file, const std::string& included) {
+    if (included != PlayerStateHeader) return false;
+    for (const char* climber : PlayerStateClimbs)
+        if (file == climber) return true;
+    return false;
+}
 
 // Why `file` (a path relative to the source folder) may not include `included`; empty when
 // it may.
 std::string LayerViolation(const std::string& file, const std::string& included) {
     const std::string top = TopFolder(file);
     if (top == "tests" || top == "bench") return {};
-    if (top != "core" && StartsWith(included, "core/"))
-        return "only core/, the tests and the benchmarks include core/ headers";
-    if (top == "base")
-        for (const char* engine : EngineFolders)
-            if (StartsWith(included, std::string(engine) + "/"))
-                return "base/ includes nothing above platform/";
     if (top != "platform")
         for (const char* system : SystemHeaders)
             if (StartsWith(included, system)) return "only platform/ includes the system libraries";
-    return {};
+    const std::string target = TopFolder(included);
+    const int from = LayerOf(top), to = LayerOf(target);
+    if (from < 0 || to < 0 || top == target) return {};
+    if (to < from || IsPlayerStateClimb(file, included)) return {};
+    if (to == from) return top + "/ and " + target + "/ share a layer and include neither each other";
+    return target + "/ lies above " + top + "/";
 }
 
 struct IncludeType {
@@ -59,6 +115,17 @@ std::vector<IncludeType> Includes(const fs::path& file) {
     return found;
 }
 
+TEST(LayeringTest, TheOrderGivesEveryFolderOneLayer) {
+    std::set<std::string> folders;
+    for (const auto& row : LayerTable)
+        EXPECT_TRUE(folders.insert(row.Folder).second) << row.Folder << " twice";
+    EXPECT_EQ(LayerOf("platform"), 0);
+    EXPECT_LT(LayerOf("base"), LayerOf("audio"));
+    EXPECT_LT(LayerOf("game"), LayerOf("core"));
+    for (const char* climber : PlayerStateClimbs)
+        EXPECT_LT(LayerOf(TopFolder(climber)), LayerOf("game")) << climber << " needs no exception";
+}
+
 TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
     const struct {
         const char* File;
@@ -71,11 +138,31 @@ TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
         {"data/UnitStartup.cpp", "core/UnitInput.h", false},
         {"world/UnitGuide.h", "core/UnitFrame_State.h", false},
         {"tools/make_sample_data.cpp", "core/UnitProgram.h", false},
+        {"core/UnitProgram.cpp", "tools/writers/MeshWriter.h", false},  // one layer: neither way
+        {"tools/make_sample_data.cpp", "script/UnitCompile.h", true},
         {"tests/core/UnitFrameTest.cpp", "core/UnitFrame.h", true},
         {"bench/FrameBench.cpp", "core/UnitProgram.h", true},
         {"base/UnitUtils.cpp", "platform/PlatformTime.h", true},
+        {"platform/PlatformTime.cpp", "base/UnitUtils.h", false},
         {"base/UnitSettings.cpp", "audio/UnitSound.h", false},
         {"base/UnitGlobal.h", "world/UnitGuide.h", false},
+        {"audio/UnitSound.cpp", "graphics/UnitMesh.h", false},  // one layer: neither way
+        {"graphics/UnitMesh.cpp", "audio/UnitSound.h", false},
+        {"world/UnitShots.cpp", "graphics/UnitMesh.h", true},
+        {"world/UnitShots.cpp", "render/UnitInterface.h", false},
+        {"world/UnitShots.cpp", "script/UnitEvents.h", false},
+        {"render/UnitScreens.cpp", "game/UnitConversation.h", false},
+        {"data/UnitStartup.cpp", "script/UnitScriptLoader.h", false},
+        {"script/CmdGameFlow.cpp", "data/UnitWorldFile.h", true},
+        {"script/CmdInterface.cpp", "game/UnitConversation.h", false},
+        {"script/CmdInterface.cpp", "base/UnitGlobal_PlayerPanels.h", true},
+        {"game/UnitObjects.cpp", "script/UnitEvents.h", true},
+        {"audio/UnitFixedSounds.cpp", "game/UnitGameUpdate.h", false},
+        // The listed player-state climbs pass, and only they: not another header of game/,
+        // not the same header from another file.
+        {"world/UnitShots.cpp", "game/UnitPlayer.h", true},
+        {"world/UnitShots.cpp", "game/UnitPlayer_local.h", false},
+        {"world/UnitGrid.cpp", "game/UnitPlayer.h", false},
         {"platform/DrawDevice_Gl.cpp", "epoxy/gl.h", true},
         {"platform/PlatformFramework.cpp", "SDL.h", true},
         {"graphics/UnitMesh.cpp", "SDL.h", false},
@@ -91,9 +178,10 @@ TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
 TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
     const fs::path root = QM_SOURCE_DIR;
     int scanned = 0;
-    for (const char* folder : CheckedFolders) {
+    std::map<std::pair<std::string, std::string>, std::string> folderIncludes;  // (from, to) -> a file
+    for (const auto& row : LayerTable) {
         std::error_code ec;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder, ec)) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / row.Folder, ec)) {
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
             ++scanned;
@@ -102,12 +190,21 @@ TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
                 const std::string why = LayerViolation(file, include.Path);
                 EXPECT_TRUE(why.empty())
                     << file << ":" << include.Line << " includes \"" << include.Path << "\": " << why;
+                const std::string target = TopFolder(include.Path);
+                if (LayerOf(target) >= 0 && target != row.Folder && !IsPlayerStateClimb(file, include.Path))
+                    folderIncludes.emplace(std::make_pair(std::string(row.Folder), target), file);
             }
         }
-        EXPECT_FALSE(ec) << folder << ": " << ec.message();
+        EXPECT_FALSE(ec) << row.Folder << ": " << ec.message();
     }
     // The scan found the tree: a wrong root would pass with nothing read.
     EXPECT_GT(scanned, 200);
+    for (const auto& [pair, file] : folderIncludes) {
+        const auto back = folderIncludes.find({pair.second, pair.first});
+        EXPECT_TRUE(pair.first > pair.second || back == folderIncludes.end())
+            << pair.first << "/ and " << pair.second << "/ include each other: " << file << " and "
+            << (back == folderIncludes.end() ? "" : back->second);
+    }
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include "tests/support/ProgramTestSupport.h"
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitText.h"
 #include "script/UnitTalk.h"
 

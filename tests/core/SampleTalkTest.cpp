@@ -1,11 +1,11 @@
 // The sample world's conversations, end to end after start-up: the knight's question, its
 // answers by condition, an apple handed over, the exchange; the guide called down through the
 // game tick, its question and its flight to the apple.
+#include "audio/UnitVoices.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitText.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "tests/support/SampleTalkTestSupport.h"
 #include "world/UnitGuide.h"
 

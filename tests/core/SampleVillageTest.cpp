@@ -4,6 +4,7 @@
 // rifleman back, and the rod at the pond taken in hand.
 #include <algorithm>
 
+#include "audio/UnitVoices.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "data/UnitCatalogueReader.h"
@@ -14,7 +15,6 @@
 #include "game/UnitPlayer_local.h"
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "tests/support/SampleTalkTestSupport.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"

@@ -13,9 +13,9 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitVehicle.h"
+#include "render/UnitPanelLayout.h"
 #include "script/UnitTalk.h"
 #include "world/UnitTerrain.h"
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -22,7 +23,6 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitInterface.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"

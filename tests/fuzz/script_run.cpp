@@ -5,8 +5,8 @@
 // the tables it may not resize as long as they were. Each family of commands joins by
 // being in the table; nothing here names a command.
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"

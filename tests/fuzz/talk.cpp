@@ -4,8 +4,8 @@
 // answer picked), on a small world with a player, a trader, a smith and the guide. Every
 // stretch must end and leave TalkState as the screen and the controller may read it.
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitCompile.h"
 #include "script/UnitEvents.h"

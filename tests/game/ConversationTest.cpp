@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "game/UnitConversation.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer_local.h"
+#include "render/UnitPanelLayout.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/ScriptTestSupport.h"
 

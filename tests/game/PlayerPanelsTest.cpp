@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/UnitInput.h"
-#include "game/UnitPanelLayout.h"
 #include "game/UnitPlayer_local.h"
+#include "render/UnitPanelLayout.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 #include "world/UnitGrid.h"

@@ -12,7 +12,6 @@
 #include "audio/UnitSound.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
-#include "game/UnitGameUpdate.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "tests/support/ObjectWorldTestSupport.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "game/UnitNarration.h"
-#include "game/UnitPlayerState.h"
 #include "tests/support/SoundRecorder.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "game/UnitStateReport.h"
 #include "script/UnitEvents.h"
 

@@ -1,8 +1,8 @@
 // The interaction screens: conversation, use label, inventory and exchange, character sheet.
 #include "tests/support/InterfaceTestSupport.h"
 
-#include "game/UnitPanelLayout.h"
 #include "render/UnitCaptions.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitScreens.h"
 #include "tests/support/SoundRecorder.h"
 
@@ -349,7 +349,7 @@ TEST_F(ScreensTest, SheetWithoutAttributesGoesFromStatisticsToSkills) {
 namespace {
 
 // The grids' counts and selections are drawn where the player controller takes clicks
-// (game/UnitPanelLayout.h): the own grid 82 pixels apart, the partner's 64 apart beside it.
+// (render/UnitPanelLayout.h): the own grid 82 pixels apart, the partner's 64 apart beside it.
 TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
     CharacterItemType& player = AddPlayer();
     const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);

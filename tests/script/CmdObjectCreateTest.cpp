@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitObjectKinds.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "script/ObjectRows.h"

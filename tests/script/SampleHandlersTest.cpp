@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
 #include "script/ObjectChoice.h"
 #include "render/UnitInterface.h"

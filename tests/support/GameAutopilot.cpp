@@ -1,10 +1,10 @@
 #include "tests/support/GameAutopilot.h"
 
+#include "audio/UnitVoices.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "data/UnitWorldFile.h"
-#include "game/UnitPanelLayout.h"
+#include "render/UnitPanelLayout.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "tests/support/StartupTestSupport.h"
 
 #include <algorithm>

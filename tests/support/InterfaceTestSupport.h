@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "data/UnitFixedResources.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "render/UnitFont.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/UnitVoices.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "tests/support/StartupTestSupport.h"
 
 class SampleTalkFixture : public SampleWorldGameTest {

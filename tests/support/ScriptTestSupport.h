@@ -28,10 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
-#include "game/UnitPlayerState.h"
 #include "graphics/UnitCamera.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
@@ -41,7 +42,6 @@
 #include "script/UnitCompile.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
-#include "script/UnitVoices.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/ScratchFolder.h"
 

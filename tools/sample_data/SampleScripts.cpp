@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <map>
 
+#include "audio/UnitVoices.h"
 #include "base/UnitUtils.h"
 #include "script/UnitCompile.h"
 #include "script/UnitScriptLoader.h"
-#include "script/UnitVoices.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/MusicWriter.h"
 #include "tools/writers/RecordWriter.h"

@@ -1,6 +1,7 @@
-// The player controller's switches and panels that start-up sets and saved games keep:
-// the money, the script switches of the load, save and best-score menus, the map panel of
-// the script command GPS, the use target's row and the quest narration.
+// The world data model, player panels group: the player controller's switches and panels
+// that start-up sets and saved games keep: the money, the script switches of the load, save
+// and best-score menus, the map panel of the script command GPS, the use target's row and
+// the quest narration.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,3 @@ extern int32_t NarrationQuest, NarrationInfo;  // the quest narration PlayQuestN
 void ResetPlayerState();  // the start-up values above
 
 constexpr uint8_t GpsPointKind = 5;  // the GPS points at GpsPanel.Position, not at a row
-// The GPS arrow's model (GpsArrowModel): the guide's arrow while the GPS points at a placed
-// row or a point, none otherwise. The GPS command and the load of a saved game set it.
-void SetGpsArrow();

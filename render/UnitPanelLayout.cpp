@@ -1,4 +1,4 @@
-#include "game/UnitPanelLayout.h"
+#include "render/UnitPanelLayout.h"
 
 #include <algorithm>
 

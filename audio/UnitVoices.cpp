@@ -1,4 +1,4 @@
-#include "script/UnitVoices.h"
+#include "audio/UnitVoices.h"
 
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"

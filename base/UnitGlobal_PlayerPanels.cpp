@@ -1,7 +1,4 @@
-#include "game/UnitPlayerState.h"
-
-#include "render/UnitHud.h"
-#include "render/UnitInterface.h"
+#include "base/UnitGlobal_PlayerPanels.h"
 
 int32_t Money = 0;
 bool LoadEnabled = true, SaveEnabled = true, TopsEnabled = true;
@@ -15,10 +12,4 @@ void ResetPlayerState() {
     GpsPanel = GpsPanelType{};
     UseTarget = -1;
     NarrationQuest = NarrationInfo = -1;
-}
-
-void SetGpsArrow() {
-    const uint8_t kind = GpsPanel.TargetKind;
-    const bool pointing = kind == GpsPointKind || (kind >= 1 && kind < GpsPointKind && GpsPanel.Target >= 0);
-    GpsArrowModel = pointing ? HelpDirMesh : -1;
 }

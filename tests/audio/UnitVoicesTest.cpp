@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "audio/UnitSound.h"
+#include "audio/UnitVoices.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "script/UnitVoices.h"
 #include "tests/support/SoundRecorder.h"
 
 namespace {

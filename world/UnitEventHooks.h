@@ -1,0 +1,19 @@
+// How the units below the scripts raise script events. The entry points live in
+// script/UnitEvents.h, above every unit that raises an event (the world's shots, movers,
+// day clock and item use; the start-up loader), so program start hands them in here
+// (HandInUnitHooks, core/UnitProgram.h). While one is null its events run nothing.
+#pragma once
+
+#include <cstdint>
+
+// RunCharacterEvent, RunObjectEvent, RunItemEvent: a type row, an event row and the owner.
+using TypeEventRunnerType = void (*)(int32_t typeRow, int32_t event, int32_t ownerIndex);
+using GlobalEventRunnerType = void (*)(int32_t event);  // RunGlobalEvent
+extern TypeEventRunnerType CharacterEventRunner, ObjectEventRunner, ItemEventRunner;
+extern GlobalEventRunnerType GlobalEventRunner;
+
+// Raise through the runners above, with the entry points' arguments.
+void RaiseCharacterScriptEvent(int32_t characterRow, int32_t event, int32_t ownerIndex);
+void RaiseObjectScriptEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex);
+void RaiseItemScriptEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex);
+void RaiseGlobalScriptEvent(int32_t event);
