@@ -241,8 +241,6 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
             if (!InHitBox(f, start, direction, boxRule, i)) continue;
             if (candidate.Instance < 0 || i < candidate.Distance) candidate = {instance, i};
         }
-    const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
-
     // The player, unless the player shoots, with the box rule whatever AIMMODE is.
     if (!(shooterKind == ShooterCharacter && IsPlayerInstance(shooterIndex))) {
         float i = 0;
@@ -255,6 +253,10 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
             if (player >= 0) candidate = {player, i};
         }
     }
+    // The nearest character in the line stops the shot, the player as any other: a shot that
+    // passes through the player is not carried on to the ground or a house behind, which
+    // would leave the player unhurt in the open and hurt the house through the player.
+    const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
 
     if (characterWon || best < 0) {
         if (shooterKind == ShooterCharacter) damage *= SkillFactor();
@@ -277,12 +279,6 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
                 const bool crashed = t->HealthMax > 0 && o.Health == 0 && previous > 0;
                 RaiseObjectEvent(object, crashed ? ObjectEventCrash : ObjectEventHit);
             }
-        }
-        if (candidate.Instance >= 0 && candidate.Distance < best && InstanceRow(candidate.Instance)) {
-            hitKind = ShotHitCharacter;
-            hitIndex = candidate.Instance;
-            hitPoint = InstancePosition(candidate.Instance);
-            if (!noDamage) DamageCharacter(candidate.Instance, damage);
         }
         return;
     }

@@ -242,7 +242,20 @@ TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBac
     ASSERT_NE(ActiveSchedule("RIFLEMANBACK"), nullptr);
     EXPECT_EQ(ActiveSchedule("RIFLEMANBACK")->OwnerIndex, rifleman);
 
+    // He lies dead, and a corpse is no one to talk to: the rifle put away, the player
+    // stepping up to him finds no target and sees no label over him.
+    Frames(60);
+    EXPECT_EQ(MapCharacterList[size_t(rifleman)].Pose.Action, ActionDead);
+    KeyDownTable[8] = true;  // Backspace puts the weapon away
+    for (int32_t i = 0; i < 40 && Player().WeaponDrawn; ++i) Frames(1);
+    ASSERT_FALSE(Player().WeaponDrawn);
+    StandAt(Vector3(post.x - 1.5f, post.y, post.z));
+    Frames(2);
+    EXPECT_EQ(UseTargetKind, 0);
+    EXPECT_EQ(UseTargetName, "");
+
     RunOut("RIFLEMANBACK");
+    EXPECT_TRUE(r.Enabled) << "back on his feet, he can be spoken to again";
     EXPECT_FLOAT_EQ(r.Health, 25);
     EXPECT_FLOAT_EQ(Global("RIFLEMANDEAD"), 0);
     EXPECT_NE(MapCharacterList[size_t(rifleman)].Pose.Action, ActionDead);

@@ -15,6 +15,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitVehicle.h"
+#include "render/UnitInterface.h"
 #include "render/UnitPanelLayout.h"
 #include "script/UnitTalk.h"
 #include "world/UnitTerrain.h"
@@ -144,7 +145,8 @@ const Vector3Type LadderAt = Vector3(66, 0, 24), WagonAt = Vector3(52, 0, 28);
 constexpr float WagonSeatAhead = 0.55f;  // the seat, ahead of the wagon's middle
 const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
                   RodAt = Vector3(72, 0, 40);
-constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114;
+constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114, KeyFunction7 = 118;
+constexpr uint8_t SightView = 3;  // ViewMode of the rifle's sight
 
 float GlobalValue(const std::string& name) {
     for (const ScriptDialogVarType& v : GlobalVars)
@@ -246,13 +248,24 @@ const std::vector<RouteStep>& Route() {
          }},
         {"the fight with the rifleman",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             // Over the open ground toward him, until he has seen the player.
+             // Over the open ground toward him, until he has seen the player; then, as "How to
+             // play" says, F7 for the sight, its cross put on him and the shots fired through
+             // it; when he has fallen, F7 until the normal view is back (each press narrows the
+             // sight, the fourth gives the view back).
              if (!p.WalkTo(Vector3(RiflemanAt.x - 17, 0, RiflemanAt.z + 2), 1.0f, 900)) return false;
              const int32_t rifleman = PlacedCharacter("Rifleman");
              if (rifleman < 0) return false;
+             p.Tap(KeyFunction7);
+             if (!p.WaitUntil([] { return ViewMode == SightView; }, 10)) return false;
              shots.push_back({"SessionFight", p.Frame() + 20});
-             return p.FireAt([rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
-                             [] { return GlobalValue("RIFLEMANDEAD") == 1; }, 900);
+             const bool won = p.FireAt(
+                 [rifleman] { return VectorAdd(MapCharacterList[size_t(rifleman)].Pose.Position, Vector3(0, 1.0f, 0)); },
+                 [] { return GlobalValue("RIFLEMANDEAD") == 1; }, 900);
+             for (int32_t press = 0; press < 3 && ViewMode == SightView; ++press) {
+                 p.Tap(KeyFunction7);
+                 p.Wait(2);
+             }
+             return won && ViewMode != SightView;
          }},
         {"the amulet picked up",
          [](TGameAutopilot& p, std::vector<ShotType>&) {

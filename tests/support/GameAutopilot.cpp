@@ -3,6 +3,7 @@
 #include "audio/UnitVoices.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "data/UnitWorldFile.h"
+#include "render/UnitInterface.h"
 #include "render/UnitPanelLayout.h"
 #include "script/UnitTalk.h"
 #include "tests/support/StartupTestSupport.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t KeyCodeUp = 38, KeyCodeSpace = 32;
 // Where a gun's shots start and how far they turn from the aim (the player's shooting).
 constexpr float ShotHandHeight = 1.3f, ShotSideTurn = 0.05f;
+constexpr uint8_t ZoomViewMode = 3;  // the sight's view
 
 Vector3Type Flat(const Vector3Type& v) { return Vector3(v.x, 0, v.z); }
 
@@ -227,12 +229,16 @@ bool TGameAutopilot::FireAt(const std::function<Vector3Type()>& target, const st
         }
         std::vector<InputEventType> events;
         // The shot leaves the hand between the barrel and the view, turned a little to one
-        // side: the view aims from the hand, turned back by as much.
-        const Vector3Type hand = VectorAdd(PlayerPosition, Vector3(0, ShotHandHeight, 0));
-        Vector3Type d = VectorSubtract(target(), hand);
+        // side: the view aims from the hand, turned back by as much. Through the sight it
+        // leaves the eye along the view: the view aims from the eye.
+        const bool sighted = ViewMode == ZoomViewMode;
+        Vector3Type from = VectorAdd(PlayerPosition, Vector3(0, ShotHandHeight, 0));
+        if (sighted) Camera.GetCameraPosition(from.x, from.y, from.z);
+        Vector3Type d = VectorSubtract(target(), from);
         if (VectorLength(d) > 1e-4f) {
             d = VectorNormalize(d);
-            const float c = std::cos(-ShotSideTurn), s = std::sin(-ShotSideTurn);
+            const float turn = sighted ? 0.0f : ShotSideTurn;
+            const float c = std::cos(-turn), s = std::sin(-turn);
             d = Vector3(d.x * c + d.z * s, d.y, -d.x * s + d.z * c);
             int32_t x = 0, y = 0;
             if (CursorForDirection(d, x, y) && (x != CursorHomeX || y != CursorHomeY))

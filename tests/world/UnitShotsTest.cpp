@@ -123,6 +123,54 @@ TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
     EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, player).Kind, ShotHitNothing);  // the player shoots
 }
 
+// A character's shot at the player stops at the player whatever lies beyond: ground the
+// line comes down to behind the player's back left the player unhurt (a rifleman whose
+// player stood before rising ground never hit), and a house behind was hit through the
+// player. Only what stands before the player shields.
+TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
+    EventRecorder events;
+    const int32_t wall = AddMapObject(WallType, 0, 20);
+    RebuildObjectGrid();
+    CharacterList.emplace_back();
+    PlayerCharacter = 0;
+    const int32_t shooter = AddCharacter({0, 0, -2});
+    const struct {
+        const char* What;
+        float PlayerZ;
+        Vector3Type Direction;
+        bool Hit;
+    } cases[] = {
+        {"the ground behind the player", 8, {0, -0.05f, 1}, true},
+        {"the wall behind the player", 8, {0, 0, 1}, true},
+        {"open sky behind the player", 8, {0, 0.02f, 1}, true},
+        {"the wall before the player", 24, {0, 0, 1}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.What);
+        MapCharacterList.resize(1);  // the shooter alone; the player placed afresh
+        const int32_t player = AddCharacter({0, 0, k.PlayerZ}, PlayerCharacter);
+        PlayerPosition = Vector3(0, 0, k.PlayerZ);
+        CharacterList[0].Health = 100;
+        MapObjectList[size_t(wall)].Health = 50;
+        events.Clear();
+        const int32_t sparks = CountSparks();
+        const ShotType s = Shoot({0, 0.9f, 0}, k.Direction, 10, /*noDamage=*/false, shooter);
+        if (k.Hit) {
+            EXPECT_EQ(s.Kind, ShotHitCharacter);
+            EXPECT_EQ(s.Index, player);
+            EXPECT_LT(CharacterList[0].Health, 100);
+            EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 1);
+            EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, 50) << "no hit through the player";
+            EXPECT_EQ(events.Count(OwnerObject, ObjectEventHit), 0);
+            EXPECT_EQ(CountSparks(), sparks) << "no spark beyond the player";
+        } else {
+            EXPECT_EQ(s.Kind, ShotHitObject);
+            EXPECT_FLOAT_EQ(CharacterList[0].Health, 100);
+            EXPECT_LT(MapObjectList[size_t(wall)].Health, 50);
+        }
+    }
+}
+
 TEST_F(ShotTest, ShotDamageAndItsEvents) {
     EventRecorder events;
     const int32_t wall = AddMapObject(WallType, 0, 20);

@@ -69,12 +69,23 @@ void AddEffectModels(SampleWorldType& world) {
     // the effects' own ("Tracer00": the name "White" is the engine's built-in white, which is
     // wholly transparent). A camera behind the shooter looks along the shot, so a short streak
     // would stay behind the shooter's own body (or, in the zoom view, under the sight's cross):
-    // it reaches out thirty paces, toward what was aimed at.
+    // it reaches out thirty paces, toward what was aimed at. The game scales the two line
+    // models as it loads them (Line01 eight times every way, Line02 four times across and
+    // eight along) and the characters' tracer is spawned at half size, so the models are
+    // made that much smaller: scaled up, each streak is two hundredths of a unit across, a
+    // thin line even where it starts just under the sighting eye (made as wide as these
+    // numbers before the scaling, it was a broad wedge from the bottom of the view).
     world.Files.push_back({world.Data / "Texture" / "Med" / "FX" / "Tracer00.bmp",
                            Tile(8, 8, 0xFFFFFFFFu, 0xFFFFFFFFu)});
-    for (const char* line : {"Line01", "Line02"})
-        AddModelFile(world.Files, fx, line,
-                     SampleModel(world.Files, fx, line, {{"Streak", "Tracer00", Streak(30, 0.03f)}}));
+    constexpr float TracerLength = 30, TracerWidth = 0.02f;
+    const struct {
+        const char* Name;
+        float Across, Along;  // the load's scale times the spawned size
+    } lines[] = {{"Line01", 8, 8}, {"Line02", 4 * 0.5f, 8 * 0.5f}};
+    for (const auto& line : lines)
+        AddModelFile(world.Files, fx, line.Name,
+                     SampleModel(world.Files, fx, line.Name,
+                                 {{"Streak", "Tracer00", Streak(TracerLength / line.Along, TracerWidth / line.Across)}}));
 
     const fs::path mesh = world.Data / "Mesh";
     // A wall 4 long, 2.5 high; its clip parts a little larger, so walkers stop short of it.

@@ -76,6 +76,13 @@ void AddInterfaceFiles(SampleWorldType& world) {
     for (int32_t level = 0; level < 4; ++level)
         world.Files.push_back({textures / "System" / ("Zoom0" + std::to_string(level) + ".dds"),
                                SightPicture(rings[level])});
+    // The veil the fallen player's list of saved games is read on: the scene dimmed to a
+    // dark shade under the list's small white rows ("MASK, 0" lays it on; a load or a new
+    // game takes it away, as the games it loads keep no mask).
+    world.Files.push_back({textures / "System" / "Mask00.dds",
+                           BuildDdsFile(16, 16, DdsPixelKind::A8R8G8B8, 1,
+                                        DdsPlainPixels(DdsPixelKind::A8R8G8B8,
+                                                       std::vector<uint32_t>(16 * 16, 0xC0080808u)))});
     // Menu pictures read only as ".dds".
     const fs::path pictures = world.Data / "Menu";
     world.Files.push_back({pictures / "End.dds", DdsPicture(256, 128, 0xFF202040u, 0xFF000000u)});
