@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitWays.h"
@@ -283,7 +283,7 @@ CrowdedSampleType StartCrowdedSample(const std::string& name) {
     world.Root = CopySampleWorld(name);
     ResetForSampleStart(world.Root);
     LoadGameData();
-    world.Centre = PlayerPosition;
+    world.Centre = PlayerPose.Position;
     world.Ready = AddKnightCrowdOnRings(world.Centre, world.Crowd);
     if (!world.Ready) EndSampleWorld(world.Root);
     return world;

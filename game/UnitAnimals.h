@@ -4,8 +4,8 @@
 // swimmers, walkers, flyers) and plays the fish's side of fishing: a fish drawn to the
 // bait, its bite, the fight on the line and the break. The player controller owns the
 // other side (cast, drift, reel, landing); the two meet only through the fishing state of
-// game/UnitPlayer.h. The hooked fish's escape direction is FishingWords.FishVector and its
-// timer the float kept in FishingWords.FishWord (saved games store both as they are).
+// game/UnitPlayer.h. The hooked fish's escape direction is PlayerFishing.FishVector and its
+// timer the float kept in PlayerFishing.FishWord (saved games store both as they are).
 #pragma once
 
 #include "game/UnitGameUpdate.h"  // UpdateAnimals: a bite or a line break ends the call for the frame

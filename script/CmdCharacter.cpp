@@ -127,7 +127,7 @@ void CmdCharacterWalk(ScriptRun& run) {
     for (CharacterInstanceType& placed : MapCharacterList) {
         if (placed.Character != character) continue;
         if (character == PlayerCharacter) {
-            PlayerAction = uint8_t(code);
+            PlayerPose.Action = uint8_t(code);
             PlayerPose.AnimationTime = 0;
         } else {
             placed.Pose.Action = uint8_t(code);
@@ -367,7 +367,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
         MapCharacterList[size_t(placement)].Pose.AnimationTime = 0;
         return;
     }
-    PlayerAction = code;
+    PlayerPose.Action = code;
     PlayerPose.AnimationTime = 0;
     const bool draw = ActionBetween(code, ActionGetWeapon, ActionGetWeapon + WeaponClassCount - 1);
     const bool putAway = ActionBetween(code, ActionPutWeapon, LastPutWeaponAction);
@@ -381,7 +381,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
         if (c->Bow >= 0 && c->Bow < int32_t(CharacterBowList.size())) {
             const int32_t kind = CharacterBowList[size_t(c->Bow)].Kind;
             if (kind >= 0 && kind < BowKindCount) {
-                PlayerAction = uint8_t(ActionGetWeapon + FirstBowWeaponClass + kind);
+                PlayerPose.Action = uint8_t(ActionGetWeapon + FirstBowWeaponClass + kind);
                 c->WeaponDrawn = true;
                 c->HeldWeaponClass = uint8_t(FirstBowWeaponClass + kind);
             }
@@ -393,7 +393,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
     }
     if (!c->WeaponDrawn) return;
     if (c->HeldWeaponClass < WeaponClassCount) {
-        PlayerAction = uint8_t(ActionPutWeapon + c->HeldWeaponClass);
+        PlayerPose.Action = uint8_t(ActionPutWeapon + c->HeldWeaponClass);
         c->WeaponDrawn = false;
     }
     RunGlobalEvent(GlobalEventWeaponPut);

@@ -4,7 +4,6 @@
 // finds nothing makes the condition fail unless its command says otherwise.
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
-#include "game/UnitPlayer.h"
 #include "game/UnitPlayerState.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
@@ -220,10 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
                       [] { return GpsPanel.Target; }},
         ReferenceCase{"the use target",
-                      [](int32_t r) { UseTargetKind = 2, UseTarget = r; },
-                      [] { return UseTargetKind == 2 ? UseTarget : -1; }},
-        ReferenceCase{"the driven object", [](int32_t r) { MainObject = r; }, [] { return MainObject; }},
-        ReferenceCase{"the steered object", [](int32_t r) { MovedObject = r; }, [] { return MovedObject; }}));
+                      [](int32_t r) { PlayerPointer.UseTargetKind = 2, UseTarget = r; },
+                      [] { return PlayerPointer.UseTargetKind == 2 ? UseTarget : -1; }},
+        ReferenceCase{"the driven object", [](int32_t r) { PlayerVehicle.MainObject = r; }, [] { return PlayerVehicle.MainObject; }},
+        ReferenceCase{"the steered object", [](int32_t r) { PlayerVehicle.MovedObject = r; }, [] { return PlayerVehicle.MovedObject; }}));
 
 class ObjectDeleteTest : public ObjectWorld {};
 
