@@ -60,7 +60,9 @@ const SpotType StartSpot{"start", false, 0, 0, 0, 0, false, 0};
 const SpotType TraderSpot{"trader", true, 40, 16, 44, 16, false, 0};
 const SpotType FightSpot{"fight", true, 60, 2, 84, 0, true, 16};
 
-float DistanceTo(float x, float z) { return std::hypot(PlayerPose.Position.x - x, PlayerPose.Position.z - z); }
+float DistanceTo(float x, float z) {
+    return std::hypot(PlayerPose.Position.x - x, PlayerPose.Position.z - z);
+}
 
 int32_t CharacterNamed(const char* upperName) {
     for (size_t i = 0; i < CharacterList.size(); ++i)

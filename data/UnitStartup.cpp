@@ -141,13 +141,15 @@ static void PlayState() {
     PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
     PlayerVehicle.MovedObject = -1;
     PlayerPanels.TradePartner = -1;
-    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
     ResetPlayerState();            // load, save and best-score switches on, map panel hidden, money 0
     SystemSettings.GPSKEY = true;  // the second settings pass may change it
     PlayerPointer.UseTargetKind = 0;
     PlayerPointer.UseTargetName.clear();
-    PlayerPanels.InventoryScroll = PlayerPanels.InventorySelected = PlayerPanels.ExchangeScroll = PlayerPanels.ExchangeSelected = 0;
+    PlayerPanels.InventoryScroll = PlayerPanels.InventorySelected = PlayerPanels.ExchangeScroll =
+        PlayerPanels.ExchangeSelected = 0;
     FatigueEnabled = HungerEnabled = true;
 
     LoadHelpDirMesh();

@@ -123,7 +123,8 @@ void CloseLoad(uint8_t mode) {
     FileRowsIntoCells(MapAnimalCells, MapAnimalList);
     FileRowsIntoCells(MapCharacterCells, MapCharacterList);
 
-    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;  // the exchange panel keeps its switch
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown =
+        false;  // the exchange panel keeps its switch
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
 
     Sound.StopAllSounds();

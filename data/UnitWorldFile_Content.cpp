@@ -65,8 +65,8 @@ template <typename IO> void VisitItemTail(IO& io, MapItemItemType& i) {
 
 template <typename IO> void VisitMapItem(IO& io, MapItemItemType& i) {  // block 17
     const size_t catalogue = GroundItemList.size();
-    RowById(io, i.Item, ValidRow(i.Item, catalogue) ? GroundItemList[i.Item].Id : -1, FindItemTypeById, catalogue,
-            "item catalogue");
+    RowById(io, i.Item, ValidRow(i.Item, catalogue) ? GroundItemList[i.Item].Id : -1, FindItemTypeById,
+            catalogue, "item catalogue");
     VisitItemTail(io, i);
 }
 
@@ -158,8 +158,8 @@ template <typename IO> void VisitSoundSource(IO& io, MapSoundSourceItemType& s) 
 // a map (mode 0) puts every animal at home.
 template <typename IO> void VisitAnimal(IO& io, MapAnimalItemType& a, uint8_t mode) {
     const size_t catalogue = GroundAnimalList.size();
-    RowById(io, a.Animal, ValidRow(a.Animal, catalogue) ? GroundAnimalList[a.Animal].Id : -1, FindAnimalTypeById,
-            catalogue, "animal catalogue");
+    RowById(io, a.Animal, ValidRow(a.Animal, catalogue) ? GroundAnimalList[a.Animal].Id : -1,
+            FindAnimalTypeById, catalogue, "animal catalogue");
     io.U8(a.Visible);
     io.U8(a.Enabled);
     io.U8(a.Controlled);
@@ -284,8 +284,8 @@ struct ContentRows {
 template <typename IO> void VisitContent(IO& io, ContentRows rows) {
     const bool mesh = io.Has(20), imported = io.Has(22);
     io.Section("map objects");
-    const size_t objectBytes = 4 * 4 + 36 + 8 + 12 + (mesh ? 4 : 0) + (io.Has(5) ? 13 : 0) + (io.Has(3) ? 9 : 0) +
-                               (imported ? 1 : 0);
+    const size_t objectBytes = 4 * 4 + 36 + 8 + 12 + (mesh ? 4 : 0) + (io.Has(5) ? 13 : 0) +
+                               (io.Has(3) ? 9 : 0) + (imported ? 1 : 0);
     VisitRows(io, rows.Objects, objectBytes, "object", [&](MapObjectItemType& o) {
         VisitObjectRecord(io, o, mesh, imported);
         if constexpr (IO::Reading) o.Health = GroundObjectList[o.ObjectType].HealthMax;
@@ -294,10 +294,12 @@ template <typename IO> void VisitContent(IO& io, ContentRows rows) {
     VisitRows(io, rows.Items, 60, "map item", [&](MapItemItemType& i) { VisitMapItem(io, i); });
     if (rows.Mode == 1) {
         io.Section("stored items");
-        VisitRows(io, rows.StoredItems, 76, "stored item", [&](MapItemItemType& i) { VisitStoredItem(io, i); });
+        VisitRows(io, rows.StoredItems, 76, "stored item",
+                  [&](MapItemItemType& i) { VisitStoredItem(io, i); });
     }
     io.Section("effects");
-    VisitRows(io, rows.Effects, 92 - (io.Has(27) ? 0 : 1), "effect", [&](MapFXItemType& e) { VisitEffect(io, e); });
+    VisitRows(io, rows.Effects, 92 - (io.Has(27) ? 0 : 1), "effect",
+              [&](MapFXItemType& e) { VisitEffect(io, e); });
     io.Section("sound sources");
     VisitRows(io, rows.Sounds, 38 + (io.Has(28) ? 1 : 0), "sound source",
               [&](MapSoundSourceItemType& s) { VisitSoundSource(io, s); });
@@ -416,14 +418,15 @@ void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool
 
 void WriteObjectRecord(ByteFileWriter& w, const MapObjectItemType& o, bool withMeshType, bool withImported) {
     FieldWriter io{w};
-    VisitObjectRecord(io, const_cast<MapObjectItemType&>(o), withMeshType, withImported);  // the writer only reads
+    VisitObjectRecord(io, const_cast<MapObjectItemType&>(o), withMeshType,
+                      withImported);  // the writer only reads
 }
 
 void WriteContentBlocks(ByteFileWriter& w) {
     FieldWriter io{w};
     std::vector<uint8_t> foundById;
-    VisitContent(io, {MapObjectList, MapItemList, StoredItemList, MapFXList, MapSoundSourceList, MapAnimalList,
-                      MapCharacterList, foundById, SkyObject, /*Mode=*/1});
+    VisitContent(io, {MapObjectList, MapItemList, StoredItemList, MapFXList, MapSoundSourceList,
+                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1});
 }
 
 int32_t FindObjectTypeById(int32_t id) {

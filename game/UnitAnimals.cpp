@@ -159,7 +159,8 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
         pose.Forward = VectorAdd(pose.Forward, VectorScale(bend, a.Attraction));
         pose.Forward.y = std::clamp(pose.Forward.y, -0.5f, 0.5f);
         pose.Forward = VectorNormalize(pose.Forward);
-        if (PlayerFishing.HookedAnimal == -1 && BaitInWater() && VectorDistance(pose.Position, bait) > before) {
+        if (PlayerFishing.HookedAnimal == -1 && BaitInWater() &&
+            VectorDistance(pose.Position, bait) > before) {
             Bite(index);
             return true;
         }
@@ -180,8 +181,8 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
     lure = std::clamp(lure * power, 0.0f, 1.0f);
     const float reach = VectorDistance(bait, pose.Position);
     const float facing = VectorDot(Toward(pose.Position, bait), pose.Forward);
-    if (PlayerFishing.HookedAnimal == -1 && BaitInWater() && lure * FishLureRange >= reach && lure * facing >= FishFacingMin &&
-        power >= type.RequiredStrength) {
+    if (PlayerFishing.HookedAnimal == -1 && BaitInWater() && lure * FishLureRange >= reach &&
+        lure * facing >= FishFacingMin && power >= type.RequiredStrength) {
         if (!a.Flag) a.Attraction = 0;
         a.Flag = 1;
         a.Speed = FishIdleSpeed +
@@ -215,8 +216,8 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
     const Vector3Type toAngler = Toward(pose.Position, angler);
     const float pace = (VectorDot(pose.Forward, toAngler) + 1) / 2 + 0.2f;
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * pace * HookedSwimFactor * a.Speed));
-    pose.Position = VectorAdd(pose.Position, VectorScale(Toward(pose.Position, angler),
-                                                         ReelFactor * dt * PlayerFishing.ReelSpeed));
+    pose.Position = VectorAdd(
+        pose.Position, VectorScale(Toward(pose.Position, angler), ReelFactor * dt * PlayerFishing.ReelSpeed));
     pose.Position.y = std::min(pose.Position.y, WaterLevel - 0.4f);
     const float ground = GetGroundHeight(pose.Position.x, pose.Position.z);
     if (pose.Position.y - ground < 0.1f) {
@@ -277,9 +278,9 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
     }
     PlayerFishing.LineTension = std::max(PlayerFishing.LineTension, 0.0f);
     if (PlayerFishing.LineTension >= ReelSoundTension) {
-        const int32_t level = std::clamp(
-            RoundHalfEven((PlayerFishing.LineTension - ReelSoundTension) / (BreakingTension - ReelSoundTension) * 9), 0,
-            ReelSoundCount - 1);
+        const int32_t level = std::clamp(RoundHalfEven((PlayerFishing.LineTension - ReelSoundTension) /
+                                                       (BreakingTension - ReelSoundTension) * 9),
+                                         0, ReelSoundCount - 1);
         if (PlayerFishing.ReelSoundLevel < level) PlayReelSound(level);
         PlayerFishing.ReelSoundLevel = level;
     }
@@ -363,7 +364,8 @@ bool UpdateAnimal(int32_t index, float dt) {
     bool ends = false;
     switch (type->Kind) {
     case AnimalKindFish:
-        ends = index == PlayerFishing.HookedAnimal ? FightHookedFish(a, *type, dt) : SwimFreeFish(index, *type, dt);
+        ends = index == PlayerFishing.HookedAnimal ? FightHookedFish(a, *type, dt)
+                                                   : SwimFreeFish(index, *type, dt);
         break;
     case AnimalKindSwimmer:
         SwimOnSurface(a, dt);

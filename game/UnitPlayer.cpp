@@ -93,8 +93,8 @@ bool TakePress(int32_t code) {
 bool ConversationRunning() { return TalkState.Partner >= 0; }
 
 bool CursorHeldByInterface() {
-    return MainMenuShown || ScriptMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown ||
-           PlayerPanels.QuestShown;
+    return MainMenuShown || ScriptMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+           PlayerPanels.StatisticsShown || PlayerPanels.QuestShown;
 }
 
 const CharacterBowItemType* BowEntryOf(const CharacterItemType& c) {

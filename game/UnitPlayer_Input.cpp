@@ -82,7 +82,8 @@ const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
 bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !PlayerPanels.InventoryShown; }
 
 bool DrawSword(CharacterItemType& c) {
-    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active || c.Health <= 0) return false;
+    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active || c.Health <= 0)
+        return false;
     ReleaseKey(KeyOne);
     const CharacterSwordItemType* sword = SwordOf(c);
     if (!sword) return false;
@@ -97,11 +98,12 @@ bool DrawSword(CharacterItemType& c) {
 
 bool DrawRangedWeapon(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
-    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) || PlayerPose.Action == ActionDead)
+    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) ||
+        PlayerPose.Action == ActionDead)
         return false;
     if (!((KeyHeld(KeyTwo) && s.WEAPONSHORTCUT) || WeaponUseKeyHeld())) return false;
-    if (PlayerPanels.QuestShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || PlayerFishing.Active ||
-        ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction))
+    if (PlayerPanels.QuestShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn ||
+        PlayerFishing.Active || ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction))
         return false;
     const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow) return false;
@@ -121,7 +123,8 @@ bool PutWeaponAway(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     if (!(KeyHeld(KeyBackspace) || WeaponUseKeyHeld())) return false;
     if (PlayerPanels.QuestShown || ScriptMenuShown || c.Health <= 0 || !c.WeaponDrawn || !Controlled(c) ||
-        PlayerFishing.Active || ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction) || c.Attached != 0)
+        PlayerFishing.Active || ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction) ||
+        c.Attached != 0)
         return false;
     ReleaseKey(KeyBackspace);
     ReleaseKey(s.KEYWEAPONUSE);
@@ -199,7 +202,9 @@ void Reel(const PlayerFrameType& f) {
     reel = std::clamp(reel, 0.0f, 1.0f);
 }
 
-float DistanceToBait() { return VectorLength(VectorSubtract(PlayerPose.Position, PlayerFishing.Bait.Position)); }
+float DistanceToBait() {
+    return VectorLength(VectorSubtract(PlayerPose.Position, PlayerFishing.Bait.Position));
+}
 
 void EndLineInput() {
     MouseButton = 0;
@@ -228,16 +233,16 @@ void BaitFlies(const PlayerFrameType& f) {
 void BaitInWater(const PlayerFrameType& f) {
     const float dt = f.Dt;
     Vector3Type& v = PlayerFishing.BaitVelocity;
-    const Vector3Type toPlayer =
-        VectorNormalize(VectorSubtract(VectorAdd(PlayerPose.Position, VerticalAxis), PlayerFishing.Bait.Position));
+    const Vector3Type toPlayer = VectorNormalize(
+        VectorSubtract(VectorAdd(PlayerPose.Position, VerticalAxis), PlayerFishing.Bait.Position));
     const Vector3Type pull = VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
     v.x -= v.x * dt;
     v.z -= v.z * dt;
     v.y = std::max(v.y - dt, -1.0f);
     v = VectorAdd(v, VectorScale(VectorSubtract(pull, v), PlayerFishing.ReelSpeed));
     PlayerFishing.Bait.Direction = VectorNormalize(v);
-    PlayerFishing.Bait.Up =
-        VectorNormalize(VectorCross(PlayerFishing.Bait.Direction, VectorCross(VerticalAxis, VectorNormalize(pull))));
+    PlayerFishing.Bait.Up = VectorNormalize(
+        VectorCross(PlayerFishing.Bait.Direction, VectorCross(VerticalAxis, VectorNormalize(pull))));
     Vector3Type& p = PlayerFishing.Bait.Position;
     p = VectorAdd(p, VectorScale(v, dt));
     p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.02f);
@@ -306,7 +311,8 @@ bool RunWeaponKeys() {
 
 bool RunFishing(const PlayerFrameType& f) {
     if (!PlayerFishing.Active) return false;
-    if (PlayerFishing.State < 1 || PlayerFishing.State > 3) {  // a line out with no state (a damaged save): none
+    if (PlayerFishing.State < 1 ||
+        PlayerFishing.State > 3) {  // a line out with no state (a damaged save): none
         PlayerFishing.Active = false;
         return false;
     }
@@ -485,8 +491,8 @@ void SelectAction(PlayerFrameType&) {
     if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, ActionSwim, ActionSwimDiveStand) &&
         c->Attached == 0 && c->Fatigue >= 0.3f * c->FatigueMax)
         StartJump(*c);
-    if (KeyHeld(KeyMouseRight) && controlled && (PlayerPose.Action == ActionSwim || PlayerPose.Action == ActionSwimStand) &&
-        c->Attached == 0) {
+    if (KeyHeld(KeyMouseRight) && controlled &&
+        (PlayerPose.Action == ActionSwim || PlayerPose.Action == ActionSwimStand) && c->Attached == 0) {
         ReleaseKey(KeyMouseRight);
         if (PlayerRigHas(ActionSwimDown)) SetPlayerAction(ActionSwimDown);
     }

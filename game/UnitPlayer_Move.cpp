@@ -250,8 +250,9 @@ void RunCollisionStep(PlayerFrameType& f) {
     const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, VectorSubtract(PlayerPose.Position, previous), MoverCharacter, /*excludeIndex=*/-1,
-                      c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0, blocked, end);
+    TestCharacterMove(start, VectorSubtract(PlayerPose.Position, previous), MoverCharacter,
+                      /*excludeIndex=*/-1, c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0,
+                      blocked, end);
     PlayerPose.Position = end;
     PlayerPose.Position.y -= StepHeight + StepLift;
     if (blocked) {
@@ -305,7 +306,8 @@ void RunGroundContact(PlayerFrameType& f) {
             c->FlightVelocity.z += 2 * dt * forward * c->FlightVelocityStart.z;
         }
     }
-    if (PlayerPose.Action != ActionSwim && PlayerPose.Action != ActionSwimStand) c->FlightVelocity.y -= s.GRAVITY * dt;
+    if (PlayerPose.Action != ActionSwim && PlayerPose.Action != ActionSwimStand)
+        c->FlightVelocity.y -= s.GRAVITY * dt;
 
     const bool sliding = s.CANSLIDE && f.Slide;
     if (k.P.y <= k.R.y && !sliding) {
@@ -344,8 +346,10 @@ void RunGroundContact(PlayerFrameType& f) {
     const float slope = std::clamp(w > 0 ? (k.R.y - k.Start) / w : 1.0f, -1.0f, 1.0f);
     PlayerMove.SpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
     if (PlayerPose.Position.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
-        PlayerMove.SpeedFactor *= std::max(0.5f, (PlayerPose.Position.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
-    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) || PlayerPose.Action == ActionDead)
+        PlayerMove.SpeedFactor *=
+            std::max(0.5f, (PlayerPose.Position.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
+    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) ||
+        PlayerPose.Action == ActionDead)
         PlayerMove.SpeedFactor = 1;
 }
 
@@ -357,11 +361,12 @@ void RunContactAndCamera(PlayerFrameType& f) {
 
     CharacterItemType* c = PlayerRecord();
     if (c) {
-        if (!PlayerRigHas(ActionSwim) && PlayerPose.Position.y <= s.NOSWIMHEIGHT) RunGlobalEvent(GlobalEventDeepWater);
+        if (!PlayerRigHas(ActionSwim) && PlayerPose.Position.y <= s.NOSWIMHEIGHT)
+            RunGlobalEvent(GlobalEventDeepWater);
         c = PlayerRecord();
     }
-    if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT && s.HIGHLIMIT <= PlayerPose.Position.y &&
-        c->Health > 0) {
+    if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT &&
+        s.HIGHLIMIT <= PlayerPose.Position.y && c->Health > 0) {
         RunGlobalEvent(GlobalEventHighGround);
         c = PlayerRecord();
     }

@@ -41,12 +41,13 @@ void RaisePlacedObjectEvent(int32_t object, int32_t event) {
 }
 
 bool OtherPanelsClosed(bool inventory, bool statistics, bool quests) {
-    return (inventory || !PlayerPanels.InventoryShown) && (statistics || !PlayerPanels.StatisticsShown) && (quests || !PlayerPanels.QuestShown);
+    return (inventory || !PlayerPanels.InventoryShown) && (statistics || !PlayerPanels.StatisticsShown) &&
+           (quests || !PlayerPanels.QuestShown);
 }
 // Free for a panel key: the other panels closed, no script menu, no exchange, no conversation.
 bool FreeFor(bool inventory, bool statistics, bool quests) {
-    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown && !PlayerPanels.ExchangeShown &&
-           !ConversationRunning();
+    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown &&
+           !PlayerPanels.ExchangeShown && !ConversationRunning();
 }
 
 bool PlayerStanding() {
@@ -60,13 +61,15 @@ void TogglePanel(bool& panel) {
     panel = !panel;
     MouseButton = 0;
     if (!panel) return;
-    for (bool* other : {&PlayerPanels.InventoryShown, &PlayerPanels.StatisticsShown, &PlayerPanels.QuestShown})
+    for (bool* other :
+         {&PlayerPanels.InventoryShown, &PlayerPanels.StatisticsShown, &PlayerPanels.QuestShown})
         if (other != &panel) *other = false;
     ClearItemInHand();
 }
 
 void CloseFourPanels() {
-    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
     ClearItemInHand();
 }
 
@@ -111,12 +114,15 @@ void RunInventoryPanel() {
     }
     if (!TakePress(KeySpace)) return;  // once a press, as in the exchange
     if (PlayerPanels.InventoryMode == 0) {
-        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected, /*force=*/false, UseToggle, /*holster=*/false);
+        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected, /*force=*/false, UseToggle,
+                         /*holster=*/false);
         return;
     }
     // The item held ready goes back.
-    if (player && PlayerPanels.InventoryShownItem >= 0 && PlayerPanels.InventoryShownItem < int32_t(player->Inventory.size()))
-        RunItemEvent(player->Inventory[size_t(PlayerPanels.InventoryShownItem)].Item, ItemEventUseBack, /*ownerIndex=*/-1);
+    if (player && PlayerPanels.InventoryShownItem >= 0 &&
+        PlayerPanels.InventoryShownItem < int32_t(player->Inventory.size()))
+        RunItemEvent(player->Inventory[size_t(PlayerPanels.InventoryShownItem)].Item, ItemEventUseBack,
+                     /*ownerIndex=*/-1);
     ClearItemInHand();
 }
 
@@ -125,7 +131,9 @@ void TakeFromPartner() {
     CharacterItemType* partner = TradePartnerRecord();
     CharacterItemType* player = PlayerRecord();
     if (!partner || !player || partner == player) return;
-    if (PlayerPanels.ExchangeSelected < 0 || PlayerPanels.ExchangeSelected >= int32_t(partner->Inventory.size())) return;
+    if (PlayerPanels.ExchangeSelected < 0 ||
+        PlayerPanels.ExchangeSelected >= int32_t(partner->Inventory.size()))
+        return;
     const int32_t item = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)].Item;
     auto own = std::find_if(player->Inventory.begin(), player->Inventory.end(),
                             [item](const InventoryItemType& row) { return row.Item == item; });
@@ -141,7 +149,8 @@ void TakeFromPartner() {
     own->Count += 1;
     InventoryItemType& theirs = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)];
     theirs.Count -= 1;
-    if (theirs.Count <= 0) partner->Inventory.erase(partner->Inventory.begin() + PlayerPanels.ExchangeSelected);
+    if (theirs.Count <= 0)
+        partner->Inventory.erase(partner->Inventory.begin() + PlayerPanels.ExchangeSelected);
 }
 
 void RunExchangePanel() {
@@ -191,7 +200,8 @@ void RunQuestPanel() {
             const float span = float(QuestScrollBottom - QuestScrollTop);
             const float t = TrackShare(float(y - y0), float(QuestScrollTop) + span * 0.5f * f,
                                        float(QuestScrollBottom) - span * 0.5f * f);
-            if (t >= 0) PlayerPanels.QuestLogScroll = std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
+            if (t >= 0)
+                PlayerPanels.QuestLogScroll = std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
         }
         return;
     }
@@ -312,8 +322,8 @@ void PickStrategy() {
         MouseClickCount = 0;
         return;
     }
-    if (object == PlayerPointer.HoverObject && shift == PlayerPointer.HoverShift && ctrl == PlayerPointer.HoverCtrl &&
-        alt == PlayerPointer.HoverAlt)
+    if (object == PlayerPointer.HoverObject && shift == PlayerPointer.HoverShift &&
+        ctrl == PlayerPointer.HoverCtrl && alt == PlayerPointer.HoverAlt)
         return;
     SetModifiers(object, shift, ctrl, alt);
     PlayerPointer.HoverObject = object;
@@ -329,9 +339,9 @@ bool GuideDue() {
     const SystemSettingsType& s = SystemSettings;
     if (!s.HELPENABLED) return false;
     if (!KeyHeld(KeyF1) && (HelpSuppressed || HelpCalled)) return false;
-    return !PlayerPanels.InventoryShown && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown && !ScriptMenuShown && HelpInstance >= 0 &&
-           HelpInstance < int32_t(MapCharacterList.size()) && !ConversationRunning() && PlayerVehicle.MainObject < 0 &&
-           PlayerCharacter == 0;
+    return !PlayerPanels.InventoryShown && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
+           !ScriptMenuShown && HelpInstance >= 0 && HelpInstance < int32_t(MapCharacterList.size()) &&
+           !ConversationRunning() && PlayerVehicle.MainObject < 0 && PlayerCharacter == 0;
 }
 
 // The guide's arrival: it hovers in front of the player facing it, twenty-one smoke trails
@@ -381,7 +391,8 @@ void RunMouseWalk(const PlayerFrameType& f) {
     if (SystemSettings.WALKSPEEDMODE != 1) return;
     if (MouseX != CursorHomeX || MouseY != CursorHomeY) {
         const float dx = float(MouseX - CursorHomeX), dy = float(MouseY - CursorHomeY);
-        PlayerMove.WalkImpulse = std::clamp(PlayerMove.WalkImpulse + f.Dt * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        PlayerMove.WalkImpulse =
+            std::clamp(PlayerMove.WalkImpulse + f.Dt * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
         KeyDownTable[KeyUp] = true;
         SetMousePos(CursorHomeX, CursorHomeY);
     } else {
@@ -402,8 +413,8 @@ bool RunCameraOnlyFrame(const PlayerFrameType& f) {
 
 void RunPanelKeys() {
     const SystemSettingsType& s = SystemSettings;
-    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown && !ScriptMenuShown &&
-        !PlayerPanels.ExchangeShown && !ConversationRunning()) {
+    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
+        !ScriptMenuShown && !PlayerPanels.ExchangeShown && !ConversationRunning()) {
         ReleaseKey(KeyF3);
         if (PlayerStanding()) TogglePanel(PlayerPanels.InventoryShown);
     }
@@ -481,6 +492,8 @@ bool RunPicksAndMenus() {
 
 void ClampInventoryPanel(int32_t rows) {
     const int32_t lastRowStart = rows > 0 ? (rows - 1) / PanelColumns * PanelColumns : 0;
-    PlayerPanels.InventoryScroll = std::clamp(PlayerPanels.InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
-    if (PlayerPanels.InventorySelected >= rows || PlayerPanels.InventorySelected < -1) PlayerPanels.InventorySelected = -1;
+    PlayerPanels.InventoryScroll =
+        std::clamp(PlayerPanels.InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
+    if (PlayerPanels.InventorySelected >= rows || PlayerPanels.InventorySelected < -1)
+        PlayerPanels.InventorySelected = -1;
 }

@@ -120,8 +120,9 @@ bool StateReportRecording() { return Report.Recording; }
 void RecordStateReportFrame(int32_t frame) {
     if (!Report.Recording) return;
     if (PlayerPose.Action != Report.LastAction)
-        Report.Lines.push_back("change " + std::to_string(frame) + " action " + std::to_string(Report.LastAction) +
-                               " " + ActionName(Report.LastAction) + " -> " + std::to_string(PlayerPose.Action) + " " +
+        Report.Lines.push_back("change " + std::to_string(frame) + " action " +
+                               std::to_string(Report.LastAction) + " " + ActionName(Report.LastAction) +
+                               " -> " + std::to_string(PlayerPose.Action) + " " +
                                ActionName(PlayerPose.Action));
     Report.LastAction = PlayerPose.Action;
     bool panels[5];
@@ -157,8 +158,8 @@ std::string StateReportText(int32_t frames) {
     }
     t += "running " + std::to_string(int(PlayerMove.Running)) + "\n";
     t += "below-ground " + std::to_string(int(PlayerMove.BelowGround)) + "\n";
-    t += "target " + std::to_string(PlayerPointer.UseTargetKind) + " " + std::to_string(UseTarget) + " " + Quoted(PlayerPointer.UseTargetName) +
-         "\n";
+    t += "target " + std::to_string(PlayerPointer.UseTargetKind) + " " + std::to_string(UseTarget) + " " +
+         Quoted(PlayerPointer.UseTargetName) + "\n";
     t += "conversation " + std::to_string(TalkState.Partner) + "\n";
     if (player) {
         t += "inventory";

@@ -414,7 +414,8 @@ void RunLadders() {
         // Walking back onto the top from above: the player goes over the edge to where a
         // climber stands, the step off at the top undone, and climbs down while Up is held.
         const Vector3Type heading = VectorHorizontalNormal(PlayerPose.Forward);
-        PlayerPose.Position = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
+        PlayerPose.Position =
+            Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
         PlayerPose.PreviousPosition = PlayerPose.Position;
         MountLadder(*c, bottom, top, ActionLadderDown);
     }
@@ -467,7 +468,8 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point) {
     Vector3Type hitPoint;
     int32_t hitObject = -1;
     uint8_t hitKind = 0;
-    if (!CanTouch(Lifted(PlayerPose.Position, ReachTestHeight), TargetObject, best.Row, hitPoint, hitObject, hitKind))
+    if (!CanTouch(Lifted(PlayerPose.Position, ReachTestHeight), TargetObject, best.Row, hitPoint, hitObject,
+                  hitKind))
         return;
     index = best.Row;
     distance = best.Distance;

@@ -115,12 +115,13 @@ void StopVehicle() {
 void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
     const ArrowKeysType k = Arrows();
     PlayerVehicle.Speed = Accelerate(PlayerVehicle.Speed, k.Up, k.Down, VehicleAcceleration, VehicleMaxSpeed,
-                              VehicleReverseSpeed, dt);
+                                     VehicleReverseSpeed, dt);
     PlayerVehicle.Steer = Steer(PlayerVehicle.Steer, k, dt);
     MapObjectItemType& o = MapObjectList[size_t(object)];
     o.Animation = DriveState(k, PlayerVehicle.Speed);
 
-    Vector3Type n = VectorAdd(o.Position, Vector3(o.Direction.x * PlayerVehicle.Speed, 0, o.Direction.z * PlayerVehicle.Speed));
+    Vector3Type n = VectorAdd(
+        o.Position, Vector3(o.Direction.x * PlayerVehicle.Speed, 0, o.Direction.z * PlayerVehicle.Speed));
     g = GetGroundHeight(n.x, n.z);
     int32_t support = -1, above = -1;
     RayHitType hit, aboveHit;
@@ -143,7 +144,8 @@ void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
 
 void Climb(int32_t object, float dt, float& g) {
     const ArrowKeysType k = Arrows();
-    PlayerVehicle.Climb = Accelerate(PlayerVehicle.Climb, k.Up, k.Down, SteeredAcceleration, SteeredMaxSpeed, SteeredSinkSpeed, dt);
+    PlayerVehicle.Climb = Accelerate(PlayerVehicle.Climb, k.Up, k.Down, SteeredAcceleration, SteeredMaxSpeed,
+                                     SteeredSinkSpeed, dt);
     MapObjectItemType& o = MapObjectList[size_t(object)];
     o.Position = VectorAdd(o.Position, VectorScale(o.Up, PlayerVehicle.Climb));
     ReindexMapObject(object);
@@ -160,8 +162,12 @@ void StandStill() {
 
 }  // namespace
 
-int32_t DrivenVehicle() { return TypeOfKind(PlayerVehicle.MainObject, ObjectKindVehicle) ? PlayerVehicle.MainObject : -1; }
-int32_t SteeredObjectRow() { return TypeOfKind(PlayerVehicle.MovedObject, ObjectKindSteered) ? PlayerVehicle.MovedObject : -1; }
+int32_t DrivenVehicle() {
+    return TypeOfKind(PlayerVehicle.MainObject, ObjectKindVehicle) ? PlayerVehicle.MainObject : -1;
+}
+int32_t SteeredObjectRow() {
+    return TypeOfKind(PlayerVehicle.MovedObject, ObjectKindSteered) ? PlayerVehicle.MovedObject : -1;
+}
 
 void EnterVehicle(int32_t object) {
     if (PlayerVehicle.MainObject >= 0 || !TypeOfKind(object, ObjectKindVehicle)) return;

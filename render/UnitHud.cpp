@@ -101,7 +101,9 @@ void TargetBar() {
 void DrawHud() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     if (ProgramMode != ProgramModeRunning || !player || !player->Enabled) return;
-    if (ConversationRuns() || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.QuestShown || ScriptMenuShown) return;
+    if (ConversationRuns() || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+        PlayerPanels.QuestShown || ScriptMenuShown)
+        return;
     SetDepthWrites(false);
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const MenuTexturesType& m = MenuTextures;
@@ -492,12 +494,13 @@ void DrawMenu2DPictures() {
 
 void DrawCursor() {
     const bool freeLook = (CameraPositionMode == 6 || CameraLookMode == 6) && !KeyDownTable[KeyMouseRight];
-    const bool shown = MainMenuShown || (PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0) || PlayerPanels.ExchangeShown ||
-                       PlayerPanels.StatisticsShown || PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns() ||
-                       freeLook;
+    const bool shown = MainMenuShown || (PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0) ||
+                       PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown ||
+                       PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns() || freeLook;
     if (!shown) return;
     ApplyOverlayStates();
-    Sprite(PlayerPointer.OverMenuEntry && !CursorLocked ? CursorOverPicture : CursorPicture, float(MouseX), float(MouseY));
+    Sprite(PlayerPointer.OverMenuEntry && !CursorLocked ? CursorOverPicture : CursorPicture, float(MouseX),
+           float(MouseY));
 }
 
 void DrawFrameMovieBars() {

@@ -48,8 +48,8 @@ int32_t PanelLeft() { return QuestPanelLeft(); }
 int32_t PanelTop() { return QuestPanelTop(); }
 
 bool LogHidden() {
-    return MainMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown || ScriptMenuShown ||
-           ConversationRuns() || MovieBarsShown == 1;
+    return MainMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+           PlayerPanels.StatisticsShown || ScriptMenuShown || ConversationRuns() || MovieBarsShown == 1;
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ int32_t QuestLogLastShownLine() {
     return std::min(PlayerPanels.QuestLogScroll + QuestLogVisibleLines - 1, int32_t(QuestLogText.size()) - 1);
 }
 int32_t QuestLogFirstShownLine() {
-    return std::max(0, std::min(PlayerPanels.QuestLogScroll, QuestLogLastShownLine() - (QuestLogVisibleLines - 1)));
+    return std::max(
+        0, std::min(PlayerPanels.QuestLogScroll, QuestLogLastShownLine() - (QuestLogVisibleLines - 1)));
 }
 
 int32_t QuestLogLineAt(int32_t x, int32_t y) {

@@ -31,7 +31,9 @@ void SetDepthWrites(bool on) {
 }
 
 bool ConversationRuns() { return TalkState.Partner != -1; }
-bool PanesOpen() { return PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown; }
+bool PanesOpen() {
+    return PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown;
+}
 bool AnyMenuOrPaneOpen() {
     return MainMenuShown || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns();
 }
@@ -134,11 +136,13 @@ void DrawTalkScreen() {
 
 void DrawUseLabel() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
-    if (PlayerPointer.UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0) return;
+    if (PlayerPointer.UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0)
+        return;
     if (ConversationRuns() || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     float sx = 0, sy = 0;
-    Camera.WorldToScreen(sx, sy, PlayerPointer.UseTargetPoint.x, PlayerPointer.UseTargetPoint.y, PlayerPointer.UseTargetPoint.z);
+    Camera.WorldToScreen(sx, sy, PlayerPointer.UseTargetPoint.x, PlayerPointer.UseTargetPoint.y,
+                         PlayerPointer.UseTargetPoint.z);
     const int32_t x = std::clamp(TruncFloat((sx + 1) * 0.5f * float(w)), 0, std::max(0, w - 1));
     const int32_t y = std::clamp(h - TruncFloat((sy + 1) * 0.5f * float(h)) - 32, 0, std::max(0, h - 1));
     Text(x, y, PlayerPointer.UseTargetName, /*align=*/1, SystemSettings.DESCCOLOR, 1.0f);
@@ -384,7 +388,8 @@ void DrawInventoryScreen() {
         if (PlayerPanels.ExchangeShown) DrawPartnerPane();
     } else if (PlayerPanels.InventoryMode == 1 && PlayerPanels.InventoryShownItem >= 0 &&
                PlayerPanels.InventoryShownItem < int32_t(inventory.size())) {
-        DrawItemPicture(inventory[size_t(PlayerPanels.InventoryShownItem)].Item, 1.2f, 0, 0, 4, /*partnerPane=*/false,
+        DrawItemPicture(inventory[size_t(PlayerPanels.InventoryShownItem)].Item, 1.2f, 0, 0, 4,
+                        /*partnerPane=*/false,
                         /*centred=*/false);
     }
     ProjectionScaleX = DefaultProjectionScaleX;

@@ -190,7 +190,8 @@ constexpr uint8_t FreeLookMode = 6;  // the strategy view's free look
 
 // A panel or a conversation holds the screen: the menu commands wait.
 bool PanelOrTalkOpen() {
-    return PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown || PlayerPanels.ExchangeShown || TalkState.Partner >= 0;
+    return PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+           PlayerPanels.ExchangeShown || TalkState.Partner >= 0;
 }
 void ClosePanelsForMenu() {
     PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;

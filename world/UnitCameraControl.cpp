@@ -111,7 +111,8 @@ int32_t SteeredObject() { return MapObjectRow(PlayerVehicle.MovedObject) ? Playe
 float FollowDistance(float distance) {
     if (SteeredObject() >= 0) return 4 * distance;
     if (MapObjectRow(PlayerVehicle.MainObject))
-        if (const ObjectItemType* t = ObjectTypeRow(MapObjectList[size_t(PlayerVehicle.MainObject)].ObjectType))
+        if (const ObjectItemType* t =
+                ObjectTypeRow(MapObjectList[size_t(PlayerVehicle.MainObject)].ObjectType))
             if (t->InsideCameraDistance > 0) return t->InsideCameraDistance;
     return distance;
 }
@@ -314,8 +315,8 @@ void PlaceOrbit(CameraFrameType& f) {
     const float turn = VectorDot(p, flat) * CameraTurnSpeed * FrameStep();
     f.D = VectorRotateAxis(f.D, VerticalAxis, turn);
     f.U = VectorRotateAxis(f.U, VerticalAxis, turn);
-    f.T =
-        VectorAdd(PlayerPose.Position, VectorScale(PlayerPose.Forward, (0.5f - (f.D.y + 1)) * CameraOrbitHeight));
+    f.T = VectorAdd(PlayerPose.Position,
+                    VectorScale(PlayerPose.Forward, (0.5f - (f.D.y + 1)) * CameraOrbitHeight));
     f.T.y -= 0.1f - (1 - f.D.y) * 3;
     f.E = VectorAdd(f.T, VectorScale(f.D, (0.2f - (1 - f.D.y) * 0.4f) * CameraOrbitDistance));
     FadeCameraOccluders(f.E, f.D, PlayerPose.Position, CameraCollisionPart);

@@ -175,7 +175,8 @@ void SpawnSpark(const Vector3Type& at) {
 }
 
 Vector3Type InstancePosition(int32_t instance) {
-    return IsPlayerInstance(instance) ? PlayerPose.Position : MapCharacterList[size_t(instance)].Pose.Position;
+    return IsPlayerInstance(instance) ? PlayerPose.Position
+                                      : MapCharacterList[size_t(instance)].Pose.Position;
 }
 
 ShotObserver TracedShotObserver = nullptr;

@@ -92,7 +92,8 @@ class CameraViewsPlayTest : public ProgramTest {
         const bool up = p.WalkToward(
             LadderAt,
             [&] {
-                if (Player() && Player()->OnLadder) lowest = std::min(lowest, Eye().y - PlayerPose.Position.y);
+                if (Player() && Player()->OnLadder)
+                    lowest = std::min(lowest, Eye().y - PlayerPose.Position.y);
                 return PlayerPose.Position.y > ground + 4 && Player() && Player()->OnLadder == 0;
             },
             400);
@@ -108,8 +109,9 @@ class CameraViewsPlayTest : public ProgramTest {
         const float roof = PlayerPose.Position.y;
         const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
         if (!Check(p.TurnToward(west, 2, 90) &&
-                       p.WalkToward(west, [&] { return PlayerPose.Position.y < roof - 4 && Player()->OnLadder == 0; },
-                                    400),
+                       p.WalkToward(
+                           west, [&] { return PlayerPose.Position.y < roof - 4 && Player()->OnLadder == 0; },
+                           400),
                    "down the ladder"))
             return false;
         for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
@@ -127,11 +129,13 @@ class CameraViewsPlayTest : public ProgramTest {
         p.Tap(KeySpaceBar);
         p.Wait(2);
         p.Tap(KeyFunction3);
-        if (!Check(p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5) && PlayerFishing.RodEquipped, "the rod in hand"))
+        if (!Check(p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5) && PlayerFishing.RodEquipped,
+                   "the rod in hand"))
             return false;
         if (!Check(p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60), "facing the water")) return false;
         p.Click(CursorHomeX, CursorHomeY);
-        if (!Check(p.WaitUntil([] { return PlayerFishing.State == 2; }, 120), "the float in the water")) return false;
+        if (!Check(p.WaitUntil([] { return PlayerFishing.State == 2; }, 120), "the float in the water"))
+            return false;
         p.Wait(30);
         Shots.push_back({"CameraCastFloat", p.Frame()});
         Check(Eye().y > WaterLevel + 1, "the camera above the water");
@@ -153,7 +157,7 @@ TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenFromOutside) {
         pilot.Wait(5);
         const bool played = Drive(pilot) && Climb(pilot) && Cast(pilot);
         ASSERT_TRUE(played && Failed.empty()) << Failed << " at frame " << pilot.Frame() << ", the player at "
-                                             << PlayerPose.Position.x << " " << PlayerPose.Position.z;
+                                              << PlayerPose.Position.x << " " << PlayerPose.Position.z;
         pilot.Wait(2);
         script = pilot.Script();
     }

@@ -82,7 +82,8 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
     TakeInHand("Rifle");
     ASSERT_TRUE(pilot.WaitUntil(
         [] {
-            return Player().WeaponDrawn && !ActionBetween(PlayerPose.Action, ActionGetWeapon, LastPutWeaponAction);
+            return Player().WeaponDrawn &&
+                   !ActionBetween(PlayerPose.Action, ActionGetWeapon, LastPutWeaponAction);
         },
         60));
     const int32_t cartridges = ItemRow("Cartridges");
@@ -114,7 +115,9 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
 TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
     StandWithTheRodFacingThePond(72, 40);
     ASSERT_TRUE(PlayerFishing.RodEquipped);
-    const auto bait = [] { return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position)); };
+    const auto bait = [] {
+        return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position));
+    };
 
     pilot.Click(CursorHomeX, CursorHomeY);  // the cast
     ASSERT_TRUE(pilot.WaitUntil([] { return PlayerFishing.State == 2; }, 120));
@@ -148,7 +151,8 @@ TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
     ASSERT_TRUE(pilot.WaitUntil([] { return !PlayerFishing.Active; }, 1500)) << "reeled in";
     pilot.Step({LeftButton(/*down=*/false)});
     // The rod's pose plays out (a second at most) and the player stands again.
-    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerPose.Action != ActionUseFishingRod; }, 60)) << "the cast pose ends";
+    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerPose.Action != ActionUseFishingRod; }, 60))
+        << "the cast pose ends";
     pilot.Wait(2);
     InputEventType down, up;
     down.Key = up.Key = 114;  // F3

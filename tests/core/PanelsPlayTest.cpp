@@ -176,7 +176,8 @@ class PanelsPlayTest : public ProgramTest {
         if (!p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10)) return fail("his answers");
         Look(p, "PanelTraderTalk", talk);
         // His wares: a row of his selected, then one of the player's.
-        if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10))
+        if (!p.Answer("Show me your wares.", 300) ||
+            !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10))
             return fail("the exchange");
         const CharacterItemType* partner = TradePartnerRecord();
         const int32_t rifle = partner ? RowOf(partner->Inventory, ItemRow("Rifle")) : -1;
@@ -186,7 +187,8 @@ class PanelsPlayTest : public ProgramTest {
         if (PlayerPanels.ExchangeSelected != rifle) return fail("his rifle selected");
         Look(p, "PanelExchange", pane);
         p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
-        if (PlayerPanels.InventorySelected != 0) return fail("the player's first row selected in the exchange");
+        if (PlayerPanels.InventorySelected != 0)
+            return fail("the player's first row selected in the exchange");
         Look(p, "PanelExchangeOwn", pane);
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
         if (PlayerPanels.ExchangeShown) return fail("the exchange closed");
@@ -194,7 +196,8 @@ class PanelsPlayTest : public ProgramTest {
         p.Tap(KeyFunction3);
         if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return fail("the inventory");
         p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
-        if (PlayerPanels.InventorySelected != 0 || !Player() || Player()->Inventory.empty()) return fail("its first row");
+        if (PlayerPanels.InventorySelected != 0 || !Player() || Player()->Inventory.empty())
+            return fail("its first row");
         Look(p, "PanelInventory", pane);
         p.Tap(KeyFunction3);
         if (!p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5)) return fail("the inventory closed");

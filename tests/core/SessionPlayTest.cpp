@@ -194,7 +194,9 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
     return used && p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5);
 }
 
-float DistanceToBait() { return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position)); }
+float DistanceToBait() {
+    return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position));
+}
 
 // One step of the route: what a player does, played by the autopilot; false when the game
 // did not answer as the step expects.
@@ -225,9 +227,12 @@ const std::vector<RouteStep>& Route() {
          }},
         {"two cartridges and the rifle taken in the exchange",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             if (!p.WaitUntil([] { return PlayerPointer.UseTargetName == "Odo the trader"; }, 30)) return false;
+             if (!p.WaitUntil([] { return PlayerPointer.UseTargetName == "Odo the trader"; }, 30))
+                 return false;
              p.Click(CursorHomeX, CursorHomeY);
-             if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10)) return false;
+             if (!p.Answer("Show me your wares.", 300) ||
+                 !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10))
+                 return false;
              const int32_t cartridges = ItemRow("Cartridges"), rifle = ItemRow("Rifle");
              const int32_t own = CountOf(Player(), cartridges);
              if (!TakeFromPartner(p, cartridges, 2)) return false;
@@ -284,7 +289,8 @@ const std::vector<RouteStep>& Route() {
              p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // out
              if (!p.WaitUntil([] { return DrivenVehicle() < 0; }, 10)) return false;
              // On the ground beside it, and on foot again: back south past its tail.
-             if (std::fabs(PlayerPose.Position.y - GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z)) > 0.1f)
+             if (std::fabs(PlayerPose.Position.y -
+                           GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z)) > 0.1f)
                  return false;
              return p.WalkTo(Vector3(PlayerPose.Position.x, 0, WagonAt.z + 4), 1.0f, 300);
          }},
@@ -294,9 +300,10 @@ const std::vector<RouteStep>& Route() {
              // walking on at its top steps onto the roof.
              if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
              const float ground = PlayerPose.Position.y;
-             const bool up = p.WalkToward(LadderAt, [&] {
-                 return PlayerPose.Position.y > ground + 4 && Player() && Player()->OnLadder == 0;
-             }, 400);
+             const bool up = p.WalkToward(
+                 LadderAt,
+                 [&] { return PlayerPose.Position.y > ground + 4 && Player() && Player()->OnLadder == 0; },
+                 400);
              shots.push_back({"SessionRoof", p.Frame() + 5});
              p.Wait(10);
              return up;
@@ -309,11 +316,14 @@ const std::vector<RouteStep>& Route() {
              const float roof = PlayerPose.Position.y;
              if (!p.TurnToward(west, 2, 90)) return false;
              bool climbed = false;
-             const bool down = p.WalkToward(west, [&] {
-                 climbed = climbed || PlayerPose.Action == ActionLadderDown;
-                 return PlayerPose.Position.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
-                        PlayerPose.Position.x < LadderAt.x - 2;
-             }, 400);
+             const bool down = p.WalkToward(
+                 west,
+                 [&] {
+                     climbed = climbed || PlayerPose.Action == ActionLadderDown;
+                     return PlayerPose.Position.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
+                            PlayerPose.Position.x < LadderAt.x - 2;
+                 },
+                 400);
              return down && climbed;
          }},
         {"a cast at the pond, reeled in",
@@ -334,7 +344,8 @@ const std::vector<RouteStep>& Route() {
              // Reeled a while (each click pulls the bait nearer), then the line taken in
              // with the right button.
              const float far = DistanceToBait();
-             p.KeepClicking(InputButton::Left, [] { return !PlayerFishing.Active; }, 150);
+             p.KeepClicking(
+                 InputButton::Left, [] { return !PlayerFishing.Active; }, 150);
              if (PlayerFishing.Active && !(DistanceToBait() < far - 0.5f)) return false;
              if (PlayerFishing.Active) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
              return p.WaitUntil([] { return !PlayerFishing.Active; }, 10);
@@ -407,8 +418,9 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
             << pilot.Error();
         for (const RouteStep& step : Route()) {
             SCOPED_TRACE(step.What);
-            ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame() << ", the player at "
-                                                 << PlayerPose.Position.x << " " << PlayerPose.Position.z;
+            ASSERT_TRUE(step.Play(pilot, shots))
+                << step.What << " failed at frame " << pilot.Frame() << ", the player at "
+                << PlayerPose.Position.x << " " << PlayerPose.Position.z;
         }
         sessionScript = pilot.Script();
         sessionFrames = pilot.Frame();

@@ -405,8 +405,8 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(Money, 1234);
     EXPECT_EQ(PlayerPose.Action, 3);
     EXPECT_EQ(PlayerMove.SecondWord, 6);
-    EXPECT_TRUE(PlayerMove.BelowGround);    // the byte after the pose
-    EXPECT_TRUE(PlayerMove.Running);  // the controller word
+    EXPECT_TRUE(PlayerMove.BelowGround);  // the byte after the pose
+    EXPECT_TRUE(PlayerMove.Running);      // the controller word
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
     EXPECT_FALSE(PlayerPanels.InventoryShown);
     EXPECT_EQ(PlayerPanels.TradePartner, -1);

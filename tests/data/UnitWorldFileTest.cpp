@@ -539,7 +539,8 @@ TEST_F(WorldFileTest, EffectsFollowTheirObjectInItsFrame) {
 
 TEST_F(WorldFileTest, ClosingWork) {
     ActiveObjectList.resize(2);
-    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = PlayerPanels.ExchangeShown = true;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown =
+        PlayerPanels.ExchangeShown = true;
     ScriptMenuShown = ScriptMenuTopsList = true;
     CameraPositionMode = 3;
     CameraTarget = 4;
@@ -554,8 +555,8 @@ TEST_F(WorldFileTest, ClosingWork) {
     Load(SmallMap());
     EXPECT_TRUE(GameJustLoaded);
     EXPECT_TRUE(ActiveObjectList.empty());
-    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown || ScriptMenuShown ||
-                 ScriptMenuTopsList);
+    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+                 ScriptMenuShown || ScriptMenuTopsList);
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraTarget, -1);

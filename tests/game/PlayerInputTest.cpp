@@ -241,7 +241,8 @@ TEST_F(PlayerInputTest, TheRightButtonSendsAFloatingSwimmerDown) {
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionSwimDown);
     EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
-    EXPECT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT, 1e-5f);  // held at the surface while it plays
+    EXPECT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT,
+                1e-5f);  // held at the surface while it plays
     Frames(10);  // the swim-down ends: still under the surface, at the dive depth
     EXPECT_EQ(PlayerPose.Action, ActionSwimDiveStand);
     EXPECT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT - 0.75f, 1e-5f);
@@ -514,7 +515,8 @@ void ExpectWatchingBait() {
     EXPECT_GT(eye.y, std::max(WaterLevel, GetGroundHeight(eye.x, eye.z)) + 1.0f) << "above what it looks through";
     EXPECT_GT(eye.y, PlayerPose.Position.y + 2.0f) << "over the player's head";
     const auto flat = [](const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); };
-    EXPECT_GT(flat(eye, PlayerFishing.Bait.Position), flat(PlayerPose.Position, PlayerFishing.Bait.Position)) << "behind the player";
+    EXPECT_GT(flat(eye, PlayerFishing.Bait.Position), flat(PlayerPose.Position, PlayerFishing.Bait.Position))
+        << "behind the player";
     ExpectNear(d, VectorNormalize(VectorSubtract(PlayerFishing.Bait.Position, eye)), 1e-3f);
 }
 

@@ -62,7 +62,8 @@ TEST_F(PlayerMoveTest, WalkingOffAnObjectTheFeetFollowDownOrTheCharacterFalls) {
         EXPECT_NEAR(Hero().FlightVelocityStart.z, 0.5f * SystemSettings.JUMPSPEED, 1e-4f);
         EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
         EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
-        for (int i = 0; i < 60 && PlayerPose.Action == ActionJump; ++i) Frames(1);  // until it lands on the terrain
+        for (int i = 0; i < 60 && PlayerPose.Action == ActionJump; ++i)
+            Frames(1);  // until it lands on the terrain
         EXPECT_NEAR(PlayerPose.Position.y, 0, 1e-4f);
         EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
         EXPECT_EQ(Sounds->Count(FXBank, TestJumpLand), 1);
@@ -262,7 +263,7 @@ TEST_F(PlayerMoveTest, AJumpKeepsItsLaunchDirectionWhenTheViewTurns) {
     const Vector3Type start = PlayerPose.Position;
     LookAlong(Vector3(1, 0, 0));  // the view turns right
     Frames(5);
-    EXPECT_LT(PlayerPose.Position.x, start.x);            // still flying to the left
+    EXPECT_LT(PlayerPose.Position.x, start.x);           // still flying to the left
     EXPECT_NEAR(PlayerPose.Position.z, start.z, 1e-4f);  // not forward
 }
 

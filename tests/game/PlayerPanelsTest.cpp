@@ -37,15 +37,20 @@ struct KeyCase {
 
 TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
     const KeyCase cases[] = {
-        {"F3 opens the inventory for a standing player", [] {}, KeyF3, [] { return PlayerPanels.InventoryShown; }},
+        {"F3 opens the inventory for a standing player", [] {}, KeyF3,
+         [] { return PlayerPanels.InventoryShown; }},
         {"F3 while walking is taken without opening it", [] { PlayerPose.Action = ActionWalkF; }, KeyF3,
          [] { return !PlayerPanels.InventoryShown && !KeyDownTable[KeyF3]; }},
         {"F3 with the statistics open does nothing", [] { PlayerPanels.StatisticsShown = true; }, KeyF3,
          [] { return !PlayerPanels.InventoryShown && KeyDownTable[KeyF3]; }},
-        {"F3 closes the inventory", [] { PlayerPanels.InventoryShown = true; }, KeyF3, [] { return !PlayerPanels.InventoryShown; }},
+        {"F3 closes the inventory", [] { PlayerPanels.InventoryShown = true; }, KeyF3,
+         [] { return !PlayerPanels.InventoryShown; }},
         {"opening the inventory lets go of the item in hand",
          [] { PlayerPanels.InventoryMode = 1, PlayerPanels.InventoryShownItem = 0; }, KeyF3,
-         [] { return PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0 && PlayerPanels.InventoryShownItem == -1; }},
+         [] {
+             return PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0 &&
+                    PlayerPanels.InventoryShownItem == -1;
+         }},
         {"F4 opens the statistics", [] {}, KeyF4, [] { return PlayerPanels.StatisticsShown; }},
         {"F4 with the inventory open does nothing", [] { PlayerPanels.InventoryShown = true; }, KeyF4,
          [] { return !PlayerPanels.StatisticsShown && PlayerPanels.InventoryShown; }},
@@ -59,12 +64,19 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         {"F2 opens the main menu on its first page",
          [] { MainMenuPage = 3, SelectedSaveSlot = 2, MouseButton = 1; }, KeyF2,
          [] { return MainMenuShown && MainMenuPage == 0 && SelectedSaveSlot == -1 && MouseButton == 0; }},
-        {"F2 in a vehicle does nothing", [] { PlayerVehicle.MainObject = 0; }, KeyF2, [] { return !MainMenuShown; }},
+        {"F2 in a vehicle does nothing", [] { PlayerVehicle.MainObject = 0; }, KeyF2,
+         [] { return !MainMenuShown; }},
         {"F2 with the camera elsewhere does nothing", [] { CameraLookMode = 1; }, KeyF2,
          [] { return !MainMenuShown; }},
         {"Esc closes every panel and the item in hand",
-         [] { PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true, PlayerPanels.InventoryMode = 1; }, KeyEscape,
-         [] { return !PlayerPanels.InventoryShown && !PlayerPanels.ExchangeShown && PlayerPanels.InventoryMode == 0; }},
+         [] {
+             PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true, PlayerPanels.InventoryMode = 1;
+         },
+         KeyEscape,
+         [] {
+             return !PlayerPanels.InventoryShown && !PlayerPanels.ExchangeShown &&
+                    PlayerPanels.InventoryMode == 0;
+         }},
         {"Esc goes back to the menu's first page", [] { MainMenuShown = true, MainMenuPage = 2; }, KeyEscape,
          [] { return MainMenuShown && MainMenuPage == 0; }},
         {"Esc closes the menu of a game in progress",

@@ -135,7 +135,8 @@ TEST_F(PlayerSampleWorldTest, TheRightButtonJumpsStandingAndRunning) {
         bool landed = false;
         for (int32_t f = 0; f < 90 && !landed; ++f) {
             Frames(1);
-            highest = std::max(highest, PlayerPose.Position.y - GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z));
+            highest = std::max(highest, PlayerPose.Position.y -
+                                            GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z));
             landed = PlayerPose.Action == ActionJumpLand;
         }
         EXPECT_TRUE(landed);

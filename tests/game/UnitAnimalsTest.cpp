@@ -226,7 +226,8 @@ TEST_F(AnimalsTest, TheEscapeNeverLeadsTowardThePlayerOverManyBites) {
         BaitAt({0, 0.5f, 19.95f});
         Frame();
         ASSERT_EQ(PlayerFishing.HookedAnimal, fish);
-        const Vector3Type toPlayer = VectorNormalize(VectorSubtract(PlayerPose.Position, Animal(fish).Pose.Position));
+        const Vector3Type toPlayer =
+            VectorNormalize(VectorSubtract(PlayerPose.Position, Animal(fish).Pose.Position));
         EXPECT_LE(VectorDot(PlayerFishing.FishVector, toPlayer), 1e-6f) << "bite " << i;
     }
 }

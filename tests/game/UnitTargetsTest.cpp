@@ -682,7 +682,8 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         PlayerPose.Forward = c.Forward;
-        PlayerPose.Position = VectorSubtract(VectorAdd(foot, c.ProbeFromFoot), VectorScale(c.Forward, LadderProbeAhead));
+        PlayerPose.Position =
+            VectorSubtract(VectorAdd(foot, c.ProbeFromFoot), VectorScale(c.Forward, LadderProbeAhead));
         Vector3Type bottom, top;
         EXPECT_EQ(FindLadder(bottom, top), c.Found);
         if (c.Found) {
@@ -778,7 +779,8 @@ TEST_F(LadderTest, TheLadderIsFoundFromAboveWhenThePlayerWalksBackToItsTop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         PlayerPose.Forward = c.Forward;
-        PlayerPose.Position = VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
+        PlayerPose.Position =
+            VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
         Vector3Type bottom, found;
         EXPECT_EQ(FindLadderTop(bottom, found), c.Found);
         if (c.Found) {

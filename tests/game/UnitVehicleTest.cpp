@@ -386,8 +386,8 @@ TEST_F(VehicleTest, EnteringAndLeaving) {
     EXPECT_EQ(Events->Raised().size(), 1u);
 }
 
-// A PlayerVehicle.MainObject or PlayerVehicle.MovedObject that names no row, or a row of another kind (a saved game's,
-// a script's), is none: it is cleared, nothing moves, and the player walks on foot.
+// A PlayerVehicle.MainObject or PlayerVehicle.MovedObject that names no row, or a row of another kind (a
+// saved game's, a script's), is none: it is cleared, nothing moves, and the player walks on foot.
 TEST_F(VehicleTest, AStaleVehicleOrSteeredObjectCountsAsNone) {
     const struct {
         const char* What;

@@ -179,7 +179,8 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
                     climbed = PlayerPose.Action == ActionLadderUp;
                 }
                 KeyDownTable[KeyUp] = false;
-                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z " << PlayerPose.Position.z;
+                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z "
+                                     << PlayerPose.Position.z;
             }
 }
 
@@ -214,7 +215,8 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_GE(o.Position.z, WagonZ + WagonDrive) << "the whole of its clear drive";
     EXPECT_GT(PlayerVehicle.Speed, 0) << "nothing stopped it";
     EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
-    EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f) << "the player rides on the seat";
+    EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f)
+        << "the player rides on the seat";
 
     // Getting out with the right button: the player stands on the ground beside the seat,
     // to the wagon's left (the unseen step it took along), and walks on from there at once,
@@ -279,7 +281,8 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
     MouseButton = 1;
     for (int32_t frame = 0; frame < 150 && PlayerFishing.State != 2; ++frame) {
         Frames(1);
-        ASSERT_TRUE(PlayerFishing.Active) << "the bait fell on dry ground at " << PlayerFishing.Bait.Position.z;
+        ASSERT_TRUE(PlayerFishing.Active)
+            << "the bait fell on dry ground at " << PlayerFishing.Bait.Position.z;
     }
     ASSERT_EQ(PlayerFishing.State, 2);
     float nearest = 1e9f;

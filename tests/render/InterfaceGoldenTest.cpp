@@ -41,7 +41,8 @@ class InterfaceGoldenTest : public StartupTest {
         ResetTextQueue();
         ResetHud();
         ResetQuestLog();
-        PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
+        PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+            PlayerPanels.QuestShown = false;
         StartupTest::TearDown();
     }
     // One frame: the backdrop, the passes, both text layers; then the picture is compared.

@@ -402,7 +402,8 @@ TEST_F(ScreensTest, GridPicturesStandInTheirCellsAtAnyScreenSize) {
     MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
     PlayerPanels.TradePartner = int32_t(MapCharacterList.size()) - 1;
     PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true;
-    PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected = -1;  // no previews: every model drawn is a grid's
+    PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected =
+        -1;  // no previews: every model drawn is a grid's
     const struct {
         int32_t Width, Height;
     } sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {640, 480}};

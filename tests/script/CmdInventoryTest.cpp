@@ -116,7 +116,8 @@ TEST(InventoryPanelClampTest, HoldsTheScrollOnARowAndTheSelectionOnAnItem) {
         PlayerPanels.InventorySelected = c.Selected;
         ClampInventoryPanel(c.Rows);
         EXPECT_EQ(PlayerPanels.InventoryScroll, c.WantScroll) << c.Rows << " rows, scroll " << c.Scroll;
-        EXPECT_EQ(PlayerPanels.InventorySelected, c.WantSelected) << c.Rows << " rows, selected " << c.Selected;
+        EXPECT_EQ(PlayerPanels.InventorySelected, c.WantSelected)
+            << c.Rows << " rows, selected " << c.Selected;
     }
 }
 

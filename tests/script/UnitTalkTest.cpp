@@ -313,7 +313,8 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
 TEST_F(TalkTest, BarterOpensTheExchangeWithThePartner) {
     const int32_t partner = AddTalkPartner("Trader", "SAY, skipped while collecting\nBARTER\nSAY, never");
     PartnerType(partner).Script = ScriptLines("OUT, Trade?\nBARTER\nIN, Yes.\nBARTER\nWAIT");
-    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = ScriptMenuShown = ScriptMenuLoadList = true;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = ScriptMenuShown =
+        ScriptMenuLoadList = true;
     PlayerPanels.ExchangeSelected = 3;
     TalkDriver::Start(partner);
     ASSERT_EQ(TalkState.Partner, partner);  // BARTER among the answers is passed over
@@ -322,7 +323,8 @@ TEST_F(TalkTest, BarterOpensTheExchangeWithThePartner) {
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_EQ(PlayerPanels.TradePartner, partner);
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
-    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown || ScriptMenuShown || ScriptMenuLoadList);
+    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+                 ScriptMenuShown || ScriptMenuLoadList);
     EXPECT_EQ(PlayerPanels.ExchangeSelected, -1);
     EXPECT_EQ(TalkState.Mode, 0);
     EXPECT_TRUE(TalkState.Options.empty());

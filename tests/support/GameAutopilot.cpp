@@ -294,7 +294,8 @@ bool TGameAutopilot::WalkTo(const Vector3Type& point, float within, int32_t maxF
 }
 
 bool TGameAutopilot::WalkUntilLabel(const Vector3Type& point, const std::string& label, int32_t maxFrames) {
-    return WalkToward(point, [&] { return PlayerPointer.UseTargetName == label; }, maxFrames);
+    return WalkToward(
+        point, [&] { return PlayerPointer.UseTargetName == label; }, maxFrames);
 }
 
 namespace {

@@ -6,9 +6,11 @@
 #include "base/UnitGlobal_Player.h"
 
 inline void ClosePlayerPanels() {
-    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
     PlayerPanels.InventoryMode = 0;
-    PlayerPanels.InventoryScroll = PlayerPanels.ExchangeScroll = PlayerPanels.StatisticsScroll = PlayerPanels.QuestLogScroll = 0;
+    PlayerPanels.InventoryScroll = PlayerPanels.ExchangeScroll = PlayerPanels.StatisticsScroll =
+        PlayerPanels.QuestLogScroll = 0;
     PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected = PlayerPanels.InventoryShownItem = -1;
     PlayerPanels.TradePartner = -1;
     PlayerPointer.UseTargetKind = 0;
