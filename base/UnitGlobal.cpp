@@ -41,3 +41,41 @@ void ResetGlobalState() {
     ResetGlobals();
     ResetSystemSettings();
 }
+
+// ---- The player group (UnitGlobal_Player.h) ----------------------------------------
+// Defined here: a file of its own would regroup every batch of the unity build, and some
+// files whose private names clash would then share a batch.
+
+PoseStateType PlayerPose;
+int32_t PlayerInstance = -1;
+PlayerMoveType PlayerMove;
+PlayerVehicleType PlayerVehicle;
+PlayerPanelsType PlayerPanels;
+PlayerPointerType PlayerPointer;
+PlayerFishingType PlayerFishing;
+
+void ResetPlayerRecords() {
+    PlayerPose = PoseStateType{};
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    PlayerPose.Up = Vector3(0, 1, 0);
+    PlayerMove = PlayerMoveType{};
+    PlayerVehicle.SteerSpeed = 0;
+    PlayerVehicle.Climb = 0;
+    PlayerFishing = PlayerFishingType{};
+    PlayerPointer.HoverObject = -1;
+    PlayerPointer.HoverShift = PlayerPointer.HoverCtrl = PlayerPointer.HoverAlt = false;
+    PlayerPointer.OverMenuEntry = 0;
+}
+
+void ClearItemInHand() {
+    PlayerPanels.InventoryMode = 0;
+    PlayerPanels.InventoryShownItem = -1;
+}
+
+CharacterItemType* TradePartnerRecord() {
+    const int32_t row = PlayerPanels.TradePartner;
+    if (row < 0 || row >= int32_t(MapCharacterList.size())) return nullptr;
+    const int32_t character = MapCharacterList[size_t(row)].Character;
+    if (character < 0 || character >= int32_t(CharacterList.size())) return nullptr;
+    return &CharacterList[size_t(character)];
+}

@@ -20,6 +20,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"  // object, item, animal, sky, sound, character, quest types
 #include "base/UnitGlobal_Map.h"         // grid geometry, terrain grids, map tables, cell and region lists
+#include "base/UnitGlobal_Player.h"      // the player's pose, walk, vehicle, panels, pointer and fishing
 #include "base/UnitGlobal_PlayerPanels.h"  // money, menu switches, the GPS panel, use target, narration
 #include "base/UnitGlobal_Program.h"     // flags, timing, input, folders, slots, scores, messages, menus
 #include "base/UnitGlobal_Script.h"      // script records and tables, schedules, ways, conversation

@@ -145,3 +145,7 @@ void ReleaseSpriteObject() {
     SpriteObject = nullptr;
     SpriteDevice = nullptr;
 }
+
+void ReleaseKey(int32_t code) {
+    if (code >= 0 && code < KeyCodeCount) KeyDownTable[code] = false;
+}

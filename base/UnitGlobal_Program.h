@@ -65,6 +65,8 @@ extern int32_t FrameCounter;    // frames drawn; restarts at 0 after 1,000,000
 constexpr int32_t KeyCodeCount = 1000;
 constexpr int32_t KeyMouseLeft = 997, KeyMouseMiddle = 998, KeyMouseRight = 999;
 extern bool KeyDownTable[KeyCodeCount];
+// Clears a key's KeyDownTable mark, as a key that acted once (a code outside the table: nothing).
+void ReleaseKey(int32_t code);
 // Set when a consumer has taken a key's press (TakePress, game/UnitPlayer.h), cleared by the
 // key's next press: while the key stays held, the auto-repeats that mark it again in
 // KeyDownTable are no new press to such a consumer.

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSampleWorld.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAnimals.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
@@ -78,10 +78,10 @@ static void BM_WorldUpdateBench_Animals(benchmark::State& state) {
     }
     RebuildAnimalGrid();
     ResetFish();
-    FishingActive = true;
-    FishingState = 2;
-    BaitPosition.Position = Vector3(eye.x, WaterLevel - 1, eye.z + 30);
-    BaitPosition.Direction = Vector3(1, 0, 0);
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 2;
+    PlayerFishing.Bait.Position = Vector3(eye.x, WaterLevel - 1, eye.z + 30);
+    PlayerFishing.Bait.Direction = Vector3(1, 0, 0);
 
     const std::vector<MapAnimalItemType> start = MapAnimalList;
     // How many of them the update reaches (all 200 when the scene is as meant).
@@ -98,8 +98,8 @@ static void BM_WorldUpdateBench_Animals(benchmark::State& state) {
         if (++frames % 300 == 0) {
             state.PauseTiming();
             MapAnimalList = start;
-            HookedAnimal = -1;
-            FishingState = 2;
+            PlayerFishing.HookedAnimal = -1;
+            PlayerFishing.State = 2;
             state.ResumeTiming();
         }
         UpdateAnimals();

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitWays.h"
@@ -333,7 +333,7 @@ CrowdedSampleType StartCrowdedSample(const std::string& name) {
     world.Root = CopySampleWorld(name);
     ResetForSampleStart(world.Root);
     LoadGameData();
-    world.Centre = PlayerPosition;
+    world.Centre = PlayerPose.Position;
     world.Ready = AddKnightCrowdOnRings(world.Centre, world.Crowd);
     if (!world.Ready) EndSampleWorld(world.Root);
     return world;

@@ -8,8 +8,8 @@
 
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
+#include "base/UnitGlobal_Player.h"
 #include "game/UnitGameUpdate.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
 

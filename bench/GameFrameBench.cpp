@@ -31,7 +31,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
-#include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/GlBaseline.h"
 #include "platform/GlCallCounter.h"
@@ -61,7 +60,9 @@ const SpotType StartSpot{"start", false, 0, 0, 0, 0, false, 0};
 const SpotType TraderSpot{"trader", true, 40, 16, 44, 16, false, 0};
 const SpotType FightSpot{"fight", true, 60, 2, 84, 0, true, 16};
 
-float DistanceTo(float x, float z) { return std::hypot(PlayerPosition.x - x, PlayerPosition.z - z); }
+float DistanceTo(float x, float z) {
+    return std::hypot(PlayerPose.Position.x - x, PlayerPose.Position.z - z);
+}
 
 int32_t CharacterNamed(const char* upperName) {
     for (size_t i = 0; i < CharacterList.size(); ++i)
@@ -202,8 +203,8 @@ void BM_GameFrame(benchmark::State& state, const SpotType& spot) {
         state.counters["draws"] = double(counter.Draws()) / CountedFrames;
         state.counters["gl calls"] = double(counter.Calls()) / CountedFrames;
     }
-    state.counters["x"] = PlayerPosition.x;
-    state.counters["z"] = PlayerPosition.z;
+    state.counters["x"] = PlayerPose.Position.x;
+    state.counters["z"] = PlayerPose.Position.z;
     state.counters["game ended"] = GameEnded ? 1 : 0;
     const int32_t rifleman = CharacterNamed("RIFLEMAN");
     state.counters["rifleman mode"] = rifleman >= 0 ? CharacterList[size_t(rifleman)].ScriptedAction : -1;

@@ -13,8 +13,8 @@
 
 #include "BenchGameWorld.h"
 #include "BenchSampleWorld.h"
+#include "base/UnitGlobal_Player.h"
 #include "core/UnitFrame.h"
-#include "game/UnitPlayer.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 

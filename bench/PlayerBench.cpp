@@ -13,16 +13,16 @@ static void BM_PlayerOnFootFrameSampleWorld(benchmark::State& state) {
     ResetForSampleStart(root);
     LoadGameData();
 
-    const Vector3Type start = PlayerPosition;
+    const Vector3Type start = PlayerPose.Position;
     KeyDownTable[38] = true;  // Up: running, the start value
     TimeScale = 1;
     for (int i = 0; i < 30; ++i) UpdatePlayer(CameraDistance);  // under way
     for (auto _ : state) {
-        PlayerPosition = start;
+        PlayerPose.Position = start;
         UpdatePlayer(CameraDistance);
         benchmark::ClobberMemory();
     }
-    state.counters["action"] = PlayerAction;
+    state.counters["action"] = PlayerPose.Action;
     state.SetItemsProcessed(state.iterations());
 
     EndSampleWorld(root);

@@ -9,7 +9,6 @@
 
 #include "base/UnitGlobal.h"
 #include "bench/BenchScriptTables.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitGrid.h"

@@ -6,7 +6,6 @@
 
 #include "base/UnitGlobal.h"
 #include "bench/BenchScriptTables.h"
-#include "game/UnitPlayer.h"
 #include "script/ObjectRows.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"

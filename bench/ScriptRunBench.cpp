@@ -7,7 +7,6 @@
 #include "base/UnitGlobal.h"
 #include "platform/PlatformMemory.h"
 #include "bench/BenchScriptTables.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 

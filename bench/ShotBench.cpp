@@ -10,7 +10,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "bench/BenchDevice.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitCollision.h"
@@ -91,7 +90,7 @@ const WorldType& SetUpWorld() {
     for (int32_t i = 0; i < MapWidth * MapHeight; ++i) ResetGroundCell(GroundCellGrid[i]);
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
     PlayerCharacter = -1;
-    PlayerPosition = Vector3(5000, -5000, 5000);
+    PlayerPose.Position = Vector3(5000, -5000, 5000);
 
     const int32_t model = AddBoxModel();
     ObjectItemType t;

@@ -125,7 +125,7 @@ void BM_StressMapUpdateGame(benchmark::State& state) {
     if (!Started(state)) return;
     ResetForSampleStart(StressWorld().Root);  // a fresh start: the loads above left a saved game
     LoadGameData();
-    const Vector3Type centre = PlayerPosition;
+    const Vector3Type centre = PlayerPose.Position;
     CrowdType crowd;
     if (DressPlacedCrowd(centre, crowd) < crowd.WayWalkers + crowd.InModes) {
         state.SkipWithError("too few characters on the map");

@@ -9,7 +9,6 @@
 #include "base/UnitGlobal.h"
 #include "platform/PlatformMemory.h"
 #include "data/UnitFixedResources.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitFont.h"
 #include "script/UnitCompile.h"
 #include "script/UnitEvents.h"

@@ -24,7 +24,7 @@ void FillSearchWindow() {
     BuildViewRings();
     ResetPlayerControllerState();
     SystemSettings.CANTOUCH = true;
-    MainObject = MovedObject = -1;
+    PlayerVehicle.MainObject = PlayerVehicle.MovedObject = -1;
 
     ObjectItemType usable;
     usable.UseAnimation = 0;
@@ -45,16 +45,16 @@ void FillSearchWindow() {
     PlayerInstance = -1;
 
     const float cell = float(CellSizeX);
-    PlayerPosition = Vector3(cell / 2, 0, cell / 2);
+    PlayerPose.Position = Vector3(cell / 2, 0, cell / 2);
     PlayerPose.Forward = Vector3(0, 0, 1);
-    const int32_t column = GetCellX(PlayerPosition.x, PlayerPosition.z);
-    const int32_t row = GetCellY(PlayerPosition.x, PlayerPosition.z);
+    const int32_t column = GetCellX(PlayerPose.Position.x, PlayerPose.Position.z);
+    const int32_t row = GetCellY(PlayerPose.Position.x, PlayerPose.Position.z);
     std::mt19937 random(11);
     std::uniform_real_distribution<float> within(0.0f, cell);
     for (int32_t dr = -TargetSearchRadius; dr <= TargetSearchRadius; ++dr)
         for (int32_t dc = -TargetSearchRadius; dc <= TargetSearchRadius; ++dc) {
-            const float x0 = PlayerPosition.x + float(dc) * cell - cell / 2;
-            const float z0 = PlayerPosition.z - float(dr) * cell - cell / 2;
+            const float x0 = PlayerPose.Position.x + float(dc) * cell - cell / 2;
+            const float z0 = PlayerPose.Position.z - float(dr) * cell - cell / 2;
             const auto at = [&] { return Vector3(x0 + within(random), 0, z0 + within(random)); };
             for (int32_t i = 0; i < ObjectsPerCell; ++i) {
                 MapObjectItemType o;

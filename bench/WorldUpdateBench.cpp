@@ -12,7 +12,6 @@
 #include "bench/BenchGameWorld.h"
 #include "bench/BenchScriptTables.h"
 #include "game/UnitGameUpdate.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitGrid.h"

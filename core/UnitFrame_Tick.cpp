@@ -9,7 +9,6 @@
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "script/UnitEvents.h"
@@ -189,7 +188,7 @@ void UpdatePlayerNeeds(float dt) {
         c->Fatigue = Clamp(c->Fatigue, 0, c->FatigueMax);
     }
 
-    if (c->Fatigue < 0.3f * c->FatigueMax) PlayerRunning = false;
+    if (c->Fatigue < 0.3f * c->FatigueMax) PlayerMove.Running = false;
 
     const float tiredness = 1.0f + 3.0f * (1.0f - FatigueRatio(*c));
     if (HungerEnabled) c->Hunger = Clamp(c->Hunger - tiredness * 0.1f * dt, 0, c->HungerMax);

@@ -9,7 +9,6 @@
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "render/UnitWeather.h"
@@ -73,7 +72,7 @@ bool LandOrRiseGuide(float dt, CharacterInstanceType& guide, CharacterItemType& 
         if (HelpHeight < 0) {
             HelpHeight = 0;
             c.Landed = 1;
-            talk = !HelpSuppressed && TalkState.Partner < 0 && MainObject < 0;
+            talk = !HelpSuppressed && TalkState.Partner < 0 && PlayerVehicle.MainObject < 0;
         }
     } else {
         HelpHeight += 4.0f * dt;

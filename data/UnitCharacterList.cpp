@@ -11,7 +11,6 @@
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitCharacterCatalogues_local.h"
-#include "game/UnitPlayer.h"
 
 namespace {
 
@@ -212,5 +211,5 @@ void DecodeCharacterList(const std::vector<std::string>& lines) {
         GiveStartingEquipment(c, equipment);
     }
     if (CharacterList.empty()) CharacterList.push_back(NonameCharacter());
-    ResetPlayerControllerState();
+    ResetPlayerRecords();
 }

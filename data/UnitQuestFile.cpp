@@ -3,7 +3,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
 #include "platform/PlatformFiles.h"
 
 const char* const QuestSectionNames[QuestSectionCount] = {"NONE", "QUEST", "INFO"};
@@ -51,7 +50,7 @@ void FillQuestList(const std::vector<std::string>& lines) {
 }
 
 void LoadQuestFile(const std::string& path) {
-    QuestLogScroll = 0;
+    PlayerPanels.QuestLogScroll = 0;
     QuestList.clear();
     if (!PlatformFileExists(path)) return;
     FillQuestList(ReadCatalogueLines(path, CatalogueComments::Kept));

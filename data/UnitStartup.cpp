@@ -23,7 +23,6 @@
 #include "data/UnitStartupScene.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldReset.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -141,18 +140,20 @@ static void SceneSetup() {
 // 10. Conversation, player, guide, camera and scene state.
 static void PlayState() {
     TalkState = TalkDataType{};
-    MainObject = -1;
-    MainObjectFlag = false;
-    VehicleSpeed = VehicleSteer = 0;
-    MovedObject = -1;
-    TradePartner = -1;
-    InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+    PlayerVehicle.MainObject = -1;
+    PlayerVehicle.Blocked = false;
+    PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
+    PlayerVehicle.MovedObject = -1;
+    PlayerPanels.TradePartner = -1;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
     ResetPlayerState();            // load, save and best-score switches on, map panel hidden, money 0
     SystemSettings.GPSKEY = true;  // the second settings pass may change it
-    UseTargetKind = 0;
-    UseTargetName.clear();
-    InventoryScroll = InventorySelected = ExchangeScroll = ExchangeSelected = 0;
+    PlayerPointer.UseTargetKind = 0;
+    PlayerPointer.UseTargetName.clear();
+    PlayerPanels.InventoryScroll = PlayerPanels.InventorySelected = PlayerPanels.ExchangeScroll =
+        PlayerPanels.ExchangeSelected = 0;
     FatigueEnabled = HungerEnabled = true;
 
     LoadHelpDirMesh();

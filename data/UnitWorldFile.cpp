@@ -24,7 +24,6 @@
 #include "data/UnitBinaryFile.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
@@ -124,7 +123,8 @@ void CloseLoad(uint8_t mode) {
     FileRowsIntoCells(MapAnimalCells, MapAnimalList);
     FileRowsIntoCells(MapCharacterCells, MapCharacterList);
 
-    InventoryShown = StatisticsShown = QuestPanelShown = false;  // the exchange panel keeps its switch
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown =
+        false;  // the exchange panel keeps its switch
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
 
     Sound.StopAllSounds();
@@ -134,12 +134,12 @@ void CloseLoad(uint8_t mode) {
     if (mode == 0) {
         CameraPositionMode = CameraLookMode = 0;
         CameraTarget = CameraTargetPart = CameraLookTarget = -1;
-        MainObject = -1;
-        MainObjectFlag = false;
-        VehicleSpeed = VehicleSteer = 0;
+        PlayerVehicle.MainObject = -1;
+        PlayerVehicle.Blocked = false;
+        PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
     }
     // No file keeps the steered object, and no key gets the player off it: any load ends it.
-    MovedObject = -1;
+    PlayerVehicle.MovedObject = -1;
     SunUpdateTimer = 0;
     MessageFade = 1.0f;
     for (MessageLineType& line : MessageList) line = MessageLineType{};
@@ -380,13 +380,13 @@ void ListLiveInterface(LiveStateLines& l) {
     l.Int("TargetBarBack.Loaded", TargetBarBack != 0);
     l.Int("TargetBarFill.Loaded", TargetBarFill != 0);
     l.Section("panels");
-    l.Int("InventoryShown", InventoryShown);
-    l.Int("ExchangeShown", ExchangeShown);
-    l.Int("StatisticsShown", StatisticsShown);
-    l.Int("QuestPanelShown", QuestPanelShown);
+    l.Int("InventoryShown", PlayerPanels.InventoryShown);
+    l.Int("ExchangeShown", PlayerPanels.ExchangeShown);
+    l.Int("StatisticsShown", PlayerPanels.StatisticsShown);
+    l.Int("QuestPanelShown", PlayerPanels.QuestShown);
     l.Int("ScriptMenuShown", ScriptMenuShown);
-    l.Int("InventoryScroll", InventoryScroll);
-    l.Int("InventorySelected", InventorySelected);
+    l.Int("InventoryScroll", PlayerPanels.InventoryScroll);
+    l.Int("InventorySelected", PlayerPanels.InventorySelected);
     l.Int("FatigueEnabled", FatigueEnabled);
     l.Int("HungerEnabled", HungerEnabled);
     l.Int("LoadEnabled", LoadEnabled);
@@ -404,7 +404,7 @@ void ListLiveWeapon(LiveStateLines& l) {
     l.Section("weapon");
     if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
     const CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
-    l.Int("PlayerAction", PlayerAction);
+    l.Int("PlayerAction", PlayerPose.Action);
     l.Int("Sword", c.Sword);
     l.Int("Bow", c.Bow);
     l.Int("WeaponDrawn", c.WeaponDrawn);
@@ -427,7 +427,7 @@ void ListLiveWeapon(LiveStateLines& l) {
     l.Int("WeaponSound1", c.WeaponSound1);
     l.Int("WeaponSound2", c.WeaponSound2);
     l.Int("WeaponSound3", c.WeaponSound3);
-    l.Int("FishingRodEquipped", FishingRodEquipped);
+    l.Int("FishingRodEquipped", PlayerFishing.RodEquipped);
 }
 
 }  // namespace

@@ -7,13 +7,15 @@
 // starts with. The set-up rules that depend on the committed world (cells from the new
 // map's size, vertex copies from the models, the water height, the "Work" animation,
 // effect attachment frames, the player and guide placements) run in CommitContent.
+// Reading and writing walk one field list per record (VisitContent and the Visit
+// routines it calls), so the two cannot drift apart.
 #include <cstring>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitGuide.h"
@@ -35,176 +37,294 @@ int32_t RowOrFirst(ByteReader& r, int32_t row, size_t catalogueSize, const char*
     return 0;
 }
 
-// A count of records of at least minBytes each, checked against the bytes left.
-size_t ReadCount(ByteReader& r, size_t minBytes, const char* what) {
-    return r.CountI32(minBytes, INT32_MAX, what);
-}
-
 // The id by which files name an object type row; -1 for a row outside the catalogue.
 int32_t TypeIdOfRow(int32_t row) {
     return ValidRow(row, GroundObjectList.size()) ? GroundObjectList[row].TypeNumber : -1;
 }
 
+// A catalogue row the file names by the id its row carries: the writer stores the row's
+// id (-1 for a row outside the catalogue), the reader takes the row by RowOrFirst.
+template <typename IO, typename Find>
+void RowById(IO& io, int32_t& row, int32_t idOfRow, Find find, size_t catalogueSize, const char* catalogue) {
+    int32_t id = idOfRow;
+    io.I32(id);
+    if constexpr (IO::Reading) row = RowOrFirst(io.r, find(id), catalogueSize, catalogue);
+}
+
 // The item record after its type (bytes 4 to 59), shared by blocks 17 and 18.
-void ReadItemTail(ByteReader& r, MapItemItemType& i) {
-    i.CarriedValue1 = r.U32();
-    i.CellX = r.I32();
-    i.CellY = r.I32();
-    i.Position = r.Vec3();
-    i.Direction = r.Vec3();
-    i.Up = r.Vec3();
-    i.HeightOffset = r.F32();
-    i.CarriedValue2 = r.U32();
-}
-void WriteItemTail(ByteFileWriter& w, const MapItemItemType& i) {
-    w.U32(i.CarriedValue1);
-    w.I32(i.CellX);
-    w.I32(i.CellY);
-    w.Vec3(i.Position);
-    w.Vec3(i.Direction);
-    w.Vec3(i.Up);
-    w.F32(i.HeightOffset);
-    w.U32(i.CarriedValue2);
+template <typename IO> void VisitItemTail(IO& io, MapItemItemType& i) {
+    io.U32(i.CarriedValue1);
+    io.I32(i.CellX);
+    io.I32(i.CellY);
+    io.Vec(i.Position);
+    io.Vec(i.Direction);
+    io.Vec(i.Up);
+    io.F32(i.HeightOffset);
+    io.U32(i.CarriedValue2);
 }
 
-void ReadObjects(ByteReader& r, int32_t version, std::vector<MapObjectItemType>& objects) {
-    const size_t minBytes = 4 * 4 + 36 + 8 + 12 + (version >= 20 ? 4 : 0) + (version >= 5 ? 13 : 0) +
-                            (version >= 3 ? 9 : 0) + (version >= 22 ? 1 : 0);
-    objects.resize(ReadCount(r, minBytes, "object"));
-    for (MapObjectItemType& o : objects)
-        ReadObjectRecord(r, version, o, /*withMeshType=*/version >= 20, /*withImported=*/version >= 22);
+template <typename IO> void VisitMapItem(IO& io, MapItemItemType& i) {  // block 17
+    const size_t catalogue = GroundItemList.size();
+    RowById(io, i.Item, ValidRow(i.Item, catalogue) ? GroundItemList[i.Item].Id : -1, FindItemTypeById,
+            catalogue, "item catalogue");
+    VisitItemTail(io, i);
 }
 
-void ReadItems(ByteReader& r, std::vector<MapItemItemType>& items) {
-    items.resize(ReadCount(r, 60, "map item"));
-    for (MapItemItemType& i : items) {
-        i = MapItemItemType{};
-        i.Item = RowOrFirst(r, FindItemTypeById(r.I32()), GroundItemList.size(), "item catalogue");
-        ReadItemTail(r, i);
+// Block 18 names the type by its row, and keeps 16 reserved bytes.
+template <typename IO> void VisitStoredItem(IO& io, MapItemItemType& i) {
+    io.I32(i.Item);
+    VisitItemTail(io, i);
+    for (int k = 0; k < 4; ++k) {
+        uint32_t reserved = 0;
+        io.U32(reserved);
     }
 }
 
-void ReadParticle(ByteReader& r, int32_t version, FXParticleType& p) {
-    // Stored as the row lies in memory: a byte, six 32-bit values at offset 1 (not
-    // aligned), three bytes, the float at 28 (missing before version 4) and the last value.
+// A particle is stored as the row lies in memory: a byte, six 32-bit values at offset 1
+// (not aligned), three bytes, the float at 28 (missing before version 4: it reads as 1)
+// and the last value. One list maps the row and those bytes both ways.
+template <typename IO> void VisitParticle(IO& io, FXParticleType& p) {
     uint8_t b[36];
-    if (version >= 4) {
-        r.RawTo(b, 36);
+    auto field = [&](size_t at, void* value, size_t n) {
+        if constexpr (IO::Reading)
+            std::memcpy(value, b + at, n);
+        else
+            std::memcpy(b + at, value, n);
+    };
+    auto fields = [&] {
+        field(0, &p.Alive, 1);
+        field(1, &p.Position, 12);
+        field(13, &p.Velocity, 12);
+        field(25, p.Spare, 3);
+        field(28, &p.SizeFactor, 4);
+        field(32, &p.ParticleAge, 4);
+    };
+    if constexpr (!IO::Reading) fields();
+    if (io.Has(4)) {
+        io.Raw(b, 36);
     } else {
-        r.RawTo(b, 28);
-        r.RawTo(b + 32, 4);
+        io.Raw(b, 28);
+        io.Raw(b + 32, 4);
         const float one = 1.0f;
         std::memcpy(b + 28, &one, 4);
     }
-    p.Alive = b[0];
-    std::memcpy(&p.Position, b + 1, 12);
-    std::memcpy(&p.Velocity, b + 13, 12);
-    std::memcpy(p.Spare, b + 25, 3);
-    std::memcpy(&p.SizeFactor, b + 28, 4);
-    std::memcpy(&p.ParticleAge, b + 32, 4);
+    if constexpr (IO::Reading) fields();
 }
 
-void ReadEffects(ByteReader& r, int32_t version, std::vector<MapFXItemType>& effects) {
-    const size_t minBytes = 92 - (version >= 27 ? 0 : 1);
-    effects.resize(ReadCount(r, minBytes, "effect"));
-    for (MapFXItemType& e : effects) {
-        e = MapFXItemType{};
-        e.InUse = r.U8();
-        const int32_t kind = FindFXKindById(r.I32());
+template <typename IO> void VisitEffect(IO& io, MapFXItemType& e) {  // block 19
+    io.U8(e.InUse);
+    // The kind by its id; an id no kind carries reads as kind 0.
+    int32_t kindId = e.Kind < FXKindCount ? FXKindList[e.Kind].Id : 0;
+    io.I32(kindId);
+    if constexpr (IO::Reading) {
+        const int32_t kind = FindFXKindById(kindId);
         e.Kind = static_cast<uint8_t>(kind >= 0 ? kind : 0);
-        e.StartValue = r.U32();
-        e.CellX = r.I32();
-        e.CellY = r.I32();
-        e.Position = r.Vec3();
-        e.Direction = r.Vec3();
-        e.Up = r.Vec3();
-        e.Lift = r.F32();
-        e.Size = r.F32();
-        e.Imported = version >= 27 ? r.U8() : 0;
-        e.Particles.resize(ReadCount(r, version >= 4 ? 36 : 32, "particle"));
-        for (FXParticleType& p : e.Particles) ReadParticle(r, version, p);
-        const uint32_t running = r.U32();
-        std::memcpy(&e.Age, &running, 4);
-        e.Delay = r.F32();
-        e.AttachKind = r.U8();
-        e.AttachIndex = r.I32();
-        e.Mode = r.U8();
-        for (int32_t& word : e.Extra) word = r.I32();
     }
+    io.U32(e.StartValue);
+    io.I32(e.CellX);
+    io.I32(e.CellY);
+    io.Vec(e.Position);
+    io.Vec(e.Direction);
+    io.Vec(e.Up);
+    io.F32(e.Lift);
+    io.F32(e.Size);
+    if (io.Has(27)) io.U8(e.Imported);
+    e.Particles.resize(io.Count(e.Particles.size(), io.Has(4) ? 36 : 32, "particle"));
+    for (FXParticleType& p : e.Particles) VisitParticle(io, p);
+    io.Bits(e.Age);
+    io.F32(e.Delay);
+    io.U8(e.AttachKind);
+    io.I32(e.AttachIndex);
+    io.U8(e.Mode);
+    for (int32_t& word : e.Extra) io.I32(word);
 }
 
-void ReadSounds(ByteReader& r, int32_t version, std::vector<MapSoundSourceItemType>& sounds) {
-    sounds.resize(ReadCount(r, 38 + (version >= 28 ? 1 : 0), "sound source"));
-    for (MapSoundSourceItemType& s : sounds) {
-        s = MapSoundSourceItemType{};
-        s.InUse = r.U8();
-        s.Sound = RowOrFirst(r, FindSoundTypeById(r.I32()), GroundSoundList.size(), "sound catalogue");
-        s.SoundValue = r.U32();
-        s.CellX = r.I32();
-        s.CellY = r.I32();
-        s.Position = r.Vec3();
-        s.HeightOffset = r.F32();
-        s.Imported = version >= 28 ? r.U8() : 0;
-        s.AttachKind = r.U8();
-        s.AttachIndex = r.I32();
-    }
+template <typename IO> void VisitSoundSource(IO& io, MapSoundSourceItemType& s) {  // block 20
+    io.U8(s.InUse);
+    const size_t catalogue = GroundSoundList.size();
+    RowById(io, s.Sound, ValidRow(s.Sound, catalogue) ? GroundSoundList[s.Sound].Id : -1, FindSoundTypeById,
+            catalogue, "sound catalogue");
+    io.U32(s.SoundValue);
+    io.I32(s.CellX);
+    io.I32(s.CellY);
+    io.Vec(s.Position);
+    io.F32(s.HeightOffset);
+    if (io.Has(28)) io.U8(s.Imported);
+    io.U8(s.AttachKind);
+    io.I32(s.AttachIndex);
 }
 
-void ReadAnimals(ByteReader& r, uint8_t mode, std::vector<MapAnimalItemType>& animals) {
-    animals.resize(ReadCount(r, 81, "animal"));
-    for (MapAnimalItemType& a : animals) {
-        a = MapAnimalItemType{};
-        a.Animal = RowOrFirst(r, FindAnimalTypeById(r.I32()), GroundAnimalList.size(), "animal catalogue");
-        a.Visible = r.U8();
-        a.Enabled = r.U8();
-        a.Controlled = r.U8();
-        a.CellX = r.I32();
-        a.CellY = r.I32();
-        a.Pose.Position = r.Vec3();
-        a.Pose.Forward = r.Vec3();
-        a.Pose.Up = r.Vec3();
-        a.Home = r.Vec3();
-        a.TurnSign = r.F32();
-        a.Turning = r.U8();
-        a.Speed = r.F32();
-        a.Flag = r.U8();
-        a.Attraction = r.F32();
-        a.CalmDownTimer = r.F32();
+// Block 21. The pose's action and clock are not stored: a read animal stands still, and
+// a map (mode 0) puts every animal at home.
+template <typename IO> void VisitAnimal(IO& io, MapAnimalItemType& a, uint8_t mode) {
+    const size_t catalogue = GroundAnimalList.size();
+    RowById(io, a.Animal, ValidRow(a.Animal, catalogue) ? GroundAnimalList[a.Animal].Id : -1,
+            FindAnimalTypeById, catalogue, "animal catalogue");
+    io.U8(a.Visible);
+    io.U8(a.Enabled);
+    io.U8(a.Controlled);
+    io.I32(a.CellX);
+    io.I32(a.CellY);
+    io.Vec(a.Pose.Position);
+    io.Vec(a.Pose.Forward);
+    io.Vec(a.Pose.Up);
+    io.Vec(a.Home);
+    io.F32(a.TurnSign);
+    io.U8(a.Turning);
+    io.F32(a.Speed);
+    io.U8(a.Flag);
+    io.F32(a.Attraction);
+    io.F32(a.CalmDownTimer);
+    if constexpr (IO::Reading) {
         a.Pose.Action = 0;
         a.Pose.AnimationTime = 0;
-        if (mode == 0) a.Pose.Position = a.Home;  // a map puts every animal at home
+        if (mode == 0) a.Pose.Position = a.Home;
         a.Pose.PreviousPosition = a.Pose.Position;
     }
 }
 
-void ReadCharacters(ByteReader& r, WorldStage& s) {
-    s.Characters.resize(ReadCount(r, 48, "character placement"));
-    s.CharacterFoundById.assign(s.Characters.size(), 0);
-    for (size_t i = 0; i < s.Characters.size(); ++i) {
-        CharacterInstanceType& c = s.Characters[i];
-        c = CharacterInstanceType{};
-        c.Character = FindCharacterById(r.I32());
-        s.CharacterFoundById[i] = c.Character >= 0;
-        c.Character = RowOrFirst(r, c.Character, CharacterList.size(), "character list");
-        c.CellX = r.I32();
-        c.CellY = r.I32();
-        c.Pose.Position = c.Pose.PreviousPosition = r.Vec3();
-        c.Pose.Forward = r.Vec3();
-        c.Pose.Up = r.Vec3();
+// Block 22. `foundById` tells whether a row carries the stored id (else row 0 stands in).
+template <typename IO> void VisitCharacterPlacement(IO& io, CharacterInstanceType& c, uint8_t& foundById) {
+    const size_t catalogue = CharacterList.size();
+    int32_t id = ValidRow(c.Character, catalogue) ? CharacterList[c.Character].CharacterId : -1;
+    io.I32(id);
+    if constexpr (IO::Reading) {
+        c.Character = FindCharacterById(id);
+        foundById = c.Character >= 0;
+        c.Character = RowOrFirst(io.r, c.Character, catalogue, "character list");
+    }
+    io.I32(c.CellX);
+    io.I32(c.CellY);
+    io.Vec(c.Pose.Position);
+    io.Vec(c.Pose.Forward);
+    io.Vec(c.Pose.Up);
+    if constexpr (IO::Reading) {
+        c.Pose.PreviousPosition = c.Pose.Position;
         c.Pose.Action = 0;
         c.Pose.AnimationTime = 0;
     }
 }
 
-void ReadSky(ByteReader& r, MapObjectItemType& sky) {
-    const int32_t row = FindSkyById(r.I32());
-    // No sky catalogue: no sky is drawn, rather than a row that does not exist.
-    sky.ObjectType = row >= 0 ? row : (GroundSkyList.empty() ? -1 : 0);
-    sky.DisplayType = sky.ObjectType;
-    sky.Direction = r.Vec3();
-    sky.Up = r.Vec3();
-    sky.HeightOffset = r.F32();
-    sky.Scale = r.F32();
+template <typename IO> void VisitSky(IO& io, MapObjectItemType& sky) {  // block 23
+    int32_t id = ValidRow(sky.ObjectType, GroundSkyList.size()) ? GroundSkyList[sky.ObjectType].Id : -1;
+    io.I32(id);
+    if constexpr (IO::Reading) {
+        const int32_t row = FindSkyById(id);
+        // No sky catalogue: no sky is drawn, rather than a row that does not exist.
+        sky.ObjectType = row >= 0 ? row : (GroundSkyList.empty() ? -1 : 0);
+        sky.DisplayType = sky.ObjectType;
+    }
+    io.Vec(sky.Direction);
+    io.Vec(sky.Up);
+    io.F32(sky.HeightOffset);
+    io.F32(sky.Scale);
+}
+
+// Blocks 16 and 17: the object record, also kept by the fragment files without the drawn
+// type and the import mark.
+template <typename IO>
+void VisitObjectRecord(IO& io, MapObjectItemType& o, bool withMeshType, bool withImported) {
+    RowById(io, o.ObjectType, TypeIdOfRow(o.ObjectType), FindObjectTypeById, GroundObjectList.size(),
+            "object catalogue");
+    if constexpr (IO::Reading) o.DisplayType = o.ObjectType;
+    if (withMeshType) {
+        int32_t drawnId = TypeIdOfRow(o.DisplayType);
+        io.I32(drawnId);
+        if constexpr (IO::Reading) {
+            const int32_t drawn = FindObjectTypeById(drawnId);
+            if (drawn >= 0) o.DisplayType = drawn;
+        }
+    }
+    io.I32(o.LineFrame);
+    io.I32(o.CellX);
+    io.I32(o.CellY);
+    if (io.Has(5)) {
+        io.U8(o.MenuObject);
+        io.Vec(o.MenuOffset);
+    }
+    io.Vec(o.Position);
+    io.Vec(o.Direction);
+    io.Vec(o.Up);
+    io.F32(o.HeightOffset);
+    io.F32(o.Scale);
+    if (io.Has(3)) {
+        io.I32(o.Animation);
+        io.U8(o.AnimationLoop);
+        io.F32(o.AnimationSpeed);
+    }
+    io.F32(o.AnimationTime);
+    io.F32(o.AnimationDirection);
+    io.I32(o.ItemId);
+    if (withImported) io.U8(o.Imported);
+}
+
+// A list of rows behind its count; reading starts each row from a new record.
+template <typename IO, typename Row, typename Visit>
+void VisitRows(IO& io, std::vector<Row>& rows, size_t minBytes, const char* what, Visit visit) {
+    const size_t count = io.Count(rows.size(), minBytes, what);
+    if constexpr (IO::Reading) rows.assign(count, Row{});
+    for (Row& row : rows) visit(row);
+}
+
+// Blocks 16 to 23 (18 in a saved game only), between the stage or the world tables and
+// the file.
+struct ContentRows {
+    std::vector<MapObjectItemType>& Objects;
+    std::vector<MapItemItemType>& Items;
+    std::vector<MapItemItemType>& StoredItems;
+    std::vector<MapFXItemType>& Effects;
+    std::vector<MapSoundSourceItemType>& Sounds;
+    std::vector<MapAnimalItemType>& Animals;
+    std::vector<CharacterInstanceType>& Characters;
+    std::vector<uint8_t>& CharacterFoundById;
+    MapObjectItemType& Sky;
+    uint8_t Mode;
+};
+
+template <typename IO> void VisitContent(IO& io, ContentRows rows) {
+    const bool mesh = io.Has(20), imported = io.Has(22);
+    io.Section("map objects");
+    const size_t objectBytes = 4 * 4 + 36 + 8 + 12 + (mesh ? 4 : 0) + (io.Has(5) ? 13 : 0) +
+                               (io.Has(3) ? 9 : 0) + (imported ? 1 : 0);
+    VisitRows(io, rows.Objects, objectBytes, "object", [&](MapObjectItemType& o) {
+        VisitObjectRecord(io, o, mesh, imported);
+        if constexpr (IO::Reading) o.Health = GroundObjectList[o.ObjectType].HealthMax;
+    });
+    io.Section("map items");
+    VisitRows(io, rows.Items, 60, "map item", [&](MapItemItemType& i) { VisitMapItem(io, i); });
+    if (rows.Mode == 1) {
+        io.Section("stored items");
+        VisitRows(io, rows.StoredItems, 76, "stored item",
+                  [&](MapItemItemType& i) { VisitStoredItem(io, i); });
+    }
+    io.Section("effects");
+    VisitRows(io, rows.Effects, 92 - (io.Has(27) ? 0 : 1), "effect",
+              [&](MapFXItemType& e) { VisitEffect(io, e); });
+    io.Section("sound sources");
+    VisitRows(io, rows.Sounds, 38 + (io.Has(28) ? 1 : 0), "sound source",
+              [&](MapSoundSourceItemType& s) { VisitSoundSource(io, s); });
+    io.Section("animals");
+    VisitRows(io, rows.Animals, 81, "animal", [&](MapAnimalItemType& a) { VisitAnimal(io, a, rows.Mode); });
+    io.Section("character instances");
+    VisitRows(io, rows.Characters, 48, "character placement", [](CharacterInstanceType&) {});
+    rows.CharacterFoundById.assign(rows.Characters.size(), 0);
+    for (size_t i = 0; i < rows.Characters.size(); ++i)
+        VisitCharacterPlacement(io, rows.Characters[i], rows.CharacterFoundById[i]);
+    VisitSky(io, rows.Sky);
+}
+
+// Block 18 is stored by row, not by id: a row outside the loaded catalogue is dropped and
+// logged.
+void DropStoredItemsOutsideCatalogue(const std::string& file, std::vector<MapItemItemType>& items) {
+    std::vector<MapItemItemType> kept;
+    kept.reserve(items.size());
+    for (MapItemItemType& i : items) {
+        if (ValidRow(i.Item, GroundItemList.size()))
+            kept.push_back(std::move(i));
+        else
+            WriteEngineLog(file + ": stored item of type row " + std::to_string(i.Item) + " dropped");
+    }
+    items = std::move(kept);
 }
 
 // The positions of every vertex of one part of a model.
@@ -291,182 +411,22 @@ void SetUpPlacedObject(MapObjectItemType& o) { SetUpObject(o); }
 void ReadObjectRecord(ByteReader& r, int32_t version, MapObjectItemType& o, bool withMeshType,
                       bool withImported) {
     o = MapObjectItemType{};  // the runtime values of a new object: visible, no way, no link
-    o.ObjectType = RowOrFirst(r, FindObjectTypeById(r.I32()), GroundObjectList.size(), "object catalogue");
-    o.DisplayType = o.ObjectType;
-    if (withMeshType) {
-        const int32_t drawn = FindObjectTypeById(r.I32());
-        if (drawn >= 0) o.DisplayType = drawn;
-    }
-    o.LineFrame = r.I32();
-    o.CellX = r.I32();
-    o.CellY = r.I32();
-    if (version >= 5) {
-        o.MenuObject = r.U8();
-        o.MenuOffset = r.Vec3();
-    }
-    o.Position = r.Vec3();
-    o.Direction = r.Vec3();
-    o.Up = r.Vec3();
-    o.HeightOffset = r.F32();
-    o.Scale = r.F32();
-    if (version >= 3) {
-        o.Animation = r.I32();
-        o.AnimationLoop = r.U8();
-        o.AnimationSpeed = r.F32();
-    }
-    o.AnimationTime = r.F32();
-    o.AnimationDirection = r.F32();
-    o.ItemId = r.I32();
-    o.Imported = withImported ? r.U8() : 0;
+    FieldReader io{r, version};
+    VisitObjectRecord(io, o, withMeshType, withImported);
     o.Health = GroundObjectList[o.ObjectType].HealthMax;
 }
 
 void WriteObjectRecord(ByteFileWriter& w, const MapObjectItemType& o, bool withMeshType, bool withImported) {
-    w.I32(TypeIdOfRow(o.ObjectType));
-    if (withMeshType) w.I32(TypeIdOfRow(o.DisplayType));
-    w.I32(o.LineFrame);
-    w.I32(o.CellX);
-    w.I32(o.CellY);
-    w.U8(o.MenuObject);
-    w.Vec3(o.MenuOffset);
-    w.Vec3(o.Position);
-    w.Vec3(o.Direction);
-    w.Vec3(o.Up);
-    w.F32(o.HeightOffset);
-    w.F32(o.Scale);
-    w.I32(o.Animation);
-    w.U8(o.AnimationLoop);
-    w.F32(o.AnimationSpeed);
-    w.F32(o.AnimationTime);
-    w.F32(o.AnimationDirection);
-    w.I32(o.ItemId);
-    if (withImported) w.U8(o.Imported);
+    FieldWriter io{w};
+    VisitObjectRecord(io, const_cast<MapObjectItemType&>(o), withMeshType,
+                      withImported);  // the writer only reads
 }
 
 void WriteContentBlocks(ByteFileWriter& w) {
-    w.Section("map objects");
-    w.I32(static_cast<int32_t>(MapObjectList.size()));
-    for (const MapObjectItemType& o : MapObjectList)
-        WriteObjectRecord(w, o, /*withMeshType=*/true, /*withImported=*/true);
-
-    w.Section("map items");
-    w.I32(static_cast<int32_t>(MapItemList.size()));
-    for (const MapItemItemType& i : MapItemList) {
-        w.I32(ValidRow(i.Item, GroundItemList.size()) ? GroundItemList[i.Item].Id : -1);
-        WriteItemTail(w, i);
-    }
-    w.Section("stored items");
-    w.I32(static_cast<int32_t>(StoredItemList.size()));  // block 18: the type as its row
-    for (const MapItemItemType& i : StoredItemList) {
-        w.I32(i.Item);
-        WriteItemTail(w, i);
-        for (int k = 0; k < 4; ++k) w.U32(0);  // the reserved 16 bytes
-    }
-
-    w.Section("effects");
-    w.I32(static_cast<int32_t>(MapFXList.size()));
-    for (const MapFXItemType& e : MapFXList) {
-        w.U8(e.InUse);
-        w.I32(e.Kind < FXKindCount ? FXKindList[e.Kind].Id : 0);
-        w.U32(e.StartValue);
-        w.I32(e.CellX);
-        w.I32(e.CellY);
-        w.Vec3(e.Position);
-        w.Vec3(e.Direction);
-        w.Vec3(e.Up);
-        w.F32(e.Lift);
-        w.F32(e.Size);
-        w.U8(e.Imported);
-        w.I32(static_cast<int32_t>(e.Particles.size()));
-        for (const FXParticleType& p : e.Particles) {
-            uint8_t b[36];
-            b[0] = p.Alive;
-            std::memcpy(b + 1, &p.Position, 12);
-            std::memcpy(b + 13, &p.Velocity, 12);
-            std::memcpy(b + 25, p.Spare, 3);
-            std::memcpy(b + 28, &p.SizeFactor, 4);
-            std::memcpy(b + 32, &p.ParticleAge, 4);
-            w.Raw(b, 36);
-        }
-        uint32_t running;
-        std::memcpy(&running, &e.Age, 4);
-        w.U32(running);
-        w.F32(e.Delay);
-        w.U8(e.AttachKind);
-        w.I32(e.AttachIndex);
-        w.U8(e.Mode);
-        for (int32_t word : e.Extra) w.I32(word);
-    }
-
-    w.Section("sound sources");
-    w.I32(static_cast<int32_t>(MapSoundSourceList.size()));
-    for (const MapSoundSourceItemType& s : MapSoundSourceList) {
-        w.U8(s.InUse);
-        w.I32(ValidRow(s.Sound, GroundSoundList.size()) ? GroundSoundList[s.Sound].Id : -1);
-        w.U32(s.SoundValue);
-        w.I32(s.CellX);
-        w.I32(s.CellY);
-        w.Vec3(s.Position);
-        w.F32(s.HeightOffset);
-        w.U8(s.Imported);
-        w.U8(s.AttachKind);
-        w.I32(s.AttachIndex);
-    }
-
-    w.Section("animals");
-    w.I32(static_cast<int32_t>(MapAnimalList.size()));
-    for (const MapAnimalItemType& a : MapAnimalList) {
-        w.I32(ValidRow(a.Animal, GroundAnimalList.size()) ? GroundAnimalList[a.Animal].Id : -1);
-        w.U8(a.Visible);
-        w.U8(a.Enabled);
-        w.U8(a.Controlled);
-        w.I32(a.CellX);
-        w.I32(a.CellY);
-        w.Vec3(a.Pose.Position);
-        w.Vec3(a.Pose.Forward);
-        w.Vec3(a.Pose.Up);
-        w.Vec3(a.Home);
-        w.F32(a.TurnSign);
-        w.U8(a.Turning);
-        w.F32(a.Speed);
-        w.U8(a.Flag);
-        w.F32(a.Attraction);
-        w.F32(a.CalmDownTimer);
-    }
-
-    w.Section("character instances");
-    w.I32(static_cast<int32_t>(MapCharacterList.size()));
-    for (const CharacterInstanceType& c : MapCharacterList) {
-        w.I32(ValidRow(c.Character, CharacterList.size()) ? CharacterList[c.Character].CharacterId : -1);
-        w.I32(c.CellX);
-        w.I32(c.CellY);
-        w.Vec3(c.Pose.Position);
-        w.Vec3(c.Pose.Forward);
-        w.Vec3(c.Pose.Up);
-    }
-
-    w.I32(ValidRow(SkyObject.ObjectType, GroundSkyList.size()) ? GroundSkyList[SkyObject.ObjectType].Id : -1);
-    w.Vec3(SkyObject.Direction);
-    w.Vec3(SkyObject.Up);
-    w.F32(SkyObject.HeightOffset);
-    w.F32(SkyObject.Scale);
-}
-
-void ReadStoredItems(ByteReader& r, std::vector<MapItemItemType>& items) {
-    // Stored by row, not by id; a row outside the loaded catalogue is dropped and logged.
-    const size_t count = ReadCount(r, 76, "stored item");
-    items.clear();
-    items.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-        MapItemItemType i;
-        i.Item = r.I32();
-        ReadItemTail(r, i);
-        r.Skip(16);
-        if (ValidRow(i.Item, GroundItemList.size()))
-            items.push_back(i);
-        else
-            WriteEngineLog(r.File() + ": stored item of type row " + std::to_string(i.Item) + " dropped");
-    }
+    FieldWriter io{w};
+    std::vector<uint8_t> foundById;
+    VisitContent(io, {MapObjectList, MapItemList, StoredItemList, MapFXList, MapSoundSourceList,
+                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1});
 }
 
 int32_t FindObjectTypeById(int32_t id) {
@@ -492,14 +452,10 @@ int32_t FindSkyById(int32_t id) {
 }
 
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
-    ReadObjects(r, version, s.Objects);
-    ReadItems(r, s.Items);
-    if (s.Mode == 1) ReadStoredItems(r, s.State.StoredItems);
-    ReadEffects(r, version, s.Effects);
-    ReadSounds(r, version, s.Sounds);
-    ReadAnimals(r, s.Mode, s.Animals);
-    ReadCharacters(r, s);
-    ReadSky(r, s.Sky);
+    FieldReader io{r, version};
+    VisitContent(io, {s.Objects, s.Items, s.State.StoredItems, s.Effects, s.Sounds, s.Animals, s.Characters,
+                      s.CharacterFoundById, s.Sky, s.Mode});
+    if (s.Mode == 1) DropStoredItemsOutsideCatalogue(r.File(), s.State.StoredItems);
 }
 
 void CommitContent(WorldStage& s) {

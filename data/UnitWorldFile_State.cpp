@@ -35,45 +35,6 @@ const char* const StartItemCountMessage = "Niezgodność ilości przedmiotów sk
 const char* const QuestCountMessage = "Niezgodność ilości zadań!";
 const char* const InfoCountMessage = "Niezgodność ilości informacji!";
 
-// The two ends of one field list: the writer stores every field (version 28), the reader
-// only those its file's version has.
-struct FieldWriter {
-    ByteFileWriter& w;
-    bool Has(int32_t) const { return true; }
-    static constexpr bool Reading = false;
-    void U8(uint8_t& v) { w.U8(v); }
-    void Bool(bool& v) { w.U8(v ? 1 : 0); }
-    void BoolI32(bool& v) { w.I32(v ? 1 : 0); }
-    void I32(int32_t& v) { w.I32(v); }
-    void U32(uint32_t& v) { w.U32(v); }
-    void F32(float& v) { w.F32(v); }
-    void Vec(Vector3Type& v) { w.Vec3(v); }
-    void Word(void* p) { w.Raw(p, 4); }
-    void Pad(size_t n) {
-        for (size_t i = 0; i < n; ++i) w.U8(0);
-    }
-    void Unused32(int32_t value) { w.I32(value); }  // a word no live state fills: its reset value
-    void Str(std::string& s, int32_t maxLength) { w.Str32(std::string_view(s).substr(0, size_t(maxLength))); }
-};
-
-struct FieldReader {
-    ByteReader& r;
-    int32_t version;
-    bool Has(int32_t since) const { return version >= since; }
-    static constexpr bool Reading = true;
-    void U8(uint8_t& v) { v = r.U8(); }
-    void Bool(bool& v) { v = r.U8() != 0; }
-    void BoolI32(bool& v) { v = r.I32() != 0; }
-    void I32(int32_t& v) { v = r.I32(); }
-    void U32(uint32_t& v) { v = r.U32(); }
-    void F32(float& v) { v = r.F32(); }
-    void Vec(Vector3Type& v) { v = r.Vec3(); }
-    void Word(void* p) { r.RawTo(p, 4); }
-    void Pad(size_t n) { r.Skip(n); }
-    void Unused32(int32_t) { r.Skip(4); }
-    void Str(std::string& s, int32_t maxLength) { s = r.Str32(maxLength); }
-};
-
 // The camera's eye point as the file keeps it: a kind byte, three bytes of padding and the
 // point's index (kind 0 and index -1 for none).
 template <typename IO> void EyePoint(IO& io, CameraStateType& c) {
@@ -238,9 +199,10 @@ template <typename IO> void VisitSkyChange(IO& io, GameStateValues& g) {  // blo
 
 template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 25
     io.I32(g.PlayerCharacter);
-    io.F32(g.Control.SpeedFactor);
-    io.I32(g.Control.SecondWord);
-    PoseStateType& p = g.PlayerPose;  // 56 bytes as it lies in memory
+    PlayerMoveType& m = g.Move;
+    io.F32(m.SpeedFactor);
+    io.I32(m.SecondWord);
+    PoseStateType& p = g.Pose;  // 56 bytes as it lies in memory
     io.Vec(p.PreviousPosition);
     io.Vec(p.Position);
     io.Vec(p.Forward);
@@ -248,8 +210,12 @@ template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 
     io.U8(p.Action);
     io.Pad(3);
     io.F32(p.AnimationTime);
-    io.Bool(g.Control.BelowGround);
-    for (uint8_t& panel : g.Panels) io.U8(panel);
+    io.Bool(m.BelowGround);
+    PlayerPanelsType& panels = g.Panels;
+    io.Bool(panels.InventoryShown);
+    io.Bool(panels.ExchangeShown);
+    io.Bool(panels.StatisticsShown);
+    io.Bool(panels.QuestShown);
     io.U8(g.HelpSuppressed);
     io.U8(g.HelpCalled);
     io.F32(g.HelpBaseHeight);
@@ -258,9 +224,9 @@ template <typename IO> void VisitPlayer(IO& io, GameStateValues& g) {  // block 
     io.U8(g.HelpGuiding);
     io.U8(g.HelpTargetIsItem);
     io.I32(g.HelpTargetRow);
-    io.I32(g.InventoryWords[0]);
-    io.I32(g.InventoryWords[1]);
-    io.BoolI32(g.Control.Running);
+    io.I32(panels.InventoryScroll);
+    io.I32(panels.InventorySelected);
+    io.BoolI32(m.Running);
     io.I32(g.Money);
 }
 
@@ -329,19 +295,21 @@ template <typename IO> void VisitCameraAndView(IO& io, GameStateValues& g) {
 }
 
 template <typename IO> void VisitFishing(IO& io, GameStateValues& g) {  // block 27
-    FishingWordsType& f = g.Fishing;
-    io.Bool(g.RodEquipped);
-    io.Bool(g.FishingActive);
-    io.U8(g.FishingState);
-    io.Vec(g.Bait.Position);
-    io.Vec(g.Bait.Direction);
-    io.Vec(g.Bait.Up);
+    PlayerFishingType& f = g.Fishing;
+    io.Bool(f.RodEquipped);
+    io.Bool(f.Active);
+    uint8_t state = static_cast<uint8_t>(f.State);  // a byte in the file
+    io.U8(state);
+    if (IO::Reading) f.State = state;
+    io.Vec(f.Bait.Position);
+    io.Vec(f.Bait.Direction);
+    io.Vec(f.Bait.Up);
     io.Vec(f.BaitVelocity);
     io.F32(f.ReelSpeed);
-    io.I32(g.HookedAnimal);
+    io.I32(f.HookedAnimal);
     io.Vec(f.FishVector);
     io.U32(f.FishWord);
-    io.F32(g.LineTension);
+    io.F32(f.LineTension);
     io.I32(f.ReelSoundLevel);
 }
 
@@ -585,12 +553,9 @@ GameStateValues CaptureGameState() {
     std::memcpy(g.SkyLightFactor, SkyLightFactor, sizeof g.SkyLightFactor);
 
     g.PlayerCharacter = PlayerCharacter;
-    g.Control = PlayerControlWords;
-    g.PlayerPose = PlayerPose;
-    g.Panels[0] = InventoryShown;
-    g.Panels[1] = ExchangeShown;
-    g.Panels[2] = StatisticsShown;
-    g.Panels[3] = QuestPanelShown;
+    g.Pose = PlayerPose;
+    g.Move = PlayerMove;
+    g.Panels = PlayerPanels;
     g.HelpSuppressed = HelpSuppressed;
     g.HelpCalled = HelpCalled;
     g.HelpBaseHeight = HelpBaseHeight;
@@ -599,8 +564,6 @@ GameStateValues CaptureGameState() {
     g.HelpGuiding = HelpGuiding;
     g.HelpTargetIsItem = HelpTargetIsItem;
     g.HelpTargetRow = HelpTargetRow;
-    g.InventoryWords[0] = InventoryScroll;
-    g.InventoryWords[1] = InventorySelected;
     g.Money = Money;
 
     Camera.GetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
@@ -634,13 +597,7 @@ GameStateValues CaptureGameState() {
     g.HealthOwner = HealthBar.Owner;
     g.HealthValue = HealthBar.Value;
 
-    g.Fishing = FishingWords;
-    g.FishingState = static_cast<uint8_t>(FishingState);
-    g.RodEquipped = FishingRodEquipped;
-    g.FishingActive = FishingActive;
-    g.Bait = BaitPosition;
-    g.HookedAnimal = HookedAnimal;
-    g.LineTension = LineTension;
+    g.Fishing = PlayerFishing;
 
     g.MusicName = MusicName;
     g.MusicLevel = MusicLevel;
@@ -668,14 +625,11 @@ void ApplyGameState(const GameStateValues& g) {
     std::memcpy(SkyLightFactor, g.SkyLightFactor, sizeof g.SkyLightFactor);
 
     if (ValidRow(g.PlayerCharacter, CharacterList.size())) PlayerCharacter = g.PlayerCharacter;
-    PlayerControlWords = g.Control;
+    PlayerPose = g.Pose;
+    PlayerMove = g.Move;
     // The speed factor lies in 0..1; a word that holds none (a damaged file) runs at full speed.
-    if (!(PlayerSpeedFactor >= 0.0f && PlayerSpeedFactor <= 1.0f)) PlayerSpeedFactor = 1.0f;
-    PlayerPose = g.PlayerPose;
-    InventoryShown = g.Panels[0];
-    ExchangeShown = g.Panels[1];
-    StatisticsShown = g.Panels[2];
-    QuestPanelShown = g.Panels[3];
+    if (!(PlayerMove.SpeedFactor >= 0.0f && PlayerMove.SpeedFactor <= 1.0f)) PlayerMove.SpeedFactor = 1.0f;
+    PlayerPanels = g.Panels;
     HelpSuppressed = g.HelpSuppressed;
     HelpCalled = g.HelpCalled;
     HelpBaseHeight = g.HelpBaseHeight;
@@ -685,15 +639,12 @@ void ApplyGameState(const GameStateValues& g) {
     HelpTargetIsItem = g.HelpTargetIsItem;
     HelpTargetRow = g.HelpTargetRow;
     // The player's targets of the moment do not survive a load.
-    TradePartner = -1;
+    PlayerPanels.TradePartner = -1;
     UseTarget = -1;
-    UseTargetKind = 0;
-    PlayerControlWords.UseTargetByte = 0;
-    UseTargetPoint = Vector3Type{};
-    InventoryScroll = g.InventoryWords[0];
-    InventorySelected = g.InventoryWords[1];
-    ExchangeScroll = 0;
-    ExchangeSelected = 0;
+    PlayerPointer.UseTargetKind = 0;
+    PlayerPointer.UseTargetPoint = Vector3Type{};
+    PlayerPanels.ExchangeScroll = 0;
+    PlayerPanels.ExchangeSelected = 0;
     Money = g.Money;
 
     Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
@@ -732,13 +683,7 @@ void ApplyGameState(const GameStateValues& g) {
     HealthBar.Value = g.HealthValue;
     DrawHealthBarAsTargetBar();
 
-    FishingWords = g.Fishing;
-    FishingState = g.FishingState;
-    FishingRodEquipped = g.RodEquipped;
-    FishingActive = g.FishingActive;
-    BaitPosition = g.Bait;
-    HookedAnimal = g.HookedAnimal;
-    LineTension = g.LineTension;
+    PlayerFishing = g.Fishing;
 
     MusicLevel = g.MusicLevel;
     if (!g.MusicName.empty()) {  // an empty name leaves the music as it is

@@ -9,13 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
-#include "game/UnitPlayer.h"
+#include "data/UnitBinaryFile.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "render/UnitSky.h"
@@ -66,6 +67,63 @@ struct QuestStage {  // block 29
     std::vector<uint8_t> InfoNumbers;
 };
 
+// The two ends of one field list: the writer stores every field (version 28), the reader
+// only those its file's version has.
+struct FieldWriter {
+    ByteFileWriter& w;
+    bool Has(int32_t) const { return true; }
+    static constexpr bool Reading = false;
+    void U8(uint8_t& v) { w.U8(v); }
+    void Bool(bool& v) { w.U8(v ? 1 : 0); }
+    void BoolI32(bool& v) { w.I32(v ? 1 : 0); }
+    void I32(int32_t& v) { w.I32(v); }
+    void U32(uint32_t& v) { w.U32(v); }
+    void F32(float& v) { w.F32(v); }
+    void Vec(Vector3Type& v) { w.Vec3(v); }
+    void Word(void* p) { w.Raw(p, 4); }
+    void Pad(size_t n) {
+        for (size_t i = 0; i < n; ++i) w.U8(0);
+    }
+    void Unused32(int32_t value) { w.I32(value); }  // a word no live state fills: its reset value
+    void Str(std::string& s, int32_t maxLength) { w.Str32(std::string_view(s).substr(0, size_t(maxLength))); }
+    void Bits(float& v) {  // a float stored as the 32-bit word of its bits
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        w.U32(u);
+    }
+    void Raw(void* p, size_t n) { w.Raw(p, n); }
+    size_t Count(size_t n, size_t, const char*) {  // a row count; the reader checks it against the bytes left
+        w.I32(static_cast<int32_t>(n));
+        return n;
+    }
+    void Section(const char* name) { w.Section(name); }
+};
+
+struct FieldReader {
+    ByteReader& r;
+    int32_t version;
+    bool Has(int32_t since) const { return version >= since; }
+    static constexpr bool Reading = true;
+    void U8(uint8_t& v) { v = r.U8(); }
+    void Bool(bool& v) { v = r.U8() != 0; }
+    void BoolI32(bool& v) { v = r.I32() != 0; }
+    void I32(int32_t& v) { v = r.I32(); }
+    void U32(uint32_t& v) { v = r.U32(); }
+    void F32(float& v) { v = r.F32(); }
+    void Vec(Vector3Type& v) { v = r.Vec3(); }
+    void Word(void* p) { r.RawTo(p, 4); }
+    void Pad(size_t n) { r.Skip(n); }
+    void Unused32(int32_t) { r.Skip(4); }
+    void Str(std::string& s, int32_t maxLength) { s = r.Str32(maxLength); }
+    void Bits(float& v) {
+        const uint32_t u = r.U32();
+        std::memcpy(&v, &u, 4);
+    }
+    void Raw(void* p, size_t n) { r.RawTo(p, n); }
+    size_t Count(size_t, size_t minBytes, const char* what) { return r.CountI32(minBytes, INT32_MAX, what); }
+    void Section(const char*) {}
+};
+
 // The single values of blocks 24 to 27, 31 and 32: captured from the globals before a
 // save or a load (a field that an old file lacks keeps its value), read or written, and
 // applied to the globals when a load commits.
@@ -74,16 +132,16 @@ struct GameStateValues {
     int32_t SkyFrom = 0, SkyTo = 0;
     float SkyChangeTimer = 0, SkyBlend = 0, SkyBlendRate = 0;
     float SkyLightFactor[3] = {1, 1, 1};
-    // Block 25.
+    // Block 25: the player's pose, walk and panels whole (what the file does not keep
+    // comes back as it was), the guide and the money.
     int32_t PlayerCharacter = 0;
-    PlayerControlWordsType Control;
-    PoseStateType PlayerPose;
-    uint8_t Panels[4] = {};  // InventoryShown, ExchangeShown, StatisticsShown, QuestsShown
+    PoseStateType Pose;
+    PlayerMoveType Move;
+    PlayerPanelsType Panels;
     uint8_t HelpSuppressed = 0, HelpCalled = 0, HelpGuiding = 0, HelpTargetIsItem = 0;
     float HelpBaseHeight = 0, HelpHeight = 0;
     Vector3Type HelpTarget;
     int32_t HelpTargetRow = -1;
-    int32_t InventoryWords[2] = {};  // InventoryScroll, InventorySelected
     int32_t Money = 0;
     // Block 26.
     Vector3Type CameraPosition, CameraDirection{0, 0, 1}, CameraUp{0, 1, 0};
@@ -104,12 +162,7 @@ struct GameStateValues {
     uint8_t HealthShown = 0;
     int32_t HealthOwner = -1, HealthValue = 0;
     // Block 27.
-    FishingWordsType Fishing;
-    bool RodEquipped = false, FishingActive = false;
-    uint8_t FishingState = 0;
-    BaitPositionType Bait;
-    int32_t HookedAnimal = -1;
-    float LineTension = 0;
+    PlayerFishingType Fishing;
     // Block 31.
     std::string MusicName;
     int32_t MusicLevel = 100;
@@ -168,7 +221,6 @@ void ReadCornerGrids(ByteReader& r, TerrainStage& terrain);                     
 void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& terrain);  // blocks 9, 10
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);          // 16 to 23 (18 in mode 1)
 void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& state);  // 11 to 15
-void ReadStoredItems(ByteReader& r, std::vector<MapItemItemType>& items);              // 18
 void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage);           // 24 to 32
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode);
 

@@ -11,7 +11,6 @@
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "render/UnitShadowPass.h"
 #include "render/UnitWeather.h"
@@ -132,7 +131,7 @@ void ResetWorld() {
     FileRowsIntoCells(MapCharacterCells, MapCharacterList);
 
     SlowCycle = CameraShake = FastCycle = 0;
-    WalkImpulse = 0;
+    PlayerMove.WalkImpulse = 0;
     SetMousePos(CursorHomeX, CursorHomeY);
     Camera.SetCameraPosition(0, 10, 0);
     Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);

@@ -46,9 +46,9 @@ std::vector<NearestEmitterType> Nearest;
 bool ConditionHolds(const GroundSoundItemType& d) {
     switch (d.Condition) {
     case HeardAboveGround:
-        return !BelowGround;
+        return !PlayerMove.BelowGround;
     case HeardBelowGround:
-        return BelowGround;
+        return PlayerMove.BelowGround;
     case HeardAlways:
     default:  // a value no catalogue should hold: no condition
         return true;

@@ -8,7 +8,7 @@
 // of its type's LOD distances, controlled, of a known kind and showing animation 0 or 4.
 //
 // The fish and the bait: a fish is drawn only to a bait that lies in the water of a line
-// that is out (FishingActive, FishingState 2). A bait the player reeled in keeps its
+// that is out (PlayerFishing.Active, PlayerFishing.State 2). A bait the player reeled in keeps its
 // position, and a fish that kept chasing it would bite a line no one holds and stay hooked.
 // A bite or a break ends the frame's update: the table of fish was just reset under it.
 #include "game/UnitAnimals.h"
@@ -115,26 +115,26 @@ float RodPower() {
     return CharacterFishingRodList[size_t(rod)].RodStrength;
 }
 
-bool BaitInWater() { return FishingActive && FishingState == 2; }
+bool BaitInWater() { return PlayerFishing.Active && PlayerFishing.State == 2; }
 
 // A new escape direction for the hooked fish: at random, away from the player, and a little
 // downward when the fish swims well above the ground.
 void DrawPullDirection(const MapAnimalItemType& fish, float groundHeight) {
     const float x = (FrameRandom() - 0.5f) * 2, y = FrameRandom() - 0.6f, z = (FrameRandom() - 0.5f) * 2;
     Vector3Type pull = VectorNormalize(Vector3(x, y, z));
-    if (VectorDot(pull, Toward(fish.Pose.Position, PlayerPosition)) > 0) pull = VectorNegate(pull);
+    if (VectorDot(pull, Toward(fish.Pose.Position, PlayerPose.Position)) > 0) pull = VectorNegate(pull);
     if (fish.Pose.Position.y - groundHeight > 1.0f) pull.y = FrameRandom() * -0.1f;
-    FishingWords.FishVector = pull;
+    PlayerFishing.FishVector = pull;
     SetFishPullTimer(2 + 4 * FrameRandom());
 }
 
 void Bite(int32_t index) {
     ResetFish();
-    HookedAnimal = index;
+    PlayerFishing.HookedAnimal = index;
     MapAnimalItemType& fish = MapAnimalList[size_t(index)];
     DrawPullDirection(fish, GetGroundHeight(fish.Pose.Position.x, fish.Pose.Position.z));
     fish.Speed = FishFightSpeedMin + (0.5f + 0.5f * FrameRandom()) * (FishFightSpeedMax - FishFightSpeedMin);
-    FishingState = 3;
+    PlayerFishing.State = 3;
 }
 
 // A fish off the line. True when it bit: the update ends for the frame.
@@ -145,7 +145,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
         AdvanceLoop(pose.AnimationTime, 20 * dt, 10);
         return false;
     }
-    const Vector3Type& bait = BaitPosition.Position;
+    const Vector3Type& bait = PlayerFishing.Bait.Position;
     AdvanceLoop(pose.AnimationTime, 20 * dt * a.Speed, 20);
     const float before = VectorDistance(pose.Position, bait);
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * FishSwimFactor * a.Speed));
@@ -159,7 +159,8 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
         pose.Forward = VectorAdd(pose.Forward, VectorScale(bend, a.Attraction));
         pose.Forward.y = std::clamp(pose.Forward.y, -0.5f, 0.5f);
         pose.Forward = VectorNormalize(pose.Forward);
-        if (HookedAnimal == -1 && BaitInWater() && VectorDistance(pose.Position, bait) > before) {
+        if (PlayerFishing.HookedAnimal == -1 && BaitInWater() &&
+            VectorDistance(pose.Position, bait) > before) {
             Bite(index);
             return true;
         }
@@ -172,7 +173,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
                {0.1f * a.Speed, /*ClimbOnTurn=*/true}, dt);
 
     // The lure: a bait moving sideways draws fish, one sinking straight down none.
-    const Vector3Type& b = BaitPosition.Direction;
+    const Vector3Type& b = PlayerFishing.Bait.Direction;
     const float length = VectorLength(b);
     float lure = length > 0 ? std::hypot(b.x, b.z) / length : 0;
     if (lure > 0.2f) lure = (lure + 1) / 2;
@@ -180,8 +181,8 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
     lure = std::clamp(lure * power, 0.0f, 1.0f);
     const float reach = VectorDistance(bait, pose.Position);
     const float facing = VectorDot(Toward(pose.Position, bait), pose.Forward);
-    if (HookedAnimal == -1 && BaitInWater() && lure * FishLureRange >= reach && lure * facing >= FishFacingMin &&
-        power >= type.RequiredStrength) {
+    if (PlayerFishing.HookedAnimal == -1 && BaitInWater() && lure * FishLureRange >= reach &&
+        lure * facing >= FishFacingMin && power >= type.RequiredStrength) {
         if (!a.Flag) a.Attraction = 0;
         a.Flag = 1;
         a.Speed = FishIdleSpeed +
@@ -207,21 +208,21 @@ void PlayReelSound(int32_t level) {
 bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
     PoseStateType& pose = a.Pose;
     a.CalmDownTimer = std::max(0.0f, a.CalmDownTimer - FishStaminaDrain * dt);
-    const Vector3Type angler = VectorAdd(PlayerPosition, VerticalAxis);
+    const Vector3Type angler = VectorAdd(PlayerPose.Position, VerticalAxis);
     pose.Action = AnimationWalk;
     AdvanceLoop(pose.AnimationTime, 20 * dt * a.Speed, 20);
 
-    pose.Position = pose.PreviousPosition = BaitPosition.Position;
+    pose.Position = pose.PreviousPosition = PlayerFishing.Bait.Position;
     const Vector3Type toAngler = Toward(pose.Position, angler);
     const float pace = (VectorDot(pose.Forward, toAngler) + 1) / 2 + 0.2f;
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * pace * HookedSwimFactor * a.Speed));
-    pose.Position = VectorAdd(pose.Position, VectorScale(Toward(pose.Position, angler),
-                                                         ReelFactor * dt * FishingWords.ReelSpeed));
+    pose.Position = VectorAdd(
+        pose.Position, VectorScale(Toward(pose.Position, angler), ReelFactor * dt * PlayerFishing.ReelSpeed));
     pose.Position.y = std::min(pose.Position.y, WaterLevel - 0.4f);
     const float ground = GetGroundHeight(pose.Position.x, pose.Position.z);
     if (pose.Position.y - ground < 0.1f) {
         pose.Position = pose.PreviousPosition;
-        FishingWords.FishVector.y = 0.25f;
+        PlayerFishing.FishVector.y = 0.25f;
     }
     pose.PreviousPosition = pose.Position;
 
@@ -238,8 +239,8 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
             if (FrameRandom() < 0.25f * dt) a.CalmDownTimer = (1 + 2 * FrameRandom()) * type.BiteWait * 60 * 0.25f;
         }
     }
-    const Vector3Type toPlayer = Toward(pose.Position, PlayerPosition);
-    Vector3Type& pull = FishingWords.FishVector;
+    const Vector3Type toPlayer = Toward(pose.Position, PlayerPose.Position);
+    Vector3Type& pull = PlayerFishing.FishVector;
     pull.x += (toPlayer.x - pull.x) * 0.05f * dt;
     pull.z += (toPlayer.z - pull.z) * 0.05f * dt;
 
@@ -250,7 +251,7 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
         a.TurnSign = RandomTurnSign();
         a.Turning = 0;
     }
-    BaitPosition.Position = pose.Position;
+    PlayerFishing.Bait.Position = pose.Position;
 
     // The line: a fish heading away strains it, more while the player reels; it eases while
     // the button is let go and goes slack at once when the fish swims toward the player.
@@ -258,30 +259,30 @@ bool FightHookedFish(MapAnimalItemType& a, const AnimalItemType& type, float dt)
     const bool reeling = KeyDownTable[KeyMouseLeft];
     if (away > 0) {
         const float strain = a.Speed * type.PullFactor * dt;
-        LineTension += away * TensionPullFactor * strain;
+        PlayerFishing.LineTension += away * TensionPullFactor * strain;
         if (reeling)
-            LineTension += TensionReelFactor * strain;
+            PlayerFishing.LineTension += TensionReelFactor * strain;
         else
-            LineTension -= dt;
+            PlayerFishing.LineTension -= dt;
     } else {
-        LineTension = 0;
+        PlayerFishing.LineTension = 0;
     }
-    if (LineTension > BreakingTension) {
+    if (PlayerFishing.LineTension > BreakingTension) {
         MouseButton = 0;
         KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseRight] = false;
-        FishingActive = false;
-        FishingState = 0;
-        LineTension = 0;
+        PlayerFishing.Active = false;
+        PlayerFishing.State = 0;
+        PlayerFishing.LineTension = 0;
         ResetFish();
         return true;
     }
-    LineTension = std::max(LineTension, 0.0f);
-    if (LineTension >= ReelSoundTension) {
-        const int32_t level = std::clamp(
-            RoundHalfEven((LineTension - ReelSoundTension) / (BreakingTension - ReelSoundTension) * 9), 0,
-            ReelSoundCount - 1);
-        if (FishingWords.ReelSoundLevel < level) PlayReelSound(level);
-        FishingWords.ReelSoundLevel = level;
+    PlayerFishing.LineTension = std::max(PlayerFishing.LineTension, 0.0f);
+    if (PlayerFishing.LineTension >= ReelSoundTension) {
+        const int32_t level = std::clamp(RoundHalfEven((PlayerFishing.LineTension - ReelSoundTension) /
+                                                       (BreakingTension - ReelSoundTension) * 9),
+                                         0, ReelSoundCount - 1);
+        if (PlayerFishing.ReelSoundLevel < level) PlayReelSound(level);
+        PlayerFishing.ReelSoundLevel = level;
     }
     return false;
 }
@@ -318,8 +319,8 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
         pose.PreviousPosition = pose.Position;
         const float time = pose.AnimationTime;
         Model.AnimateModel(rig, pose, /*useFrames=*/false, /*speedFactor=*/1.0f, /*step=*/TimeScale);
-        const float now = VectorDistance(pose.Position, PlayerPosition);
-        if (now < VectorDistance(pose.PreviousPosition, PlayerPosition) && now < 1.0f) {
+        const float now = VectorDistance(pose.Position, PlayerPose.Position);
+        if (now < VectorDistance(pose.PreviousPosition, PlayerPose.Position) && now < 1.0f) {
             pose.Position = pose.PreviousPosition;
             pose.AnimationTime = time;
         }
@@ -363,7 +364,8 @@ bool UpdateAnimal(int32_t index, float dt) {
     bool ends = false;
     switch (type->Kind) {
     case AnimalKindFish:
-        ends = index == HookedAnimal ? FightHookedFish(a, *type, dt) : SwimFreeFish(index, *type, dt);
+        ends = index == PlayerFishing.HookedAnimal ? FightHookedFish(a, *type, dt)
+                                                   : SwimFreeFish(index, *type, dt);
         break;
     case AnimalKindSwimmer:
         SwimOnSurface(a, dt);
@@ -390,8 +392,8 @@ bool WithinLod(const MapAnimalItemType& a, float distance) {
 
 }  // namespace
 
-float FishPullTimer() { return std::bit_cast<float>(FishingWords.FishWord); }
-void SetFishPullTimer(float seconds) { FishingWords.FishWord = std::bit_cast<uint32_t>(seconds); }
+float FishPullTimer() { return std::bit_cast<float>(PlayerFishing.FishWord); }
+void SetFishPullTimer(float seconds) { PlayerFishing.FishWord = std::bit_cast<uint32_t>(seconds); }
 
 void UpdateAnimals() {
     const float dt = TimeScale / NominalFrameRate;
@@ -428,7 +430,7 @@ void ResetFish() {
         a.Flag = 0;
         a.Attraction = 0;
         a.CalmDownTimer = (1 + 2 * FrameRandom()) * type->BiteWait * 60;
-        if (int32_t(i) != HookedAnimal) continue;
+        if (int32_t(i) != PlayerFishing.HookedAnimal) continue;
         // The fish let go settles in the water where it is and makes that its home.
         const float ground = GetGroundHeight(pose.Position.x, pose.Position.z);
         if (pose.Position.y - ground < 0.5f) pose.Position.y = ground + 0.5f;
@@ -436,5 +438,5 @@ void ResetFish() {
         a.Home = pose.Position;
         FollowCell(a);
     }
-    HookedAnimal = -1;
+    PlayerFishing.HookedAnimal = -1;
 }

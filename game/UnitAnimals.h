@@ -3,9 +3,9 @@
 // UpdateAnimals moves the placed animals around the camera once a frame (fish, surface
 // swimmers, walkers, flyers) and plays the fish's side of fishing: a fish drawn to the
 // bait, its bite, the fight on the line and the break. The player controller owns the
-// other side (cast, drift, reel, landing); the two meet only through the fishing state of
-// game/UnitPlayer.h. The hooked fish's escape direction is FishingWords.FishVector and its
-// timer the float kept in FishingWords.FishWord (saved games store both as they are).
+// other side (cast, drift, reel, landing); the two meet only through PlayerFishing
+// (base/UnitGlobal_Player.h). The hooked fish's escape direction is its FishVector and its
+// timer the float kept in its FishWord (saved games store both as they are).
 #pragma once
 
 #include "game/UnitGameUpdate.h"  // UpdateAnimals: a bite or a line break ends the call for the frame

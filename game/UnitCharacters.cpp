@@ -261,8 +261,8 @@ float AnimationStep(const CharacterItemType& c, bool player, uint8_t actionBefor
     const SystemSettingsType& s = SystemSettings;
     float step = TimeScale * c.AnimationFactor;
     if (!player) return step;
-    step *= PlayerSpeedFactor;
-    if (s.WALKSPEEDMODE == 1) step *= WalkImpulse;
+    step *= PlayerMove.SpeedFactor;
+    if (s.WALKSPEEDMODE == 1) step *= PlayerMove.WalkImpulse;
     if (IsMovingAction(actionBefore))
         step *= s.STATSPEED[0] + (s.STATSPEED[1] - s.STATSPEED[0]) * c.Attributes[0] / 100.0f;
     return step;
@@ -281,7 +281,7 @@ bool FollowWay(int32_t i, bool player, uint8_t actionBefore, const CharacterFram
 
     const bool baked = LegsFramesBaked(*LegsEntry(*c), d);
     const PoseStateType before = *pose;
-    const Vector3Type playerAt = PlayerPosition;  // before the step: the player's own walk moves it
+    const Vector3Type playerAt = PlayerPose.Position;  // before the step: the player's own walk moves it
     Model.AnimateModel(LegsRig(*c), *pose, baked, c->Scale * c->MoveFactor, AnimationStep(*c, player, actionBefore));
     pose->Position.y = before.Position.y;
     const float now = VectorLength(VectorSubtract(pose->Position, playerAt));
@@ -297,7 +297,7 @@ bool FollowWay(int32_t i, bool player, uint8_t actionBefore, const CharacterFram
     pose->Position.y = footing.Height;
     const Vector3Type position = pose->Position;
     CharacterNearEvents(i, previous, VectorSubtract(position, previous),
-                        std::fabs(PlayerPosition.y - footing.Ground) <= ContactTolerance);
+                        std::fabs(PlayerPose.Position.y - footing.Ground) <= ContactTolerance);
     if (!(c = PlacedCharacter(i)) || !(pose = LivePose(i))) return false;
 
     const Vector3Type a = FlatDirection(previous, T), b = FlatDirection(position, T);
@@ -354,7 +354,7 @@ bool MoveFreely(int32_t i, bool player, float distance, CharacterFrameType& f) {
         footing = NewHeight(previous, pose->Position);
     }
     CharacterNearEvents(i, previous, VectorSubtract(pose->Position, previous),
-                        std::fabs(PlayerPosition.y - footing.Ground) <= ContactTolerance);
+                        std::fabs(PlayerPose.Position.y - footing.Ground) <= ContactTolerance);
     if (!(c = PlacedCharacter(i)) || !(pose = LivePose(i))) return false;
     c->FlightVelocity.y -= SystemSettings.GRAVITY * dt;
 

@@ -105,7 +105,7 @@ void FaceEachOther(float dt) {
     const int32_t partner = TalkState.Partner;
     if (partner < 0 || partner >= static_cast<int32_t>(MapCharacterList.size())) return;
     PoseStateType& partnerPose = MapCharacterList[size_t(partner)].Pose;
-    const Vector3Type partnerPosition = partnerPose.Position, playerPosition = PlayerPosition;
+    const Vector3Type partnerPosition = partnerPose.Position, playerPosition = PlayerPose.Position;
     TurnToSpeaker(partnerPose, playerPosition, dt);
     TurnToSpeaker(PlayerPose, partnerPosition, dt);
     PlayerPose.Up = Vector3(0, 1, 0);

@@ -120,7 +120,8 @@ void AnimateObject(int32_t row, MapObjectItemType& o) {
         if (o.Animation >= 0 && o.Animation < int32_t(shown->DriveAnimations.size()))
             Mesh.SetAnimation(model, shown->DriveAnimations[size_t(o.Animation)], /*restart=*/false);
         float step = Mesh.GetAnimationSpeed(model, 0) * TimeScale;
-        if (row == MainObject) step *= VehicleSpeed / VehicleMaxSpeed * VehicleAnimationBoost + 1;
+        if (row == PlayerVehicle.MainObject)
+            step *= PlayerVehicle.Speed / VehicleMaxSpeed * VehicleAnimationBoost + 1;
         o.AnimationTime = Wrap(o.AnimationTime + step, Mesh.GetAnimationLength(model, 0));
         return;
     }

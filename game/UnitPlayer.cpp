@@ -21,40 +21,6 @@
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGuide.h"
 
-// The player controller's state, at its start values.
-PoseStateType PlayerPose;
-Vector3Type& PlayerPosition = PlayerPose.Position;
-uint8_t& PlayerAction = PlayerPose.Action;
-int32_t MovedObject = -1;
-float SteerSpeed = 0;
-int32_t MainObject = -1;
-bool MainObjectFlag = false;
-float VehicleSpeed = 0, VehicleSteer = 0, SteerClimb = 0;
-bool InventoryShown = false, ExchangeShown = false, StatisticsShown = false, QuestPanelShown = false;
-uint8_t InventoryMode = 0;
-int32_t InventoryScroll = 0, InventorySelected = -1, InventoryShownItem = -1;
-int32_t ExchangeScroll = 0, ExchangeSelected = -1, StatisticsScroll = 0, QuestLogScroll = 0;
-int32_t TradePartner = -1;
-uint8_t UseTargetKind = 0;
-std::string UseTargetName;
-Vector3Type UseTargetPoint;
-float WalkImpulse = 0;
-int32_t PlayerInstance = -1;
-int32_t CursorOver = 0;
-bool FishingRodEquipped = false;
-bool FishingActive = false;
-int32_t FishingState = 0;
-BaitPositionType BaitPosition;
-int32_t HookedAnimal = -1;
-float LineTension = 0;
-int32_t StrategyHoverObject = -1;
-bool StrategyHoverShift = false, StrategyHoverCtrl = false, StrategyHoverAlt = false;
-PlayerControlWordsType PlayerControlWords;
-float& PlayerSpeedFactor = PlayerControlWords.SpeedFactor;
-bool& BelowGround = PlayerControlWords.BelowGround;
-bool& PlayerRunning = PlayerControlWords.Running;
-FishingWordsType FishingWords;
-
 namespace {
 // A panel, menu or conversation had the cursor since the look last ran: the cursor stands
 // wherever the person left it, and the look must not take that for a turn.
@@ -69,38 +35,9 @@ void TakeBackCursor() {
 }
 }  // namespace
 
-// The controller's own words of this reset (the hooked animal and its fishing and
-// controller words) come with the controller.
 void ResetPlayerControllerState() {
-    PlayerPose = PoseStateType{};
-    PlayerPose.Forward = Vector3(0, 0, 1);
-    PlayerPose.Up = Vector3(0, 1, 0);
-    PlayerControlWords = PlayerControlWordsType{};
-    PlayerRunning = true;
-    SteerSpeed = 0;
-    SteerClimb = 0;
-    FishingRodEquipped = false;
-    FishingActive = false;
-    FishingState = 0;
-    BaitPosition = BaitPositionType{};
-    HookedAnimal = -1;
-    LineTension = 0;
-    FishingWords = FishingWordsType{};
-    StrategyHoverObject = -1;
-    StrategyHoverShift = StrategyHoverCtrl = StrategyHoverAlt = false;
-    CursorOver = 0;
+    ResetPlayerRecords();
     InterfaceHadCursor = false;
-}
-
-CharacterItemType* TradePartnerRecord() {
-    if (TradePartner < 0 || TradePartner >= int32_t(MapCharacterList.size())) return nullptr;
-    const int32_t character = MapCharacterList[size_t(TradePartner)].Character;
-    if (character < 0 || character >= int32_t(CharacterList.size())) return nullptr;
-    return &CharacterList[size_t(character)];
-}
-
-bool GuideSuppressed() {
-    return HelpSuppressed || HelpInstance < 0 || HelpInstance >= int32_t(MapCharacterList.size());
 }
 
 // ---- Shared by the controller's files -------------------------------------------------------
@@ -118,16 +55,13 @@ int32_t PlayerRig() {
 bool PlayerRigHas(int32_t action) { return Model.HasModelAnimation(PlayerRig(), action); }
 
 void SetPlayerAction(uint8_t code) {
-    PlayerAction = code;
+    PlayerPose.Action = code;
     PlayerPose.AnimationTime = 0;
 }
 
 bool Controlled(const CharacterItemType& c) { return c.InterfaceShown != 0; }
 
 bool KeyHeld(int32_t code) { return code >= 0 && code < KeyCodeCount && KeyDownTable[code]; }
-void ReleaseKey(int32_t code) {
-    if (code >= 0 && code < KeyCodeCount) KeyDownTable[code] = false;
-}
 
 bool TakeKey(int32_t code) {
     if (!KeyHeld(code)) return false;
@@ -145,8 +79,8 @@ bool TakePress(int32_t code) {
 bool ConversationRunning() { return TalkState.Partner >= 0; }
 
 bool CursorHeldByInterface() {
-    return MainMenuShown || ScriptMenuShown || InventoryShown || ExchangeShown || StatisticsShown ||
-           QuestPanelShown;
+    return MainMenuShown || ScriptMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+           PlayerPanels.StatisticsShown || PlayerPanels.QuestShown;
 }
 
 const CharacterBowItemType* BowEntryOf(const CharacterItemType& c) {
@@ -159,11 +93,6 @@ void AdvanceGunModel(CharacterItemType& c, int32_t model) {
     Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
                           /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
     c.BowAnimationTime = Mesh.GetAnimationTime(model);
-}
-
-void ClearItemInHand() {
-    InventoryMode = 0;
-    InventoryShownItem = -1;
 }
 
 void FollowWithCamera(const PlayerFrameType& f) {
@@ -192,16 +121,16 @@ void RunPlayerCharacter(PlayerFrameType& f) {
     ToggleRunMode();
     if (RunWeaponKeys()) return;
     if (RunFishing(f)) return;
-    PlayerPose.PreviousPosition = PlayerPosition;
-    f.StartPosition = PlayerPosition;
+    PlayerPose.PreviousPosition = PlayerPose.Position;
+    f.StartPosition = PlayerPose.Position;
     if (OnFootGateHolds()) {
         f.ActionSteps = true;
         SelectAction(f);
         AnimatePlayer(f);
         RunCollisionStep(f);
         UpdatePlayerShots(f);
-        const float dx = PlayerPosition.x - PlayerPose.PreviousPosition.x;
-        const float dz = PlayerPosition.z - PlayerPose.PreviousPosition.z;
+        const float dx = PlayerPose.Position.x - PlayerPose.PreviousPosition.x;
+        const float dz = PlayerPose.Position.z - PlayerPose.PreviousPosition.z;
         f.WalkDistance = std::sqrt(dx * dx + dz * dz);
     }
     if (!DriveVehicles(f.GroundHeight)) RunGroundContact(f);

@@ -24,22 +24,7 @@
 #include "render/UnitText.h"
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
-
-// The first equipped weapon row of the drawn class shows or hides its item; the animation
-// restarts and the frame ends at once (no camera, no ambient sounds).
-void ShowWeaponItem(bool show) {
-    const CharacterItemType* c = PlayerRecord();
-    if (c) {
-        for (const InventoryItemType& row : c->Inventory) {
-            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
-            const ItemItemType& item = GroundItemList[size_t(row.Item)];
-            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
-            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
-            break;
-        }
-    }
-    PlayerPose.AnimationTime = 0;
-}
+#include "world/UnitGuide.h"
 
 namespace {
 
@@ -54,8 +39,8 @@ bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), Play
 
 // The action only restarts when it changes.
 void ChangeAction(uint8_t code) {
-    if (PlayerAction != code) PlayerPose.AnimationTime = 0;
-    PlayerAction = code;
+    if (PlayerPose.Action != code) PlayerPose.AnimationTime = 0;
+    PlayerPose.Action = code;
 }
 
 void PlayEffect(int32_t sound) {
@@ -75,15 +60,16 @@ const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
 
 // ---- Weapon keys ----------------------------------------------------------------------------
 
-bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !InventoryShown; }
+bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !PlayerPanels.InventoryShown; }
 
 bool DrawSword(CharacterItemType& c) {
-    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || FishingActive || c.Health <= 0) return false;
+    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active || c.Health <= 0)
+        return false;
     ReleaseKey(KeyOne);
     const CharacterSwordItemType* sword = SwordOf(c);
     if (!sword) return false;
     if (sword->Kind >= 0 && sword->Kind < SwordKindCount) {
-        PlayerAction = uint8_t(ActionFamilies[FamilyDraw].Armed + sword->Kind);
+        PlayerPose.Action = uint8_t(ActionFamilies[FamilyDraw].Armed + sword->Kind);
         c.WeaponDrawn = true;
         c.HeldWeaponClass = uint8_t(sword->Kind);
     }
@@ -93,18 +79,19 @@ bool DrawSword(CharacterItemType& c) {
 
 bool DrawRangedWeapon(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
-    if (ActionBetween(PlayerAction, ActionLadderUp, LastBlowDeadLandAction) || PlayerAction == ActionDead)
+    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) ||
+        PlayerPose.Action == ActionDead)
         return false;
     if (!((KeyHeld(KeyTwo) && s.WEAPONSHORTCUT) || WeaponUseKeyHeld())) return false;
-    if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn || FishingActive ||
-        ActionBetween(PlayerAction, ActionJump, LastJumpLandAction))
+    if (PlayerPanels.QuestShown || ScriptMenuShown || c.Health <= 0 || c.WeaponDrawn ||
+        PlayerFishing.Active || ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction))
         return false;
     const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow) return false;
     ReleaseKey(KeyTwo);
     ReleaseKey(s.KEYWEAPONUSE);
     if (bow->Kind >= 0 && bow->Kind < BowKindCount) {
-        PlayerAction = uint8_t(ActionFamilies[FamilyDraw].Armed + FirstBowWeaponClass + bow->Kind);
+        PlayerPose.Action = uint8_t(ActionFamilies[FamilyDraw].Armed + FirstBowWeaponClass + bow->Kind);
         c.WeaponDrawn = true;
         c.HeldWeaponClass = uint8_t(FirstBowWeaponClass + bow->Kind);
     }
@@ -116,13 +103,14 @@ bool DrawRangedWeapon(CharacterItemType& c) {
 bool PutWeaponAway(CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     if (!(KeyHeld(KeyBackspace) || WeaponUseKeyHeld())) return false;
-    if (QuestPanelShown || ScriptMenuShown || c.Health <= 0 || !c.WeaponDrawn || !Controlled(c) ||
-        FishingActive || ActionBetween(PlayerAction, ActionJump, LastJumpLandAction) || c.Attached != 0)
+    if (PlayerPanels.QuestShown || ScriptMenuShown || c.Health <= 0 || !c.WeaponDrawn || !Controlled(c) ||
+        PlayerFishing.Active || ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction) ||
+        c.Attached != 0)
         return false;
     ReleaseKey(KeyBackspace);
     ReleaseKey(s.KEYWEAPONUSE);
     if (c.HeldWeaponClass < WeaponClassCount) {
-        PlayerAction = uint8_t(ActionFamilies[FamilyPutAway].Armed + c.HeldWeaponClass);
+        PlayerPose.Action = uint8_t(ActionFamilies[FamilyPutAway].Armed + c.HeldWeaponClass);
         c.WeaponDrawn = false;
     }
     RunGlobalEvent(GlobalEventWeaponPut);
@@ -178,63 +166,65 @@ void FishingMouseLook() {
 // looking at the bait. The cast and the reel are seen over the angler's shoulder, from the
 // bank, never from under the water the bait sinks into.
 void WatchBait() {
-    const Vector3Type& bait = BaitPosition.Position;
-    Vector3Type away = VectorHorizontal(VectorSubtract(PlayerPosition, bait));
+    const Vector3Type& bait = PlayerFishing.Bait.Position;
+    Vector3Type away = VectorHorizontal(VectorSubtract(PlayerPose.Position, bait));
     away = VectorLength(away) > 0 ? VectorNormalize(away) : VectorNegate(VectorHorizontalNormal(PlayerPose.Forward));
-    Vector3Type p = VectorAdd(PlayerPosition, VectorScale(away, BaitWatchDistance));
+    Vector3Type p = VectorAdd(PlayerPose.Position, VectorScale(away, BaitWatchDistance));
     const float surface = std::max(GetGroundHeight(p.x, p.z), WaterLevel);
-    p.y = std::max(PlayerPosition.y, surface) + BaitWatchHeight;
+    p.y = std::max(PlayerPose.Position.y, surface) + BaitWatchHeight;
     Vector3Type d = VectorSubtract(bait, p);
     d = VectorLength(d) > 0 ? VectorNormalize(d) : VectorNegate(away);
     SetCameraAt(p, d);
 }
 
 void Reel(const PlayerFrameType& f) {
-    float& reel = FishingWords.ReelSpeed;
+    float& reel = PlayerFishing.ReelSpeed;
     reel = KeyHeld(KeyMouseLeft) ? reel + f.Dt : 0.0f;
     reel = std::clamp(reel, 0.0f, 1.0f);
 }
 
-float DistanceToBait() { return VectorLength(VectorSubtract(PlayerPosition, BaitPosition.Position)); }
+float DistanceToBait() {
+    return VectorLength(VectorSubtract(PlayerPose.Position, PlayerFishing.Bait.Position));
+}
 
 void EndLineInput() {
     MouseButton = 0;
     ReleaseKey(KeyMouseLeft);
     ReleaseKey(KeyMouseRight);
-    FishingActive = false;
+    PlayerFishing.Active = false;
 }
 
 void BaitFlies(const PlayerFrameType& f) {
-    Vector3Type& v = FishingWords.BaitVelocity;
-    BaitPosition.Position = VectorAdd(BaitPosition.Position, VectorScale(v, 10 * f.Dt));
+    Vector3Type& v = PlayerFishing.BaitVelocity;
+    PlayerFishing.Bait.Position = VectorAdd(PlayerFishing.Bait.Position, VectorScale(v, 10 * f.Dt));
     v.y -= f.Dt;
     WatchBait();
-    if (BaitPosition.Position.y < WaterLevel) {
-        BaitPosition.Direction = Vector3(0, -1, 0);
+    if (PlayerFishing.Bait.Position.y < WaterLevel) {
+        PlayerFishing.Bait.Direction = Vector3(0, -1, 0);
         v = Vector3Type{};
-        FishingState = 2;
+        PlayerFishing.State = 2;
         ResetFish();
         PlayEffect(FixedSounds.WaterHit);
-    } else if (GetGroundHeight(BaitPosition.Position.x, BaitPosition.Position.z) + 0.02f >
-               BaitPosition.Position.y) {
-        FishingActive = false;  // the cast fell on dry ground
+    } else if (GetGroundHeight(PlayerFishing.Bait.Position.x, PlayerFishing.Bait.Position.z) + 0.02f >
+               PlayerFishing.Bait.Position.y) {
+        PlayerFishing.Active = false;  // the cast fell on dry ground
     }
 }
 
 void BaitInWater(const PlayerFrameType& f) {
     const float dt = f.Dt;
-    Vector3Type& v = FishingWords.BaitVelocity;
-    const Vector3Type toPlayer =
-        VectorNormalize(VectorSubtract(VectorAdd(PlayerPosition, VerticalAxis), BaitPosition.Position));
+    Vector3Type& v = PlayerFishing.BaitVelocity;
+    const Vector3Type toPlayer = VectorNormalize(
+        VectorSubtract(VectorAdd(PlayerPose.Position, VerticalAxis), PlayerFishing.Bait.Position));
     const Vector3Type pull = VectorScale(VectorNormalize(VectorAdd(toPlayer, Vector3(0, 0.5f, 0))), ReelFactor);
     v.x -= v.x * dt;
     v.z -= v.z * dt;
     v.y = std::max(v.y - dt, -1.0f);
-    v = VectorAdd(v, VectorScale(VectorSubtract(pull, v), FishingWords.ReelSpeed));
-    BaitPosition.Direction = VectorNormalize(v);
-    BaitPosition.Up =
-        VectorNormalize(VectorCross(BaitPosition.Direction, VectorCross(VerticalAxis, VectorNormalize(pull))));
-    Vector3Type& p = BaitPosition.Position;
+    v = VectorAdd(v, VectorScale(VectorSubtract(pull, v), PlayerFishing.ReelSpeed));
+    PlayerFishing.Bait.Direction = VectorNormalize(v);
+    PlayerFishing.Bait.Up = VectorNormalize(
+        VectorCross(PlayerFishing.Bait.Direction, VectorCross(VerticalAxis, VectorNormalize(pull))));
+    Vector3Type& p = PlayerFishing.Bait.Position;
     p = VectorAdd(p, VectorScale(v, dt));
     p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + 0.02f);
     p.y = std::min(p.y, WaterLevel - 0.02f);
@@ -249,8 +239,8 @@ void BaitInWater(const PlayerFrameType& f) {
 
 // The catch: the fish's item goes into the player's inventory and the fish leaves the water.
 void LandCatch(CharacterItemType& player) {
-    if (HookedAnimal < 0 || HookedAnimal >= int32_t(MapAnimalList.size())) return;
-    MapAnimalItemType& fish = MapAnimalList[size_t(HookedAnimal)];
+    if (PlayerFishing.HookedAnimal < 0 || PlayerFishing.HookedAnimal >= int32_t(MapAnimalList.size())) return;
+    MapAnimalItemType& fish = MapAnimalList[size_t(PlayerFishing.HookedAnimal)];
     if (fish.Animal < 0 || fish.Animal >= int32_t(GroundAnimalList.size())) return;
     const int32_t item = GroundAnimalList[size_t(fish.Animal)].CatchItem;
     if (item < 0 || item >= int32_t(GroundItemList.size())) return;
@@ -269,7 +259,7 @@ void LandCatch(CharacterItemType& player) {
 }
 
 void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
-    const Vector3Type toBait = VectorSubtract(BaitPosition.Position, PlayerPosition);
+    const Vector3Type toBait = VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position);
     if (FlatLength(toBait) > 0) PlayerPose.Forward = VectorHorizontalNormal(toBait);
     Reel(f);
     FishingMouseLook();
@@ -278,8 +268,8 @@ void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
     if (DistanceToBait() >= LandingReach && !cancelled) return;
     if (!cancelled) LandCatch(player);
     EndLineInput();
-    FishingState = 0;
-    FishingWords.ReelSpeed = 0;
+    PlayerFishing.State = 0;
+    PlayerFishing.ReelSpeed = 0;
     ResetFish();
     LookAlongPlayer();
 }
@@ -291,7 +281,7 @@ void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
 // Caps Lock switches between running and walking (the tick clears running when the player
 // is tired).
 void ToggleRunMode() {
-    if (TakeKey(KeyCapsLock)) PlayerRunning = !PlayerRunning;
+    if (TakeKey(KeyCapsLock)) PlayerMove.Running = !PlayerMove.Running;
 }
 
 bool RunWeaponKeys() {
@@ -301,17 +291,18 @@ bool RunWeaponKeys() {
 }
 
 bool RunFishing(const PlayerFrameType& f) {
-    if (!FishingActive) return false;
-    if (FishingState < 1 || FishingState > 3) {  // a line out with no state (a damaged save): none
-        FishingActive = false;
+    if (!PlayerFishing.Active) return false;
+    if (PlayerFishing.State < 1 ||
+        PlayerFishing.State > 3) {  // a line out with no state (a damaged save): none
+        PlayerFishing.Active = false;
         return false;
     }
     CharacterItemType* player = PlayerRecord();
-    if (FishingState == 1)
+    if (PlayerFishing.State == 1)
         BaitFlies(f);
-    else if (FishingState == 2)
+    else if (PlayerFishing.State == 2)
         BaitInWater(f);
-    else if (FishingState == 3 && player)
+    else if (PlayerFishing.State == 3 && player)
         FishHooked(f, *player);
     UpdateAmbientSounds();
     return true;
@@ -327,7 +318,7 @@ namespace {
 // The right button starts a jump, its direction and length by the walk or run under way.
 void StartJump(CharacterItemType& c) {
     ReleaseKey(KeyMouseRight);
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (!PlayerRigHas(ActionJump) || c.JumpFactor[1] == 0 || c.JumpFactor[0] == 0 || a == ActionLadderUp ||
         a == ActionLadderDown || ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionDead)
         return;
@@ -369,7 +360,7 @@ int32_t HeldArrowCount() {
 }
 
 void ArrowOnLand(const CharacterItemType& c, int32_t arrow) {
-    const bool run = PlayerRunning;
+    const bool run = PlayerMove.Running;
     ActionFamilyId family = FamilyStand;
     switch (arrow) {
     case KeyUp:
@@ -392,7 +383,7 @@ void ArrowOnLand(const CharacterItemType& c, int32_t arrow) {
 }
 
 void ArrowInWater(int32_t arrow) {
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (arrow != KeyUp) {
         if (PlayerRigHas(ActionSwim)) ChangeAction(ActionSwim);
         return;
@@ -405,7 +396,7 @@ void ArrowInWater(int32_t arrow) {
 }
 
 void OneArrow(const CharacterItemType& c, int32_t arrow) {
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (!Controlled(c) || c.Health <= 0 || c.Attached != 0) return;
     if (ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionSwimDown || a == ActionDead ||
         ActionBetween(a, ActionGetWeapon, LastPutWeaponAction) ||
@@ -414,7 +405,7 @@ void OneArrow(const CharacterItemType& c, int32_t arrow) {
     if (arrow != KeyUp && (a == ActionSwim || a == ActionSwimStand || a == ActionSwimDive ||
                            a == ActionSwimDiveStand))
         return;
-    const float h = PlayerPosition.y;
+    const float h = PlayerPose.Position.y;
     const SystemSettingsType& s = SystemSettings;
     if (h >= s.NOSWIMHEIGHT) ArrowOnLand(c, arrow);
     if (h <= s.SWIMHEIGHT) ArrowInWater(arrow);
@@ -430,7 +421,7 @@ void OneArrow(const CharacterItemType& c, int32_t arrow) {
 // never meets its own length, so the rod's cast pose (which the sample's rig lacks) would
 // hold the player out of the standing poses for good, and F3 with it.
 void EndFinishedAction() {
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (!PlayerAnimationEnded() && PlayerRigHas(a)) return;
     if (FamilyWeaponClass(a, FamilyDraw) >= 0)
         SetPlayerAction(uint8_t(ActionFamilies[FamilyStand].Armed + FamilyWeaponClass(a, FamilyDraw)));
@@ -444,8 +435,8 @@ void EndFinishedAction() {
 // No arrow acts: walks and runs come to a stand (the drawn weapon's, or the plain one with
 // the rod in hand), swimmers float.
 void NoArrow(const CharacterItemType& c) {
-    const int32_t a = PlayerAction;
-    const float h = PlayerPosition.y;
+    const int32_t a = PlayerPose.Action;
+    const float h = PlayerPose.Position.y;
     const SystemSettingsType& s = SystemSettings;
     if (h >= s.NOSWIMHEIGHT &&
         (ActionBetween(a, ActionWalkF, ActionSwimDiveStand) || ActionBetween(a, ActionTalk, ActionTalkC) ||
@@ -453,7 +444,7 @@ void NoArrow(const CharacterItemType& c) {
         // A drawn weapon stands in its own class's pose (a sword drawn beside a carried bow
         // included); the rod in hand stands plain.
         uint8_t code = ActionStand;
-        if (c.WeaponDrawn && !FishingRodEquipped && c.HeldWeaponClass < WeaponClassCount)
+        if (c.WeaponDrawn && !PlayerFishing.RodEquipped && c.HeldWeaponClass < WeaponClassCount)
             code = uint8_t(ActionFamilies[FamilyStand].Armed + c.HeldWeaponClass);
         SetPlayerAction(code);
     }
@@ -477,12 +468,12 @@ void SelectAction(PlayerFrameType&) {
     CharacterItemType* c = PlayerRecord();
     if (!c) return;
     const bool controlled = Controlled(*c);
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (KeyHeld(KeyMouseRight) && controlled && !ActionBetween(a, ActionSwim, ActionSwimDiveStand) &&
         c->Attached == 0 && c->Fatigue >= 0.3f * c->FatigueMax)
         StartJump(*c);
-    if (KeyHeld(KeyMouseRight) && controlled && (PlayerAction == ActionSwim || PlayerAction == ActionSwimStand) &&
-        c->Attached == 0) {
+    if (KeyHeld(KeyMouseRight) && controlled &&
+        (PlayerPose.Action == ActionSwim || PlayerPose.Action == ActionSwimStand) && c->Attached == 0) {
         ReleaseKey(KeyMouseRight);
         if (PlayerRigHas(ActionSwimDown)) SetPlayerAction(ActionSwimDown);
     }
@@ -493,7 +484,7 @@ void SelectAction(PlayerFrameType&) {
             KeyHeld(KeyUp) ? KeyUp : KeyHeld(KeyDown) ? KeyDown : KeyHeld(KeyLeft) ? KeyLeft : KeyRight;
         OneArrow(*c, arrow);
     } else if (stepTenRuns) {
-        const int32_t now = PlayerAction;
+        const int32_t now = PlayerPose.Action;
         if (!ActionBetween(now, ActionJump, LastBlowDeadLandAction) && now != ActionSwimDown &&
             now != ActionDead)
             NoArrow(*c);
@@ -532,7 +523,7 @@ void FireButtonUp(CharacterItemType& c) {
     if (KeyHeld(KeyMouseLeft) || !c.WeaponDrawn) return;
     c.AmmoSpent = 0;
     c.FirstShot = true;
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     // Any heavy-rifle code with the weapon drawn but its attack.
     if (a >= ActionStandWeapon && a <= LastRunWeaponAction &&
         (a - ActionStandWeapon) % WeaponClassCount == WeaponClassHeavyRifle &&
@@ -555,15 +546,15 @@ void FireButtonUp(CharacterItemType& c) {
 }
 
 void CastRod() {
-    if (MouseButton != 1 || !FishingRodEquipped) return;
+    if (MouseButton != 1 || !PlayerFishing.RodEquipped) return;
     SetPlayerAction(ActionUseFishingRod);
-    FishingActive = true;
-    FishingState = 1;
-    BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, 1.5f, 0));
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 1;
+    PlayerFishing.Bait.Position = VectorAdd(PlayerPose.Position, Vector3(0, 1.5f, 0));
     Vector3Type v = VectorHorizontalNormal(PlayerPose.Forward);
     v.y = 0.707f;
-    FishingWords.BaitVelocity = v;
-    FishingWords.ReelSoundLevel = 0;
+    PlayerFishing.BaitVelocity = v;
+    PlayerFishing.ReelSoundLevel = 0;
 }
 
 // The level of detail the player is drawn at: that of distance 1 (the player is always
@@ -575,15 +566,15 @@ bool PlayerFramesBaked(const CharacterItemType& c) {
 
 void AnimateRig(const CharacterItemType& c, float& oldTime) {
     const SystemSettingsType& s = SystemSettings;
-    float step = PlayerSpeedFactor * TimeScale * c.AnimationFactor;
-    if (s.WALKSPEEDMODE == 1) step *= WalkImpulse;
+    float step = PlayerMove.SpeedFactor * TimeScale * c.AnimationFactor;
+    if (s.WALKSPEEDMODE == 1) step *= PlayerMove.WalkImpulse;
     float factor = 1;
-    if (IsWalkAction(PlayerAction) || IsRunAction(PlayerAction))
+    if (IsWalkAction(PlayerPose.Action) || IsRunAction(PlayerPose.Action))
         factor = s.STATSPEED[0] + (s.STATSPEED[1] - s.STATSPEED[0]) * c.Attributes[0] / 100.0f;
     oldTime = PlayerPose.AnimationTime;
-    const float height = PlayerPosition.y;
+    const float height = PlayerPose.Position.y;
     Model.AnimateModel(PlayerRig(), PlayerPose, PlayerFramesBaked(c), c.Scale * c.MoveFactor, step * factor);
-    PlayerPosition.y = height;  // root motion never changes the height
+    PlayerPose.Position.y = height;  // root motion never changes the height
 }
 
 int32_t FootstepSound(const CharacterItemType& c) { return StandingSound(c, FixedSounds.StepGrass); }
@@ -603,7 +594,7 @@ void NextStand(uint8_t base, uint8_t first, uint8_t second, uint8_t third) {
 }
 
 void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTime, const Vector3Type& tilt) {
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     const SystemSettingsType& s = SystemSettings;
     if (IsWalkAction(a) || IsRunAction(a)) {
         const float half = Model.GetPoseAnimationLength(PlayerRig(), PlayerPose) / 2;
@@ -616,22 +607,22 @@ void FollowUps(const PlayerFrameType& f, const CharacterItemType& c, float oldTi
                                : -1;
     switch (a) {
     case ActionLadderUp:
-        PlayerPosition.y += f.Dt * LadderClimbSpeed;
+        PlayerPose.Position.y += f.Dt * LadderClimbSpeed;
         return;
     case ActionLadderDown:
-        PlayerPosition.y -= f.Dt * LadderClimbSpeed;
+        PlayerPose.Position.y -= f.Dt * LadderClimbSpeed;
         return;
     case ActionSwimDown:
         if (PlayerAnimationEnded()) {
             SetPlayerAction(ActionSwimDiveStand);
-            PlayerPosition.y = s.SWIMHEIGHT - DiveDepth;
+            PlayerPose.Position.y = s.SWIMHEIGHT - DiveDepth;
         } else {
-            PlayerPosition.y = s.SWIMHEIGHT;
+            PlayerPose.Position.y = s.SWIMHEIGHT;
         }
         return;
     case ActionSwimDive: {
-        const float step = VectorLength(VectorSubtract(PlayerPosition, PlayerPose.PreviousPosition));
-        PlayerPosition = VectorAdd(PlayerPose.PreviousPosition, VectorScale(tilt, step));
+        const float step = VectorLength(VectorSubtract(PlayerPose.Position, PlayerPose.PreviousPosition));
+        PlayerPose.Position = VectorAdd(PlayerPose.PreviousPosition, VectorScale(tilt, step));
         return;
     }
     default:
@@ -667,7 +658,7 @@ void AnimatePlayer(PlayerFrameType& f) {
     const Vector3Type d = CameraDirection();
     const Vector3Type flat = VectorHorizontalNormal(d);
     const Vector3Type tilt = VectorNormalize(VectorAdd(d, Vector3(0, 0.25f, 0)));
-    PlayerPose.PreviousPosition = PlayerPosition;
+    PlayerPose.PreviousPosition = PlayerPose.Position;
     if (c->Health > 0) {
         if (CameraPositionMode == 0) PlayerPose.Forward = flat;
         if (CameraPositionMode == 2) PlayerPose.Forward = VectorNegate(flat);

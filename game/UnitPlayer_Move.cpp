@@ -100,7 +100,7 @@ void OverheadEvents(CharacterItemType& c, int32_t overhead, const RayHitType& ov
 // control.
 bool StartSlide(CharacterItemType& c, const RayHitType& hit) {
     const SystemSettingsType& s = SystemSettings;
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (!s.CANSLIDE || c.InterfaceShown == 0 || ActionBetween(a, ActionJump, LastBlowDeadLandAction) ||
         ActionBetween(a, ActionSwim, ActionSwimDiveStand) || c.Attached != 0)
         return false;
@@ -144,7 +144,7 @@ void TakeSupport(ContactType& k, CharacterItemType& c, float step, float surface
 void DeepGround(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     if (k.R.y > s.NOSWIMHEIGHT) return;
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (a == ActionLadderUp || a == ActionLadderDown || a == ActionSwimDown ||
         ActionBetween(a, ActionJump, LastBlowDeadLandAction) || a == ActionDead)
         return;
@@ -186,7 +186,7 @@ void DeepGround(ContactType& k, CharacterItemType& c) {
 // its own swim action.
 void EnterWater(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (k.P.y > s.SWIMHEIGHT || ActionBetween(a, ActionSwim, ActionSwimDiveStand)) return;
     const bool flying = ActionBetween(a, ActionJump, LastBlowAction);
     if (flying && !(k.Floor < k.P.y && PlayerRigHas(ActionSwim))) return;
@@ -213,7 +213,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
     c.Flying = 0;
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     const bool jump = ActionBetween(a, ActionJump, LastJumpAction),
                hit = ActionBetween(a, ActionBlow, LastBlowAction);
     if (!jump && !hit) return;
@@ -226,7 +226,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     ReleaseKey(KeyUp);
     if (c.Health <= 0) return;
     const bool unsupported = c.StandObject < 0;
-    if (unsupported || hit) ZoneEvents(PlayerPosition);
+    if (unsupported || hit) ZoneEvents(PlayerPose.Position);
     if ((unsupported || hit) && s.HIGHLIMIT > 0 && k.Ground > s.HIGHLIMIT) RunGlobalEvent(GlobalEventHighGround);
     // The support changes of this frame are raised once, with the ground events after it.
 }
@@ -240,17 +240,18 @@ void RunCollisionStep(PlayerFrameType& f) {
     if (!c) return;
     // A jump keeps its launch direction; only the air control of the flight step turns it.
     const Vector3Type s = VectorScale(c->FlightVelocity, c->GravityFactor * f.Dt);
-    if (ActionBetween(PlayerAction, ActionJump, LastJumpAction) ||
-        ActionBetween(PlayerAction, ActionBlow, LastBlowAction))
-        PlayerPosition = VectorAdd(PlayerPosition, s);
+    if (ActionBetween(PlayerPose.Action, ActionJump, LastJumpAction) ||
+        ActionBetween(PlayerPose.Action, ActionBlow, LastBlowAction))
+        PlayerPose.Position = VectorAdd(PlayerPose.Position, s);
     const Vector3Type previous = PlayerPose.PreviousPosition;
     const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, VectorSubtract(PlayerPosition, previous), MoverCharacter, /*excludeIndex=*/-1,
-                      c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0, blocked, end);
-    PlayerPosition = end;
-    PlayerPosition.y -= StepHeight + StepLift;
+    TestCharacterMove(start, VectorSubtract(PlayerPose.Position, previous), MoverCharacter,
+                      /*excludeIndex=*/-1, c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0,
+                      blocked, end);
+    PlayerPose.Position = end;
+    PlayerPose.Position.y -= StepHeight + StepLift;
     if (blocked) {
         c->FlightVelocityStart.x = c->FlightVelocityStart.z = 0;
         c->FlightVelocity.x = c->FlightVelocity.z = 0;
@@ -262,7 +263,7 @@ void RunGroundContact(PlayerFrameType& f) {
     if (!c) return;
     const SystemSettingsType& s = SystemSettings;
     ContactType k;
-    k.P = k.R = PlayerPosition;
+    k.P = k.R = PlayerPose.Position;
     k.Start = PlayerPose.PreviousPosition.y;
     k.StartPosition = f.StartPosition;
     const float step = std::max(LeastStep, f.WalkDistance);
@@ -302,7 +303,8 @@ void RunGroundContact(PlayerFrameType& f) {
             c->FlightVelocity.z += 2 * dt * forward * c->FlightVelocityStart.z;
         }
     }
-    if (PlayerAction != ActionSwim && PlayerAction != ActionSwimStand) c->FlightVelocity.y -= s.GRAVITY * dt;
+    if (PlayerPose.Action != ActionSwim && PlayerPose.Action != ActionSwimStand)
+        c->FlightVelocity.y -= s.GRAVITY * dt;
 
     const bool sliding = s.CANSLIDE && f.Slide;
     if (k.P.y <= k.R.y && !sliding) {
@@ -310,7 +312,7 @@ void RunGroundContact(PlayerFrameType& f) {
         c = PlayerRecord();
         if (!c) return;
     } else {
-        const int32_t a = PlayerAction;
+        const int32_t a = PlayerPose.Action;
         const bool flying = ActionBetween(a, ActionLadderUp, LastJumpAction) ||
                             ActionBetween(a, ActionBlow, LastBlowAction) || a == ActionDead;
         if (!flying) {
@@ -328,8 +330,8 @@ void RunGroundContact(PlayerFrameType& f) {
     EnterWater(k, *c);
 
     // The final pose and the speed factor the next frame's animation runs at.
-    PlayerPosition = k.R;
-    BelowGround = k.Ground - UndergroundDepth > PlayerPosition.y;
+    PlayerPose.Position = k.R;
+    PlayerMove.BelowGround = k.Ground - UndergroundDepth > PlayerPose.Position.y;
     Vector3Type d, u;
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     const Vector3Type flat = VectorNormalize(Vector3(d.x, 0, d.z));
@@ -339,26 +341,29 @@ void RunGroundContact(PlayerFrameType& f) {
     }
     const float w = f.WalkDistance;
     const float slope = std::clamp(w > 0 ? (k.R.y - k.Start) / w : 1.0f, -1.0f, 1.0f);
-    PlayerSpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
-    if (PlayerPosition.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
-        PlayerSpeedFactor *= std::max(0.5f, (PlayerPosition.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
-    if (ActionBetween(PlayerAction, ActionLadderUp, LastBlowDeadLandAction) || PlayerAction == ActionDead)
-        PlayerSpeedFactor = 1;
+    PlayerMove.SpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
+    if (PlayerPose.Position.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
+        PlayerMove.SpeedFactor *=
+            std::max(0.5f, (PlayerPose.Position.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
+    if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) ||
+        PlayerPose.Action == ActionDead)
+        PlayerMove.SpeedFactor = 1;
 }
 
 void RunContactAndCamera(PlayerFrameType& f) {
     const SystemSettingsType& s = SystemSettings;
     const Vector3Type previous = PlayerPose.PreviousPosition;
-    const bool onGround = std::fabs(PlayerPosition.y - f.GroundHeight) <= ContactTolerance;
-    PlayerNearEvents(previous, VectorSubtract(PlayerPosition, previous), onGround);
+    const bool onGround = std::fabs(PlayerPose.Position.y - f.GroundHeight) <= ContactTolerance;
+    PlayerNearEvents(previous, VectorSubtract(PlayerPose.Position, previous), onGround);
 
     CharacterItemType* c = PlayerRecord();
     if (c) {
-        if (!PlayerRigHas(ActionSwim) && PlayerPosition.y <= s.NOSWIMHEIGHT) RunGlobalEvent(GlobalEventDeepWater);
+        if (!PlayerRigHas(ActionSwim) && PlayerPose.Position.y <= s.NOSWIMHEIGHT)
+            RunGlobalEvent(GlobalEventDeepWater);
         c = PlayerRecord();
     }
-    if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT && s.HIGHLIMIT <= PlayerPosition.y &&
-        c->Health > 0) {
+    if (c && onGround && s.HIGHLIMIT > 0 && previous.y < s.HIGHLIMIT &&
+        s.HIGHLIMIT <= PlayerPose.Position.y && c->Health > 0) {
         RunGlobalEvent(GlobalEventHighGround);
         c = PlayerRecord();
     }
@@ -375,8 +380,8 @@ void RunContactAndCamera(PlayerFrameType& f) {
         const MapObjectItemType& o = MapObjectList[size_t(c->LinkParent)];
         MatrixType m = MatrixIdentity();
         MatrixLookAt(Vector3(0, 0, 0), o.Direction, o.Up, m);
-        PlayerPosition = VectorAdd(VectorTransformCoord(c->LinkOffset, m), o.Position);
-        PlayerPosition.y += o.HeightOffset;
+        PlayerPose.Position = VectorAdd(VectorTransformCoord(c->LinkOffset, m), o.Position);
+        PlayerPose.Position.y += o.HeightOffset;
         PlayerPose.Forward = VectorTransformCoord(c->LinkDirection, m);
         PlayerPose.Up = VectorTransformCoord(c->LinkUp, m);
     }

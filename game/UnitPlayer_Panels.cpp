@@ -41,17 +41,18 @@ void RaisePlacedObjectEvent(int32_t object, int32_t event) {
 }
 
 bool OtherPanelsClosed(bool inventory, bool statistics, bool quests) {
-    return (inventory || !InventoryShown) && (statistics || !StatisticsShown) && (quests || !QuestPanelShown);
+    return (inventory || !PlayerPanels.InventoryShown) && (statistics || !PlayerPanels.StatisticsShown) &&
+           (quests || !PlayerPanels.QuestShown);
 }
 // Free for a panel key: the other panels closed, no script menu, no exchange, no conversation.
 bool FreeFor(bool inventory, bool statistics, bool quests) {
-    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown && !ExchangeShown &&
-           !ConversationRunning();
+    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown &&
+           !PlayerPanels.ExchangeShown && !ConversationRunning();
 }
 
 bool PlayerStanding() {
-    return PlayerAction <= ActionStandC ||
-           ActionBetween(PlayerAction, ActionStandWeapon, LastStandWeaponAction);
+    return PlayerPose.Action <= ActionStandC ||
+           ActionBetween(PlayerPose.Action, ActionStandWeapon, LastStandWeaponAction);
 }
 
 // A panel key's toggle: opening one of the three closes the other two and lets go of the
@@ -60,13 +61,15 @@ void TogglePanel(bool& panel) {
     panel = !panel;
     MouseButton = 0;
     if (!panel) return;
-    for (bool* other : {&InventoryShown, &StatisticsShown, &QuestPanelShown})
+    for (bool* other :
+         {&PlayerPanels.InventoryShown, &PlayerPanels.StatisticsShown, &PlayerPanels.QuestShown})
         if (other != &panel) *other = false;
     ClearItemInHand();
 }
 
 void CloseFourPanels() {
-    InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
     ClearItemInHand();
 }
 
@@ -95,28 +98,31 @@ void DragInventoryScroll(const CharacterItemType& player) {
     const int32_t rows = int32_t(player.Inventory.size());
     const int32_t hidden = std::max(0, (rows - 1) / PanelColumns - PanelRows + 1);
     const int32_t scroll = DraggedScroll(hidden, float(PanelRows), MouseY);
-    if (scroll >= 0) InventoryScroll = PanelColumns * scroll;
+    if (scroll >= 0) PlayerPanels.InventoryScroll = PanelColumns * scroll;
 }
 
 void RunInventoryPanel() {
     CharacterItemType* player = PlayerRecord();
-    if (MouseButton == 1 && InventoryMode == 0) {
+    if (MouseButton == 1 && PlayerPanels.InventoryMode == 0) {
         if (InScrollBox(MouseX, MouseY)) {
             if (player) DragInventoryScroll(*player);
         } else {
             MouseButton = 0;
             const int32_t cell = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
-            if (cell >= 0) InventorySelected = cell + InventoryScroll;
+            if (cell >= 0) PlayerPanels.InventorySelected = cell + PlayerPanels.InventoryScroll;
         }
     }
     if (!TakePress(KeySpace)) return;  // once a press, as in the exchange
-    if (InventoryMode == 0) {
-        UseCharacterItem(PlayerCharacter, InventorySelected, /*force=*/false, UseToggle, /*holster=*/false);
+    if (PlayerPanels.InventoryMode == 0) {
+        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected, /*force=*/false, UseToggle,
+                         /*holster=*/false);
         return;
     }
     // The item held ready goes back.
-    if (player && InventoryShownItem >= 0 && InventoryShownItem < int32_t(player->Inventory.size()))
-        RunItemEvent(player->Inventory[size_t(InventoryShownItem)].Item, ItemEventUseBack, /*ownerIndex=*/-1);
+    if (player && PlayerPanels.InventoryShownItem >= 0 &&
+        PlayerPanels.InventoryShownItem < int32_t(player->Inventory.size()))
+        RunItemEvent(player->Inventory[size_t(PlayerPanels.InventoryShownItem)].Item, ItemEventUseBack,
+                     /*ownerIndex=*/-1);
     ClearItemInHand();
 }
 
@@ -125,8 +131,10 @@ void TakeFromPartner() {
     CharacterItemType* partner = TradePartnerRecord();
     CharacterItemType* player = PlayerRecord();
     if (!partner || !player || partner == player) return;
-    if (ExchangeSelected < 0 || ExchangeSelected >= int32_t(partner->Inventory.size())) return;
-    const int32_t item = partner->Inventory[size_t(ExchangeSelected)].Item;
+    if (PlayerPanels.ExchangeSelected < 0 ||
+        PlayerPanels.ExchangeSelected >= int32_t(partner->Inventory.size()))
+        return;
+    const int32_t item = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)].Item;
     auto own = std::find_if(player->Inventory.begin(), player->Inventory.end(),
                             [item](const InventoryItemType& row) { return row.Item == item; });
     if (own == player->Inventory.end()) {
@@ -139,9 +147,10 @@ void TakeFromPartner() {
         own = player->Inventory.end() - 1;
     }
     own->Count += 1;
-    InventoryItemType& theirs = partner->Inventory[size_t(ExchangeSelected)];
+    InventoryItemType& theirs = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)];
     theirs.Count -= 1;
-    if (theirs.Count <= 0) partner->Inventory.erase(partner->Inventory.begin() + ExchangeSelected);
+    if (theirs.Count <= 0)
+        partner->Inventory.erase(partner->Inventory.begin() + PlayerPanels.ExchangeSelected);
 }
 
 void RunExchangePanel() {
@@ -150,11 +159,11 @@ void RunExchangePanel() {
         const int32_t own = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
         const int32_t theirs = GridCellAt(MouseX, MouseY, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch);
         if (own >= 0) {
-            InventorySelected = own + InventoryScroll;
-            ExchangeSelected = -1;
+            PlayerPanels.InventorySelected = own + PlayerPanels.InventoryScroll;
+            PlayerPanels.ExchangeSelected = -1;
         } else if (theirs >= 0) {
-            ExchangeSelected = theirs + ExchangeScroll;
-            InventorySelected = -1;
+            PlayerPanels.ExchangeSelected = theirs + PlayerPanels.ExchangeScroll;
+            PlayerPanels.InventorySelected = -1;
         }
     }
     // One unit a press of Space: holding it (the keyboard's auto-repeat marks it again
@@ -172,7 +181,7 @@ void RunStatisticsPanel() {
     if (!player) return;
     const int32_t hidden = StatisticsRowCount(*player) - StatisticsRowsVisible;
     const int32_t scroll = DraggedScroll(hidden, float(PanelRows), MouseY);
-    if (scroll >= 0) StatisticsScroll = scroll;
+    if (scroll >= 0) PlayerPanels.StatisticsScroll = scroll;
 }
 
 // A click on the quest log: the scroll bar, or a line as drawn. A line with a command runs
@@ -185,13 +194,14 @@ void RunQuestPanel() {
     if (x >= x0 + QuestScrollLeft && x <= x0 + QuestScrollRight && y >= y0 + QuestScrollTop &&
         y <= y0 + QuestScrollBottom) {
         const int32_t hidden = length + 1 - QuestLogVisibleLines;
-        QuestLogScroll = 0;
+        PlayerPanels.QuestLogScroll = 0;
         if (hidden > 0) {
             const float f = float(QuestLogVisibleLines) / float(length);
             const float span = float(QuestScrollBottom - QuestScrollTop);
             const float t = TrackShare(float(y - y0), float(QuestScrollTop) + span * 0.5f * f,
                                        float(QuestScrollBottom) - span * 0.5f * f);
-            if (t >= 0) QuestLogScroll = std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
+            if (t >= 0)
+                PlayerPanels.QuestLogScroll = std::max(0, std::min(TruncFloat(float(hidden) * t), hidden));
         }
         return;
     }
@@ -205,13 +215,13 @@ void RunQuestPanel() {
     if (picked.Info >= 0 && picked.Info < int32_t(quest.Infos.size()) &&
         !quest.Infos[size_t(picked.Info)].Command.empty()) {
         const std::string command = quest.Infos[size_t(picked.Info)].Command;
-        QuestPanelShown = false;
+        PlayerPanels.QuestShown = false;
         RunCommandLine(command, OwnerCharacter, PlayerInstance);
     } else {
         quest.ListInfos = quest.ListInfos ? 0 : 1;
     }
     BuildQuestLog();
-    if (int32_t(QuestLogText.size()) - QuestLogVisibleLines + 1 <= 0) QuestLogScroll = 0;
+    if (int32_t(QuestLogText.size()) - QuestLogVisibleLines + 1 <= 0) PlayerPanels.QuestLogScroll = 0;
 }
 
 // ---- Picks ---------------------------------------------------------------------------------
@@ -243,11 +253,11 @@ void PickMenu2D() {
             if (p.Name != name) continue;
             RunScript("Procedure_" + p.Name, p.Script.Handle(), p.Vars.Handle(), "", 0, OwnerCharacter,
                       PlayerInstance);
-            CursorOver = 1;
+            PlayerPointer.OverMenuEntry = 1;
             return;
         }
     }
-    CursorOver = hover ? 1 : 0;
+    PlayerPointer.OverMenuEntry = hover ? 1 : 0;
     if (hover && MouseButton == 1) TakePanelClick();
 }
 
@@ -300,8 +310,8 @@ void PickStrategy() {
     }
     const int32_t object = PickStrategyObject();
     if (!ValidObject(object)) {
-        if (StrategyHoverObject != -1) {
-            StrategyHoverObject = -1;
+        if (PlayerPointer.HoverObject != -1) {
+            PlayerPointer.HoverObject = -1;
             RunGlobalEvent(GlobalEventStrategyNotOverObject);
         }
         return;
@@ -312,14 +322,14 @@ void PickStrategy() {
         MouseClickCount = 0;
         return;
     }
-    if (object == StrategyHoverObject && shift == StrategyHoverShift && ctrl == StrategyHoverCtrl &&
-        alt == StrategyHoverAlt)
+    if (object == PlayerPointer.HoverObject && shift == PlayerPointer.HoverShift &&
+        ctrl == PlayerPointer.HoverCtrl && alt == PlayerPointer.HoverAlt)
         return;
     SetModifiers(object, shift, ctrl, alt);
-    StrategyHoverObject = object;
-    StrategyHoverShift = shift;
-    StrategyHoverCtrl = ctrl;
-    StrategyHoverAlt = alt;
+    PlayerPointer.HoverObject = object;
+    PlayerPointer.HoverShift = shift;
+    PlayerPointer.HoverCtrl = ctrl;
+    PlayerPointer.HoverAlt = alt;
     RaisePlacedObjectEvent(object, ObjectEventStrategyOver);
 }
 
@@ -329,9 +339,9 @@ bool GuideDue() {
     const SystemSettingsType& s = SystemSettings;
     if (!s.HELPENABLED) return false;
     if (!KeyHeld(KeyF1) && (HelpSuppressed || HelpCalled)) return false;
-    return !InventoryShown && !StatisticsShown && !QuestPanelShown && !ScriptMenuShown && HelpInstance >= 0 &&
-           HelpInstance < int32_t(MapCharacterList.size()) && !ConversationRunning() && MainObject < 0 &&
-           PlayerCharacter == 0;
+    return !PlayerPanels.InventoryShown && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
+           !ScriptMenuShown && HelpInstance >= 0 && HelpInstance < int32_t(MapCharacterList.size()) &&
+           !ConversationRunning() && PlayerVehicle.MainObject < 0 && PlayerCharacter == 0;
 }
 
 // The guide's arrival: it hovers in front of the player facing it, twenty-one smoke trails
@@ -352,9 +362,9 @@ void CallGuide() {
     PoseStateType& pose = guide.Pose;
     pose.Action = ActionTalk;
     pose.AnimationTime = 0;
-    pose.Position = VectorAdd(PlayerPosition, PlayerPose.Forward);
+    pose.Position = VectorAdd(PlayerPose.Position, PlayerPose.Forward);
     pose.Forward = VectorNegate(PlayerPose.Forward);
-    HelpBaseHeight = PlayerPosition.y + 0.25f;
+    HelpBaseHeight = PlayerPose.Position.y + 0.25f;
     HelpHeight = 12;
     pose.Position.y = HelpBaseHeight + HelpHeight;
     pose.PreviousPosition = pose.Position;
@@ -363,7 +373,7 @@ void CallGuide() {
     RebuildCharacterGrid();
 
     const Vector3Type up = VectorLength(pose.Up) > 0 ? pose.Up : Vector3(0, 1, 0);
-    const Vector3Type base{pose.Position.x, PlayerPosition.y, pose.Position.z};
+    const Vector3Type base{pose.Position.x, PlayerPose.Position.y, pose.Position.z};
     for (int32_t k = 0; k <= 20; ++k) {
         const Vector3Type out = VectorRotateAxis(pose.Forward, up, 1.5f + 0.5f * float(k));
         SpawnFX(FXSmuga01, VectorAdd(base, VectorScale(out, 0.5f)), pose.Forward, up, /*lift=*/float(k - 10),
@@ -381,12 +391,13 @@ void RunMouseWalk(const PlayerFrameType& f) {
     if (SystemSettings.WALKSPEEDMODE != 1) return;
     if (MouseX != CursorHomeX || MouseY != CursorHomeY) {
         const float dx = float(MouseX - CursorHomeX), dy = float(MouseY - CursorHomeY);
-        WalkImpulse = std::clamp(WalkImpulse + f.Dt * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        PlayerMove.WalkImpulse =
+            std::clamp(PlayerMove.WalkImpulse + f.Dt * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
         KeyDownTable[KeyUp] = true;
         SetMousePos(CursorHomeX, CursorHomeY);
     } else {
-        WalkImpulse = std::clamp(WalkImpulse - f.Dt * 0.5f, 0.0f, 1.0f);
-        KeyDownTable[KeyUp] = WalkImpulse > 0;
+        PlayerMove.WalkImpulse = std::clamp(PlayerMove.WalkImpulse - f.Dt * 0.5f, 0.0f, 1.0f);
+        KeyDownTable[KeyUp] = PlayerMove.WalkImpulse > 0;
     }
 }
 
@@ -402,24 +413,24 @@ bool RunCameraOnlyFrame(const PlayerFrameType& f) {
 
 void RunPanelKeys() {
     const SystemSettingsType& s = SystemSettings;
-    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !StatisticsShown && !QuestPanelShown && !ScriptMenuShown &&
-        !ExchangeShown && !ConversationRunning()) {
+    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
+        !ScriptMenuShown && !PlayerPanels.ExchangeShown && !ConversationRunning()) {
         ReleaseKey(KeyF3);
-        if (PlayerStanding()) TogglePanel(InventoryShown);
+        if (PlayerStanding()) TogglePanel(PlayerPanels.InventoryShown);
     }
-    if (ExchangeShown && MouseButton == 2) {
+    if (PlayerPanels.ExchangeShown && MouseButton == 2) {
         // The panel takes the press: the button held on would jump once the panel is gone.
-        ExchangeShown = false;
+        PlayerPanels.ExchangeShown = false;
         MouseButton = 0;
         ReleaseKey(KeyMouseRight);
     }
     if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(false, true, false)) {
         ReleaseKey(KeyF4);
-        TogglePanel(StatisticsShown);
+        TogglePanel(PlayerPanels.StatisticsShown);
     }
     if (KeyHeld(KeyF5) && s.QUESTENABLED && s.QUESTMODE == 1 && FreeFor(false, false, true)) {
         ReleaseKey(KeyF5);
-        TogglePanel(QuestPanelShown);
+        TogglePanel(PlayerPanels.QuestShown);
         BuildQuestLog();
     }
     if (TakeKey(KeyF5)) PlayQuestNarration();
@@ -429,7 +440,7 @@ void RunPanelKeys() {
         MouseButton = 0;
     }
     if (KeyHeld(KeyF2) && s.MENUENABLED && !ConversationRunning() && CameraPositionMode == 0 &&
-        CameraLookMode == 0 && MainObject < 0) {
+        CameraLookMode == 0 && PlayerVehicle.MainObject < 0) {
         ReleaseKey(KeyF2);
         MainMenuShown = true;
         MainMenuPage = 0;
@@ -454,13 +465,13 @@ void CallGuideWhenDue() {
 }
 
 bool RunOpenPanel() {
-    if (InventoryShown)
+    if (PlayerPanels.InventoryShown)
         RunInventoryPanel();
-    else if (ExchangeShown)
+    else if (PlayerPanels.ExchangeShown)
         RunExchangePanel();
-    else if (StatisticsShown)
+    else if (PlayerPanels.StatisticsShown)
         RunStatisticsPanel();
-    else if (QuestPanelShown)
+    else if (PlayerPanels.QuestShown)
         RunQuestPanel();
     else
         return false;
@@ -469,7 +480,7 @@ bool RunOpenPanel() {
 }
 
 bool RunPicksAndMenus() {
-    CursorOver = 0;
+    PlayerPointer.OverMenuEntry = 0;
     if (CameraPositionMode == 6 || CameraLookMode == 6) PickMenu2D();
     if (ScriptMenuShown)
         PickMenu3D();
@@ -479,8 +490,3 @@ bool RunPicksAndMenus() {
     return MainMenuShown || ScriptMenuShown || CameraPositionMode == 6;
 }
 
-void ClampInventoryPanel(int32_t rows) {
-    const int32_t lastRowStart = rows > 0 ? (rows - 1) / PanelColumns * PanelColumns : 0;
-    InventoryScroll = std::clamp(InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
-    if (InventorySelected >= rows || InventorySelected < -1) InventorySelected = -1;
-}

@@ -154,7 +154,7 @@ bool DrainHeavyRifle(CharacterItemType& c, float dt) {
 void Muzzle(Vector3Type& position, Vector3Type& direction) {
     CharacterPointType found;
     Vector3Type up;
-    position = PlayerPosition;
+    position = PlayerPose.Position;
     GetCharacterPoint(PlayerInstance, "Barrel", /*kind=*/-1, found, up, direction, position, /*index=*/-1);
 }
 
@@ -202,11 +202,11 @@ void MuzzleEffects(Vector3Type P, const Vector3Type& D, const Vector3Type& onwar
 void FireRifle(const PlayerFrameType& f, CharacterItemType& c, uint8_t weaponClass, ActionSpans busy) {
     if (c.ShotTimer > 0) return;
     c.ShotCountdown -= 1;
-    if (!Within(PlayerAction, busy)) {
+    if (!Within(PlayerPose.Action, busy)) {
         if (!TakeOneUnit(c)) {
             TakeShotClick();
         } else {
-            if (IsArmedStand(PlayerAction, weaponClass)) BeginAttack(c, weaponClass);
+            if (IsArmedStand(PlayerPose.Action, weaponClass)) BeginAttack(c, weaponClass);
             Vector3Type P, D;
             Aim(f, P, D);
             PlayWeaponSound(c.WeaponSound3, /*loop=*/false);
@@ -254,8 +254,8 @@ bool SpunUp(const CharacterItemType& c, const CharacterBowItemType* gun) {
 }
 
 void FireHeavyRifle(const PlayerFrameType& f, CharacterItemType& c) {
-    if (Within(PlayerAction, Occupied)) return;
-    if (IsArmedStand(PlayerAction, WeaponClassHeavyRifle)) BeginAttack(c, WeaponClassHeavyRifle);
+    if (Within(PlayerPose.Action, Occupied)) return;
+    if (IsArmedStand(PlayerPose.Action, WeaponClassHeavyRifle)) BeginAttack(c, WeaponClassHeavyRifle);
     Vector3Type P, D;
     Aim(f, P, D);
     const CharacterBowItemType* gun = BowEntryOf(c);
@@ -283,11 +283,11 @@ void FireHeavyRifle(const PlayerFrameType& f, CharacterItemType& c) {
 // ---- Launcher and howitzer ------------------------------------------------------------------
 
 void FireLauncher(CharacterItemType& c, uint8_t weaponClass) {
-    if (c.ShotTimer > 0 || PlayerAction == AttackCode(weaponClass)) return;
+    if (c.ShotTimer > 0 || PlayerPose.Action == AttackCode(weaponClass)) return;
     // One shot a click, also while the player walks: the click and the arrows are taken.
     TakeShotClick();
     for (const int32_t arrow : {KeyLeft, KeyUp, KeyRight, KeyDown}) ReleaseKey(arrow);
-    if (Within(PlayerAction, Occupied) || c.AmmoItem < 0) return;
+    if (Within(PlayerPose.Action, Occupied) || c.AmmoItem < 0) return;
     if (!TakeOneUnit(c)) return;
     BeginAttack(c, weaponClass);
     PlayWeaponSound(c.WeaponSound3, /*loop=*/false);
@@ -298,7 +298,7 @@ void FireLauncher(CharacterItemType& c, uint8_t weaponClass) {
 
 void UpdatePlayerShots(const PlayerFrameType& f) {
     CharacterItemType* c = PlayerRecord();
-    const int32_t a = PlayerAction;
+    const int32_t a = PlayerPose.Action;
     if (!c || !KeyHeld(KeyMouseLeft) || (ViewMode != 0 && ViewMode != ZoomView) || CameraLookMode == FreeLook ||
         !c->WeaponDrawn || ActionBetween(a, ActionSwim, LastBlowDeadLandAction) || c->Health <= 0)
         return;

@@ -309,7 +309,7 @@ void CharacterNearEvents(int32_t instance, const Vector3Type& previous, const Ve
     ThingType t;
     if (!CharacterThing(instance, true, t)) return;
     // The character is the mover here and the player the fixed point.
-    t.Point = PlayerPosition;
+    t.Point = PlayerPose.Position;
     const CrossingType c = Crossing(t, previous, VectorAdd(previous, motion));
     ProximityWalk walk;
     if (!walk.RaiseApproach(kind, instance, c, zone) || !c.Far || !CharacterThing(instance, true, t)) return;

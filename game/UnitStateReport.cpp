@@ -84,10 +84,10 @@ void RecordEvent(const RaisedEventType& e) {
 }
 
 void CurrentPanels(bool panels[5]) {
-    panels[0] = InventoryShown;
-    panels[1] = ExchangeShown;
-    panels[2] = StatisticsShown;
-    panels[3] = QuestPanelShown;
+    panels[0] = PlayerPanels.InventoryShown;
+    panels[1] = PlayerPanels.ExchangeShown;
+    panels[2] = PlayerPanels.StatisticsShown;
+    panels[3] = PlayerPanels.QuestShown;
     panels[4] = GpsPanel.Shown;
 }
 const char* const PanelNames[5] = {"inventory", "exchange", "statistics", "quests", "gps"};
@@ -109,7 +109,7 @@ std::string TalkFacts() {
 void StartStateReport() {
     Report = ReportState{};
     Report.Recording = true;
-    Report.LastAction = PlayerAction;
+    Report.LastAction = PlayerPose.Action;
     CurrentPanels(Report.LastPanels);
     Report.LastTalk = TalkState;
     SetEventObserver(RecordEvent);
@@ -119,11 +119,12 @@ bool StateReportRecording() { return Report.Recording; }
 
 void RecordStateReportFrame(int32_t frame) {
     if (!Report.Recording) return;
-    if (PlayerAction != Report.LastAction)
-        Report.Lines.push_back("change " + std::to_string(frame) + " action " + std::to_string(Report.LastAction) +
-                               " " + ActionName(Report.LastAction) + " -> " + std::to_string(PlayerAction) + " " +
-                               ActionName(PlayerAction));
-    Report.LastAction = PlayerAction;
+    if (PlayerPose.Action != Report.LastAction)
+        Report.Lines.push_back("change " + std::to_string(frame) + " action " +
+                               std::to_string(Report.LastAction) + " " + ActionName(Report.LastAction) +
+                               " -> " + std::to_string(PlayerPose.Action) + " " +
+                               ActionName(PlayerPose.Action));
+    Report.LastAction = PlayerPose.Action;
     bool panels[5];
     CurrentPanels(panels);
     for (int k = 0; k < 5; ++k)
@@ -145,9 +146,9 @@ std::string StateReportText(int32_t frames) {
                                           ? &CharacterList[size_t(PlayerCharacter)]
                                           : nullptr;
     t += "player " + std::to_string(PlayerCharacter) + " " + (player ? player->Name : std::string()) + "\n";
-    t += "position " + Vec(PlayerPosition) + "\n";
+    t += "position " + Vec(PlayerPose.Position) + "\n";
     t += "forward " + Vec(PlayerPose.Forward) + "\n";
-    t += "action " + std::to_string(PlayerAction) + " " + ActionName(PlayerAction) + "\n";
+    t += "action " + std::to_string(PlayerPose.Action) + " " + ActionName(PlayerPose.Action) + "\n";
     t += "animation-time " + Number(PlayerPose.AnimationTime) + "\n";
     if (player) {
         t += "health " + Number(player->Health) + "\n";
@@ -155,10 +156,10 @@ std::string StateReportText(int32_t frames) {
              "\n";
         t += "standing-on " + std::to_string(player->StandObject) + "\n";
     }
-    t += "running " + std::to_string(int(PlayerRunning)) + "\n";
-    t += "below-ground " + std::to_string(int(BelowGround)) + "\n";
-    t += "target " + std::to_string(UseTargetKind) + " " + std::to_string(UseTarget) + " " + Quoted(UseTargetName) +
-         "\n";
+    t += "running " + std::to_string(int(PlayerMove.Running)) + "\n";
+    t += "below-ground " + std::to_string(int(PlayerMove.BelowGround)) + "\n";
+    t += "target " + std::to_string(PlayerPointer.UseTargetKind) + " " + std::to_string(UseTarget) + " " +
+         Quoted(PlayerPointer.UseTargetName) + "\n";
     t += "conversation " + std::to_string(TalkState.Partner) + "\n";
     if (player) {
         t += "inventory";

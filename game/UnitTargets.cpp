@@ -46,26 +46,26 @@ const ItemItemType* ItemTypeRow(int32_t row) {
 }
 
 // A stale vehicle or steered-object row (a saved game's, a script's) counts as none.
-bool Driving() { return ObjectRowValid(MainObject); }
-bool Steering() { return ObjectRowValid(MovedObject); }
+bool Driving() { return ObjectRowValid(PlayerVehicle.MainObject); }
+bool Steering() { return ObjectRowValid(PlayerVehicle.MovedObject); }
 
 // Whether the searches answer at all; `rodCounts` for the three that the rod stops.
 bool SearchesRun(bool rodCounts) {
     const CharacterItemType* c = PlayerRecord();
     if (!c || c->WeaponDrawn || Driving() || Steering()) return false;
-    return !(rodCounts && FishingRodEquipped);
+    return !(rodCounts && PlayerFishing.RodEquipped);
 }
 
 Vector3Type ProbePoint(float ahead) {
-    return VectorAdd(PlayerPosition, VectorScale(PlayerPose.Forward, ahead));
+    return VectorAdd(PlayerPose.Position, VectorScale(PlayerPose.Forward, ahead));
 }
 
 // The cells of the search window in the first view ring's order, clipped to the map.
 const std::vector<int32_t>& WindowCells() {
     static std::vector<int32_t> cells;  // reused: the game's one thread
     cells.clear();
-    const int32_t column = GetCellX(PlayerPosition.x, PlayerPosition.z);
-    const int32_t row = GetCellY(PlayerPosition.x, PlayerPosition.z);
+    const int32_t column = GetCellX(PlayerPose.Position.x, PlayerPose.Position.z);
+    const int32_t row = GetCellY(PlayerPose.Position.x, PlayerPose.Position.z);
     for (const ViewRingOffset& at : ViewRings[0]) {
         if (std::abs(at.ColumnOffset) > TargetSearchRadius || std::abs(at.RowOffset) > TargetSearchRadius)
             continue;
@@ -152,11 +152,11 @@ struct ChosenTargetType {
 
 ChosenTargetType ChooseCurrentTarget() {
     ChosenTargetType chosen;
-    chosen.Kind = UseTargetKind;
+    chosen.Kind = PlayerPointer.UseTargetKind;
     chosen.Generation = MapGeneration;
-    if (UseTargetKind == TargetIsObject && ObjectRowValid(UseTarget))
+    if (PlayerPointer.UseTargetKind == TargetIsObject && ObjectRowValid(UseTarget))
         chosen.TypeRow = MapObjectList[size_t(UseTarget)].ObjectType;
-    if (UseTargetKind == TargetIsItem && ItemRowValid(UseTarget)) {
+    if (PlayerPointer.UseTargetKind == TargetIsItem && ItemRowValid(UseTarget)) {
         chosen.Item = MapItemList[size_t(UseTarget)];
         chosen.TypeRow = chosen.Item.Item;
     }
@@ -169,7 +169,7 @@ bool SameItem(const MapItemItemType& a, const MapItemItemType& b) {
 }
 
 bool StillTarget(const ChosenTargetType& chosen) {
-    if (MapGeneration != chosen.Generation || UseTargetKind != chosen.Kind) return false;
+    if (MapGeneration != chosen.Generation || PlayerPointer.UseTargetKind != chosen.Kind) return false;
     switch (chosen.Kind) {
     case TargetIsObject:
         return ObjectRowValid(UseTarget) && MapObjectList[size_t(UseTarget)].ObjectType == chosen.TypeRow &&
@@ -284,17 +284,17 @@ void PickUpItem() {
     StoreItem(row);
     // The row now names another item or none: the target is gone with its item.
     UseTarget = -1;
-    UseTargetKind = TargetNone;
-    UseTargetName.clear();
+    PlayerPointer.UseTargetKind = TargetNone;
+    PlayerPointer.UseTargetName.clear();
 }
 
 // ---- The frame's steps --------------------------------------------------------------------------
 
 void ChooseTarget() {
-    UseTargetKind = TargetNone;
+    PlayerPointer.UseTargetKind = TargetNone;
     UseTarget = -1;
-    UseTargetName.clear();
-    UseTargetPoint = Vector3Type{};
+    PlayerPointer.UseTargetName.clear();
+    PlayerPointer.UseTargetPoint = Vector3Type{};
     float best = float(MapWidth) * float(CellSizeX);
 
     int32_t index = -1;
@@ -304,28 +304,28 @@ void ChooseTarget() {
         best = distance;
         const CharacterInstanceType& placed = MapCharacterList[size_t(index)];
         const CharacterItemType& c = CharacterList[size_t(placed.Character)];
-        UseTargetKind = TargetIsCharacter;
+        PlayerPointer.UseTargetKind = TargetIsCharacter;
         UseTarget = index;
-        UseTargetName = c.Description;
-        UseTargetPoint = Lifted(placed.Pose.Position, c.DescHeight);
+        PlayerPointer.UseTargetName = c.Description;
+        PlayerPointer.UseTargetPoint = Lifted(placed.Pose.Position, c.DescHeight);
     }
     Vector3Type point;
     FindNearObject(index, distance, point);
     if (index >= 0 && distance < best) {
         best = distance;
         const ObjectItemType& t = GroundObjectList[size_t(MapObjectList[size_t(index)].ObjectType)];
-        UseTargetKind = TargetIsObject;
+        PlayerPointer.UseTargetKind = TargetIsObject;
         UseTarget = index;
-        UseTargetName = t.DescText;
-        UseTargetPoint = Lifted(point, t.DescHeight);
+        PlayerPointer.UseTargetName = t.DescText;
+        PlayerPointer.UseTargetPoint = Lifted(point, t.DescHeight);
     }
     FindNearItem(index, distance);
     if (index >= 0 && distance < best) {
         const MapItemItemType& item = MapItemList[size_t(index)];
         const ItemItemType& t = GroundItemList[size_t(item.Item)];
-        UseTargetKind = TargetIsItem;
+        PlayerPointer.UseTargetKind = TargetIsItem;
         UseTarget = index;
-        UseTargetName = t.Description;
+        PlayerPointer.UseTargetName = t.Description;
         Vector3Type at = t.Selection2D ? item.Position : ItemPoint(item);
         if (t.DescHeight > 0) {
             at.y += t.DescHeight;
@@ -334,7 +334,7 @@ void ChooseTarget() {
             Mesh.GetPartBounds(t.ItemModels[0], /*part=*/1, /*atWorldPosition=*/false, bounds);
             at.y += bounds[3] * item.Scale;
         }
-        UseTargetPoint = at;
+        PlayerPointer.UseTargetPoint = at;
     }
 }
 
@@ -343,7 +343,7 @@ void RunRightButton() {
     ReleaseKey(KeyMouseRight);
     if (Driving()) {
         LeaveVehicle();
-        UseTargetKind = TargetNone;
+        PlayerPointer.UseTargetKind = TargetNone;
     }
     const CharacterItemType* c = PlayerRecord();
     if (c && !Controlled(*c) && c->Attached == 0 && FreeingCameraMode()) RunGlobalEvent(GlobalEventFree);
@@ -351,7 +351,7 @@ void RunRightButton() {
 
 void RunLeftButton() {
     CharacterItemType* c = PlayerRecord();
-    if (!c || !KeyHeld(KeyMouseLeft) || ActionBetween(PlayerAction, FirstBusyAction, LastBusyAction) ||
+    if (!c || !KeyHeld(KeyMouseLeft) || ActionBetween(PlayerPose.Action, FirstBusyAction, LastBusyAction) ||
         !Controlled(*c) || c->Attached != 0 || ConversationRunning())
         return;
     // On foot with a weapon drawn there is nothing to use (the searches find nothing) and the
@@ -360,9 +360,9 @@ void RunLeftButton() {
     ReleaseKey(KeyMouseLeft);
     if (Driving()) {
         LeaveVehicle();
-        UseTargetKind = TargetNone;
+        PlayerPointer.UseTargetKind = TargetNone;
     }
-    switch (UseTargetKind) {
+    switch (PlayerPointer.UseTargetKind) {
     case TargetIsCharacter:
         if (UseTarget >= 0 && UseTarget < int32_t(MapCharacterList.size())) OpenConversation(UseTarget);
         break;
@@ -389,9 +389,9 @@ void RunLadders() {
     CharacterItemType* c = PlayerRecord();
     if (!c || c->Flying != 0) return;
     Vector3Type bottom, top;
-    if (c->OnLadder && PlayerAction == ActionLadderDown) {
+    if (c->OnLadder && PlayerPose.Action == ActionLadderDown) {
         // Climbing down: at the foot the player stands on the ground again and may walk on.
-        if (PlayerPosition.y > c->LadderBottom.y + LadderTolerance) return;
+        if (PlayerPose.Position.y > c->LadderBottom.y + LadderTolerance) return;
         SetPlayerAction(ActionStand);
         c->OnLadder = 0;
         return;
@@ -403,9 +403,9 @@ void RunLadders() {
         // The landing pose only when the rig has it: an action without its animation never
         // ends, and the arrows would stay dead.
         SetPlayerAction(PlayerRigHas(ActionJumpLand) ? ActionJumpLand : ActionStand);
-        if (PlayerPosition.y >= c->LadderTop.y) {
-            PlayerPosition = VectorAdd(c->LadderTop, VectorScale(PlayerPose.Forward, LadderStepOff));
-            PlayerPose.PreviousPosition = PlayerPosition;
+        if (PlayerPose.Position.y >= c->LadderTop.y) {
+            PlayerPose.Position = VectorAdd(c->LadderTop, VectorScale(PlayerPose.Forward, LadderStepOff));
+            PlayerPose.PreviousPosition = PlayerPose.Position;
         }
         c->OnLadder = 0;
     } else if (found && KeyHeld(KeyUp)) {
@@ -414,8 +414,9 @@ void RunLadders() {
         // Walking back onto the top from above: the player goes over the edge to where a
         // climber stands, the step off at the top undone, and climbs down while Up is held.
         const Vector3Type heading = VectorHorizontalNormal(PlayerPose.Forward);
-        PlayerPosition = Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
-        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Position =
+            Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
+        PlayerPose.PreviousPosition = PlayerPose.Position;
         MountLadder(*c, bottom, top, ActionLadderDown);
     }
 }
@@ -444,7 +445,7 @@ void FindNearCharacter(int32_t& index, float& distance) {
     if (best.Row < 0) return;
     const CharacterInstanceType& placed = MapCharacterList[size_t(best.Row)];
     if (best.Distance >= CharacterList[size_t(placed.Character)].SelectionDist) return;
-    if (VectorLength(VectorSubtract(PlayerPosition, placed.Pose.Position)) <= TalkMinDistance) return;
+    if (VectorLength(VectorSubtract(PlayerPose.Position, placed.Pose.Position)) <= TalkMinDistance) return;
     index = best.Row;
     distance = best.Distance;
 }
@@ -467,7 +468,8 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point) {
     Vector3Type hitPoint;
     int32_t hitObject = -1;
     uint8_t hitKind = 0;
-    if (!CanTouch(Lifted(PlayerPosition, ReachTestHeight), TargetObject, best.Row, hitPoint, hitObject, hitKind))
+    if (!CanTouch(Lifted(PlayerPose.Position, ReachTestHeight), TargetObject, best.Row, hitPoint, hitObject,
+                  hitKind))
         return;
     index = best.Row;
     distance = best.Distance;

@@ -87,11 +87,11 @@ void Seat(const MapObjectItemType& o, const ObjectItemType& type) {
     if (frame >= 0 && frame < int32_t(Mesh.ModelLibrary.size()) && Mesh.GetPartCount(frame) > 1) {
         Mesh.SetPartPosition(frame, 0, o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
         Mesh.SetPartOrientation(frame, 0, o.Direction, o.Up);
-        Mesh.GetPartWorldPosition(frame, 1, -1, o.Scale, PlayerPosition);
+        Mesh.GetPartWorldPosition(frame, 1, -1, o.Scale, PlayerPose.Position);
         Mesh.GetPartWorldOrientation(frame, 1, -1, PlayerPose.Forward, PlayerPose.Up);
         return;
     }
-    PlayerPosition = VectorAdd(o.Position, Vector3(0, o.HeightOffset, 0));
+    PlayerPose.Position = VectorAdd(o.Position, Vector3(0, o.HeightOffset, 0));
     PlayerPose.Forward = o.Direction;
     PlayerPose.Up = o.Up;
 }
@@ -106,21 +106,22 @@ bool IntoWater(const MapObjectItemType& o, const ObjectItemType& type, float gro
 }
 
 void StopVehicle() {
-    MainObjectFlag = false;
-    VehicleSpeed = VehicleSteer = 0;
+    PlayerVehicle.Blocked = false;
+    PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
 }
 
 // One frame of driving vehicle `object`; g the terrain height at the point it moved or
 // tried to move to.
 void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
     const ArrowKeysType k = Arrows();
-    VehicleSpeed = Accelerate(VehicleSpeed, k.Up, k.Down, VehicleAcceleration, VehicleMaxSpeed,
-                              VehicleReverseSpeed, dt);
-    VehicleSteer = Steer(VehicleSteer, k, dt);
+    PlayerVehicle.Speed = Accelerate(PlayerVehicle.Speed, k.Up, k.Down, VehicleAcceleration, VehicleMaxSpeed,
+                                     VehicleReverseSpeed, dt);
+    PlayerVehicle.Steer = Steer(PlayerVehicle.Steer, k, dt);
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    o.Animation = DriveState(k, VehicleSpeed);
+    o.Animation = DriveState(k, PlayerVehicle.Speed);
 
-    Vector3Type n = VectorAdd(o.Position, Vector3(o.Direction.x * VehicleSpeed, 0, o.Direction.z * VehicleSpeed));
+    Vector3Type n = VectorAdd(
+        o.Position, Vector3(o.Direction.x * PlayerVehicle.Speed, 0, o.Direction.z * PlayerVehicle.Speed));
     g = GetGroundHeight(n.x, n.z);
     int32_t support = -1, above = -1;
     RayHitType hit, aboveHit;
@@ -128,71 +129,76 @@ void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
                                            SurfaceReference, /*above=*/0, above, hit, aboveHit, object);
     // Past the map's edge the vehicle would leave every cell list: the edge stops it too.
     const bool offMap = CellIndex(GetCellX(n.x, n.z), GetCellY(n.x, n.z)) < 0;
-    MainObjectFlag = g > type.DeepLimit || s > type.DeepLimit || offMap || IntoWater(o, type, g);
-    if (MainObjectFlag) {
+    PlayerVehicle.Blocked = g > type.DeepLimit || s > type.DeepLimit || offMap || IntoWater(o, type, g);
+    if (PlayerVehicle.Blocked) {
         n = o.Position;
-        VehicleSpeed = VehicleSteer = 0;
+        PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
     }
     o.Position = n;
 
-    const float f = std::max(VehicleLeastTurnFactor, 1 - VehicleSpeed / VehicleMaxSpeed);
-    o.Direction = VectorRotateAxis(o.Direction, o.Up, VehicleSteer * f);
+    const float f = std::max(VehicleLeastTurnFactor, 1 - PlayerVehicle.Speed / VehicleMaxSpeed);
+    o.Direction = VectorRotateAxis(o.Direction, o.Up, PlayerVehicle.Steer * f);
     ReindexMapObject(object);
     Seat(o, type);
 }
 
 void Climb(int32_t object, float dt, float& g) {
     const ArrowKeysType k = Arrows();
-    SteerClimb = Accelerate(SteerClimb, k.Up, k.Down, SteeredAcceleration, SteeredMaxSpeed, SteeredSinkSpeed, dt);
+    PlayerVehicle.Climb = Accelerate(PlayerVehicle.Climb, k.Up, k.Down, SteeredAcceleration, SteeredMaxSpeed,
+                                     SteeredSinkSpeed, dt);
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    o.Position = VectorAdd(o.Position, VectorScale(o.Up, SteerClimb));
+    o.Position = VectorAdd(o.Position, VectorScale(o.Up, PlayerVehicle.Climb));
     ReindexMapObject(object);
-    PlayerPosition = o.Position;
+    PlayerPose.Position = o.Position;
     PlayerPose.Forward = o.Direction;
     PlayerPose.Up = o.Up;
-    g = GetGroundHeight(PlayerPosition.x, PlayerPosition.z);
+    g = GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z);
 }
 
 void StandStill() {
-    PlayerAction = ActionStand;
+    PlayerPose.Action = ActionStand;
     PlayerPose.AnimationTime = 0;
 }
 
 }  // namespace
 
-int32_t DrivenVehicle() { return TypeOfKind(MainObject, ObjectKindVehicle) ? MainObject : -1; }
-int32_t SteeredObjectRow() { return TypeOfKind(MovedObject, ObjectKindSteered) ? MovedObject : -1; }
+int32_t DrivenVehicle() {
+    return TypeOfKind(PlayerVehicle.MainObject, ObjectKindVehicle) ? PlayerVehicle.MainObject : -1;
+}
+int32_t SteeredObjectRow() {
+    return TypeOfKind(PlayerVehicle.MovedObject, ObjectKindSteered) ? PlayerVehicle.MovedObject : -1;
+}
 
 void EnterVehicle(int32_t object) {
-    if (MainObject >= 0 || !TypeOfKind(object, ObjectKindVehicle)) return;
-    MainObject = object;
+    if (PlayerVehicle.MainObject >= 0 || !TypeOfKind(object, ObjectKindVehicle)) return;
+    PlayerVehicle.MainObject = object;
     StopVehicle();
     StandStill();
 }
 
 void EnterSteeredObject(int32_t object) {
-    if (MovedObject >= 0 || !TypeOfKind(object, ObjectKindSteered)) return;
-    MovedObject = object;
-    SteerSpeed = SteerYawSpeed = 0;
+    if (PlayerVehicle.MovedObject >= 0 || !TypeOfKind(object, ObjectKindSteered)) return;
+    PlayerVehicle.MovedObject = object;
+    PlayerVehicle.SteerSpeed = SteerYawSpeed = 0;
     StandStill();
 }
 
 void LeaveVehicle() {
-    if (MainObject < 0) return;
+    if (PlayerVehicle.MainObject < 0) return;
     const int32_t vehicle = DrivenVehicle();
     if (vehicle >= 0) RunObjectEvent(MapObjectList[size_t(vehicle)].ObjectType, ObjectEventUseBack, vehicle);
-    MainObject = -1;
+    PlayerVehicle.MainObject = -1;
     StopVehicle();
 }
 
 bool DriveVehicles(float& groundHeight) {
     // A row gone or of another kind (a saved game's, a handler's) is no vehicle.
-    if (MainObject != -1 && DrivenVehicle() < 0) {
-        MainObject = -1;
+    if (PlayerVehicle.MainObject != -1 && DrivenVehicle() < 0) {
+        PlayerVehicle.MainObject = -1;
         StopVehicle();
     }
-    if (MovedObject != -1 && SteeredObjectRow() < 0) MovedObject = -1;
-    const int32_t vehicle = MainObject, steered = MovedObject;
+    if (PlayerVehicle.MovedObject != -1 && SteeredObjectRow() < 0) PlayerVehicle.MovedObject = -1;
+    const int32_t vehicle = PlayerVehicle.MainObject, steered = PlayerVehicle.MovedObject;
     if (vehicle < 0 && steered < 0) return false;
     const float dt = FrameStep();
     if (vehicle >= 0) Drive(vehicle, *TypeOfKind(vehicle, ObjectKindVehicle), dt, groundHeight);

@@ -1,5 +1,5 @@
-// Vehicles and steered objects: the object the player drives (MainObject) or steers
-// (MovedObject) moves by the arrow keys and carries the player.
+// Vehicles and steered objects: the object the player drives (PlayerVehicle.MainObject) or steers
+// (PlayerVehicle.MovedObject) moves by the arrow keys and carries the player.
 //
 // A vehicle (an object type of kind 8) speeds up, brakes, reverses and steers by the arrows,
 // shows its drive state in its Animation (a row of the type's DriveAnimations, which the
@@ -29,10 +29,10 @@ constexpr float SteeredSinkSpeed = -0.25f * SteeredMaxSpeed;
 constexpr int32_t DriveStill = 0, DriveForward = 1, DriveBack = 2, DriveLeft = 3, DriveRight = 4,
                   DriveForwardLeft = 5, DriveForwardRight = 6, DriveBackLeft = 7, DriveBackRight = 8;
 
-// The vehicle the player drives: MainObject when it names a placed object of kind 8, else -1
+// The vehicle the player drives: PlayerVehicle.MainObject when it names a placed object of kind 8, else -1
 // (a row gone or of another kind, as a saved game or a handler may leave it, is none).
 int32_t DrivenVehicle();
-// The object the player steers: MovedObject when it names a placed object of kind 10, else -1.
+// The object the player steers: PlayerVehicle.MovedObject when it names a placed object of kind 10, else -1.
 int32_t SteeredObjectRow();
 
 // The player gets into vehicle `object` (a placed object of kind 8) while driving none:
@@ -48,5 +48,5 @@ void LeaveVehicle();
 // Drives and steers for this frame; false when the player is in neither, so the on-foot
 // ground steps run. When it drives, groundHeight is the terrain height at the point the
 // vehicle moved or tried to move to; when it steers, the height at the player. A stale
-// MainObject or MovedObject is cleared here.
+// PlayerVehicle.MainObject or PlayerVehicle.MovedObject is cleared here.
 bool DriveVehicles(float& groundHeight);

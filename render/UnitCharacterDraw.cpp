@@ -8,9 +8,9 @@
 #include <cmath>
 #include <random>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "platform/DrawStates.h"
@@ -324,7 +324,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
     if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
     CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
     if (reflectionPass && !c.InReflection) return;
-    if (c.AliveState <= 0 || ProgramMode != ProgramModeRunning || MovedObject != -1) return;
+    if (c.AliveState <= 0 || ProgramMode != ProgramModeRunning || PlayerVehicle.MovedObject != -1) return;
     (void)eye;
 
     PieceDraw how;
@@ -333,7 +333,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
     how.LightMode = 2;
     how.ZWrite = true;
     how.Scale = c.Scale;
-    how.Color = CharacterLight(c, PlayerPosition);
+    how.Color = CharacterLight(c, PlayerPose.Position);
 
     const struct {
         const std::vector<CharacterMeshItemType>& Meshes;
@@ -359,7 +359,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
     DrawHair(MoustacheMeshList, c.MoustacheMesh, MoustacheTextureList, c.MoustacheTexture, MoustacheSlot, 0,
              how);
     DrawHair(BeardMeshList, c.BeardMesh, BeardTextureList, c.BeardTexture, BeardSlot, 0, how);
-    DrawAttachments(c, 0, how, {PlayerAction, PlayerPose.AnimationTime, c.WeaponDrawn});
+    DrawAttachments(c, 0, how, {PlayerPose.Action, PlayerPose.AnimationTime, c.WeaponDrawn});
 }
 
 void DrawAnimals() {
@@ -394,15 +394,15 @@ void DrawSecondCharacterPass() {
     if (RenderGroup[0])
         DrawCharacters(eye, look, up, /*secondPass=*/true, /*shadowPass=*/false,
                        /*reflectionPass=*/false);
-    if (!FishingActive || FishingState != 2) return;
+    if (!PlayerFishing.Active || PlayerFishing.State != 2) return;
     const CharacterItemType* player = Row(CharacterList, PlayerCharacter);
     const CharacterFishingRodItemType* rod =
         player ? Row(CharacterFishingRodList, player->FishingRod) : nullptr;
     if (!rod || rod->FloatRow < 0) return;
     const int32_t model = rod->FloatRow;
-    const Vector3Type& at = BaitPosition.Position;
+    const Vector3Type& at = PlayerFishing.Bait.Position;
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
-    Mesh.SetPartOrientation(model, 0, BaitPosition.Direction, BaitPosition.Up);
+    Mesh.SetPartOrientation(model, 0, PlayerFishing.Bait.Direction, PlayerFishing.Bait.Up);
     Mesh.ScaleMesh(model, -1, 1, 1, 1, /*mode=*/0, /*writeSwap=*/false);
     Mesh.DrawMesh(
         model, /*part=*/1, /*lightMode=*/2, GroundColor(at.x, at.z), /*pass=*/0, /*setTransforms=*/true,

@@ -7,7 +7,6 @@
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
@@ -102,7 +101,9 @@ void TargetBar() {
 void DrawHud() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     if (ProgramMode != ProgramModeRunning || !player || !player->Enabled) return;
-    if (ConversationRuns() || InventoryShown || ExchangeShown || QuestPanelShown || ScriptMenuShown) return;
+    if (ConversationRuns() || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+        PlayerPanels.QuestShown || ScriptMenuShown)
+        return;
     SetDepthWrites(false);
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const MenuTexturesType& m = MenuTextures;
@@ -136,7 +137,7 @@ void DrawHud() {
         Text(w - 16, h - 168, std::to_string(count), 2, player->WeaponDrawn ? 0xFFE15E07u : 0xFF702F04u,
              1.0f);
     }
-    SpritePart(PlayerRunning ? m.Run : m.Walk, 0, 0, 128, 64, float(w - 272), float(h - 76));
+    SpritePart(PlayerMove.Running ? m.Run : m.Walk, 0, 0, 128, 64, float(w - 272), float(h - 76));
     TargetBar();
 }
 
@@ -271,7 +272,7 @@ void DrawGuideArrow() {
     Vector3Type target;
     if (!GpsTargetPoint(target)) return;
     const int32_t w = std::max(ScreenWidth, 1), h = ScreenHeight;
-    Vector3Type d = VectorSubtract(target, PlayerPosition);
+    Vector3Type d = VectorSubtract(target, PlayerPose.Position);
     d.y = 0;
     d = VectorNormalize(d);
     CameraItemType eye;
@@ -493,12 +494,13 @@ void DrawMenu2DPictures() {
 
 void DrawCursor() {
     const bool freeLook = (CameraPositionMode == 6 || CameraLookMode == 6) && !KeyDownTable[KeyMouseRight];
-    const bool shown = MainMenuShown || (InventoryShown && InventoryMode == 0) || ExchangeShown ||
-                       StatisticsShown || QuestPanelShown || ScriptMenuShown || ConversationRuns() ||
-                       freeLook;
+    const bool shown = MainMenuShown || (PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0) ||
+                       PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown ||
+                       PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns() || freeLook;
     if (!shown) return;
     ApplyOverlayStates();
-    Sprite(CursorOver && !CursorLocked ? CursorOverPicture : CursorPicture, float(MouseX), float(MouseY));
+    Sprite(PlayerPointer.OverMenuEntry && !CursorLocked ? CursorOverPicture : CursorPicture, float(MouseX),
+           float(MouseY));
 }
 
 void DrawFrameMovieBars() {

@@ -31,7 +31,7 @@ struct MenuTexturesType {
     int32_t DialogUp = 0, DialogDown = 0;
 };
 extern MenuTexturesType MenuTextures;
-// The mouse cursor's pictures: the plain one and the one shown while CursorOver is set and
+// The mouse cursor's pictures: the plain one and the one shown while PlayerPointer.OverMenuEntry is set and
 // CursorLocked is not; both "Cursor" from start-up, the script can replace them.
 extern int32_t CursorPicture, CursorOverPicture;
 extern bool CursorLocked;  // the script keeps the plain cursor

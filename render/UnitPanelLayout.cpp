@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitGlobal_Script.h"
 
@@ -43,4 +44,12 @@ int32_t TalkOptionAt(int32_t y) {
         top = bottom;
     }
     return -1;
+}
+
+void ClampInventoryPanel(int32_t rows) {
+    const int32_t lastRowStart = rows > 0 ? (rows - 1) / PanelColumns * PanelColumns : 0;
+    PlayerPanels.InventoryScroll =
+        std::clamp(PlayerPanels.InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
+    if (PlayerPanels.InventorySelected >= rows || PlayerPanels.InventorySelected < -1)
+        PlayerPanels.InventorySelected = -1;
 }

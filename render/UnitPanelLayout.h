@@ -45,3 +45,8 @@ int32_t TalkOptionsTop();                    // ScreenHeight - TalkPanelHeight +
 int32_t TalkOptionRows(int32_t lineCount);  // the rows an answer of that LineCount takes
 // The first answer of TalkState.Options whose rows hold screen row y; -1 when none does.
 int32_t TalkOptionAt(int32_t y);
+
+// Holds the inventory panel within an inventory of `rows` rows: the scroll on the start of
+// a five-slot row between 0 and the row holding the last item, the selection -1 when it
+// lies past the last item. Every change that shortens the inventory calls it.
+void ClampInventoryPanel(int32_t rows);

@@ -5,7 +5,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitInterface.h"
@@ -49,8 +48,8 @@ int32_t PanelLeft() { return QuestPanelLeft(); }
 int32_t PanelTop() { return QuestPanelTop(); }
 
 bool LogHidden() {
-    return MainMenuShown || InventoryShown || ExchangeShown || StatisticsShown || ScriptMenuShown ||
-           ConversationRuns() || MovieBarsShown == 1;
+    return MainMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+           PlayerPanels.StatisticsShown || ScriptMenuShown || ConversationRuns() || MovieBarsShown == 1;
 }
 
 }  // namespace
@@ -59,10 +58,11 @@ int32_t QuestPanelLeft() { return (ScreenWidth - QuestPanelSize) / 2; }
 int32_t QuestPanelTop() { return (ScreenHeight - QuestPanelSize) / 2; }
 
 int32_t QuestLogLastShownLine() {
-    return std::min(QuestLogScroll + QuestLogVisibleLines - 1, int32_t(QuestLogText.size()) - 1);
+    return std::min(PlayerPanels.QuestLogScroll + QuestLogVisibleLines - 1, int32_t(QuestLogText.size()) - 1);
 }
 int32_t QuestLogFirstShownLine() {
-    return std::max(0, std::min(QuestLogScroll, QuestLogLastShownLine() - (QuestLogVisibleLines - 1)));
+    return std::max(
+        0, std::min(PlayerPanels.QuestLogScroll, QuestLogLastShownLine() - (QuestLogVisibleLines - 1)));
 }
 
 int32_t QuestLogLineAt(int32_t x, int32_t y) {
@@ -76,7 +76,7 @@ void BuildQuestLog() {
     QuestLogText.clear();
     const uint8_t mode = SystemSettings.QUESTMODE;
     if (mode == 1) {
-        const uint8_t first = QuestPanelShown ? 1 : 6, last = QuestPanelShown ? 5 : 6;
+        const uint8_t first = PlayerPanels.QuestShown ? 1 : 6, last = PlayerPanels.QuestShown ? 5 : 6;
         for (uint8_t g = first; g <= last; ++g) {
             if (g != 6)
                 QuestLogText.push_back(
@@ -93,7 +93,7 @@ void BuildQuestLog() {
 }
 
 void DrawQuestPanel() {
-    if (!QuestPanelShown || LogHidden()) return;
+    if (!PlayerPanels.QuestShown || LogHidden()) return;
     Mesh.DrawSprite(MenuTextures.Quest, nullptr, float(PanelLeft()), float(PanelTop()), 0xFFFFFFFFu);
 }
 
@@ -102,7 +102,7 @@ void DrawQuestText() {
     const uint8_t mode = SystemSettings.QUESTMODE;
     int32_t x = 0, y = 0, lineHeight = OverlayLineHeight;
     float scale = OverlayScale;
-    if (mode == 1 && QuestPanelShown) {
+    if (mode == 1 && PlayerPanels.QuestShown) {
         x = PanelLeft() + OriginX;
         y = PanelTop() + OriginY;
         scale = 1.0f;
@@ -130,7 +130,7 @@ void DrawQuestText() {
         y += lineHeight;
     }
     // The thumb shows which share of the log is in view; a log that fits has none.
-    const int32_t s = QuestLogScroll;
+    const int32_t s = PlayerPanels.QuestLogScroll;
     const int32_t thumbLast = std::min(s + QuestLogVisibleLines - 1, lastLine);
     const int32_t count = int32_t(QuestLogText.size());
     if (count <= thumbLast - s + 1 || MenuTextures.Quest <= 0) return;

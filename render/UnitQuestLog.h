@@ -32,7 +32,7 @@ constexpr int32_t QuestScrollLeft = 465, QuestScrollRight = 511, QuestScrollTop 
 int32_t QuestPanelLeft();  // (ScreenWidth - 512) / 2
 int32_t QuestPanelTop();   // (ScreenHeight - 512) / 2
 // The lines the panel shows, first and last (last < first when there are none): the scroll
-// puts QuestLogScroll first, but a log scrolled past its end still fills the panel.
+// puts PlayerPanels.QuestLogScroll first, but a log scrolled past its end still fills the panel.
 int32_t QuestLogFirstShownLine();
 int32_t QuestLogLastShownLine();
 // The shown line of the open panel under a screen point, -1 none (the margins, the indents'

@@ -10,7 +10,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"

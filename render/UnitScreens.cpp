@@ -10,13 +10,12 @@
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
+#include "render/UnitPanelLayout.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitColours.h"
 #include "render/UnitInterface.h"
-#include "render/UnitPanelLayout.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 
@@ -33,9 +32,11 @@ void SetDepthWrites(bool on) {
 }
 
 bool ConversationRuns() { return TalkState.Partner != -1; }
-bool PanesOpen() { return InventoryShown || ExchangeShown || StatisticsShown; }
+bool PanesOpen() {
+    return PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown;
+}
 bool AnyMenuOrPaneOpen() {
-    return MainMenuShown || PanesOpen() || QuestPanelShown || ScriptMenuShown || ConversationRuns();
+    return MainMenuShown || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns();
 }
 
 std::string NumberText(double value, int32_t decimals) {
@@ -136,14 +137,16 @@ void DrawTalkScreen() {
 
 void DrawUseLabel() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
-    if (UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0) return;
-    if (ConversationRuns() || PanesOpen() || QuestPanelShown || ScriptMenuShown) return;
+    if (PlayerPointer.UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0)
+        return;
+    if (ConversationRuns() || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     float sx = 0, sy = 0;
-    Camera.WorldToScreen(sx, sy, UseTargetPoint.x, UseTargetPoint.y, UseTargetPoint.z);
+    Camera.WorldToScreen(sx, sy, PlayerPointer.UseTargetPoint.x, PlayerPointer.UseTargetPoint.y,
+                         PlayerPointer.UseTargetPoint.z);
     const int32_t x = std::clamp(TruncFloat((sx + 1) * 0.5f * float(w)), 0, std::max(0, w - 1));
     const int32_t y = std::clamp(h - TruncFloat((sy + 1) * 0.5f * float(h)) - 32, 0, std::max(0, h - 1));
-    Text(x, y, UseTargetName, /*align=*/1, SystemSettings.DESCCOLOR, 1.0f);
+    Text(x, y, PlayerPointer.UseTargetName, /*align=*/1, SystemSettings.DESCCOLOR, 1.0f);
 }
 
 // ---- Inventory and exchange -------------------------------------------------------------------
@@ -288,7 +291,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
     const MenuTexturesType& m = MenuTextures;
     Sprite(m.InventoryUp, 0, 0);
     const int32_t lastSlot = int32_t(inventory.size()) - 1;
-    const int32_t first = InventoryScroll;
+    const int32_t first = PlayerPanels.InventoryScroll;
     const int32_t last = std::min(first + VisibleSlots - 1, lastSlot);
     const int32_t rf = first / Columns, rl = std::max(last / Columns, rf);
     const int32_t rt = std::max(lastSlot, 0) / Columns;
@@ -314,7 +317,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
              0.8f);
         Text(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
     }
-    if (ExchangeShown) Sprite(m.InventoryUp, float(w - 512), 0);
+    if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(w - 512), 0);
     Sprite(m.InventoryDown, 0, float(h - 257));
     for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
         const InventoryItemType& entry = inventory[size_t(slot)];
@@ -326,7 +329,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
                             /*partnerPane=*/false);
         if (entry.InUse) Sprite(m.InventoryUse, float(cellX + 4), float(cellY + 3));
         Text(cellX + 72, cellY + 59, std::to_string(entry.Count), 2, White, 0.6f);
-        if (slot != InventorySelected) continue;
+        if (slot != PlayerPanels.InventorySelected) continue;
         SpritePart(m.Title, cellX, cellY, cellX + 79, cellY + 77, float(cellX), float(cellY), HalfWhite);
         if (type)
             DrawItemPicture(entry.Item, 0.4f * type->InventoryScale * PreviewFactor(entry.Item, false), 0,
@@ -342,14 +345,14 @@ void DrawPartnerPane() {
     if (!partner) return;
     const int32_t h = ScreenHeight;
     const std::vector<InventoryItemType>& goods = partner->Inventory;
-    const int32_t first = std::max(ExchangeScroll, 0);
+    const int32_t first = std::max(PlayerPanels.ExchangeScroll, 0);
     const int32_t last = std::min(first + VisibleSlots - 1, int32_t(goods.size()) - 1);
     for (int32_t slot = first; slot <= last; ++slot) {
         const InventoryItemType& entry = goods[size_t(slot)];
         const int32_t k = slot - first, c = k % Columns, r = k / Columns;
         const int32_t cellX = PartnerGridLeft() + PartnerSlotPitch * c, cellY = PanelGridTop + PartnerSlotPitch * r;
         DrawGridPicture(entry.Item, GridPictureScale, cellX, cellY, PartnerSlotPitch, /*partnerPane=*/true);
-        if (slot == ExchangeSelected) {
+        if (slot == PlayerPanels.ExchangeSelected) {
             // The selection covers the one cell, as the own pane's does (3 and 5 pixels short of the pitch).
             const int32_t sourceX = GridOrigin + PartnerSlotPitch * c;
             SpritePart(MenuTextures.Title, sourceX, cellY, sourceX + PartnerSlotPitch - 3,
@@ -365,7 +368,7 @@ void DrawPartnerPane() {
 }  // namespace
 
 void DrawInventoryScreen() {
-    if (!InventoryShown && !ExchangeShown) return;
+    if (!PlayerPanels.InventoryShown && !PlayerPanels.ExchangeShown) return;
     const int32_t w = std::max(ScreenWidth, 1), h = ScreenHeight;
     // The pictures are seen through camera 0 turned to the item grid; the eye comes back after.
     const bool hasEye = !Camera.CameraList.empty();
@@ -381,12 +384,13 @@ void DrawInventoryScreen() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     static const std::vector<InventoryItemType> none;
     const std::vector<InventoryItemType>& inventory = player ? player->Inventory : none;
-    if (InventoryMode == 0) {
+    if (PlayerPanels.InventoryMode == 0) {
         DrawOwnPane(inventory);
-        if (ExchangeShown) DrawPartnerPane();
-    } else if (InventoryMode == 1 && InventoryShownItem >= 0 &&
-               InventoryShownItem < int32_t(inventory.size())) {
-        DrawItemPicture(inventory[size_t(InventoryShownItem)].Item, 1.2f, 0, 0, 4, /*partnerPane=*/false,
+        if (PlayerPanels.ExchangeShown) DrawPartnerPane();
+    } else if (PlayerPanels.InventoryMode == 1 && PlayerPanels.InventoryShownItem >= 0 &&
+               PlayerPanels.InventoryShownItem < int32_t(inventory.size())) {
+        DrawItemPicture(inventory[size_t(PlayerPanels.InventoryShownItem)].Item, 1.2f, 0, 0, 4,
+                        /*partnerPane=*/false,
                         /*centred=*/false);
     }
     ProjectionScaleX = DefaultProjectionScaleX;
@@ -447,13 +451,13 @@ std::string CurrentAndMax(float value, float maximum) {
 }  // namespace
 
 void DrawCharacterSheet() {
-    if (!StatisticsShown) return;
+    if (!PlayerPanels.StatisticsShown) return;
     ApplyOverlayStates();
     const MenuTexturesType& m = MenuTextures;
     Sprite(m.Statistic, 0, 0);
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     SheetCursor at;
-    at.Scroll = StatisticsScroll;
+    at.Scroll = PlayerPanels.StatisticsScroll;
     if (player) {
         const CharacterItemType& p = *player;
         const CaptionTablesType& c = Captions();
@@ -486,7 +490,7 @@ void DrawCharacterSheet() {
             SheetPlainRow(at, c.Skills[i], c.SkillLevels[std::min(level, 3)]);
         }
     }
-    const int32_t s = StatisticsScroll;
+    const int32_t s = PlayerPanels.StatisticsScroll;
     const int32_t t = std::max(at.Index, s + 7);
     const int32_t top = 28 + RoundHalfEven(float(s) / float(t - 1) * 457);
     const int32_t bottom = 28 + RoundHalfEven(float(s + 6) / float(t - 1) * 457);

@@ -1,7 +1,7 @@
 // The interaction screens drawn over the scene: the conversation, the label of the thing
 // the player could use, the inventory and exchange panes with their 3D item pictures and
 // text lines, and the character sheet. Each is a step of the frame pipeline; they read
-// the player controller's state (game/UnitPlayer.h), the player's character and TalkState.
+// the player controller's state (base/UnitGlobal_Player.h), the player's character and TalkState.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ void DrawTalkScreen();
 struct TalkItemType;  // base/UnitGlobal_Script.h
 using AnswerVoicePlayerType = void (*)(const TalkItemType& answer);
 extern AnswerVoicePlayerType AnswerVoicePlayer;
-// UseTargetName over UseTargetPoint, kept inside the screen.
+// PlayerPointer.UseTargetName over PlayerPointer.UseTargetPoint, kept inside the screen.
 void DrawUseLabel();
 // The inventory pane (and the partner's beside it while exchanging).
 void DrawInventoryScreen();

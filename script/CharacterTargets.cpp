@@ -1,9 +1,9 @@
 // The character target words and the camera step of the player's placements.
 #include "script/CharacterTargets.h"
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitMath.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/ObjectChoice.h"
 #include "world/UnitCameraControl.h"

@@ -10,7 +10,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitMath.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"

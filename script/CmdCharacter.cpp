@@ -14,14 +14,13 @@
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitFixedResources.h"
-#include "game/UnitPlayer.h"
+#include "script/UnitEvents.h"
 #include "graphics/UnitModel.h"
 #include "script/CharacterTargets.h"
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
-#include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitCollision.h"
 #include "world/UnitGrid.h"
@@ -127,7 +126,7 @@ void CmdCharacterWalk(ScriptRun& run) {
     for (CharacterInstanceType& placed : MapCharacterList) {
         if (placed.Character != character) continue;
         if (character == PlayerCharacter) {
-            PlayerAction = uint8_t(code);
+            PlayerPose.Action = uint8_t(code);
             PlayerPose.AnimationTime = 0;
         } else {
             placed.Pose.Action = uint8_t(code);
@@ -367,7 +366,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
         MapCharacterList[size_t(placement)].Pose.AnimationTime = 0;
         return;
     }
-    PlayerAction = code;
+    PlayerPose.Action = code;
     PlayerPose.AnimationTime = 0;
     const bool draw = ActionBetween(code, ActionGetWeapon, ActionGetWeapon + WeaponClassCount - 1);
     const bool putAway = ActionBetween(code, ActionPutWeapon, LastPutWeaponAction);
@@ -381,7 +380,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
         if (c->Bow >= 0 && c->Bow < int32_t(CharacterBowList.size())) {
             const int32_t kind = CharacterBowList[size_t(c->Bow)].Kind;
             if (kind >= 0 && kind < BowKindCount) {
-                PlayerAction = uint8_t(ActionGetWeapon + FirstBowWeaponClass + kind);
+                PlayerPose.Action = uint8_t(ActionGetWeapon + FirstBowWeaponClass + kind);
                 c->WeaponDrawn = true;
                 c->HeldWeaponClass = uint8_t(FirstBowWeaponClass + kind);
             }
@@ -393,7 +392,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
     }
     if (!c->WeaponDrawn) return;
     if (c->HeldWeaponClass < WeaponClassCount) {
-        PlayerAction = uint8_t(ActionPutWeapon + c->HeldWeaponClass);
+        PlayerPose.Action = uint8_t(ActionPutWeapon + c->HeldWeaponClass);
         c->WeaponDrawn = false;
     }
     RunGlobalEvent(GlobalEventWeaponPut);

@@ -7,7 +7,6 @@
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
-#include "game/UnitPlayer.h"
 #include "script/CharacterTargets.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
@@ -134,7 +133,7 @@ void RaiseHealthEvents(const ParamCommandType& command, int32_t character, int32
         const int32_t placement = FirstPlacement(character);
         if (placement < 0) return;
         if (died) {
-            PlayerAction = ActionDead;
+            PlayerPose.Action = ActionDead;
             PlayerPose.AnimationTime = 0;
         }
         RunCharacterEvent(character, died ? CharacterEventDead : CharacterEventHit, placement);

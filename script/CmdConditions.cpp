@@ -5,7 +5,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"

@@ -17,7 +17,6 @@
 #include "data/UnitSaveSlots.h"
 #include "data/UnitSceneImport.h"
 #include "data/UnitWorldFile.h"
-#include "game/UnitPlayer.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"

@@ -11,7 +11,6 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitSaveSlots.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
@@ -191,10 +190,11 @@ constexpr uint8_t FreeLookMode = 6;  // the strategy view's free look
 
 // A panel or a conversation holds the screen: the menu commands wait.
 bool PanelOrTalkOpen() {
-    return InventoryShown || StatisticsShown || QuestPanelShown || ExchangeShown || TalkState.Partner >= 0;
+    return PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+           PlayerPanels.ExchangeShown || TalkState.Partner >= 0;
 }
 void ClosePanelsForMenu() {
-    InventoryShown = StatisticsShown = QuestPanelShown = false;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
     ClearItemInHand();
     LastThumbnailSlot = -1;
 }

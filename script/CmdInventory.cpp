@@ -8,7 +8,7 @@
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitQuestLog.h"
 #include "render/UnitText.h"

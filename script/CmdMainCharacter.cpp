@@ -4,7 +4,6 @@
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
-#include "game/UnitPlayer.h"
 #include "script/CharacterTargets.h"
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
@@ -41,8 +40,8 @@ void CmdMainCharacterSwitch(ScriptRun& run) {
 
     const int32_t left = FirstPlacement(PlayerCharacter);
     if (left >= 0) {
-        if (PlayerAction == ActionTalk) {
-            PlayerAction = ActionStand;
+        if (PlayerPose.Action == ActionTalk) {
+            PlayerPose.Action = ActionStand;
             PlayerPose.AnimationTime = 0;
         }
         MapCharacterList[size_t(left)].Pose = PlayerPose;
@@ -56,8 +55,8 @@ void CmdMainCharacterSwitch(ScriptRun& run) {
             pose.Action = ActionStand;
             pose.AnimationTime = 0;
             PlayerPose = pose;
-            InventoryScroll = 0;
-            InventorySelected = 0;
+            PlayerPanels.InventoryScroll = 0;
+            PlayerPanels.InventorySelected = 0;
             if (!run.InTalk) LeaveWay(newCharacter);
             AimCameraAtPlayer();
         }

@@ -8,7 +8,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitShadowPass.h"
 #include "script/ObjectChoice.h"

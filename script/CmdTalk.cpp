@@ -13,7 +13,6 @@
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
@@ -110,12 +109,12 @@ void CmdWait(ScriptRun& run) {
 
 // BARTER: the conversation gives way to the exchange with the partner.
 void CmdBarter(ScriptRun& run) {
-    TradePartner = run.OwnerIndex;
+    PlayerPanels.TradePartner = run.OwnerIndex;
     CloseConversation();
-    ExchangeShown = true;
-    InventoryShown = StatisticsShown = QuestPanelShown = false;
+    PlayerPanels.ExchangeShown = true;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
-    ExchangeSelected = -1;
+    PlayerPanels.ExchangeSelected = -1;
 }
 
 // EXECUTE: the lines after it run as a general script of the partner (with the partner's
@@ -147,7 +146,7 @@ HelpTargetFound Nearest(const Rows& rows, PositionOf position) {
     for (size_t i = 0; i < rows.size(); ++i) {
         Vector3Type p;
         if (!position(rows[i], p)) continue;
-        const float d = VectorLength(VectorSubtract(p, PlayerPosition));
+        const float d = VectorLength(VectorSubtract(p, PlayerPose.Position));
         if (found.Row >= 0 && !(d < best)) continue;
         found = {static_cast<int32_t>(i), p};
         best = d;

@@ -13,7 +13,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
+#include "render/UnitPanelLayout.h"
 #include "render/UnitText.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"

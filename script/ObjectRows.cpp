@@ -4,7 +4,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"
@@ -86,9 +85,9 @@ void RenumberSingles(int32_t k) {
     if (CameraPositionMode == 1 || CameraPositionMode == 3) Renumber(CameraTarget, k);
     if (CameraLookMode == 4) Renumber(CameraLookTarget, k);
     if (GpsPanel.TargetKind == AttachedToObject) Renumber(GpsPanel.Target, k);
-    if (UseTargetKind == 2 && Renumber(UseTarget, k)) UseTargetKind = 0;
-    Renumber(MainObject, k);
-    Renumber(MovedObject, k);
+    if (PlayerPointer.UseTargetKind == 2 && Renumber(UseTarget, k)) PlayerPointer.UseTargetKind = 0;
+    Renumber(PlayerVehicle.MainObject, k);
+    Renumber(PlayerVehicle.MovedObject, k);
 }
 
 }  // namespace

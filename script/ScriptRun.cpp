@@ -7,7 +7,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/ObjectChoice.h"
 #include "world/UnitGrid.h"

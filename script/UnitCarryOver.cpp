@@ -7,7 +7,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
-#include "game/UnitPlayer.h"
 
 namespace {
 
@@ -194,8 +193,8 @@ void ImportCharacter(int32_t character, std::string_view name, int32_t mask, std
         }
         DropUnknownItems(to.Inventory);
         if (character == PlayerCharacter) {
-            InventoryScroll = 0;
-            InventorySelected = 0;
+            PlayerPanels.InventoryScroll = 0;
+            PlayerPanels.InventorySelected = 0;
         }
     }
     if (mask & CarryStatistics) CopyGroup(StatisticsFields, to, from);

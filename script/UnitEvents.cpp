@@ -99,3 +99,20 @@ void ResetEvents() {
     UseAllowed = false;
     CanGet = false;
 }
+
+// The first equipped weapon row of the drawn class shows or hides its item; the animation
+// restarts and the frame ends at once (no camera, no ambient sounds).
+void ShowWeaponItem(bool show) {
+    const CharacterItemType* c =
+        PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size()) ? &CharacterList[size_t(PlayerCharacter)] : nullptr;
+    if (c) {
+        for (const InventoryItemType& row : c->Inventory) {
+            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
+            const ItemItemType& item = GroundItemList[size_t(row.Item)];
+            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
+            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
+            break;
+        }
+    }
+    PlayerPose.AnimationTime = 0;
+}

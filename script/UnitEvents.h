@@ -50,3 +50,7 @@ void SetEventObserver(EventObserver observer);           // nullptr: none
 void NotifyEventObserver(const RaisedEventType& event);  // called by the entry points
 
 void ResetEvents();  // no observer, UseAllowed and CanGet off
+
+// The first equipped weapon item of the class in the player's hand raises its EVENT_SHOW
+// (show) or EVENT_HIDE, as the player's character; the player's animation restarts.
+void ShowWeaponItem(bool show);

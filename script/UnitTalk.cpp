@@ -13,7 +13,6 @@
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptLineLimit.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitText.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptRun.h"
@@ -75,11 +74,11 @@ void EndGuideConversation() {
         const int32_t item = inventory.empty() ? -1 : inventory[0].Item;
         if (item >= 0 && item < static_cast<int32_t>(GroundItemList.size()) &&
             GroundItemList[size_t(item)].Class == ItemClassShownLarge) {
-            InventoryShown = true;
-            StatisticsShown = QuestPanelShown = false;
+            PlayerPanels.InventoryShown = true;
+            PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = false;
             ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
-            InventoryMode = 1;  // the item held ready for use
-            InventoryShownItem = 0;
+            PlayerPanels.InventoryMode = 1;  // the item held ready for use
+            PlayerPanels.InventoryShownItem = 0;
             ReturnCursorHome();
             MouseButton = 0;
         }

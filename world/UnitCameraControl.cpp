@@ -15,7 +15,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitCameraOcclusion.h"
@@ -101,7 +100,7 @@ bool PlayerAlive() {
     return CharacterList[size_t(PlayerCharacter)].Health > 0;
 }
 
-int32_t SteeredObject() { return MapObjectRow(MovedObject) ? MovedObject : -1; }
+int32_t SteeredObject() { return MapObjectRow(PlayerVehicle.MovedObject) ? PlayerVehicle.MovedObject : -1; }
 
 // The distance behind the player: the controller's, the object type's own while the
 // player is inside an object, four times the controller's while an object is steered. No
@@ -110,8 +109,9 @@ int32_t SteeredObject() { return MapObjectRow(MovedObject) ? MovedObject : -1; }
 // driver, and show neither.
 float FollowDistance(float distance) {
     if (SteeredObject() >= 0) return 4 * distance;
-    if (MapObjectRow(MainObject))
-        if (const ObjectItemType* t = ObjectTypeRow(MapObjectList[size_t(MainObject)].ObjectType))
+    if (MapObjectRow(PlayerVehicle.MainObject))
+        if (const ObjectItemType* t =
+                ObjectTypeRow(MapObjectList[size_t(PlayerVehicle.MainObject)].ObjectType))
             if (t->InsideCameraDistance > 0) return t->InsideCameraDistance;
     return distance;
 }
@@ -156,7 +156,7 @@ void SteerObject(int32_t object) {
     const Vector3Type t = CursorRay(float(MouseX), float(MouseY));
     const float s = VectorDot(t, Sideways(d));
     SteerYawSpeed = std::clamp(SteerYawSpeed + FrameStep() * s * 0.005f, -0.02f, 0.02f);
-    const float factor = std::max(1 - SteerSpeed / 0.5f, 0.4f);
+    const float factor = std::max(1 - PlayerVehicle.SteerSpeed / 0.5f, 0.4f);
     MapObjectItemType& o = MapObjectList[size_t(object)];
     o.Direction = VectorRotateAxis(o.Direction, o.Up, SteerYawSpeed * factor);
     Camera.SetCameraDirection(o.Direction.x, o.Direction.y, o.Direction.z, o.Up.x, o.Up.y, o.Up.z);
@@ -227,7 +227,7 @@ void PlaceAtPlayer(CameraFrameType& f, float distance) {
             return;
         }
     }
-    f.E = f.T = VectorAdd(PlayerPosition, Vector3(0, SystemSettings.CAMERAY, 0));
+    f.E = f.T = VectorAdd(PlayerPose.Position, Vector3(0, SystemSettings.CAMERAY, 0));
     f.Distance = FollowDistance(distance);
     f.Placement = 0;
 }
@@ -314,11 +314,11 @@ void PlaceOrbit(CameraFrameType& f) {
     const float turn = VectorDot(p, flat) * CameraTurnSpeed * FrameStep();
     f.D = VectorRotateAxis(f.D, VerticalAxis, turn);
     f.U = VectorRotateAxis(f.U, VerticalAxis, turn);
-    f.T =
-        VectorAdd(PlayerPosition, VectorScale(PlayerPose.Forward, (0.5f - (f.D.y + 1)) * CameraOrbitHeight));
+    f.T = VectorAdd(PlayerPose.Position,
+                    VectorScale(PlayerPose.Forward, (0.5f - (f.D.y + 1)) * CameraOrbitHeight));
     f.T.y -= 0.1f - (1 - f.D.y) * 3;
     f.E = VectorAdd(f.T, VectorScale(f.D, (0.2f - (1 - f.D.y) * 0.4f) * CameraOrbitDistance));
-    FadeCameraOccluders(f.E, f.D, PlayerPosition, CameraCollisionPart);
+    FadeCameraOccluders(f.E, f.D, PlayerPose.Position, CameraCollisionPart);
     f.Orbit = true;
 }
 
@@ -327,7 +327,7 @@ bool LookPoint(Vector3Type& point) {
     const int32_t t = CameraLookTarget;
     switch (CameraLookMode) {
     case 1:
-        point = PlayerPosition;
+        point = PlayerPose.Position;
         return true;
     case 2: {
         if (t < 0 || t >= int32_t(MapCharacterList.size())) return false;
@@ -336,7 +336,7 @@ bool LookPoint(Vector3Type& point) {
         const float height = c.Character >= 0 && c.Character < int32_t(CharacterList.size())
                                  ? CharacterList[size_t(c.Character)].Height
                                  : 0.0f;
-        point = VectorAdd(player ? PlayerPosition : c.Pose.Position, Vector3(0, height / 2, 0));
+        point = VectorAdd(player ? PlayerPose.Position : c.Pose.Position, Vector3(0, height / 2, 0));
         return true;
     }
     case 3:
@@ -511,7 +511,7 @@ void UpdateCamera(bool keepHeight, float distance) {
         PlaceAtObject(f, distance, /*freeLook=*/CameraLookMode == 6);
         break;
     case 2:
-        f.E = f.T = VectorAdd(PlayerPosition, Vector3(0, SystemSettings.CAMERAY, 0));
+        f.E = f.T = VectorAdd(PlayerPose.Position, Vector3(0, SystemSettings.CAMERAY, 0));
         f.Distance = 2 * FollowDistance(distance);
         f.Placement = 2;
         break;

@@ -9,7 +9,6 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
@@ -23,7 +22,7 @@ namespace {
 // would otherwise stand right behind the followed point.
 bool CameraCandidate(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
-    if (object == MainObject || object == MovedObject) return false;
+    if (object == PlayerVehicle.MainObject || object == PlayerVehicle.MovedObject) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     const ObjectItemType* display = ObjectTypeRow(o.DisplayType);

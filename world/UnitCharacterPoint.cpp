@@ -4,7 +4,6 @@
 #include "world/UnitCharacterPoint.h"
 
 #include "base/UnitGlobal.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "world/UnitWeaponSlot.h"

@@ -7,7 +7,6 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
 #include "world/UnitSolidObjects.h"
@@ -163,7 +162,7 @@ bool TargetPoint(uint8_t kind, int32_t index, Vector3Type& t) {
     switch (kind) {
     case TargetCharacter:
         if (index < 0 || index >= int32_t(MapCharacterList.size())) return false;
-        t = IsPlayerInstance(index) ? PlayerPosition : MapCharacterList[size_t(index)].Pose.Position;
+        t = IsPlayerInstance(index) ? PlayerPose.Position : MapCharacterList[size_t(index)].Pose.Position;
         return true;
     case TargetAnimal:
         if (index < 0 || index >= int32_t(MapAnimalList.size())) return false;

@@ -1,5 +1,7 @@
 #include "world/UnitGuide.h"
 
+#include "base/UnitGlobal_Map.h"
+
 int32_t HelpInstance = -1, HelpCharacter = -1;
 bool HelpCalled = false, HelpGuiding = false, HelpSuppressed = false;
 float HelpHeight = 0, HelpBaseHeight = 0;
@@ -14,4 +16,8 @@ void ResetGuide() {
     HelpTarget = Vector3Type{};
     HelpTargetIsItem = false;
     HelpTargetRow = -1;
+}
+
+bool GuideSuppressed() {
+    return HelpSuppressed || HelpInstance < 0 || HelpInstance >= int32_t(MapCharacterList.size());
 }

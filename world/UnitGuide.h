@@ -16,3 +16,7 @@ extern bool HelpTargetIsItem;  // the guide's target is a placed item
 extern int32_t HelpTargetRow;  // the row of the guide's target, -1 none
 
 void ResetGuide();  // no guide, not called, guiding or suppressed, heights 0, no target
+
+// The guide holds the player back until it is suppressed; a world without a guide ("HELP"
+// not placed, or a row gone stale) has nothing to wait for.
+bool GuideSuppressed();

@@ -4,7 +4,6 @@
 #include "world/UnitInventoryUse.h"
 
 #include "base/UnitGlobal.h"
-#include "game/UnitPlayer.h"
 #include "world/UnitEventHooks.h"
 
 namespace {
@@ -53,9 +52,9 @@ struct UseType {
 // The rod leaves the hand: the player's fishing ends with it.
 void RodOutOfHand(const UseType& u) {
     if (!u.Player) return;
-    FishingRodEquipped = false;
-    FishingActive = false;
-    FishingState = 0;
+    PlayerFishing.RodEquipped = false;
+    PlayerFishing.Active = false;
+    PlayerFishing.State = 0;
 }
 
 // Clears the mark of every row the rule names, and with it the field holding such an item.
@@ -205,9 +204,9 @@ void UseRod(const UseType& u, uint8_t mode) {
         inHand = true;
     }
     if (u.Player) {
-        FishingRodEquipped = inHand;
-        FishingActive = false;
-        FishingState = 0;
+        PlayerFishing.RodEquipped = inHand;
+        PlayerFishing.Active = false;
+        PlayerFishing.State = 0;
     }
 }
 
@@ -279,8 +278,8 @@ void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mod
         break;
     case ItemClassShownLarge:
         if (u.Player) {
-            InventoryShownItem = invRow;
-            InventoryMode = 1;
+            PlayerPanels.InventoryShownItem = invRow;
+            PlayerPanels.InventoryMode = 1;
         }
         break;
     case ItemClassClothing:

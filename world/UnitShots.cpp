@@ -12,7 +12,6 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitEffects.h"
 #include "world/UnitEventHooks.h"
@@ -175,7 +174,8 @@ void SpawnSpark(const Vector3Type& at) {
 }
 
 Vector3Type InstancePosition(int32_t instance) {
-    return IsPlayerInstance(instance) ? PlayerPosition : MapCharacterList[size_t(instance)].Pose.Position;
+    return IsPlayerInstance(instance) ? PlayerPose.Position
+                                      : MapCharacterList[size_t(instance)].Pose.Position;
 }
 
 ShotObserver TracedShotObserver = nullptr;
@@ -244,7 +244,7 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
     // The player, unless the player shoots, with the box rule whatever AIMMODE is.
     if (!(shooterKind == ShooterCharacter && IsPlayerInstance(shooterIndex))) {
         float i = 0;
-        const Vector3Type f = VectorAdd(PlayerPosition, Vector3(0, CharacterHitCentre, 0));
+        const Vector3Type f = VectorAdd(PlayerPose.Position, Vector3(0, CharacterHitCentre, 0));
         if (InHitBox(f, start, direction, /*boxRule=*/true, i) &&
             (candidate.Instance < 0 || i < candidate.Distance)) {
             int32_t player = -1;
@@ -404,7 +404,7 @@ void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart,
 void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetIndex, float arcFactor) {
     if (ownerKind != OwnerObject || ownerIndex < 0 || !MapObjectRow(targetIndex)) return;
     if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return;
-    const Vector3Type s = PlayerPosition;
+    const Vector3Type s = PlayerPose.Position;
     const Vector3Type t = Raised(MapObjectList[size_t(targetIndex)]);
     const float l = HorizontalDistance(s, t), u = t.y - s.y;
     const float g = SystemSettings.GRAVITY;
@@ -419,7 +419,7 @@ void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetInd
     CharacterItemType& c = CharacterList[size_t(PlayerCharacter)];
     c.Flying = 1;
     c.FlightVelocity = c.FlightVelocityStart = velocity;
-    PlayerAction = ActionJump;
+    PlayerPose.Action = ActionJump;
     PlayerPose.AnimationTime = 0;
 }
 

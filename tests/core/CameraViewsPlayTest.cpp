@@ -10,10 +10,9 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
+#include "render/UnitPanelLayout.h"
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
-#include "render/UnitPanelLayout.h"
 #include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +71,11 @@ class CameraViewsPlayTest : public ProgramTest {
         p.Wait(90);
         Shots.push_back({"CameraDriving", p.Frame()});
         // The camera stands behind and above the seat, clear of the wagon: not in it.
-        const Vector3Type seat = PlayerPosition, wagonAt = MapObjectList[size_t(wagon)].Position;
+        const Vector3Type seat = PlayerPose.Position, wagonAt = MapObjectList[size_t(wagon)].Position;
         Check(Eye().y > seat.y + 1 && Eye().z < wagonAt.z - 2, "the camera behind the wagon");
         p.Release(KeyUpArrow);
         p.Press(KeyDownArrow);
-        const bool stopped = p.WaitUntil([] { return VehicleSpeed <= 0; }, 200);
+        const bool stopped = p.WaitUntil([] { return PlayerVehicle.Speed <= 0; }, 200);
         p.Release(KeyDownArrow);
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
         return Check(stopped && p.WaitUntil([] { return DrivenVehicle() < 0; }, 10), "out of the wagon");
@@ -84,33 +83,35 @@ class CameraViewsPlayTest : public ProgramTest {
 
     // Up the ladder from its west and onto the roof; the camera over the player there.
     bool Climb(TGameAutopilot& p) {
-        if (!Check(p.WalkTo(Vector3(PlayerPosition.x, 0, LadderAt.z + 4), 1.0f, 300) &&
+        if (!Check(p.WalkTo(Vector3(PlayerPose.Position.x, 0, LadderAt.z + 4), 1.0f, 300) &&
                        p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900),
                    "to the ladder"))
             return false;
-        const float ground = PlayerPosition.y;
+        const float ground = PlayerPose.Position.y;
         float lowest = 100;  // the camera's least height over the feet on the ladder
         const bool up = p.WalkToward(
             LadderAt,
             [&] {
-                if (Player() && Player()->OnLadder) lowest = std::min(lowest, Eye().y - PlayerPosition.y);
-                return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
+                if (Player() && Player()->OnLadder)
+                    lowest = std::min(lowest, Eye().y - PlayerPose.Position.y);
+                return PlayerPose.Position.y > ground + 4 && Player() && Player()->OnLadder == 0;
             },
             400);
         Check(lowest > 1.0f, "the camera above the player's head on the ladder");
         p.Wait(5);
         Shots.push_back({"CameraLadderTop", p.Frame()});
-        Check(Eye().y > PlayerPosition.y + 1.0f, "the camera above the player's head on the roof");
+        Check(Eye().y > PlayerPose.Position.y + 1.0f, "the camera above the player's head on the roof");
         return Check(up, "onto the roof");
     }
 
     // Down again, to the rod at the pond's rim, a cast; the float watched from above the water.
     bool Cast(TGameAutopilot& p) {
-        const float roof = PlayerPosition.y;
+        const float roof = PlayerPose.Position.y;
         const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
         if (!Check(p.TurnToward(west, 2, 90) &&
-                       p.WalkToward(west, [&] { return PlayerPosition.y < roof - 4 && Player()->OnLadder == 0; },
-                                    400),
+                       p.WalkToward(
+                           west, [&] { return PlayerPose.Position.y < roof - 4 && Player()->OnLadder == 0; },
+                           400),
                    "down the ladder"))
             return false;
         for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
@@ -120,7 +121,7 @@ class CameraViewsPlayTest : public ProgramTest {
         p.Click(CursorHomeX, CursorHomeY);
         if (!Check(p.WaitUntil([rod] { return Carries(rod); }, 30), "the rod picked up")) return false;
         p.Tap(KeyFunction3);
-        if (!Check(p.WaitUntil([] { return InventoryShown; }, 5), "the inventory")) return false;
+        if (!Check(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5), "the inventory")) return false;
         int32_t row = 0;
         while (size_t(row) < Player()->Inventory.size() && Player()->Inventory[size_t(row)].Item != rod) ++row;
         p.Click(PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
@@ -128,16 +129,18 @@ class CameraViewsPlayTest : public ProgramTest {
         p.Tap(KeySpaceBar);
         p.Wait(2);
         p.Tap(KeyFunction3);
-        if (!Check(p.WaitUntil([] { return !InventoryShown; }, 5) && FishingRodEquipped, "the rod in hand"))
+        if (!Check(p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5) && PlayerFishing.RodEquipped,
+                   "the rod in hand"))
             return false;
         if (!Check(p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60), "facing the water")) return false;
         p.Click(CursorHomeX, CursorHomeY);
-        if (!Check(p.WaitUntil([] { return FishingState == 2; }, 120), "the float in the water")) return false;
+        if (!Check(p.WaitUntil([] { return PlayerFishing.State == 2; }, 120), "the float in the water"))
+            return false;
         p.Wait(30);
         Shots.push_back({"CameraCastFloat", p.Frame()});
         Check(Eye().y > WaterLevel + 1, "the camera above the water");
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the line taken in
-        return Check(p.WaitUntil([] { return !FishingActive; }, 10), "the line in");
+        return Check(p.WaitUntil([] { return !PlayerFishing.Active; }, 10), "the line in");
     }
 };
 
@@ -154,7 +157,7 @@ TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenFromOutside) {
         pilot.Wait(5);
         const bool played = Drive(pilot) && Climb(pilot) && Cast(pilot);
         ASSERT_TRUE(played && Failed.empty()) << Failed << " at frame " << pilot.Frame() << ", the player at "
-                                             << PlayerPosition.x << " " << PlayerPosition.z;
+                                              << PlayerPose.Position.x << " " << PlayerPose.Position.z;
         pilot.Wait(2);
         script = pilot.Script();
     }

@@ -8,7 +8,6 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
@@ -67,8 +66,8 @@ class HeldButtonPlayTest : public ProgramTest {
     }
     // On the ground at (x, z) facing north over the pond, the rod taken in hand.
     void StandWithTheRodFacingThePond(float x, float z) {
-        PlayerPosition = Vector3(x, GetGroundHeight(x, z), z);
-        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Position = Vector3(x, GetGroundHeight(x, z), z);
+        PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(0, 0, 1);
         Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
         TakeInHand("FishingRod");
@@ -83,7 +82,8 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
     TakeInHand("Rifle");
     ASSERT_TRUE(pilot.WaitUntil(
         [] {
-            return Player().WeaponDrawn && !ActionBetween(PlayerAction, ActionGetWeapon, LastPutWeaponAction);
+            return Player().WeaponDrawn &&
+                   !ActionBetween(PlayerPose.Action, ActionGetWeapon, LastPutWeaponAction);
         },
         60));
     const int32_t cartridges = ItemRow("Cartridges");
@@ -114,28 +114,30 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
 // stays out, and with the button held the reel winds up to full speed and brings it in.
 TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
     StandWithTheRodFacingThePond(72, 40);
-    ASSERT_TRUE(FishingRodEquipped);
-    const auto bait = [] { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); };
+    ASSERT_TRUE(PlayerFishing.RodEquipped);
+    const auto bait = [] {
+        return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position));
+    };
 
     pilot.Click(CursorHomeX, CursorHomeY);  // the cast
-    ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
+    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerFishing.State == 2; }, 120));
     pilot.Wait(10);
     const float out = bait();
     EXPECT_GT(out, 10);
     pilot.Wait(60);
-    ASSERT_TRUE(FishingActive);
-    EXPECT_EQ(FishingWords.ReelSpeed, 0.0f);
+    ASSERT_TRUE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.ReelSpeed, 0.0f);
     EXPECT_GT(bait(), out - 1) << "left alone the bait stays out";
 
     const float before = bait();
     pilot.Step({LeftButton(/*down=*/true)});
     pilot.Wait(20);
-    EXPECT_GT(FishingWords.ReelSpeed, 0.5f);  // wound up over the frames held, not one frame's worth
+    EXPECT_GT(PlayerFishing.ReelSpeed, 0.5f);  // wound up over the frames held, not one frame's worth
     pilot.Wait(180);
     pilot.Step({LeftButton(/*down=*/false)});
     // About a unit a second at full speed.
     EXPECT_LT(bait(), before - 4) << "reeled in over the six seconds held";
-    EXPECT_EQ(FishingWords.ReelSpeed, 0.0f) << "let go, the reel stops";
+    EXPECT_EQ(PlayerFishing.ReelSpeed, 0.0f) << "let go, the reel stops";
 }
 
 // Once the line is in, the player stands again: F3 tapped quicker than a frame (pressed and
@@ -144,39 +146,40 @@ TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
 TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
     StandWithTheRodFacingThePond(72, 40);
     pilot.Click(CursorHomeX, CursorHomeY);  // the cast
-    ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
+    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerFishing.State == 2; }, 120));
     pilot.Step({LeftButton(/*down=*/true)});
-    ASSERT_TRUE(pilot.WaitUntil([] { return !FishingActive; }, 1500)) << "reeled in";
+    ASSERT_TRUE(pilot.WaitUntil([] { return !PlayerFishing.Active; }, 1500)) << "reeled in";
     pilot.Step({LeftButton(/*down=*/false)});
     // The rod's pose plays out (a second at most) and the player stands again.
-    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerAction != ActionUseFishingRod; }, 60)) << "the cast pose ends";
+    ASSERT_TRUE(pilot.WaitUntil([] { return PlayerPose.Action != ActionUseFishingRod; }, 60))
+        << "the cast pose ends";
     pilot.Wait(2);
     InputEventType down, up;
     down.Key = up.Key = 114;  // F3
     up.Kind = InputEventKind::KeyUp;
     pilot.Step({down, up});
-    EXPECT_TRUE(InventoryShown) << "action " << int(PlayerAction);
+    EXPECT_TRUE(PlayerPanels.InventoryShown) << "action " << int(PlayerPose.Action);
 }
 
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
 // the line into water shallower than it swims: the catch is made from the water's edge.
 TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
     StandWithTheRodFacingThePond(72, 51.8f);
-    ASSERT_GT(PlayerPosition.y, WaterLevel) << "the spot is dry";
-    ASSERT_TRUE(FishingRodEquipped);
+    ASSERT_GT(PlayerPose.Position.y, WaterLevel) << "the spot is dry";
+    ASSERT_TRUE(PlayerFishing.RodEquipped);
     const int32_t trout = ItemRow("Trout");
     bool hooked = false;
     for (int32_t cast = 0; cast < 4 && Count(trout) == 0; ++cast) {
         pilot.Click(CursorHomeX, CursorHomeY);
-        ASSERT_TRUE(pilot.WaitUntil([] { return FishingState == 2; }, 120));
-        pilot.WaitUntil([] { return FishingState == 3; }, 900);
+        ASSERT_TRUE(pilot.WaitUntil([] { return PlayerFishing.State == 2; }, 120));
+        pilot.WaitUntil([] { return PlayerFishing.State == 3; }, 900);
         pilot.Step({LeftButton(/*down=*/true)});
-        for (int32_t frame = 0; frame < 1500 && FishingActive; ++frame) {
-            hooked = hooked || FishingState == 3;
+        for (int32_t frame = 0; frame < 1500 && PlayerFishing.Active; ++frame) {
+            hooked = hooked || PlayerFishing.State == 3;
             pilot.Step();
         }
         pilot.Step({LeftButton(/*down=*/false)});
-        ASSERT_FALSE(FishingActive) << "the line came in";
+        ASSERT_FALSE(PlayerFishing.Active) << "the line came in";
         pilot.Wait(10);
     }
     EXPECT_TRUE(hooked);

@@ -34,30 +34,6 @@ const struct {
     {"data", 5},     {"script", 6}, {"game", 7},  {"core", 8},     {"tools", 8},
 };
 
-// Still climbing, to be emptied: lower units that read the player controller's globals
-// through game/UnitPlayer.h until that state moves into the data model. Only these files, and
-// only that header: no other include may join them.
-const char* const PlayerStateHeader = "game/UnitPlayer.h";
-const char* const PlayerStateClimbs[] = {
-    "world/UnitCameraControl.cpp",  "world/UnitCameraOcclusion.cpp",
-    "world/UnitCharacterPoint.cpp", "world/UnitCollision.cpp",
-    "world/UnitInventoryUse.cpp",   "world/UnitShots.cpp",
-    "render/UnitCharacterDraw.cpp", "render/UnitHud.cpp",
-    "render/UnitQuestLog.cpp",      "render/UnitRender.cpp",
-    "render/UnitScreens.cpp",       "data/UnitCharacterList.cpp",
-    "data/UnitQuestFile.cpp",       "data/UnitStartup.cpp",
-    "data/UnitWorldFile.cpp",       "data/UnitWorldFile_Content.cpp",
-    "data/UnitWorldFile_local.h",   "data/UnitWorldReset.cpp",
-    "script/CharacterTargets.cpp",  "script/CmdCamera.cpp",
-    "script/CmdCharacter.cpp",      "script/CmdCharacterParams.cpp",
-    "script/CmdConditions.cpp",     "script/CmdGameFlow.cpp",
-    "script/CmdInterface.cpp",      "script/CmdInventory.cpp",
-    "script/CmdMainCharacter.cpp",  "script/CmdObjectPlace.cpp",
-    "script/CmdTalk.cpp",           "script/CmdTalkItems.cpp",
-    "script/ObjectRows.cpp",        "script/ScriptRun.cpp",
-    "script/UnitCarryOver.cpp",     "script/UnitTalk.cpp",
-};
-
 const char* const SystemHeaders[] = {"SDL", "GL/", "epoxy/", "sndfile", "stb/", "stb_"};
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -76,13 +52,6 @@ int LayerOf(const std::string& folder) {
     return -1;
 }
 
-bool IsPlayerStateClimb(const std::string& file, const std::string& included) {
-    if (included != PlayerStateHeader) return false;
-    for (const char* climber : PlayerStateClimbs)
-        if (file == climber) return true;
-    return false;
-}
-
 // Why `file` (a path relative to the source folder) may not include `included`; empty when
 // it may.
 std::string LayerViolation(const std::string& file, const std::string& included) {
@@ -94,7 +63,7 @@ std::string LayerViolation(const std::string& file, const std::string& included)
     const std::string target = TopFolder(included);
     const int from = LayerOf(top), to = LayerOf(target);
     if (from < 0 || to < 0 || top == target) return {};
-    if (to < from || IsPlayerStateClimb(file, included)) return {};
+    if (to < from) return {};
     if (to == from) return top + "/ and " + target + "/ share a layer and include neither each other";
     return target + "/ lies above " + top + "/";
 }
@@ -122,8 +91,6 @@ TEST(LayeringTest, TheOrderGivesEveryFolderOneLayer) {
     EXPECT_EQ(LayerOf("platform"), 0);
     EXPECT_LT(LayerOf("base"), LayerOf("audio"));
     EXPECT_LT(LayerOf("game"), LayerOf("core"));
-    for (const char* climber : PlayerStateClimbs)
-        EXPECT_LT(LayerOf(TopFolder(climber)), LayerOf("game")) << climber << " needs no exception";
 }
 
 TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
@@ -158,11 +125,9 @@ TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
         {"script/CmdInterface.cpp", "base/UnitGlobal_PlayerPanels.h", true},
         {"game/UnitObjects.cpp", "script/UnitEvents.h", true},
         {"audio/UnitFixedSounds.cpp", "game/UnitGameUpdate.h", false},
-        // The listed player-state climbs pass, and only they: not another header of game/,
-        // not the same header from another file.
-        {"world/UnitShots.cpp", "game/UnitPlayer.h", true},
-        {"world/UnitShots.cpp", "game/UnitPlayer_local.h", false},
-        {"world/UnitGrid.cpp", "game/UnitPlayer.h", false},
+        {"world/UnitShots.cpp", "game/UnitPlayer.h", false},
+        {"script/CmdInventory.cpp", "game/UnitPlayer.h", false},
+        {"data/UnitCharacterList.cpp", "base/UnitGlobal_Player.h", true},
         {"platform/DrawDevice_Gl.cpp", "epoxy/gl.h", true},
         {"platform/PlatformFramework.cpp", "SDL.h", true},
         {"graphics/UnitMesh.cpp", "SDL.h", false},
@@ -191,7 +156,7 @@ TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
                 EXPECT_TRUE(why.empty())
                     << file << ":" << include.Line << " includes \"" << include.Path << "\": " << why;
                 const std::string target = TopFolder(include.Path);
-                if (LayerOf(target) >= 0 && target != row.Folder && !IsPlayerStateClimb(file, include.Path))
+                if (LayerOf(target) >= 0 && target != row.Folder)
                     folderIncludes.emplace(std::make_pair(std::string(row.Folder), target), file);
             }
         }

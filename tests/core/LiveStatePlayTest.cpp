@@ -3,13 +3,13 @@
 // scene switches, the GPS, a health bar, the needs' switches and the rifle drawn; the game
 // is saved; a new run of the program loads it; the live state listed after the load is the
 // one listed at the save, less what a saved game leaves out by design.
+#include "base/UnitGlobal_Player.h"
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tests/support/ScriptTestSupport.h"
 
 #include "data/UnitWorldFile.h"
-#include "game/UnitPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -176,38 +176,41 @@ class PanelsPlayTest : public ProgramTest {
         if (!p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10)) return fail("his answers");
         Look(p, "PanelTraderTalk", talk);
         // His wares: a row of his selected, then one of the player's.
-        if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return ExchangeShown; }, 10))
+        if (!p.Answer("Show me your wares.", 300) ||
+            !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10))
             return fail("the exchange");
         const CharacterItemType* partner = TradePartnerRecord();
         const int32_t rifle = partner ? RowOf(partner->Inventory, ItemRow("Rifle")) : -1;
         if (rifle < 0 || rifle >= PanelVisibleSlots) return fail("the rifle in his wares");
         p.Click(PartnerGridLeft() + (rifle % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
                 PanelGridTop + (rifle / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
-        if (ExchangeSelected != rifle) return fail("his rifle selected");
+        if (PlayerPanels.ExchangeSelected != rifle) return fail("his rifle selected");
         Look(p, "PanelExchange", pane);
         p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
-        if (InventorySelected != 0) return fail("the player's first row selected in the exchange");
+        if (PlayerPanels.InventorySelected != 0)
+            return fail("the player's first row selected in the exchange");
         Look(p, "PanelExchangeOwn", pane);
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
-        if (ExchangeShown) return fail("the exchange closed");
+        if (PlayerPanels.ExchangeShown) return fail("the exchange closed");
         // The inventory with its first row selected.
         p.Tap(KeyFunction3);
-        if (!p.WaitUntil([] { return InventoryShown; }, 5)) return fail("the inventory");
+        if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return fail("the inventory");
         p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
-        if (InventorySelected != 0 || !Player() || Player()->Inventory.empty()) return fail("its first row");
+        if (PlayerPanels.InventorySelected != 0 || !Player() || Player()->Inventory.empty())
+            return fail("its first row");
         Look(p, "PanelInventory", pane);
         p.Tap(KeyFunction3);
-        if (!p.WaitUntil([] { return !InventoryShown; }, 5)) return fail("the inventory closed");
+        if (!p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5)) return fail("the inventory closed");
         // The statistics sheet and the quest log.
         p.Tap(KeyFunction4);
-        if (!p.WaitUntil([] { return StatisticsShown; }, 5)) return fail("the statistics");
+        if (!p.WaitUntil([] { return PlayerPanels.StatisticsShown; }, 5)) return fail("the statistics");
         Look(p, "PanelStatistics", {m.Statistic});
         p.Tap(KeyFunction4);
         p.Tap(KeyFunction5);
-        if (!p.WaitUntil([] { return QuestPanelShown; }, 5)) return fail("the quest log");
+        if (!p.WaitUntil([] { return PlayerPanels.QuestShown; }, 5)) return fail("the quest log");
         Look(p, "PanelQuestLog", {m.Quest});
         p.Tap(KeyFunction5);
-        if (!p.WaitUntil([] { return !QuestPanelShown; }, 5)) return fail("the quest log closed");
+        if (!p.WaitUntil([] { return !PlayerPanels.QuestShown; }, 5)) return fail("the quest log closed");
         // Out through the Exit page.
         p.Tap(KeyFunction2);
         if (!p.WaitUntil([] { return MainMenuShown; }, 5)) return fail("the menu");

@@ -10,9 +10,8 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
-#include "game/UnitPlayer.h"
-#include "graphics/UnitCamera.h"
 #include "render/UnitPanelLayout.h"
+#include "graphics/UnitCamera.h"
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
@@ -90,8 +89,8 @@ class RiflemanFightPlayTest : public ProgramTest {
         RifleX = PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
         RifleY = PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
         const float x = RiflemanAt.x - Paces;
-        PlayerPosition = Vector3(x, GetGroundHeight(x, RiflemanAt.z), RiflemanAt.z);
-        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Position = Vector3(x, GetGroundHeight(x, RiflemanAt.z), RiflemanAt.z);
+        PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(1, 0, 0);
         Camera.SetCameraDirection(1, -0.1f, 0, 0, 1, 0);
         pilot.Wait(3);

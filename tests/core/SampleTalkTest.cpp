@@ -55,10 +55,10 @@ TEST_F(SampleTalkTest, TheKnightAsksHandsOverAnAppleAndTrades) {
     TimeOut();
     Pick("Let us trade.");
     EXPECT_EQ(TalkState.Partner, -1);
-    EXPECT_TRUE(ExchangeShown);
-    EXPECT_EQ(TradePartner, knight);
+    EXPECT_TRUE(PlayerPanels.ExchangeShown);
+    EXPECT_EQ(PlayerPanels.TradePartner, knight);
     EXPECT_EQ(TradePartnerRecord(), &CharacterList[size_t(knightType)]);
-    ExchangeShown = false;
+    PlayerPanels.ExchangeShown = false;
 }
 
 TEST_F(SampleTalkTest, TheGuideComesDownAsksAndFliesToTheApple) {

@@ -101,8 +101,8 @@ class SampleVillageTest : public SampleTalkFixture {
     }
     // The player stands at the point looking east (the player faces where the camera looks).
     static void StandAt(const Vector3Type& at) {
-        PlayerPosition = at;
-        PlayerPose.PreviousPosition = PlayerPosition;
+        PlayerPose.Position = at;
+        PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(1, 0, 0);
         Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
     }
@@ -159,7 +159,7 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     ASSERT_TRUE(cartridges >= 0 && rifle >= 0);
     OpenConversation(odo);
     Pick("Show me your wares.");
-    ASSERT_TRUE(ExchangeShown);
+    ASSERT_TRUE(PlayerPanels.ExchangeShown);
     ASSERT_EQ(TradePartnerRecord(), &TypeOf(odo));
     std::vector<std::string> wares;
     for (const InventoryItemType& row : TypeOf(odo).Inventory)
@@ -169,8 +169,8 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     const int32_t had = Count(Player(), cartridges);
     const struct { int32_t Item; } takes[] = {{cartridges}, {cartridges}, {rifle}};
     for (const auto& take : takes) {
-        ExchangeSelected = InventoryRow(TypeOf(odo), take.Item);
-        ASSERT_GE(ExchangeSelected, 0);
+        PlayerPanels.ExchangeSelected = InventoryRow(TypeOf(odo), take.Item);
+        ASSERT_GE(PlayerPanels.ExchangeSelected, 0);
         KeyDownTable[KeySpace] = true;  // a new press each: one unit each
         KeyPressTaken[KeySpace] = false;
         Frames(1);
@@ -179,7 +179,7 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     EXPECT_EQ(Count(TypeOf(odo), cartridges), 38);
     EXPECT_EQ(Count(Player(), rifle), 1);
     EXPECT_EQ(InventoryRow(TypeOf(odo), rifle), -1);
-    ExchangeShown = false;
+    PlayerPanels.ExchangeShown = false;
 
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle), /*force=*/false, UseToggle,
                      /*holster=*/false);
@@ -251,8 +251,8 @@ TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBac
     ASSERT_FALSE(Player().WeaponDrawn);
     StandAt(Vector3(post.x - 1.5f, post.y, post.z));
     Frames(2);
-    EXPECT_EQ(UseTargetKind, 0);
-    EXPECT_EQ(UseTargetName, "");
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 0);
+    EXPECT_EQ(PlayerPointer.UseTargetName, "");
 
     RunOut("RIFLEMANBACK");
     EXPECT_TRUE(r.Enabled) << "back on his feet, he can be spoken to again";
@@ -345,13 +345,13 @@ TEST_F(SampleVillageTest, TheAmuletBroughtBackBeforeTheNewsKeepsTheErrandClosed)
 // it (alive again), and Esc, after a fall only, ends the game.
 TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     SaveWorld(SaveSlotPath(0), SavedGame, 0);  // a game saved alive, in the first slot
-    const Vector3Type at = PlayerPosition;
+    const Vector3Type at = PlayerPose.Position;
     OnKeyboard(KeyEscape, true, false);  // alive, Esc ends nothing
     OnKeyboard(KeyEscape, false, false);
     EXPECT_FALSE(GameEnded);
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
-    EXPECT_EQ(PlayerAction, ActionDead);
+    EXPECT_EQ(PlayerPose.Action, ActionDead);
     const int32_t set = Model.GetModelAnimationSet(PlayerRig(), ActionDead);
     ASSERT_GE(set, 0);
     EXPECT_EQ(Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(PlayerRig())].SkeletonRow)].Animations[size_t(set)].Name,
@@ -370,10 +370,10 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     KeyDownTable[38] = false;
     EXPECT_TRUE(ScriptMenuShown);
     EXPECT_TRUE(ScriptMenuLoadList);
-    EXPECT_EQ(PlayerAction, ActionDead);
+    EXPECT_EQ(PlayerPose.Action, ActionDead);
     EXPECT_TRUE(Model.ModelAnimationEnded(PlayerRig(), PlayerPose));
-    EXPECT_NEAR(PlayerPosition.x, at.x, 0.01f);
-    EXPECT_NEAR(PlayerPosition.z, at.z, 0.01f);
+    EXPECT_NEAR(PlayerPose.Position.x, at.x, 0.01f);
+    EXPECT_NEAR(PlayerPose.Position.z, at.z, 0.01f);
 
     // A click on the first slot's row.
     const ListPosType& list = SystemSettings.SAVELISTPOS;
@@ -383,7 +383,7 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     Frames(1);
     EXPECT_FALSE(ScriptMenuShown);
     EXPECT_GT(Player().Health, 0);
-    EXPECT_NE(PlayerAction, ActionDead);
+    EXPECT_NE(PlayerPose.Action, ActionDead);
     EXPECT_FLOAT_EQ(Global("FALLEN"), 0);
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
@@ -397,7 +397,7 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
 // again with the starting pack, whole, the errand not begun, and the new game's handler has
 // run once more.
 TEST_F(SampleVillageTest, NewGamePutsThePlayerBackAtTheCampWithTheStartingPack) {
-    const Vector3Type camp = PlayerPosition;
+    const Vector3Type camp = PlayerPose.Position;
     std::vector<std::pair<int32_t, int32_t>> pack;
     for (const InventoryItemType& row : Player().Inventory) pack.emplace_back(row.Item, row.Count);
     ASSERT_FALSE(pack.empty());
@@ -418,8 +418,8 @@ TEST_F(SampleVillageTest, NewGamePutsThePlayerBackAtTheCampWithTheStartingPack) 
     MouseButton = 1;
     Frames(1);
     EXPECT_FALSE(MainMenuShown);
-    EXPECT_NEAR(PlayerPosition.x, camp.x, 0.01f);
-    EXPECT_NEAR(PlayerPosition.z, camp.z, 0.01f);
+    EXPECT_NEAR(PlayerPose.Position.x, camp.x, 0.01f);
+    EXPECT_NEAR(PlayerPose.Position.z, camp.z, 0.01f);
     std::vector<std::pair<int32_t, int32_t>> now;
     for (const InventoryItemType& row : Player().Inventory) now.emplace_back(row.Item, row.Count);
     EXPECT_EQ(now, pack);
@@ -463,7 +463,7 @@ TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
     ASSERT_EQ(Count(Player(), rod), 1);
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod), /*force=*/false, UseToggle,
                      /*holster=*/false);
-    EXPECT_TRUE(FishingRodEquipped);
+    EXPECT_TRUE(PlayerFishing.RodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
     // The rig has the bone the rod (and a drawn sword) hangs from, in the right hand.
@@ -490,7 +490,7 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("FishingRod")), /*force=*/false,
                      UseToggle,
                      /*holster=*/false);
-    ASSERT_TRUE(FishingRodEquipped);
+    ASSERT_TRUE(PlayerFishing.RodEquipped);
     StandAt(Vector3(72, GetGroundHeight(72, 40), 40));
     for (int32_t caught = 1; caught <= 2; ++caught) {
         int32_t fish = -1;
@@ -498,13 +498,13 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
             if (MapAnimalList[i].Animal == fishType && MapAnimalList[i].Visible) fish = int32_t(i);
         ASSERT_GE(fish, 0);
         // Hooked and reeled in to two units off.
-        FishingActive = true;
-        FishingState = 3;
-        HookedAnimal = fish;
-        BaitPosition.Position = VectorAdd(PlayerPosition, Vector3(0, -0.5f, 2));
-        MapAnimalList[size_t(fish)].Pose.Position = BaitPosition.Position;
+        PlayerFishing.Active = true;
+        PlayerFishing.State = 3;
+        PlayerFishing.HookedAnimal = fish;
+        PlayerFishing.Bait.Position = VectorAdd(PlayerPose.Position, Vector3(0, -0.5f, 2));
+        MapAnimalList[size_t(fish)].Pose.Position = PlayerFishing.Bait.Position;
         Frames(1);
-        EXPECT_FALSE(FishingActive);
+        EXPECT_FALSE(PlayerFishing.Active);
         EXPECT_EQ(Count(Player(), trout), caught);
         EXPECT_FALSE(MapAnimalList[size_t(fish)].Visible);
         EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");

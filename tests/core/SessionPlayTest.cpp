@@ -168,7 +168,7 @@ bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
     int32_t row = -1;
     for (size_t i = 0; i < partner->Inventory.size(); ++i)
         if (partner->Inventory[i].Item == item) row = int32_t(i);
-    const int32_t cell = row - ExchangeScroll;
+    const int32_t cell = row - PlayerPanels.ExchangeScroll;
     if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
     p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
             PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
@@ -184,8 +184,8 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
         if (player->Inventory[i].Item == item) row = int32_t(i);
     if (row < 0) return false;
     p.Tap(KeyFunction3);
-    if (!p.WaitUntil([] { return InventoryShown; }, 5)) return false;
-    const int32_t cell = row - InventoryScroll;
+    if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return false;
+    const int32_t cell = row - PlayerPanels.InventoryScroll;
     if (cell < 0 || cell >= PanelVisibleSlots) return false;
     p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
             PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
@@ -193,10 +193,12 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
     p.Wait(2);
     const bool used = Player()->Inventory[size_t(row)].InUse;
     p.Tap(KeyFunction3);
-    return used && p.WaitUntil([] { return !InventoryShown; }, 5);
+    return used && p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5);
 }
 
-float DistanceToBait() { return VectorLength(VectorSubtract(BaitPosition.Position, PlayerPosition)); }
+float DistanceToBait() {
+    return VectorLength(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position));
+}
 
 // One step of the route: what a player does, played by the autopilot; false when the game
 // did not answer as the step expects.
@@ -227,9 +229,12 @@ const std::vector<RouteStep>& Route() {
          }},
         {"two cartridges and the rifle taken in the exchange",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             if (!p.WaitUntil([] { return UseTargetName == "Odo the trader"; }, 30)) return false;
+             if (!p.WaitUntil([] { return PlayerPointer.UseTargetName == "Odo the trader"; }, 30))
+                 return false;
              p.Click(CursorHomeX, CursorHomeY);
-             if (!p.Answer("Show me your wares.", 300) || !p.WaitUntil([] { return ExchangeShown; }, 10)) return false;
+             if (!p.Answer("Show me your wares.", 300) ||
+                 !p.WaitUntil([] { return PlayerPanels.ExchangeShown; }, 10))
+                 return false;
              const int32_t cartridges = ItemRow("Cartridges"), rifle = ItemRow("Rifle");
              const int32_t own = CountOf(Player(), cartridges);
              if (!TakeFromPartner(p, cartridges, 2)) return false;
@@ -238,7 +243,7 @@ const std::vector<RouteStep>& Route() {
              p.Wait(2);
              if (CountOf(Player(), cartridges) != own + 2 || CountOf(Player(), rifle) != 1) return false;
              p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the right button closes it
-             return !ExchangeShown;
+             return !PlayerPanels.ExchangeShown;
          }},
         {"the rifle in hand",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
@@ -291,25 +296,27 @@ const std::vector<RouteStep>& Route() {
              const bool driven = p.WaitUntil([&] { return wagonZ() > WagonAt.z + 12; }, 600);
              p.Release(KeyUpArrow);
              p.Press(KeyDownArrow);
-             const bool stopped = p.WaitUntil([] { return VehicleSpeed <= 0; }, 200);
+             const bool stopped = p.WaitUntil([] { return PlayerVehicle.Speed <= 0; }, 200);
              p.Release(KeyDownArrow);
              if (!driven || !stopped) return false;
              p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // out
              if (!p.WaitUntil([] { return DrivenVehicle() < 0; }, 10)) return false;
              // On the ground beside it, and on foot again: back south past its tail.
-             if (std::fabs(PlayerPosition.y - GetGroundHeight(PlayerPosition.x, PlayerPosition.z)) > 0.1f)
+             if (std::fabs(PlayerPose.Position.y -
+                           GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z)) > 0.1f)
                  return false;
-             return p.WalkTo(Vector3(PlayerPosition.x, 0, WagonAt.z + 4), 1.0f, 300);
+             return p.WalkTo(Vector3(PlayerPose.Position.x, 0, WagonAt.z + 4), 1.0f, 300);
          }},
         {"the ladder climbed onto the flat roof",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
              // From a few steps west, straight at the ladder's foot: Up there climbs it, and
              // walking on at its top steps onto the roof.
              if (!p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900)) return false;
-             const float ground = PlayerPosition.y;
-             const bool up = p.WalkToward(LadderAt, [&] {
-                 return PlayerPosition.y > ground + 4 && Player() && Player()->OnLadder == 0;
-             }, 400);
+             const float ground = PlayerPose.Position.y;
+             const bool up = p.WalkToward(
+                 LadderAt,
+                 [&] { return PlayerPose.Position.y > ground + 4 && Player() && Player()->OnLadder == 0; },
+                 400);
              shots.push_back({"SessionRoof", p.Frame() + 5});
              p.Wait(10);
              return up;
@@ -319,14 +326,17 @@ const std::vector<RouteStep>& Route() {
              // Turned round on the roof and walking back west onto the ladder's top climbs
              // down it; at its foot the walk goes on over the ground.
              const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
-             const float roof = PlayerPosition.y;
+             const float roof = PlayerPose.Position.y;
              if (!p.TurnToward(west, 2, 90)) return false;
              bool climbed = false;
-             const bool down = p.WalkToward(west, [&] {
-                 climbed = climbed || PlayerAction == ActionLadderDown;
-                 return PlayerPosition.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
-                        PlayerPosition.x < LadderAt.x - 2;
-             }, 400);
+             const bool down = p.WalkToward(
+                 west,
+                 [&] {
+                     climbed = climbed || PlayerPose.Action == ActionLadderDown;
+                     return PlayerPose.Position.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
+                            PlayerPose.Position.x < LadderAt.x - 2;
+                 },
+                 400);
              return down && climbed;
          }},
         {"a cast at the pond, reeled in",
@@ -338,27 +348,28 @@ const std::vector<RouteStep>& Route() {
              if (!p.WalkUntilLabel(RodAt, "A fishing rod", 200)) return false;
              p.Click(CursorHomeX, CursorHomeY);
              if (!p.WaitUntil([&] { return CountOf(Player(), rod) == 1; }, 30)) return false;
-             if (!UseFromInventory(p, rod) || !FishingRodEquipped) return false;
+             if (!UseFromInventory(p, rod) || !PlayerFishing.RodEquipped) return false;
              if (!p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60)) return false;
              p.Click(CursorHomeX, CursorHomeY);  // the cast
-             if (!p.WaitUntil([] { return FishingState == 2; }, 120)) return false;
+             if (!p.WaitUntil([] { return PlayerFishing.State == 2; }, 120)) return false;
              shots.push_back({"SessionPond", p.Frame() + 30});
              p.Wait(40);
              // Reeled a while (each click pulls the bait nearer), then the line taken in
              // with the right button.
              const float far = DistanceToBait();
-             p.KeepClicking(InputButton::Left, [] { return !FishingActive; }, 150);
-             if (FishingActive && !(DistanceToBait() < far - 0.5f)) return false;
-             if (FishingActive) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
-             return p.WaitUntil([] { return !FishingActive; }, 10);
+             p.KeepClicking(
+                 InputButton::Left, [] { return !PlayerFishing.Active; }, 150);
+             if (PlayerFishing.Active && !(DistanceToBait() < far - 0.5f)) return false;
+             if (PlayerFishing.Active) p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
+             return p.WaitUntil([] { return !PlayerFishing.Active; }, 10);
          }},
         {"the quest log opened and closed",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
              p.Tap(KeyFunction5);
-             if (!p.WaitUntil([] { return QuestPanelShown; }, 5)) return false;
+             if (!p.WaitUntil([] { return PlayerPanels.QuestShown; }, 5)) return false;
              p.Wait(20);
              p.Tap(KeyFunction5);
-             return p.WaitUntil([] { return !QuestPanelShown; }, 5);
+             return p.WaitUntil([] { return !PlayerPanels.QuestShown; }, 5);
          }},
         {"saved through the built-in menu",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
@@ -420,8 +431,9 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
             << pilot.Error();
         for (const RouteStep& step : Route()) {
             SCOPED_TRACE(step.What);
-            ASSERT_TRUE(step.Play(pilot, shots)) << step.What << " failed at frame " << pilot.Frame() << ", the player at "
-                                                 << PlayerPosition.x << " " << PlayerPosition.z;
+            ASSERT_TRUE(step.Play(pilot, shots))
+                << step.What << " failed at frame " << pilot.Frame() << ", the player at "
+                << PlayerPose.Position.x << " " << PlayerPose.Position.z;
         }
         sessionScript = pilot.Script();
         sessionFrames = pilot.Frame();

@@ -16,7 +16,6 @@
 #include "core/UnitInput.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/DeviceTestSupport.h"
-#include "game/UnitPlayer.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFramework.h"
 #include "render/UnitRender.h"
@@ -467,7 +466,7 @@ TEST_P(NeedsTest, OneSecond) {
     p.Rise = c.rise;
     p.ScriptedAction = 1;  // a script drives the character: the player controller leaves its action alone
     PlayerCharacter = 0;
-    PlayerAction = c.action;
+    PlayerPose.Action = c.action;
     FatigueEnabled = c.fatigueOn;
     HungerEnabled = c.hungerOn;
     Ticks(30);
@@ -498,9 +497,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FrameTest, TirednessStopsRunningInTheSameFrame) {
     CharacterList.resize(1);
     CharacterList[0].Fatigue = 29;
-    PlayerRunning = true;
+    PlayerMove.Running = true;
     Ticks(1);
-    EXPECT_FALSE(PlayerRunning);  // also with fatigue switched off
+    EXPECT_FALSE(PlayerMove.Running);  // also with fatigue switched off
 }
 
 TEST_F(FrameTest, StarvingToDeathKillsThePlayerOnce) {
@@ -512,7 +511,7 @@ TEST_F(FrameTest, StarvingToDeathKillsThePlayerOnce) {
     p.DeathTimer = 7;
     Ticks(30);
     EXPECT_EQ(p.Health, 0.0f);
-    EXPECT_EQ(PlayerAction, 229);
+    EXPECT_EQ(PlayerPose.Action, 229);
     EXPECT_EQ(p.DeathTimer, 0.0f);
 }
 
@@ -560,7 +559,7 @@ class FireTest : public FrameTest, public ::testing::WithParamInterface<FireCase
             for (int c = -6; c <= 6; ++c) ViewRings[0].push_back({c, r});
         CharacterList.resize(1);
         CharacterList[0].Hunger = 100;                    // no health lost to hunger
-        PlayerPosition = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
+        PlayerPose.Position = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
     }
 };
 
@@ -571,7 +570,7 @@ TEST_P(FireTest, DamagePerSecond) {
     fx.Kind = c.kind;
     fx.Size = c.size;
     fx.Lift = c.lift;
-    fx.Position = VectorAdd(PlayerPosition, c.offset);
+    fx.Position = VectorAdd(PlayerPose.Position, c.offset);
     if (c.attachedToHidden) {
         GroundObjectList.resize(1);
         MapObjectList.resize(1);
@@ -607,18 +606,18 @@ TEST_F(FrameTest, BurningToDeathKillsOnceAndStopsTheDamage) {
     CharacterList.resize(1);
     CharacterList[0].Health = 0.1f;
     CharacterList[0].Hunger = 100;
-    PlayerPosition = Vector3Type{4.0f, 0.0f, -4.0f};
+    PlayerPose.Position = Vector3Type{4.0f, 0.0f, -4.0f};
     MapFXItemType fx;
     fx.InUse = 1;
     fx.Kind = 2;
     fx.Size = 2;
-    fx.Position = PlayerPosition;
+    fx.Position = PlayerPose.Position;
     MapFXList.assign(2, fx);
     MapFXCells[CellIndex(512, 512)].Add(0);
     MapFXCells[CellIndex(512, 512)].Add(1);
     Ticks(1);
     EXPECT_EQ(CharacterList[0].Health, 0.0f);
-    EXPECT_EQ(PlayerAction, 229);
+    EXPECT_EQ(PlayerPose.Action, 229);
 }
 
 // ---------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "tools/writers/ByteWriter.h"
 #include "tests/support/ScratchFolder.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 #include <utility>
+#include "base/UnitGlobal_Player.h"
 #include "graphics/UnitModel.h"
-#include "game/UnitPlayer.h"
 #include "data/UnitStartupReport.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
@@ -79,7 +79,7 @@ TEST_F(StartupTest, StateTheFirstFrameStartsFrom) {
     EXPECT_EQ(Text3DBatchSlot, 1);
     EXPECT_NE(SceneTexture, 0);
     EXPECT_EQ(TalkState.Partner, -1);
-    EXPECT_EQ(MainObject, -1);
+    EXPECT_EQ(PlayerVehicle.MainObject, -1);
     EXPECT_EQ(HelpHeight, 12.0f);
     EXPECT_TRUE(LoadEnabled && SaveEnabled && TopsEnabled);
     EXPECT_EQ(GpsPanel.Distance, 100000.0f);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitRandom.h"
-#include "game/UnitPlayer.h"
 #include "tests/data/CharacterTestSupport.h"
 
 namespace {
@@ -24,8 +24,8 @@ void ExpectPoseAtStart() {
     EXPECT_FLOAT_EQ(PlayerPose.Forward.x, 0);
     EXPECT_FLOAT_EQ(PlayerPose.Up.y, 1);
     EXPECT_EQ(PlayerPose.Action, 0);
-    EXPECT_TRUE(PlayerRunning);
-    EXPECT_EQ(FishingState, 0);
+    EXPECT_TRUE(PlayerMove.Running);
+    EXPECT_EQ(PlayerFishing.State, 0);
 }
 
 template <typename T> void AddEntries(std::vector<T>& list, std::initializer_list<int32_t> ids) {
@@ -182,7 +182,7 @@ TEST_F(CharacterListTest, AnEmptyFileGivesTheNonameRowAndTheStartPose) {
     PlayerPose.Position = Vector3(5, 5, 5);
     PlayerPose.Forward = Vector3(1, 0, 0);
     PlayerPose.Action = 9;
-    FishingState = 3;
+    PlayerFishing.State = 3;
     WriteList("CharacterList.dat", {"", "   "});
     LoadCharacterList();
     ASSERT_EQ(CharacterList.size(), 1u);

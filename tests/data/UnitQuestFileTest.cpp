@@ -1,7 +1,7 @@
 #include "data/UnitQuestFile.h"
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitLoadError.h"
-#include "game/UnitPlayer.h"
 #include "tests/support/CatalogueTestSupport.h"
 
 #include <functional>
@@ -97,10 +97,10 @@ TEST_F(QuestFileTest, LineRules) {
 
 TEST_F(QuestFileTest, AMissingFileEmptiesTheListAndTheLogScroll) {
     QuestList.assign(2, GroundQuestType{});
-    QuestLogScroll = 5;
+    PlayerPanels.QuestLogScroll = 5;
     LoadQuestFile(DataFolder + "Script/Quest.scr");
     EXPECT_TRUE(QuestList.empty());
-    EXPECT_EQ(QuestLogScroll, 0);
+    EXPECT_EQ(PlayerPanels.QuestLogScroll, 0);
 }
 
 TEST_F(QuestFileTest, ADamagedFileThrows) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <variant>
 
 #include <unistd.h>
 
@@ -165,7 +166,7 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     g.HelpTarget = V(1, 1, 1);
     g.HelpTargetRow = 0;
     g.InventoryWords[0] = 3;
-    g.ControllerWord = 1;  // PlayerRunning, a 0 or 1 word
+    g.ControllerWord = 1;  // PlayerMove.Running, a 0 or 1 word
     g.Money = 1234;
     g.PositionMode = 2;
     g.LookMode = 3;
@@ -403,12 +404,12 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(SkyBlend, 0.5f);
     EXPECT_EQ(Money, 1234);
     EXPECT_EQ(PlayerPose.Action, 3);
-    EXPECT_EQ(PlayerControlWords.SecondWord, 6);
-    EXPECT_TRUE(BelowGround);    // the byte after the pose
-    EXPECT_TRUE(PlayerRunning);  // the controller word
-    EXPECT_TRUE(ExchangeShown);
-    EXPECT_FALSE(InventoryShown);
-    EXPECT_EQ(TradePartner, -1);
+    EXPECT_EQ(PlayerMove.SecondWord, 6);
+    EXPECT_TRUE(PlayerMove.BelowGround);  // the byte after the pose
+    EXPECT_TRUE(PlayerMove.Running);      // the controller word
+    EXPECT_TRUE(PlayerPanels.ExchangeShown);
+    EXPECT_FALSE(PlayerPanels.InventoryShown);
+    EXPECT_EQ(PlayerPanels.TradePartner, -1);
     EXPECT_EQ(CameraPositionMode, 2);
     EXPECT_EQ(CameraTargetPart, 5);
     EXPECT_EQ(CameraTargetPoint, 2);
@@ -421,8 +422,8 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     EXPECT_EQ(CameraPlayerControl, 0);
     EXPECT_FALSE(CameraCollisionEnabled);
     EXPECT_EQ(HealthBar.Pictures[1], "Pasek");
-    EXPECT_EQ(HookedAnimal, 0);
-    EXPECT_EQ(FishingState, 3);
+    EXPECT_EQ(PlayerFishing.HookedAnimal, 0);
+    EXPECT_EQ(PlayerFishing.State, 3);
     EXPECT_EQ(MusicLevel, 60);
     EXPECT_EQ(GpsPanel.Label, "Tu");
     EXPECT_FALSE(HungerEnabled);
@@ -448,7 +449,7 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
     FogEndFraction = 3;
     MaskIndex = 1;
     SavedViewValues.FieldOfView = 0.2f;
-    FishingWords.ReelSoundLevel = 9;
+    PlayerFishing.ReelSoundLevel = 9;
     GpsPanel.Label = "x";
     ASSERT_TRUE(LoadSave(first));
     ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));
@@ -461,21 +462,21 @@ TEST_F(SavedGameTest, WorldSavedLoadedOverChangesComesBack) {
 TEST_F(SavedGameTest, TheVehicleIsKeptOutOfSavedGames) {
     ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
     ASSERT_TRUE(SaveWorld(Folder.File("a.sav"), 1, -1));
-    MainObject = 1;
-    MainObjectFlag = true;
-    VehicleSpeed = 0.3f;
-    VehicleSteer = -0.01f;
-    SteerClimb = 0.1f;
-    MovedObject = 0;
+    PlayerVehicle.MainObject = 1;
+    PlayerVehicle.Blocked = true;
+    PlayerVehicle.Speed = 0.3f;
+    PlayerVehicle.Steer = -0.01f;
+    PlayerVehicle.Climb = 0.1f;
+    PlayerVehicle.MovedObject = 0;
     ASSERT_TRUE(SaveWorld(Folder.File("b.sav"), 1, -1));
     const SaveLayout layout = LayoutOf(FittingSave());  // the date and the camera left out
     EXPECT_TRUE(Masked(Read(Folder.File("a.sav")), layout) == Masked(Read(Folder.File("b.sav")), layout));
     ASSERT_TRUE(LoadSave(Read(Folder.File("a.sav"))));
-    EXPECT_EQ(MainObject, 1);
-    EXPECT_TRUE(MainObjectFlag);
-    EXPECT_EQ(VehicleSpeed, 0.3f);
-    EXPECT_EQ(VehicleSteer, -0.01f);
-    EXPECT_EQ(MovedObject, -1);
+    EXPECT_EQ(PlayerVehicle.MainObject, 1);
+    EXPECT_TRUE(PlayerVehicle.Blocked);
+    EXPECT_EQ(PlayerVehicle.Speed, 0.3f);
+    EXPECT_EQ(PlayerVehicle.Steer, -0.01f);
+    EXPECT_EQ(PlayerVehicle.MovedObject, -1);
 }
 
 // The player's flight, ladder, controller and fishing words are the live state itself: a
@@ -491,16 +492,16 @@ TEST_F(SavedGameTest, AGameSavedMidJumpOnALadderWithTheLineOutLoadsSo) {
         hero.OnLadder = on;
         hero.LadderBottom = Vector3(3 * k, 0, 3 * k);
         hero.LadderTop = Vector3(3 * k, 4 * k, 3 * k);
-        PlayerSpeedFactor = on ? 0.75f : 1.0f;
-        BelowGround = on;
-        PlayerRunning = !on;
-        FishingRodEquipped = FishingActive = on;
-        FishingState = on ? 2 : 0;
-        BaitPosition.Direction = Vector3(0, -k, 0);
-        BaitPosition.Up = Vector3(k, 0, 0);
-        FishingWords.BaitVelocity = Vector3(0, -0.5f * k, 0.25f * k);
-        FishingWords.ReelSpeed = 0.5f * k;
-        FishingWords.ReelSoundLevel = on ? 3 : 0;
+        PlayerMove.SpeedFactor = on ? 0.75f : 1.0f;
+        PlayerMove.BelowGround = on;
+        PlayerMove.Running = !on;
+        PlayerFishing.RodEquipped = PlayerFishing.Active = on;
+        PlayerFishing.State = on ? 2 : 0;
+        PlayerFishing.Bait.Direction = Vector3(0, -k, 0);
+        PlayerFishing.Bait.Up = Vector3(k, 0, 0);
+        PlayerFishing.BaitVelocity = Vector3(0, -0.5f * k, 0.25f * k);
+        PlayerFishing.ReelSpeed = 0.5f * k;
+        PlayerFishing.ReelSoundLevel = on ? 3 : 0;
     };
     setAll(true);
     ASSERT_TRUE(SaveWorld(Folder.File("jump.sav"), 1, -1));
@@ -513,17 +514,84 @@ TEST_F(SavedGameTest, AGameSavedMidJumpOnALadderWithTheLineOutLoadsSo) {
     EXPECT_EQ(hero.OnLadder, 1);
     EXPECT_EQ(hero.LadderBottom.x, 3);
     EXPECT_EQ(hero.LadderTop.y, 4);
-    EXPECT_EQ(PlayerSpeedFactor, 0.75f);
-    EXPECT_TRUE(BelowGround);
-    EXPECT_FALSE(PlayerRunning);
-    EXPECT_TRUE(FishingRodEquipped);
-    EXPECT_TRUE(FishingActive);
-    EXPECT_EQ(FishingState, 2);
-    EXPECT_EQ(BaitPosition.Direction.y, -1);
-    EXPECT_EQ(BaitPosition.Up.x, 1);
-    EXPECT_EQ(FishingWords.BaitVelocity.z, 0.25f);
-    EXPECT_EQ(FishingWords.ReelSpeed, 0.5f);
-    EXPECT_EQ(FishingWords.ReelSoundLevel, 3);
+    EXPECT_EQ(PlayerMove.SpeedFactor, 0.75f);
+    EXPECT_TRUE(PlayerMove.BelowGround);
+    EXPECT_FALSE(PlayerMove.Running);
+    EXPECT_TRUE(PlayerFishing.RodEquipped);
+    EXPECT_TRUE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 2);
+    EXPECT_EQ(PlayerFishing.Bait.Direction.y, -1);
+    EXPECT_EQ(PlayerFishing.Bait.Up.x, 1);
+    EXPECT_EQ(PlayerFishing.BaitVelocity.z, 0.25f);
+    EXPECT_EQ(PlayerFishing.ReelSpeed, 0.5f);
+    EXPECT_EQ(PlayerFishing.ReelSoundLevel, 3);
+}
+
+// Every field of the player's records that a saved game keeps, as its one field list reads
+// and writes it. Each field takes a value of its own before the save and another after it;
+// the load must bring back the first. A field the list left out would keep the second, and
+// two fields crossed in the list would swap theirs. The inventory, statistics and quest
+// panels' switches are left out: a load closes them.
+using PlayerFieldType = std::variant<float*, int32_t*, uint32_t*, bool*, uint8_t*>;
+struct KeptPlayerField {
+    const char* Name;
+    PlayerFieldType Field;
+};
+const KeptPlayerField KeptPlayerFields[] = {
+    {"pose: previous position", &PlayerPose.PreviousPosition.x},
+    {"pose: position", &PlayerPose.Position.y},
+    {"pose: forward", &PlayerPose.Forward.z},
+    {"pose: up", &PlayerPose.Up.x},
+    {"pose: action", &PlayerPose.Action},
+    {"pose: animation time", &PlayerPose.AnimationTime},
+    {"walk: speed factor", &PlayerMove.SpeedFactor},
+    {"walk: second word", &PlayerMove.SecondWord},
+    {"walk: below ground", &PlayerMove.BelowGround},
+    {"walk: running", &PlayerMove.Running},
+    {"panels: exchange shown", &PlayerPanels.ExchangeShown},
+    {"panels: inventory scroll", &PlayerPanels.InventoryScroll},
+    {"panels: inventory selected", &PlayerPanels.InventorySelected},
+    {"fishing: rod equipped", &PlayerFishing.RodEquipped},
+    {"fishing: line out", &PlayerFishing.Active},
+    {"fishing: state", &PlayerFishing.State},
+    {"fishing: bait position", &PlayerFishing.Bait.Position.x},
+    {"fishing: bait direction", &PlayerFishing.Bait.Direction.y},
+    {"fishing: bait up", &PlayerFishing.Bait.Up.z},
+    {"fishing: bait velocity", &PlayerFishing.BaitVelocity.x},
+    {"fishing: reel speed", &PlayerFishing.ReelSpeed},
+    {"fishing: hooked animal", &PlayerFishing.HookedAnimal},
+    {"fishing: fish vector", &PlayerFishing.FishVector.y},
+    {"fishing: fish word", &PlayerFishing.FishWord},
+    {"fishing: line tension", &PlayerFishing.LineTension},
+    {"fishing: reel sound level", &PlayerFishing.ReelSoundLevel},
+};
+
+// The value row `i` saves (distinct for every row; floats within 0..1, where the speed
+// factor must lie) and the one it is overwritten with before the load.
+template <typename T> T KeptFieldValue(int32_t i, bool saved) {
+    if constexpr (std::is_same_v<T, float>)
+        return saved ? float(i + 1) / 64 : -1.0f;
+    else if constexpr (std::is_same_v<T, bool>)
+        return saved;
+    else
+        return static_cast<T>(saved ? i + 1 : 0);
+}
+void SetKeptField(const KeptPlayerField& row, int32_t i, bool saved) {
+    std::visit([&]<typename T>(T* field) { *field = KeptFieldValue<T>(i, saved); }, row.Field);
+}
+bool KeptFieldIsSaved(const KeptPlayerField& row, int32_t i) {
+    return std::visit([&]<typename T>(T* field) { return *field == KeptFieldValue<T>(i, true); }, row.Field);
+}
+
+TEST_F(SavedGameTest, EveryKeptPlayerFieldComesBackFromASave) {
+    ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave())));
+    const int32_t rows = int32_t(std::size(KeptPlayerFields));
+    for (int32_t i = 0; i < rows; ++i) SetKeptField(KeptPlayerFields[i], i, /*saved=*/true);
+    ASSERT_TRUE(SaveWorld(Folder.File("player.sav"), 1, -1));
+    for (int32_t i = 0; i < rows; ++i) SetKeptField(KeptPlayerFields[i], i, /*saved=*/false);
+    ASSERT_TRUE(LoadSave(Read(Folder.File("player.sav"))));
+    for (int32_t i = 0; i < rows; ++i)
+        EXPECT_TRUE(KeptFieldIsSaved(KeptPlayerFields[i], i)) << KeptPlayerFields[i].Name;
 }
 
 // A speed factor word outside 0..1 (a damaged or foreign file) runs at full speed.
@@ -533,7 +601,7 @@ TEST_F(SavedGameTest, ASpeedFactorOutOfRangeRunsAtFullSpeed) {
         WorldSavedGameDesc desc = FittingSave();
         desc.Game.PlayerWords[0] = int32_t(bits);
         ASSERT_TRUE(LoadSave(BuildSavedGame(desc)));
-        EXPECT_EQ(PlayerSpeedFactor, 1.0f);
+        EXPECT_EQ(PlayerMove.SpeedFactor, 1.0f);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "base/UnitUtils.h"
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitRegionCache.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
@@ -540,14 +539,15 @@ TEST_F(WorldFileTest, EffectsFollowTheirObjectInItsFrame) {
 
 TEST_F(WorldFileTest, ClosingWork) {
     ActiveObjectList.resize(2);
-    InventoryShown = StatisticsShown = QuestPanelShown = ExchangeShown = true;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown =
+        PlayerPanels.ExchangeShown = true;
     ScriptMenuShown = ScriptMenuTopsList = true;
     CameraPositionMode = 3;
     CameraTarget = 4;
-    MainObject = 2;
-    MainObjectFlag = true;
-    VehicleSpeed = VehicleSteer = 0.01f;
-    MovedObject = 1;
+    PlayerVehicle.MainObject = 2;
+    PlayerVehicle.Blocked = true;
+    PlayerVehicle.Speed = PlayerVehicle.Steer = 0.01f;
+    PlayerVehicle.MovedObject = 1;
     MouseClickCount = 2;
     MessageList[3].Text = "old";
     GroundSoundList[0].Playing = 1;
@@ -555,16 +555,16 @@ TEST_F(WorldFileTest, ClosingWork) {
     Load(SmallMap());
     EXPECT_TRUE(GameJustLoaded);
     EXPECT_TRUE(ActiveObjectList.empty());
-    EXPECT_FALSE(InventoryShown || StatisticsShown || QuestPanelShown || ScriptMenuShown ||
-                 ScriptMenuTopsList);
-    EXPECT_TRUE(ExchangeShown);
+    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+                 ScriptMenuShown || ScriptMenuTopsList);
+    EXPECT_TRUE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraTarget, -1);
-    EXPECT_EQ(MainObject, -1);
-    EXPECT_FALSE(MainObjectFlag);
-    EXPECT_EQ(VehicleSpeed, 0);
-    EXPECT_EQ(VehicleSteer, 0);
-    EXPECT_EQ(MovedObject, -1);
+    EXPECT_EQ(PlayerVehicle.MainObject, -1);
+    EXPECT_FALSE(PlayerVehicle.Blocked);
+    EXPECT_EQ(PlayerVehicle.Speed, 0);
+    EXPECT_EQ(PlayerVehicle.Steer, 0);
+    EXPECT_EQ(PlayerVehicle.MovedObject, -1);
     EXPECT_EQ(MouseClickCount, 0);
     EXPECT_EQ(MessageList[3].Text, "");
     EXPECT_EQ(GroundSoundList[0].Playing, 0);

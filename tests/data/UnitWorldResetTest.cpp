@@ -5,7 +5,6 @@
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"
 #include "data/UnitWorldReset.h"
-#include "game/UnitPlayer.h"
 #include "tests/support/WorldFixtures.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"

@@ -74,7 +74,7 @@ TEST_F(CharactersTest, OnlyRowsNearTheCameraAndThePlayersCharacterAreUpdated) {
     SystemSettings.CHARACTERSEEDIST = 2;
     const int32_t near = Place("Near", Vector3(8, 0, 8)), far = Place("Far", Vector3(80, 0, 80));
     Hero().BlinkTimer = Of(near).BlinkTimer = Of(far).BlinkTimer = 1;
-    PlayerPosition = Vector3(100, 0, -100);  // the player's character is updated wherever it is
+    PlayerPose.Position = Vector3(100, 0, -100);  // the player's character is updated wherever it is
     Update();
     EXPECT_LT(Hero().BlinkTimer, 1);
     EXPECT_LT(Of(near).BlinkTimer, 1);
@@ -117,9 +117,9 @@ TEST_F(CharactersTest, ThePlayersCharacterTalksOnPlayerPose) {
     const int32_t partner = Place("Knight", Vector3(4, 0, 4));
     TalkState.Partner = partner;
     MapCharacterList[0].Pose.Action = ActionRunF;
-    PlayerAction = ActionStand;
+    PlayerPose.Action = ActionStand;
     Update();
-    EXPECT_EQ(PlayerAction, ActionTalk);
+    EXPECT_EQ(PlayerPose.Action, ActionTalk);
     EXPECT_EQ(MapCharacterList[0].Pose.Action, ActionRunF);
 }
 
@@ -215,8 +215,8 @@ TEST_F(CharactersTest, ThePlayersCharacterWalksAWayOnPlayerPoseAndLeavesItsRowAl
     const PoseStateType kept = row;
     const int32_t column = MapCharacterList[0].CellX, cellRow = MapCharacterList[0].CellY;
     Update(60);
-    EXPECT_GT(PlayerPosition.z, 2.0f);
-    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_GT(PlayerPose.Position.z, 2.0f);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
     ExpectNear(row.Position, kept.Position, 0);
     EXPECT_EQ(row.Action, kept.Action);
     EXPECT_EQ(row.AnimationTime, kept.AnimationTime);
@@ -225,10 +225,10 @@ TEST_F(CharactersTest, ThePlayersCharacterWalksAWayOnPlayerPoseAndLeavesItsRowAl
 }
 
 TEST_F(CharactersTest, ThePlayersCharacterIsLeftToTheControllerWithoutWayOrMode) {
-    PlayerAction = ActionWalkF;
-    const Vector3Type start = PlayerPosition;
+    PlayerPose.Action = ActionWalkF;
+    const Vector3Type start = PlayerPose.Position;
     Update(10);
-    ExpectNear(PlayerPosition, start, 0);
+    ExpectNear(PlayerPose.Position, start, 0);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
 }
 

@@ -366,7 +366,7 @@ TEST_F(ConversationTest, BothSpeakersEndFacingEachOtherLevelAndTalking) {
     pose.Action = ActionStand;
     PlayerPose.Forward = Vector3(-1, 0, 0);
     PlayerPose.Up = VectorNormalize(Vector3(0.2f, 1, 0));
-    PlayerAction = ActionTalkB;  // already talking: kept, with its time
+    PlayerPose.Action = ActionTalkB;  // already talking: kept, with its time
     PlayerPose.AnimationTime = 7;
     Frames(60);
     const Vector3Type toKnight = VectorNormalize(Vector3(6, 0, 8));
@@ -375,7 +375,7 @@ TEST_F(ConversationTest, BothSpeakersEndFacingEachOtherLevelAndTalking) {
     EXPECT_FLOAT_EQ(PlayerPose.Forward.y, 0);
     EXPECT_EQ(PlayerPose.Up.y, 1);
     EXPECT_EQ(pose.Action, ActionTalk);
-    EXPECT_EQ(PlayerAction, ActionTalkB);
+    EXPECT_EQ(PlayerPose.Action, ActionTalkB);
     EXPECT_EQ(PlayerPose.Position.x, 0);  // nobody walks during a conversation
     EXPECT_EQ(pose.Position.x, 6);
 }

@@ -45,8 +45,8 @@ class PlayerInputTest : public PlayerTest {
     }
     void Stand(float height, uint8_t action) {
         SetGround(height);
-        PlayerPosition = Vector3(0, height, 0);
-        PlayerAction = action;
+        PlayerPose.Position = Vector3(0, height, 0);
+        PlayerPose.Action = action;
         PlayerPose.AnimationTime = 1;
     }
 };
@@ -92,14 +92,14 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         SCOPED_TRACE(c.What);
         ResetInput();
         Stand(c.Height, c.Start);
-        PlayerRunning = c.Running;
+        PlayerMove.Running = c.Running;
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
         // A jump under way is still rising.
         Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
         for (int32_t key : c.Arrows) Press(key);
         Frames(1);
-        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+        EXPECT_EQ(int(PlayerPose.Action), int(c.Expected));
     }
 }
 
@@ -114,24 +114,24 @@ TEST_F(PlayerInputTest, ADrawnSwordStandsAsASwordBesideACarriedBow) {
     Hero().HeldWeaponClass = 0;
     Stand(0, 188);
     Frames(1);
-    EXPECT_EQ(PlayerAction, 98);
-    FishingRodEquipped = true;  // the rod in hand stands plain
-    PlayerAction = 188;
+    EXPECT_EQ(PlayerPose.Action, 98);
+    PlayerFishing.RodEquipped = true;  // the rod in hand stands plain
+    PlayerPose.Action = 188;
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
 }
 
 TEST_F(PlayerInputTest, AWalkRestartsOnlyWhenItsCodeChanges) {
     Stand(0, ActionWalkF);
-    PlayerRunning = false;
+    PlayerMove.Running = false;
     PlayerPose.AnimationTime = 12;
     Press(KeyUp);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
     EXPECT_GT(PlayerPose.AnimationTime, 12);
-    PlayerRunning = true;
+    PlayerMove.Running = true;
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionRunF);
+    EXPECT_EQ(PlayerPose.Action, ActionRunF);
     EXPECT_LT(PlayerPose.AnimationTime, 2);  // restarted, then one step on
 }
 
@@ -139,23 +139,23 @@ TEST_F(PlayerInputTest, UpOnALadderLeavesTheClimbToTheLadderStep) {
     Stand(0, ActionLadderUp);
     AddLadder(Vector3(0, 0, 0.5f), 3);  // the ladder step keeps the player on it
     Hero().OnLadder = 1;
-    PlayerRunning = false;
+    PlayerMove.Running = false;
     Press(KeyUp);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionLadderUp);
+    EXPECT_EQ(PlayerPose.Action, ActionLadderUp);
     // A ladder climbs a unit a second, whatever the animation's root motion.
-    EXPECT_NEAR(PlayerPosition.y, 1.0f / 30, 1e-4f);
+    EXPECT_NEAR(PlayerPose.Position.y, 1.0f / 30, 1e-4f);
 }
 
 TEST_F(PlayerInputTest, CapsLockSwitchesRunningAndIsTaken) {
-    ASSERT_TRUE(PlayerRunning);
+    ASSERT_TRUE(PlayerMove.Running);
     Press(KeyCapsLock);
     Frames(1);
-    EXPECT_FALSE(PlayerRunning);
+    EXPECT_FALSE(PlayerMove.Running);
     EXPECT_FALSE(KeyDownTable[KeyCapsLock]);
     Press(KeyCapsLock);
     Frames(1);
-    EXPECT_TRUE(PlayerRunning);
+    EXPECT_TRUE(PlayerMove.Running);
 }
 
 // ---- Jumps --------------------------------------------------------------------------------------
@@ -196,10 +196,10 @@ TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
         EXPECT_NEAR(launch.x, c.Launch.x * s * stat, 1e-4f);
         EXPECT_NEAR(launch.z, c.Launch.z * s * stat, 1e-4f);
         EXPECT_NEAR(launch.y, s, 1e-4f);
-        EXPECT_EQ(int(PlayerAction), c.WeaponClass >= 0 ? 20 + c.WeaponClass : ActionJump);
+        EXPECT_EQ(int(PlayerPose.Action), c.WeaponClass >= 0 ? 20 + c.WeaponClass : ActionJump);
         EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
         EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
-        EXPECT_GT(PlayerPosition.y, 0);  // off the ground
+        EXPECT_GT(PlayerPose.Position.y, 0);  // off the ground
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(PlayerInputTest, AJumpNeedsStrengthTheAnimationAndItsFactors) {
         Hero().JumpFactor[0] = c.Forward, Hero().JumpFactor[1] = c.Up;
         Press(KeyMouseRight);
         Frames(1);
-        EXPECT_EQ(PlayerAction, c.Action);
+        EXPECT_EQ(PlayerPose.Action, c.Action);
         EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
     }
 }
@@ -239,12 +239,13 @@ TEST_F(PlayerInputTest, TheRightButtonSendsAFloatingSwimmerDown) {
     SetGround(-5);  // a lake bed below the dive depth
     Press(KeyMouseRight);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionSwimDown);
+    EXPECT_EQ(PlayerPose.Action, ActionSwimDown);
     EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
-    EXPECT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT, 1e-5f);  // held at the surface while it plays
+    EXPECT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT,
+                1e-5f);  // held at the surface while it plays
     Frames(10);  // the swim-down ends: still under the surface, at the dive depth
-    EXPECT_EQ(PlayerAction, ActionSwimDiveStand);
-    EXPECT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT - 0.75f, 1e-5f);
+    EXPECT_EQ(PlayerPose.Action, ActionSwimDiveStand);
+    EXPECT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT - 0.75f, 1e-5f);
 }
 
 // ---- Finished actions and idles ------------------------------------------------------------------
@@ -270,7 +271,7 @@ TEST_F(PlayerInputTest, FinishedActionsEnd) {
         Hero().WeaponDrawn = c.Expected == 98;
         PlayerPose.AnimationTime = c.Time;
         Frames(1);
-        EXPECT_EQ(int(PlayerAction), int(c.Expected));
+        EXPECT_EQ(int(PlayerPose.Action), int(c.Expected));
     }
 }
 
@@ -283,16 +284,16 @@ TEST_F(PlayerInputTest, TheFireButtonUpEndsTheRiflesAttacks) {
     Hero().FirstShot = false;
     Stand(0, 143);
     Frames(1);
-    EXPECT_EQ(PlayerAction, 103);
+    EXPECT_EQ(PlayerPose.Action, 103);
     EXPECT_EQ(Hero().ShotTimer, 0);
     EXPECT_EQ(Hero().ShotCountdown, 0);
     EXPECT_EQ(Hero().AmmoSpent, 0);
     EXPECT_TRUE(Hero().FirstShot);
     // Held, the attack stays.
-    PlayerAction = 143;
+    PlayerPose.Action = 143;
     KeyDownTable[KeyMouseLeft] = true;
     UpdatePlayer(1);
-    EXPECT_EQ(PlayerAction, 143);
+    EXPECT_EQ(PlayerPose.Action, 143);
 }
 
 // The stand idles: after each cycle one draw below 100 picks a variant the rig has.
@@ -304,21 +305,21 @@ TEST_F(PlayerInputTest, TheStandIdlesThroughTheVariantsTheRigHas) {
     for (int i = 0; i < 12; ++i) draws.push_back(FrameRandomInt(100));
     SeedFrameRandom(99);
     for (int32_t r : draws) {
-        PlayerAction = ActionStand;
+        PlayerPose.Action = ActionStand;
         PlayerPose.AnimationTime = 29.999f;
         Frames(1);
         const uint8_t expected = r < 20 ? ActionStandA : r >= 40 && r < 60 ? ActionStandC : ActionStand;
-        EXPECT_EQ(int(PlayerAction), int(expected)) << "draw " << r;
+        EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
         EXPECT_EQ(PlayerPose.AnimationTime, 0);
     }
     // A variant ends back in the stand, without a draw.
-    PlayerAction = ActionStandA;
+    PlayerPose.Action = ActionStandA;
     PlayerPose.AnimationTime = 29.999f;
     const float next = FrameRandom();
     SeedFrameRandom(99);
     for (size_t i = 0; i < draws.size(); ++i) FrameRandomInt(100);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(FrameRandom(), next);
 }
 
@@ -328,7 +329,7 @@ TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
     for (int i = 0; i < 5; ++i) {
         PlayerPose.AnimationTime = 29.999f;
         Frames(1);
-        EXPECT_EQ(PlayerAction, ActionStand);
+        EXPECT_EQ(PlayerPose.Action, ActionStand);
         EXPECT_EQ(PlayerPose.AnimationTime, 0);
     }
 }
@@ -346,7 +347,7 @@ TEST_F(PlayerInputTest, AWalkStepsTwiceACycleAtAnyTimeScale) {
         UseRig({Still("Stand"), {"WalkF", c.Length, {0, 0, 1.5f}}});
         ResetInput();
         Stand(0, ActionStand);
-        PlayerRunning = false;
+        PlayerMove.Running = false;
         Press(KeyUp);
         Sounds->Clear();
         // Each frame advances the walk by TimeScale x STATSPEED[0] (flat ground, no fitness).
@@ -367,8 +368,8 @@ TEST_F(PlayerInputTest, TheStepSoundIsTheSupportingObjectsOwn) {
     AddMapObject(type, 0, 0, 0.2f);
     RebuildObjectGrid();
     Stand(0, ActionStand);
-    PlayerPosition.y = 0.2f;
-    PlayerRunning = false;
+    PlayerPose.Position.y = 0.2f;
+    PlayerMove.Running = false;
     Press(KeyUp);
     Frames(40);
     EXPECT_EQ(Hero().StandObject, 0);
@@ -416,7 +417,7 @@ TEST_F(WeaponKeyTest, OneDrawsTheSwordAndShowsItsItem) {
     LookAlong(Vector3(1, 0, 0));
     Press(KeyOne);
     Frames(1);
-    EXPECT_EQ(PlayerAction, 78);
+    EXPECT_EQ(PlayerPose.Action, 78);
     EXPECT_TRUE(Hero().WeaponDrawn);
     EXPECT_EQ(Hero().HeldWeaponClass, 0);
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 1);
@@ -436,18 +437,18 @@ TEST_F(WeaponKeyTest, ADeadPlayerDrawsNoSword) {
 
 TEST_F(WeaponKeyTest, WithoutASwordTheKeyIsTakenAndTheFrameGoesOn) {
     Hero().Sword = -1;
-    PlayerRunning = false;
+    PlayerMove.Running = false;
     Press(KeyOne);
     Press(KeyUp);
     Frames(1);
     EXPECT_FALSE(KeyDownTable[KeyOne]);
-    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
 }
 
 TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
     Press(KeyE);
     Frames(1);
-    EXPECT_EQ(PlayerAction, 81 + 2);
+    EXPECT_EQ(PlayerPose.Action, 81 + 2);
     EXPECT_TRUE(Hero().WeaponDrawn);
     EXPECT_EQ(Hero().HeldWeaponClass, 5);
     EXPECT_FALSE(KeyDownTable[KeyE]);
@@ -455,13 +456,13 @@ TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 1);
     Press(KeyE);
     Frames(1);
-    EXPECT_EQ(PlayerAction, 88 + 5);
+    EXPECT_EQ(PlayerPose.Action, 88 + 5);
     EXPECT_FALSE(Hero().WeaponDrawn);
     EXPECT_EQ(Hero().HeldWeaponClass, 5);  // the class is kept
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventWeaponPut), 1);
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventHide), 1);
     // With the inventory open the use key is the panel's.
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     Press(KeyE);
     Frames(1);
     EXPECT_FALSE(Hero().WeaponDrawn);
@@ -470,7 +471,7 @@ TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
 TEST_F(WeaponKeyTest, BackspacePutsAwayOnlyForAControlledFreePlayer) {
     Hero().WeaponDrawn = true;
     Hero().HeldWeaponClass = 0;
-    PlayerAction = 98;
+    PlayerPose.Action = 98;
     Hero().Attached = 3;
     Press(KeyBackspace);
     Frames(1);
@@ -479,7 +480,7 @@ TEST_F(WeaponKeyTest, BackspacePutsAwayOnlyForAControlledFreePlayer) {
     Hero().LinkParent = -1;
     Frames(1);
     EXPECT_FALSE(Hero().WeaponDrawn);
-    EXPECT_EQ(PlayerAction, 88);
+    EXPECT_EQ(PlayerPose.Action, 88);
 }
 
 // ---- Fishing ----------------------------------------------------------------------------------------
@@ -490,8 +491,8 @@ class FishingTest : public PlayerInputTest {
         PlayerInputTest::SetUp();
         // Dry land up to z = 8, then a lake bed at -5 under the water at -1.
         ShapeGround([](float z) { return z > 8 ? -5.0f : 0.0f; });
-        FishingRodEquipped = true;
-        PlayerPosition = Vector3(0, 0, 0);
+        PlayerFishing.RodEquipped = true;
+        PlayerPose.Position = Vector3(0, 0, 0);
         ItemItemType fish;
         fish.Description = "Karp";
         GroundItemList.push_back(fish);
@@ -512,41 +513,42 @@ void ExpectWatchingBait() {
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
     EXPECT_GT(eye.y, std::max(WaterLevel, GetGroundHeight(eye.x, eye.z)) + 1.0f) << "above what it looks through";
-    EXPECT_GT(eye.y, PlayerPosition.y + 2.0f) << "over the player's head";
+    EXPECT_GT(eye.y, PlayerPose.Position.y + 2.0f) << "over the player's head";
     const auto flat = [](const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); };
-    EXPECT_GT(flat(eye, BaitPosition.Position), flat(PlayerPosition, BaitPosition.Position)) << "behind the player";
-    ExpectNear(d, VectorNormalize(VectorSubtract(BaitPosition.Position, eye)), 1e-3f);
+    EXPECT_GT(flat(eye, PlayerFishing.Bait.Position), flat(PlayerPose.Position, PlayerFishing.Bait.Position))
+        << "behind the player";
+    ExpectNear(d, VectorNormalize(VectorSubtract(PlayerFishing.Bait.Position, eye)), 1e-3f);
 }
 
 TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     Click(CursorHomeX, CursorHomeY);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionUseFishingRod);
-    ASSERT_TRUE(FishingActive);
-    EXPECT_EQ(FishingState, 1);
-    EXPECT_EQ(FishingWords.ReelSoundLevel, 0);
+    EXPECT_EQ(PlayerPose.Action, ActionUseFishingRod);
+    ASSERT_TRUE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 1);
+    EXPECT_EQ(PlayerFishing.ReelSoundLevel, 0);
     // The bait flies forward and falls into the lake, watched from behind and above it.
-    for (int i = 0; i < 120 && FishingState == 1; ++i) {
+    for (int i = 0; i < 120 && PlayerFishing.State == 1; ++i) {
         Frames(1);
-        if (FishingState == 1) ExpectWatchingBait();
+        if (PlayerFishing.State == 1) ExpectWatchingBait();
     }
-    ASSERT_EQ(FishingState, 2);
-    EXPECT_TRUE(FishingActive);
-    EXPECT_GT(BaitPosition.Position.z, 8);
+    ASSERT_EQ(PlayerFishing.State, 2);
+    EXPECT_TRUE(PlayerFishing.Active);
+    EXPECT_GT(PlayerFishing.Bait.Position.z, 8);
     EXPECT_EQ(Sounds->Count(FXBank, TestWaterHit), 1);
-    ExpectNear(BaitPosition.Direction, Vector3(0, -1, 0));
+    ExpectNear(PlayerFishing.Bait.Direction, Vector3(0, -1, 0));
     // Under water the bait sinks; the camera watches it from above the surface.
-    const Vector3Type splash = BaitPosition.Position;
+    const Vector3Type splash = PlayerFishing.Bait.Position;
     Frames(10);
-    EXPECT_LT(BaitPosition.Position.y, splash.y);
+    EXPECT_LT(PlayerFishing.Bait.Position.y, splash.y);
     ExpectWatchingBait();
     // A fish takes it; reeled within reach, it is landed.
-    FishingState = 3;
-    HookedAnimal = 0;
-    PlayerPosition = VectorAdd(BaitPosition.Position, Vector3(0, 0, -2));
+    PlayerFishing.State = 3;
+    PlayerFishing.HookedAnimal = 0;
+    PlayerPose.Position = VectorAdd(PlayerFishing.Bait.Position, Vector3(0, 0, -2));
     Frames(1);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(FishingState, 0);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 0);
     ASSERT_EQ(Hero().Inventory.size(), 1u);
     EXPECT_EQ(Hero().Inventory[0].Item, 0);
     EXPECT_EQ(Hero().Inventory[0].Count, 1);
@@ -557,14 +559,14 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
 }
 
 TEST_F(FishingTest, ARightClickCancelsWithoutACatch) {
-    FishingActive = true;
-    FishingState = 3;
-    HookedAnimal = 0;
-    BaitPosition.Position = Vector3(0, -3, 20);
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 3;
+    PlayerFishing.HookedAnimal = 0;
+    PlayerFishing.Bait.Position = Vector3(0, -3, 20);
     MouseButton = 2;
     Frames(1);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(FishingState, 0);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 0);
     EXPECT_TRUE(Hero().Inventory.empty());
     EXPECT_EQ(MapAnimalList[0].Visible, 1);
 }
@@ -574,20 +576,20 @@ TEST_F(FishingTest, ACastOntoDryGroundEnds) {
     Frames(1);
     Click(CursorHomeX, CursorHomeY);
     Frames(1);
-    ASSERT_TRUE(FishingActive);
-    for (int i = 0; i < 120 && FishingActive; ++i) Frames(1);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(FishingState, 1);  // kept until the next cast
+    ASSERT_TRUE(PlayerFishing.Active);
+    for (int i = 0; i < 120 && PlayerFishing.Active; ++i) Frames(1);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 1);  // kept until the next cast
 }
 
 TEST_F(FishingTest, ALineOutWithNoStateCountsAsNone) {
-    FishingActive = true;
-    FishingState = 0;
-    PlayerRunning = false;
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 0;
+    PlayerMove.Running = false;
     Press(KeyUp);
     Frames(1);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(PlayerAction, ActionWalkF);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
 }
 
 }  // namespace
@@ -634,20 +636,20 @@ TEST_F(PlayerInputTest, ALegsEntryWithoutLevelsStillAnimates) {
     CharacterMeshLegsList[0].LodDistances.clear();
     CharacterMeshLegsList[0].Precomputed.clear();
     Stand(0, ActionStand);
-    PlayerRunning = false;
+    PlayerMove.Running = false;
     Press(KeyUp);
     Frames(10);
-    EXPECT_EQ(PlayerAction, ActionWalkF);
-    EXPECT_GT(PlayerPosition.z, 0.3f);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
+    EXPECT_GT(PlayerPose.Position.z, 0.3f);
 }
 
 TEST_F(FishingTest, AHookedFishThatIsGoneLandsNothing) {
-    FishingActive = true;
-    FishingState = 3;
-    HookedAnimal = 5;  // no such animal: a load or a handler removed it
-    BaitPosition.Position = Vector3(0, -1, 2);
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 3;
+    PlayerFishing.HookedAnimal = 5;  // no such animal: a load or a handler removed it
+    PlayerFishing.Bait.Position = Vector3(0, -1, 2);
     Frames(1);
-    EXPECT_FALSE(FishingActive);
+    EXPECT_FALSE(PlayerFishing.Active);
     EXPECT_TRUE(Hero().Inventory.empty());
 }
 

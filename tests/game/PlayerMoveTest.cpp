@@ -24,11 +24,11 @@ class PlayerMoveTest : public PlayerTest {
     void SetUp() override {
         PlayerTest::SetUp();
         UseRig(SwimmerRig());
-        PlayerRunning = false;
+        PlayerMove.Running = false;
     }
     void Place(const Vector3Type& p, uint8_t action) {
-        PlayerPosition = PlayerPose.PreviousPosition = p;
-        PlayerAction = action;
+        PlayerPose.Position = PlayerPose.PreviousPosition = p;
+        PlayerPose.Action = action;
         PlayerPose.AnimationTime = 0;
         LookAlong(Vector3(0, 0, 1));
     }
@@ -52,19 +52,20 @@ TEST_F(PlayerMoveTest, WalkingOffAnObjectTheFeetFollowDownOrTheCharacterFalls) {
         Frames(1);
         EXPECT_EQ(Hero().StandObject, -1);
         if (!c.Falls) {
-            EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
-            EXPECT_EQ(PlayerAction, ActionWalkF);
+            EXPECT_NEAR(PlayerPose.Position.y, 0, 1e-4f);
+            EXPECT_EQ(PlayerPose.Action, ActionWalkF);
             continue;
         }
-        EXPECT_EQ(PlayerAction, ActionJump);
-        EXPECT_NEAR(PlayerPosition.y, c.Top, 1e-4f);
+        EXPECT_EQ(PlayerPose.Action, ActionJump);
+        EXPECT_NEAR(PlayerPose.Position.y, c.Top, 1e-4f);
         // Half the jump speed, times JumpForward (1), in the walking direction; no air control yet.
         EXPECT_NEAR(Hero().FlightVelocityStart.z, 0.5f * SystemSettings.JUMPSPEED, 1e-4f);
         EXPECT_EQ(Hero().FlightVelocityStart.y, 0);
         EXPECT_EQ(Sounds->Count(FXBank, TestJump), 1);
-        for (int i = 0; i < 60 && PlayerAction == ActionJump; ++i) Frames(1);  // until it lands on the terrain
-        EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
-        EXPECT_EQ(PlayerAction, ActionJumpLand);
+        for (int i = 0; i < 60 && PlayerPose.Action == ActionJump; ++i)
+            Frames(1);  // until it lands on the terrain
+        EXPECT_NEAR(PlayerPose.Position.y, 0, 1e-4f);
+        EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
         EXPECT_EQ(Sounds->Count(FXBank, TestJumpLand), 1);
         EXPECT_FALSE(KeyDownTable[KeyUp]);  // a landing lets go of the Up arrow
     }
@@ -83,8 +84,8 @@ TEST_F(PlayerMoveTest, AnObjectMovingUnderTheFeetCarriesThem) {
         MapObjectList[size_t(deck)].Motion = Vector3(0.1f, 0, 0);
         Place(Vector3(0, 1 + c.Above, 0), ActionStand);
         Frames(1);
-        EXPECT_NEAR(PlayerPosition.x, c.Rides ? 0.1f : 0, 1e-5f);
-        EXPECT_NEAR(PlayerPosition.y, 1, 1e-4f);  // either way the feet come to the deck
+        EXPECT_NEAR(PlayerPose.Position.x, c.Rides ? 0.1f : 0, 1e-5f);
+        EXPECT_NEAR(PlayerPose.Position.y, 1, 1e-4f);  // either way the feet come to the deck
         EXPECT_EQ(Hero().StandObject, deck);
     }
 }
@@ -95,17 +96,17 @@ TEST_F(PlayerMoveTest, ATunnelFloorDeepUnderTheTerrainIsTaken) {
     Place(Vector3(0, -3, 0), ActionWalkF);
     Press(KeyUp);
     Frames(5);
-    EXPECT_NEAR(PlayerPosition.y, -3, 1e-4f);
+    EXPECT_NEAR(PlayerPose.Position.y, -3, 1e-4f);
     EXPECT_EQ(Hero().StandObject, floor);
-    EXPECT_TRUE(BelowGround);
+    EXPECT_TRUE(PlayerMove.BelowGround);
     // Half a unit under the terrain a floor is no tunnel: the terrain above it is the ground.
     MapObjectList.clear();
     AddSlab(0, 0, -0.3f);
     Place(Vector3(0, -0.3f, 0), ActionStand);
     Release(KeyUp);
     Frames(1);
-    EXPECT_NEAR(PlayerPosition.y, 0, 1e-4f);
-    EXPECT_FALSE(BelowGround);
+    EXPECT_NEAR(PlayerPose.Position.y, 0, 1e-4f);
+    EXPECT_FALSE(PlayerMove.BelowGround);
 }
 
 // Supports kept from frame to frame that a handler or a load removed count as none.
@@ -155,8 +156,8 @@ TEST_F(PlayerMoveTest, WalkingOutFromUnderAPartRunsItsUnderOutHandlerOnce) {
     ASSERT_EQ(Hero().Overhead, roof);
     EXPECT_EQ(GlobalVar("IN").Value, 1);
     EXPECT_EQ(GlobalVar("OUT").Value, 0);
-    for (int32_t i = 0; i < 90 && PlayerPosition.z < 4; ++i) Frames(1);
-    ASSERT_GT(PlayerPosition.z, 4) << "walked out from under the roof";
+    for (int32_t i = 0; i < 90 && PlayerPose.Position.z < 4; ++i) Frames(1);
+    ASSERT_GT(PlayerPose.Position.z, 4) << "walked out from under the roof";
     Frames(5);
     EXPECT_EQ(Hero().Overhead, -1);
     EXPECT_EQ(GlobalVar("IN").Value, 1);
@@ -194,8 +195,8 @@ TEST_F(PlayerMoveTest, DeepGroundUnderWater) {
         if (c.Action == ActionWalkF || c.Action == ActionSwim) Press(KeyUp);
         Sounds->Clear();
         Frames(1);
-        EXPECT_EQ(int(PlayerAction), int(c.Expected));
-        ExpectNear(PlayerPosition, c.End, 1e-3f);
+        EXPECT_EQ(int(PlayerPose.Action), int(c.Expected));
+        ExpectNear(PlayerPose.Position, c.End, 1e-3f);
         EXPECT_EQ(Sounds->Count(FXBank, TestJump), c.Expected == ActionJump ? 1 : 0);
     }
 }
@@ -218,8 +219,8 @@ TEST_F(PlayerMoveTest, AFloatingSwimmerStaysAtTheSurface) {
     Place(Vector3(0, SystemSettings.SWIMHEIGHT, 0), ActionSwimStand);
     for (int i = 0; i < 90; ++i) {
         Frames(1);
-        ASSERT_EQ(PlayerAction, ActionSwimStand) << "frame " << i;
-        ASSERT_NEAR(PlayerPosition.y, SystemSettings.SWIMHEIGHT, 1e-5f) << "frame " << i;
+        ASSERT_EQ(PlayerPose.Action, ActionSwimStand) << "frame " << i;
+        ASSERT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT, 1e-5f) << "frame " << i;
     }
     EXPECT_EQ(Hero().FlightVelocity.y, 0);
 }
@@ -241,8 +242,8 @@ TEST_F(PlayerMoveTest, AJumpIntoDeepWaterSwimsOrDives) {
         Hero().FlightVelocity = Vector3(0, c.Speed, 0);
         Hero().FlightVelocityStart = Vector3Type{};
         Frames(1);
-        EXPECT_EQ(int(PlayerAction), int(c.Expected));
-        EXPECT_NEAR(PlayerPosition.y, c.Height, 1e-5f);
+        EXPECT_EQ(int(PlayerPose.Action), int(c.Expected));
+        EXPECT_NEAR(PlayerPose.Position.y, c.Height, 1e-5f);
         ExpectNear(Hero().FlightVelocity, Vector3(0, 0, 0));
     }
 }
@@ -255,15 +256,15 @@ TEST_F(PlayerMoveTest, AJumpKeepsItsLaunchDirectionWhenTheViewTurns) {
     Press(KeyLeft);
     Press(KeyMouseRight);
     Frames(1);
-    ASSERT_EQ(PlayerAction, ActionJump);
+    ASSERT_EQ(PlayerPose.Action, ActionJump);
     const Vector3Type launch = Hero().FlightVelocityStart;
     EXPECT_LT(launch.x, 0);
     EXPECT_NEAR(launch.z, 0, 1e-5f);
-    const Vector3Type start = PlayerPosition;
+    const Vector3Type start = PlayerPose.Position;
     LookAlong(Vector3(1, 0, 0));  // the view turns right
     Frames(5);
-    EXPECT_LT(PlayerPosition.x, start.x);            // still flying to the left
-    EXPECT_NEAR(PlayerPosition.z, start.z, 1e-4f);  // not forward
+    EXPECT_LT(PlayerPose.Position.x, start.x);           // still flying to the left
+    EXPECT_NEAR(PlayerPose.Position.z, start.z, 1e-4f);  // not forward
 }
 
 TEST_F(PlayerMoveTest, AStepIntoAWallStopsTheJumpsFlightAcross) {
@@ -276,7 +277,7 @@ TEST_F(PlayerMoveTest, AStepIntoAWallStopsTheJumpsFlightAcross) {
     Frames(2);
     EXPECT_EQ(Hero().FlightVelocity.z, 0);
     EXPECT_EQ(Hero().FlightVelocityStart.z, 0);
-    EXPECT_LT(PlayerPosition.z, 0.5f);
+    EXPECT_LT(PlayerPose.Position.z, 0.5f);
 }
 
 TEST_F(PlayerMoveTest, ASteepFaceThrowsTheWalkerOffWithoutAirControl) {
@@ -295,11 +296,11 @@ TEST_F(PlayerMoveTest, ASteepFaceThrowsTheWalkerOffWithoutAirControl) {
         Hero().Flying = 0;
         Frames(1);
         if (!canSlide) {
-            EXPECT_EQ(PlayerAction, ActionStand);
-            EXPECT_NEAR(PlayerPosition.y, 2, 1e-3f);
+            EXPECT_EQ(PlayerPose.Action, ActionStand);
+            EXPECT_NEAR(PlayerPose.Position.y, 2, 1e-3f);
             continue;
         }
-        EXPECT_EQ(PlayerAction, ActionJump);
+        EXPECT_EQ(PlayerPose.Action, ActionJump);
         EXPECT_EQ(Hero().Flying, 1);
         const float speed = 4 * std::pow(0.7071f, 0.25f);
         ExpectNear(Hero().FlightVelocity, Vector3(0, -SystemSettings.GRAVITY / 30, -speed), 1e-3f);
@@ -327,7 +328,7 @@ TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {
         Place(Vector3(0, c.Height, 0), c.Walks ? ActionWalkF : ActionStand);
         if (c.Walks) Press(KeyUp);
         Frames(1);
-        EXPECT_NEAR(PlayerSpeedFactor, c.Expected, 2e-3f);
+        EXPECT_NEAR(PlayerMove.SpeedFactor, c.Expected, 2e-3f);
     }
 }
 
@@ -339,7 +340,7 @@ TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeOnce) {
     Place(Vector3(0, 1.05f, 0), ActionJump);
     Hero().FlightVelocity = Vector3(0, -3, 0);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionJumpLand);
+    EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
     EXPECT_EQ(Hero().StandObject, 0);
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventNotOverGround), 1);
     // Stepping off again raises the other once.
@@ -368,7 +369,7 @@ TEST_F(PlayerMoveTest, HighGroundIsRaisedOnReachingItOnFootOrByALanding) {
     Place(Vector3(0, 2.05f, 20), ActionJump);
     Hero().FlightVelocity = Vector3(0, -3, 0);
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionJumpLand);
+    EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventHighGround), 1);
     // Dead, nothing is raised.
     Events->Clear();
@@ -394,13 +395,13 @@ TEST_F(PlayerMoveTest, ACharacterFixedToAnObjectFollowsItInItsFrame) {
     Hero().LinkUp = Vector3(0, 1, 0);
     Place(Vector3(0, 0, 0), ActionStand);
     Frames(1);
-    ExpectNear(PlayerPosition, Vector3(12, 1.5f, 20), 1e-4f);
+    ExpectNear(PlayerPose.Position, Vector3(12, 1.5f, 20), 1e-4f);
     ExpectNear(PlayerPose.Forward, Vector3(1, 0, 0), 1e-4f);
     // A parent row gone (a handler deleted it) counts as none: the cart no longer carries it.
     Hero().LinkParent = 9;
     MapObjectList[size_t(cart)].Position.x = 15;
     Frames(1);
-    EXPECT_NEAR(PlayerPosition.x, 12, 1e-4f);
+    EXPECT_NEAR(PlayerPose.Position.x, 12, 1e-4f);
 }
 
 TEST_F(PlayerMoveTest, AScriptWalkingThePlayerLeavesThePoseToTheScript) {
@@ -409,12 +410,12 @@ TEST_F(PlayerMoveTest, AScriptWalkingThePlayerLeavesThePoseToTheScript) {
     Hero().Way = 0;
     Press(KeyUp);
     Frames(3);
-    ExpectNear(PlayerPosition, Vector3(3, 0, 3));
-    EXPECT_EQ(PlayerAction, ActionWalkF);
+    ExpectNear(PlayerPose.Position, Vector3(3, 0, 3));
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
     Hero().Way = -1;
     Hero().ScriptedAction = 4;
     Frames(3);
-    ExpectNear(PlayerPosition, Vector3(3, 0, 3));
+    ExpectNear(PlayerPose.Position, Vector3(3, 0, 3));
 }
 
 // Until the guide stands down the player stands on the ground where the frame began; a
@@ -440,7 +441,7 @@ TEST_F(PlayerMoveTest, TheGuideHoldsThePlayerUntilSuppressed) {
         Place(Vector3(0, 0, 0), ActionStand);
         Press(KeyUp);
         Frames(3);
-        EXPECT_EQ(PlayerPosition.z > 0.05f, c.Walks);
+        EXPECT_EQ(PlayerPose.Position.z > 0.05f, c.Walks);
     }
 }
 

@@ -16,7 +16,7 @@ class PlayerPanelsTest : public PlayerTest {
   protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        PlayerAction = ActionStand;
+        PlayerPose.Action = ActionStand;
     }
     // Two item types and an inventory of `rows` rows of them.
     void GiveInventory(int32_t rows) {
@@ -37,34 +37,46 @@ struct KeyCase {
 
 TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
     const KeyCase cases[] = {
-        {"F3 opens the inventory for a standing player", [] {}, KeyF3, [] { return InventoryShown; }},
-        {"F3 while walking is taken without opening it", [] { PlayerAction = ActionWalkF; }, KeyF3,
-         [] { return !InventoryShown && !KeyDownTable[KeyF3]; }},
-        {"F3 with the statistics open does nothing", [] { StatisticsShown = true; }, KeyF3,
-         [] { return !InventoryShown && KeyDownTable[KeyF3]; }},
-        {"F3 closes the inventory", [] { InventoryShown = true; }, KeyF3, [] { return !InventoryShown; }},
+        {"F3 opens the inventory for a standing player", [] {}, KeyF3,
+         [] { return PlayerPanels.InventoryShown; }},
+        {"F3 while walking is taken without opening it", [] { PlayerPose.Action = ActionWalkF; }, KeyF3,
+         [] { return !PlayerPanels.InventoryShown && !KeyDownTable[KeyF3]; }},
+        {"F3 with the statistics open does nothing", [] { PlayerPanels.StatisticsShown = true; }, KeyF3,
+         [] { return !PlayerPanels.InventoryShown && KeyDownTable[KeyF3]; }},
+        {"F3 closes the inventory", [] { PlayerPanels.InventoryShown = true; }, KeyF3,
+         [] { return !PlayerPanels.InventoryShown; }},
         {"opening the inventory lets go of the item in hand",
-         [] { InventoryMode = 1, InventoryShownItem = 0; }, KeyF3,
-         [] { return InventoryShown && InventoryMode == 0 && InventoryShownItem == -1; }},
-        {"F4 opens the statistics", [] {}, KeyF4, [] { return StatisticsShown; }},
-        {"F4 with the inventory open does nothing", [] { InventoryShown = true; }, KeyF4,
-         [] { return !StatisticsShown && InventoryShown; }},
+         [] { PlayerPanels.InventoryMode = 1, PlayerPanels.InventoryShownItem = 0; }, KeyF3,
+         [] {
+             return PlayerPanels.InventoryShown && PlayerPanels.InventoryMode == 0 &&
+                    PlayerPanels.InventoryShownItem == -1;
+         }},
+        {"F4 opens the statistics", [] {}, KeyF4, [] { return PlayerPanels.StatisticsShown; }},
+        {"F4 with the inventory open does nothing", [] { PlayerPanels.InventoryShown = true; }, KeyF4,
+         [] { return !PlayerPanels.StatisticsShown && PlayerPanels.InventoryShown; }},
         {"F4 in a conversation does nothing", [] { TalkState.Partner = 0; }, KeyF4,
-         [] { return !StatisticsShown; }},
+         [] { return !PlayerPanels.StatisticsShown; }},
         {"F5 opens the quest log in quest mode 1", [] { QuestList.resize(1); }, KeyF5,
-         [] { return QuestPanelShown && !QuestLogText.empty(); }},
+         [] { return PlayerPanels.QuestShown && !QuestLogText.empty(); }},
         {"F6 shows the map panel", [] {}, KeyF6, [] { return GpsPanel.Shown; }},
         {"F6 without GPSKEY does nothing", [] { SystemSettings.GPSKEY = false; }, KeyF6,
          [] { return !GpsPanel.Shown; }},
         {"F2 opens the main menu on its first page",
          [] { MainMenuPage = 3, SelectedSaveSlot = 2, MouseButton = 1; }, KeyF2,
          [] { return MainMenuShown && MainMenuPage == 0 && SelectedSaveSlot == -1 && MouseButton == 0; }},
-        {"F2 in a vehicle does nothing", [] { MainObject = 0; }, KeyF2, [] { return !MainMenuShown; }},
+        {"F2 in a vehicle does nothing", [] { PlayerVehicle.MainObject = 0; }, KeyF2,
+         [] { return !MainMenuShown; }},
         {"F2 with the camera elsewhere does nothing", [] { CameraLookMode = 1; }, KeyF2,
          [] { return !MainMenuShown; }},
         {"Esc closes every panel and the item in hand",
-         [] { InventoryShown = ExchangeShown = true, InventoryMode = 1; }, KeyEscape,
-         [] { return !InventoryShown && !ExchangeShown && InventoryMode == 0; }},
+         [] {
+             PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true, PlayerPanels.InventoryMode = 1;
+         },
+         KeyEscape,
+         [] {
+             return !PlayerPanels.InventoryShown && !PlayerPanels.ExchangeShown &&
+                    PlayerPanels.InventoryMode == 0;
+         }},
         {"Esc goes back to the menu's first page", [] { MainMenuShown = true, MainMenuPage = 2; }, KeyEscape,
          [] { return MainMenuShown && MainMenuPage == 0; }},
         {"Esc closes the menu of a game in progress",
@@ -85,7 +97,7 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         SystemSettings.GPSKEY = true;
         GpsPanel.Shown = false;
         QuestList.clear();
-        PlayerAction = ActionStand;
+        PlayerPose.Action = ActionStand;
         c.Before();
         Press(c.Key);
         Frames(1);
@@ -107,10 +119,10 @@ TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
         Sounds->Clear();
         NarrationQuest = NarrationInfo = -1;
         SystemSettings.QUESTMODE = c.Mode;
-        InventoryShown = c.InventoryOpen;
+        PlayerPanels.InventoryShown = c.InventoryOpen;
         Press(KeyF5);
         Frames(1);
-        EXPECT_FALSE(QuestPanelShown);
+        EXPECT_FALSE(PlayerPanels.QuestShown);
         EXPECT_FALSE(KeyDownTable[KeyF5]);
         ASSERT_EQ(Sounds->Played().size(), 1u);
         EXPECT_EQ(Sounds->Played()[0].WaveFile, "Sound/Quest_000_01.wav");
@@ -118,10 +130,10 @@ TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
 }
 
 TEST_F(PlayerPanelsTest, TheRightButtonClosesTheExchange) {
-    ExchangeShown = true;
+    PlayerPanels.ExchangeShown = true;
     MouseButton = 2;
     Frames(1);
-    EXPECT_FALSE(ExchangeShown);
+    EXPECT_FALSE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(MouseButton, 0);
 }
 
@@ -141,7 +153,7 @@ class GuideArrivalTest : public PlayerPanelsTest {
         MapCharacterList.emplace_back();
         MapCharacterList[1].Character = 1;
         HelpInstance = HelpCharacter = 1;
-        PlayerPosition = Vector3(4, 1, 6);
+        PlayerPose.Position = Vector3(4, 1, 6);
         PlayerPose.Forward = Vector3(1, 0, 0);
         for (int32_t k = 0; k < FXKindCount; ++k) FXKindList[size_t(k)].FXModel = -1;
     }
@@ -185,8 +197,8 @@ TEST_F(GuideArrivalTest, TheGuideWaitsForAFreePlayer) {
         std::function<void()> Set;
     } cases[] = {
         {"another character is steered", [] { PlayerCharacter = 1; }},
-        {"the inventory is open", [] { InventoryShown = true; }},
-        {"in a vehicle", [] { MainObject = 0; }},
+        {"the inventory is open", [] { PlayerPanels.InventoryShown = true; }},
+        {"in a vehicle", [] { PlayerVehicle.MainObject = 0; }},
         {"a conversation runs", [] { TalkState.Partner = 0; }},
         {"suppressed", [] { HelpSuppressed = true; }},
         {"switched off", [] { SystemSettings.HELPENABLED = false; }},
@@ -209,7 +221,7 @@ TEST_F(GuideArrivalTest, TheGuideWaitsForAFreePlayer) {
 // Clicks hit the cells as the panel draws them: 82 pixels apart from (39, 39), five by five.
 TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
     GiveInventory(30);
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     const struct {
         const char* What;
         int32_t X, Y, Scroll, Selected;
@@ -223,18 +235,18 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        InventorySelected = -1;
-        InventoryScroll = c.Scroll;
+        PlayerPanels.InventorySelected = -1;
+        PlayerPanels.InventoryScroll = c.Scroll;
         Click(c.X, c.Y);
         Frames(1);
-        EXPECT_EQ(InventorySelected, c.Selected);
+        EXPECT_EQ(PlayerPanels.InventorySelected, c.Selected);
         EXPECT_EQ(MouseButton, 0);
     }
 }
 
 TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
     GiveInventory(40);  // 8 rows: 3 hidden
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     const struct {
         int32_t Y, Scroll;
     } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}};
@@ -242,19 +254,19 @@ TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
         SCOPED_TRACE(c.Y);
         Click(480, c.Y);
         Frames(1);
-        EXPECT_EQ(InventoryScroll, c.Scroll);
+        EXPECT_EQ(PlayerPanels.InventoryScroll, c.Scroll);
     }
     GiveInventory(20);  // nothing hidden: the bar has no track
-    InventoryScroll = 0;
+    PlayerPanels.InventoryScroll = 0;
     Click(480, 461);
     Frames(1);
-    EXPECT_EQ(InventoryScroll, 0);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 0);
 }
 
 TEST_F(PlayerPanelsTest, SpaceUsesTheSelectedRowOrPutsTheHeldItemBack) {
     GiveInventory(3);
-    InventoryShown = true;
-    InventorySelected = 1;
+    PlayerPanels.InventoryShown = true;
+    PlayerPanels.InventorySelected = 1;
     Press(KeySpace);
     Frames(1);
     EXPECT_FALSE(KeyDownTable[KeySpace]);
@@ -262,17 +274,17 @@ TEST_F(PlayerPanelsTest, SpaceUsesTheSelectedRowOrPutsTheHeldItemBack) {
     EXPECT_EQ(Events->Raised().back().TypeRow, 1);
     // An item held ready goes back with Space.
     Events->Clear();
-    InventoryMode = 1;
-    InventoryShownItem = 2;
+    PlayerPanels.InventoryMode = 1;
+    PlayerPanels.InventoryShownItem = 2;
     Press(KeySpace);
     Frames(1);
     ASSERT_EQ(Events->Count(OwnerItem, ItemEventUseBack), 1);
     EXPECT_EQ(Events->Raised().back().TypeRow, 0);
-    EXPECT_EQ(InventoryMode, 0);
-    EXPECT_EQ(InventoryShownItem, -1);
+    EXPECT_EQ(PlayerPanels.InventoryMode, 0);
+    EXPECT_EQ(PlayerPanels.InventoryShownItem, -1);
     // A cursor past the rows uses nothing.
     Events->Clear();
-    InventorySelected = 9;
+    PlayerPanels.InventorySelected = 9;
     Press(KeySpace);
     Frames(1);
     EXPECT_TRUE(Events->Raised().empty());
@@ -290,8 +302,8 @@ class ExchangeTest : public PlayerPanelsTest {
         CharacterList[1].Inventory = {{0, 2, false, 0}, {1, 1, false, 0}, {2, 5, false, 0}};
         MapCharacterList.emplace_back();
         MapCharacterList[1].Character = 1;
-        TradePartner = 1;  // BARTER names the placement
-        ExchangeShown = true;
+        PlayerPanels.TradePartner = 1;  // BARTER names the placement
+        PlayerPanels.ExchangeShown = true;
         Hero().Inventory = {{2, 1, false, 0}};
     }
 };
@@ -300,12 +312,12 @@ TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
     const int32_t partnerLeft = ScreenWidth / 2 + 39;
     Click(partnerLeft + 64 + 10, 39 + 10);  // the partner's second cell
     Frames(1);
-    EXPECT_EQ(ExchangeSelected, 1);
-    EXPECT_EQ(InventorySelected, -1);
+    EXPECT_EQ(PlayerPanels.ExchangeSelected, 1);
+    EXPECT_EQ(PlayerPanels.InventorySelected, -1);
     Click(39 + 82 + 10, 39 + 10);  // the own grid's second cell, 82 apart
     Frames(1);
-    EXPECT_EQ(InventorySelected, 1);
-    EXPECT_EQ(ExchangeSelected, -1);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 1);
+    EXPECT_EQ(PlayerPanels.ExchangeSelected, -1);
 }
 
 // The partner's pane is drawn along the screen's right edge, 512 wide: its grid lies on it
@@ -319,16 +331,16 @@ TEST_F(ExchangeTest, ThePartnersGridLiesOnItsPaneAtEveryWidth) {
         EXPECT_GE(left, w - 512 + PanelGridLeft);
         EXPECT_GE(left, w / 2 + PanelGridLeft);
         EXPECT_LE(right, w);
-        ExchangeSelected = -1;
+        PlayerPanels.ExchangeSelected = -1;
         Click(left + PartnerSlotPitch / 2, PanelGridTop + PartnerSlotPitch / 2);
         Frames(1);
-        EXPECT_EQ(ExchangeSelected, 0);
+        EXPECT_EQ(PlayerPanels.ExchangeSelected, 0);
     }
     ScreenWidth = width;
 }
 
 TEST_F(ExchangeTest, SpaceTakesOneUnitAndAnEmptiedRowLeavesItsPlace) {
-    ExchangeSelected = 1;
+    PlayerPanels.ExchangeSelected = 1;
     Press(KeySpace);
     Frames(1);
     // The item came to a new row of the player's, marked as the panel's own.
@@ -365,7 +377,7 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
         ResetInput();
         CharacterList[1].Inventory = {{0, 2, false, 0}, {1, 1, false, 0}, {2, 5, false, 0}};
         Hero().Inventory = {};
-        ExchangeSelected = 2;
+        PlayerPanels.ExchangeSelected = 2;
         for (const char* frame : c.Frames) {
             for (const char* m = frame; *m; ++m) OnKeyboard(KeySpace, /*keyDown=*/*m != 'u', /*altDown=*/false);
             BeginInputFrame();  // as the frame driver brackets its tick: a tap no frame saw is shown to it
@@ -379,8 +391,8 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
 }
 
 TEST_F(ExchangeTest, AStalePartnerTradesNothing) {
-    TradePartner = 7;
-    ExchangeSelected = 0;
+    PlayerPanels.TradePartner = 7;
+    PlayerPanels.ExchangeSelected = 0;
     Press(KeySpace);
     Frames(1);
     EXPECT_EQ(Hero().Inventory.size(), 1u);
@@ -407,17 +419,17 @@ TEST_F(PlayerPanelsTest, TheStatisticsRowsAreTheSheetsRows) {
 TEST_F(PlayerPanelsTest, TheStatisticsBarScrollsByRows) {
     Hero().Skills = {};
     for (int i = 0; i < 20; ++i) Hero().Skills[size_t(i)] = 1;
-    StatisticsShown = true;
+    PlayerPanels.StatisticsShown = true;
     const int32_t hidden = StatisticsRowCount(Hero()) - 7;
     Click(480, 461);
     Frames(1);
-    EXPECT_EQ(StatisticsScroll, hidden);
+    EXPECT_EQ(PlayerPanels.StatisticsScroll, hidden);
     Click(480, 34);
     Frames(1);
-    EXPECT_EQ(StatisticsScroll, 0);
+    EXPECT_EQ(PlayerPanels.StatisticsScroll, 0);
     Click(200, 200);  // outside the bar: the click is taken
     Frames(1);
-    EXPECT_EQ(StatisticsScroll, 0);
+    EXPECT_EQ(PlayerPanels.StatisticsScroll, 0);
 }
 
 // ---- Quest log ----------------------------------------------------------------------------------------
@@ -435,7 +447,7 @@ class QuestLogClickTest : public PlayerPanelsTest {
             quest.Infos = {{"A", 1, "First step", q == 0 ? "SET, X, 1" : ""}};
             QuestList.push_back(quest);
         }
-        QuestPanelShown = true;
+        PlayerPanels.QuestShown = true;
         BuildQuestLog();
         ASSERT_GT(int32_t(QuestLogText.size()), QuestLogVisibleLines);
     }
@@ -447,7 +459,7 @@ TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
     const int32_t length = int32_t(QuestLogText.size());
     const int32_t x = 256 + 40;
     // Scrolled to the end the panel shows the last 23 lines, from length - 23.
-    QuestLogScroll = length + 1 - QuestLogVisibleLines;
+    PlayerPanels.QuestLogScroll = length + 1 - QuestLogVisibleLines;
     const int32_t first = length - QuestLogVisibleLines;
     ASSERT_EQ(QuestLogFirstShownLine(), first);
     EXPECT_EQ(QuestLogLineAt(x, RowY(0)), first);
@@ -456,14 +468,14 @@ TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
     EXPECT_EQ(QuestLogLineAt(x, 128 + 10), -1);   // the top margin
     EXPECT_EQ(QuestLogLineAt(256 + 20, RowY(0)), -1);  // the left margin
     // A click on a quest's title line folds its entries away.
-    QuestLogScroll = 0;
+    PlayerPanels.QuestLogScroll = 0;
     const int32_t titleLine = 1;  // after the group's caption
     ASSERT_EQ(QuestLogText[size_t(titleLine)].Quest, 0);
     ASSERT_EQ(QuestLogText[size_t(titleLine)].Info, -1);
     Click(x, RowY(titleLine));
     Frames(1);
     EXPECT_EQ(QuestList[0].ListInfos, 0);
-    EXPECT_TRUE(QuestPanelShown);
+    EXPECT_TRUE(PlayerPanels.QuestShown);
     EXPECT_EQ(MouseButton, 0);
     EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
     // Clicked again, they unfold.
@@ -473,21 +485,21 @@ TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
 }
 
 TEST_F(QuestLogClickTest, AnEntryWithACommandRunsItAndClosesTheLog) {
-    QuestLogScroll = 0;
+    PlayerPanels.QuestLogScroll = 0;
     ASSERT_EQ(QuestLogText[2].Info, 0);
     ASSERT_EQ(QuestLogText[2].Quest, 0);
     Click(256 + 40, RowY(2));
     Frames(1);
-    EXPECT_FALSE(QuestPanelShown);
+    EXPECT_FALSE(PlayerPanels.QuestShown);
     EXPECT_EQ(QuestList[0].ListInfos, 1);  // not folded
     // An entry without a command only folds its quest.
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     BuildQuestLog();
     ASSERT_EQ(QuestLogText[4].Quest, 1);
     ASSERT_EQ(QuestLogText[4].Info, 0);
     Click(256 + 40, RowY(4));
     Frames(1);
-    EXPECT_TRUE(QuestPanelShown);
+    EXPECT_TRUE(PlayerPanels.QuestShown);
     EXPECT_EQ(QuestList[1].ListInfos, 0);
 }
 
@@ -495,10 +507,10 @@ TEST_F(QuestLogClickTest, TheScrollBarMovesTheLog) {
     const int32_t length = int32_t(QuestLogText.size());
     Click(256 + 480, 128 + 504);
     Frames(1);
-    EXPECT_EQ(QuestLogScroll, length + 1 - QuestLogVisibleLines);
+    EXPECT_EQ(PlayerPanels.QuestLogScroll, length + 1 - QuestLogVisibleLines);
     Click(256 + 480, 128 + 22);
     Frames(1);
-    EXPECT_EQ(QuestLogScroll, 0);
+    EXPECT_EQ(PlayerPanels.QuestLogScroll, 0);
 }
 
 // ---- 2D menus --------------------------------------------------------------------------------------------
@@ -524,14 +536,14 @@ class Menu2DTest : public PlayerPanelsTest {
 TEST_F(Menu2DTest, AnEntryUnderTheCursorIsHoveredAndItsClickRunsItsProcedure) {
     MouseX = 150, MouseY = 120;
     Frames(1);
-    EXPECT_EQ(CursorOver, 1);
+    EXPECT_EQ(PlayerPointer.OverMenuEntry, 1);
     MouseX = 301, MouseY = 120;  // one past its right edge
     Frames(1);
-    EXPECT_EQ(CursorOver, 0);
+    EXPECT_EQ(PlayerPointer.OverMenuEntry, 0);
     Click(299, 149);  // on its right and bottom edges
     ClickConsumed = false;
     UpdatePlayer(1);
-    EXPECT_EQ(CursorOver, 1);
+    EXPECT_EQ(PlayerPointer.OverMenuEntry, 1);
     EXPECT_EQ(MouseButton, 0);
     EXPECT_EQ(MouseClickCount, 0);
     EXPECT_TRUE(ClickConsumed);
@@ -559,7 +571,7 @@ TEST_F(Menu2DTest, ACrossFadeAnswersWithTheIncomingSetThenNot) {
         Menu2DFadeTime = c.FadeTime;
         MouseX = c.X, MouseY = 120;
         Frames(1);
-        EXPECT_EQ(CursorOver, c.Over);
+        EXPECT_EQ(PlayerPointer.OverMenuEntry, c.Over);
     }
 }
 
@@ -619,7 +631,7 @@ TEST_F(PickingTest, TheStrategyViewReportsHoversClicksAndModifiers) {
     MouseX = CursorHomeX, MouseY = CursorHomeY;
     Frames(1);
     ASSERT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 1);
-    EXPECT_EQ(StrategyHoverObject, Object);
+    EXPECT_EQ(PlayerPointer.HoverObject, Object);
     Frames(1);  // the same object, the same keys: nothing new
     EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 1);
     Press(KeyShift);  // a modifier changed: over again, with the key in the first variable
@@ -635,9 +647,9 @@ TEST_F(PickingTest, TheStrategyViewReportsHoversClicksAndModifiers) {
     PlaceCamera({0, 1, 0}, Vector3(0, 0, -1));
     Frames(2);
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventStrategyNotOverObject), 1);
-    EXPECT_EQ(StrategyHoverObject, -1);
+    EXPECT_EQ(PlayerPointer.HoverObject, -1);
     // The strategy view never reaches the player's own steps.
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
 }
 
 TEST_F(PickingTest, WithoutHoverReportsOnlyClicksCount) {

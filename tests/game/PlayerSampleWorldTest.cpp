@@ -28,19 +28,19 @@ std::string PlayerClip(int32_t action) {
 }
 
 TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {
-    const Vector3Type start = PlayerPosition;
+    const Vector3Type start = PlayerPose.Position;
     Frames(5);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     KeyDownTable[38] = true;  // Up, running (the start value)
     Frames(60);
-    EXPECT_EQ(PlayerAction, ActionRunF);
+    EXPECT_EQ(PlayerPose.Action, ActionRunF);
     // "RunF" carries the body 2.7 units in 20 frames; STATSPEED gives an unfit runner 0.95.
-    const float ran = std::hypot(PlayerPosition.x - start.x, PlayerPosition.z - start.z);
+    const float ran = std::hypot(PlayerPose.Position.x - start.x, PlayerPose.Position.z - start.z);
     EXPECT_NEAR(ran, 60 * 2.7f / 20 * 0.95f, 0.5f);
-    EXPECT_NEAR(PlayerPosition.y, GetGroundHeight(PlayerPosition.x, PlayerPosition.z), 0.01f);
+    EXPECT_NEAR(PlayerPose.Position.y, GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z), 0.01f);
     KeyDownTable[38] = false;
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
 }
 
 // Each run key moves the player its own way, relative to where it faces: the rig's own
@@ -54,14 +54,14 @@ TEST_F(PlayerSampleWorldTest, EachRunKeyMovesThePlayerItsOwnWay) {
     Frames(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Key);
-        const Vector3Type start = PlayerPosition, forward = PlayerPose.Forward;
+        const Vector3Type start = PlayerPose.Position, forward = PlayerPose.Forward;
         KeyDownTable[size_t(c.Key)] = true;
         Frames(20);
-        EXPECT_EQ(PlayerAction, c.Action);
+        EXPECT_EQ(PlayerPose.Action, c.Action);
         KeyDownTable[size_t(c.Key)] = false;
         Frames(1);
         const Vector3Type right = Vector3(forward.z, 0, -forward.x);
-        const float dx = PlayerPosition.x - start.x, dz = PlayerPosition.z - start.z;
+        const float dx = PlayerPose.Position.x - start.x, dz = PlayerPose.Position.z - start.z;
         const float moved = std::hypot(dx, dz);
         EXPECT_GT(moved, 1.0f);
         const float ahead = dx * forward.x + dz * forward.z, side = dx * right.x + dz * right.z;
@@ -126,25 +126,26 @@ TEST_F(PlayerSampleWorldTest, TheRightButtonJumpsStandingAndRunning) {
             KeyDownTable[KeyUp] = true;
             Frames(15);
         }
-        const Vector3Type start = PlayerPosition;
+        const Vector3Type start = PlayerPose.Position;
         KeyDownTable[KeyMouseRight] = true;
         Frames(1);
         KeyDownTable[KeyUp] = false;
-        EXPECT_EQ(PlayerAction, ActionJump);
+        EXPECT_EQ(PlayerPose.Action, ActionJump);
         float highest = 0;
         bool landed = false;
         for (int32_t f = 0; f < 90 && !landed; ++f) {
             Frames(1);
-            highest = std::max(highest, PlayerPosition.y - GetGroundHeight(PlayerPosition.x, PlayerPosition.z));
-            landed = PlayerAction == ActionJumpLand;
+            highest = std::max(highest, PlayerPose.Position.y -
+                                            GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z));
+            landed = PlayerPose.Action == ActionJumpLand;
         }
         EXPECT_TRUE(landed);
         EXPECT_GT(highest, 0.3f);
-        const float ahead = std::hypot(PlayerPosition.x - start.x, PlayerPosition.z - start.z);
+        const float ahead = std::hypot(PlayerPose.Position.x - start.x, PlayerPose.Position.z - start.z);
         EXPECT_GE(ahead, c.FewestAhead);
         EXPECT_LE(ahead, c.MostAhead);
         Frames(30);
-        EXPECT_EQ(PlayerAction, ActionStand);
+        EXPECT_EQ(PlayerPose.Action, ActionStand);
     }
 }
 
@@ -152,17 +153,17 @@ TEST_F(PlayerSampleWorldTest, TheRightButtonJumpsStandingAndRunning) {
 // once the panel is gone; the next press does.
 TEST_F(PlayerSampleWorldTest, TheRightButtonThatClosesTheExchangeDoesNotJump) {
     Frames(5);
-    ExchangeShown = true;
+    PlayerPanels.ExchangeShown = true;
     KeyDownTable[KeyMouseRight] = true;
     MouseButton = 2;
     Frames(1);
     MouseButton = 0;
     Frames(10);
-    EXPECT_FALSE(ExchangeShown);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_FALSE(PlayerPanels.ExchangeShown);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     KeyDownTable[KeyMouseRight] = true;
     Frames(1);
-    EXPECT_EQ(PlayerAction, ActionJump);
+    EXPECT_EQ(PlayerPose.Action, ActionJump);
 }
 
 }  // namespace

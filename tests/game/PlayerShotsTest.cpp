@@ -52,7 +52,7 @@ class ShotsTest : public PlayerTest {
     // The weapon of the class in hand, standing in its armed stand.
     void Hold(uint8_t weaponClass) {
         Hero().HeldWeaponClass = weaponClass;
-        PlayerAction = uint8_t(ActionStandWeapon + weaponClass);
+        PlayerPose.Action = uint8_t(ActionStandWeapon + weaponClass);
     }
     // One frame of the controller with the fire button down, before the tick clears it.
     static void FireFrame(float timeScale = 1) {
@@ -104,7 +104,7 @@ class ShotsTest : public PlayerTest {
         c.AmmoItem = fresh.AmmoItem;
         c.WeaponSound1 = c.WeaponSound2 = c.WeaponSound3 = -1;
         c.BowAnimation = fresh.BowAnimation;
-        PlayerAction = ActionStand;
+        PlayerPose.Action = ActionStand;
         MessageList[MessageLineCount - 1] = MessageLineType{};
         LoadWorld(file, 1, -1);
         ASSERT_TRUE(MessageList[MessageLineCount - 1].Text.empty()) << MessageList[MessageLineCount - 1].Text;
@@ -144,11 +144,11 @@ TEST_F(ShotsTest, MeleeAndBowsStartTheirAttackOnce) {
         Hold(cls);
         PlayerPose.AnimationTime = 4;
         Fire(1);
-        EXPECT_EQ(PlayerAction, ActionAttackWeapon + cls);
+        EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + cls);
         // Already attacking, the action runs on without a restart.
         PlayerPose.AnimationTime = 4;
         Fire(1);
-        EXPECT_EQ(PlayerAction, ActionAttackWeapon + cls);
+        EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + cls);
         EXPECT_GT(PlayerPose.AnimationTime, 3.9f);
     }
     EXPECT_TRUE(Shots->Shots().empty());
@@ -192,7 +192,7 @@ TEST_F(ShotsTest, AGameSavedWithAWeaponDrawnLoadsReadyToFireForEveryClass) {
         EXPECT_TRUE(h.WeaponDrawn);
         EXPECT_EQ(h.HeldWeaponClass, cls);
         EXPECT_EQ(cls < FirstBowWeaponClass ? h.Sword : h.Bow, 0);
-        EXPECT_EQ(PlayerAction, ActionStandWeapon + cls);
+        EXPECT_EQ(PlayerPose.Action, ActionStandWeapon + cls);
         EXPECT_EQ(h.WeaponDamage, Damage);
         EXPECT_FLOAT_EQ(h.ShotInterval, 0.01f);
         EXPECT_EQ(h.WeaponIcon, 3);
@@ -203,7 +203,7 @@ TEST_F(ShotsTest, AGameSavedWithAWeaponDrawnLoadsReadyToFireForEveryClass) {
         ASSERT_EQ(AmmoCount(), 50);
 
         Fire(12);  // past the saved wait for the next shot
-        EXPECT_EQ(PlayerAction, ActionAttackWeapon + cls);
+        EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + cls);
         if (cls >= WeaponClassRifle)
             EXPECT_LT(AmmoCount(), 50);
         else
@@ -238,7 +238,7 @@ TEST_F(ShotsTest, AGameSavedWithTheWeaponAwayOrNoneLoadsSo) {
     EXPECT_EQ(Hero().HeldWeaponClass, WeaponClassRifle);
     EXPECT_EQ(Hero().WeaponIcon, 3);
     EXPECT_EQ(Hero().AmmoItem, Ammo);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
 
     // Nothing in hand at the save; the run that loads it holds the rifle drawn.
     UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);  // put away
@@ -263,7 +263,7 @@ TEST_F(ShotsTest, ARifleBurstTracesTheFirstShotAndThenEveryThird) {
     Hold(WeaponClassRifle);
     Hero().ShotCountdownStart = 3;
     Fire(7);
-    EXPECT_EQ(PlayerAction, ActionAttackWeapon + WeaponClassRifle);
+    EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + WeaponClassRifle);
     ASSERT_EQ(Shots->Shots().size(), 3u);  // shots 1, 4 and 7
     for (const TracedShotType& s : Shots->Shots()) {
         EXPECT_EQ(s.ShooterKind, ShooterCharacter);
@@ -292,7 +292,7 @@ TEST_F(ShotsTest, TheIntervalSpacesShotsAndANewPressStartsANewBurst) {
     EXPECT_EQ(EffectCount(FXShot01), 1);
     EXPECT_EQ(Shots->Shots().size(), 1u);
     Frames(1);  // released: back to the stand
-    EXPECT_EQ(PlayerAction, ActionStandWeapon + WeaponClassRifle);
+    EXPECT_EQ(PlayerPose.Action, ActionStandWeapon + WeaponClassRifle);
     Fire(1);
     EXPECT_EQ(Shots->Shots().size(), 2u);
 }
@@ -302,7 +302,7 @@ TEST_F(ShotsTest, TheSniperRifleFiresAsTheRifle) {
     Hold(WeaponClassSniper);
     Hero().ShotCountdownStart = 2;
     Fire(3);
-    EXPECT_EQ(PlayerAction, ActionAttackWeapon + WeaponClassSniper);
+    EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + WeaponClassSniper);
     ASSERT_EQ(Shots->Shots().size(), 2u);  // shots 1 and 3
     EXPECT_EQ(Shots->Shots()[0].ClipSlot, 2);
     EXPECT_EQ(EffectCount(FXShot01), 3);
@@ -337,11 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
         QuietCase{"the free look", [] { CameraLookMode = 6; }, false},
         QuietCase{"no weapon drawn", [] { CharacterList[0].WeaponDrawn = false; }, false},
         QuietCase{"dead", [] { CharacterList[0].Health = 0; }, false},
-        QuietCase{"in a jump", [] { PlayerAction = ActionJump + WeaponClassRifle; }, false},
-        QuietCase{"swimming", [] { PlayerAction = ActionSwimStand; }, false},
-        QuietCase{"on a ladder", [] { PlayerAction = ActionLadderUp; }, false},
-        QuietCase{"drawing", [] { PlayerAction = ActionGetWeapon + WeaponClassRifle; }, false},
-        QuietCase{"putting it away", [] { PlayerAction = ActionPutWeapon + WeaponClassRifle; }, false},
+        QuietCase{"in a jump", [] { PlayerPose.Action = ActionJump + WeaponClassRifle; }, false},
+        QuietCase{"swimming", [] { PlayerPose.Action = ActionSwimStand; }, false},
+        QuietCase{"on a ladder", [] { PlayerPose.Action = ActionLadderUp; }, false},
+        QuietCase{"drawing", [] { PlayerPose.Action = ActionGetWeapon + WeaponClassRifle; }, false},
+        QuietCase{"putting it away", [] { PlayerPose.Action = ActionPutWeapon + WeaponClassRifle; }, false},
         QuietCase{"the next shot not due", [] { CharacterList[0].ShotTimer = 0.5f; }, false},
         QuietCase{"no ammunition row",
                   [] {
@@ -411,7 +411,7 @@ TEST_F(ShotsTest, TheAimLeansOnTheFacingOnlyInTheFollowingCameras) {
         const Vector3Type got = Shots->Shots()[0].Direction;
         EXPECT_NEAR(VectorLength(got), 1, 1e-5f);
         EXPECT_GT(VectorDot(got, VectorNormalize(want)), std::cos(0.03f));
-        ExpectNear(Shots->Shots()[0].Start, PlayerPosition, 1e-5f);
+        ExpectNear(Shots->Shots()[0].Start, PlayerPose.Position, 1e-5f);
     }
 }
 
@@ -451,12 +451,12 @@ TEST_F(ShotsTest, ARemovedAmmunitionRowHoldsTheInventoryPanel) {
         std::vector<InventoryItemType> rows(size_t(c.Rows - 1), InventoryItemType{Apple, 1, false, 0});
         rows.push_back({Ammo, 1, false, 0});
         Carry(rows);
-        InventoryScroll = c.Scroll;
-        InventorySelected = c.Selected;
+        PlayerPanels.InventoryScroll = c.Scroll;
+        PlayerPanels.InventorySelected = c.Selected;
         Fire(1);
         EXPECT_EQ(int32_t(Hero().Inventory.size()), c.Rows - 1);
-        EXPECT_EQ(InventoryScroll, c.WantScroll);
-        EXPECT_EQ(InventorySelected, c.WantSelected);
+        EXPECT_EQ(PlayerPanels.InventoryScroll, c.WantScroll);
+        EXPECT_EQ(PlayerPanels.InventorySelected, c.WantSelected);
     }
 }
 
@@ -474,7 +474,7 @@ TEST_F(ShotsTest, TheLauncherFiresOnceAClickAndRaisesTheAttack) {
         Carry({{Ammo, 5, false, 0}});
         Press(KeyUp);
         Fire(1);
-        EXPECT_EQ(PlayerAction, ActionAttackWeapon + cls);
+        EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + cls);
         EXPECT_EQ(AmmoCount(), 4);
         EXPECT_EQ(Events->Count(OwnerCharacter, CharacterEventAttack), 1);
         EXPECT_EQ(Events->Raised().back().TypeRow, PlayerCharacter);
@@ -507,7 +507,7 @@ TEST_F(ShotsTest, ALauncherWithoutAmmunitionNeverFires) {
         Carry(c.Rows);
         Press(KeyLeft);
         Fire(2);
-        EXPECT_EQ(PlayerAction, ActionStandWeapon + WeaponClassLauncher);
+        EXPECT_EQ(PlayerPose.Action, ActionStandWeapon + WeaponClassLauncher);
         EXPECT_EQ(Hero().Inventory[0].Count, 5);
         EXPECT_EQ(Events->Count(OwnerCharacter, CharacterEventAttack), 0);
         EXPECT_FALSE(KeyDownTable[KeyLeft]);
@@ -605,7 +605,7 @@ TEST_F(HeavyRifleTest, AGameSavedWithItDrawnLoadsAndFiresOnceSpunUp) {
     EXPECT_EQ(Hero().BowAnimation, Gun.FireInAnimation);  // at rest
     EXPECT_EQ(Hero().AmmoItem, Ammo);
     Fire(40);
-    EXPECT_EQ(PlayerAction, ActionAttackWeapon + WeaponClassHeavyRifle);
+    EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + WeaponClassHeavyRifle);
     EXPECT_LT(AmmoCount(), 500);
 }
 
@@ -614,7 +614,7 @@ TEST_F(HeavyRifleTest, AGameSavedWithItDrawnLoadsAndFiresOnceSpunUp) {
 // heavy rifle's clip slot.
 TEST_F(HeavyRifleTest, ItFiresOnlyOnceSpunUp) {
     Fire(1);
-    EXPECT_EQ(PlayerAction, ActionAttackWeapon + WeaponClassHeavyRifle);
+    EXPECT_EQ(PlayerPose.Action, ActionAttackWeapon + WeaponClassHeavyRifle);
     ASSERT_EQ(PlaysOf(SpinUpSound).size(), 1u);
     EXPECT_EQ(PlaysOf(SpinUpSound)[0].Position, 0);
     EXPECT_FALSE(PlaysOf(SpinUpSound)[0].Loop);
@@ -643,7 +643,7 @@ TEST_F(HeavyRifleTest, ItFiresOnlyOnceSpunUp) {
 TEST_F(HeavyRifleTest, APressDuringTheWindDownResumesTheSpinUpPartWay) {
     Hero().BowAnimation = Gun.FireOutAnimation;
     Hero().BowAnimationTime = 1.5f;
-    PlayerAction = ActionStandWeapon + WeaponClassHeavyRifle;
+    PlayerPose.Action = ActionStandWeapon + WeaponClassHeavyRifle;
     Fire(1);
     const float f = 1 - 2.5f / WindDownLength;
     EXPECT_EQ(Hero().BowAnimation, Gun.FireInAnimation);

@@ -93,7 +93,7 @@ class PlayerTest : public WorldModelTest {
         PlayerInstance = 0;
         HelpSuppressed = true;
         HelpInstance = HelpCharacter = -1;
-        PlayerPosition = Vector3(0, 0, 0);
+        PlayerPose.Position = Vector3(0, 0, 0);
         PlayerPose.Forward = Vector3(0, 0, 1);
         PlayerPose.Up = Vector3(0, 1, 0);
         UseRig({Still("Stand"), {"WalkF", 30, {0, 0, 1.5f}}, {"RunF", 20, {0, 0, 2.7f}}});
@@ -146,7 +146,7 @@ class PlayerTest : public WorldModelTest {
     // The controller's panels and their cursors as a world load leaves them; no vehicle.
     static void ClosePanels() {
         ClosePlayerPanels();
-        MovedObject = MainObject = -1;
+        PlayerVehicle.MovedObject = PlayerVehicle.MainObject = -1;
     }
 
     // Every corner of the map at height h; or at the height f gives for the corner's z.
@@ -191,7 +191,7 @@ class PlayerTest : public WorldModelTest {
     int32_t Rig() const { return CharacterMeshLegsList[0].ModelRows[0]; }
 
     static void LookAlong(const Vector3Type& d) {
-        Camera.SetCameraPosition(PlayerPosition.x, PlayerPosition.y + 2, PlayerPosition.z - 4);
+        Camera.SetCameraPosition(PlayerPose.Position.x, PlayerPose.Position.y + 2, PlayerPose.Position.z - 4);
         Camera.SetCameraDirection(d.x, d.y, d.z, 0, 1, 0);
     }
     static Vector3Type CameraDirection() {

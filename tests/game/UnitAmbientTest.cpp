@@ -10,9 +10,9 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
-#include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -52,7 +52,7 @@ class AmbientTest : public ObjectWorldTest {
         UnderwaterSoundPlaying = false;
         BuildViewRings();
         WaterLevel = -50;
-        BelowGround = false;
+        PlayerMove.BelowGround = false;
         ListenAt(Vector3(0, 0, 0));
         Recorder.emplace();  // after the reset, which takes any observer away
     }
@@ -294,7 +294,7 @@ TEST_F(AmbientTest, ConditionStopsTheSoundWhileItDoesNotHold) {
     EXPECT_GE(PlayingVoice(WindSound), 0);
     EXPECT_LT(PlayingVoice(EngineSound), 0);
 
-    BelowGround = true;
+    PlayerMove.BelowGround = true;
     UpdateAmbientSounds();
     EXPECT_EQ(CallsOf(SoundCallKind::StopBank, WindSound).size(), 1u);
     EXPECT_LT(PlayingVoice(WindSound), 0);
@@ -302,7 +302,7 @@ TEST_F(AmbientTest, ConditionStopsTheSoundWhileItDoesNotHold) {
     EXPECT_EQ(Definition(above).Attenuation, 1.0f);
     EXPECT_GE(PlayingVoice(EngineSound), 0);
 
-    BelowGround = false;
+    PlayerMove.BelowGround = false;
     UpdateAmbientSounds();
     EXPECT_EQ(CallsOf(SoundCallKind::PlayBankAt, WindSound).size(), 2u);  // started afresh
     EXPECT_LT(PlayingVoice(EngineSound), 0);

@@ -74,10 +74,10 @@ class AnimalsTest : public PlayerTest {
 
     // The line out with the bait in the water at a point, drifting sideways.
     static void BaitAt(Vector3Type at, Vector3Type direction = {1, 0, 0}) {
-        FishingActive = true;
-        FishingState = 2;
-        BaitPosition.Position = at;
-        BaitPosition.Direction = direction;
+        PlayerFishing.Active = true;
+        PlayerFishing.State = 2;
+        PlayerFishing.Bait.Position = at;
+        PlayerFishing.Bait.Direction = direction;
     }
     // A fish already drawn to the bait, heading along +z, the bait just behind it: the
     // next step takes it away from the bait, so it bites.
@@ -92,11 +92,11 @@ class AnimalsTest : public PlayerTest {
     static int32_t HookedFish(int32_t type, Vector3Type at, Vector3Type heading, float tension, float speed = 0.5f) {
         const int32_t fish = Place(type, at, heading, speed);
         Animal(fish).CalmDownTimer = 30;
-        FishingActive = true;
-        FishingState = 3;
-        HookedAnimal = fish;
-        BaitPosition.Position = at;
-        LineTension = tension;
+        PlayerFishing.Active = true;
+        PlayerFishing.State = 3;
+        PlayerFishing.HookedAnimal = fish;
+        PlayerFishing.Bait.Position = at;
+        PlayerFishing.LineTension = tension;
         SetFishPullTimer(100);
         return fish;
     }
@@ -109,7 +109,7 @@ class AnimalsTest : public PlayerTest {
 // ---- The lure and the bite ---------------------------------------------------------------
 
 // A bait that is no longer out in the water draws no fish and is never bitten, however
-// long a fish swims through it (a reeled-in bait keeps its place and FishingState 2).
+// long a fish swims through it (a reeled-in bait keeps its place and PlayerFishing.State 2).
 struct BaitCase {
     const char* What;
     bool Active;
@@ -124,15 +124,15 @@ TEST_P(StaleBaitTest, OnlyABaitInTheWaterOfALineOutIsBitten) {
     const int32_t type = AddFishType();
     const int32_t fish = Place(type, {0, 2, 12}, {0, 0, -1}, 0.1f);
     BaitAt({0, 2, 10});
-    FishingActive = c.Active;
-    FishingState = c.State;
-    for (int32_t i = 0; i < 300 && HookedAnimal < 0; ++i) Frame();
-    EXPECT_EQ(HookedAnimal >= 0, c.Bites);
+    PlayerFishing.Active = c.Active;
+    PlayerFishing.State = c.State;
+    for (int32_t i = 0; i < 300 && PlayerFishing.HookedAnimal < 0; ++i) Frame();
+    EXPECT_EQ(PlayerFishing.HookedAnimal >= 0, c.Bites);
     if (c.Bites) {
-        EXPECT_EQ(HookedAnimal, fish);
-        EXPECT_EQ(FishingState, 3);
+        EXPECT_EQ(PlayerFishing.HookedAnimal, fish);
+        EXPECT_EQ(PlayerFishing.State, 3);
     } else {
-        EXPECT_EQ(FishingState, c.State);
+        EXPECT_EQ(PlayerFishing.State, c.State);
         EXPECT_EQ(Animal(fish).Flag, 0) << "never drawn to it";
     }
 }
@@ -198,8 +198,8 @@ TEST_F(AnimalsTest, ABiteHooksTheFishAndDrawsItsEscapeAwayFromThePlayer) {
     Animal(other).Attraction = 0.2f, Animal(other).Flag = 1;
     BaitAt({0, 2, 19.95f});
     Frame();
-    ASSERT_EQ(HookedAnimal, fish);
-    EXPECT_EQ(FishingState, 3);
+    ASSERT_EQ(PlayerFishing.HookedAnimal, fish);
+    EXPECT_EQ(PlayerFishing.State, 3);
     const MapAnimalItemType& f = Animal(fish);
     EXPECT_GE(f.Speed, 0.5f + 0.5f * 4.5f);
     EXPECT_LT(f.Speed, 5.0f);
@@ -207,8 +207,8 @@ TEST_F(AnimalsTest, ABiteHooksTheFishAndDrawsItsEscapeAwayFromThePlayer) {
     EXPECT_LT(FishPullTimer(), 6.0f);
     // 2 above the ground: the escape points a little downward; across it leads away from
     // the player at the origin.
-    EXPECT_LE(FishingWords.FishVector.y, 0.0f);
-    EXPECT_GE(FishingWords.FishVector.y, -0.1f);
+    EXPECT_LE(PlayerFishing.FishVector.y, 0.0f);
+    EXPECT_GE(PlayerFishing.FishVector.y, -0.1f);
     // The bite resets every fish: the other one forgets the bait and gets its stamina.
     EXPECT_EQ(Animal(other).Flag, 0);
     EXPECT_FLOAT_EQ(Animal(other).Attraction, 0);
@@ -225,9 +225,10 @@ TEST_F(AnimalsTest, TheEscapeNeverLeadsTowardThePlayerOverManyBites) {
         const int32_t fish = FishPassingBait(type, {0, 0.5f, 20});  // near the ground: y is drawn too
         BaitAt({0, 0.5f, 19.95f});
         Frame();
-        ASSERT_EQ(HookedAnimal, fish);
-        const Vector3Type toPlayer = VectorNormalize(VectorSubtract(PlayerPosition, Animal(fish).Pose.Position));
-        EXPECT_LE(VectorDot(FishingWords.FishVector, toPlayer), 1e-6f) << "bite " << i;
+        ASSERT_EQ(PlayerFishing.HookedAnimal, fish);
+        const Vector3Type toPlayer =
+            VectorNormalize(VectorSubtract(PlayerPose.Position, Animal(fish).Pose.Position));
+        EXPECT_LE(VectorDot(PlayerFishing.FishVector, toPlayer), 1e-6f) << "bite " << i;
     }
 }
 
@@ -238,7 +239,7 @@ TEST_F(AnimalsTest, ABiteEndsTheFrameForAnimalsVisitedLater) {
     const int32_t swimmer = Place(AddAnimalType(AnimalKindSwimmer), {0, Pond, 6}, {1, 0, 0});
     BaitAt({0, 2, 39.95f});
     Frame();
-    ASSERT_EQ(HookedAnimal, fish);
+    ASSERT_EQ(PlayerFishing.HookedAnimal, fish);
     ExpectNear(Animal(swimmer).Pose.Position, Vector3(0, Pond, 6), 0);
     Frame();
     EXPECT_GT(Animal(swimmer).Pose.Position.x, 0);
@@ -251,9 +252,9 @@ TEST_F(AnimalsTest, ASecondFishAtTheBaitIsNeverHookedWhileOneIs) {
     const int32_t second = FishPassingBait(type, {0, 2, 29.9f});
     for (int32_t i = 0; i < 60; ++i) {
         Frame();
-        ASSERT_EQ(HookedAnimal, hooked) << "frame " << i;
+        ASSERT_EQ(PlayerFishing.HookedAnimal, hooked) << "frame " << i;
     }
-    EXPECT_EQ(FishingState, 3);
+    EXPECT_EQ(PlayerFishing.State, 3);
     EXPECT_GT(VectorDistance(Animal(second).Pose.Position, Vector3(0, 2, 29.9f)), 0.1f)
         << "the second fish kept swimming";
 }
@@ -272,10 +273,10 @@ TEST_F(AnimalsTest, AHookedFishOutOfViewOrBeyondItsLodKeepsItsFight) {
         MapAnimalList.clear();
         const int32_t fish = HookedFish(c.Type, c.At, {0, 0, 1}, 0.5f);
         Frame();
-        EXPECT_FLOAT_EQ(LineTension, 0.5f) << c.What;
+        EXPECT_FLOAT_EQ(PlayerFishing.LineTension, 0.5f) << c.What;
         EXPECT_FLOAT_EQ(Animal(fish).CalmDownTimer, 30) << c.What;
         ExpectNear(Animal(fish).Pose.Position, c.At, 0);
-        EXPECT_EQ(HookedAnimal, fish);
+        EXPECT_EQ(PlayerFishing.HookedAnimal, fish);
     }
 }
 
@@ -335,7 +336,7 @@ TEST_P(TensionTest, StrainEaseAndSlack) {
     HookedFish(AddFishType({.PullFactor = 2}), {0, 3, 20}, {0, 0, c.Away ? 1.0f : -1.0f}, c.Before, 0.5f);
     KeyDownTable[KeyMouseLeft] = c.Held;
     Frame();
-    EXPECT_NEAR(LineTension, c.After, 2e-4f) << c.What;
+    EXPECT_NEAR(PlayerFishing.LineTension, c.After, 2e-4f) << c.What;
 }
 // The fish heads almost exactly away (the angler stands 1 higher): e close to 1; strain =
 // speed 0.5 x pull factor 2 x dt.
@@ -351,12 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnimalsTest, AHookedFishIsDrawnInByTheReelAndCarriesTheBait) {
     const int32_t fish = HookedFish(AddFishType(), {0, 2, 20}, {1, 0, 0}, 0);
-    FishingWords.ReelSpeed = 1;
+    PlayerFishing.ReelSpeed = 1;
     Frame();
     const Vector3Type& p = Animal(fish).Pose.Position;
     EXPECT_LT(p.z, 20 - 0.9f * Dt) << "the reel pulls toward the player";
     EXPECT_GT(p.x, 0) << "and the fish swims along its heading";
-    ExpectNear(BaitPosition.Position, p, 0);
+    ExpectNear(PlayerFishing.Bait.Position, p, 0);
     EXPECT_EQ(Animal(fish).Pose.Action, Walk);
     EXPECT_NEAR(Animal(fish).CalmDownTimer, 30 - 0.2f * Dt, 1e-5f);
 }
@@ -369,7 +370,7 @@ TEST_F(AnimalsTest, AHookedFishSwimsFasterTowardTheAnglerThanAway) {
         Vector3Type Heading;
         float Pace;  // times speed x dt
     } cases[] = {{"straight away", {0, 0, 1}, 0.2f}, {"sideways", {1, 0, 0}, 0.7f}, {"straight at him", {0, 0, -1}, 1.2f}};
-    FishingWords.ReelSpeed = 0;
+    PlayerFishing.ReelSpeed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         // Level with the angler's eye (the player's position plus one unit), so the headings
@@ -389,10 +390,10 @@ TEST_F(AnimalsTest, TheLineBreaksAboveOneAndTheFishGoesFree) {
     KeyDownTable[KeyMouseLeft] = KeyDownTable[KeyMouseRight] = true;
     MouseButton = 1;
     Frame();
-    EXPECT_EQ(HookedAnimal, -1);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(FishingState, 0);
-    EXPECT_FLOAT_EQ(LineTension, 0);
+    EXPECT_EQ(PlayerFishing.HookedAnimal, -1);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 0);
+    EXPECT_FLOAT_EQ(PlayerFishing.LineTension, 0);
     EXPECT_EQ(MouseButton, 0);
     EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
     EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
@@ -403,7 +404,7 @@ TEST_F(AnimalsTest, TheLineBreaksAboveOneAndTheFishGoesFree) {
     EXPECT_EQ(f.CellX, GetCellX(f.Pose.Position.x, f.Pose.Position.z));
     // No fish bites the dropped bait afterwards.
     for (int32_t i = 0; i < 60; ++i) Frame();
-    EXPECT_EQ(HookedAnimal, -1);
+    EXPECT_EQ(PlayerFishing.HookedAnimal, -1);
 }
 
 // Reel sounds: once per level reached, from tension 0.3 (level 0) to 1.0 (level 9).
@@ -419,9 +420,9 @@ TEST_P(ReelSoundTest, OneSoundPerLevelReached) {
     const ReelCase& c = GetParam();
     HookedFish(AddFishType(), {0, 3, 20}, {0, 0, 1}, c.Tension);
     KeyDownTable[KeyMouseLeft] = true;
-    FishingWords.ReelSoundLevel = c.LevelBefore;
+    PlayerFishing.ReelSoundLevel = c.LevelBefore;
     Frame();
-    EXPECT_EQ(FishingWords.ReelSoundLevel, c.LevelAfter) << c.What;
+    EXPECT_EQ(PlayerFishing.ReelSoundLevel, c.LevelAfter) << c.What;
     for (int32_t k = 0; k < ReelSoundCount; ++k)
         EXPECT_EQ(Sounds->Count(FXBank, TestReelSoundBase + k), k == c.Played ? 1 : 0) << c.What << ", level " << k;
 }
@@ -440,7 +441,7 @@ TEST_F(AnimalsTest, ATiredFishFightsWeakly) {
     for (int32_t i = 0; i < 20; ++i) {
         SetFishPullTimer(0.01f);
         Frame();
-        ASSERT_EQ(HookedAnimal, fish);
+        ASSERT_EQ(PlayerFishing.HookedAnimal, fish);
         if (Animal(fish).CalmDownTimer > 0) break;  // got its breath back: fights fully again
         EXPECT_LE(Animal(fish).Speed, 0.5f + 4.5f * 0.2f) << "frame " << i;
         EXPECT_GE(FishPullTimer(), 2.0f);
@@ -493,7 +494,7 @@ TEST_F(WalkerTest, OffTheMapAWalkerStaysUprightAndKeepsItsHeight) {
 }
 
 TEST_F(WalkerTest, AWalkerNeverStepsWithinOneOfThePlayer) {
-    PlayerPosition = Vector3(0, 0, 20.9f);
+    PlayerPose.Position = Vector3(0, 0, 20.9f);
     const int32_t w = Walker({0, 0, 20});
     const float time = Animal(w).Pose.AnimationTime;
     Frame();
@@ -575,7 +576,7 @@ TEST_F(AnimalsTest, ResetFishSettlesTheHookedFishUnderTheSurface) {
         ExpectNear(f.Home, f.Pose.Position, 0);
         EXPECT_FLOAT_EQ(f.Pose.Forward.y, 0);
         EXPECT_NEAR(VectorLength(f.Pose.Forward), 1, 1e-6f);
-        EXPECT_EQ(HookedAnimal, -1);
+        EXPECT_EQ(PlayerFishing.HookedAnimal, -1);
     }
     EXPECT_FLOAT_EQ(Animal(walker).Speed, 1) << "only fish are reset";
 }

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "tests/game/ObjectUpdateTestSupport.h"
 #include "tests/support/WorldModelTestSupport.h"
@@ -194,16 +194,16 @@ TEST_F(ObjectsTest, ThePlayersVehicleAnimatesFourTimesAsFastAtFullSpeed) {
     GroundObjectList[size_t(Cart)].Models = {AnimatedModel({{1000, 1}})};
     const int32_t car = PlaceAt(Cart, Vector3(4, Ground, 4));
     const int32_t other = PlaceAt(Cart, Vector3(5, Ground, 5));
-    MainObject = car;
-    VehicleSpeed = 0;
+    PlayerVehicle.MainObject = car;
+    PlayerVehicle.Speed = 0;
     Frames(10);
     EXPECT_NEAR(Object(car).AnimationTime, 10, 1e-3f);
-    VehicleSpeed = 0.5f;
+    PlayerVehicle.Speed = 0.5f;
     Frames(10);
     EXPECT_NEAR(Object(car).AnimationTime, 50, 1e-3f);
     EXPECT_NEAR(Object(other).AnimationTime, 20, 1e-3f) << "only the driven vehicle speeds up";
-    MainObject = -1;
-    VehicleSpeed = 0;
+    PlayerVehicle.MainObject = -1;
+    PlayerVehicle.Speed = 0;
 }
 
 struct FollowerCase {

@@ -41,14 +41,14 @@ TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
     RunGlobalEvent(GlobalEventNew);  // during start-up: frame 0
     WorldLoaded = true;
     FrameCounter = 0;
-    PlayerAction = 8;
-    InventoryShown = true;
+    PlayerPose.Action = 8;
+    PlayerPanels.InventoryShown = true;
     RecordStateReportFrame(1);
     FrameCounter = 1;
     RunGlobalEvent(GlobalEventHighGround);  // during frame 2's update
-    InventoryShown = false;
+    PlayerPanels.InventoryShown = false;
     RecordStateReportFrame(2);
-    PlayerPosition = Vector3(1, 2, 3);
+    PlayerPose.Position = Vector3(1, 2, 3);
     GroundSoundList.resize(2);
     GroundSoundList[0].Name = "Wind";
     GroundSoundList[0].Playing = 1;

@@ -23,7 +23,7 @@ class TargetsTest : public PlayerTest {
         BuildViewRings();
         FixedSounds.PickUp = TestPickUp;
         // The player at the centre of a cell, facing +z: the probe lies at (4, 0, 5).
-        PlayerPosition = PlayerPose.PreviousPosition = Vector3(4, 0, 4);
+        PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(4, 0, 4);
         Hero().Description = "Hero";
         CameraPositionMode = 2;
     }
@@ -134,11 +134,11 @@ TEST_F(TargetsTest, ACharacterIsATalkTargetOnlyWithinItsReachAndNotAtThePlayersF
         FindNearCharacter(index, distance);
         EXPECT_EQ(index, c.Found ? talker : -1);
         UpdatePlayerTargets();
-        EXPECT_EQ(UseTargetKind, c.Found ? 1 : 0);
+        EXPECT_EQ(PlayerPointer.UseTargetKind, c.Found ? 1 : 0);
         if (c.Found) {
             EXPECT_EQ(UseTarget, talker);
-            EXPECT_EQ(UseTargetName, "Villager");
-            EXPECT_NEAR(UseTargetPoint.y, c.At.y + 1.5f, 1e-5f);
+            EXPECT_EQ(PlayerPointer.UseTargetName, "Villager");
+            EXPECT_NEAR(PlayerPointer.UseTargetPoint.y, c.At.y + 1.5f, 1e-5f);
         }
     }
 }
@@ -169,22 +169,22 @@ TEST_F(TargetsTest, OnEqualDistancesTheCharacterWinsOverTheObjectAndTheObjectOve
     const int32_t lever = PlaceObjectAt(AddUsableType(), VectorAdd(Probe(), Vector3(1, 0, 0)));
     const int32_t coin = PlaceItemAt(AddItemType("Coin"), VectorAdd(Probe(), Vector3(0, 0, 1)));
     UpdatePlayerTargets();
-    EXPECT_EQ(UseTargetKind, 2);
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 2);
     EXPECT_EQ(UseTarget, lever);
-    EXPECT_EQ(UseTargetName, "Lever");
-    EXPECT_NEAR(UseTargetPoint.y, 0.75f, 1e-5f);
+    EXPECT_EQ(PlayerPointer.UseTargetName, "Lever");
+    EXPECT_NEAR(PlayerPointer.UseTargetPoint.y, 0.75f, 1e-5f);
 
     const int32_t talker = AddTalker(VectorAdd(Probe(), Vector3(-1, 0, 0)));
     UpdatePlayerTargets();
-    EXPECT_EQ(UseTargetKind, 1);
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 1);
     EXPECT_EQ(UseTarget, talker);
 
     // A nearer item takes over from both.
     MapItemList[size_t(coin)].Position = VectorAdd(Probe(), Vector3(0, 0, 0.5f));
     UpdatePlayerTargets();
-    EXPECT_EQ(UseTargetKind, 3);
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 3);
     EXPECT_EQ(UseTarget, coin);
-    EXPECT_EQ(UseTargetName, "Coin shown");
+    EXPECT_EQ(PlayerPointer.UseTargetName, "Coin shown");
 }
 
 TEST_F(TargetsTest, AWeaponInHandAVehicleOrTheRodLeaveNoTargetAndNoLabel) {
@@ -198,22 +198,22 @@ TEST_F(TargetsTest, AWeaponInHandAVehicleOrTheRodLeaveNoTargetAndNoLabel) {
         void (*Set)(int32_t car);
     } cases[] = {
         {"a weapon drawn", [](int32_t) { CharacterList[0].WeaponDrawn = true; }},
-        {"in a vehicle", [](int32_t car) { MainObject = car; }},
-        {"on a steered object", [](int32_t car) { MovedObject = car; }},
-        {"the rod in hand", [](int32_t) { FishingRodEquipped = true; }},
+        {"in a vehicle", [](int32_t car) { PlayerVehicle.MainObject = car; }},
+        {"on a steered object", [](int32_t car) { PlayerVehicle.MovedObject = car; }},
+        {"the rod in hand", [](int32_t) { PlayerFishing.RodEquipped = true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         CharacterList[0].WeaponDrawn = false;
-        MainObject = MovedObject = -1;
-        FishingRodEquipped = false;
+        PlayerVehicle.MainObject = PlayerVehicle.MovedObject = -1;
+        PlayerFishing.RodEquipped = false;
         UpdatePlayerTargets();
-        ASSERT_EQ(UseTargetKind, 3);
+        ASSERT_EQ(PlayerPointer.UseTargetKind, 3);
         c.Set(car);
         UpdatePlayerTargets();
-        EXPECT_EQ(UseTargetKind, 0);
+        EXPECT_EQ(PlayerPointer.UseTargetKind, 0);
         EXPECT_EQ(UseTarget, -1);
-        EXPECT_EQ(UseTargetName, "");
+        EXPECT_EQ(PlayerPointer.UseTargetName, "");
         ClickLeft();
         UpdatePlayerTargets();
         EXPECT_EQ(Carried(coinType), 0);
@@ -221,11 +221,11 @@ TEST_F(TargetsTest, AWeaponInHandAVehicleOrTheRodLeaveNoTargetAndNoLabel) {
     }
     // A stale vehicle row (a saved game's) counts as none.
     CharacterList[0].WeaponDrawn = false;
-    FishingRodEquipped = false;
-    MovedObject = -1;
-    MainObject = 99;
+    PlayerFishing.RodEquipped = false;
+    PlayerVehicle.MovedObject = -1;
+    PlayerVehicle.MainObject = 99;
     UpdatePlayerTargets();
-    EXPECT_EQ(UseTargetKind, 3);
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 3);
 }
 
 TEST_F(TargetsTest, AFlatItemIsFoundByItsGroundDistanceAndLabelledAtItsBarePosition) {
@@ -246,7 +246,7 @@ TEST_F(TargetsTest, AFlatItemIsFoundByItsGroundDistanceAndLabelledAtItsBarePosit
         UpdatePlayerTargets();
         EXPECT_EQ(UseTarget, c.Found ? item : -1);
         if (c.Found) {
-            EXPECT_NEAR(UseTargetPoint.y, c.LabelY, 1e-5f);
+            EXPECT_NEAR(PlayerPointer.UseTargetPoint.y, c.LabelY, 1e-5f);
         }
     }
     // Without DESCHEIGHT the label sits on the model's part 1, scaled with the item, over its location.
@@ -258,8 +258,8 @@ TEST_F(TargetsTest, AFlatItemIsFoundByItsGroundDistanceAndLabelledAtItsBarePosit
     PlaceItemAt(pebble, Probe(), 0.5f);
     MapItemList[0].Scale = 2;
     UpdatePlayerTargets();
-    ASSERT_EQ(UseTargetKind, 3);
-    EXPECT_NEAR(UseTargetPoint.y, 0.5f + 0.25f * 2, 1e-5f);
+    ASSERT_EQ(PlayerPointer.UseTargetKind, 3);
+    EXPECT_NEAR(PlayerPointer.UseTargetPoint.y, 0.5f + 0.25f * 2, 1e-5f);
 }
 
 TEST_F(TargetsTest, OfTwoItemsAtOneDistanceTheFirstInItsCellListStays) {
@@ -304,7 +304,7 @@ TEST_F(TargetsTest, AnObjectIsATargetOnlyWhenTheLineOfReachGetsToIt) {
     const int32_t wallModel = LoadModel("wall", {{"Wall", Box({-2, 0, -0.05f}, {2, 3, 0.05f}), {}}});
     PlaceObjectAt(SolidType(wallModel), Vector3(4, 0, 4.8f));
     UpdatePlayerTargets();
-    EXPECT_EQ(UseTargetKind, 0) << "a wall between the player and the lever";
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 0) << "a wall between the player and the lever";
 }
 
 // ---- Using objects ---------------------------------------------------------------------------------
@@ -400,12 +400,12 @@ TEST_F(TargetsTest, AVehicleIsEnteredAtItsSeatAndLeftWithEitherButton) {
     EXPECT_NEAR(seat.z, 5, 1e-5f);
     EXPECT_NEAR(distance, 1, 1e-5f);
 
-    PlayerAction = ActionWalkF;
+    PlayerPose.Action = ActionWalkF;
     ClickLeft();
     UpdatePlayerTargets();
     EXPECT_EQ(ObjectEvents(ObjectEventUse), 1);
-    EXPECT_EQ(MainObject, cart);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerVehicle.MainObject, cart);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(MapObjectList[size_t(cart)].AnimationDirection, 0) << "a vehicle plays no use animation";
 
     const struct {
@@ -414,13 +414,13 @@ TEST_F(TargetsTest, AVehicleIsEnteredAtItsSeatAndLeftWithEitherButton) {
     } buttons[] = {{"the right button", KeyMouseRight}, {"the left button", KeyMouseLeft}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.What);
-        MainObject = cart;
-        VehicleSpeed = 0.3f;
+        PlayerVehicle.MainObject = cart;
+        PlayerVehicle.Speed = 0.3f;
         Events->Clear();
         KeyDownTable[b.Key] = true;
         UpdatePlayerTargets();
-        EXPECT_EQ(MainObject, -1);
-        EXPECT_EQ(VehicleSpeed, 0);
+        EXPECT_EQ(PlayerVehicle.MainObject, -1);
+        EXPECT_EQ(PlayerVehicle.Speed, 0);
         EXPECT_EQ(ObjectEvents(ObjectEventUseBack), 1);
         EXPECT_EQ(ObjectEvents(ObjectEventUse), 0) << "leaving uses no target in the same frame";
     }
@@ -480,7 +480,7 @@ TEST_F(TargetsTest, NoUseDuringAJumpOrWhileTheCharacterIsOutOfControlOrCarried) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         CharacterList[0].Inventory.clear();
-        PlayerAction = c.Action;
+        PlayerPose.Action = c.Action;
         CharacterList[0].InterfaceShown = c.Shown;
         CharacterList[0].Attached = c.Attached;
         if (MapItemList.empty()) PlaceItemAt(coinType, Probe());
@@ -511,15 +511,15 @@ TEST_F(TargetsTest, WithAWeaponDrawnTheLeftButtonStaysHeldOnFoot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         CharacterList[0].WeaponDrawn = c.Drawn;
-        MainObject = c.Driving ? cart : -1;
+        PlayerVehicle.MainObject = c.Driving ? cart : -1;
         ClickLeft();
         UpdatePlayerTargets();
         EXPECT_EQ(KeyDownTable[KeyMouseLeft], c.KeyKept);
         if (c.Driving) {
-            EXPECT_EQ(MainObject, -1) << "the button still gets the player out";
+            EXPECT_EQ(PlayerVehicle.MainObject, -1) << "the button still gets the player out";
         }
         KeyDownTable[KeyMouseLeft] = false;
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
     }
     CharacterList[0].WeaponDrawn = 0;
 }
@@ -537,7 +537,7 @@ TEST_F(TargetsTest, TwoItemsOfATypeStackOnOneRowAndLeaveTheMapForTheStore) {
         ClickLeft();
         UpdatePlayerTargets();
         EXPECT_EQ(Carried(coinType), n);
-        EXPECT_EQ(UseTargetKind, 0) << "the target goes with its item";
+        EXPECT_EQ(PlayerPointer.UseTargetKind, 0) << "the target goes with its item";
     }
     ASSERT_EQ(CharacterList[0].Inventory.size(), 2u);
     EXPECT_EQ(CharacterList[0].Inventory[1].Count, 2);
@@ -598,7 +598,7 @@ TEST_F(TargetsTest, PickingUpTheGuidesItemEndsTheGuidanceAndTheGuideFollowsItsIt
     EXPECT_TRUE(HelpGuiding) << "another item";
     EXPECT_EQ(HelpTargetRow, 0) << "the guide's item moved up a row";
 
-    PlayerPosition = Vector3(-60, 0, -61);
+    PlayerPose.Position = Vector3(-60, 0, -61);
     ClickLeft();
     UpdatePlayerTargets();
     EXPECT_EQ(Carried(coinType), 2);
@@ -628,13 +628,13 @@ TEST_F(TargetsTest, AHandlerThatDeletesTheItemEndsThePickUp) {
 
 TEST_F(TargetsTest, AStaleUseTargetFromASavedGameCountsAsNone) {
     UseTarget = 42;
-    UseTargetKind = 3;
-    UseTargetName = "stale";
+    PlayerPointer.UseTargetKind = 3;
+    PlayerPointer.UseTargetName = "stale";
     ClickLeft();
     UpdatePlayerTargets();
     EXPECT_EQ(UseTarget, -1);
-    EXPECT_EQ(UseTargetKind, 0);
-    EXPECT_EQ(UseTargetName, "");
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 0);
+    EXPECT_EQ(PlayerPointer.UseTargetName, "");
     EXPECT_TRUE(Events->Raised().empty());
 }
 
@@ -682,7 +682,8 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         PlayerPose.Forward = c.Forward;
-        PlayerPosition = VectorSubtract(VectorAdd(foot, c.ProbeFromFoot), VectorScale(c.Forward, LadderProbeAhead));
+        PlayerPose.Position =
+            VectorSubtract(VectorAdd(foot, c.ProbeFromFoot), VectorScale(c.Forward, LadderProbeAhead));
         Vector3Type bottom, top;
         EXPECT_EQ(FindLadder(bottom, top), c.Found);
         if (c.Found) {
@@ -694,28 +695,28 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
 
 TEST_F(LadderTest, UpAtTheFootStartsTheClimbAndWalkingOffTheTopPutsThePlayerAheadOfIt) {
     UseRig({Still("Stand"), Still("JumpLand")});
-    PlayerPosition = Vector3(4, 0, 4.1f);
+    PlayerPose.Position = Vector3(4, 0, 4.1f);
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0) << "not without the Up arrow";
     KeyDownTable[KeyUp] = true;
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 1);
-    EXPECT_EQ(PlayerAction, ActionLadderUp);
+    EXPECT_EQ(PlayerPose.Action, ActionLadderUp);
     EXPECT_NEAR(Hero().LadderTop.y, 3, 1e-5f);
 
-    PlayerPosition.y = 2;  // climbing: the ladder is still there
+    PlayerPose.Position.y = 2;  // climbing: the ladder is still there
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 1);
 
-    PlayerPosition.y = 3.2f;  // past the top
+    PlayerPose.Position.y = 3.2f;  // past the top
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0);
-    EXPECT_EQ(PlayerAction, ActionJumpLand);
+    EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
     EXPECT_FALSE(KeyDownTable[KeyUp]) << "the input is cleared";
-    EXPECT_NEAR(PlayerPosition.x, 4, 1e-5f);
-    EXPECT_NEAR(PlayerPosition.y, 3, 1e-5f);
-    EXPECT_NEAR(PlayerPosition.z, 4.6f + 0.5f, 1e-5f);
-    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPosition.z);
+    EXPECT_NEAR(PlayerPose.Position.x, 4, 1e-5f);
+    EXPECT_NEAR(PlayerPose.Position.y, 3, 1e-5f);
+    EXPECT_NEAR(PlayerPose.Position.z, 4.6f + 0.5f, 1e-5f);
+    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPose.Position.z);
 }
 
 // Leaving the ladder lands in the landing pose only when the rig has one: an action without
@@ -742,17 +743,17 @@ TEST_F(LadderTest, LeavingTheLadderLandsOrStandsByTheRigsAnimations) {
         Hero().OnLadder = 0;
         Hero().WeaponDrawn = false;
         PlayerPose.Forward = Vector3(0, 0, 1);
-        PlayerPosition = Vector3(4, 0, 4.1f);
+        PlayerPose.Position = Vector3(4, 0, 4.1f);
         KeyDownTable[KeyUp] = true;
         UpdatePlayerTargets();
         ASSERT_EQ(Hero().OnLadder, 1);
         if (c.LeftAt < 3) Hero().WeaponDrawn = true;  // no ladder is found with a weapon in hand
-        PlayerPosition.y = c.LeftAt;
+        PlayerPose.Position.y = c.LeftAt;
         UpdatePlayerTargets();
         EXPECT_EQ(Hero().OnLadder, 0);
-        EXPECT_EQ(PlayerAction, c.Action);
-        EXPECT_NEAR(PlayerPosition.y, c.Y, 1e-5f);
-        EXPECT_NEAR(PlayerPosition.z, c.Z, 1e-5f);
+        EXPECT_EQ(PlayerPose.Action, c.Action);
+        EXPECT_NEAR(PlayerPose.Position.y, c.Y, 1e-5f);
+        EXPECT_NEAR(PlayerPose.Position.z, c.Z, 1e-5f);
     }
 }
 
@@ -778,7 +779,8 @@ TEST_F(LadderTest, TheLadderIsFoundFromAboveWhenThePlayerWalksBackToItsTop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         PlayerPose.Forward = c.Forward;
-        PlayerPosition = VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
+        PlayerPose.Position =
+            VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
         Vector3Type bottom, found;
         EXPECT_EQ(FindLadderTop(bottom, found), c.Found);
         if (c.Found) {
@@ -792,30 +794,30 @@ TEST_F(LadderTest, TheLadderIsFoundFromAboveWhenThePlayerWalksBackToItsTop) {
 // climbs down; at the foot the player stands on the ground and may walk on.
 TEST_F(LadderTest, UpAtTheTopFromAboveClimbsDownAndTheFootLetsThePlayerWalkOn) {
     PlayerPose.Forward = Vector3(0, 0, -1);
-    PlayerPosition = Vector3(4, 3, 4.6f + LadderStepOff);  // where walking off the top put the player
+    PlayerPose.Position = Vector3(4, 3, 4.6f + LadderStepOff);  // where walking off the top put the player
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0) << "not without the Up arrow";
     KeyDownTable[KeyUp] = true;
     UpdatePlayerTargets();
     ASSERT_EQ(Hero().OnLadder, 1);
-    EXPECT_EQ(PlayerAction, ActionLadderDown);
-    EXPECT_NEAR(PlayerPosition.x, 4, 1e-5f);
-    EXPECT_NEAR(PlayerPosition.y, 3, 1e-5f);
-    EXPECT_NEAR(PlayerPosition.z, 4.6f - LadderStepOff, 1e-5f) << "where a climber stands";
-    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPosition.z);
+    EXPECT_EQ(PlayerPose.Action, ActionLadderDown);
+    EXPECT_NEAR(PlayerPose.Position.x, 4, 1e-5f);
+    EXPECT_NEAR(PlayerPose.Position.y, 3, 1e-5f);
+    EXPECT_NEAR(PlayerPose.Position.z, 4.6f - LadderStepOff, 1e-5f) << "where a climber stands";
+    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPose.Position.z);
     EXPECT_NEAR(Hero().LadderBottom.y, 0, 1e-5f);
 
-    PlayerPosition.y = 1;  // on the way down the ladder holds, though the player faces away
+    PlayerPose.Position.y = 1;  // on the way down the ladder holds, though the player faces away
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 1);
-    EXPECT_EQ(PlayerAction, ActionLadderDown);
+    EXPECT_EQ(PlayerPose.Action, ActionLadderDown);
 
-    PlayerPosition.y = 0.1f;  // at the foot
+    PlayerPose.Position.y = 0.1f;  // at the foot
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_TRUE(KeyDownTable[KeyUp]) << "the walk goes on";
-    EXPECT_NEAR(PlayerPosition.z, 4.6f - LadderStepOff, 1e-5f);
+    EXPECT_NEAR(PlayerPose.Position.z, 4.6f - LadderStepOff, 1e-5f);
     UpdatePlayerTargets();
     EXPECT_EQ(Hero().OnLadder, 0) << "walking away from the foot does not climb again";
 }
@@ -823,7 +825,7 @@ TEST_F(LadderTest, UpAtTheTopFromAboveClimbsDownAndTheFootLetsThePlayerWalkOn) {
 TEST_F(LadderTest, ALadderFootThatIsTheLastPartHasNoTopAndIsNoLadder) {
     const int32_t frame = LoadModel("stub", {{"Body", {}, {}}, {"ladderbottom", {}, {}}});
     GroundObjectList[size_t(MapObjectList[size_t(Ladder)].ObjectType)].FrameModel = frame;
-    PlayerPosition = Vector3(4, 0, 4.1f);
+    PlayerPose.Position = Vector3(4, 0, 4.1f);
     Vector3Type bottom, top;
     EXPECT_FALSE(FindLadder(bottom, top));
 }
@@ -833,10 +835,10 @@ TEST_F(LadderTest, ALadderFootThatIsTheLastPartHasNoTopAndIsNoLadder) {
 TEST_F(TargetsTest, TheControllersFrameChoosesTheTargetAndPicksUp) {
     const int32_t coinType = AddItemType("Coin");
     Frames(1);  // the controller settles the player's pose first
-    PlaceItemAt(coinType, VectorAdd(PlayerPosition, PlayerPose.Forward));
+    PlaceItemAt(coinType, VectorAdd(PlayerPose.Position, PlayerPose.Forward));
     Frames(1);
-    EXPECT_EQ(UseTargetKind, 3);
-    EXPECT_EQ(UseTargetName, "Coin shown");
+    EXPECT_EQ(PlayerPointer.UseTargetKind, 3);
+    EXPECT_EQ(PlayerPointer.UseTargetName, "Coin shown");
     ClickLeft();
     Frames(1);
     EXPECT_EQ(Carried(coinType), 1);

@@ -18,7 +18,7 @@ class VehicleTest : public PlayerTest {
         PlayerTest::SetUp();
         UseMap(128, 128);  // x and z from -512 to 512: room for 25 seconds at full speed
         SetGround(0);
-        PlayerRunning = false;
+        PlayerMove.Running = false;
     }
     // A placed object of a new type of `kind`, facing `direction`, filed in the grid.
     int32_t AddObject(uint8_t kind, Vector3Type p, int32_t model = -1, Vector3Type direction = {0, 0, 1}) {
@@ -33,7 +33,7 @@ class VehicleTest : public PlayerTest {
         const int32_t row = AddObject(ObjectKindVehicle, p, model, direction);
         Type(row).DeepLimit = deepLimit;
         EnterVehicle(row);
-        EXPECT_EQ(MainObject, row);
+        EXPECT_EQ(PlayerVehicle.MainObject, row);
         return row;
     }
     static MapObjectItemType& Object(int32_t row) { return MapObjectList[size_t(row)]; }
@@ -55,8 +55,8 @@ constexpr float Frame = 1.0f / 30;  // dt at TimeScale 1
 // The speed and the steering words ramp by the held arrows: speed up, brake, reverse and
 // coast; steer either way and straighten.
 TEST_F(VehicleTest, TheSpeedAndTheSteeringRampAtTheirRates) {
-    float* const speed = &VehicleSpeed;
-    float* const steer = &VehicleSteer;
+    float* const speed = &PlayerVehicle.Speed;
+    float* const steer = &PlayerVehicle.Steer;
     const struct {
         const char* What;
         float* Word;
@@ -91,13 +91,13 @@ TEST_F(VehicleTest, TheSpeedAndTheSteeringRampAtTheirRates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
         Drive(Vector3(0, 0, -300));
         *c.Word = c.Start;
         Hold(c.Keys);
         Frames(c.Frames, c.TimeScale);
         EXPECT_NEAR(*c.Word, c.Expected, c.Word == speed ? 1e-4f : 1e-5f);
-        EXPECT_FALSE(MainObjectFlag);
+        EXPECT_FALSE(PlayerVehicle.Blocked);
     }
 }
 
@@ -105,13 +105,13 @@ TEST_F(VehicleTest, FromRestUpReachesFullSpeedInTwentyFiveSeconds) {
     Drive(Vector3(0, 0, -300));
     Hold({KeyUp});
     Frames(745);
-    EXPECT_LT(VehicleSpeed, VehicleMaxSpeed);
+    EXPECT_LT(PlayerVehicle.Speed, VehicleMaxSpeed);
     Frames(10);
-    EXPECT_FLOAT_EQ(VehicleSpeed, VehicleMaxSpeed);
+    EXPECT_FLOAT_EQ(PlayerVehicle.Speed, VehicleMaxSpeed);
     // Each frame moves by that frame's speed, along the heading only: the ramp's 750 frames
     // (187.75 units) and 5 at full speed.
-    EXPECT_NEAR(Object(MainObject).Position.z, -300 + 187.75f + 5 * VehicleMaxSpeed, 0.05f);
-    EXPECT_FLOAT_EQ(Object(MainObject).Position.x, 0);
+    EXPECT_NEAR(Object(PlayerVehicle.MainObject).Position.z, -300 + 187.75f + 5 * VehicleMaxSpeed, 0.05f);
+    EXPECT_FLOAT_EQ(Object(PlayerVehicle.MainObject).Position.x, 0);
 }
 
 // The steering turns the vehicle about its up vector, fully at rest (in place) and by 0.4 of
@@ -131,13 +131,13 @@ TEST_F(VehicleTest, TheTurnWeakensWithSpeed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
         const int32_t cart = Drive(Vector3(0, 0, 0));
-        VehicleSpeed = c.Speed;
-        VehicleSteer = c.Turn > 0 ? VehicleMaxSteer : -VehicleMaxSteer;
+        PlayerVehicle.Speed = c.Speed;
+        PlayerVehicle.Steer = c.Turn > 0 ? VehicleMaxSteer : -VehicleMaxSteer;
         Hold(c.Keys);
         Frames(1);
-        const float speed = VehicleSpeed;
+        const float speed = PlayerVehicle.Speed;
         EXPECT_NEAR(Heading(Object(cart).Direction), c.Turn, 1e-4f);
         EXPECT_NEAR(Object(cart).Position.z, speed, 1e-5f);  // the move went along the old heading
         EXPECT_NEAR(VectorLength(Object(cart).Direction), 1, 1e-5f);
@@ -173,10 +173,10 @@ TEST_F(VehicleTest, TheHeldArrowsChooseTheDriveState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
         const int32_t cart = Drive(Vector3(0, 0, 0));
         Object(cart).Animation = -1;
-        VehicleSpeed = c.Speed;
+        PlayerVehicle.Speed = c.Speed;
         Hold(c.Keys);
         Frames(1);
         EXPECT_EQ(Object(cart).Animation, c.State);
@@ -203,7 +203,7 @@ TEST_F(VehicleTest, GroundOrASurfaceAboveTheDepthLimitStopsTheVehicleDead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
         if (!std::isnan(c.ObstacleTop)) {
             const int32_t slab = AddObject(0, Vector3(0, c.ObstacleTop, c.Start.z + 1.5f), BoxModel("slab", 0));
             Type(slab).SurfaceFlag = true;
@@ -212,20 +212,20 @@ TEST_F(VehicleTest, GroundOrASurfaceAboveTheDepthLimitStopsTheVehicleDead) {
         const int32_t boat = Drive(c.Start, /*deepLimit=*/-3, BoxModel("boat", 1));
         Object(boat).HeightOffset = 0.5f;
         Type(boat).SurfaceFlag = true;
-        VehicleSpeed = VehicleMaxSpeed;
-        VehicleSteer = VehicleMaxSteer;
+        PlayerVehicle.Speed = VehicleMaxSpeed;
+        PlayerVehicle.Steer = VehicleMaxSteer;
         Hold({KeyUp, KeyRight});
         Frames(1);
         if (c.Stops) {
             ExpectNear(Object(boat).Position, c.Start);
-            EXPECT_EQ(VehicleSpeed, 0);
-            EXPECT_EQ(VehicleSteer, 0);
+            EXPECT_EQ(PlayerVehicle.Speed, 0);
+            EXPECT_EQ(PlayerVehicle.Steer, 0);
             EXPECT_EQ(Heading(Object(boat).Direction), 0);  // no turn either
-            EXPECT_TRUE(MainObjectFlag);
+            EXPECT_TRUE(PlayerVehicle.Blocked);
         } else {
             EXPECT_NEAR(Object(boat).Position.z, c.Start.z + VehicleMaxSpeed, 1e-5f);
             EXPECT_GT(Heading(Object(boat).Direction), 0);
-            EXPECT_FALSE(MainObjectFlag);
+            EXPECT_FALSE(PlayerVehicle.Blocked);
         }
         EXPECT_EQ(Object(boat).Position.y, c.Start.y);  // the vehicle keeps its height
     }
@@ -248,24 +248,24 @@ TEST_F(VehicleTest, ALandVehicleKeepsOutOfTheWater) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
-        MainObject = -1;
+        PlayerVehicle.MainObject = -1;
         const int32_t cart = Drive(Vector3(0, 0, c.StartZ));
-        VehicleSpeed = VehicleMaxSpeed;
+        PlayerVehicle.Speed = VehicleMaxSpeed;
         Hold({KeyUp});
         Frames(1);
         EXPECT_NEAR(Object(cart).Position.z, c.Stops ? c.StartZ : c.StartZ + VehicleMaxSpeed, 1e-5f);
-        EXPECT_EQ(MainObjectFlag, c.Stops);
+        EXPECT_EQ(PlayerVehicle.Blocked, c.Stops);
     }
 }
 
 TEST_F(VehicleTest, TheMapsEdgeStopsTheVehicle) {
     const int32_t cart = Drive(Vector3(511.8f, 0, 0), /*deepLimit=*/100, -1, Vector3(1, 0, 0));
-    VehicleSpeed = VehicleMaxSpeed;
+    PlayerVehicle.Speed = VehicleMaxSpeed;
     Hold({KeyUp});
     Frames(1);
     EXPECT_FLOAT_EQ(Object(cart).Position.x, 511.8f);
-    EXPECT_EQ(VehicleSpeed, 0);
-    EXPECT_TRUE(MainObjectFlag);
+    EXPECT_EQ(PlayerVehicle.Speed, 0);
+    EXPECT_TRUE(PlayerVehicle.Blocked);
     EXPECT_EQ(Object(cart).CellX, MapWidth - 1);
 }
 
@@ -274,7 +274,7 @@ TEST_F(VehicleTest, TheMapsEdgeStopsTheVehicle) {
 TEST_F(VehicleTest, TheVehicleMovesBetweenCellLists) {
     const int32_t cart = Drive(Vector3(4, 0, 7.8f));
     const int32_t before = CellIndex(Object(cart).CellX, Object(cart).CellY);
-    VehicleSpeed = VehicleMaxSpeed;
+    PlayerVehicle.Speed = VehicleMaxSpeed;
     Hold({KeyUp});
     Frames(1);
     const MapObjectItemType& o = Object(cart);
@@ -293,49 +293,49 @@ TEST_F(VehicleTest, ThePlayerSitsOnTheSeat) {
     const int32_t cart = Drive(Vector3(10, 0, 20), /*deepLimit=*/100, -1, Vector3(1, 0, 0));
     Object(cart).HeightOffset = 0.5f;
     Type(cart).FrameModel = LoadModel("cartframe", {{"Seat", {}, Vector3(0, 1, -0.5f)}});
-    PlayerAction = ActionStand;
+    PlayerPose.Action = ActionStand;
     Hold({KeyUp});  // on foot this would walk
     Frames(1);
-    const float moved = VehicleSpeed;
+    const float moved = PlayerVehicle.Speed;
     // The seat lies 1 up and 0.5 behind the vehicle's centre; the vehicle faces +x.
-    ExpectNear(PlayerPosition, Vector3(10 + moved - 0.5f, 1.5f, 20), 1e-4f);
+    ExpectNear(PlayerPose.Position, Vector3(10 + moved - 0.5f, 1.5f, 20), 1e-4f);
     ExpectNear(PlayerPose.Forward, Vector3(1, 0, 0), 1e-4f);
     ExpectNear(PlayerPose.Up, Vector3(0, 1, 0), 1e-4f);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
 
     // A type without a frame model carries the player at its own location.
     Type(cart).FrameModel = -1;
     Frames(1);
-    ExpectNear(PlayerPosition, VectorAdd(Object(cart).Position, Vector3(0, 0.5f, 0)), 1e-5f);
+    ExpectNear(PlayerPose.Position, VectorAdd(Object(cart).Position, Vector3(0, 0.5f, 0)), 1e-5f);
 }
 
 // ---- The steered object ------------------------------------------------------------------
 
 TEST_F(VehicleTest, ASteeredObjectClimbsAndSinksAtItsLimits) {
     const int32_t lift = AddObject(ObjectKindSteered, Vector3(3, 0, 4), -1, Vector3(0, 0, -1));
-    SteerClimb = 0.1f;  // kept on entry
-    SteerSpeed = SteerYawSpeed = 0.3f;
+    PlayerVehicle.Climb = 0.1f;  // kept on entry
+    PlayerVehicle.SteerSpeed = SteerYawSpeed = 0.3f;
     EnterSteeredObject(lift);
-    EXPECT_EQ(MovedObject, lift);
-    EXPECT_EQ(SteerClimb, 0.1f);
-    EXPECT_EQ(SteerSpeed, 0);
+    EXPECT_EQ(PlayerVehicle.MovedObject, lift);
+    EXPECT_EQ(PlayerVehicle.Climb, 0.1f);
+    EXPECT_EQ(PlayerVehicle.SteerSpeed, 0);
     EXPECT_EQ(SteerYawSpeed, 0);
 
     Hold({KeyUp});
     Frames(900);
-    EXPECT_FLOAT_EQ(SteerClimb, SteeredMaxSpeed);
+    EXPECT_FLOAT_EQ(PlayerVehicle.Climb, SteeredMaxSpeed);
     const float top = Object(lift).Position.y;
     Frames(1);
     EXPECT_NEAR(Object(lift).Position.y, top + SteeredMaxSpeed, 1e-4f);
     // The player rides it, off the ground: the on-foot steps do not pull the player down.
-    ExpectNear(PlayerPosition, Object(lift).Position);
+    ExpectNear(PlayerPose.Position, Object(lift).Position);
     ExpectNear(PlayerPose.Forward, Vector3(0, 0, -1));
 
     Hold({KeyDown});
     Frames(30);  // braking four times as fast as it climbs: 0.2 - 4 x 0.01
-    EXPECT_NEAR(SteerClimb, SteeredMaxSpeed - 4 * SteeredAcceleration, 1e-5f);
+    EXPECT_NEAR(PlayerVehicle.Climb, SteeredMaxSpeed - 4 * SteeredAcceleration, 1e-5f);
     Frames(900);
-    EXPECT_FLOAT_EQ(SteerClimb, SteeredSinkSpeed);
+    EXPECT_FLOAT_EQ(PlayerVehicle.Climb, SteeredSinkSpeed);
     const float low = Object(lift).Position.y;
     Frames(1);
     EXPECT_NEAR(Object(lift).Position.y, low - 0.05f, 1e-4f);
@@ -346,12 +346,12 @@ TEST_F(VehicleTest, DrivingAndSteeringTogetherDriveFirst) {
     const int32_t cart = Drive(Vector3(0, 0, 0));
     const int32_t lift = AddObject(ObjectKindSteered, Vector3(20, 5, 20));
     EnterSteeredObject(lift);
-    VehicleSpeed = 0.2f;
+    PlayerVehicle.Speed = 0.2f;
     Hold({KeyUp});
     Frames(1);
     EXPECT_GT(Object(cart).Position.z, 0.2f);
     EXPECT_GT(Object(lift).Position.y, 5);
-    ExpectNear(PlayerPosition, Object(lift).Position);
+    ExpectNear(PlayerPose.Position, Object(lift).Position);
 }
 
 // ---- Entering, leaving and stale rows -----------------------------------------------------
@@ -360,25 +360,25 @@ TEST_F(VehicleTest, EnteringAndLeaving) {
     const int32_t rock = AddObject(0, Vector3(0, 0, 0));
     const int32_t cart = AddObject(ObjectKindVehicle, Vector3(5, 0, 5));
     EnterVehicle(rock);  // not a vehicle
-    EXPECT_EQ(MainObject, -1);
-    PlayerAction = ActionWalkF;
+    EXPECT_EQ(PlayerVehicle.MainObject, -1);
+    PlayerPose.Action = ActionWalkF;
     PlayerPose.AnimationTime = 7;
-    VehicleSpeed = VehicleSteer = 0.1f;
-    MainObjectFlag = true;
+    PlayerVehicle.Speed = PlayerVehicle.Steer = 0.1f;
+    PlayerVehicle.Blocked = true;
     EnterVehicle(cart);
-    EXPECT_EQ(MainObject, cart);
-    EXPECT_EQ(VehicleSpeed, 0);
-    EXPECT_EQ(VehicleSteer, 0);
-    EXPECT_FALSE(MainObjectFlag);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerVehicle.MainObject, cart);
+    EXPECT_EQ(PlayerVehicle.Speed, 0);
+    EXPECT_EQ(PlayerVehicle.Steer, 0);
+    EXPECT_FALSE(PlayerVehicle.Blocked);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
     EnterSteeredObject(cart);  // a vehicle is not steered
-    EXPECT_EQ(MovedObject, -1);
+    EXPECT_EQ(PlayerVehicle.MovedObject, -1);
 
-    VehicleSpeed = 0.3f;
+    PlayerVehicle.Speed = 0.3f;
     LeaveVehicle();
-    EXPECT_EQ(MainObject, -1);
-    EXPECT_EQ(VehicleSpeed, 0);
+    EXPECT_EQ(PlayerVehicle.MainObject, -1);
+    EXPECT_EQ(PlayerVehicle.Speed, 0);
     ASSERT_EQ(Events->Raised().size(), 1u);
     EXPECT_EQ(Events->Raised()[0].Event, ObjectEventUseBack);
     EXPECT_EQ(Events->Raised()[0].OwnerIndex, cart);
@@ -386,8 +386,8 @@ TEST_F(VehicleTest, EnteringAndLeaving) {
     EXPECT_EQ(Events->Raised().size(), 1u);
 }
 
-// A MainObject or MovedObject that names no row, or a row of another kind (a saved game's,
-// a script's), is none: it is cleared, nothing moves, and the player walks on foot.
+// A PlayerVehicle.MainObject or PlayerVehicle.MovedObject that names no row, or a row of another kind (a
+// saved game's, a script's), is none: it is cleared, nothing moves, and the player walks on foot.
 TEST_F(VehicleTest, AStaleVehicleOrSteeredObjectCountsAsNone) {
     const struct {
         const char* What;
@@ -404,19 +404,19 @@ TEST_F(VehicleTest, AStaleVehicleOrSteeredObjectCountsAsNone) {
         const int32_t rock = AddObject(0, Vector3(0, 0, 10));
         const int32_t car = AddObject(ObjectKindVehicle, Vector3(0, 0, -10));
         const int32_t row = c.Row == -2 ? rock : c.Row == -3 ? car : c.Row;
-        (c.Main ? MainObject : MovedObject) = row;
-        VehicleSpeed = 0.3f;
-        PlayerPosition = PlayerPose.PreviousPosition = Vector3(0, 0, 0);
-        PlayerAction = ActionStand;
+        (c.Main ? PlayerVehicle.MainObject : PlayerVehicle.MovedObject) = row;
+        PlayerVehicle.Speed = 0.3f;
+        PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(0, 0, 0);
+        PlayerPose.Action = ActionStand;
         Hold({KeyUp});
         Frames(10);
-        EXPECT_EQ(MainObject, -1);
-        EXPECT_EQ(MovedObject, -1);
+        EXPECT_EQ(PlayerVehicle.MainObject, -1);
+        EXPECT_EQ(PlayerVehicle.MovedObject, -1);
         if (c.Main) {
-            EXPECT_EQ(VehicleSpeed, 0);
+            EXPECT_EQ(PlayerVehicle.Speed, 0);
         }
-        EXPECT_EQ(PlayerAction, ActionWalkF);
-        EXPECT_GT(PlayerPosition.z, 0.1f);
+        EXPECT_EQ(PlayerPose.Action, ActionWalkF);
+        EXPECT_GT(PlayerPose.Position.z, 0.1f);
         ExpectNear(Object(rock).Position, Vector3(0, 0, 10));
         ExpectNear(Object(car).Position, Vector3(0, 0, -10));
         EXPECT_EQ(Object(rock).Animation, -1);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
-#include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitVehicle.h"
 #include "graphics/UnitCamera.h"
@@ -49,7 +49,7 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
     // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
     static void PutPlayer(float x, float z, Vector3Type forward) {
         float ground = GetGroundHeight(x, z);
-        PlayerPosition = PlayerPose.PreviousPosition = Vector3(x, ground, z);
+        PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(x, ground, z);
         PlayerPose.Forward = forward;
         Camera.SetCameraDirection(forward.x, forward.y, forward.z, 0, 1, 0);
     }
@@ -126,16 +126,16 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     Frames(2);
     KeyDownTable[KeyUp] = true;
     bool climbed = false;
-    for (int32_t frame = 0; frame < 300 && PlayerPosition.y < roof - 0.01f; ++frame) {
+    for (int32_t frame = 0; frame < 300 && PlayerPose.Position.y < roof - 0.01f; ++frame) {
         Frames(1);
-        climbed = climbed || PlayerAction == ActionLadderUp;
+        climbed = climbed || PlayerPose.Action == ActionLadderUp;
     }
     EXPECT_TRUE(climbed);
     Frames(3);
     KeyDownTable[KeyUp] = false;
     Frames(30);
-    EXPECT_NEAR(PlayerPosition.y, roof, 0.05f);
-    EXPECT_GT(PlayerPosition.x, LadderFootX + 0.3f) << "over the roof, past the wall";
+    EXPECT_NEAR(PlayerPose.Position.y, roof, 0.05f);
+    EXPECT_GT(PlayerPose.Position.x, LadderFootX + 0.3f) << "over the roof, past the wall";
     EXPECT_EQ(PlayerRecord()->StandObject, house);
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 
@@ -144,15 +144,15 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     PlayerPose.Forward = Vector3(-1, 0, 0);
     Camera.SetCameraDirection(-1, 0, 0, 0, 1, 0);
     bool down = false;
-    for (int32_t frame = 0; frame < 400 && PlayerPosition.x > LadderFootX - 3; ++frame) {
+    for (int32_t frame = 0; frame < 400 && PlayerPose.Position.x > LadderFootX - 3; ++frame) {
         KeyDownTable[KeyUp] = true;  // held, pressed again after a landing as a player does
         Frames(1);
-        down = down || PlayerAction == ActionLadderDown;
+        down = down || PlayerPose.Action == ActionLadderDown;
     }
     KeyDownTable[KeyUp] = false;
     EXPECT_TRUE(down) << "by the ladder, not over the roof's edge";
-    EXPECT_LT(PlayerPosition.x, LadderFootX - 3);
-    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
+    EXPECT_LT(PlayerPose.Position.x, LadderFootX - 3);
+    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f);
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
                 SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", aside " + std::to_string(aside) +
                              ", from " + std::to_string(start));
                 PlayerRecord()->OnLadder = 0;
-                PlayerAction = ActionStand;
+                PlayerPose.Action = ActionStand;
                 PutPlayer(LadderFootX - start, LadderFootZ + aside, Vector3(1, 0, 0));
                 Frames(2);
                 KeyDownTable[KeyUp] = true;
@@ -176,10 +176,11 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
                     TimeScale = timeScale;
                     UpdateGame();
                     KeyDownTable[KeyUp] = true;  // held: the climb's own clearing aside
-                    climbed = PlayerAction == ActionLadderUp;
+                    climbed = PlayerPose.Action == ActionLadderUp;
                 }
                 KeyDownTable[KeyUp] = false;
-                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPosition.x << " z " << PlayerPosition.z;
+                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z "
+                                     << PlayerPose.Position.z;
             }
 }
 
@@ -200,42 +201,43 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     // Got into by a click on it, from beside its seat.
     PutPlayer(WagonX - 2.5f, WagonZ + WagonSeatAhead, Vector3(1, 0, 0));
     Frames(2);
-    ASSERT_EQ(UseTargetName, "A farm wagon");
+    ASSERT_EQ(PlayerPointer.UseTargetName, "A farm wagon");
     KeyDownTable[KeyMouseLeft] = true;
     MouseButton = 1;
     Frames(1);
     ASSERT_EQ(DrivenVehicle(), wagon);
     Frames(2);
-    EXPECT_GT(PlayerPosition.y, VillageGround + 0.8f) << "on the seat";
+    EXPECT_GT(PlayerPose.Position.y, VillageGround + 0.8f) << "on the seat";
     KeyDownTable[KeyUp] = true;
     const MapObjectItemType& o = MapObjectList[size_t(wagon)];
     for (int32_t frame = 0; frame < 400 && o.Position.z < WagonZ + WagonDrive; ++frame) Frames(1);
     EXPECT_EQ(o.Animation, DriveForward);
     EXPECT_GE(o.Position.z, WagonZ + WagonDrive) << "the whole of its clear drive";
-    EXPECT_GT(VehicleSpeed, 0) << "nothing stopped it";
+    EXPECT_GT(PlayerVehicle.Speed, 0) << "nothing stopped it";
     EXPECT_NEAR(o.Position.x, WagonX, 0.01f);
-    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f) << "the player rides on the seat";
+    EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f)
+        << "the player rides on the seat";
 
     // Getting out with the right button: the player stands on the ground beside the seat,
     // to the wagon's left (the unseen step it took along), and walks on from there at once,
     // the Up arrow held throughout.
     KeyDownTable[KeyUp] = false;
     KeyDownTable[KeyDown] = true;  // braked to a stop
-    for (int32_t frame = 0; frame < 200 && VehicleSpeed > 0; ++frame) Frames(1);
+    for (int32_t frame = 0; frame < 200 && PlayerVehicle.Speed > 0; ++frame) Frames(1);
     KeyDownTable[KeyDown] = false;
     KeyDownTable[KeyMouseRight] = true;
     Frames(1);
     ASSERT_EQ(DrivenVehicle(), -1);
-    EXPECT_NEAR(PlayerPosition.x, o.Position.x - WagonStepAside, 0.05f);
-    EXPECT_NEAR(PlayerPosition.z, o.Position.z + WagonSeatAhead, 0.05f);
-    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f) << "on the ground, not on the seat";
-    const float from = PlayerPosition.z;
+    EXPECT_NEAR(PlayerPose.Position.x, o.Position.x - WagonStepAside, 0.05f);
+    EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f);
+    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f) << "on the ground, not on the seat";
+    const float from = PlayerPose.Position.z;
     Camera.SetCameraDirection(0, 0, -1, 0, 1, 0);  // back south along the drive
     KeyDownTable[KeyUp] = true;
     Frames(60);
     EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";
-    EXPECT_LT(PlayerPosition.z, from - 3) << "walking on beside the wagon";
-    EXPECT_NEAR(PlayerPosition.y, VillageGround, 0.05f);
+    EXPECT_LT(PlayerPose.Position.z, from - 3) << "walking on beside the wagon";
+    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f);
 }
 
 // Coming near the well the first time, the village's tune starts.
@@ -245,7 +247,7 @@ TEST_F(VillagePlacesTest, ComingNearTheWellStartsTheVillageTune) {
     EXPECT_NE(MusicName, "VILLAGE");
     KeyDownTable[KeyUp] = true;
     Frames(60);
-    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_LT(PlayerPose.Position.z, 12.0f - 2);
     EXPECT_EQ(MusicName, "VILLAGE");
     // Once only: another tune started since keeps playing when the player comes near again.
     KeyDownTable[KeyUp] = false;
@@ -254,7 +256,7 @@ TEST_F(VillagePlacesTest, ComingNearTheWellStartsTheVillageTune) {
     Frames(2);
     KeyDownTable[KeyUp] = true;
     Frames(60);
-    EXPECT_LT(PlayerPosition.z, 12.0f - 2);
+    EXPECT_LT(PlayerPose.Position.z, 12.0f - 2);
     EXPECT_EQ(MusicName, "THEME");
 }
 
@@ -275,18 +277,19 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
 
     PutPlayer(spot.X, spot.Z, Vector3(0, 0, 1));
     Frames(2);
-    FishingRodEquipped = true;
+    PlayerFishing.RodEquipped = true;
     MouseButton = 1;
-    for (int32_t frame = 0; frame < 150 && FishingState != 2; ++frame) {
+    for (int32_t frame = 0; frame < 150 && PlayerFishing.State != 2; ++frame) {
         Frames(1);
-        ASSERT_TRUE(FishingActive) << "the bait fell on dry ground at " << BaitPosition.Position.z;
+        ASSERT_TRUE(PlayerFishing.Active)
+            << "the bait fell on dry ground at " << PlayerFishing.Bait.Position.z;
     }
-    ASSERT_EQ(FishingState, 2);
+    ASSERT_EQ(PlayerFishing.State, 2);
     float nearest = 1e9f;
     for (const MapAnimalItemType& a : MapAnimalList)
         if (a.Animal >= 0 && GroundAnimalList[size_t(a.Animal)].Id == VillageFishId)
-            nearest = std::min(nearest, std::hypot(a.Pose.Position.x - BaitPosition.Position.x,
-                                                   a.Pose.Position.z - BaitPosition.Position.z));
+            nearest = std::min(nearest, std::hypot(a.Pose.Position.x - PlayerFishing.Bait.Position.x,
+                                                   a.Pose.Position.z - PlayerFishing.Bait.Position.z));
     EXPECT_LT(nearest, 6.0f);
 }
 

@@ -230,12 +230,12 @@ TEST_F(CharacterDrawTest, MainCharacterConditions) {
         ViewMode = c.ViewModeValue;
         CameraPositionMode = c.CameraMode;
         ProgramMode = c.Mode;
-        MovedObject = c.Moved;
+        PlayerVehicle.MovedObject = c.Moved;
         MeshCallRecorder r;
         DrawMainCharacter(EyeAt, Look, Up, /*shadowPass=*/false, c.Reflection);
         EXPECT_EQ(r.Of(MeshOf(body.Legs)).size(), c.Drawn ? 1u : 0u) << c.What;
     }
-    ViewMode = 0, CameraPositionMode = 0, ProgramMode = ProgramModeRunning, MovedObject = -1;
+    ViewMode = 0, CameraPositionMode = 0, ProgramMode = ProgramModeRunning, PlayerVehicle.MovedObject = -1;
 }
 
 // The main character's pieces take no distance: their first level, the last in the shadow map.
@@ -276,17 +276,17 @@ TEST_F(CharacterDrawTest, TheFloatIsDrawnWhileTheBaitIsOut) {
     rod.FloatRow = floatModel;
     CharacterFishingRodList.push_back(rod);
     CharacterList[size_t(PlayerCharacter)].FishingRod = 0;
-    BaitPosition.Position = Vector3(EyeAt.x, -1, EyeAt.z + 6);
-    BaitPosition.Direction = Vector3(0, 0, 1);
-    BaitPosition.Up = Vector3(0, 1, 0);
+    PlayerFishing.Bait.Position = Vector3(EyeAt.x, -1, EyeAt.z + 6);
+    PlayerFishing.Bait.Direction = Vector3(0, 0, 1);
+    PlayerFishing.Bait.Up = Vector3(0, 1, 0);
     const struct {
         bool Active;
         int32_t State;
         bool Drawn;
     } cases[] = {{true, 2, true}, {true, 1, false}, {false, 2, false}};
     for (const auto& c : cases) {
-        FishingActive = c.Active;
-        FishingState = c.State;
+        PlayerFishing.Active = c.Active;
+        PlayerFishing.State = c.State;
         MeshCallRecorder r;
         DrawSecondCharacterPass();
         ASSERT_EQ(r.Of(floatModel).size(), c.Drawn ? 1u : 0u) << c.Active << " " << c.State;
@@ -295,7 +295,7 @@ TEST_F(CharacterDrawTest, TheFloatIsDrawnWhileTheBaitIsOut) {
         EXPECT_EQ(r.Of(floatModel)[0].LightMode, 2);
         EXPECT_EQ(D3DDevice->GetRenderState(RenderStateId::CullMode), CullModeType::CW);
     }
-    FishingActive = false;
+    PlayerFishing.Active = false;
 }
 
 TEST_F(CharacterDrawTest, ThePlayersOwnPlacedCharacterIsLeftToTheMainCharacter) {

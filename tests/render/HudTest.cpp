@@ -36,7 +36,7 @@ TEST_F(HudTest, ALowNeedBlinksWithTheCycle) {
         ASSERT_EQ(full.size(), 1u);
         EXPECT_EQ(full[0].X, 800 - 144);
     }
-    InventoryShown = true;  // panes hide the HUD
+    PlayerPanels.InventoryShown = true;  // panes hide the HUD
     FreshFrame();
     DrawHud();
     EXPECT_TRUE(Sprites().empty());
@@ -332,21 +332,21 @@ TEST_F(HudTest, CursorShowsTheOverPictureUnlessLocked) {
     CursorOverPicture = MenuRow("CursorOver");
     DrawCursor();  // nothing open: no cursor
     EXPECT_TRUE(Sprites().empty());
-    StatisticsShown = true;
+    PlayerPanels.StatisticsShown = true;
     const struct {
         int32_t Over;
         bool Locked;
         bool OverPicture;
     } cases[] = {{0, false, false}, {1, false, true}, {1, true, false}};
     for (const auto& c : cases) {
-        CursorOver = c.Over;
+        PlayerPointer.OverMenuEntry = c.Over;
         CursorLocked = c.Locked;
         Device->ClearRecordLog();
         DrawCursor();
         ASSERT_EQ(Sprites().size(), 1u);
         EXPECT_EQ(Sprites()[0].Image, Image(c.OverPicture ? CursorOverPicture : CursorPicture));
     }
-    CursorOver = 0;
+    PlayerPointer.OverMenuEntry = 0;
 }
 
 TEST_F(HudTest, ScheduleCounterWritesTheCountdown) {
@@ -390,7 +390,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
     CharacterList.emplace_back();  // the target character, row 0
     MapCharacterList.emplace_back();
     MapCharacterList.back().Character = 0;
-    PlayerPosition = Vector3(10, 0, 10);
+    PlayerPose.Position = Vector3(10, 0, 10);
     GpsPanel.Shown = true;
     GpsPanel.Label = "Camp";
     const struct {

@@ -41,7 +41,8 @@ class InterfaceGoldenTest : public StartupTest {
         ResetTextQueue();
         ResetHud();
         ResetQuestLog();
-        InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
+        PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+            PlayerPanels.QuestShown = false;
         StartupTest::TearDown();
     }
     // One frame: the backdrop, the passes, both text layers; then the picture is compared.
@@ -73,7 +74,7 @@ TEST_F(InterfaceGoldenTest, HudAndMessages) {
     p.Fatigue = 20, p.FatigueMax = 100;  // low: shown in the bright half of the blink
     p.Hunger = 55, p.HungerMax = 100;
     p.Health = 90, p.HealthMax = 100;
-    PlayerRunning = true;
+    PlayerMove.Running = true;
     AddMessageLine("Witaj w Quillmoor!", 0);
     AddMessageLine("Zdrowie spada", 1);
     AddMessageLine(Utf8ToCp1250("Znaleziono jabłko"), 0);
@@ -93,8 +94,8 @@ TEST_F(InterfaceGoldenTest, InventoryWithItemPictures) {
         p.Inventory.push_back(InventoryItemType{int32_t(i), int32_t(i) + 1, i == 0});
     p.ItemWeight = 12, p.ItemWeightMax = 40;
     Money = 125;
-    InventoryShown = true;
-    InventorySelected = 1;
+    PlayerPanels.InventoryShown = true;
+    PlayerPanels.InventorySelected = 1;
     MouseX = 300, MouseY = 200;
     Frame("inventory", [] {
         DrawInventoryScreen();
@@ -144,7 +145,7 @@ TEST_F(InterfaceGoldenTest, Conversation) {
 
 TEST_F(InterfaceGoldenTest, QuestPanel) {
     SystemSettings.QUESTMODE = 1;
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     for (GroundQuestType& quest : QuestList) quest.ListInfos = 1;  // as a script lists them
     BuildQuestLog();
     ASSERT_GT(QuestLogText.size(), 5u);

@@ -72,12 +72,12 @@ TEST_F(QuestLogTest, GroupsFollowTheModeAndThePanel) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.What);
         SystemSettings.QUESTMODE = k.Mode;
-        QuestPanelShown = k.Panel;
+        PlayerPanels.QuestShown = k.Panel;
         BuildQuestLog();
         EXPECT_EQ(Lines(), k.Expected);
     }
     SystemSettings.QUESTMODE = 1;
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     BuildQuestLog();
     EXPECT_EQ(QuestLogText[0].Colour, QuestGroupColour);
     EXPECT_EQ(QuestLogText[1].Colour, QuestTitleColour);
@@ -92,7 +92,7 @@ TEST_F(QuestLogTest, LongTitlesWrapAndOnlyFirstInfoLinesGetTheBullet) {
     AddInfo(q, "First entry that is long enough to need a second line in the panel for sure");
     AddInfo(q, "Second");
     SystemSettings.QUESTMODE = 1;
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     BuildQuestLog();
     int32_t titleLines = 0, firstInfoLines = 0;
     for (const QuestTextLineType& l : QuestLogText) {
@@ -119,7 +119,7 @@ TEST_F(QuestLogTest, LongTitlesWrapAndOnlyFirstInfoLinesGetTheBullet) {
     ASSERT_TRUE(bullet);
     EXPECT_EQ(bullet->X, left + 16);
     // The overlay of the closed panel draws smaller from the corner.
-    QuestPanelShown = false;
+    PlayerPanels.QuestShown = false;
     q.Group = 6;
     BuildQuestLog();
     FreshFrame();
@@ -128,7 +128,7 @@ TEST_F(QuestLogTest, LongTitlesWrapAndOnlyFirstInfoLinesGetTheBullet) {
     EXPECT_EQ(Texts()[0].Y, 0);
     EXPECT_EQ(Texts()[1].Y, 16);
     EXPECT_EQ(Texts()[0].Scale, 0.75f);
-    InventoryShown = true;  // hidden behind a pane
+    PlayerPanels.InventoryShown = true;  // hidden behind a pane
     FreshFrame();
     DrawQuestText();
     EXPECT_EQ(WriteTextCount, 0);
@@ -137,7 +137,7 @@ TEST_F(QuestLogTest, LongTitlesWrapAndOnlyFirstInfoLinesGetTheBullet) {
 TEST_F(QuestLogTest, ThumbAppearsOnlyWhenTheLogIsLongerThanTheView) {
     MenuTextures.Quest = MenuRow("Quest");
     SystemSettings.QUESTMODE = 1;
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     for (int32_t lines : {23, 24}) {
         SCOPED_TRACE(lines);
         QuestLogText.assign(size_t(lines), QuestTextLineType{"line", 0xFFFFFFFFu, 1, 0, -1});
@@ -149,12 +149,12 @@ TEST_F(QuestLogTest, ThumbAppearsOnlyWhenTheLogIsLongerThanTheView) {
         EXPECT_EQ(SpritesOf(MenuTextures.Quest).size(), lines == 23 ? 1u : 2u);  // panel, thumb
     }
     // Scrolled past the end, the view still shows the last 23 lines.
-    QuestLogScroll = 10;
+    PlayerPanels.QuestLogScroll = 10;
     FreshFrame();
     DrawQuestText();
     EXPECT_EQ(WriteTextCount, 23);
     EXPECT_EQ(WriteTextList[0].Y, 300 - 256 + 20);
-    QuestLogScroll = 0;
+    PlayerPanels.QuestLogScroll = 0;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <map>
 #include <set>
 
+#include "base/UnitGlobal_Player.h"
 #include "core/UnitFrame.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"

@@ -175,8 +175,8 @@ TEST_F(ScreensTest, TheTalkPanelIsTheOneItsTextIsWrittenOn) {
 
 TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
     AddPlayer();
-    UseTargetKind = 1;
-    UseTargetName = "Door";
+    PlayerPointer.UseTargetKind = 1;
+    PlayerPointer.UseTargetName = "Door";
     SystemSettings.DESCCOLOR = 0xFF00FFFFu;
     const struct {
         const char* What;
@@ -187,7 +187,7 @@ TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
                  {"behind the camera", Vector3(0, 0, -10), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        UseTargetPoint = c.Point;
+        PlayerPointer.UseTargetPoint = c.Point;
         FreshFrame();
         DrawUseLabel();
         const std::vector<QueuedText> texts = Texts();
@@ -202,7 +202,7 @@ TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
         EXPECT_EQ(texts[0].Colour, 0xFF00FFFFu);
         EXPECT_EQ(texts[0].Align, 1);
     }
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     FreshFrame();
     DrawUseLabel();
     EXPECT_EQ(WriteTextCount, 0);
@@ -249,10 +249,10 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
     MenuTextures.InventoryUp = MenuRow("InventoryUp");
     MenuTextures.InventoryUse = MenuRow("InventoryUse");
-    InventoryShown = ExchangeShown = true;
-    TradePartner = int32_t(MapCharacterList.size()) - 1;
-    InventorySelected = 0;
-    ExchangeSelected = 0;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true;
+    PlayerPanels.TradePartner = int32_t(MapCharacterList.size()) - 1;
+    PlayerPanels.InventorySelected = 0;
+    PlayerPanels.ExchangeSelected = 0;
     Money = 250;
     for (bool info : {true, false}) {
         SCOPED_TRACE(info);
@@ -292,7 +292,7 @@ TEST_F(ScreensTest, EmptyInventoryDrawsTheBackgroundsWithoutAThumb) {
     AddPlayer();
     MenuTextures.InventoryUp = MenuRow("InventoryUp");
     MenuTextures.InventoryDown = MenuRow("InventoryDown");
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     SystemSettings.INVENTORYINFO = false;
     DrawInventoryScreen();
     EXPECT_EQ(SpritesOf(MenuTextures.InventoryUp).size(), 1u);
@@ -315,10 +315,10 @@ TEST_F(ScreensTest, SheetWithoutAttributesGoesFromStatisticsToSkills) {
     player.Skills[2] = 3;
     player.Skills[3] = 2;
     player.WeaponSkills[4] = 12, player.WeaponSkillsMax[4] = 20;
-    StatisticsShown = true;
+    PlayerPanels.StatisticsShown = true;
     for (int32_t scroll : {0, 6}) {
         SCOPED_TRACE(scroll);
-        StatisticsScroll = scroll;
+        PlayerPanels.StatisticsScroll = scroll;
         FreshFrame();
         DrawCharacterSheet();
         std::vector<std::string> shown;
@@ -358,11 +358,11 @@ TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
     for (int32_t i = 0; i < 7; ++i) CharacterList.back().Inventory.push_back({sword, 20 + i, false, 0});
     MapCharacterList.emplace_back();
     MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
-    TradePartner = int32_t(MapCharacterList.size()) - 1;
+    PlayerPanels.TradePartner = int32_t(MapCharacterList.size()) - 1;
     MenuTextures.Title = MenuRow("Title");
-    InventoryShown = ExchangeShown = true;
-    InventorySelected = 6;
-    ExchangeSelected = 6;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true;
+    PlayerPanels.InventorySelected = 6;
+    PlayerPanels.ExchangeSelected = 6;
     SystemSettings.INVENTORYINFO = false;
     DrawInventoryScreen();
     const std::vector<QueuedText> texts = Texts();
@@ -400,9 +400,10 @@ TEST_F(ScreensTest, GridPicturesStandInTheirCellsAtAnyScreenSize) {
     for (int32_t i = 0; i < 7; ++i) CharacterList.back().Inventory.push_back({sword, 1, false, 0});
     MapCharacterList.emplace_back();
     MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
-    TradePartner = int32_t(MapCharacterList.size()) - 1;
-    InventoryShown = ExchangeShown = true;
-    InventorySelected = ExchangeSelected = -1;  // no previews: every model drawn is a grid's
+    PlayerPanels.TradePartner = int32_t(MapCharacterList.size()) - 1;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = true;
+    PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected =
+        -1;  // no previews: every model drawn is a grid's
     const struct {
         int32_t Width, Height;
     } sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {640, 480}};

@@ -233,7 +233,7 @@ TEST_P(ActionTest, ThePlayersDrawAndPutAwayFollowTheWeapon) {
     PlayerPose.AnimationTime = 2;
     const TestScript script("CHARACTER_SET_ACTION, MAIN, " + std::string(c.Name) + "\nSET, AFTER, 1", {{"AFTER"}});
     script.Run();
-    EXPECT_EQ(PlayerAction, c.Action);
+    EXPECT_EQ(PlayerPose.Action, c.Action);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
     EXPECT_EQ(hero.WeaponDrawn, c.DrawnAfter);
     EXPECT_EQ(hero.HeldWeaponClass, c.HeldAfter);

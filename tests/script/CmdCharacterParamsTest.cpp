@@ -25,7 +25,7 @@ class ParamWorld : public ScriptTest {
             c.Fatigue = 20, c.FatigueMax = 40;
         }
         for (CharacterInstanceType& placed : MapCharacterList) placed.Pose.Action = ActionWalkF;
-        PlayerAction = ActionWalkF;
+        PlayerPose.Action = ActionWalkF;
         PlaceObject(AddNamedObjectType("Crate"), Vector3(1, 0, 1));
     }
     static CharacterItemType& Row(int32_t c) { return CharacterList[size_t(c)]; }
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParamWorld, ThePlayersDeathIsThePlayersActionAndKeepsTheBehaviour) {
     Row(PlayerCharacter).ScriptedAction = 6;
     TestScript("MAIN_CHARACTER_PARAM_SUB, HEALTH, 80").Run();
-    EXPECT_EQ(PlayerAction, ActionDead);
+    EXPECT_EQ(PlayerPose.Action, ActionDead);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
     EXPECT_EQ(Row(PlayerCharacter).ScriptedAction, 6);
     ASSERT_EQ(Events.Count(OwnerCharacter, CharacterEventDead), 1);

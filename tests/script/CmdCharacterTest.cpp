@@ -137,13 +137,13 @@ class WalkTest : public CharacterWorld, public ::testing::WithParamInterface<Wal
 TEST_P(WalkTest, SetsTheWayAndTheWalkAction) {
     const WalkCase& c = GetParam();
     for (CharacterItemType& row : CharacterList) row.Way = row.WayPoint = 7;
-    PlayerAction = ActionSwim;
+    PlayerPose.Action = ActionSwim;
     PoseOf(TwinRow).AnimationTime = 3;
     RunLine(c.Line);
     EXPECT_EQ(Row(Knight).Way, c.KnightWay);
     EXPECT_EQ(Row(Twin).Way, c.TwinWay);
     EXPECT_EQ(PoseOf(TwinRow).Action, c.TwinAction);
-    EXPECT_EQ(PlayerAction, c.PlayerAction);
+    EXPECT_EQ(PlayerPose.Action, c.PlayerAction);
     if (c.TwinWay != 7) {
         EXPECT_EQ(Row(Twin).WayPoint, -1);
         EXPECT_EQ(Row(Twin).WalkAction, c.TwinAction);

@@ -420,8 +420,8 @@ TEST_F(CarryOverTest, RowsTheseTablesLackAreDropped) {
     ASSERT_EQ(h.Inventory.size(), 2u);
     for (const InventoryItemType& row : h.Inventory) EXPECT_EQ(row.Item, 0);
     EXPECT_TRUE(h.StartItems.empty());
-    EXPECT_EQ(InventoryScroll, 0);
-    EXPECT_EQ(InventorySelected, 0);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 0);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 0);
 }
 
 // ---- The rest ----------------------------------------------------------------------------

@@ -245,10 +245,10 @@ TEST_F(GpsTest, TheOwnersOwnRowIsPassedOverExceptInAConversation) {
 // ---- The script menu ---------------------------------------------------------------------
 
 TEST_F(InterfaceCommandTest, MenuTogglesWithItsEventsUnlessAPanelOrAConversationIsOpen) {
-    InventoryShown = true;
+    PlayerPanels.InventoryShown = true;
     Run("MENU, 1");
     EXPECT_FALSE(ScriptMenuShown);
-    InventoryShown = false;
+    PlayerPanels.InventoryShown = false;
     TalkState.Partner = 0;
     Run("MENU, 1");
     EXPECT_FALSE(ScriptMenuShown);
@@ -256,13 +256,13 @@ TEST_F(InterfaceCommandTest, MenuTogglesWithItsEventsUnlessAPanelOrAConversation
     EXPECT_TRUE(Events.Raised().empty());
 
     MouseButton = 1;
-    InventoryMode = 1;
-    InventoryShownItem = 3;
+    PlayerPanels.InventoryMode = 1;
+    PlayerPanels.InventoryShownItem = 3;
     LastThumbnailSlot = 4;
     Run("MENU, 0");
     EXPECT_TRUE(ScriptMenuShown);
-    EXPECT_EQ(InventoryMode, 0);
-    EXPECT_EQ(InventoryShownItem, -1);
+    EXPECT_EQ(PlayerPanels.InventoryMode, 0);
+    EXPECT_EQ(PlayerPanels.InventoryShownItem, -1);
     EXPECT_EQ(LastThumbnailSlot, -1);
     EXPECT_EQ(MouseButton, 0);
     EXPECT_TRUE(ClickConsumed);
@@ -286,10 +286,10 @@ TEST_F(InterfaceCommandTest, MenuListsShowOneListWhenAllowed) {
     EXPECT_FALSE(ScriptMenuShown);
     SaveEnabled = true;
     ScriptMenuLoadList = ScriptMenuTopsList = true;
-    QuestPanelShown = true;
+    PlayerPanels.QuestShown = true;
     Run("MENU_SAVE, 1");
     EXPECT_FALSE(ScriptMenuSaveList);  // a panel is open
-    QuestPanelShown = false;
+    PlayerPanels.QuestShown = false;
     Run("MENU_SAVE, 1");
     EXPECT_TRUE(ScriptMenuSaveList);
     EXPECT_TRUE(ScriptMenuShown);

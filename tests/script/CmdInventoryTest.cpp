@@ -27,8 +27,8 @@ class InventoryWorld : public ScriptTest {
         SystemSettings.MONEYMESSAGE = false;
         SystemSettings.INVENTORYINFO = true;
         ClearMessages();
-        InventoryScroll = 0;
-        InventorySelected = -1;
+        PlayerPanels.InventoryScroll = 0;
+        PlayerPanels.InventorySelected = -1;
     }
     void TearDown() override { ResetSystemSettings(); }
     static int32_t AddItem(const std::string& name, const std::string& shown) {
@@ -112,11 +112,12 @@ TEST(InventoryPanelClampTest, HoldsTheScrollOnARowAndTheSelectionOnAnItem) {
         {7, -1, -1, 0, -1},  {30, 25, 29, 25, 29}, {26, 25, 26, 25, -1}, {4, 0, -5, 0, -1},
     };
     for (const auto& c : cases) {
-        InventoryScroll = c.Scroll;
-        InventorySelected = c.Selected;
+        PlayerPanels.InventoryScroll = c.Scroll;
+        PlayerPanels.InventorySelected = c.Selected;
         ClampInventoryPanel(c.Rows);
-        EXPECT_EQ(InventoryScroll, c.WantScroll) << c.Rows << " rows, scroll " << c.Scroll;
-        EXPECT_EQ(InventorySelected, c.WantSelected) << c.Rows << " rows, selected " << c.Selected;
+        EXPECT_EQ(PlayerPanels.InventoryScroll, c.WantScroll) << c.Rows << " rows, scroll " << c.Scroll;
+        EXPECT_EQ(PlayerPanels.InventorySelected, c.WantSelected)
+            << c.Rows << " rows, selected " << c.Selected;
     }
 }
 
@@ -124,11 +125,11 @@ class InventoryTest : public InventoryWorld {};
 
 TEST_F(InventoryTest, RemovingARowHoldsThePanelWithinTheInventory) {
     for (int32_t i = 0; i < 9; ++i) Carry(Plum, 1);  // 11 rows: apple, pear, nine plums
-    InventoryScroll = 10;
-    InventorySelected = 10;
+    PlayerPanels.InventoryScroll = 10;
+    PlayerPanels.InventorySelected = 10;
     TestScript("ITEM_SUB_ALL, Apple").Run();
-    EXPECT_EQ(InventoryScroll, 5);
-    EXPECT_EQ(InventorySelected, -1);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 5);
+    EXPECT_EQ(PlayerPanels.InventorySelected, -1);
 }
 
 TEST_F(InventoryTest, ItemSwitchesReadTheirValueStrictly) {

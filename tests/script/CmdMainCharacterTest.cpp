@@ -31,7 +31,7 @@ class MainWorld : public ScriptTest {
         Row(Knight).Way = 0;
         Row(Knight).WayPoint = 3;
         Row(Knight).InterfaceShown = 0;
-        InventoryScroll = InventorySelected = 4;
+        PlayerPanels.InventoryScroll = PlayerPanels.InventorySelected = 4;
         const int32_t raft = AddNamedObjectType("Raft");
         for (const float x : {305.0f, -315.0f}) {
             const int32_t row = PlaceObject(raft, Vector3(x, 0, 5), /*heightOffset=*/2);
@@ -54,7 +54,7 @@ class MainWorld : public ScriptTest {
 
 TEST_F(MainWorld, ASwitchAndBackReturnsThePlayerToWhereTheFirstCharacterWasLeft) {
     const int32_t heroCharacter = PlayerCharacter;
-    PlayerAction = ActionTalk;
+    PlayerPose.Action = ActionTalk;
     TestScript("MAIN_CHARACTER_SWITCH, Knight").Run();
     // The hero's row keeps the player's pose, a talk saved as standing.
     EXPECT_EQ(PoseOf(Hero).Position.x, 5);
@@ -65,13 +65,13 @@ TEST_F(MainWorld, ASwitchAndBackReturnsThePlayerToWhereTheFirstCharacterWasLeft)
     EXPECT_EQ(PlayerCharacter, Knight);
     EXPECT_EQ(PlayerInstance, Hero);  // unchanged
     EXPECT_EQ(PlayerPose.Position.x, 20);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
     EXPECT_EQ(Row(Knight).Way, -1);
     EXPECT_EQ(Row(Knight).WayPoint, -1);
     EXPECT_EQ(Row(Knight).InterfaceShown, 1);
-    EXPECT_EQ(InventoryScroll, 0);
-    EXPECT_EQ(InventorySelected, 0);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 0);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 0);
     // The camera looks along the new heading (+z), 45 degrees down, at once.
     EXPECT_NEAR(CameraDirection().z, std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(CameraDirection().y, -std::sqrt(0.5f), 1e-5f);
@@ -81,11 +81,11 @@ TEST_F(MainWorld, ASwitchAndBackReturnsThePlayerToWhereTheFirstCharacterWasLeft)
     EXPECT_EQ(ScriptProbe::Hits()[0].OwnerIndex, Hero);
 
     PlayerPose.Position = Vector3(50, 0, 50);
-    PlayerAction = ActionRunF;
+    PlayerPose.Action = ActionRunF;
     TestScript("MAIN_CHARACTER_SWITCH, Hero").Run();
     EXPECT_EQ(PlayerCharacter, heroCharacter);
     EXPECT_EQ(PlayerPose.Position.x, 5);
-    EXPECT_EQ(PlayerAction, ActionStand);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(PoseOf(KnightRow).Position.x, 50);
     EXPECT_EQ(PoseOf(KnightRow).Action, ActionRunF);  // the knight keeps the player's last action
 }
@@ -106,7 +106,7 @@ TEST_F(MainWorld, ASwitchToACharacterWithoutPlacementKeepsThePose) {
     TestScript("MAIN_CHARACTER_SWITCH, Ghost").Run();
     EXPECT_EQ(PlayerCharacter, ghost);
     EXPECT_EQ(PlayerPose.Position.x, 5);
-    EXPECT_EQ(InventoryScroll, 4);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 4);
     EXPECT_EQ(Row(ghost).InterfaceShown, 1);
 }
 
@@ -143,14 +143,14 @@ class PlaceTest : public MainWorld, public ::testing::WithParamInterface<PlaceCa
 TEST_P(PlaceTest, PutsThePlayerThereAndTurnsTheCamera) {
     const PlaceCase& c = GetParam();
     Row(PlayerCharacter).Way = 1;
-    PlayerAction = ActionSwim;
+    PlayerPose.Action = ActionSwim;
     const TestScript script(std::string(c.Line) + "\nSET, AFTER, 1", {{"AFTER"}});
     script.Run(c.FromObject ? OwnerObject : OwnerCharacter, c.FromObject ? 1 : KnightRow);
     EXPECT_EQ(PlayerPose.Position.x, c.X);
     EXPECT_EQ(PlayerPose.Position.y, c.Y);
     EXPECT_EQ(Row(PlayerCharacter).Way, c.WayLeft ? -1 : 1);
     EXPECT_EQ(script.Value("AFTER"), c.GoesOn ? 1 : 0);
-    EXPECT_EQ(PlayerAction, ActionSwim);  // the action goes on
+    EXPECT_EQ(PlayerPose.Action, ActionSwim);  // the action goes on
     if (c.WayLeft) {
         // Along the new heading, 45 degrees down.
         const Vector3Type heading = VectorNormalize(Vector3(PlayerPose.Forward.x, 0, PlayerPose.Forward.z));

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitObjectKinds.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "script/ObjectRows.h"
@@ -203,27 +203,25 @@ INSTANTIATE_TEST_SUITE_P(
                           ActiveSchedules.assign(1, ScheduleRunItemType{1, OwnerObject, r, 0, 1, 1, 1, 0});
                       },
                       [] { return ActiveSchedules[0].Active ? ActiveSchedules[0].OwnerIndex : -1; }},
-        ReferenceCase{"the light object", [](int32_t r) { LightSourceObject = r; }, [] { return LightSourceObject; }},
-        ReferenceCase{"the target bar",
-                      [](int32_t r) { TargetBarKind = 2, TargetBarIndex = r; },
+        ReferenceCase{"the light object", [](int32_t r) { LightSourceObject = r; },
+                      [] { return LightSourceObject; }},
+        ReferenceCase{"the target bar", [](int32_t r) { TargetBarKind = 2, TargetBarIndex = r; },
                       [] { return TargetBarKind == 2 ? TargetBarIndex : -1; }},
         ReferenceCase{"the object health display",
                       [](int32_t r) { HealthBar.Shown = 3, HealthBar.Owner = r; },
                       [] { return HealthBar.Shown == 3 ? HealthBar.Owner : -1; }},
-        ReferenceCase{"the camera's object",
-                      [](int32_t r) { CameraPositionMode = 1, CameraTarget = r; },
+        ReferenceCase{"the camera's object", [](int32_t r) { CameraPositionMode = 1, CameraTarget = r; },
                       [] { return CameraTarget; }},
-        ReferenceCase{"the camera's look target",
-                      [](int32_t r) { CameraLookMode = 4, CameraLookTarget = r; },
+        ReferenceCase{"the camera's look target", [](int32_t r) { CameraLookMode = 4, CameraLookTarget = r; },
                       [] { return CameraLookTarget; }},
-        ReferenceCase{"the GPS target",
-                      [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
+        ReferenceCase{"the GPS target", [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
                       [] { return GpsPanel.Target; }},
-        ReferenceCase{"the use target",
-                      [](int32_t r) { UseTargetKind = 2, UseTarget = r; },
-                      [] { return UseTargetKind == 2 ? UseTarget : -1; }},
-        ReferenceCase{"the driven object", [](int32_t r) { MainObject = r; }, [] { return MainObject; }},
-        ReferenceCase{"the steered object", [](int32_t r) { MovedObject = r; }, [] { return MovedObject; }}));
+        ReferenceCase{"the use target", [](int32_t r) { PlayerPointer.UseTargetKind = 2, UseTarget = r; },
+                      [] { return PlayerPointer.UseTargetKind == 2 ? UseTarget : -1; }},
+        ReferenceCase{"the driven object", [](int32_t r) { PlayerVehicle.MainObject = r; },
+                      [] { return PlayerVehicle.MainObject; }},
+        ReferenceCase{"the steered object", [](int32_t r) { PlayerVehicle.MovedObject = r; },
+                      [] { return PlayerVehicle.MovedObject; }}));
 
 class ObjectDeleteTest : public ObjectWorld {};
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitObjectDraw.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "world/UnitEffects.h"

@@ -144,11 +144,11 @@ TEST_F(TalkItemsTest, GivingLimitsThePlayersPanel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Scroll << " " << c.Selected);
         CharacterList[size_t(PlayerCharacter)].Inventory = Inventory(c.Player);
-        InventoryScroll = c.Scroll;
-        InventorySelected = c.Selected;
+        PlayerPanels.InventoryScroll = c.Scroll;
+        PlayerPanels.InventorySelected = c.Selected;
         TalkDriver::Start(AddTalkPartner("Trader", "ITEM_GIVE_ALL, Apple\nITEM_GIVE, Apple, 0\nEND"));
-        EXPECT_EQ(InventoryScroll, c.ScrollAfter);
-        EXPECT_EQ(InventorySelected, c.SelectedAfter);
+        EXPECT_EQ(PlayerPanels.InventoryScroll, c.ScrollAfter);
+        EXPECT_EQ(PlayerPanels.InventorySelected, c.SelectedAfter);
     }
 }
 

@@ -2,10 +2,10 @@
 // every script attached, the first map's own handler taking over, starting items handed out
 // once per map load, nothing read twice, and a voice for every spoken line.
 #include "audio/UnitVoices.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitWorldFile.h"
-#include "game/UnitPlayer.h"
 #include "script/UnitCompile.h"
 #include "script/UnitScriptLoader.h"
 #include "tests/support/StartupTestSupport.h"

@@ -209,7 +209,7 @@ TEST_F(TalkBindingTest, TheGeneralExecutorPassesTheConversationWordsOver) {
     EXPECT_EQ(script.Value("X"), 1);
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_EQ(TalkState.Mode, 0);
-    EXPECT_FALSE(ExchangeShown);
+    EXPECT_FALSE(PlayerPanels.ExchangeShown);
 }
 
 }  // namespace

@@ -279,9 +279,9 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Suppressed << c.Gift);
         GroundItemList[size_t(map)].Class = c.Gift ? 9 : 1;
-        InventoryShown = false;
-        InventoryMode = 0;
-        InventoryShownItem = -1;
+        PlayerPanels.InventoryShown = false;
+        PlayerPanels.InventoryMode = 0;
+        PlayerPanels.InventoryShownItem = -1;
         const int32_t guide = AddTalkPartner("HELP", "SAY, Go north.\nEND");
         HelpInstance = guide;
         HelpCharacter = MapCharacterList[size_t(guide)].Character;
@@ -292,9 +292,9 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
         TalkDriver::Start(guide);
         TalkDriver::TimeOut();
         EXPECT_EQ(TalkState.Partner, -1);
-        EXPECT_EQ(InventoryShown, c.InventoryOpens);
-        EXPECT_EQ(InventoryMode, c.InventoryOpens ? 1 : 0);
-        EXPECT_EQ(InventoryShownItem, c.InventoryOpens ? 0 : -1);
+        EXPECT_EQ(PlayerPanels.InventoryShown, c.InventoryOpens);
+        EXPECT_EQ(PlayerPanels.InventoryMode, c.InventoryOpens ? 1 : 0);
+        EXPECT_EQ(PlayerPanels.InventoryShownItem, c.InventoryOpens ? 0 : -1);
         EXPECT_FALSE(HelpCalled);
         EXPECT_TRUE(HelpSuppressed);
         EXPECT_EQ(CharacterList[size_t(HelpCharacter)].Visible, 1);
@@ -313,22 +313,24 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
 TEST_F(TalkTest, BarterOpensTheExchangeWithThePartner) {
     const int32_t partner = AddTalkPartner("Trader", "SAY, skipped while collecting\nBARTER\nSAY, never");
     PartnerType(partner).Script = ScriptLines("OUT, Trade?\nBARTER\nIN, Yes.\nBARTER\nWAIT");
-    InventoryShown = StatisticsShown = QuestPanelShown = ScriptMenuShown = ScriptMenuLoadList = true;
-    ExchangeSelected = 3;
+    PlayerPanels.InventoryShown = PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = ScriptMenuShown =
+        ScriptMenuLoadList = true;
+    PlayerPanels.ExchangeSelected = 3;
     TalkDriver::Start(partner);
     ASSERT_EQ(TalkState.Partner, partner);  // BARTER among the answers is passed over
     EXPECT_EQ(TalkDriver::Shown(), std::vector<std::string>{""});  // uncompiled: no voice code, nothing shown
     TalkDriver::Pick(0);
     EXPECT_EQ(TalkState.Partner, -1);
-    EXPECT_EQ(TradePartner, partner);
-    EXPECT_TRUE(ExchangeShown);
-    EXPECT_FALSE(InventoryShown || StatisticsShown || QuestPanelShown || ScriptMenuShown || ScriptMenuLoadList);
-    EXPECT_EQ(ExchangeSelected, -1);
+    EXPECT_EQ(PlayerPanels.TradePartner, partner);
+    EXPECT_TRUE(PlayerPanels.ExchangeShown);
+    EXPECT_FALSE(PlayerPanels.InventoryShown || PlayerPanels.StatisticsShown || PlayerPanels.QuestShown ||
+                 ScriptMenuShown || ScriptMenuLoadList);
+    EXPECT_EQ(PlayerPanels.ExchangeSelected, -1);
     EXPECT_EQ(TalkState.Mode, 0);
     EXPECT_TRUE(TalkState.Options.empty());
     EXPECT_EQ(TalkState.VoiceState, 0);
     EXPECT_EQ(TalkState.Line, 3);  // left at once, not stepped
-    ExchangeShown = false;
+    PlayerPanels.ExchangeShown = false;
 }
 
 TEST_F(TalkTest, AnswerTestsCompareWholeNumbers) {

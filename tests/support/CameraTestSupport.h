@@ -24,7 +24,8 @@ class CameraTest : public MeshTest {
         ResetCamera();
         ResetCameraControl();
         ResetPlayerControllerState();
-        MainObject = MovedObject = -1;  // no vehicle or steered object left over from another test
+        PlayerVehicle.MainObject = PlayerVehicle.MovedObject =
+            -1;  // no vehicle or steered object left over from another test
         ResetInterface();
         MeshTest::SetUp();
         UseMap(16, 16);

@@ -156,7 +156,7 @@ float TGameAutopilot::HeadingError(const Vector3Type& point) {
     Vector3Type forward, up;
     Camera.GetCameraDirection(forward.x, forward.y, forward.z, up.x, up.y, up.z);
     forward = Flat(forward);
-    const Vector3Type to = Flat(VectorSubtract(point, PlayerPosition));
+    const Vector3Type to = Flat(VectorSubtract(point, PlayerPose.Position));
     if (VectorLength(to) < 1e-4f || VectorLength(forward) < 1e-4f) return 0;
     // Positive: the point lies to the right (+x is right of +z seen from above).
     const float cross = forward.z * to.x - forward.x * to.z;
@@ -165,7 +165,7 @@ float TGameAutopilot::HeadingError(const Vector3Type& point) {
 }
 
 float TGameAutopilot::DistanceTo(const Vector3Type& point) {
-    return VectorLength(Flat(VectorSubtract(point, PlayerPosition)));
+    return VectorLength(Flat(VectorSubtract(point, PlayerPose.Position)));
 }
 
 int32_t TGameAutopilot::TurnOffset(float degrees) const {
@@ -232,7 +232,7 @@ bool TGameAutopilot::FireAt(const std::function<Vector3Type()>& target, const st
         // side: the view aims from the hand, turned back by as much. Through the sight it
         // leaves the eye along the view: the view aims from the eye.
         const bool sighted = ViewMode == ZoomViewMode;
-        Vector3Type from = VectorAdd(PlayerPosition, Vector3(0, ShotHandHeight, 0));
+        Vector3Type from = VectorAdd(PlayerPose.Position, Vector3(0, ShotHandHeight, 0));
         if (sighted) Camera.GetCameraPosition(from.x, from.y, from.z);
         Vector3Type d = VectorSubtract(target(), from);
         if (VectorLength(d) > 1e-4f) {
@@ -300,7 +300,8 @@ bool TGameAutopilot::WalkTo(const Vector3Type& point, float within, int32_t maxF
 }
 
 bool TGameAutopilot::WalkUntilLabel(const Vector3Type& point, const std::string& label, int32_t maxFrames) {
-    return WalkToward(point, [&] { return UseTargetName == label; }, maxFrames);
+    return WalkToward(
+        point, [&] { return PlayerPointer.UseTargetName == label; }, maxFrames);
 }
 
 namespace {

@@ -3,15 +3,17 @@
 // outlive a test otherwise.
 #pragma once
 
-#include "game/UnitPlayer.h"
+#include "base/UnitGlobal_Player.h"
 
 inline void ClosePlayerPanels() {
-    InventoryShown = ExchangeShown = StatisticsShown = QuestPanelShown = false;
-    InventoryMode = 0;
-    InventoryScroll = ExchangeScroll = StatisticsScroll = QuestLogScroll = 0;
-    InventorySelected = ExchangeSelected = InventoryShownItem = -1;
-    TradePartner = -1;
-    UseTargetKind = 0;
-    UseTargetName.clear();
-    CursorOver = 0;
+    PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
+        PlayerPanels.QuestShown = false;
+    PlayerPanels.InventoryMode = 0;
+    PlayerPanels.InventoryScroll = PlayerPanels.ExchangeScroll = PlayerPanels.StatisticsScroll =
+        PlayerPanels.QuestLogScroll = 0;
+    PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected = PlayerPanels.InventoryShownItem = -1;
+    PlayerPanels.TradePartner = -1;
+    PlayerPointer.UseTargetKind = 0;
+    PlayerPointer.UseTargetName.clear();
+    PlayerPointer.OverMenuEntry = 0;
 }

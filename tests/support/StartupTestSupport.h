@@ -29,7 +29,6 @@
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
 #include "render/UnitWater.h"
-#include "game/UnitPlayer.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitRender.h"

@@ -34,7 +34,7 @@ class WorldModelTest : public MeshTest {
         // No player unless a test makes one; its pose far from everything tested.
         PlayerCharacter = -1;
         ResetPlayerControllerState();
-        PlayerPosition = Vector3(5000, -5000, 5000);
+        PlayerPose.Position = Vector3(5000, -5000, 5000);
     }
     void TearDown() override {
         ResetEffects();

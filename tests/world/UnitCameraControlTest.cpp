@@ -149,7 +149,7 @@ TEST_F(CameraControlTest, FreeLookAnglesTurnTheObjectCamera) {
 // A steered object turns the way the cursor went, slower the faster it goes, and the
 // camera looks along it.
 TEST_F(CameraControlTest, SteeringTurnsTheSteeredObjectAndTheCameraWithIt) {
-    MovedObject = AddMapObject(AddObjectType(10), 0, 0);
+    PlayerVehicle.MovedObject = AddMapObject(AddObjectType(10), 0, 0);
     PutCamera(Vector3(0, 2, -4), Vector3(0, 0, 1));
     struct Case {
         const char* What;
@@ -158,15 +158,15 @@ TEST_F(CameraControlTest, SteeringTurnsTheSteeredObjectAndTheCameraWithIt) {
     const Case cases[] = {{"standing", 0, 1}, {"fast: at least 0.4", 1, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        MapObjectList[size_t(MovedObject)].Direction = Vector3(0, 0, 1);
+        MapObjectList[size_t(PlayerVehicle.MovedObject)].Direction = Vector3(0, 0, 1);
         PutCamera(Vector3(0, 2, -4), Vector3(0, 0, 1));
         SteerYawSpeed = 0;
-        SteerSpeed = c.Speed;
+        PlayerVehicle.SteerSpeed = c.Speed;
         SetMousePos(700, 300);
         UpdateMouseLook();
         EXPECT_GT(SteerYawSpeed, 0);
         EXPECT_LE(SteerYawSpeed, 0.02f);
-        const Vector3Type d = MapObjectList[size_t(MovedObject)].Direction;
+        const Vector3Type d = MapObjectList[size_t(PlayerVehicle.MovedObject)].Direction;
         EXPECT_NEAR(std::atan2(d.x, d.z), SteerYawSpeed * c.Factor, 1e-5);
         ExpectNear(Direction(), d, 1e-5f);
         EXPECT_EQ(MouseX, CursorHomeX);
@@ -248,7 +248,7 @@ TEST_F(CameraControlTest, StrategyCameraHeightOverWaterHighGroundAndWithKeepHeig
 // 0.2 along the look; shake 0 places it exactly, shake 1 by 0.2 to 0.6 on each axis, the
 // same for the same seed.
 TEST_F(CameraControlTest, ShakeMovesTheEyeBySeededAmounts) {
-    PlayerPosition = Vector3(2, 1, 3);
+    PlayerPose.Position = Vector3(2, 1, 3);
     const float r = 2, y = 1 + SystemSettings.CAMERAY + 0.5f * r + 0.75f * r;
     const Vector3Type exact = Vector3(2, y, 3 - 2 * r + 0.2f);
     auto place = [] {
@@ -327,7 +327,7 @@ TEST_F(CameraControlTest, LookModeFourRampStopsAtItsCap) {
 
 TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMove) {
     CameraPositionMode = 2;
-    PlayerPosition = Vector3(0, 0, 0);
+    PlayerPose.Position = Vector3(0, 0, 0);
     PutCamera(Vector3(0, 0, 0), Vector3(0, 0, 1));
     SunUpdateTimer = 100;
     UpdateCamera(/*keepHeight=*/false, /*distance=*/1);
@@ -373,12 +373,12 @@ TEST_F(CameraControlTest, StrategyBoundsComeFromTheAlwaysDrawnObjects) {
 // back to the centre without turning the view, wherever the person left it.
 TEST_F(CameraControlTest, ThePlayerUpdateFollowsThePlayerAndTheMouse) {
     PutCamera(Vector3(0, 0, 0), Vector3(0, 0, 1));
-    PlayerPosition = Vector3(10, 0, 20);
+    PlayerPose.Position = Vector3(10, 0, 20);
     UpdatePlayer(/*cameraDistance=*/1);
     const Vector3Type behind = Eye();
     EXPECT_NEAR(behind.x, 10, 1e-5);
     EXPECT_LT(behind.z, 20);
-    PlayerPosition = Vector3(10, 0, 30);
+    PlayerPose.Position = Vector3(10, 0, 30);
     UpdatePlayer(/*cameraDistance=*/1);
     EXPECT_NEAR(Eye().z - behind.z, 10, 1e-4);
 
@@ -392,8 +392,8 @@ TEST_F(CameraControlTest, ThePlayerUpdateFollowsThePlayerAndTheMouse) {
         bool* Shown;
     };
     const Case cases[] = {{"the built-in menu", &MainMenuShown},
-                          {"the statistics", &StatisticsShown},
-                          {"the quest log", &QuestPanelShown}};
+                          {"the statistics", &PlayerPanels.StatisticsShown},
+                          {"the quest log", &PlayerPanels.QuestShown}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         PutCamera(Eye(), Vector3(0, 0, 1));

@@ -116,14 +116,14 @@ TEST_F(OcclusionTest, TheCameraStaysOutOfCrownsAndOutOfThePlayersBody) {
         MapObjectList.clear();
         GroundObjectList.clear();
         const int32_t wall = AddWall(c.WallZ);
-        MainObject = c.Carrier ? wall : -1;
+        PlayerVehicle.MainObject = c.Carrier ? wall : -1;
         Mesh.SetPartPickable(WallModel, 1, !c.Unpickable);
         if (!std::isnan(c.RoofY)) AddMapObject(SolidType(roofModel), 0, 0, c.RoofY);
         RebuildObjectGrid();
         ExpectNear(ClipCameraToObjects(Followed, Offset, Followed, CameraCollisionPart), c.Camera, 1e-3f);
     }
     Mesh.SetPartPickable(WallModel, 1, true);
-    MainObject = -1;
+    PlayerVehicle.MainObject = -1;
 }
 
 // COLLISIONDIST counts cells around the followed point, not around the camera.

@@ -250,18 +250,18 @@ TEST_F(InventoryUseTest, TwoHandedSwordClearsShieldBowAndRod) {
 TEST_F(InventoryUseTest, FishingRodFlagsOfThePlayer) {
     PlayerCharacter = 0;
     const int32_t rod = Carry(AddItem(ItemClassFishingRod, 2));
-    FishingActive = true, FishingState = 3;
+    PlayerFishing.Active = true, PlayerFishing.State = 3;
     Use(rod);
-    EXPECT_TRUE(FishingRodEquipped);
-    EXPECT_FALSE(FishingActive);
-    EXPECT_EQ(FishingState, 0);
-    FishingActive = true, FishingState = 3;
+    EXPECT_TRUE(PlayerFishing.RodEquipped);
+    EXPECT_FALSE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 0);
+    PlayerFishing.Active = true, PlayerFishing.State = 3;
     Use(rod, UseTakeOnly);  // already in hand: a stop
-    EXPECT_TRUE(FishingActive);
-    EXPECT_EQ(FishingState, 3);
+    EXPECT_TRUE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 3);
     Use(rod);
-    EXPECT_FALSE(FishingRodEquipped);
-    EXPECT_FALSE(FishingActive);
+    EXPECT_FALSE(PlayerFishing.RodEquipped);
+    EXPECT_FALSE(PlayerFishing.Active);
 }
 
 // The fields and marks stay in step however items replace each other, so that a load,
@@ -340,11 +340,11 @@ TEST_F(InventoryUseTest, OutfitPartsReplaceEachOtherWithoutToggling) {
 TEST_F(InventoryUseTest, ShownLargeOnlyForThePlayerAndUnplacedCharactersTakeNoPose) {
     const int32_t letter = Carry(AddItem(ItemClassShownLarge, -1));
     Use(letter);
-    EXPECT_EQ(InventoryShownItem, -1);
+    EXPECT_EQ(PlayerPanels.InventoryShownItem, -1);
     PlayerCharacter = 0;
     Use(letter);
-    EXPECT_EQ(InventoryShownItem, letter);
-    EXPECT_EQ(InventoryMode, 1);
+    EXPECT_EQ(PlayerPanels.InventoryShownItem, letter);
+    EXPECT_EQ(PlayerPanels.InventoryMode, 1);
 
     MapCharacterList.clear();
     const int32_t sword = Carry(AddItem(ItemClassWeapon, 1, 0));

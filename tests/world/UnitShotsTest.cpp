@@ -113,13 +113,13 @@ TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
     const int32_t player = AddCharacter({0, 0, 8}, PlayerCharacter);
     const int32_t shooter = AddCharacter({0, 0, -2});
     SystemSettings.AIMMODE = 1;
-    PlayerPosition = Vector3(0, 0, 8);
+    PlayerPose.Position = Vector3(0, 0, 8);
     ShotType s = Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter);
     EXPECT_EQ(s.Kind, ShotHitCharacter);
     EXPECT_EQ(s.Index, player);
-    PlayerPosition = Vector3(0, 3, 8);  // above the line: AIMMODE 1 does not widen the player's box
+    PlayerPose.Position = Vector3(0, 3, 8);  // above the line: AIMMODE 1 does not widen the player's box
     EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter).Kind, ShotHitNothing);
-    PlayerPosition = Vector3(0, 0, 8);
+    PlayerPose.Position = Vector3(0, 0, 8);
     EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, player).Kind, ShotHitNothing);  // the player shoots
 }
 
@@ -149,7 +149,7 @@ TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
         SCOPED_TRACE(k.What);
         MapCharacterList.resize(1);  // the shooter alone; the player placed afresh
         const int32_t player = AddCharacter({0, 0, k.PlayerZ}, PlayerCharacter);
-        PlayerPosition = Vector3(0, 0, k.PlayerZ);
+        PlayerPose.Position = Vector3(0, 0, k.PlayerZ);
         CharacterList[0].Health = 100;
         MapObjectList[size_t(wall)].Health = 50;
         events.Clear();
@@ -359,7 +359,7 @@ TEST_F(ShotTest, ThePlayersJumpOntoAnObject) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        PlayerPosition = Vector3(0, 0, 0);
+        PlayerPose.Position = Vector3(0, 0, 0);
         const int32_t target = AddMapObject(type, c.Target.x, c.Target.z, c.Target.y);
         ThrowMainCharacter(OwnerObject, owner, target, c.Arc);
         const Vector3Type v = CharacterList[0].FlightVelocity;
@@ -367,7 +367,7 @@ TEST_F(ShotTest, ThePlayersJumpOntoAnObject) {
         EXPECT_NEAR(v.y, c.Up, 1e-4);
         EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z));
         EXPECT_EQ(CharacterList[0].Flying, 1);
-        EXPECT_EQ(PlayerAction, 19);
+        EXPECT_EQ(PlayerPose.Action, 19);
     }
 }
 
