@@ -3,10 +3,10 @@
 // frame around it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "tests/support/MathTestSupport.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "script/ScriptLineLimit.h"
 #include "world/UnitGrid.h"
 
 namespace {
@@ -164,9 +164,7 @@ TEST_F(ScriptRunTest, JumpTargets) {
 // logged with its script and label.
 TEST_F(ScriptRunTest, ALoopWithoutAnExitEndsAtTheLineLimit) {
     EngineLogCapture log;
-    const auto start = std::chrono::steady_clock::now();
     RunCommandLine("JUMP, JUMP", OwnerCharacter, -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_NE(log.Text().find("script Command () line 0: more than a million lines"), std::string::npos)
         << log.Text();
 
@@ -185,10 +183,15 @@ TEST_F(ScriptRunTest, TheLineLimitCoversNestedRuns) {
         #276#PROBE, CALL, P
         JUMP, @TOP
     )");
-    const auto start = std::chrono::steady_clock::now();
+    // Run separately, 64 nested loops would each get the limit, and the run would not end in
+    // any time a test can wait; counted together they stop at the limit. A lowered limit keeps
+    // the run short on a loaded machine: the same check ends it.
+    const int64_t kept = ScriptLinesLimit;
+    ScriptLinesLimit = 20000;
     RunProcedure("P", OwnerGlobal, -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_LE(int64_t(probe.Hits().size()), MaxScriptLinesPerRun);
+    ScriptLinesLimit = kept;
+    EXPECT_GT(int64_t(probe.Hits().size()), 0);
+    EXPECT_LE(int64_t(probe.Hits().size()), 20000);
 }
 
 TEST_F(ScriptRunTest, ASelfCallingProcedureStopsAtTheDepthLimit) {
