@@ -202,4 +202,20 @@ BENCHMARK(BM_ObjectAddDeleteFiling)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// A rebuild of a grid whose objects all stand in one cell, as a script's fragment loaded
+// again and again leaves them: the cell's list and its region's are sorted whole.
+void BM_RebuildCrowdedCell(benchmark::State& state) {
+    FillObjects(size_t(state.range(0)));
+    std::mt19937 random(5);
+    for (MapObjectItemType& o : MapObjectList) {
+        o.ObjectType = o.DisplayType = int32_t(random() % 8);
+        o.Position = Vector3(1, 0, 1);
+    }
+    for (auto _ : state) RebuildObjectGrid();
+    state.counters["objects"] = double(state.range(0));
+    ResetWorldTables();
+    ResetCatalogues();
+}
+BENCHMARK(BM_RebuildCrowdedCell)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

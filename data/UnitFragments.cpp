@@ -184,6 +184,12 @@ std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t 
 void LoadObjectsFile(const std::string& fileName) {
     const std::vector<uint8_t> bytes = LoadWholeFile(fileName, MaxFragmentBytes);
     std::vector<MapObjectItemType> objects = ParseObjectsFragment(bytes.data(), bytes.size(), fileName);
+    const size_t room = MapObjectList.size() < MapObjectLimit ? MapObjectLimit - MapObjectList.size() : 0;
+    if (objects.size() > room) {
+        WriteEngineLog(fileName + ": the map is full; " + std::to_string(objects.size() - room) + " of its " +
+                       std::to_string(objects.size()) + " objects are not added");
+        objects.resize(room);
+    }
     for (MapObjectItemType& o : objects) {
         SetUpPlacedObject(o);
         MapObjectList.push_back(std::move(o));

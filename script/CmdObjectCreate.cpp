@@ -115,6 +115,11 @@ void CmdObjectAdd(ScriptRun& run) {
     }
     int32_t rejected = 0;
     while (count > 0) {
+        if (MapObjectList.size() >= MapObjectLimit) {
+            WriteEngineLog(run.ScriptName + ": OBJECT_ADD: the map is full; " + std::to_string(count) +
+                           " object(s) of " + GroundObjectList[size_t(type)].Name + " are not placed");
+            break;
+        }
         float x = 0, y = 0, z = 0;
         if (!TryPoint(disc, x, y, z)) {
             if (++rejected < MaxRejectedPoints) continue;

@@ -16,6 +16,7 @@
 
 int32_t ViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
 std::vector<ViewRingOffset> ViewRings[ViewRingCount];
+size_t MapObjectLimit = DefaultMapObjectLimit;
 
 namespace {
 
@@ -52,35 +53,139 @@ float FXKey(int32_t fxRow) {
 }
 
 // The exchange pattern: entries i and j change places when key(entry j) beats key(entry i).
-// Lists are short; up to SortBufferSize entries are sorted with their keys in a buffer on
-// the stack (no allocation, one key lookup per entry), longer ones in place.
-constexpr int32_t SortBufferSize = 1024;  // a region list of a crowded map fits
+// Short lists (most of them) are sorted so, with their keys in a buffer on the stack. A long
+// list (a script may crowd a cell with thousands of objects) is put in the very same order
+// in n log n steps, built from what the pattern does to each group of equal keys:
+//  - the entries that beat a key k come first, in their own order, and the relative order of
+//    the k entries depends only on which of the entries at or above k are k and which beat it;
+//  - over that sequence (m entries, b of them beating k), step i < b sends a k entry at i to
+//    the first beating entry after i. Walking i, the k entries sent ahead and not yet reached
+//    form a queue: a k entry met is added at the back, a beating entry that holds a sent k
+//    entry passes the front to the back, and after b steps the queue fills, front first, the
+//    slots of the beating entries at b and beyond, between the k entries that never moved.
+// The queue is kept as a list with a front index, its additions as "insert at" positions,
+// laid out at the end by taking free slots from the last addition back.
+constexpr int32_t ShortListSize = 64;
+
+// Counts over positions 0..n-1, with the k-th free position of a set.
+class PositionCounts {
+  public:
+    explicit PositionCounts(int32_t n, int32_t fill) : tree_(size_t(n) + 1, 0) {
+        for (int32_t i = 1; i <= n; ++i) {
+            tree_[size_t(i)] += fill;
+            if (const int32_t up = i + (i & -i); up <= n) tree_[size_t(up)] += tree_[size_t(i)];
+        }
+    }
+    void Add(int32_t position, int32_t delta) {
+        for (size_t i = size_t(position) + 1; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
+    }
+    int32_t Below(int32_t position) const {  // the count over 0..position-1
+        int32_t sum = 0;
+        for (size_t i = size_t(position); i > 0; i &= i - 1) sum += tree_[i];
+        return sum;
+    }
+    int32_t Kth(int32_t k) const {  // the position holding the (k+1)-th counted one
+        size_t at = 0, step = 1;
+        while (step * 2 < tree_.size()) step *= 2;
+        for (; step > 0; step /= 2)
+            if (at + step < tree_.size() && tree_[at + step] <= k) {
+                at += step;
+                k -= tree_[at];
+            }
+        return int32_t(at);
+    }
+
+  private:
+    std::vector<int32_t> tree_;
+};
+
+template <typename K, typename Beats> void ExchangeOrderLong(int32_t* rows, K* keys, int32_t n, Beats beats) {
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return beats(keys[a], keys[b]); });
+    PositionCounts beaten(n, 0);  // positions of the groups already placed, which beat the next one
+    std::vector<int32_t> placed(static_cast<size_t>(n)), laidOut, insertAt, sequenceIndex;
+    int32_t out = 0;
+    for (int32_t lo = 0; lo < n;) {
+        int32_t hi = lo + 1;
+        while (hi < n && !beats(keys[order[size_t(lo)]], keys[order[size_t(hi)]])) ++hi;
+        const int32_t b = lo;  // every entry placed so far beats this group
+        sequenceIndex.clear();
+        for (int32_t j = lo; j < hi; ++j) sequenceIndex.push_back(j - lo + beaten.Below(order[size_t(j)]));
+        // Steps 0..b-1: the queue's additions and turns.
+        insertAt.clear();
+        int32_t front = 0, size = 0, next = 0, j = 0;
+        for (; j < hi - lo && sequenceIndex[size_t(j)] < b; ++j) {
+            if (size > 0) front = (front + sequenceIndex[size_t(j)] - next) % size;
+            insertAt.push_back(front);
+            front = (front + 1) % (size + 1);
+            ++size;
+            next = sequenceIndex[size_t(j)] + 1;
+        }
+        if (size > 0) front = (front + b - next) % size;
+        laidOut.assign(size_t(size), 0);
+        PositionCounts slots(size, 1);
+        for (int32_t t = size - 1; t >= 0; --t) {
+            const int32_t slot = slots.Kth(insertAt[size_t(t)]);
+            laidOut[size_t(slot)] = order[size_t(lo + t)];
+            slots.Add(slot, -1);
+        }
+        // Slots b..m-1: the k entries that never moved, with the queue in the gaps.
+        int32_t taken = 0;
+        auto takeQueue = [&](int32_t count) {
+            for (; count > 0; --count, ++taken) placed[size_t(out++)] = laidOut[size_t((front + taken) % size)];
+        };
+        next = b;
+        for (; j < hi - lo; ++j) {
+            takeQueue(sequenceIndex[size_t(j)] - next);
+            placed[size_t(out++)] = order[size_t(lo + j)];
+            next = sequenceIndex[size_t(j)] + 1;
+        }
+        takeQueue(size - taken);
+        for (int32_t t = lo; t < hi; ++t) beaten.Add(order[size_t(t)], 1);
+        lo = hi;
+    }
+    std::vector<int32_t> sortedRows(static_cast<size_t>(n));
+    std::vector<K> sortedKeys(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        sortedRows[size_t(i)] = rows[placed[size_t(i)]];
+        sortedKeys[size_t(i)] = keys[placed[size_t(i)]];
+    }
+    std::copy(sortedRows.begin(), sortedRows.end(), rows);
+    std::copy(sortedKeys.begin(), sortedKeys.end(), keys);
+}
+
 template <typename Key, typename Beats> void ExchangeSort(IntegerListType& list, Key key, Beats beats) {
     const int32_t n = list.Count();
     if (n < 2) return;
-    if (n > SortBufferSize) {
-        for (int32_t i = 0; i + 1 < n; ++i)
-            for (int32_t j = i + 1; j < n; ++j) {
-                const int32_t a = list.Get(i), b = list.Get(j);
-                if (beats(key(b), key(a))) {
-                    list.Set(i, b);
-                    list.Set(j, a);
-                }
-            }
-        return;
+    using K = decltype(key(0));
+    std::vector<int32_t> longRows;
+    std::vector<K> longKeys;
+    int32_t shortRows[ShortListSize];
+    K shortKeys[ShortListSize];
+    int32_t* rows = shortRows;
+    K* keys = shortKeys;
+    if (n > ShortListSize) {
+        longRows.resize(size_t(n));
+        longKeys.resize(size_t(n));
+        rows = longRows.data(), keys = longKeys.data();
     }
-    int32_t rows[SortBufferSize];
-    decltype(key(0)) keys[SortBufferSize];
+    bool unordered = false;  // a NaN key beats nothing and is beaten by nothing: no order of groups
     for (int32_t i = 0; i < n; ++i) {
         rows[i] = list.Get(i);
         keys[i] = key(rows[i]);
+        unordered = unordered || !(keys[i] == keys[i]);
     }
-    for (int32_t i = 0; i + 1 < n; ++i)
-        for (int32_t j = i + 1; j < n; ++j)
-            if (beats(keys[j], keys[i])) {
-                std::swap(rows[i], rows[j]);
-                std::swap(keys[i], keys[j]);
-            }
+    if (n > ShortListSize && !unordered) {
+        ExchangeOrderLong(rows, keys, n, beats);
+    } else {
+        for (int32_t i = 0; i + 1 < n; ++i)
+            for (int32_t j = i + 1; j < n; ++j)
+                if (beats(keys[j], keys[i])) {
+                    std::swap(rows[i], rows[j]);
+                    std::swap(keys[i], keys[j]);
+                }
+    }
     for (int32_t i = 0; i < n; ++i) list.Set(i, rows[i]);
 }
 void SortByLod(IntegerListType& list) {

@@ -70,6 +70,12 @@ template <typename Visit> void WalkViewCells(const CellWindowType& w, int32_t ri
     }
 }
 
+// The most placed objects that scripts may make (OBJECT_ADD, LOAD_OBJECTS): a count of two
+// billion, or a fragment saved and loaded back into the map again and again, would otherwise
+// take all memory. As many as the grid has cells; tests lower it.
+constexpr size_t DefaultMapObjectLimit = size_t(1) << 20;
+extern size_t MapObjectLimit;
+
 // Rebuilds. Each empties its lists first and files every row of its table again.
 void RebuildObjectGrid();       // cell and region fields of every object, MapObjectCells, MapObjectRegions,
                                 // AlwaysVisibleObjectList

@@ -3,6 +3,7 @@
 // whole for the next start, never an error or a mix.
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ class SavedGameTest : public ProgramTest {
     int SaveAt(int frame, const std::string& moves, const std::string& switches) {
         const std::string text = moves + std::to_string(frame) + " key down Insert\n" +
                                  std::to_string(frame + 1) + " key up Insert\n";
-        Write(home / "save.txt", text);
+        WriteText(home / "save.txt", text);
         return Run(
             "--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame " +
             std::to_string(frame + 3) + " --input-script '" + (home / "save.txt").string() + "' " + switches);
@@ -42,7 +43,7 @@ class SavedGameTest : public ProgramTest {
     // Starts again and loads the quick save: the report's position, or "" when the load
     // was not reported.
     std::string LoadAndReport(const std::string& switches = "") {
-        Write(home / "load.txt", "10 key down Home\n11 key up Home\n");
+        WriteText(home / "load.txt", "10 key down Home\n11 key up Home\n");
         const fs::path report = home / "state.txt";
         EXPECT_EQ(Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 "
                       "--quit-after-frame 13 --input-script '" +
@@ -53,9 +54,6 @@ class SavedGameTest : public ProgramTest {
         const std::string r = ReadReport(report);
         if (r.find("global EVENT_GAMELOADED") == std::string::npos) return {};
         return ReportLine(r, "position");
-    }
-    static void Write(const fs::path& file, const std::string& text) {
-        ASSERT_TRUE(WriteFileBytes(file.string(), std::vector<uint8_t>(text.begin(), text.end())));
     }
     std::vector<uint8_t> Saved() const {
         std::vector<uint8_t> bytes;
@@ -142,7 +140,7 @@ TEST_F(SavedGameTest, AKillFromOutsideAtAnyMomentLeavesTheOldOrANewSaveWhole) {
     for (int f = 10; f < Frames; f += 4)
         moves += std::to_string(f) + " key down Insert\n" + std::to_string(f + 1) + " key up Insert\n";
     moves += std::to_string(Frames) + " key up Up\n";
-    Write(home / "saves.txt", moves);
+    WriteText(home / "saves.txt", moves);
     const std::string switches = "--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame " +
                                  std::to_string(Frames + 2) + " --input-script '" + (home / "saves.txt").string() + "'";
 

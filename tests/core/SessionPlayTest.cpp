@@ -9,6 +9,7 @@
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/WriteFile.h"
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
@@ -53,11 +54,6 @@ std::string ReadText(const fs::path& file) {
     s << in.rdbuf();
     return s.str();
 }
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 // What a load does not bring back, by design: each row names the state, where the world
 // dump lists it (its section and the field's place there, counted from 0; no section: the
 // dump does not list it, a saved game does not keep it) and why. A difference between the

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/WriteFile.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ constexpr int32_t FirstAnswerY = 168, AnswerRow = 24;
 
 class TalkPlayTest : public ProgramTest {
   protected:
-    static void WriteText(const fs::path& file, const std::string& text) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
     // The lines of an input script that skip the voice playing (Space, twice: an answer's
     // voice is followed by the question's) and then click the answer k of the question.
     static std::string SkipAndChoose(int32_t frame, int32_t k) {

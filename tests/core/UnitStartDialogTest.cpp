@@ -4,6 +4,7 @@
 #include "core/UnitProgram.h"
 #include "platform/PlatformFiles.h"
 #include "tools/writers/BmpWriter.h"
+#include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,6 @@ class StartDialogTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
     std::string Prog(const std::string& name) const { return (root / "prog" / name).string(); }
-    void WriteText(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
     fs::path root;
 };
 

@@ -11,6 +11,7 @@
 #include "data/UnitFragments.h"
 #include "data/UnitWorldFile.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/WriteFile.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitGrid.h"
 
@@ -29,13 +30,13 @@ class FragmentTest : public ::testing::Test {
         for (size_t i = 0; i < 16; ++i)
             map.Cells[i] = {uint8_t(10 + i % 4), uint8_t(i), 0xFF, 0, 44, uint8_t(i)};
         for (int32_t i = 0; i < 25; ++i) map.Heights.push_back(float(i));
-        LoadWorld(Write("base.map", BuildWorldMap(map)), 0, -1);
+        LoadWorld(WrittenFile("base.map", BuildWorldMap(map)), 0, -1);
         ASSERT_EQ(MapWidth, 4);
     }
     void TearDown() override { ResetGlobalState(); }
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string WrittenFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        Write(path, bytes);
         return path;
     }
     std::vector<uint8_t> Read(const std::string& path) {
@@ -141,7 +142,7 @@ TEST_F(FragmentTest, WriterBuiltGroundFragments) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         for (float& h : GroundHeightGrid) h = 1;
-        const std::string path = Write("w.grd", c.File);
+        const std::string path = WrittenFile("w.grd", c.File);
         if (c.Fails) {
             EXPECT_THROW(LoadGroundFile(path), LoadError);
             EXPECT_EQ(GroundHeightGrid[0], 1);
@@ -225,6 +226,24 @@ TEST_F(FragmentTest, ObjectsAreAppendedWithTheirSetUp) {
     EXPECT_EQ(MapObjectCells[CellIndex(0, 0)].Count(), 2);
 }
 
+// A fragment saved and loaded back into the map again and again doubles the objects each
+// time; past the map's limit the rest of a fragment is dropped.
+TEST_F(FragmentTest, AFullMapTakesOnlyTheObjectsThatFit) {
+    struct LimitGuard {
+        ~LimitGuard() { MapObjectLimit = DefaultMapObjectLimit; }
+    } guard;
+    MapObjectList = {ObjectAt(-12, 1, 12), ObjectAt(-12, 1, 12), ObjectAt(-12, 1, 12)};
+    const std::string path = Folder.File("o.obj");
+    SaveObjectsFile(path, -100, -100, -100, 100, 100, 100);
+    MapObjectList.resize(1);
+    MapObjectLimit = 3;
+    LoadObjectsFile(path);
+    EXPECT_EQ(MapObjectList.size(), 3u);
+    EXPECT_EQ(MapObjectCells[CellIndex(0, 0)].Count(), 3);  // the ones taken are filed
+    LoadObjectsFile(path);
+    EXPECT_EQ(MapObjectList.size(), 3u);
+}
+
 TEST_F(FragmentTest, WriterBuiltObjectFragments) {
     WorldObjectDesc known;
     known.TypeId = TestCellObjectId;
@@ -259,7 +278,7 @@ TEST_F(FragmentTest, WriterBuiltObjectFragments) {
         SCOPED_TRACE(c.What);
         MapObjectList = {ObjectAt(0, 0, 0)};
         MapObjectList[0].ItemId = TestItemIds[0];
-        LoadObjectsFile(Write("w.obj", c.File));
+        LoadObjectsFile(WrittenFile("w.obj", c.File));
         ASSERT_EQ(MapObjectList.size(), 1 + c.Types.size());
         EXPECT_EQ(MapObjectList[0].Item, 0);  // the closing steps ran
         for (size_t i = 0; i < c.Types.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "data/UnitSaveSlots.h"
 #include "render/UnitText.h"
 #include "tests/support/WorldFixtures.h"
+#include "tests/support/WriteFile.h"
 #include "tools/writers/WorldWriter.h"
 
 namespace {
@@ -20,21 +21,18 @@ class SaveSlotsTest : public ::testing::Test {
         ScriptFolder = Folder.Folder();
     }
     void TearDown() override { ResetGlobalState(); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(WriteFileBytes(Folder.File(name), bytes));
-    }
 };
 
 TEST_F(SaveSlotsTest, ReadsTheTenMenuSlotHeaders) {
     std::vector<uint32_t> picture(65536, 0x11223344u);
     picture[65535] = 7;
-    Write("Save00.sav", BuildSavedGameStart(0, "  stara gra ", 45000.75));
-    Write("Save01.sav", BuildSavedGameStart(7, "siedem", 45001));
-    Write("Save02.sav", Bytes().Append(BuildSavedGameStart(28, "nowa", 45002.5, picture)).I32(99));
-    Write("Save04.sav", Bytes().Text("FMTS 001").I32(28).I32(5).Text("kr"));  // short: unused
-    Write("Save05.sav", Bytes().Text("FMTS 001").I32(28).I32(256).Text(std::string(256, 'x')));
-    Write("Save3.sav", BuildSavedGameStart(28, "never", 1));
-    Write("Save010.sav", BuildSavedGameStart(28, "never", 1));
+    Write(Folder.File("Save00.sav"), BuildSavedGameStart(0, "  stara gra ", 45000.75));
+    Write(Folder.File("Save01.sav"), BuildSavedGameStart(7, "siedem", 45001));
+    Write(Folder.File("Save02.sav"), Bytes().Append(BuildSavedGameStart(28, "nowa", 45002.5, picture)).I32(99));
+    Write(Folder.File("Save04.sav"), Bytes().Text("FMTS 001").I32(28).I32(5).Text("kr"));  // short: unused
+    Write(Folder.File("Save05.sav"), Bytes().Text("FMTS 001").I32(28).I32(256).Text(std::string(256, 'x')));
+    Write(Folder.File("Save3.sav"), BuildSavedGameStart(28, "never", 1));
+    Write(Folder.File("Save010.sav"), BuildSavedGameStart(28, "never", 1));
     GetSaveSlot(-1)->Description = "script slot";
     LoadSaveSlotHeaders();
     const SaveSlotType& old = *GetSaveSlot(0);
@@ -60,7 +58,7 @@ TEST_F(SaveSlotsTest, ReadsTheTenMenuSlotHeaders) {
 
 TEST_F(SaveSlotsTest, BestScoresRoundTrip) {
     const std::vector<TopScoreDesc> rows = {{"Ala", 50, 45000.5}, {"", 40, 45001}, {"Olek", 40, 2}};
-    Write("TopS.dat", BuildTopScoresFile(rows));
+    Write(Folder.File("TopS.dat"), BuildTopScoresFile(rows));
     LoadTopScores();
     EXPECT_EQ(TopScores[0].Name, "Ala");
     EXPECT_EQ(TopScores[0].Date, 45000.5);
@@ -84,7 +82,7 @@ TEST_F(SaveSlotsTest, MissingOrDamagedBestScoresKeepTheDefaults) {
           Bytes().I32(300).Text(std::string(300, 'x')).Data()}) {
         const bool cut = bytes.size() > 100;
         if (!bytes.empty())
-            Write("TopS.dat", cut ? std::vector<uint8_t>(bytes.begin(), bytes.end() - 1) : bytes);
+            Write(Folder.File("TopS.dat"), cut ? std::vector<uint8_t>(bytes.begin(), bytes.end() - 1) : bytes);
         TopScores[0].Name = "left over";
         const double before = CurrentDayCount();
         LoadTopScores();
@@ -99,7 +97,7 @@ TEST_F(SaveSlotsTest, MissingOrDamagedBestScoresKeepTheDefaults) {
 
 TEST_F(SaveSlotsTest, AFailedSaveLeavesTheOldFile) {
     const std::vector<uint8_t> old = BuildTopScoresFile({{"Ala", 50, 1}});
-    Write("TopS.dat", old);
+    Write(Folder.File("TopS.dat"), old);
     std::filesystem::create_directory(Folder.File("TopS.dat.tmp"));  // the temporary cannot be made
     TopScores[0].Name = "new";
     ClearMessages();

@@ -86,6 +86,19 @@ TEST_F(BehavioursTest, ATargetRowThatNamesNoPlacementIsNoTarget) {
     }
 }
 
+// A shooter fires only once it faces its target (within about 25 degrees): one that faces
+// away turns first.
+TEST_F(BehavioursTest, AShooterTurnsToItsTargetBeforeFiring) {
+    const int32_t target = Place("Target", Vector3(35, 0, -10));
+    const int32_t s = PlaceShooter(Vector3(30, 0, 0), Vector3(0, 0, 1), 1, target);
+    Update();
+    EXPECT_EQ(Effects(FXShot01), 0);
+    EXPECT_EQ(ShotSounds(), 0);
+    Update(30);
+    EXPECT_GE(ShotSounds(), 1);
+    EXPECT_GT(VectorDot(PoseOf(s).Forward, VectorNormalize(Vector3(5, 0, -10))), 0.9f);
+}
+
 TEST_F(BehavioursTest, AShooterFacingItsTargetFiresWithFlashLineAndSound) {
     const int32_t target = Place("Target", Vector3(30, 0, 10));
     const int32_t s = PlaceShooter(Vector3(30, 0, 0), Vector3(0, 0, 1), 1, target);

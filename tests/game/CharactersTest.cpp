@@ -2,7 +2,9 @@
 // the face timers, way following and its events, ground following, riding, falls and
 // landings, the end-of-animation changes of every weapon class, the dead sinking away,
 // footsteps, and the player's character worked on PlayerPose.
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "base/UnitSettings.h"
 #include "script/UnitEvents.h"
@@ -81,6 +83,35 @@ TEST_F(CharactersTest, OnlyRowsNearTheCameraAndThePlayersCharacterAreUpdated) {
     EXPECT_EQ(Of(far).BlinkTimer, 1);
 }
 
+// The size, animation speed and move speed ease toward their targets at their rates, every
+// update of a row near the camera, a hidden character's too (the script's fade-in starts
+// while it is hidden).
+TEST_F(CharactersTest, TheFactorsEaseTowardTheirTargets) {
+    using Field = float CharacterItemType::*;
+    struct Case {
+        const char* What;
+        Field Value, Target, Rate;
+    };
+    const Case cases[] = {
+        {"size", &CharacterItemType::Scale, &CharacterItemType::ScaleTarget, &CharacterItemType::ScaleRate},
+        {"animation speed", &CharacterItemType::AnimationFactor, &CharacterItemType::AnimationFactorTarget,
+         &CharacterItemType::AnimationFactorRate},
+        {"move speed", &CharacterItemType::MoveFactor, &CharacterItemType::MoveFactorTarget,
+         &CharacterItemType::MoveFactorRate},
+    };
+    for (const Case& c : cases)
+        for (const int32_t visible : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.What << (visible ? ", shown" : ", hidden"));
+            const int32_t k = Place("Knight", Vector3(4, 0, 4));
+            Of(k).*c.Value = 1;
+            Of(k).*c.Target = 4;
+            Of(k).*c.Rate = 3;
+            Of(k).Visible = visible;
+            Update();
+            EXPECT_NEAR(Of(k).*c.Value, 1 + (4 - 1) * 3 / 30.0f, 1e-5f);  // one update of 1/30 s
+        }
+}
+
 // ---- Talking -------------------------------------------------------------------------------------
 
 TEST_F(CharactersTest, TalkingRowsPlayOnlyTheTalkAnimation) {
@@ -101,16 +132,17 @@ TEST_F(CharactersTest, TalkingRowsPlayOnlyTheTalkAnimation) {
         Update();
         EXPECT_EQ(PoseOf(k).Action, ActionTalk);
     }
-    bool variantSeen = false;
-    for (int32_t i = 0; i < 40; ++i) {
+    // Over 100 draws each of the three variants (a fifth each) and Talk itself come up.
+    std::set<uint8_t> seen;
+    for (int32_t i = 0; i < 100; ++i) {
         PoseOf(k).Action = ActionTalk;
         EndAnimation(PoseOf(k));
         Update();
         EXPECT_TRUE(IsTalkAction(PoseOf(k).Action));
         EXPECT_LT(PoseOf(k).AnimationTime, 2);  // restarted
-        variantSeen = variantSeen || PoseOf(k).Action != ActionTalk;
+        seen.insert(PoseOf(k).Action);
     }
-    EXPECT_TRUE(variantSeen);
+    EXPECT_EQ(seen, (std::set<uint8_t>{ActionTalk, ActionTalkA, ActionTalkB, ActionTalkC}));
 }
 
 TEST_F(CharactersTest, ThePlayersCharacterTalksOnPlayerPose) {
@@ -165,7 +197,10 @@ TEST_F(CharactersTest, AWayWalkerPassesEachPointAndStandsAtTheEnd) {
     const int32_t k = Place("Knight", Vector3(10, 0, 20));
     Of(k).Way = 0;
     Of(k).WalkAction = ActionWalkF;
-    Update(300);
+    for (int32_t i = 0; i < 300 && Of(k).Way >= 0; ++i) Update();
+    EXPECT_EQ(PoseOf(k).Action, ActionStand);  // the update that ends the way stands it up
+    EXPECT_EQ(PoseOf(k).AnimationTime, 0);
+    Update(10);
     EXPECT_EQ(EventCount(CharacterEventWayPoint, k), 2);
     EXPECT_EQ(EventCount(CharacterEventWayEnd, k), 1);
     EXPECT_EQ(Of(k).Way, -1);
@@ -174,6 +209,25 @@ TEST_F(CharactersTest, AWayWalkerPassesEachPointAndStandsAtTheEnd) {
     EXPECT_NEAR(PoseOf(k).Position.z, 32, 0.2f);
     const Vector3Type end = PoseOf(k).Position;
     EXPECT_TRUE(Filed(k, GetCellX(end.x, end.z), GetCellY(end.x, end.z)));
+}
+
+// A walker turns toward its way point at 8 radians a second, four times that within 10 of the
+// point and a quarter of it beyond 50: one update (1/30 s) toward a point square to its side.
+TEST_F(CharactersTest, AWayWalkerTurnsFasterNearItsPoint) {
+    const struct {
+        float Distance, Turn;
+    } cases[] = {{5, 1.0f}, {20, 8 / 30.0f}, {60, 2 / 30.0f}};  // near: the whole sideways part, 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a point " << c.Distance << " away");
+        const Vector3Type at(20, 0, 20);
+        AddWays({{VectorAdd(at, Vector3(c.Distance, 0, 0)), VectorAdd(at, Vector3(c.Distance, 0, 10))}});
+        const int32_t k = Place("Knight", at);
+        Of(k).Way = 0;
+        Of(k).WalkAction = ActionWalkF;
+        Update();
+        EXPECT_NEAR(std::acos(std::clamp(PoseOf(k).Forward.z, -1.0f, 1.0f)), c.Turn, 1e-3f);
+        Of(k).Visible = 0;  // out of the next rows' way
+    }
 }
 
 TEST_F(CharactersTest, AWayWalkerStopsShortOfThePlayer) {
@@ -224,12 +278,40 @@ TEST_F(CharactersTest, ThePlayersCharacterWalksAWayOnPlayerPoseAndLeavesItsRowAl
     EXPECT_EQ(MapCharacterList[0].CellY, cellRow);
 }
 
+// On a way, the player's character that was already walking goes at its speed attribute's
+// pace: from 0.95 (attribute 0) to 1.45 (attribute 100) of the plain step.
+TEST_F(CharactersTest, ThePlayersCharacterWalksAWayAtItsSpeedAttribute) {
+    AddWays({{Vector3(0, 0, 10), Vector3(0, 0, 20)}});
+    auto walked = [this](float attribute) {
+        PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(0, 0, 0);
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        PlayerPose.Action = ActionWalkF;
+        PlayerPose.AnimationTime = 0;
+        Hero().Way = 0;
+        Hero().WayPoint = -1;
+        Hero().WalkAction = ActionWalkF;
+        Hero().Attributes[0] = attribute;
+        Update(5);
+        return PlayerPose.Position.z;
+    };
+    const float slow = walked(0), fast = walked(100);
+    ASSERT_GT(slow, 0.05f);
+    EXPECT_NEAR(fast / slow, 1.45f / 0.95f, 0.02f);
+}
+
 TEST_F(CharactersTest, ThePlayersCharacterIsLeftToTheControllerWithoutWayOrMode) {
     PlayerPose.Action = ActionWalkF;
     const Vector3Type start = PlayerPose.Position;
     Update(10);
     ExpectNear(PlayerPose.Position, start, 0);
     EXPECT_EQ(PlayerPose.AnimationTime, 0);
+
+    // A behaviour mode hands it to this update: walking a distance moves it on PlayerPose.
+    Hero().ScriptedAction = 4;
+    Hero().Control.AiParam1 = 10;
+    Hero().Control.AiFlag = 1;
+    Update(10);
+    EXPECT_GT(VectorLength(VectorSubtract(PlayerPose.Position, start)), 0.1f);
 }
 
 // ---- Ground, riding, falls ------------------------------------------------------------------------
@@ -302,6 +384,76 @@ TEST_F(CharactersTest, AWalkerOffAnEdgeJumpsAndLands) {
 
 // ---- End of animations --------------------------------------------------------------------------
 
+// Without gravity a walker goes on over the edge at its height: no jump, no fall.
+TEST_F(CharactersTest, AWalkerWithoutGravityWalksOnOverTheEdge) {
+    AddSlab(10, 10, 3);
+    const int32_t k = Place("Knight", Vector3(10, 3, 11.95f));
+    Of(k).GravityFactor = 0;
+    Of(k).ScriptedAction = 4;
+    Of(k).Control.AiParam1 = 100;
+    Of(k).Control.AiFlag = 1;
+    for (int32_t i = 0; i < 60; ++i) {
+        Update();
+        ASSERT_NE(PoseOf(k).Action, ActionJump) << "update " << i;
+    }
+    EXPECT_GT(PoseOf(k).Position.z, 12.5f);  // past the slab's edge
+    EXPECT_NEAR(PoseOf(k).Position.y, 3, 1e-4f);
+}
+
+// A blow ends on the ground: the living stand (the rig has no BlowLand), the dead take the
+// dead landing.
+TEST_F(CharactersTest, ABlowLandsStandingOrDead) {
+    for (const float health : {50.0f, 0.0f}) {
+        SCOPED_TRACE(testing::Message() << "health " << health);
+        const int32_t k = Place("Knight", Vector3(10, 1, 10 + health / 10));
+        Of(k).Health = health;
+        Of(k).ScriptedAction = 5;  // turning on the spot: it follows the ground and stands
+        Of(k).Control.AiParam1 = 100;
+        PoseOf(k).Action = ActionBlow;
+        Of(k).FlightVelocity = Vector3(0, -2, 0);
+        bool landed = false;
+        for (int32_t i = 0; i < 60 && !landed; ++i) {
+            Update();
+            landed = PoseOf(k).Action != ActionBlow;
+        }
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(PoseOf(k).Action, health > 0 ? ActionStand : ActionBlowDeadLand);
+        EXPECT_NEAR(PoseOf(k).Position.y, 0, 1e-4f);
+    }
+}
+
+// An object's surface buried under the terrain is not stood on: the walker stays on the ground.
+TEST_F(CharactersTest, ASurfaceUnderTheGroundIsNotStoodOn) {
+    AddSlab(10, 14, -0.3f);
+    const int32_t k = Place("Knight", Vector3(10, 0, 12));
+    Of(k).ScriptedAction = 4;
+    Of(k).Control.AiParam1 = 100;
+    Of(k).Control.AiFlag = 1;
+    for (int32_t i = 0; i < 60; ++i) {
+        Update();
+        ASSERT_NEAR(PoseOf(k).Position.y, 0, 1e-4f) << "update " << i << " at z " << PoseOf(k).Position.z;
+    }
+    EXPECT_GT(PoseOf(k).Position.z, 13);  // over the buried slab
+}
+
+// A character fixed to a map object stands in the object's frame, raised with the object,
+// and is filed under the cell it is carried to.
+TEST_F(CharactersTest, ALinkedCharacterFollowsItsObject) {
+    const int32_t o = AddSlab(10, 10, 0);
+    MapObjectList[size_t(o)].Direction = Vector3(1, 0, 0);
+    MapObjectList[size_t(o)].HeightOffset = 2;
+    const int32_t k = Place("Knight", Vector3(4, 0, 4));
+    Of(k).Attached = CharacterLinkedToObject;
+    Of(k).LinkParent = o;
+    Of(k).LinkOffset = Vector3(0, 0, 1);
+    Of(k).LinkDirection = Vector3(0, 0, 1);
+    Of(k).LinkUp = Vector3(0, 1, 0);
+    Update();
+    ExpectNear(PoseOf(k).Position, Vector3(11, 2, 10), 1e-4f);
+    ExpectNear(PoseOf(k).Forward, Vector3(1, 0, 0), 1e-4f);
+    EXPECT_TRUE(Filed(k, GetCellX(11, 10), GetCellY(11, 10)));
+}
+
 TEST_F(CharactersTest, EveryWeaponClassReturnsToItsStand) {
     for (int32_t w = 0; w < WeaponClassCount; ++w) {
         const struct {
@@ -332,6 +484,9 @@ TEST_F(CharactersTest, HiddenDeadSinkAndDisappear) {
     const int32_t k = Place("Knight", Vector3(10, 0, 10));
     Of(k).Health = 0;
     PoseOf(k).Action = ActionDead;
+    Of(k).Control.AiParam1 = 0.35f;  // left by a behaviour: cleared while the death plays
+    Update();
+    EXPECT_EQ(Of(k).Control.AiParam1, 0);
     EndAnimation(PoseOf(k));
     Update(110);
     EXPECT_EQ(Of(k).Visible, 1);
@@ -412,6 +567,19 @@ TEST_F(CharactersTest, ALegsEntryWithoutLevelsIsNotAnimated) {
         ExpectNear(PoseOf(k).Position, Vector3(10, 0, 10), 0);
         EXPECT_EQ(PoseOf(k).AnimationTime, 0);
     }
+}
+
+// Beyond its last level of detail (100 from the camera) a free walker keeps its pose, though
+// its cell lies within the update's reach.
+TEST_F(CharactersTest, AWalkerBeyondItsLastLevelIsNotAnimated) {
+    const int32_t k = Place("Knight", Vector3(60, 0, 80));
+    Of(k).ScriptedAction = 4;
+    Of(k).Control.AiParam1 = 100;
+    Of(k).Control.AiFlag = 1;
+    PoseOf(k).Action = ActionWalkF;
+    Update(10);
+    ExpectNear(PoseOf(k).Position, Vector3(60, 0, 80), 0);
+    EXPECT_EQ(PoseOf(k).AnimationTime, 0);
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ TEST_F(PlayerMoveTest, ATunnelFloorDeepUnderTheTerrainIsTaken) {
     Frames(1);
     EXPECT_NEAR(PlayerPose.Position.y, 0, 1e-4f);
     EXPECT_FALSE(PlayerMove.BelowGround);
+    // A floor 1.2 under the terrain, more than a step down from it: the player stays on it and
+    // is not below ground (that takes 1.5).
+    MapObjectList.clear();
+    AddSlab(0, 0, -1.2f);
+    Place(Vector3(0, -1.2f, 0), ActionStand);
+    Frames(1);
+    ASSERT_NEAR(PlayerPose.Position.y, -1.2f, 1e-4f);
+    EXPECT_FALSE(PlayerMove.BelowGround);
 }
 
 // Supports kept from frame to frame that a handler or a load removed count as none.
@@ -162,6 +170,21 @@ TEST_F(PlayerMoveTest, WalkingOutFromUnderAPartRunsItsUnderOutHandlerOnce) {
     EXPECT_EQ(Hero().Overhead, -1);
     EXPECT_EQ(GlobalVar("IN").Value, 1);
     EXPECT_EQ(GlobalVar("OUT").Value, 1);
+}
+
+// Stepping onto a part runs its EVENT_STEP.<PART> handler once, not on every frame the part
+// is stood on.
+TEST_F(PlayerMoveTest, SteppingOntoAPartRunsItsStepHandlerOnce) {
+    SetGround(0);
+    const int32_t deck = AddSlab(0, 0, 0.4f);
+    const int32_t type = MapObjectList[size_t(deck)].ObjectType;
+    GiveObjectTypeScript(type, "@EVENT_STEP.DECK\nINC_G, STEP\nEND");
+    GroundObjectList[size_t(type)].StepPartLine = {-1, 1};
+    SetGlobalScript("", {{"STEP"}});
+    Place(Vector3(0, 0.4f, 0), ActionStand);
+    Frames(10);
+    EXPECT_EQ(Hero().StandObject, deck);
+    EXPECT_EQ(GlobalVar("STEP").Value, 1);
 }
 
 // ---- Water -------------------------------------------------------------------------------------------
@@ -267,6 +290,59 @@ TEST_F(PlayerMoveTest, AJumpKeepsItsLaunchDirectionWhenTheViewTurns) {
     EXPECT_NEAR(PlayerPose.Position.z, start.z, 1e-4f);  // not forward
 }
 
+// In a jump the flight across slows by a drag of 2 x JumpFactor a second; holding the walk
+// key instead pushes it back toward its launch speed.
+TEST_F(PlayerMoveTest, AJumpsFlightDragsUnlessTheWalkKeyIsHeld) {
+    const struct {
+        const char* What;
+        bool Held;
+        float Speed, Expected;
+    } cases[] = {
+        {"let go: drag", false, 6, 6 * (1 - 2 / 30.0f)},
+        {"held, below the launch speed: pushed", true, 3, 3 + 2 / 30.0f * 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        SetGround(0);
+        Place(Vector3(0, 5, 0), ActionJump);
+        Hero().Flying = 0;
+        Hero().FlightVelocity = Vector3(c.Speed, 0, c.Speed);  // across, both ways
+        Hero().FlightVelocityStart = Vector3(6, 0, 6);
+        if (c.Held) Press(KeyUp);
+        Frames(1);
+        EXPECT_NEAR(Hero().FlightVelocity.x, c.Expected, 1e-4f);
+        EXPECT_NEAR(Hero().FlightVelocity.z, c.Expected, 1e-4f);
+    }
+}
+
+// A hit ends on the ground in BlowLand, or for the dead in the dead landing, when the rig has
+// BlowLand; the landing lets go of a ladder.
+TEST_F(PlayerMoveTest, AHitLandsByHealthAndLetsGoOfTheLadder) {
+    std::vector<RigMotionType> rig = SwimmerRig();
+    rig.push_back(Still("BlowLand", 10));
+    rig.push_back(Still("BlowDeadLand", 10));
+    UseRig(rig);
+    const int32_t lamp = AddObjectType(10);
+    GroundObjectList[size_t(lamp)].EventNearDist = 3;
+    AddMapObject(lamp, 1, 1);  // 1.4 from the landing
+    RebuildObjectGrid();
+    for (const float health : {50.0f, 0.0f}) {
+        SCOPED_TRACE(testing::Message() << "health " << health);
+        SetGround(0);
+        Place(Vector3(0, 0.05f, 0), ActionBlow);
+        Hero().Health = health;
+        Hero().OnLadder = 1;
+        Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, -3, 0);
+        Events->Clear();
+        Frames(1);
+        EXPECT_EQ(int(PlayerPose.Action), int(health > 0 ? ActionBlowLand : ActionBlowDeadLand));
+        EXPECT_EQ(Hero().OnLadder, 0);
+        // The living landing raises the zone events of the things around it.
+        EXPECT_EQ(Events->Count(OwnerObject, ObjectEventZone), health > 0 ? 1 : 0);
+    }
+}
+
 TEST_F(PlayerMoveTest, AStepIntoAWallStopsTheJumpsFlightAcross) {
     SetGround(0);
     const int32_t wall = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
@@ -305,6 +381,24 @@ TEST_F(PlayerMoveTest, ASteepFaceThrowsTheWalkerOffWithoutAirControl) {
         const float speed = 4 * std::pow(0.7071f, 0.25f);
         ExpectNear(Hero().FlightVelocity, Vector3(0, -SystemSettings.GRAVITY / 30, -speed), 1e-3f);
     }
+}
+
+// A gentler face (its upward normal's y 0.97, above 0.8) is stood on, slides allowed.
+TEST_F(PlayerMoveTest, AGentleFaceIsStoodOnWithSlidesAllowed) {
+    SetGround(-20);
+    std::vector<PartFileVertexType> ramp;  // rising 1 over 4 along z
+    AddFace(ramp, {-4, 0, -2}, {4, 0, -2}, {4, 1, 2}, {-4, 1, 2}, VectorNormalize(Vector3(0, 4, -1)));
+    const int32_t type = AddObjectType(1000, 0, LoadModel("ramp", {{"Ramp", ramp, {}}}));
+    GroundObjectList[size_t(type)].SurfaceFlag = true;
+    AddMapObject(type, 0, 0, 0);
+    RebuildObjectGrid();
+    SystemSettings.CANSLIDE = true;
+    Place(Vector3(0, 0.5f, 0), ActionStand);
+    Hero().Flying = 0;
+    Frames(1);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
+    EXPECT_EQ(Hero().Flying, 0);
+    EXPECT_NEAR(PlayerPose.Position.y, 0.5f, 1e-3f);
 }
 
 TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WriteFile.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,10 +55,6 @@ class MeshTest : public ::testing::Test {
     }
 
     std::string ModelPath(const std::string& name) const { return (Dir / "Models" / name).string(); }
-    void Write(const std::string& path, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(WriteFileBytes(path, bytes));
-    }
     void WriteModel(const std::string& name, const ModelFileType& model) const {
         Write(ModelPath(name), BuildModelFile(model));
     }

@@ -106,6 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"count 0", "OBJECT_ADD, Wall, 0, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false},
         AddCase{"an unknown type", "OBJECT_ADD, Nothing, 2, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false}));
 
+// A count of two billion in one line is not bounded by the line limit of a run: the map's
+// object limit stops it, with a note in the log.
+TEST_F(ObjectWorld, AddStopsAtTheMapsObjectLimit) {
+    struct LimitGuard {
+        ~LimitGuard() { MapObjectLimit = DefaultMapObjectLimit; }
+    } guard;
+    PlaceObject(Cart, Vector3(1, 2, 1));
+    MapObjectLimit = 4;
+    const EngineLogCapture log;
+    TestScript("OBJECT_ADD, Wall, 2000000000, 0, 10, 0, 0, 0, 4, 4").Run();
+    EXPECT_EQ(MapObjectList.size(), 4u);
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventAdd), 3);
+    EXPECT_NE(log.Text().find("the map is full; 1999999997"), std::string::npos) << log.Text();
+}
+
 TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
     PlaceObject(Cart, Vector3(1, 2, 1));
     MapObjectList[0].LabelShown = true;

@@ -128,6 +128,47 @@ TEST_F(EventEntryTest, GlobalEventsRunOnlyWhileTheGameRuns) {
     EXPECT_EQ(probe.Hits()[0].OwnerIndex, player);
 }
 
+// A key's handler runs only while the game runs, and lets go of the key. While a save's name
+// is typed (a script menu's save list, or the built-in save page of a game, with a slot
+// chosen) letters and digits are text, not game keys.
+TEST_F(EventEntryTest, KeyPressHandlersRunOnlyWhenTheKeyIsNoText) {
+    SetGlobalScript("@EVENT_KEYPRESS\nINC_G, PRESSED\nEND", {{"PRESSED"}});
+    const struct {
+        const char* What;
+        int32_t Mode;
+        bool ScriptMenu, SavePage;
+        int32_t Slot, Key;
+        bool Runs;
+    } cases[] = {
+        {"while the game runs", ProgramModeRunning, false, false, -1, 'H', true},
+        {"before the game runs", 0, false, false, -1, 'H', false},
+        {"a letter typed in a script menu's save list", ProgramModeRunning, true, false, 3, 'H', false},
+        {"a digit typed in a script menu's save list", ProgramModeRunning, true, false, 3, '5', false},
+        {"a script menu's save list with no slot chosen", ProgramModeRunning, true, false, -1, 'H', true},
+        {"a letter typed on the built-in save page", ProgramModeRunning, false, true, 3, 'H', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        GlobalVar("PRESSED").Value = 0;
+        KeyPressEventLine[size_t(c.Key)] = 1;
+        ProgramMode = c.Mode;
+        ScriptMenuShown = ScriptMenuSaveList = c.ScriptMenu;
+        MainMenuShown = GameInProgress = c.SavePage;
+        MainMenuPage = c.SavePage ? 2 : 0;
+        SelectedSaveSlot = c.Slot;
+        LastKey = c.Key;
+        KeyDownTable[c.Key] = true;
+        KeyPressEvent(c.Key);
+        EXPECT_EQ(GlobalVar("PRESSED").Value, c.Runs ? 1 : 0);
+        EXPECT_EQ(KeyDownTable[c.Key], !c.Runs);
+    }
+    ScriptMenuShown = ScriptMenuSaveList = MainMenuShown = GameInProgress = false;
+    MainMenuPage = 0;
+    SelectedSaveSlot = -1;
+    LastKey = 0;
+    KeyPressEventLine.fill(-1);
+}
+
 // A character's and an item's handlers, and an event for a row that is gone (an object
 // deleted under its event): the handler runs, standing where the player stands.
 TEST_F(EventEntryTest, CharacterAndItemHandlersAndRowsThatAreGone) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WriteFile.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -121,10 +122,7 @@ class CatalogueTest : public ::testing::Test {
         std::filesystem::remove_all(Dir);
     }
 
-    void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_TRUE(WriteFileBytes(path.string(), bytes));
-    }
+    void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) const { Write(path, bytes); }
     // A catalogue (scrambled records) in the data folder.
     void WriteCatalogue(const std::string& name, const std::vector<std::string>& lines) const {
         WriteFile(Dir / "Data" / name, ScrambleRecords(lines));

@@ -21,6 +21,7 @@
 #include "graphics/UnitModel.h"
 #include "DeviceTestSupport.h"
 #include "StartupReset.h"
+#include "WriteFile.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
@@ -97,8 +98,7 @@ class StartupTest : public ::testing::Test {
     }
     std::filesystem::path Data() const { return Root / "Data"; }
     void WriteFile(const std::filesystem::path& relative, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories((Data() / relative).parent_path());
-        ASSERT_TRUE(WriteFileBytes((Data() / relative).string(), bytes));
+        Write(Data() / relative, bytes);
         ResetPathCache();
     }
     void WriteSettings(const std::vector<std::string>& lines) const {

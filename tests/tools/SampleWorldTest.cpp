@@ -6,6 +6,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "platform/PlatformFiles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
 #include "world/UnitGrid.h"
 
@@ -25,15 +26,12 @@ class SampleWorldTest : public ::testing::Test {
         Dir = PerTestFolder("qm_sample");
         fs::remove_all(Dir);
         fs::create_directories(Dir / "src" / "Data" / "Sub");
-        Write(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nCloudy,2\n");
-        Write(Dir / "src" / "Data" / "Sub" / "GroundSkyList.txt", "Other,9\n");
-        Write(Dir / "src" / "Data" / "Notes.bin", "as it is");
+        WriteText(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nCloudy,2\n");
+        WriteText(Dir / "src" / "Data" / "Sub" / "GroundSkyList.txt", "Other,9\n");
+        WriteText(Dir / "src" / "Data" / "Notes.bin", "as it is");
         World.Data = Dir / "out" / "Data";
     }
     void TearDown() override { fs::remove_all(Dir); }
-    static void Write(const fs::path& file, const std::string& text) {
-        ASSERT_TRUE(WriteFileBytes(file.string(), std::vector<uint8_t>(text.begin(), text.end())));
-    }
     fs::path Dir;
     SampleWorldType World;
 };
@@ -84,7 +82,7 @@ TEST_F(SampleWorldTest, OnlyFilesWhoseBytesChangeAreWrittenAgain) {
     ASSERT_EQ(WriteSampleWorld(Dir / "src", Dir / "out", World), 6);
     EXPECT_EQ(rewritten(), std::vector<std::string>{}) << "nothing changed";
 
-    Write(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nStormy,2\n");  // a changed text row
+    WriteText(Dir / "src" / "Data" / "GroundSkyList.txt", "Clear,1\nStormy,2\n");  // a changed text row
     World.Files[0].second = {1, 2, 4};                                         // a changed made file
     ASSERT_TRUE(WriteFileBytes((data / "Notes.bin").string(), {'x'}));         // damaged output
     fs::last_write_time(data / "Notes.bin", old);

@@ -139,6 +139,51 @@ TEST_F(GridTest, ACrowdedCellIsSortedLikeAShortOne) {
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(key(rows[i - 1]), key(rows[i]));
 }
 
+// A script may crowd one cell with thousands of objects; their lists are ordered in n log n
+// steps, and still exactly as the exchange pattern orders them, which scrambles equal keys
+// in its own way. The reference is that pattern itself, over the rows in filing order.
+TEST_F(GridTest, LongListsKeepTheExchangePatternsOrderOfEqualKeys) {
+    auto exchangeOrdered = [](std::vector<int32_t> rows, auto key, auto beats) {
+        for (size_t i = 0; i + 1 < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                if (beats(key(rows[j]), key(rows[i]))) std::swap(rows[i], rows[j]);
+        return rows;
+    };
+    struct Case {
+        int32_t Count, Types;
+        bool Runs;  // types in long runs rather than scattered
+    };
+    // 65: just past a short list; one type: all keys equal; 2: the near and far kinds' split
+    // alone; 40: many small groups; 1,500: past the old sort's buffer.
+    const Case cases[] = {{65, 3, false}, {65, 1, false}, {200, 2, false}, {200, 40, false},
+                          {300, 5, true}, {1500, 7, false}, {1500, 3, true}};
+    const uint8_t kinds[] = {0, ObjectKindSwayStrong, ObjectKindSplit, 3, ObjectKindSplitSway};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Count << " objects of " << c.Types << " types");
+        MapObjectList.clear();
+        GroundObjectList.clear();
+        std::vector<int32_t> types;
+        for (int32_t t = 0; t < c.Types; ++t)
+            types.push_back(AddObjectType(float(10 + (t * 7) % 5 * 10), kinds[t % 5]));
+        uint32_t seed = 12345;
+        for (int32_t i = 0; i < c.Count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t t = c.Runs ? (i / 37 + int32_t(seed >> 30)) % c.Types : int32_t((seed >> 16) % uint32_t(c.Types));
+            AddMapObject(types[size_t(t)], 1, 1);
+        }
+        RebuildObjectGrid();
+        std::vector<int32_t> filed(size_t(c.Count));
+        for (int32_t i = 0; i < c.Count; ++i) filed[size_t(i)] = i;
+        auto typeOf = [](int32_t row) -> const ObjectItemType& { return GroundObjectList[size_t(MapObjectList[size_t(row)].ObjectType)]; };
+        const auto lod = [&](int32_t row) { return typeOf(row).LodDistances.back(); };
+        const auto split = [&](int32_t row) { return IsNearSplitKind(typeOf(row).Kind) ? 1 : 0; };
+        EXPECT_EQ(ListOf(MapObjectCells[CellIndex(512, 511)]),
+                  exchangeOrdered(filed, lod, [](float j, float i) { return j > i; }));
+        EXPECT_EQ(ListOf(MapObjectRegions[RegionIndex(64, 63)]),
+                  exchangeOrdered(filed, split, [](int32_t j, int32_t i) { return i > j; }));
+    }
+}
+
 TEST_F(GridTest, RebuildPutsTheSplitKindsLastAndAlwaysVisibleObjectsApart) {
     const int32_t k12 = AddObjectType(10, ObjectKindSwayStrong), plain = AddObjectType(10),
                   k13 = AddObjectType(10, ObjectKindSplitSway), k14 = AddObjectType(10, ObjectKindSplit),
