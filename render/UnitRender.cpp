@@ -443,6 +443,12 @@ void RenderFrame() {
         CellWalk();
         Pass(23);
         DrawSecondCharacterPass();
+        // The volumes' shade belongs to the world: laid now, into the target the volumes
+        // marked, it darkens the scene only. Laid later it would darken the panels, the HUD
+        // and the menus drawn over the scene wherever a shadow lies behind them (and through
+        // the scene texture's own stencil it would never reach the screen at all).
+        Pass(30);
+        DrawStencilShade();
         if (f.SceneTarget) {
             Pass(24);
             DrawWobble();
@@ -472,8 +478,6 @@ void RenderFrame() {
     DrawGuideArrow();
     DrawScheduleCounter();
     DrawScriptMenus();
-    Pass(30);
-    DrawStencilShade();
     Pass(31);
     DrawMenu2DTexts();
     DrawTextLayer(0);

@@ -137,9 +137,11 @@ void DrawTalkScreen() {
 
 void DrawUseLabel() {
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
-    if (PlayerPointer.UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0)
+    if (PlayerPointer.UseTargetKind == 0 || !player || !player->Enabled || player->ScriptMoveMode != 0) return;
+    // Every screen that covers the scene hides it, the built-in menu and the end picture
+    // too: its text is drawn with the panels' texts, over every picture of the frame.
+    if (ConversationRuns() || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown || MainMenuShown || GameEnded)
         return;
-    if (ConversationRuns() || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     float sx = 0, sy = 0;
     Camera.WorldToScreen(sx, sy, PlayerPointer.UseTargetPoint.x, PlayerPointer.UseTargetPoint.y,
@@ -195,25 +197,56 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
     float extent = std::max({b[1] - b[0], b[3] - b[2], b[5] - b[4]});
     if (!(extent > 0)) extent = 1;  // a model without size would scale by infinity
     const float s = scale / extent;
-    if (centred) {
-        x += (b[1] + b[0]) / 2 * s;
-        y -= (b[3] + b[2]) / 2 * s;
-    }
     const PoseRow pose = PictureOrientation(type->InventoryPose, partnerPane);
-    Mesh.SetPartPosition(model, 0, x, y, z);
     Mesh.SetPartOrientation(model, 0, pose.Direction, pose.Up);
     if (Mesh.GetPartCount(model) > 1) {
         Mesh.SetPartPosition(model, 1, 0, 0, 0);
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
     Mesh.ScaleMesh(model, /*part=*/-1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    // A part's scale shrinks its own geometry only: the places of the parts hung from part 1
+    // (a rifle's barrel from its stock) shrink with the picture while it is drawn, or they
+    // would stand off the shrunken model by their full-size offsets.
+    std::vector<MeshType>& parts = Mesh.ModelLibrary[size_t(model)].Parts.Parts;
+    std::vector<Vector3Type> places(parts.size());
+    for (size_t k = 2; k < parts.size(); ++k) {
+        places[k] = parts[k].Position;
+        if (parts[k].Parent >= 1) parts[k].Position = VectorScale(places[k], s);
+    }
+    if (centred) {
+        // The middle of the bounds, turned and scaled as the model is drawn, goes to (x, y):
+        // the picture stands on its point in every pose (the unturned middle only serves the
+        // pose that looks along -z).
+        Mesh.SetPartPosition(model, 0, 0, 0, 0);
+        const Vector3Type middle =
+            VectorTransformCoord(Vector3((b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2),
+                                 Mesh.PartWorldMatrix(model, Mesh.GetPartCount(model) > 1 ? 1 : 0));
+        x -= middle.x;
+        y -= middle.y;
+    }
+    Mesh.SetPartPosition(model, 0, x, y, z);
     SetDepthWrites(true);
     Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
                   /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
                   /*textureRow=*/-1,
                   /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
     SetDepthWrites(false);
+    for (size_t k = 2; k < parts.size(); ++k) parts[k].Position = places[k];
     return s;
+}
+
+ScreenRectType ItemPreviewBox(int32_t item, bool partnerPane) {
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    // The text lines start at the middle; the own pane's name is centred on it.
+    int32_t textLeft = w / 2;
+    const ItemItemType* type = ItemAt(item);
+    if (type && !partnerPane)
+        textLeft = std::max(0, textLeft - RoundHalfEven(float(TextPixelWidth(type->Name) / 2)));
+    // On a screen lower than the two panes the bottom pane lies over the upper one's foot:
+    // the box starts below the weight bar, the lowest thing the upper pane writes.
+    const int32_t top = std::max(h - BottomPaneHeight, OwnPaneContentBottom) + PreviewMargin;
+    return Rect(PreviewMargin, top, std::max(PreviewMargin, textLeft - PreviewMargin),
+                std::max(top, h - PreviewMargin));
 }
 
 namespace {
@@ -263,21 +296,39 @@ void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
 
 constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, CellPitch = OwnSlotPitch,
                   GridOrigin = PanelGridLeft;
-constexpr float GridPictureDepth = 10, GridPictureScale = 0.12f;
+constexpr float PictureDepth = 10, GridPictureScale = 0.12f, PreviewScale = 0.4f;
 
-// An item's picture in a grid cell: part 0 on the line of sight of the cell's middle, so the
-// picture stands in the cell the controller hit-tests (render/UnitPanelLayout.h) at any screen
-// size; fixed item-camera coordinates would only meet the pixel grid at one size. Needs the
-// item camera set (DrawInventoryScreen).
-void DrawGridPicture(int32_t item, float scale, int32_t cellLeft, int32_t cellTop, int32_t pitch,
-                     bool partnerPane) {
+// An item's picture centred on a screen pixel: part 0 on that pixel's line of sight, so the
+// picture stands where the panes lay it out in pixels (grid cells the controller hit-tests,
+// render/UnitPanelLayout.h, and the preview's box) at any screen size; fixed item-camera
+// coordinates would only meet the pixels at one size. The scale is the model's largest
+// extent in item-camera units, made smaller when that would be wider than maxPixels on the
+// screen. Needs the item camera set (DrawInventoryScreen).
+void DrawPictureAtPixel(int32_t item, float scale, float x, float y, float maxPixels, bool partnerPane) {
     const MatrixType p = Camera.ProjectionMatrix();
     const float w = float(std::max(ScreenWidth, 1)), h = float(std::max(ScreenHeight, 1));
-    const float x = float(cellLeft) + float(pitch) / 2, y = float(cellTop) + float(pitch) / 2;
-    const float sx = 2 * x / w - 1, sy = 1 - 2 * y / h;
     if (p.m[0][0] == 0 || p.m[1][1] == 0) return;  // no projection: no line of sight
-    DrawItemPicture(item, scale, sx * GridPictureDepth / p.m[0][0], sy * GridPictureDepth / p.m[1][1],
-                    GridPictureDepth, partnerPane, /*centred=*/true);
+    const float pixelsPerUnit = p.m[1][1] * h / 2 / PictureDepth;
+    if (maxPixels > 0 && scale * pixelsPerUnit > maxPixels) scale = maxPixels / pixelsPerUnit;
+    const float sx = 2 * x / w - 1, sy = 1 - 2 * y / h;
+    DrawItemPicture(item, scale, sx * PictureDepth / p.m[0][0], sy * PictureDepth / p.m[1][1], PictureDepth,
+                    partnerPane, /*centred=*/true);
+}
+
+void DrawGridPicture(int32_t item, float scale, int32_t cellLeft, int32_t cellTop, int32_t pitch,
+                     bool partnerPane) {
+    DrawPictureAtPixel(item, scale, float(cellLeft) + float(pitch) / 2, float(cellTop) + float(pitch) / 2,
+                       /*maxPixels=*/0, partnerPane);
+}
+
+// The selected item's large picture, in the middle of its box and no larger than it; a box
+// squeezed to nothing by a long name on a narrow screen shows no picture.
+void DrawPreview(int32_t item, float scale, bool partnerPane) {
+    const ScreenRectType box = ItemPreviewBox(item, partnerPane);
+    const int32_t side = std::min(box.Right - box.Left, box.Bottom - box.Top);
+    if (side <= 0) return;
+    DrawPictureAtPixel(item, scale, float(box.Left + box.Right) / 2, float(box.Top + box.Bottom) / 2, float(side),
+                       partnerPane);
 }
 
 float MoneyShown() {
@@ -312,13 +363,13 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         const float f = player->ItemWeightMax > 0
                             ? std::clamp(player->ItemWeight / player->ItemWeightMax, 0.0f, 1.0f)
                             : 0.0f;
-        SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), 489, 23, 474, 0xFF0000FFu);
+        SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), OwnPaneContentBottom, 23, 474, 0xFF0000FFu);
         Text(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
              0.8f);
         Text(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
     }
     if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(w - 512), 0);
-    Sprite(m.InventoryDown, 0, float(h - 257));
+    Sprite(m.InventoryDown, 0, float(h - BottomPaneHeight));
     for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
         const InventoryItemType& entry = inventory[size_t(slot)];
         const ItemItemType* type = ItemAt(entry.Item);
@@ -332,9 +383,9 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         if (slot != PlayerPanels.InventorySelected) continue;
         SpritePart(m.Title, cellX, cellY, cellX + 79, cellY + 77, float(cellX), float(cellY), HalfWhite);
         if (type)
-            DrawItemPicture(entry.Item, 0.4f * type->InventoryScale * PreviewFactor(entry.Item, false), 0,
-                            -0.65f, 10, /*partnerPane=*/false, /*centred=*/true);
-        ItemTextLines(entry.Item, h - 232, /*partnerPane=*/false, SystemSettings.INVENTORYINFO);
+            DrawPreview(entry.Item, PreviewScale * type->InventoryScale * PreviewFactor(entry.Item, false),
+                        /*partnerPane=*/false);
+        ItemTextLines(entry.Item, h - OwnTextTop, /*partnerPane=*/false, SystemSettings.INVENTORYINFO);
     }
 }
 
@@ -357,9 +408,8 @@ void DrawPartnerPane() {
             const int32_t sourceX = GridOrigin + PartnerSlotPitch * c;
             SpritePart(MenuTextures.Title, sourceX, cellY, sourceX + PartnerSlotPitch - 3,
                        cellY + PartnerSlotPitch - 5, float(cellX), float(cellY), HalfWhite);
-            DrawItemPicture(entry.Item, 0.4f * PreviewFactor(entry.Item, true), 0, -0.65f, 10,
-                            /*partnerPane=*/true, /*centred=*/true);
-            ItemTextLines(entry.Item, h - 240, /*partnerPane=*/true, /*details=*/true);
+            DrawPreview(entry.Item, PreviewScale * PreviewFactor(entry.Item, true), /*partnerPane=*/true);
+            ItemTextLines(entry.Item, h - PartnerTextTop, /*partnerPane=*/true, /*details=*/true);
         }
         Text(cellX + 61, cellY + 48, std::to_string(entry.Count), 2, White, 0.6f);
     }

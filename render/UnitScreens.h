@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "graphics/UnitMesh.h"
+
 // Conversation panels and texts; a right click on an option plays its voice.
 void DrawTalkScreen();
 // How that click plays an answer's voice: the conversation's PlayAnswerVoice
@@ -28,6 +30,18 @@ void DrawCharacterSheet();
 float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool partnerPane, bool centred);
 // The preview's scale factor of an item type (classes 2, 8 and 11 are shown larger).
 float PreviewFactor(int32_t item, bool partnerPane);
+
+// The bottom pane ("InventoryDown", BottomPaneHeight high along the screen's bottom) holds the
+// selected item's text lines, from the screen's middle down from OwnTextTop (the player's item)
+// or PartnerTextTop (the partner's) above the bottom, and its preview beside them: left of
+// the lines, PreviewMargin inside the pane and clear of the upper pane. At the item camera's
+// fixed point the preview sat under the lines at every screen size (and a weapon's ran off
+// the pane).
+constexpr int32_t BottomPaneHeight = 257, OwnTextTop = 232, PartnerTextTop = 240, PreviewMargin = 16;
+constexpr int32_t OwnPaneContentBottom = 489;  // the upper pane's weight bar ends there
+// The preview's box on the screen, in pixels (right and bottom excluded): the picture is
+// drawn in its middle, no larger than its smaller side. Clear of the item's name as drawn.
+ScreenRectType ItemPreviewBox(int32_t item, bool partnerPane);
 
 // The camera the item pictures are seen through: camera 0 at the origin looking along +z.
 constexpr float ItemCameraFov = 3.14159265f / 16.0f;

@@ -1,10 +1,12 @@
 // The panels of the sample village as a player opens them: the guide's question and answers,
 // the trader's talk, the exchange with a row of his selected and then one of the player's,
-// the inventory with an item selected, the statistics sheet and the quest log. The autopilot
-// plays the way in-process at 800 x 600, 1024 x 768 and 1280 x 1024, and at each panel every
-// text line the frame queued (its wrapped lines placed as the text queue places them) must end
-// inside the pictures that panel draws as its backdrop. The 1024 x 768 run is replayed into
-// the built program, whose screenshots of the panels are kept as golden images.
+// the inventory with an item selected, the statistics sheet, the quest log and the built-in
+// menu beside the trader. The autopilot plays the way in-process at 800 x 600, 1024 x 768 and
+// 1280 x 1024, and at each panel every text line the frame queued (its wrapped lines placed as
+// the text queue places them) must end inside the pictures that panel draws as its backdrop
+// (so no label of the scene shows over it), and a selected item's preview keeps clear of the
+// lines. The 1024 x 768 run is replayed into the built program, whose screenshots of the
+// panels are kept as golden images.
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
@@ -15,6 +17,7 @@
 #include "game/UnitPlayer.h"
 #include "render/UnitInterface.h"
 #include "render/UnitPanelLayout.h"
+#include "render/UnitScreens.h"
 #include "render/UnitText.h"
 #include "script/UnitTalk.h"
 
@@ -102,6 +105,11 @@ void ExpectTextInsideBackdrop(const std::string& panel, const std::vector<int32_
     int32_t checked = 0;
     for (const TextLineBox& line : QueuedLines()) {
         if (MessageText(line.Text)) continue;
+        // The label of what the player could use belongs to the scene the panel covers (it
+        // may well fall on the backdrop's pixels).
+        EXPECT_FALSE(PlayerPointer.UseTargetKind != 0 && line.Text == PlayerPointer.UseTargetName)
+            << panel << " at " << ScreenWidth << " x " << ScreenHeight << ": the label \"" << line.Text
+            << "\" shows over the panel";
         ++checked;
         const BoxType& b = line.Box;
         bool inside = true;
@@ -115,6 +123,31 @@ void ExpectTextInsideBackdrop(const std::string& panel, const std::vector<int32_
                             << ") leaves its backdrop";
     }
     EXPECT_GT(checked, 0) << panel << ": no text";
+}
+
+// The selected item's preview box lies on the backdrop and no text line of the frame reaches
+// into it, so both the picture and the item's lines show.
+void ExpectPreviewBesideTheLines(const std::string& panel, int32_t item, bool partnerPane,
+                                 const std::vector<int32_t>& backdrop) {
+    const ScreenRectType p = ItemPreviewBox(item, partnerPane);
+    ASSERT_LT(p.Left, p.Right) << panel;
+    ASSERT_LT(p.Top, p.Bottom) << panel;
+    const std::vector<BoxType> boxes = DrawnBoxes(backdrop);
+    bool inside = true;
+    for (int32_t x : {p.Left, p.Right - 1})
+        for (int32_t y : {p.Top, p.Bottom - 1})
+            inside = inside && std::any_of(boxes.begin(), boxes.end(), [&](const BoxType& d) {
+                         return d.Holds(float(x), float(y));
+                     });
+    EXPECT_TRUE(inside) << panel << " at " << ScreenWidth << " x " << ScreenHeight << ": the preview's box ("
+                        << p.Left << ", " << p.Top << ") to (" << p.Right << ", " << p.Bottom << ") leaves its backdrop";
+    for (const TextLineBox& line : QueuedLines()) {
+        const BoxType& b = line.Box;
+        const bool apart = b.Right <= float(p.Left) || b.Left >= float(p.Right) || b.Bottom <= float(p.Top) ||
+                           b.Top >= float(p.Bottom);
+        EXPECT_TRUE(apart) << panel << " at " << ScreenWidth << " x " << ScreenHeight << ": \"" << line.Text
+                           << "\" lies over the preview";
+    }
 }
 
 const CharacterItemType* Player() {
@@ -186,10 +219,12 @@ class PanelsPlayTest : public ProgramTest {
                 PanelGridTop + (rifle / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
         if (PlayerPanels.ExchangeSelected != rifle) return fail("his rifle selected");
         Look(p, "PanelExchange", pane);
+        ExpectPreviewBesideTheLines("PanelExchange", ItemRow("Rifle"), /*partnerPane=*/true, {m.InventoryDown});
         p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
         if (PlayerPanels.InventorySelected != 0)
             return fail("the player's first row selected in the exchange");
         Look(p, "PanelExchangeOwn", pane);
+        ExpectPreviewBesideTheLines("PanelExchangeOwn", Player()->Inventory[0].Item, false, {m.InventoryDown});
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);
         if (PlayerPanels.ExchangeShown) return fail("the exchange closed");
         // The inventory with its first row selected.
@@ -199,6 +234,7 @@ class PanelsPlayTest : public ProgramTest {
         if (PlayerPanels.InventorySelected != 0 || !Player() || Player()->Inventory.empty())
             return fail("its first row");
         Look(p, "PanelInventory", pane);
+        ExpectPreviewBesideTheLines("PanelInventory", Player()->Inventory[0].Item, false, {m.InventoryDown});
         p.Tap(KeyFunction3);
         if (!p.WaitUntil([] { return !PlayerPanels.InventoryShown; }, 5)) return fail("the inventory closed");
         // The statistics sheet and the quest log.
@@ -211,9 +247,12 @@ class PanelsPlayTest : public ProgramTest {
         Look(p, "PanelQuestLog", {m.Quest});
         p.Tap(KeyFunction5);
         if (!p.WaitUntil([] { return !PlayerPanels.QuestShown; }, 5)) return fail("the quest log closed");
-        // Out through the Exit page.
+        // The built-in menu beside the trader: his label gives way to the menu's rows.
+        if (PlayerPointer.UseTargetName != "Odo the trader") return fail("the trader's label before the menu");
         p.Tap(KeyFunction2);
         if (!p.WaitUntil([] { return MainMenuShown; }, 5)) return fail("the menu");
+        Look(p, "PanelMenu", {m.Menu});
+        // Out through the Exit page.
         p.ClickMainMenuRow(5);
         if (!p.WaitUntil([] { return MainMenuPage == 5; }, 5)) return fail("the exit page");
         p.ClickExitConfirmation();

@@ -1,7 +1,9 @@
 // The interface screens drawn on offscreen GL over the sample world's start-up: its font,
 // menu pictures, items and characters. Each scene is drawn on a plain backdrop (the world's
 // own passes are not part of these pictures) and compared with a golden image.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tests/support/GlTestSupport.h"
 #include "tests/support/StartupTestSupport.h"
@@ -103,17 +105,21 @@ TEST_F(InterfaceGoldenTest, InventoryWithItemPictures) {
     });
 }
 
-// The large picture of the selected item stands under its name at (0, -0.65) of the item
-// camera's view, the largest size of its model scaled to 0.4 x its inventory scale x its
-// class's factor: every sample item's picture ends above the screen's bottom edge.
-TEST_F(InterfaceGoldenTest, EveryItemPreviewEndsAboveTheScreenEdge) {
-    const float halfView = 10 * std::tan(3.14159265f / 32);  // at depth 10, field of view pi/16
-    for (int32_t item = 0; item < int32_t(GroundItemList.size()); ++item) {
-        const ItemItemType& type = GroundItemList[size_t(item)];
-        SCOPED_TRACE(type.Name);
-        const float size = 0.4f * type.InventoryScale * PreviewFactor(item, /*partnerPane=*/false);
-        EXPECT_LE(0.65f + size / 2, halfView);
+// The large picture of the selected item stands in a box on the lower pane, left of its name
+// and lines (render/UnitScreens.h): no sample item's name is so long that the box leaves less
+// than a grid cell's room for the picture, on either pane, at the smallest screen and beyond.
+TEST_F(InterfaceGoldenTest, EveryItemPreviewHasRoomBesideItsName) {
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1280, 1024}}) {
+        ScreenWidth = width, ScreenHeight = height;
+        for (int32_t item = 0; item < int32_t(GroundItemList.size()); ++item)
+            for (bool partner : {false, true}) {
+                SCOPED_TRACE(GroundItemList[size_t(item)].Name + " at " + std::to_string(width) + " x " +
+                             std::to_string(height) + (partner ? ", partner's" : ""));
+                const ScreenRectType box = ItemPreviewBox(item, partner);
+                EXPECT_GE(std::min(box.Right - box.Left, box.Bottom - box.Top), 64);
+            }
     }
+    ScreenWidth = 800, ScreenHeight = 600;
 }
 
 TEST_F(InterfaceGoldenTest, Conversation) {

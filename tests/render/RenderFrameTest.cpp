@@ -76,8 +76,13 @@ struct GateCase {
     std::vector<int32_t> passes;
 };
 
+// The passes in the order a frame runs them. The stencil shade (30) follows the world's
+// passes, before the scene texture is shown and before anything is drawn over the scene:
+// laid after the panels and the HUD, it darkened them wherever a shadow lay behind.
+const std::vector<int32_t> FrameOrder = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                         17, 18, 19, 20, 21, 22, 23, 30, 24, 25, 26, 27, 28, 29, 31};
 const std::vector<int32_t> NormalPasses = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 14, 15, 16,
-                                           17, 18, 19, 21, 22, 23, 26, 27, 28, 29, 30, 31};
+                                           17, 18, 19, 21, 22, 23, 30, 26, 27, 28, 29, 31};
 
 class FrameGates : public RenderFrameTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -91,7 +96,8 @@ std::vector<int32_t> With(std::vector<int32_t> passes, std::initializer_list<int
                           std::initializer_list<int32_t> remove = {}) {
     for (int32_t p : add) passes.push_back(p);
     for (int32_t p : remove) std::erase(passes, p);
-    std::sort(passes.begin(), passes.end());
+    const auto rank = [](int32_t pass) { return std::find(FrameOrder.begin(), FrameOrder.end(), pass); };
+    std::sort(passes.begin(), passes.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
     return passes;
 }
 
@@ -101,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"normal", [] {}, NormalPasses},
         GateCase{"2D menu: no world passes",
                  [] { Menu2DShown = true; },
-                 {1, 2, 3, 4, 6, 7, 11, 14, 27, 28, 29, 30, 31}},
+                 {1, 2, 3, 4, 6, 7, 11, 14, 27, 28, 29, 31}},
         GateCase{"eye exactly at the water level: not under water",
                  [] { TerrainTest::LookFrom(Vector3(0, WaterLevel, 0), Vector3(0, 0, 1)); }, NormalPasses},
         GateCase{"under water: caustics and the wobble",
@@ -116,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"wobble view", [] { ViewMode = 1; }, With(NormalPasses, {24})},
         GateCase{"wobble view under a 2D menu",
                  [] { ViewMode = 1, Menu2DShown = true; },
-                 {1, 2, 3, 4, 6, 7, 11, 14, 27, 28, 29, 30, 31}},
+                 {1, 2, 3, 4, 6, 7, 11, 14, 27, 28, 29, 31}},
         GateCase{"ground off", [] { GroundEnabled = false; }, With(NormalPasses, {}, {9, 10})},
         GateCase{"no shadow casters", [] { ShadowGroupAny = false; }, With(NormalPasses, {}, {9, 10})},
         GateCase{"shadow map off, shade layer kept", [] { SystemSettings.SHADOWON = false; },
@@ -364,6 +370,42 @@ TEST_F(RenderFrameTest, WobbleQuadFollowsTheSlowCycle) {
     EXPECT_EQ(Device->GetRenderState(RenderStateId::CullMode), CullModeType::CW);
     EXPECT_EQ(ProjectionScaleX, 1.3f);
     ProjectionScaleX = DefaultProjectionScaleX;
+}
+
+// The volumes' shade is laid over the scene on the target the volumes marked, and before
+// anything is drawn over the scene: the back buffer in a plain frame, the scene texture under
+// the wobble view (whose quad then shows it). Laid after the panels, the HUD and the menus,
+// it darkened them wherever a shadow lay behind.
+TEST_F(RenderFrameTest, TheStencilShadeDarkensTheSceneBeforeAnythingIsDrawnOverIt) {
+    const int32_t level = Mesh.ShadowLevel;
+    Mesh.ShadowLevel = 8;
+    for (int32_t view : {0, 1}) {
+        SCOPED_TRACE(view);
+        ViewMode = view;
+        Device->ClearRecordLog();
+        Marks.clear();
+        Mesh.ShadowVolumeCount = 12;  // as when a volume marked the stencil this frame
+        RenderFrame();
+        const std::vector<DrawRecordType>& log = Device->RecordLog();
+        uint32_t target = 0, stencil = 0;
+        size_t shade = log.size();
+        for (size_t i = 0; i < log.size() && shade == log.size(); ++i) {
+            const DrawRecordType& r = log[i];
+            if (r.kind == DrawRecordKind::RenderTarget) target = r.value;
+            if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::StencilEnable))
+                stencil = r.value;
+            if (r.kind == DrawRecordKind::Draw && r.format == FormatScreenColorVertex && stencil == 1) {
+                shade = i;
+                EXPECT_EQ(target, uint32_t(view == 1 ? SceneSurface : Device->GetBackBuffer()));
+            }
+        }
+        ASSERT_LT(shade, log.size()) << "no shade drawn";
+        for (const PassMark& m : Marks)
+            if (m.Pass >= 24 && m.Pass != 30) {
+                EXPECT_LT(shade, m.LogAt) << "the shade follows pass " << m.Pass;
+            }
+    }
+    Mesh.ShadowLevel = level;
 }
 
 TEST_F(RenderFrameTest, OverlaysByViewModeAndMask) {

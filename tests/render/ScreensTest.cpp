@@ -1,8 +1,9 @@
 // The interaction screens: conversation, use label, inventory and exchange, character sheet.
 #include "tests/support/InterfaceTestSupport.h"
 
-#include "render/UnitCaptions.h"
+#include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"
+#include "render/UnitCaptions.h"
 #include "render/UnitScreens.h"
 #include "tests/support/SoundRecorder.h"
 
@@ -173,7 +174,7 @@ TEST_F(ScreensTest, TheTalkPanelIsTheOneItsTextIsWrittenOn) {
     }
 }
 
-TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
+TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToEveryScreen) {
     AddPlayer();
     PlayerPointer.UseTargetKind = 1;
     PlayerPointer.UseTargetName = "Door";
@@ -202,10 +203,32 @@ TEST_F(ScreensTest, UseLabelStaysInsideTheScreenAndGivesWayToPanes) {
         EXPECT_EQ(texts[0].Colour, 0xFF00FFFFu);
         EXPECT_EQ(texts[0].Align, 1);
     }
-    PlayerPanels.InventoryShown = true;
+    // Every screen that covers the scene hides it: the label is queued with the screens' texts,
+    // which are drawn over every picture of the frame, menus and end picture included.
+    const struct {
+        const char* What;
+        bool* Flag;
+    } screens[] = {{"inventory", &PlayerPanels.InventoryShown},    {"exchange", &PlayerPanels.ExchangeShown},
+                   {"character sheet", &PlayerPanels.StatisticsShown}, {"quest log", &PlayerPanels.QuestShown},
+                   {"script menu", &ScriptMenuShown}, {"built-in menu", &MainMenuShown},
+                   {"end picture", &GameEnded},       {"conversation", nullptr}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.What);
+        if (screen.Flag)
+            *screen.Flag = true;
+        else
+            StartConversation(/*mode=*/2, /*voiceState=*/1);
+        FreshFrame();
+        DrawUseLabel();
+        EXPECT_EQ(WriteTextCount, 0);
+        if (screen.Flag)
+            *screen.Flag = false;
+        else
+            TalkState.Partner = -1;
+    }
     FreshFrame();
     DrawUseLabel();
-    EXPECT_EQ(WriteTextCount, 0);
+    EXPECT_EQ(WriteTextCount, 1) << "with every screen closed again";
 }
 
 TEST_F(ScreensTest, ItemPicturesScaleByTheLargestExtentAndCentreOnTheBounds) {
@@ -433,6 +456,122 @@ TEST_F(ScreensTest, GridPicturesStandInTheirCellsAtAnyScreenSize) {
             EXPECT_NEAR(theirX, float(PartnerGridLeft() + PartnerSlotPitch * c + PartnerSlotPitch / 2), 0.01f);
             EXPECT_NEAR(theirY, float(PanelGridTop + PartnerSlotPitch * r + PartnerSlotPitch / 2), 0.01f);
         }
+    }
+}
+
+// The selected item's preview stands in its box on the bottom pane, beside the item's text
+// lines and clear of them, whatever the screen's size, the item's pose and how large the
+// Part's preview scale would make it (a weapon's is doubled). Seen through the device's own
+// world matrix: the model's bounding box, projected through the item camera.
+TEST_F(ScreensTest, ThePreviewStandsInItsBoxBesideTheItemsLines) {
+    AddPlayer();
+    const int32_t texture = AddTexture("Item", /*translucent=*/false, /*dds=*/false);
+    // Bounds off the origin, so a preview centred on the unturned bounds shows off its point.
+    const auto item = [&](const char* name, uint8_t itemClass, uint8_t pose) {
+        const int32_t row = AddItem(name, itemClass, 3);
+        GroundItemList[size_t(row)].InventoryPose = pose;
+        MeshDataType& model = Mesh.ModelLibrary[size_t(GroundItemList[size_t(row)].ItemModels[0])];
+        model.Parts.Parts[1].TextureRow = model.Parts.Parts[1].BaseTexture = texture;
+        return row;
+    };
+    const int32_t rifle = item("Rifle", ItemClassWeapon, 1), amulet = item("Amulet", ItemClassFood, 2),
+                  apple = item("A red apple from the orchard by the mill", ItemClassFood, 0);
+    CharacterList.emplace_back();
+    MapCharacterList.emplace_back();
+    MapCharacterList.back().Character = int32_t(CharacterList.size()) - 1;
+    PlayerPanels.TradePartner = int32_t(MapCharacterList.size()) - 1;
+    SystemSettings.INVENTORYINFO = true;
+    const struct {
+        int32_t Width, Height;
+    } sizes[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+    for (const auto& size : sizes)
+        for (int32_t shown : {rifle, amulet, apple})
+            for (bool partner : {false, true}) {
+                SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height) + ", " +
+                             GroundItemList[size_t(shown)].Name + (partner ? ", partner's" : ", own"));
+                ScreenWidth = size.Width, ScreenHeight = size.Height;
+                const float w = float(size.Width), h = float(size.Height);
+                CharacterList[size_t(PlayerCharacter)].Inventory = {{shown, 1, false, 0}};
+                CharacterList.back().Inventory = {{shown, 1, false, 0}};
+                PlayerPanels.InventoryShown = !partner, PlayerPanels.ExchangeShown = partner;
+                PlayerPanels.InventorySelected = partner ? -1 : 0;
+                PlayerPanels.ExchangeSelected = partner ? 0 : -1;
+                FreshFrame();
+                DrawInventoryScreen();
+                // The 3D draws: the grid pictures (the own one, then the partner's), then the preview.
+                std::vector<DrawMatrixType> worlds;
+                for (const DrawSnapshot& shot : Snapshots(Log()))
+                    if (shot.Draw.format != FormatScreenVertex && shot.Draw.kind == DrawRecordKind::Draw)
+                        worlds.push_back(shot.World);
+                ASSERT_EQ(worlds.size(), partner ? 3u : 2u);
+                const DrawMatrixType& m = worlds.back();
+                const float* b = Mesh.ModelLibrary[size_t(GroundItemList[size_t(shown)].ItemModels[0])].Bounds;
+                const float focal = 1 / std::tan(ItemCameraFov / 2);
+                float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+                for (int32_t corner = 0; corner < 8; ++corner) {
+                    const float p[3] = {b[(corner & 1)], b[2 + ((corner >> 1) & 1)], b[4 + ((corner >> 2) & 1)]};
+                    float q[3];
+                    for (int k = 0; k < 3; ++k) q[k] = p[0] * m.m[0][k] + p[1] * m.m[1][k] + p[2] * m.m[2][k] + m.m[3][k];
+                    ASSERT_GT(q[2], 0);
+                    const float x = (q[0] / q[2] * focal * h / w + 1) / 2 * w, y = (1 - q[1] / q[2] * focal) / 2 * h;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+                const ScreenRectType box = ItemPreviewBox(shown, partner);
+                EXPECT_GE(box.Left, 0);
+                EXPECT_GE(box.Top, size.Height - BottomPaneHeight) << "on the bottom pane";
+                EXPECT_LE(box.Bottom, size.Height);
+                EXPECT_GE(left, float(box.Left) - 0.01f);
+                EXPECT_LE(right, float(box.Right) + 0.01f);
+                EXPECT_GE(top, float(box.Top) - 0.01f);
+                EXPECT_LE(bottom, float(box.Bottom) + 0.01f);
+                EXPECT_NEAR((left + right) / 2, float(box.Left + box.Right) / 2, 0.01f) << "in the box's middle";
+                EXPECT_NEAR((top + bottom) / 2, float(box.Top + box.Bottom) / 2, 0.01f);
+                // No text line of the frame (the name, its details, the counts) reaches into the box.
+                int32_t lines = 0;
+                for (const QueuedText& t : Texts()) {
+                    const int32_t width = RoundHalfEven(float(TextPixelWidth(t.Text)) * t.Scale);
+                    int32_t x = t.X;
+                    if (t.Align == 1) x -= RoundHalfEven(float(TextPixelWidth(t.Text) / 2) * t.Scale);
+                    if (t.Align == 2) x -= width;
+                    x = std::max(x, 0);
+                    const int32_t y = t.Y, height = RoundHalfEven(20 * t.Scale);
+                    const bool apart = x + width <= box.Left || x >= box.Right || y + height <= box.Top || y >= box.Bottom;
+                    EXPECT_TRUE(apart) << "\"" << t.Text << "\" at (" << x << ", " << y << ")";
+                    lines += y >= size.Height - BottomPaneHeight;
+                }
+                EXPECT_GE(lines, 3) << "the name and its details are on the pane";
+            }
+}
+
+// A picture shrinks the whole model: a part hung from part 1 (a rifle's barrel from its stock)
+// keeps its place on the shrunken part, in every pose, and gets its full-size place back after.
+TEST_F(ScreensTest, APictureShrinksThePlacesOfTheHungPartsToo) {
+    const int32_t texture = AddTexture("Item", /*translucent=*/false, /*dds=*/false);
+    MeshType stock = PlainPart(texture), barrel = PlainPart(texture);
+    barrel.Parent = 1;
+    barrel.Position = Vector3(0, 0.5f, 2);
+    const int32_t model = AddModel({stock, barrel});
+    ItemItemType rifle;
+    rifle.Name = "Rifle";
+    rifle.ItemModels = {model};
+    for (int32_t pose : {0, 1, 2}) {
+        SCOPED_TRACE(pose);
+        rifle.InventoryPose = pose;
+        GroundItemList = {rifle};
+        Device->ClearRecordLog();
+        const float s = DrawItemPicture(0, 0.4f, 0, 0, 10, /*partnerPane=*/false, /*centred=*/true);
+        ASSERT_LT(s, 1.0f);
+        std::vector<Vector3Type> at;
+        for (const DrawSnapshot& shot : Snapshots(Log()))
+            at.push_back(Vector3(shot.World.m[3][0], shot.World.m[3][1], shot.World.m[3][2]));
+        ASSERT_EQ(at.size(), 2u);
+        EXPECT_NEAR(VectorLength(VectorSubtract(at[1], at[0])), VectorLength(Vector3(0, 0.5f, 2)) * s, 1e-5f);
+        float x = 0, y = 0, z = 0;
+        Mesh.GetPartPosition(model, 2, x, y, z);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0.5f);
+        EXPECT_EQ(z, 2);
     }
 }
 
