@@ -204,10 +204,7 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
     }
     Mesh.ScaleMesh(model, /*part=*/-1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
     SetDepthWrites(true);
-    Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1,
-                  /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
+    Mesh.DrawMesh(model);
     SetDepthWrites(false);
     return s;
 }
