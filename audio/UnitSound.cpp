@@ -255,16 +255,16 @@ void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int
     NotifySoundCallObserver(call);
 }
 
-void TSound::PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
-                           bool force, int32_t position) {
-    TellBankCall(SoundCallKind::PlayBank, bank, sound, pan, volume, loop, force, position);
-    StartBankSound(bank, sound, pan, volume, rewind, loop, force, position);
+void TSound::PlayBankSound(int32_t bank, int32_t sound, const SoundPlayType& how) {
+    TellBankCall(SoundCallKind::PlayBank, bank, sound, how.Pan, how.Volume, how.Loop, how.Force,
+                 how.Position);
+    StartBankSound(bank, sound, how);
 }
 
-void TSound::StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
-                            bool force, int32_t position) {
+void TSound::StartBankSound(int32_t bank, int32_t sound, const SoundPlayType& how) {
     if (!HasSound(bank, sound)) return;
-    pan = std::clamp(pan, -100, 100);
+    const int32_t pan = std::clamp(how.Pan, -100, 100), volume = how.Volume, position = how.Position;
+    const bool rewind = how.Rewind, loop = how.Loop, force = how.Force;
     const int32_t v = std::max(volume <= 100 ? volume - 100 : 0, -100);
     SoundDataType& s = BankSounds[bank][sound];
     const int32_t count = static_cast<int32_t>(s.Voices.size());
@@ -301,8 +301,11 @@ void TSound::StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t vo
 void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
                              bool loop, int32_t position) {
     TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, x, y, z, attenuation, loop);
-    StartBankSound(bank, sound, PlacedPan(x, z), AttenuatedVolume(attenuation), /*rewind=*/true, loop,
-                   /*force=*/false, position);
+    StartBankSound(bank, sound,
+                   {.Pan = PlacedPan(x, z),
+                    .Volume = AttenuatedVolume(attenuation),
+                    .Loop = loop,
+                    .Position = position});
 }
 
 Vector3Type ListenerDirection(const Vector3Type& source, const Vector3Type& eye, const Vector3Type& forward,

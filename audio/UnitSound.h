@@ -45,6 +45,17 @@ std::vector<SoundInfoType> ParseSoundDirectory(const uint8_t* data, size_t avail
 // Gives each bank row its sound index and base offset (the voice convention).
 void AssignBankVoices(std::vector<SoundInfoType>& rows);
 
+// How a bank sound or a wave starts (TSound::PlayBankSound, PlayWave, PlayWaveFile).
+struct SoundPlayType {
+    int32_t Pan = 0;       // -100 left .. 100 right
+    int32_t Volume = 100;  // percent of the channel's level
+    bool Rewind = true;    // the voice starts again from Position (a wave from its start)
+    bool Loop = false;
+    bool Force = false;     // bank sounds: started even over a fresh start of the same sound
+    int32_t Position = 0;   // bank sounds: the byte position a rewound start begins at
+    bool Fallback = false;  // waves: what IsWavePlaying answers on a machine that plays nothing
+};
+
 class TSound {
   public:
     TSound() = default;
@@ -58,8 +69,7 @@ class TSound {
     // throws LoadError and leaves the slot as it was too.
     void LoadSoundBank(int32_t bank, const std::string& path);
     int32_t FindSound(int32_t bank, const std::string& name, bool exact) const;
-    void PlayBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
-                       bool force, int32_t position);
+    void PlayBankSound(int32_t bank, int32_t sound, const SoundPlayType& how = {});
     // (x, y, z): the source seen from the listener; attenuation is a percentage 0..100 of the
     // volume taken away (its callers pass a 0..1 factor times 100).
     void PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation, bool loop,
@@ -82,9 +92,8 @@ class TSound {
     // Wave channel.
     void LoadWaveList(const std::string& path);  // throws LoadError for a lying directory
     int32_t FindWave(const std::string& name, bool exact) const;
-    void PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback);
-    void PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
-                      bool fallback);
+    void PlayWave(int32_t wave, const SoundPlayType& how = {});
+    void PlayWaveFile(const std::string& path, const SoundPlayType& how = {});
     bool IsWavePlaying() const;
     void StopWave();
     void SetWaveVolume(int32_t volume, bool apply);
@@ -124,8 +133,7 @@ class TSound {
     bool HasSound(int32_t bank, int32_t sound) const;
     // The bodies of the public calls, for the calls that use them inside: an observer sees
     // only what the game asked for.
-    void StartBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool rewind, bool loop,
-                        bool force, int32_t position);
+    void StartBankSound(int32_t bank, int32_t sound, const SoundPlayType& how);
     void SilenceBankSound(int32_t bank, int32_t sound);
     void SilenceAllSounds();
     void SilenceWave();
@@ -133,8 +141,8 @@ class TSound {
     int32_t WaveChannelLevel(int32_t volume, bool fromList) const;
     void FreeBankVoices(int32_t bank);
     void ReleaseWaveBuffer();
-    bool StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, int32_t pan,
-                        int32_t volume, bool rewind, bool loop, bool fromList);
+    bool StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, const SoundPlayType& how,
+                        bool fromList);
 };
 
 extern TSound Sound;

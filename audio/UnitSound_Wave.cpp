@@ -67,8 +67,9 @@ void TSound::ReleaseWaveBuffer() {
     WaveBuffer = -1;
 }
 
-bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string& name, int32_t pan,
-                            int32_t volume, bool rewind, bool loop, bool fromList) {
+bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string& name,
+                            const SoundPlayType& how, bool fromList) {
+    const int32_t pan = how.Pan, volume = how.Volume;
     ReleaseWaveBuffer();  // a finished wave still holds its voice
     std::string error;
     const int32_t wave = SoundCreateWave(image.data(), image.size(), error);
@@ -81,11 +82,11 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
     const int32_t level = WaveChannelLevel(volume, fromList);
     SoundSetPan(WaveBuffer, 0);
     SoundSetVolume(WaveBuffer, SoundSilent);
-    if (rewind) {
+    if (how.Rewind) {
         SoundStop(WaveBuffer);
         SoundSetPosition(WaveBuffer, 0);
     }
-    SoundPlay(WaveBuffer, loop);
+    SoundPlay(WaveBuffer, how.Loop);
     SoundSetPan(WaveBuffer, pan * 100);
     SoundSetVolume(WaveBuffer, level * 100);
     WaveName = name;
@@ -96,13 +97,13 @@ bool TSound::StartWaveImage(const std::vector<uint8_t>& image, const std::string
     return true;
 }
 
-void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bool loop, bool fallback) {
-    TellWaveCall(SoundCallKind::PlayWave, wave, {}, pan, volume, loop);
-    WaveFallback = fallback;
+void TSound::PlayWave(int32_t wave, const SoundPlayType& how) {
+    TellWaveCall(SoundCallKind::PlayWave, wave, {}, how.Pan, how.Volume, how.Loop);
+    WaveFallback = how.Fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
         SilenceWave();
-        WaveFallback = fallback;
+        WaveFallback = how.Fallback;
     }
     if (wave < 0 || wave >= static_cast<int32_t>(WaveList.size())) return;
     std::vector<uint8_t> image;
@@ -110,21 +111,20 @@ void TSound::PlayWave(int32_t wave, int32_t pan, int32_t volume, bool rewind, bo
         WriteEngineLog("Wave " + WaveList[wave].Name + ": cannot read its image from " + WaveListPath);
         return;
     }
-    StartWaveImage(image, WaveList[wave].Name, pan, volume, rewind, loop, /*fromList=*/true);
+    StartWaveImage(image, WaveList[wave].Name, how, /*fromList=*/true);
 }
 
-void TSound::PlayWaveFile(const std::string& path, int32_t pan, int32_t volume, bool rewind, bool loop,
-                          bool fallback) {
-    TellWaveCall(SoundCallKind::PlayWaveFile, -1, path, pan, volume, loop);
-    WaveFallback = fallback;
+void TSound::PlayWaveFile(const std::string& path, const SoundPlayType& how) {
+    TellWaveCall(SoundCallKind::PlayWaveFile, -1, path, how.Pan, how.Volume, how.Loop);
+    WaveFallback = how.Fallback;
     if (!Ready) return;
     if (WaveBuffer >= 0 && SoundIsPlaying(WaveBuffer)) {
         SilenceWave();
-        WaveFallback = fallback;
+        WaveFallback = how.Fallback;
     }
     std::vector<uint8_t> image;
     if (!SoundFileExists(path) || !ReadWaveImage(path, 0, image)) return;
-    StartWaveImage(image, path, pan, volume, rewind, loop, /*fromList=*/false);
+    StartWaveImage(image, path, how, /*fromList=*/false);
 }
 
 bool TSound::IsWavePlaying() const {

@@ -30,11 +30,9 @@ std::string VoiceName(std::string_view scriptName, std::string_view number) {
 
 void PlayNamedVoice(const std::string& name, bool fallback) {
     if (WaveListInUse())
-        Sound.PlayWave(Sound.FindWave(name, /*exact=*/true), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                       /*loop=*/false, fallback);
+        Sound.PlayWave(Sound.FindWave(name, /*exact=*/true), {.Fallback = fallback});
     else
-        Sound.PlayWaveFile(SoundFolder + name + ".wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                           /*loop=*/false, fallback);
+        Sound.PlayWaveFile(SoundFolder + name + ".wav", {.Fallback = fallback});
 }
 
 void PlayScriptVoice(std::string_view scriptName, std::string_view number, bool fallback) {

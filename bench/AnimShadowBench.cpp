@@ -86,9 +86,8 @@ void BM_Skinning(benchmark::State& state) {
     SkinRig rig(n);
     float t = 0.1f;
     for (auto _ : state) {
-        Mesh.ApplyAnimation(rig.Skeleton, /*poseParts=*/true, t, /*markMoved=*/false,
-                            /*interpolateSamples=*/false, /*extractRootMotion=*/true, /*useSamples=*/false,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(rig.Skeleton, t,
+                            {.MarkMoved = false, .InterpolateSamples = false, .UseSamples = false});
         t = t > 1.8f ? 0.1f : t + 0.01f;
         benchmark::DoNotOptimize(Mesh.ModelLibrary[0].Parts.Parts[1].SkinPositions.data());
     }

@@ -145,7 +145,7 @@ void BM_SampleWorldFrame(benchmark::State& state) {
         {"ms shadow map", [] { DrawShadowMap(); }},
         {"ms shade layer", [] { DrawShadeLayer(); }},
         {"ms reflection", [] { DrawReflection(); }},
-        {"ms characters", [&] { DrawCharacters(f.Eye, f.Direction, f.Up, false, false, false); }},
+        {"ms characters", [&] { DrawCharacters(f.Eye, f.Direction, f.Up); }},
         {"ms region walk", [] { RegionWalk(); }},
         {"ms volumes", [] { DrawShadowVolumes(); }},
         {"ms water", [] { DrawWaterSurface(); }},

@@ -63,8 +63,8 @@ void PickRays(benchmark::State& state) {
     hits.reserve(16);
     int64_t found = 0;
     for (auto _ : state) {
-        Mesh.PickMesh(model, /*visibleOnly=*/true, x(random), /*oy=*/10, z(random), /*dx=*/0, /*dy=*/-1,
-                      /*dz=*/0, /*pickableOnly=*/false, /*boundsTest=*/true, hits);
+        Mesh.PickMesh(model, Vector3(x(random), 10, z(random)), Vector3(0, -1, 0),
+                      {.VisibleOnly = true, .BoundsTest = true}, hits);
         found += int64_t(hits.size());
     }
     state.counters["hits/ray"] = double(found) / double(state.iterations());
@@ -79,8 +79,8 @@ void PickSlantedRays(benchmark::State& state) {  // no quick rejection: every tr
     const int32_t model = AddGridModel(10);
     RayListType hits;
     for (auto _ : state)
-        Mesh.PickMesh(model, /*visibleOnly=*/true, /*ox=*/0, /*oy=*/10, /*oz=*/0, /*dx=*/1, /*dy=*/-1,
-                      /*dz=*/0.5f, /*pickableOnly=*/false, /*boundsTest=*/true, hits);
+        Mesh.PickMesh(model, Vector3(0, 10, 0), Vector3(1, -1, 0.5f),
+                      {.VisibleOnly = true, .BoundsTest = true}, hits);
     state.SetItemsProcessed(state.iterations());
     ResetMesh();
 }
@@ -103,10 +103,8 @@ void FillBatches(benchmark::State& state) {
         Mesh.ResetBatch(batch);
         while (filled < Triangles) {
             const float at = float(copy++ & 255);
-            const int32_t added = Mesh.AddBatchPart(
-                batch, /*model=*/0, /*part=*/1, at, /*y=*/0, at, /*colour=*/0xFFFFFFFFu, /*scaleX=*/1,
-                /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
-                /*setPosition=*/false, /*setNormal=*/false, /*setColor=*/false, /*setCoords=*/false);
+            const int32_t added = Mesh.AddBatchPart(batch, /*model=*/0, /*part=*/1, {},
+                                                    {.At = Vector3(at, 0, at), .Colour = 0xFFFFFFFFu});
             filled += added;
             if (added < 8) Mesh.ResetBatch(++batch);
         }

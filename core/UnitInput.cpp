@@ -113,6 +113,11 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     CurrentLeft = leftDown;
     CurrentMiddle = middleDown;
     CurrentRight = rightDown;
+    // A button's new press is one no consumer has taken yet; every message while it is held
+    // marks it again, as a key's auto-repeat does.
+    if (CurrentLeft && !PreviousLeft) KeyPressTaken[KeyMouseLeft] = false;
+    if (CurrentMiddle && !PreviousMiddle) KeyPressTaken[KeyMouseMiddle] = false;
+    if (CurrentRight && !PreviousRight) KeyPressTaken[KeyMouseRight] = false;
 
     const auto released = [](bool before, bool now, int32_t key, int button) {
         if (!before || now) return;

@@ -34,12 +34,12 @@ void SetSkyWindDirection(float randomX, float randomZ) {
     SkyWindDirection[1] = z / length;
 }
 
-int32_t LoadSkyModel(const std::string& fileName, float sx, float sy, float sz, bool scale, bool zWriteOff,
-                     bool newCopy) {
-    const int32_t row = LoadFixedModel(fileName, newCopy);
+int32_t LoadSkyModel(const std::string& fileName, const SkyModelLoadType& how) {
+    const int32_t row = LoadFixedModel(fileName, how.NewCopy);
     if (row < 0) return row;
-    if (scale) Mesh.ScaleMesh(row, 1, sx, sy, sz, /*mode=*/1, /*writeSwap=*/false);
-    if (zWriteOff) Mesh.SetPartZWrite(row, -1, false);
+    if (how.Scale)
+        Mesh.ScaleMesh(row, 1, how.Scale->x, how.Scale->y, how.Scale->z, /*mode=*/1, /*writeSwap=*/false);
+    if (how.ZWriteOff) Mesh.SetPartZWrite(row, -1, false);
     Mesh.SetPartLighting(row, -1, false);
     return row;
 }
@@ -68,9 +68,9 @@ void LoadSkyAndWater() {
     const float randomX = FrameRandom();
     SetSkyWindDirection(randomX, FrameRandom());
 
-    SunMesh = LoadSkyModel("SkySun.fmx", 5, 5, 5, /*scale=*/true, /*zWriteOff=*/false);
-    SunFlareMesh = LoadSkyModel("SkySunFlare.fmx", 1, 1, 1, /*scale=*/false, /*zWriteOff=*/false);
-    MoonMesh = LoadSkyModel("SkyMoon.fmx", 8, 8, 8, /*scale=*/true, /*zWriteOff=*/false);
+    SunMesh = LoadSkyModel("SkySun.fmx", {.Scale = Vector3(5, 5, 5)});
+    SunFlareMesh = LoadSkyModel("SkySunFlare.fmx");
+    MoonMesh = LoadSkyModel("SkyMoon.fmx", {.Scale = Vector3(8, 8, 8)});
     MoonHaloMesh = SunFlareMesh;
     MoonPhaseTextures.assign(MoonPhaseCount, 0);
     for (int32_t n = 0; n < MoonPhaseCount; ++n) {
@@ -84,10 +84,13 @@ void LoadSkyAndWater() {
 
     const float heightScale = SkySwitches.PanoramaHeightScale;
     // Copies of their own: SKY and FLOOR give these rows back when they load others.
-    SkyPanoramaMesh = LoadSkyModel("SkyPanorama.fmx", 1, heightScale, 1, /*scale=*/heightScale > 0,
-                                   /*zWriteOff=*/true, /*newCopy=*/true);
-    SkyFloorMesh = LoadSkyModel("SkyFloor.fmx", 1.5f, 1, 1.5f, /*scale=*/true, /*zWriteOff=*/true,
-                                /*newCopy=*/true);
+    SkyPanoramaMesh =
+        LoadSkyModel("SkyPanorama.fmx",
+                     {.Scale = heightScale > 0 ? std::optional(Vector3(1, heightScale, 1)) : std::nullopt,
+                      .ZWriteOff = true,
+                      .NewCopy = true});
+    SkyFloorMesh =
+        LoadSkyModel("SkyFloor.fmx", {.Scale = Vector3(1.5f, 1, 1.5f), .ZWriteOff = true, .NewCopy = true});
     FxFrame = 0;
     FxFrameClock = 0;
 }

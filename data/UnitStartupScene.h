@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/UnitMath.h"
 
 // Texture rows of prefix + "00", "01", ... in the "System" folder, up to the first gap.
 std::vector<int32_t> FindNumberedSkyTextures(const std::string& prefix);
@@ -19,8 +22,12 @@ void SetSkyWindDirection(float randomX, float randomZ);
 // writing off when asked, part 1 scaled into its vertices when asked; -1 when the file is
 // missing (LoadError for a damaged one). A new copy is scaled afresh; otherwise a model
 // already resident under the name is reused as it is.
-int32_t LoadSkyModel(const std::string& fileName, float sx, float sy, float sz, bool scale, bool zWriteOff,
-                     bool newCopy = false);
+struct SkyModelLoadType {
+    std::optional<Vector3Type> Scale;  // part 1 scaled into its vertices by this, when set
+    bool ZWriteOff = false;            // every part drawn without writing depth
+    bool NewCopy = false;              // a copy of its own, not the resident model of the name
+};
+int32_t LoadSkyModel(const std::string& fileName, const SkyModelLoadType& how = {});
 
 // The sky lists, the first sky, the sky switches, the wind, the sun, flare and moon
 // models, the 24 moon phases, the water texture, "Water.wsh", the panorama and floor

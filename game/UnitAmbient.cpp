@@ -191,8 +191,8 @@ void UpdateMovingDefinition(GroundSoundItemType& d, const ListenerType& l) {
 
 void UpdateUnderwaterLoop(bool underWater) {
     if (underWater && !UnderwaterSoundPlaying) {
-        Sound.PlayBankSound(AmbientBank, FixedSounds.UnderWater, /*pan=*/0, /*volume=*/100, /*rewind=*/false,
-                            /*loop=*/true, /*force=*/true, /*position=*/0);
+        Sound.PlayBankSound(AmbientBank, FixedSounds.UnderWater,
+                            {.Rewind = false, .Loop = true, .Force = true});
         UnderwaterSoundPlaying = true;
     } else if (!underWater && UnderwaterSoundPlaying) {
         Sound.StopBankSound(AmbientBank, FixedSounds.UnderWater);

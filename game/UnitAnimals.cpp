@@ -198,10 +198,7 @@ bool SwimFreeFish(int32_t index, const AnimalItemType& type, float dt) {
     return false;
 }
 
-void PlayReelSound(int32_t level) {
-    Sound.PlayBankSound(FXBank, FixedSounds.ReelSounds[level], /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                        /*loop=*/false, /*force=*/false, /*position=*/0);
-}
+void PlayReelSound(int32_t level) { Sound.PlayBankSound(FXBank, FixedSounds.ReelSounds[level]); }
 
 // The fish on the line: it swims along its heading, slowed when it heads away from the
 // player, is drawn in by the reel and carries the bait. True when the line broke.

@@ -127,7 +127,7 @@ void UpdateConversation() {
         return;
     }
     const float dt = TimeScale / float(NominalFrameRate);
-    if (TakeKey(KeySpace)) Sound.StopWave();
+    if (TakePress(KeySpace)) Sound.StopWave();  // a held Space cuts short one line, not each
     AdvanceVoiceState();
     if (TalkState.Mode == 1) {
         TalkState.DisplayTime -= dt;

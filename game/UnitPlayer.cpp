@@ -90,8 +90,7 @@ const CharacterBowItemType* BowEntryOf(const CharacterItemType& c) {
 void AdvanceGunModel(CharacterItemType& c, int32_t model) {
     Mesh.SetAnimation(model, c.BowAnimation, /*restart=*/false);
     Mesh.SetAnimationTime(model, c.BowAnimationTime);
-    Mesh.AdvanceAnimation(model, /*poseParts=*/true, TimeScale, /*markMoved=*/true, /*interpolateSamples=*/true,
-                          /*extractRootMotion=*/false, /*useSamples=*/false, /*rootTrackOnly=*/false);
+    Mesh.AdvanceAnimation(model, TimeScale, {.ExtractRootMotion = false, .UseSamples = false});
     c.BowAnimationTime = Mesh.GetAnimationTime(model);
 }
 

@@ -43,10 +43,7 @@ void ChangeAction(uint8_t code) {
     PlayerPose.Action = code;
 }
 
-void PlayEffect(int32_t sound) {
-    Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
-}
+void PlayEffect(int32_t sound) { Sound.PlayBankSound(FXBank, sound); }
 
 uint8_t ClassAction(ActionFamilyId family) {
     const CharacterItemType* c = PlayerRecord();
@@ -60,7 +57,12 @@ const CharacterSwordItemType* SwordOf(const CharacterItemType& c) {
 
 // ---- Weapon keys ----------------------------------------------------------------------------
 
-bool WeaponUseKeyHeld() { return KeyHeld(SystemSettings.KEYWEAPONUSE) && !PlayerPanels.InventoryShown; }
+// The weapon key both draws and puts away, so it acts once a press: on each auto-repeat of a
+// held key the weapon would come out and go back.
+bool WeaponUseKeyHeld() {
+    const int32_t key = SystemSettings.KEYWEAPONUSE;
+    return KeyHeld(key) && !KeyPressTaken[key] && !PlayerPanels.InventoryShown;
+}
 
 bool DrawSword(CharacterItemType& c) {
     if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active || c.Health <= 0)
@@ -89,7 +91,7 @@ bool DrawRangedWeapon(CharacterItemType& c) {
     const CharacterBowItemType* bow = BowEntryOf(c);
     if (!bow) return false;
     ReleaseKey(KeyTwo);
-    ReleaseKey(s.KEYWEAPONUSE);
+    TakePress(s.KEYWEAPONUSE);
     if (bow->Kind >= 0 && bow->Kind < BowKindCount) {
         PlayerPose.Action = uint8_t(ActionFamilies[FamilyDraw].Armed + FirstBowWeaponClass + bow->Kind);
         c.WeaponDrawn = true;
@@ -108,7 +110,7 @@ bool PutWeaponAway(CharacterItemType& c) {
         c.Attached != 0)
         return false;
     ReleaseKey(KeyBackspace);
-    ReleaseKey(s.KEYWEAPONUSE);
+    TakePress(s.KEYWEAPONUSE);
     if (c.HeldWeaponClass < WeaponClassCount) {
         PlayerPose.Action = uint8_t(ActionFamilies[FamilyPutAway].Armed + c.HeldWeaponClass);
         c.WeaponDrawn = false;
@@ -281,7 +283,7 @@ void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
 // Caps Lock switches between running and walking (the tick clears running when the player
 // is tired).
 void ToggleRunMode() {
-    if (TakeKey(KeyCapsLock)) PlayerMove.Running = !PlayerMove.Running;
+    if (TakePress(KeyCapsLock)) PlayerMove.Running = !PlayerMove.Running;
 }
 
 bool RunWeaponKeys() {
@@ -505,8 +507,7 @@ void WindDownHeavyRifle(CharacterItemType& c) {
     if (windDown < 0 || c.BowAnimation == idle) return;
     if (c.BowAnimation != windDown) {
         Sound.StopBankSound(FXBank, c.WeaponSound3);
-        Sound.PlayBankSound(FXBank, c.WeaponSound2, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                            /*force=*/false, /*position=*/0);
+        Sound.PlayBankSound(FXBank, c.WeaponSound2, {.Loop = true});
         c.BowAnimation = windDown;
         c.BowAnimationTime = 0;
     }

@@ -42,8 +42,7 @@ uint8_t ClassAction(const CharacterItemType& c, ActionFamilyId family) {
 }
 
 void PlayEffect(int32_t sound, bool force) {
-    Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/!force, /*loop=*/false, force,
-                        /*position=*/0);
+    Sound.PlayBankSound(FXBank, sound, {.Rewind = !force, .Force = force});
 }
 
 // The per-part events of the objects: which list of start lines, under which label.

@@ -40,14 +40,12 @@ void RaisePlacedObjectEvent(int32_t object, int32_t event) {
     if (ValidObject(object)) RunObjectEvent(MapObjectList[size_t(object)].ObjectType, event, object);
 }
 
-bool OtherPanelsClosed(bool inventory, bool statistics, bool quests) {
-    return (inventory || !PlayerPanels.InventoryShown) && (statistics || !PlayerPanels.StatisticsShown) &&
-           (quests || !PlayerPanels.QuestShown);
-}
-// Free for a panel key: the other panels closed, no script menu, no exchange, no conversation.
-bool FreeFor(bool inventory, bool statistics, bool quests) {
-    return OtherPanelsClosed(inventory, statistics, quests) && !ScriptMenuShown &&
-           !PlayerPanels.ExchangeShown && !ConversationRunning();
+// Free for a panel key: the panels other than the key's own (nullptr: a key of none) closed,
+// no script menu, no exchange, no conversation.
+bool FreeFor(const bool* own) {
+    for (const bool* panel : {&PlayerPanels.InventoryShown, &PlayerPanels.StatisticsShown, &PlayerPanels.QuestShown})
+        if (panel != own && *panel) return false;
+    return !ScriptMenuShown && !PlayerPanels.ExchangeShown && !ConversationRunning();
 }
 
 bool PlayerStanding() {
@@ -338,16 +336,18 @@ void PickStrategy() {
 bool GuideDue() {
     const SystemSettingsType& s = SystemSettings;
     if (!s.HELPENABLED) return false;
-    if (!KeyHeld(KeyF1) && (HelpSuppressed || HelpCalled)) return false;
-    return !PlayerPanels.InventoryShown && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
-           !ScriptMenuShown && HelpInstance >= 0 && HelpInstance < int32_t(MapCharacterList.size()) &&
-           !ConversationRunning() && PlayerVehicle.MainObject < 0 && PlayerCharacter == 0;
+    // F1 calls the guide once a press: its auto-repeats would call it again and again.
+    const bool asked = KeyHeld(KeyF1) && !KeyPressTaken[KeyF1];
+    if (!asked && (HelpSuppressed || HelpCalled)) return false;
+    return !PlayerPanels.InventoryShown && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown && !ScriptMenuShown && HelpInstance >= 0 &&
+           HelpInstance < int32_t(MapCharacterList.size()) && !ConversationRunning() && PlayerVehicle.MainObject < 0 &&
+           PlayerCharacter == 0;
 }
 
 // The guide's arrival: it hovers in front of the player facing it, twenty-one smoke trails
 // curl round it and "HelpBegin" sounds.
 void CallGuide() {
-    ReleaseKey(KeyF1);
+    TakePress(KeyF1);
     CharacterInstanceType& guide = MapCharacterList[size_t(HelpInstance)];
     const int32_t character = HelpCharacter >= 0 ? HelpCharacter : guide.Character;
     if (character >= 0 && character < int32_t(CharacterList.size())) {
@@ -379,8 +379,7 @@ void CallGuide() {
         SpawnFX(FXSmuga01, VectorAdd(base, VectorScale(out, 0.5f)), pose.Forward, up, /*lift=*/float(k - 10),
                 /*size=*/1, /*delay=*/0, /*mode=*/0);
     }
-    Sound.PlayBankSound(FXBank, FixedSounds.HelpBegin, /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                        /*loop=*/false, /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, FixedSounds.HelpBegin);
 }
 
 }  // namespace
@@ -411,12 +410,15 @@ bool RunCameraOnlyFrame(const PlayerFrameType& f) {
     return !strategy;  // the strategy view still has panels, menus and picks
 }
 
+// A panel or menu key acts once a press. The keyboard's auto-repeat marks a held key again
+// after it is taken (the script's key handlers see those repeats as the input rules give
+// them), so a panel that toggled on each mark would flicker open and shut while its key is
+// held. A key that finds its panel not free is left held for later, as before.
 void RunPanelKeys() {
     const SystemSettingsType& s = SystemSettings;
-    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown &&
-        !ScriptMenuShown && !PlayerPanels.ExchangeShown && !ConversationRunning()) {
-        ReleaseKey(KeyF3);
-        if (PlayerStanding()) TogglePanel(PlayerPanels.InventoryShown);
+    if (KeyHeld(KeyF3) && s.INVENTORYENABLED && !PlayerPanels.StatisticsShown && !PlayerPanels.QuestShown && !ScriptMenuShown &&
+        !PlayerPanels.ExchangeShown && !ConversationRunning()) {
+        if (TakePress(KeyF3) && PlayerStanding()) TogglePanel(PlayerPanels.InventoryShown);
     }
     if (PlayerPanels.ExchangeShown && MouseButton == 2) {
         // The panel takes the press: the button held on would jump once the panel is gone.
@@ -424,30 +426,32 @@ void RunPanelKeys() {
         MouseButton = 0;
         ReleaseKey(KeyMouseRight);
     }
-    if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(false, true, false)) {
-        ReleaseKey(KeyF4);
-        TogglePanel(PlayerPanels.StatisticsShown);
+    if (KeyHeld(KeyF4) && s.STATISTICENABLED && FreeFor(&PlayerPanels.StatisticsShown)) {
+        if (TakePress(KeyF4)) TogglePanel(PlayerPanels.StatisticsShown);
     }
-    if (KeyHeld(KeyF5) && s.QUESTENABLED && s.QUESTMODE == 1 && FreeFor(false, false, true)) {
-        ReleaseKey(KeyF5);
-        TogglePanel(PlayerPanels.QuestShown);
-        BuildQuestLog();
+    if (KeyHeld(KeyF5) && s.QUESTENABLED && s.QUESTMODE == 1 && FreeFor(&PlayerPanels.QuestShown)) {
+        if (TakePress(KeyF5)) {
+            TogglePanel(PlayerPanels.QuestShown);
+            BuildQuestLog();
+        }
     }
-    if (TakeKey(KeyF5)) PlayQuestNarration();
-    if (KeyHeld(KeyF6) && s.GPSKEY && FreeFor(false, false, false)) {
-        ReleaseKey(KeyF6);
-        GpsPanel.Shown = !GpsPanel.Shown;
-        MouseButton = 0;
+    if (TakePress(KeyF5)) PlayQuestNarration();
+    if (KeyHeld(KeyF6) && s.GPSKEY && FreeFor(nullptr)) {
+        if (TakePress(KeyF6)) {
+            GpsPanel.Shown = !GpsPanel.Shown;
+            MouseButton = 0;
+        }
     }
     if (KeyHeld(KeyF2) && s.MENUENABLED && !ConversationRunning() && CameraPositionMode == 0 &&
         CameraLookMode == 0 && PlayerVehicle.MainObject < 0) {
-        ReleaseKey(KeyF2);
-        MainMenuShown = true;
-        MainMenuPage = 0;
-        SelectedSaveSlot = -1;
-        MouseButton = 0;
+        if (TakePress(KeyF2)) {
+            MainMenuShown = true;
+            MainMenuPage = 0;
+            SelectedSaveSlot = -1;
+            MouseButton = 0;
+        }
     }
-    if (TakeKey(KeyEscape)) {
+    if (TakePress(KeyEscape)) {
         CloseFourPanels();
         if (s.MENUENABLED && MainMenuShown) {
             if (MainMenuPage != 0)

@@ -96,8 +96,7 @@ void TakeShotClick() {
 }
 
 void PlayWeaponSound(int32_t sound, bool loop, int32_t position = 0) {
-    Sound.PlayBankSound(FXBank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/true, loop, /*force=*/true,
-                        position);
+    Sound.PlayBankSound(FXBank, sound, {.Loop = loop, .Force = true, .Position = position});
 }
 
 // The first inventory row of the weapon's ammunition, -1 none.

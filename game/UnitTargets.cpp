@@ -278,8 +278,7 @@ void PickUpItem() {
         HelpSuppressed = true;
         HelpGuiding = false;
     }
-    Sound.PlayBankSound(FXBank, FixedSounds.PickUp, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, FixedSounds.PickUp, {.Force = true});
     StackItem(*player, chosen.TypeRow);
     StoreItem(row);
     // The row now names another item or none: the target is gone with its item.

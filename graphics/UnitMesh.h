@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/UnitMath.h"
+#include "graphics/UnitMeshDraw.h"
 
 // How a model turns toward the camera: not at all (drawn as placed), fully, or about the
 // vertical only. Catalogues keep one per level of detail (as bytes, FrontModeByte).
@@ -61,6 +63,37 @@ struct AnimationSetType {
     std::vector<uint8_t> VertexFlags;
 };
 using AnimationGroupType = std::vector<AnimationSetType>;
+
+// Which parts a ray pick tests (TMesh::PickMesh, PickPart).
+struct MeshPickType {
+    bool VisibleOnly = false;   // hidden parts are passed over
+    bool PickableOnly = false;  // parts not marked pickable are passed over
+    bool BoundsTest = false;    // a part's bounds are tried first, and a miss skips its triangles
+};
+
+// How an animation poses a model (TMesh::ApplyAnimation, AdvanceAnimation, BakeShadowAnimation).
+struct AnimationPoseType {
+    bool PoseParts = true;           // the parts start from their rest pose before the tracks
+    bool MarkMoved = true;           // skinned parts are marked for a new vertex upload
+    bool InterpolateSamples = true;  // baked samples blend between the two nearest, else the nearest
+    bool ExtractRootMotion = true;   // the root track's travel is taken out into part 0's RootMotion
+    bool UseSamples = true;          // a baked set's samples place the vertices
+    int32_t MemoFrame = -1;          // a stored pose of the bound part to draw from, -1 none
+    bool RootTrackOnly = false;      // only the root track (part 1) is evaluated
+};
+// The tracks alone, as a map object's model is posed: no skin marks, samples or root motion.
+inline constexpr AnimationPoseType TracksOnlyPose{
+    .MarkMoved = false, .InterpolateSamples = false, .ExtractRootMotion = false, .UseSamples = false};
+
+// How a batch append places a copy of a part's template (TMesh::AddBatchPart).
+struct BatchCopyType {
+    Vector3Type At{};            // the template's corners are moved here, after scaling
+    uint32_t Colour = 0;         // every corner's colour, before a given corner's own
+    Vector3Type Scale{1, 1, 1};  // the template's corners are scaled by this
+    // Which fields of a given corner replace the template's; the second coordinate pair
+    // only in the two-texture batch.
+    bool SetPosition = true, SetNormal = true, SetColor = true, SetCoords = true, SetCoords2 = true;
+};
 
 struct MeshVertexTableItemType {  // a group of coincident vertices of the bound part
     std::vector<int32_t> Vertices;
@@ -372,18 +405,17 @@ class TMesh {
     int32_t FindAnimationTrack(int32_t model, int32_t part) const;
     void SetAnimationTime(int32_t model, float time);
     float GetAnimationTime(int32_t model) const;
-    void AdvanceAnimation(int32_t model, bool poseParts, float step, bool markMoved, bool interpolateSamples,
-                          bool extractRootMotion, bool useSamples, bool rootTrackOnly);
-    void ApplyAnimation(int32_t model, bool poseParts, float time, bool markMoved, bool interpolateSamples,
-                        bool extractRootMotion, bool useSamples, int32_t memoFrame, bool rootTrackOnly);
+    // The current set advanced by its speed times step (no stored pose), or put at a time.
+    void AdvanceAnimation(int32_t model, float step, const AnimationPoseType& how = {});
+    void ApplyAnimation(int32_t model, float time, const AnimationPoseType& how = {});
     void BindSkeleton(int32_t skeleton, int32_t model, int32_t part);
     Vector3Type GetRootMotion(int32_t model, int32_t part) const;
     void SwayPart(int32_t model, int32_t part, float time);
     void SwayPartStrong(int32_t model, int32_t part, float time);
 
     // Baked samples, the ".mrp" cache and the pose memo (UnitMesh_Bake.cpp).
-    void BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bool markMoved,
-                             bool interpolateSamples, bool extractRootMotion);
+    // Samples every step of the current set (its own samples used, no stored pose).
+    void BakeShadowAnimation(int32_t skeleton, float step, const AnimationPoseType& how = {});
     float GetAnimationStep(int32_t model, int32_t set) const;
     bool WriteShadowAnimation(int32_t skeleton, const std::string& fileName);
     // False when the file is missing, damaged or does not match the skeleton and its
@@ -437,12 +469,8 @@ class TMesh {
     int32_t ScreenWidth = 0, ScreenHeight = 0, ShadowLevel = 0, ShadingLimit = 2;
 
     // ---- Model drawing (texture objects are device texture ids, 0 none) -----------------
-    // part >= 1 draws that part, a negative part parts 1 to last; lightMode 0 off, 1 flat
-    // levels, 2 normal levels; pass 0 all, 1 parts without a ".dds" texture, 2 only those;
-    // pose a memo buffer index or -1; fadeColor 0xFFFFFFFF no fade.
-    void DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, int32_t pass,
-                  bool setTransforms, bool recolour, bool switchedOn, int32_t pose, int32_t textureRow,
-                  int32_t textureObject, int32_t skippedPart, uint32_t fadeColor, bool doubledLight);
+    // Draws a model's visible parts as `how` says (graphics/UnitMeshDraw.h).
+    void DrawMesh(int32_t model, const MeshDrawType& how = {});
     void DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
                          bool useFactor, uint32_t factorColor);
     // Whether DrawMeshBlended of the part with the given texture row and a colour of full
@@ -459,10 +487,10 @@ class TMesh {
     int32_t CurrentMaterial = 0;
 
     // ---- Ray picking: every hit, nearest first; the list is emptied first ---------------
-    void PickMesh(int32_t model, bool visibleOnly, float ox, float oy, float oz, float dx, float dy, float dz,
-                  bool pickableOnly, bool boundsTest, RayListType& hits);
-    void PickPart(int32_t model, int32_t part, float ox, float oy, float oz, float dx, float dy, float dz,
-                  bool visibleOnly, bool pickableOnly, bool boundsTest, RayListType& hits);
+    void PickMesh(int32_t model, const Vector3Type& origin, const Vector3Type& direction,
+                  const MeshPickType& how, RayListType& hits);
+    void PickPart(int32_t model, int32_t part, const Vector3Type& origin, const Vector3Type& direction,
+                  const MeshPickType& how, RayListType& hits);
 
     // ---- Triangle batches (appends return the triangles stored) -------------------------
     void ResetBatch(int32_t batch);
@@ -473,14 +501,13 @@ class TMesh {
     void PrepareMultiBatchPart(int32_t model, int32_t part, const Vector3Type& position,
                                const Vector3Type& direction, const Vector3Type& up);
     void GetBatchTemplateVertex(int32_t model, int32_t part, int32_t index, MeshVertex& vertex) const;
-    int32_t AddBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
-                         uint32_t colour, float scaleX, float scaleY, float scaleZ, int32_t overrideCount,
-                         const MeshVertex* overrides, bool setPosition, bool setNormal, bool setColor,
-                         bool setCoords);
-    int32_t AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
-                              uint32_t colour, float scaleX, float scaleY, float scaleZ,
-                              int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
-                              bool setNormal, bool setColor, bool setCoords1, bool setCoords2);
+    // A copy of a prepared part template: its first corners take the given ones' fields (as
+    // `how` says), the rest are moved and scaled. The two-texture batch takes given corners
+    // only, and ends its copy where they run out.
+    int32_t AddBatchPart(int32_t batch, int32_t model, int32_t part, std::span<const MeshVertex> corners,
+                         const BatchCopyType& how);
+    int32_t AddMultiBatchPart(int32_t batch, int32_t model, int32_t part,
+                              std::span<const MeshBlendVertex> corners, const BatchCopyType& how);
     // Appends whole triangles given corner by corner (three vertices each, kept as they
     // are); stops at the batch's capacity. Returns the triangles stored.
     int32_t AddBatchTriangles(int32_t batch, const MeshVertex* corners, int32_t triangleCount);

@@ -6,25 +6,17 @@
 
 #include <cstdint>
 
+#include "graphics/UnitMeshDraw.h"
+
 enum class MeshCallKind : uint8_t { Mesh, Blended, Textured };
 
-struct MeshCallType {
+// A DrawMesh call's options (graphics/UnitMesh.h) and, for the other two, their own.
+struct MeshCallType : MeshDrawType {
     MeshCallKind Kind = MeshCallKind::Mesh;
-    int32_t Model = -1, Part = -1;
-    // DrawMesh only.
-    int32_t LightMode = 0;
-    uint32_t LightColor = 0;
-    int32_t Pass = 0;
-    bool SetTransforms = true, Recolour = false, SwitchedOn = true;
-    int32_t Pose = -1, TextureRow = -1;
-    int32_t SkippedPart = -1;
-    uint32_t FadeColor = 0xFFFFFFFFu;
-    bool DoubledLight = true;
+    int32_t Model = -1;  // Part and TextureObject are every kind's; the rest DrawMesh's
     // DrawMeshBlended only.
     bool KeepVertexColor = false, UseFactor = false;
     uint32_t FactorColor = 0;
-    // DrawMesh, DrawMeshBlended and DrawPartTextured.
-    int32_t TextureObject = 0;
 };
 
 using MeshCallObserverType = void (*)(const MeshCallType& call);

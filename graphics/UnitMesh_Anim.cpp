@@ -86,9 +86,7 @@ void TMesh::SetAnimation(int32_t model, int32_t set, bool restart) {
     m.CurrentSet = set;
     if (!restart) return;
     m.PreviousTime = 0;
-    ApplyAnimation(model, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true, /*interpolateSamples=*/true,
-                   /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/-1,
-                   /*rootTrackOnly=*/false);
+    ApplyAnimation(model, 0);
 }
 
 void TMesh::SetAnimationLoop(int32_t model, int32_t set, bool value) {
@@ -127,15 +125,14 @@ float TMesh::GetAnimationTime(int32_t model) const {
     return ValidModel(model) ? ModelLibrary[model].CurrentTime : 0;
 }
 
-void TMesh::AdvanceAnimation(int32_t model, bool poseParts, float step, bool markMoved,
-                             bool interpolateSamples, bool extractRootMotion, bool useSamples,
-                             bool rootTrackOnly) {
+void TMesh::AdvanceAnimation(int32_t model, float step, const AnimationPoseType& how) {
     if (!ValidModel(model)) return;
     const MeshDataType& m = ModelLibrary[model];
     if (m.CurrentSet < 0 || m.CurrentSet >= int32_t(m.Animations.size())) return;
     const float time = m.CurrentTime + m.Animations[size_t(m.CurrentSet)].Speed * step;
-    ApplyAnimation(model, poseParts, time, markMoved, interpolateSamples, extractRootMotion, useSamples, -1,
-                   rootTrackOnly);
+    AnimationPoseType fresh = how;
+    fresh.MemoFrame = -1;
+    ApplyAnimation(model, time, fresh);
 }
 
 void TMesh::BindSkeleton(int32_t skeleton, int32_t model, int32_t part) {
@@ -154,9 +151,13 @@ Vector3Type TMesh::GetRootMotion(int32_t model, int32_t part) const {
 
 // The evaluation ------------------------------------------------------------------------
 
-void TMesh::ApplyAnimation(int32_t model, bool poseParts, float time, bool markMoved, bool interpolateSamples,
-                           bool extractRootMotion, bool useSamples, int32_t memoFrame, bool rootTrackOnly) {
+void TMesh::ApplyAnimation(int32_t model, float time, const AnimationPoseType& how) {
     if (!ValidModel(model)) return;
+    const bool poseParts = how.PoseParts, markMoved = how.MarkMoved,
+               interpolateSamples = how.InterpolateSamples;
+    const bool extractRootMotion = how.ExtractRootMotion, useSamples = how.UseSamples;
+    const bool rootTrackOnly = how.RootTrackOnly;
+    const int32_t memoFrame = how.MemoFrame;
     try {
         if (!ModelLibrary[model].Resident) UseMesh(model, false);
         MeshDataType& m = ModelLibrary[model];

@@ -96,8 +96,9 @@ float TMesh::GetAnimationStep(int32_t model, int32_t set) const {
     return ModelLibrary[model].Animations[size_t(set)].BakeStep;
 }
 
-void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bool markMoved,
-                                bool interpolateSamples, bool extractRootMotion) {
+void TMesh::BakeShadowAnimation(int32_t skeleton, float step, const AnimationPoseType& how) {
+    AnimationPoseType sampling = how;
+    sampling.UseSamples = true, sampling.MemoFrame = -1, sampling.RootTrackOnly = false;
     if (!ValidModel(skeleton) || !(step >= 0.001f)) return;
     {
         MeshDataType& s = ModelLibrary[skeleton];
@@ -115,8 +116,7 @@ void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bo
     std::vector<Vector3Type> baked(size_t(samples) * groups);
     set.VertexFlags.assign(bound.ModelVertices.size(), 1);
     for (int32_t k = 0; k < samples; ++k) {
-        ApplyAnimation(skeleton, poseParts, step * float(k), markMoved, interpolateSamples, extractRootMotion,
-                       /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        ApplyAnimation(skeleton, step * float(k), sampling);
         const MeshDataType& ss = ModelLibrary[skeleton];
         const MeshType& b = PartOf(ss.BoundModel, ss.BoundPart);
         for (size_t g = 0; g < groups; ++g) {
@@ -125,8 +125,7 @@ void TMesh::BakeShadowAnimation(int32_t skeleton, bool poseParts, float step, bo
                 baked[size_t(k) * groups + g] = b.SkinPositions[size_t(rep)];
         }
     }
-    ApplyAnimation(skeleton, poseParts, /*time=*/0, markMoved, interpolateSamples, extractRootMotion,
-                   /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    ApplyAnimation(skeleton, /*time=*/0, sampling);
     AnimationSetType& done = ModelLibrary[skeleton].Animations[size_t(ModelLibrary[skeleton].CurrentSet)];
     done.BakedPositions = std::move(baked);
     done.BakeStep = step;

@@ -54,16 +54,17 @@ template <typename Vertex> void ApplyOverride(Vertex& v, const Vertex& o, const 
 
 // Appends copies of the template's triangles to a batch of either vertex layout, until
 // the template or the batch's capacity ends. A copy corner takes the next override
-// vertex while any is left, else the template corner moved to (x, y, z) and scaled; every
+// vertex while any is left, else the template corner moved to how.At and scaled; every
 // corner starts with the call's colour. With lastAtOverrideEnd the triangle in which the
 // overrides run out is the last one appended. Returns the triangles appended.
 template <typename Vertex>
 int32_t AppendTemplate(std::vector<Vertex>& vertices, int32_t& triangleCount, int32_t capacity,
-                       const std::vector<Vertex>& tpl, const Vector3Type& at, uint32_t colour,
-                       const Vector3Type& scale, int32_t overrideCount, const Vertex* overrides,
-                       const OverrideFieldsType& set, bool lastAtOverrideEnd) {
+                       const std::vector<Vertex>& tpl, std::span<const Vertex> overrides,
+                       const OverrideFieldsType& set, const BatchCopyType& how, bool lastAtOverrideEnd) {
     if (triangleCount >= capacity || tpl.size() < 3) return 0;
-    if (!overrides || overrideCount < 0) overrideCount = 0;
+    const int32_t overrideCount = int32_t(overrides.size());
+    const Vector3Type &at = how.At, &scale = how.Scale;
+    const uint32_t colour = how.Colour;
     const size_t most = std::min(size_t(capacity), size_t(triangleCount) + tpl.size() / 3) * 3;
     if (vertices.size() < most) vertices.resize(most);
     int32_t used = 0, added = 0;
@@ -75,7 +76,7 @@ int32_t AppendTemplate(std::vector<Vertex>& vertices, int32_t& triangleCount, in
             if (used >= overrideCount)
                 v.X = at.x + scale.x * v.X, v.Y = at.y + scale.y * v.Y, v.Z = at.z + scale.z * v.Z;
             else
-                ApplyOverride(v, overrides[used++], set);
+                ApplyOverride(v, overrides[size_t(used++)], set);
             out[c] = v;
         }
         ++triangleCount;
@@ -154,22 +155,19 @@ void TMesh::GetBatchTemplateVertex(int32_t model, int32_t part, int32_t index, M
     vertex.Diffuse = 0xFFFFFFFFu;
 }
 
-int32_t TMesh::AddBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
-                            uint32_t colour, float scaleX, float scaleY, float scaleZ, int32_t overrideCount,
-                            const MeshVertex* overrides, bool setPosition, bool setNormal, bool setColor,
-                            bool setCoords) {
+int32_t TMesh::AddBatchPart(int32_t batch, int32_t model, int32_t part, std::span<const MeshVertex> corners,
+                            const BatchCopyType& how) {
     if (batch < 0 || batch >= int32_t(BatchList.size()) || !ValidPart(model, part)) return 0;
     MeshParticleItemType& b = BatchList[size_t(batch)];
     const MeshType& p = PartOf(model, part);
     const int32_t added =
-        AppendTemplate(b.Vertices, b.TriangleCount, BatchTriangles, p.BatchTemplate, Vector3(x, y, z), colour,
-                       Vector3(scaleX, scaleY, scaleZ), overrideCount, overrides,
-                       {.Position = setPosition,
-                        .Normal = setNormal,
-                        .Color = setColor,
-                        .Coords = setCoords,
+        AppendTemplate(b.Vertices, b.TriangleCount, BatchTriangles, p.BatchTemplate, corners,
+                       {.Position = how.SetPosition,
+                        .Normal = how.SetNormal,
+                        .Color = how.SetColor,
+                        .Coords = how.SetCoords,
                         .Coords2 = false},
-                       /*lastAtOverrideEnd=*/false);
+                       how, /*lastAtOverrideEnd=*/false);
     if (added > 0 && b.TextureRow == -1) b.TextureRow = p.TextureRow;
     return added;
 }
@@ -185,24 +183,21 @@ int32_t TMesh::AddBatchTriangles(int32_t batch, const MeshVertex* corners, int32
     return added;
 }
 
-int32_t TMesh::AddMultiBatchPart(int32_t batch, int32_t model, int32_t part, float x, float y, float z,
-                                 uint32_t colour, float scaleX, float scaleY, float scaleZ,
-                                 int32_t overrideCount, const MeshBlendVertex* overrides, bool setPosition,
-                                 bool setNormal, bool setColor, bool setCoords1, bool setCoords2) {
+int32_t TMesh::AddMultiBatchPart(int32_t batch, int32_t model, int32_t part,
+                                 std::span<const MeshBlendVertex> corners, const BatchCopyType& how) {
     if (batch < 0 || batch >= int32_t(MultiBatchList.size()) || !ValidPart(model, part)) return 0;
-    // The two-texture batch is filled from override corners only.
-    if (!overrides || overrideCount <= 0) return 0;
+    // The two-texture batch is filled from given corners only.
+    if (corners.empty()) return 0;
     MeshParticleMultiItemType& b = MultiBatchList[size_t(batch)];
     const MeshType& p = PartOf(model, part);
     const int32_t added =
-        AppendTemplate(b.Vertices, b.TriangleCount, MultiBatchTriangles, p.MultiBatchTemplate,
-                       Vector3(x, y, z), colour, Vector3(scaleX, scaleY, scaleZ), overrideCount, overrides,
-                       {.Position = setPosition,
-                        .Normal = setNormal,
-                        .Color = setColor,
-                        .Coords = setCoords1,
-                        .Coords2 = setCoords2},
-                       /*lastAtOverrideEnd=*/true);
+        AppendTemplate(b.Vertices, b.TriangleCount, MultiBatchTriangles, p.MultiBatchTemplate, corners,
+                       {.Position = how.SetPosition,
+                        .Normal = how.SetNormal,
+                        .Color = how.SetColor,
+                        .Coords = how.SetCoords,
+                        .Coords2 = how.SetCoords2},
+                       how, /*lastAtOverrideEnd=*/true);
     if (added > 0) {
         if (b.TextureRow0 == -1) b.TextureRow0 = p.BaseTexture;
         if (b.TextureRow1 == -1) b.TextureRow1 = p.OverlayTexture;

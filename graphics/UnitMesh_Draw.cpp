@@ -110,17 +110,19 @@ void TMesh::SelectMaterial(int32_t index) {
     D3DDevice->SetMaterial(block);
 }
 
-void TMesh::DrawMesh(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, int32_t pass,
-                     bool setTransforms, bool recolour, bool switchedOn, int32_t pose, int32_t textureRow,
-                     int32_t textureObject, int32_t skippedPart, uint32_t fadeColor, bool doubledLight) {
+void TMesh::DrawMesh(int32_t model, const MeshDrawType& how) {
     if (MeshCallObserver) {
         MeshCallType c;
-        c.Model = model, c.Part = part, c.LightMode = lightMode, c.LightColor = lightColor, c.Pass = pass;
-        c.SetTransforms = setTransforms, c.Recolour = recolour, c.SwitchedOn = switchedOn, c.Pose = pose;
-        c.TextureRow = textureRow, c.TextureObject = textureObject, c.SkippedPart = skippedPart;
-        c.FadeColor = fadeColor, c.DoubledLight = doubledLight;
+        static_cast<MeshDrawType&>(c) = how;
+        c.Model = model;
         NotifyMeshCall(c);
     }
+    const int32_t part = how.Part, lightMode = how.LightMode, pass = how.Pass, pose = how.Pose;
+    const int32_t textureRow = how.TextureRow, textureObject = how.TextureObject,
+                  skippedPart = how.SkippedPart;
+    const uint32_t lightColor = how.LightColor, fadeColor = how.FadeColor;
+    const bool setTransforms = how.SetTransforms, recolour = how.Recolour, switchedOn = how.SwitchedOn;
+    const bool doubledLight = how.DoubledLight;
     if (!ValidModel(model) || part >= GetPartCount(model)) return;
     if (textureRow >= 0) LoadTexture(textureRow);
     UseMesh(model, true);

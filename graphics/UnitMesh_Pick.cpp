@@ -107,25 +107,24 @@ void SortHits(RayListType& hits) {
 }
 }  // namespace
 
-void TMesh::PickMesh(int32_t model, bool visibleOnly, float ox, float oy, float oz, float dx, float dy,
-                     float dz, bool pickableOnly, bool boundsTest, RayListType& hits) {
+void TMesh::PickMesh(int32_t model, const Vector3Type& origin, const Vector3Type& direction,
+                     const MeshPickType& how, RayListType& hits) {
     hits.clear();
     if (!ValidModel(model)) return;
     UseMesh(model, false);
-    const Vector3Type origin = Vector3(ox, oy, oz), direction = Vector3(dx, dy, dz);
     for (int32_t i = 1; i < GetPartCount(model); ++i) {
-        if (Filtered(*this, PartOf(model, i), visibleOnly, pickableOnly)) continue;
-        PickPartInto(model, i, origin, direction, boundsTest, hits);
+        if (Filtered(*this, PartOf(model, i), how.VisibleOnly, how.PickableOnly)) continue;
+        PickPartInto(model, i, origin, direction, how.BoundsTest, hits);
     }
     SortHits(hits);
 }
 
-void TMesh::PickPart(int32_t model, int32_t part, float ox, float oy, float oz, float dx, float dy, float dz,
-                     bool visibleOnly, bool pickableOnly, bool boundsTest, RayListType& hits) {
+void TMesh::PickPart(int32_t model, int32_t part, const Vector3Type& origin, const Vector3Type& direction,
+                     const MeshPickType& how, RayListType& hits) {
     hits.clear();
     if (!ValidPart(model, part)) return;
     UseMesh(model, false);
-    if (Filtered(*this, PartOf(model, part), visibleOnly, pickableOnly)) return;
-    PickPartInto(model, part, Vector3(ox, oy, oz), Vector3(dx, dy, dz), boundsTest, hits);
+    if (Filtered(*this, PartOf(model, part), how.VisibleOnly, how.PickableOnly)) return;
+    PickPartInto(model, part, origin, direction, how.BoundsTest, hits);
     SortHits(hits);
 }

@@ -227,8 +227,7 @@ void TModel::LoadModels() {
                     const int32_t set = info.ActionSets[size_t(code)];
                     if (set < 0 || Mesh.GetAnimationStep(sk, set) != 0) continue;
                     Mesh.SetAnimation(sk, set, true);
-                    Mesh.BakeShadowAnimation(sk, /*poseParts=*/true, /*step=*/1, /*markMoved=*/true,
-                                             /*interpolateSamples=*/true, /*extractRootMotion=*/true);
+                    Mesh.BakeShadowAnimation(sk, 1);
                 }
                 if (!Mesh.WriteShadowAnimation(sk, cache)) WriteEngineLog("Cannot write " + cache);
             }
@@ -240,15 +239,10 @@ void TModel::LoadModels() {
                 const int32_t current = Mesh.ModelLibrary[size_t(sk)].CurrentSet;
                 const float length = Mesh.GetAnimationLength(sk, current);
                 const int32_t frames = int32_t(std::nearbyint((std::nearbyint(length) + 1) / PoseFrameStep));
-                Mesh.ApplyAnimation(sk, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
-                                    /*interpolateSamples=*/true, /*extractRootMotion=*/true,
-                                    /*useSamples=*/true, /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+                Mesh.ApplyAnimation(sk, 0);
                 info.FirstFrame[size_t(code)] = Mesh.StorePose(sk, true);
                 for (int32_t k = 1; k < frames; ++k) {
-                    Mesh.ApplyAnimation(sk, /*poseParts=*/true, float(k) * PoseFrameStep, /*markMoved=*/true,
-                                        /*interpolateSamples=*/true, /*extractRootMotion=*/true,
-                                        /*useSamples=*/true, /*memoFrame=*/-1,
-                                        /*rootTrackOnly=*/false);
+                    Mesh.ApplyAnimation(sk, float(k) * PoseFrameStep);
                     Mesh.StorePose(sk, true);
                 }
             }
@@ -373,9 +367,7 @@ void TModel::PoseModel(int32_t row, const PoseStateType& pose) {
     if (sk < 0) return;
     const Vector3Type forward = Flatten(pose.Forward), up = Vector3(0, 1, 0);
     Mesh.SetAnimation(sk, SetOf(info, pose.Action), false);
-    Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(sk, pose.AnimationTime, {.UseSamples = false});
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     for (int32_t m : {sk, info.MeshRow}) {
@@ -406,15 +398,12 @@ void TModel::AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, floa
     if (length > 0)
         while (step * speed > length && count < (1 << 20)) count *= 2, step /= 2;
     for (int32_t i = 0; i < count; ++i)
-        Mesh.AdvanceAnimation(sk, /*poseParts=*/false, step, /*markMoved=*/true, /*interpolateSamples=*/true,
-                              /*extractRootMotion=*/true, /*useSamples=*/false, /*rootTrackOnly=*/true);
+        Mesh.AdvanceAnimation(sk, step, {.PoseParts = false, .UseSamples = false, .RootTrackOnly = true});
     pose.AnimationTime = Mesh.GetAnimationTime(sk);
     if (useFrames) {
         const int32_t frame =
             TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action);
-        Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true,
-                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                            frame, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(sk, pose.AnimationTime, {.UseSamples = false, .MemoFrame = frame});
     }
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     Vector3Type body;
@@ -434,9 +423,9 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     Mesh.SetAnimation(sk, SetOf(info, pose.Action), false);
     const int32_t frame =
         useFrames ? TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action) : -1;
-    Mesh.ApplyAnimation(sk, /*poseParts=*/true, pose.AnimationTime, /*markMoved=*/true, interpolateSamples,
-                        /*extractRootMotion=*/true, !useFrames, frame,
-                        /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(
+        sk, pose.AnimationTime,
+        {.InterpolateSamples = interpolateSamples, .UseSamples = !useFrames, .MemoFrame = frame});
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     if (!useFrames) Mesh.StorePose(sk, false);
@@ -449,9 +438,7 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
     if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
     Mesh.ScaleMesh(mesh, /*part=*/1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
-    Mesh.DrawMesh(mesh, /*part=*/1, lightMode, lightColour, /*pass=*/0, /*setTransforms=*/true,
-                  /*recolour=*/false, /*switchedOn=*/true, frame, /*textureRow=*/-1, /*textureObject=*/0,
-                  /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
+    Mesh.DrawMesh(mesh, {.Part = 1, .LightMode = lightMode, .LightColor = lightColour, .Pose = frame});
 }
 
 void TModel::SetModelTexture(int32_t row, int32_t texture) {

@@ -2,6 +2,7 @@
 
 #include "platform/DrawDevice.h"
 #include "platform/GlCallCounter.h"
+#include "platform/PlatformCursor_local.h"
 #include "platform/PlatformIcon_local.h"
 #include "platform/PlatformInputScript.h"
 #include "platform/PlatformKeys.h"
@@ -711,6 +712,7 @@ int PlatformMainLoop() {
 
 namespace {
 int32_t VirtualCursorX = 0, VirtualCursorY = 0;
+CursorCarryType CursorCarry;  // platform/PlatformCursor_local.h
 }  // namespace
 
 void PlatformGetCursorPos(int32_t& x, int32_t& y) {
@@ -720,7 +722,9 @@ void PlatformGetCursorPos(int32_t& x, int32_t& y) {
     int cx = 0, cy = 0;
     if (SDL_GetMouseFocus() == SdlWindow()) {
         SDL_GetMouseState(&cx, &cy);
+        CursorCarry.Read(cx, cy);
     } else {
+        CursorCarry.ReadOutside();
         // Outside the window the cursor still has a client position, as the game expects.
         int gx = 0, gy = 0, wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
@@ -741,6 +745,13 @@ void PlatformSetCursorPos(int32_t x, int32_t y) {
     if (DeviceSettings.BackBufferWidth > 0 && DeviceSettings.BackBufferHeight > 0) {
         wx = int(double(x) * width / DeviceSettings.BackBufferWidth);
         wy = int(double(y) * height / DeviceSettings.BackBufferHeight);
+    }
+    if (VideoDriverHasScreen() && SDL_GetMouseFocus() == SdlWindow()) {
+        // Where the cursor is now, with the motion that came since the last read.
+        SDL_PumpEvents();
+        int nowX = 0, nowY = 0;
+        SDL_GetMouseState(&nowX, &nowY);
+        CursorCarry.Warp(nowX, nowY, wx, wy);
     }
     SDL_WarpMouseInWindow(SdlWindow(), wx, wy);
 }

@@ -82,9 +82,9 @@ struct PieceDraw {
 int32_t PassTexture(const PieceDraw& how) { return how.ShadowPass ? BlackTexture : -1; }
 
 void DrawPiece(int32_t mesh, int32_t part, int32_t lightMode, const PieceDraw& how) {
-    Mesh.DrawMesh(mesh, part, lightMode, how.Color, /*pass=*/0, /*setTransforms=*/true, /*recolour=*/false,
-                  /*switchedOn=*/true, /*pose=*/-1, PassTexture(how), /*textureObject=*/0, /*skippedPart=*/-1,
-                  /*fadeColor=*/White, /*doubledLight=*/true);
+    Mesh.DrawMesh(
+        mesh,
+        {.Part = part, .LightMode = lightMode, .LightColor = how.Color, .TextureRow = PassTexture(how)});
 }
 
 // Part 0 at the origin, part 1 on the bone slot of the legs rig.
@@ -183,9 +183,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
             if (part < 0) part = back->CarrierParts[size_t(BowCarrySlotGun)];
             const int32_t carrier = back->CarrierRows[0];
             Mesh.SetAnimation(mesh, c.BowAnimation, /*restart=*/false);
-            Mesh.ApplyAnimation(mesh, /*poseParts=*/true, c.BowAnimationTime, /*markMoved=*/true,
-                                /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
-                                /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+            Mesh.ApplyAnimation(mesh, c.BowAnimationTime);
             Vector3Type at, direction, up;
             Mesh.GetPartWorldPosition(carrier, part, /*stopLevel=*/-1, /*scale=*/1, at);
             Mesh.GetPartWorldOrientation(carrier, part, /*stopLevel=*/-1, direction, up);
@@ -199,10 +197,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
         } else {
             if (!how.PlacedCharacter && mesh >= 0) {
                 Mesh.SetAnimation(mesh, c.BowAnimation, /*restart=*/false);
-                Mesh.ApplyAnimation(mesh, /*poseParts=*/true, c.BowAnimationTime, /*markMoved=*/true,
-                                    /*interpolateSamples=*/true, /*extractRootMotion=*/true,
-                                    /*useSamples=*/true,
-                                    /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+                Mesh.ApplyAnimation(mesh, c.BowAnimationTime);
             }
             DrawHungPiece(mesh, slot, how.Scale * bow->Scale, how);
         }
@@ -246,8 +241,9 @@ int32_t FaceVariant(CharacterItemType& character, const CharacterTextureItemType
     return 0;
 }
 
-void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up, bool secondPass,
-                    bool shadowPass, bool reflectionPass) {
+void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up,
+                    const CharacterPassType& pass) {
+    const bool secondPass = pass.Second, shadowPass = pass.Shadow, reflectionPass = pass.Reflection;
     SetPassStates(eye);
     const CellWindowType window = CellWindowAround(eye, SystemSettings.CHARACTERSEEDIST);
     WalkViewCells(window, CharacterRing, [&](int32_t cell) {
@@ -391,9 +387,7 @@ void DrawAnimals() {
 void DrawSecondCharacterPass() {
     const Vector3Type &eye = FrameContext.Eye, &look = FrameContext.Direction, &up = FrameContext.Up;
     ApplyPassStates(CullClockwise);
-    if (RenderGroup[0])
-        DrawCharacters(eye, look, up, /*secondPass=*/true, /*shadowPass=*/false,
-                       /*reflectionPass=*/false);
+    if (RenderGroup[0]) DrawCharacters(eye, look, up, {.Second = true});
     if (!PlayerFishing.Active || PlayerFishing.State != 2) return;
     const CharacterItemType* player = Row(CharacterList, PlayerCharacter);
     const CharacterFishingRodItemType* rod =
@@ -404,10 +398,7 @@ void DrawSecondCharacterPass() {
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
     Mesh.SetPartOrientation(model, 0, PlayerFishing.Bait.Direction, PlayerFishing.Bait.Up);
     Mesh.ScaleMesh(model, -1, 1, 1, 1, /*mode=*/0, /*writeSwap=*/false);
-    Mesh.DrawMesh(
-        model, /*part=*/1, /*lightMode=*/2, GroundColor(at.x, at.z), /*pass=*/0, /*setTransforms=*/true,
-        /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
-        /*skippedPart=*/-1, /*fadeColor=*/White, /*doubledLight=*/true);
+    Mesh.DrawMesh(model, {.Part = 1, .LightMode = 2, .LightColor = GroundColor(at.x, at.z)});
 }
 
 void ResetCharacterDraw() {

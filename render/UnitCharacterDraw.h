@@ -27,9 +27,15 @@ extern FaceRandomType FaceRandom;
 // blink or talk timer.
 int32_t FaceVariant(CharacterItemType& character, const CharacterTextureItemType& entry);
 
+// Which pass DrawCharacters draws for.
+struct CharacterPassType {
+    bool Second = false;      // the alpha-skinned characters (else the opaque ones)
+    bool Shadow = false;      // silhouettes into the shadow map
+    bool Reflection = false;  // only the characters the water reflects
+};
 // The placed characters around the eye in one pass (the eye camera of the pass given).
-void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up, bool secondPass,
-                    bool shadowPass, bool reflectionPass);
+void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up,
+                    const CharacterPassType& pass = {});
 // The player's own character at PlayerPose.
 void DrawMainCharacter(const Vector3Type& eye, const Vector3Type& look, const Vector3Type& up,
                        bool shadowPass, bool reflectionPass);

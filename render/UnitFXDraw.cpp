@@ -154,10 +154,7 @@ void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeTy
     Mesh.ScaleMesh(model, -1, fx.Size, fx.Size, fx.Size, /*mode=*/0, /*writeSwap=*/false);
     const bool red = fx.Imported != 0;
     const uint32_t light = red ? Red : White;
-    Mesh.DrawMesh(model, -1, /*lightMode=*/0, light, /*pass=*/0, /*setTransforms=*/true, /*recolour=*/red,
-                  /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
-                  /*skippedPart=*/-1,
-                  /*fadeColor=*/White, /*doubledLight=*/false);
+    Mesh.DrawMesh(model, {.LightColor = light, .Recolour = red, .DoubledLight = false});
     if (DrawObserver) {
         FXDrawCallType c;
         c.Effect = effect;

@@ -57,10 +57,7 @@ int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
 // The item step's draw: the states, then the whole model unlit, red and recoloured when marked.
 void DrawItem(int32_t model, const MapItemItemType& item) {
     ApplyPassStates(ItemStates);
-    Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, item.Marked ? Red : White, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/item.Marked, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/White,
-                  /*doubledLight=*/true);
+    Mesh.DrawMesh(model, {.LightColor = item.Marked ? Red : White, .Recolour = item.Marked});
 }
 
 }  // namespace

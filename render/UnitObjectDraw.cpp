@@ -205,15 +205,17 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             if (level == 0 && p == 1 && main && distance <= NearObjectDistance * ratio) continue;
         }
 
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/true,
-                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(model, o.AnimationTime);
 
         if (marked) {
             const bool whole = !shown->PartByPart;
-            Mesh.DrawMesh(model, whole ? -1 : p, /*lightMode=*/0, Red, /*pass=*/0, first, /*recolour=*/true,
-                          shown->LightingOn, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
-                          /*skippedPart=*/-1, fade, doubled);
+            Mesh.DrawMesh(model, {.Part = whole ? -1 : p,
+                                  .LightColor = Red,
+                                  .SetTransforms = first,
+                                  .Recolour = true,
+                                  .SwitchedOn = shown->LightingOn,
+                                  .FadeColor = fade,
+                                  .DoubledLight = doubled});
             first = false;
             lastLight = Red;
             if (whole) break;
@@ -243,9 +245,14 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
         Mesh.SelectMaterial(light.Material);
         const bool whole = !shown->PartByPart && shown->PartLightModes != 4;
         if (!noMesh) {
-            Mesh.DrawMesh(model, whole ? -1 : p, light.MeshLightMode, lightColor, /*pass=*/0, first,
-                          /*recolour=*/false, shown->LightingOn, /*pose=*/-1, /*textureRow=*/-1,
-                          /*textureObject=*/0, whole ? shadowPart : -1, fade, doubled);
+            Mesh.DrawMesh(model, {.Part = whole ? -1 : p,
+                                  .LightMode = light.MeshLightMode,
+                                  .LightColor = lightColor,
+                                  .SetTransforms = first,
+                                  .SwitchedOn = shown->LightingOn,
+                                  .SkippedPart = whole ? shadowPart : -1,
+                                  .FadeColor = fade,
+                                  .DoubledLight = doubled});
             first = false;
             lastLight = lightColor;
         }

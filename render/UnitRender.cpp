@@ -419,8 +419,7 @@ void RenderFrame() {
         HighlightedCharacterName.clear();
         if (RenderGroup[0]) {
             Pass(15);
-            DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,
-                           /*reflectionPass=*/false);
+            DrawCharacters(f.Eye, f.Direction, f.Up);
             DrawMainCharacter(f.Eye, f.Direction, f.Up, /*shadowPass=*/false, /*reflectionPass=*/false);
         }
         Pass(16);

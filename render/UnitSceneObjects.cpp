@@ -89,10 +89,8 @@ float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
 // A plain draw of a model or a part (pass 0, transforms set, switched on, no texture
 // override, no fade, doubled light) with its light and, for red, the vertices recoloured.
 void PlainDraw(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, bool recolour = false) {
-    Mesh.DrawMesh(model, part, lightMode, lightColor, /*pass=*/0, /*setTransforms=*/true, recolour,
-                  /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
-                  /*skippedPart=*/-1,
-                  /*fadeColor=*/White, /*doubledLight=*/true);
+    Mesh.DrawMesh(model,
+                  {.Part = part, .LightMode = lightMode, .LightColor = lightColor, .Recolour = recolour});
 }
 
 // Kind 4: the line part takes its points, then is drawn unlit.
@@ -114,10 +112,12 @@ void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level,
     const uint32_t light =
         (DayDiffuseColor(White) & 0xFFFFFFu) | (uint32_t(std::clamp(TruncFloat(a * 255), 0, 255)) << 24);
     Mesh.SelectMaterial(1);
-    Mesh.DrawMesh(model, /*part=*/1, /*lightMode=*/2, light, /*pass=*/0, /*setTransforms=*/true,
-                  /*recolour=*/false, r.Shown->LightingOn, /*pose=*/-1, /*textureRow=*/-1,
-                  /*textureObject=*/0,
-                  /*skippedPart=*/-1, AlphaToWhite(a), doubled);
+    Mesh.DrawMesh(model, {.Part = 1,
+                          .LightMode = 2,
+                          .LightColor = light,
+                          .SwitchedOn = r.Shown->LightingOn,
+                          .FadeColor = AlphaToWhite(a),
+                          .DoubledLight = doubled});
     Mesh.SelectMaterial(0);
 }
 
@@ -133,9 +133,7 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
     int32_t material = 0;
     const int32_t count = Mesh.GetPartCount(model);
     for (int32_t p = 1; p < count; ++p) {
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, r.Object->AnimationTime, /*markMoved=*/true,
-                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(model, r.Object->AnimationTime);
         ApplyPassStates(CullNone);
         switch (Mesh.GetPartLightMode(model, p)) {
         case 0:
@@ -155,10 +153,11 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
         }
         const bool whole = !t.PartByPart && t.PartLightModes != 4;
         Mesh.SelectMaterial(material);
-        Mesh.DrawMesh(model, whole ? -1 : p, red ? 0 : lightMode, red ? Red : lightColor, /*pass=*/0,
-                      /*setTransforms=*/true, /*recolour=*/red, /*switchedOn=*/true, /*pose=*/-1,
-                      /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, fade,
-                      /*doubledLight=*/true);
+        Mesh.DrawMesh(model, {.Part = whole ? -1 : p,
+                              .LightMode = red ? 0 : lightMode,
+                              .LightColor = red ? Red : lightColor,
+                              .Recolour = red,
+                              .FadeColor = fade});
         ApplyPassStates(CullClockwise);
         Mesh.SelectMaterial(0);
         if (whole) break;

@@ -226,10 +226,7 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
     }
     Mesh.SetPartPosition(model, 0, x, y, z);
     SetDepthWrites(true);
-    Mesh.DrawMesh(model, /*part=*/-1, /*lightMode=*/0, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1,
-                  /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
+    Mesh.DrawMesh(model);
     SetDepthWrites(false);
     for (size_t k = 2; k < parts.size(); ++k) parts[k].Position = places[k];
     return s;

@@ -259,9 +259,8 @@ void DrawSilhouette(int32_t model, int32_t lightMode, int32_t skippedPart) {
     for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
         if (part == skippedPart) continue;
         const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
-        Mesh.DrawMesh(model, part, lightMode, 0xFFFFFFFFu, /*pass=*/0, /*setTransforms=*/true,
-                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, texture, /*textureObject=*/0,
-                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/false);
+        Mesh.DrawMesh(model,
+                      {.Part = part, .LightMode = lightMode, .TextureRow = texture, .DoubledLight = false});
     }
 }
 
@@ -275,9 +274,7 @@ void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     facingLight.KindRoots = false;
     const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
-    Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                        /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(model, o.AnimationTime, TracksOnlyPose);
     DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
 }
 
@@ -416,9 +413,7 @@ void DrawShadowMap() {
     // 5. Map items near the eye.
     if (ShadowGroup[4]) DrawItemCasters();
     // 6. Characters.
-    if (ShadowGroup[1] && RenderGroup[0])
-        DrawCharacters(L.Position, L.Direction, L.Up, /*secondPass=*/false, /*shadowPass=*/true,
-                       /*reflectionPass=*/false);
+    if (ShadowGroup[1] && RenderGroup[0]) DrawCharacters(L.Position, L.Direction, L.Up, {.Shadow = true});
     if (ShadowGroup[0] && RenderGroup[0])
         DrawMainCharacter(L.Position, L.Direction, L.Up, /*shadowPass=*/true, /*reflectionPass=*/false);
     SpriteRectType first;

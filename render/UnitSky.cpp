@@ -228,17 +228,12 @@ bool CellObjectsBlock(int32_t cellIndex, const Vector3Type& eye, const Vector3Ty
         facingEye.KindRoots = false;
         const int32_t model = PlaceObjectAtLevel(object, typeRow, level, facingEye);
         if (model < 0) continue;
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                            /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(model, o.AnimationTime, TracksOnlyPose);
         const bool clip = t.ClipParts.size() > 2 && t.ClipParts[2] >= 0;
         if (clip)
-            Mesh.PickPart(model, t.ClipParts[2], eye.x, eye.y, eye.z, D.x, D.y, D.z, /*visibleOnly=*/false,
-                          /*pickableOnly=*/false, /*boundsTest=*/true, hits);
+            Mesh.PickPart(model, t.ClipParts[2], eye, D, {.BoundsTest = true}, hits);
         else
-            Mesh.PickMesh(model, /*visibleOnly=*/true, eye.x, eye.y, eye.z, D.x, D.y, D.z,
-                          /*pickableOnly=*/false,
-                          /*boundsTest=*/true, hits);
+            Mesh.PickMesh(model, eye, D, {.VisibleOnly = true, .BoundsTest = true}, hits);
         if (!hits.empty()) return true;
     }
     return false;

@@ -168,10 +168,7 @@ void DrawText3D(const Vector3Type& position, const Vector3Type& forward, const V
             quad[i].Diffuse = colour;
             quad[i].U = corners[i].U, quad[i].V = corners[i].V;
         }
-        Mesh.AddBatchPart(Text3DBatchSlot, PlaneMesh, /*part=*/1, 0, 0, 0, colour, 1, 1, 1,
-                          /*overrideCount=*/6, quad, /*setPosition=*/true, /*setNormal=*/true,
-                          /*setColor=*/true,
-                          /*setCoords=*/true);
+        Mesh.AddBatchPart(Text3DBatchSlot, PlaneMesh, /*part=*/1, quad, {.Colour = colour});
         pen = VectorAdd(pen, along);
     }
     Mesh.CommitBatch(Text3DBatchSlot);

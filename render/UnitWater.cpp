@@ -160,9 +160,7 @@ void BuildWaterMesh(float wavePhase) {
                                   c[k].U + std::sin((wavePhase + b) * twoPi) * WaterUvWobble,
                                   c[k].V + std::cos((wavePhase + a) * twoPi) * WaterUvWobble};
             }
-            Mesh.AddBatchPart(WaterBatchSlot, PlaneMesh, 1, 0, 0, 0, WaterVertexColor, 1, 1, 1, 6, v,
-                              /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
-                              /*setCoords=*/true);
+            Mesh.AddBatchPart(WaterBatchSlot, PlaneMesh, 1, v, {.Colour = WaterVertexColor});
         }
     Mesh.CommitBatch(WaterBatchSlot);
 
@@ -187,9 +185,8 @@ void BuildWaterMesh(float wavePhase) {
                                        c[k].V * density,
                                        c[k].U * density,
                                        c[k].V * density};
-            Mesh.AddMultiBatchPart(WaterMultiBatchSlot, PlaneMultiMesh, 2, 0, 0, 0, WaterMultiVertexColor, 1,
-                                   1, 1, 6, v, /*setPosition=*/true, /*setNormal=*/true, /*setColor=*/true,
-                                   /*setCoords1=*/true, /*setCoords2=*/true);
+            Mesh.AddMultiBatchPart(WaterMultiBatchSlot, PlaneMultiMesh, 2, v,
+                                   {.Colour = WaterMultiVertexColor});
         }
     Mesh.CommitMultiBatch(WaterMultiBatchSlot);
 }
@@ -506,8 +503,7 @@ void DrawReflection() {
             ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/false); });
         DrawNearItems();
         if (RenderGroup[0]) {
-            DrawCharacters(eye, direction, up, /*secondPass=*/false, /*shadowPass=*/false,
-                           /*reflectionPass=*/true);
+            DrawCharacters(eye, direction, up, {.Reflection = true});
             DrawMainCharacter(eye, direction, up, /*shadowPass=*/false, /*reflectionPass=*/true);
         }
         ForEachNearCell([](int32_t cell) { DrawReflectedObjects(cell, /*doubleSided=*/true); });

@@ -190,8 +190,10 @@ void TWeather::RenderWeather() {
                     if (!drop.Active || !FarEnoughFromAxis(drop.Position)) continue;
                     const int32_t part = 1 + int32_t(Uniform() * float(parts - 1)) % (parts - 1);
                     const Vector3Type& p = drop.Position;
-                    Mesh.AddBatchPart(RainSlot, RainModel, part, p.x, p.y, p.z, RainColor, RainDropScale,
-                                      RainDropScale, RainDropScale, 0, nullptr, false, false, false, false);
+                    Mesh.AddBatchPart(RainSlot, RainModel, part, {},
+                                      {.At = p,
+                                       .Colour = RainColor,
+                                       .Scale = Vector3(RainDropScale, RainDropScale, RainDropScale)});
                 }
             ApplyDeviceStates(d, RainStates);
             Mesh.DrawBatch(RainSlot, origin, forward, up, /*upload=*/true, /*textureObject=*/0);
@@ -206,8 +208,10 @@ void TWeather::RenderWeather() {
             for (const WeatherParticleType& flake : Flakes) {
                 if (!flake.Active || !FarEnoughFromAxis(flake.Position)) continue;
                 const Vector3Type& p = flake.Position;
-                Mesh.AddBatchPart(SnowSlot, SnowModel, 1, p.x, p.y, p.z, SnowColor, SnowFlakeScale,
-                                  SnowFlakeScale, SnowFlakeScale, 0, nullptr, false, false, false, false);
+                Mesh.AddBatchPart(SnowSlot, SnowModel, 1, {},
+                                  {.At = p,
+                                   .Colour = SnowColor,
+                                   .Scale = Vector3(SnowFlakeScale, SnowFlakeScale, SnowFlakeScale)});
             }
             ApplyDeviceStates(d, SnowStates);
             Mesh.DrawBatch(SnowSlot, origin, forward, up, /*upload=*/true, /*textureObject=*/0);

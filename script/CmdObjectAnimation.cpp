@@ -33,10 +33,7 @@ void SetObjectAnimation(int32_t row, const AnimationRequest& a) {
     o.Animation = Mesh.FindAnimation(model, std::string(a.Name));
     if (model >= 0 && o.Animation >= 0) Mesh.SetAnimation(model, o.Animation, /*restart=*/true);
     o.AnimationTime = a.Time;
-    if (model >= 0)
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, a.Time, /*markMoved=*/false, /*interpolateSamples=*/false,
-                            /*extractRootMotion=*/false, /*useSamples=*/false, /*memoFrame=*/-1,
-                            /*rootTrackOnly=*/false);
+    if (model >= 0) Mesh.ApplyAnimation(model, a.Time, TracksOnlyPose);
     o.AnimationDirection = a.Direction > 0 ? 1.0f : a.Direction < 0 ? -1.0f : 0.0f;
     o.AnimationLoop = a.Loop > 0 ? 1 : 0;
     o.AnimationSpeed = a.Speed > 0 ? a.Speed : 1.0f;

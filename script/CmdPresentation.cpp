@@ -244,7 +244,9 @@ int32_t LoadScriptSkyMesh(std::string_view name, float sx, float sy, float sz, b
     const std::string file = std::string(name) + ".fmx";
     int32_t row = -1;
     try {
-        row = LoadSkyModel(file, sx, sy, sz, scale, /*zWriteOff=*/true, /*newCopy=*/true);
+        row = LoadSkyModel(file, {.Scale = scale ? std::optional(Vector3(sx, sy, sz)) : std::nullopt,
+                                  .ZWriteOff = true,
+                                  .NewCopy = true});
     } catch (const std::exception& e) {
         WriteEngineLog("Sky mesh " + file + ": " + e.what());
         return old;

@@ -32,8 +32,8 @@ void CmdSound(ScriptRun& run) {
         Sound.StopBankSound(FXBank, s);
         return;
     }
-    Sound.PlayBankSound(FXBank, s, ArgInt(run, 2), volume, /*rewind=*/true, /*loop=*/ArgInt(run, 4) > 0,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, s,
+                        {.Pan = ArgInt(run, 2), .Volume = volume, .Loop = ArgInt(run, 4) > 0, .Force = true});
 }
 
 // The attenuation of a placed sound heard from distance d: 0 up to near, rising evenly to
@@ -74,12 +74,12 @@ void CmdWave(ScriptRun& run) {
     const bool loop = ArgInt(run, 4) > 0;
     const int32_t row = ArgEmpty(run, 5) ? -1 : ArgInt(run, 5);
     if (row >= 0) {
-        Sound.PlayWave(row, pan, volume, /*rewind=*/true, loop, /*fallback=*/false);
+        Sound.PlayWave(row, {.Pan = pan, .Volume = volume, .Loop = loop});
         return;
     }
     if (!IsPlainFileName(name)) return;  // a script names files of the sound folder only
-    Sound.PlayWaveFile(SoundFolder + std::string(name) + ".wav", pan, volume, /*rewind=*/true, loop,
-                       /*fallback=*/false);
+    Sound.PlayWaveFile(SoundFolder + std::string(name) + ".wav",
+                       {.Pan = pan, .Volume = volume, .Loop = loop});
 }
 
 // MUSIC, name, volume: the named track of the sound folder, over and over, at the volume

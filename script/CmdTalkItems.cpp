@@ -119,8 +119,7 @@ void Take(ScriptRun& run, bool all) {
     TakeOut(*partner, r, n);
     PutIn(*player, itemType, name, n);
     ItemMessage(itemType, " + " + std::to_string(n));
-    Sound.PlayBankSound(FXBank, FixedSounds.PickUp, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, FixedSounds.PickUp);
 }
 void CmdItemTake(ScriptRun& run) { Take(run, /*all=*/false); }
 void CmdItemTakeAll(ScriptRun& run) { Take(run, /*all=*/true); }

@@ -66,11 +66,9 @@ float NearestHit(int32_t object, const Vector3Type& from, const Vector3Type& ray
     const int32_t clipPart =
         part >= 0 && part < int32_t(display.ClipParts.size()) ? display.ClipParts[size_t(part)] : -1;
     if (clipPart >= 0)  // clip parts are hidden and unpickable by design: test them as they are
-        Mesh.PickPart(model, clipPart, from.x, from.y, from.z, ray.x, ray.y, ray.z, /*visibleOnly=*/false,
-                      /*pickableOnly=*/false, /*boundsTest=*/false, hits);
+        Mesh.PickPart(model, clipPart, from, ray, {}, hits);
     else  // every part: a tree's crown lets walkers and shots through, but the eye would sit in its leaves
-        Mesh.PickMesh(model, /*visibleOnly=*/false, from.x, from.y, from.z, ray.x, ray.y, ray.z,
-                      /*pickableOnly=*/false, /*boundsTest=*/false, hits);
+        Mesh.PickMesh(model, from, ray, {}, hits);
     return hits.empty() ? -1 : hits.front().Distance;
 }
 

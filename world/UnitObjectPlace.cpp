@@ -41,10 +41,7 @@ int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const
     const int32_t model = t.Models[size_t(level)];
     if (model < 0 || model >= int32_t(Mesh.ModelLibrary.size())) return -1;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
-    if (how.Pose)
-        Mesh.ApplyAnimation(model, /*poseParts=*/true, o.AnimationTime, /*markMoved=*/false,
-                            /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    if (how.Pose) Mesh.ApplyAnimation(model, o.AnimationTime, TracksOnlyPose);
 
     const Vector3Type root = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
     if (how.KindRoots && t.Kind == ObjectKindRootAtHeight)

@@ -75,11 +75,9 @@ bool NearestModelHit(int32_t model, const ObjectItemType& type, int32_t clipSlot
     const int32_t clipPart =
         clipSlot >= 0 && clipSlot < int32_t(type.ClipParts.size()) ? type.ClipParts[size_t(clipSlot)] : -1;
     if (clipPart >= 1 && clipPart < Mesh.GetPartCount(model))
-        Mesh.PickPart(model, clipPart, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z,
-                      /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, hits);
+        Mesh.PickPart(model, clipPart, origin, direction, {}, hits);
     else
-        Mesh.PickMesh(model, /*visibleOnly=*/false, origin.x, origin.y, origin.z, direction.x, direction.y,
-                      direction.z, /*pickableOnly=*/!allParts, /*boundsTest=*/false, hits);
+        Mesh.PickMesh(model, origin, direction, {.PickableOnly = !allParts}, hits);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;

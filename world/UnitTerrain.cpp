@@ -236,11 +236,11 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
     const int32_t clipPart =
         clipSlot >= 0 && clipSlot < int32_t(t.ClipParts.size()) ? t.ClipParts[size_t(clipSlot)] : -1;
     if (clipPart >= 0)
-        Mesh.PickPart(model, clipPart, x, y + above, z, 0, -1, 0, /*visibleOnly=*/false, pickableOnly,
-                      /*boundsTest=*/false, hits);
+        Mesh.PickPart(model, clipPart, Vector3(x, y + above, z), Vector3(0, -1, 0),
+                      {.PickableOnly = pickableOnly}, hits);
     else
-        Mesh.PickMesh(model, /*visibleOnly=*/false, x, y + above, z, 0, -1, 0, pickableOnly,
-                      /*boundsTest=*/false, hits);
+        Mesh.PickMesh(model, Vector3(x, y + above, z), Vector3(0, -1, 0), {.PickableOnly = pickableOnly},
+                      hits);
     for (const RayHitType& hit : hits) TakeSurfaceHit(s, object, hit, y, above);
 }
 

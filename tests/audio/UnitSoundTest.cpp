@@ -116,8 +116,7 @@ TEST_F(SoundTest, MissingBankFileKeepsTheSlot) {
     LoadBank(FXBank, {{"STEP", Wav(10)}});
     Sound.LoadSoundBank(FXBank, (dir / "none.snd").string());
     EXPECT_EQ(Sound.FindSound(FXBank, "STEP", true), 0);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0));
 }
 
@@ -154,8 +153,7 @@ TEST_F(SoundTest, LyingBankIsRejectedAndKeepsTheSlot) {
         EXPECT_THROW(Sound.LoadSoundBank(FXBank, File("lying.snd", c.bytes)), LoadError) << c.what;
         EXPECT_EQ(Sound.FindSound(FXBank, "KEEP", true), 0) << c.what;
         ASSERT_EQ(Sound.BankSounds[FXBank].size(), 1u) << c.what;
-        Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                            /*force=*/true, /*position=*/0);
+        Sound.PlayBankSound(FXBank, 0, {.Force = true});
         EXPECT_TRUE(Sound.IsBankSoundPlaying(FXBank, 0)) << c.what;
     }
     EXPECT_EQ(SoundVoiceCount(), 1);  // nothing of the rejected files stays behind
@@ -197,32 +195,27 @@ TEST_F(SoundTest, EmptyBankAndBadSlots) {
 TEST_F(SoundTest, VolumeCurveOfPlayBankSound) {
     LoadBank(FXBank, {{"A", Wav(1000)}, {"B", Wav(1000)}});
     const int32_t a = VoiceOf(FXBank, 0, 0);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Force = true});
     EXPECT_TRUE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), 0);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/-150, /*volume=*/120, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);  // pan and volume kept in range
+    Sound.PlayBankSound(FXBank, 0,
+                        {.Pan = -150, .Volume = 120, .Force = true});  // pan and volume kept in range
     EXPECT_EQ(SoundGetVolume(a), 0);
     EXPECT_EQ(SoundGetPan(a), -10000);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/0, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);  // level -100: stopped
+    Sound.PlayBankSound(FXBank, 0, {.Volume = 0, .Force = true});  // level -100: stopped
     EXPECT_FALSE(SoundIsPlaying(a));
     EXPECT_EQ(SoundGetVolume(a), -10000);
 
     Sound.SetBankVolume(FXBank, 50, false);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Force = true});
     EXPECT_EQ(SoundGetVolume(a), -600);  // Round(-6.25)
     Sound.SetMasterVolume(50);           // f = 25: h = 0.316...
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Force = true});
     EXPECT_EQ(SoundGetVolume(a), -3200);
     Sound.SetMasterVolume(500);
     EXPECT_EQ(Sound.MasterVolume, 100);
     Sound.SetBankVolume(FXBank, 0, false);  // nothing audible at all
-    Sound.PlayBankSound(FXBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 1, {.Force = true});
     EXPECT_FALSE(Sound.IsBankSoundPlaying(FXBank, 1));
 }
 
@@ -250,22 +243,17 @@ TEST_F(SoundTest, FreshStartIsNotRepeatedWithoutForce) {
     LoadBank(FXBank, {{"SHOT", Wav(44100, 1000)}});
     const int32_t v = VoiceOf(FXBank, 0, 0);
     EXPECT_EQ(Sound.GetSoundFormatWord(FXBank, 0), 1000);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0);
     SoundAdvance(1);  // 44 frames: 88 bytes
     EXPECT_EQ(SoundGetPosition(v), 88);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0);
     EXPECT_EQ(SoundGetPosition(v), 88);  // nothing happened
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/50, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Volume = 50});
     EXPECT_EQ(SoundGetPosition(v), 88);  // a quieter start does not cut it either
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Force = true});
     EXPECT_EQ(SoundGetPosition(v), 0);  // forced: restarted
     SoundAdvance(2);                    // 176 bytes: no longer fresh
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                        /*force=*/false, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0);
     EXPECT_EQ(SoundGetPosition(v), 0);
 }
 
@@ -273,8 +261,7 @@ TEST_F(SoundTest, VoicesAreUsedInTurnAndRewindToThePosition) {
     LoadBank(FXBank, {{"STEP", Wav(1000)}, {"STEP-A1", {}}, {"STEP-A2", {}}});
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Sound.BankSounds[FXBank][0].CurrentVoice, i % 3);
-        Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                            /*force=*/true, /*position=*/40);
+        Sound.PlayBankSound(FXBank, 0, {.Force = true, .Position = 40});
     }
     for (int v = 0; v < 3; ++v) EXPECT_TRUE(SoundIsPlaying(VoiceOf(FXBank, 0, v)));
     EXPECT_EQ(SoundGetPosition(VoiceOf(FXBank, 0, 0)), 40);
@@ -304,8 +291,7 @@ TEST_P(SoundAt, AttenuationAndDirectionBecomeVolumeAndPan) {
     EXPECT_EQ(SoundIsPlaying(v), c.volume > -10000);
     EXPECT_EQ(SoundGetPan(v), c.pan * 100);
     // The loop variant on a playing sound.
-    Sound.PlayBankSound(AmbientBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(AmbientBank, 1, {.Loop = true, .Force = true});
     Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/1, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true);
     EXPECT_EQ(SoundGetVolume(VoiceOf(AmbientBank, 1, 0)), c.volume);
     EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.pan * 100);
@@ -379,8 +365,7 @@ TEST_F(SoundTest, BankRelevelReturnsToWhereItWas) {
     LoadBank(FXBank, {{"A", Wav(1000)}});
     const int32_t v = VoiceOf(FXBank, 0, 0);
     Sound.SetBankVolume(FXBank, 50, false);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     EXPECT_EQ(SoundGetVolume(v), -600);
     Sound.SetBankVolume(FXBank, 100, true);
     EXPECT_EQ(SoundGetVolume(v), 0);
@@ -400,12 +385,9 @@ TEST_F(SoundTest, StopAllAndAmbientSounds) {
     GroundSoundList[1].Sound = 0;  // not marked playing: left alone
     GroundSoundList[2].Sound = 99;
     GroundSoundList[2].Playing = 1;
-    Sound.PlayBankSound(AmbientBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
-    Sound.PlayBankSound(AmbientBank, /*sound=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(AmbientBank, 0, {.Loop = true, .Force = true});
+    Sound.PlayBankSound(AmbientBank, 1, {.Loop = true, .Force = true});
+    Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     Sound.StopAmbientSounds();
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 1));
@@ -418,8 +400,7 @@ TEST_F(SoundTest, StopAllAndAmbientSounds) {
 TEST_F(SoundTest, BadIndicesAreIgnored) {
     LoadBank(FXBank, {{"A", Wav(100)}});
     for (auto [bank, sound] : std::vector<std::pair<int, int>>{{-1, 0}, {5, 0}, {1, -1}, {1, 1}, {0, 0}}) {
-        Sound.PlayBankSound(bank, sound, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                            /*force=*/true, /*position=*/0);
+        Sound.PlayBankSound(bank, sound, {.Loop = true, .Force = true});
         Sound.PlayBankSoundAt(bank, sound, /*x=*/1, /*y=*/0, /*z=*/0, /*attenuation=*/0, /*loop=*/true,
                               /*position=*/0);
         Sound.UpdateBankSound(bank, sound, /*pan=*/0, /*volume=*/100, /*loop=*/true);
@@ -432,8 +413,7 @@ TEST_F(SoundTest, BadIndicesAreIgnored) {
 
 TEST_F(SoundTest, ShutdownFreesEveryVoice) {
     LoadBank(FXBank, {{"A", Wav(100)}, {"A-B1", {}}});
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     Sound.ShutdownSound();
     EXPECT_FALSE(Sound.Ready);
     EXPECT_FALSE(Sound.MusicReady);
@@ -447,8 +427,7 @@ TEST_F(SoundTest, ShutdownFreesEveryVoice) {
 TEST(SoundNotReady, EverythingIsIgnored) {
     ResetSound();
     Sound.LoadSoundBank(FXBank, "whatever.snd");
-    Sound.PlayBankSound(FXBank, /*sound=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true,
-                        /*force=*/true, /*position=*/0);
+    Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     Sound.SetBankVolume(FXBank, 20, true);
     Sound.SetMasterVolume(20);
     EXPECT_EQ(Sound.MasterVolume, 100);
@@ -459,16 +438,14 @@ TEST(SoundNotReady, EverythingIsIgnored) {
     Sound.PlayMusic();
     EXPECT_FALSE(Sound.MusicPlaying);
     // The wave channel answers the caller's fallback while it can play nothing.
-    Sound.PlayWave(/*wave=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false, /*fallback=*/true);
+    Sound.PlayWave(0, {.Fallback = true});
     EXPECT_TRUE(Sound.IsWavePlaying());
     EXPECT_TRUE(Sound.IsWavePlaying());
     Sound.StopWave();
     EXPECT_FALSE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile("missing.wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                       /*fallback=*/true);
+    Sound.PlayWaveFile("missing.wav", {.Fallback = true});
     EXPECT_TRUE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile("missing.wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                       /*fallback=*/false);
+    Sound.PlayWaveFile("missing.wav");
     EXPECT_FALSE(Sound.IsWavePlaying());
     ResetSound();
 }
@@ -484,8 +461,7 @@ TEST_F(SoundTest, WaveListHasNoVoiceConvention) {
     EXPECT_EQ(Sound.FindWave("ELL", false), 0);
     EXPECT_EQ(Sound.FindWave("ELLO-A", false), 1);
     EXPECT_EQ(Sound.FindWave("nobody", false), -1);
-    Sound.PlayWave(/*wave=*/1, /*pan=*/20, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                   /*fallback=*/false);
+    Sound.PlayWave(1, {.Pan = 20});
     ASSERT_GE(Sound.WaveBuffer, 0);
     EXPECT_EQ(SoundGetLength(Sound.WaveBuffer), 600);
     EXPECT_EQ(Sound.GetWaveName(), "HELLO-A1");
@@ -513,37 +489,33 @@ TEST_F(SoundTest, DamagedWaveImagePlaysNothing) {
     std::vector<uint8_t> bytes = BuildSoundFile({{"A", Wav(10)}, {"B", Wav(10)}});
     bytes[bytes.size() - Wav(10).size()] = 'X';  // B's "RIFF"
     Sound.LoadWaveList(File("voices.snd", bytes));
-    Sound.PlayWave(/*wave=*/0, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
+    Sound.PlayWave(0, {.Loop = true});
     EXPECT_TRUE(Sound.IsWavePlaying());
-    Sound.PlayWave(/*wave=*/1, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                   /*fallback=*/false);
+    Sound.PlayWave(1);
     EXPECT_FALSE(Sound.IsWavePlaying());
     EXPECT_EQ(Sound.GetWaveName(), "A");
 }
 
 TEST_F(SoundTest, WaveChannelPlaysOneWaveAndAnswersWhilePlaying) {
     const std::string a = File("a.wav", Wav(441)), b = File("b.wav", Wav(44100));
-    Sound.PlayWaveFile(a, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false, /*fallback=*/true);
+    Sound.PlayWaveFile(a, {.Fallback = true});
     EXPECT_EQ(Sound.GetWaveName(), a);
     EXPECT_TRUE(Sound.IsWavePlaying());
     SoundAdvance(20);  // past its 10 ms: the device answers, not the fallback
     EXPECT_FALSE(Sound.IsWavePlaying());
-    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
+    Sound.PlayWaveFile(b, {.Loop = true});
     const int32_t first = Sound.WaveBuffer;
-    Sound.PlayWaveFile(a, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                       /*fallback=*/false);  // replaces it
+    Sound.PlayWaveFile(a);  // replaces it
     EXPECT_EQ(SoundVoiceCount(), 1);
     EXPECT_NE(Sound.WaveBuffer, -1);
     (void)first;
-    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
-    Sound.PlayWaveFile((dir / "missing.wav").string(), /*pan=*/0, /*volume=*/100, /*rewind=*/true,
-                       /*loop=*/false, /*fallback=*/false);
+    Sound.PlayWaveFile(b, {.Loop = true});
+    Sound.PlayWaveFile((dir / "missing.wav").string());
     EXPECT_FALSE(Sound.IsWavePlaying());  // the missing file stopped the current wave
     EXPECT_EQ(Sound.WaveBuffer, -1);
     EXPECT_EQ(SoundVoiceCount(), 0);
-    Sound.PlayWaveFile(b, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/true, /*fallback=*/false);
-    Sound.PlayWave(/*wave=*/5, /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                   /*fallback=*/true);  // no wave list row 5: stops it as well
+    Sound.PlayWaveFile(b, {.Loop = true});
+    Sound.PlayWave(5, {.Fallback = true});  // no wave list row 5: stops it as well
     EXPECT_EQ(Sound.WaveBuffer, -1);
     EXPECT_TRUE(Sound.IsWavePlaying());  // nothing held: the fallback answers
     Sound.StopWave();
@@ -568,10 +540,9 @@ TEST_F(SoundTest, WaveChannelLevels) {
         Sound.SetMasterVolume(c.master);
         Sound.SetWaveVolume(c.wave, false);
         if (c.fromList)
-            Sound.PlayWave(/*wave=*/0, /*pan=*/0, c.volume, /*rewind=*/true, /*loop=*/false,
-                           /*fallback=*/false);
+            Sound.PlayWave(0, {.Volume = c.volume});
         else
-            Sound.PlayWaveFile(a, /*pan=*/0, c.volume, /*rewind=*/true, /*loop=*/false, /*fallback=*/false);
+            Sound.PlayWaveFile(a, {.Volume = c.volume});
         EXPECT_EQ(Sound.WaveLevel, c.level) << c.master << " " << c.wave << " " << c.volume;
         EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), c.level * 100);
     }
@@ -579,8 +550,7 @@ TEST_F(SoundTest, WaveChannelLevels) {
 
 TEST_F(SoundTest, SetWaveVolumeAppliedRelevelsAndKeepsThePan) {
     Sound.LoadWaveList(File("voices.snd", BuildSoundFile({{"HELLO", Wav(44100)}})));
-    Sound.PlayWave(/*wave=*/0, /*pan=*/-30, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                   /*fallback=*/false);
+    Sound.PlayWave(0, {.Pan = -30});
     Sound.SetWaveVolume(10, false);  // later waves only
     EXPECT_EQ(SoundGetVolume(Sound.WaveBuffer), 0);
     Sound.SetWaveVolume(10, true);
@@ -686,15 +656,13 @@ using K = SoundCallKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundCalls,
     ::testing::Values(
-        CallCase{"bank play",
-                 [] {
-                     Sound.PlayBankSound(FXBank, 0, /*pan=*/-20, /*volume=*/70, /*rewind=*/true, /*loop=*/true,
-                                         /*force=*/true, /*position=*/0);
-                 },
-                 {K::PlayBank},
-                 [](const SoundCallType& c) {
-                     return c.Bank == FXBank && c.Sound == 0 && c.Pan == -20 && c.Volume == 70 && c.Loop;
-                 }},
+        CallCase{
+            "bank play",
+            [] { Sound.PlayBankSound(FXBank, 0, {.Pan = -20, .Volume = 70, .Loop = true, .Force = true}); },
+            {K::PlayBank},
+            [](const SoundCallType& c) {
+                return c.Bank == FXBank && c.Sound == 0 && c.Pan == -20 && c.Volume == 70 && c.Loop;
+            }},
         CallCase{"positional play is told once",
                  [] { Sound.PlayBankSoundAt(FXBank, 0, 1, 2, 3, /*attenuation=*/40, /*loop=*/false, 0); },
                  {K::PlayBankAt},
@@ -702,14 +670,16 @@ INSTANTIATE_TEST_SUITE_P(
                      return c.X == 1 && c.Y == 2 && c.Z == 3 && c.Attenuation == 40 && !c.Loop;
                  }},
         CallCase{"a missing sound is told all the same",
-                 [] { Sound.PlayBankSound(FXBank, 9, 0, 100, true, false, true, 0); }, {K::PlayBank},
+                 [] { Sound.PlayBankSound(FXBank, 9, {.Force = true}); },
+                 {K::PlayBank},
                  [](const SoundCallType& c) { return c.Sound == 9; }},
         CallCase{"stop all, not each sound",
                  [] {
                      Sound.StopAllSounds();
                      Sound.StopAmbientSounds();
                  },
-                 {K::StopAll, K::StopAmbient}, [](const SoundCallType&) { return true; }},
+                 {K::StopAll, K::StopAmbient},
+                 [](const SoundCallType&) { return true; }},
         CallCase{"volumes",
                  [] {
                      Sound.SetBankVolume(FXBank, 40, /*relevel=*/true);
@@ -721,8 +691,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const SoundCallType& c) { return c.Bank == FXBank && c.Volume == 40 && c.Relevel; }},
         CallCase{"waves: a new wave stops the old one without a second record",
                  [] {
-                     Sound.PlayWaveFile("missing.wav", /*pan=*/5, /*volume=*/0, true, /*loop=*/true, false);
-                     Sound.PlayWave(3, 0, 100, true, false, false);
+                     Sound.PlayWaveFile("missing.wav", {.Pan = 5, .Volume = 0, .Loop = true});
+                     Sound.PlayWave(3);
                      Sound.StopWave();
                  },
                  {K::PlayWaveFile, K::PlayWave, K::StopWave},
@@ -735,15 +705,16 @@ INSTANTIATE_TEST_SUITE_P(
                      Sound.LoadMusic("THEME.mp3");
                      Sound.PlayMusic();
                  },
-                 {K::StopMusic, K::LoadMusic, K::PlayMusic}, [](const SoundCallType&) { return true; }}));
+                 {K::StopMusic, K::LoadMusic, K::PlayMusic},
+                 [](const SoundCallType&) { return true; }}));
 
 TEST_F(SoundTest, PlayedAndCountKeepToThePlays) {
     LoadBank(FXBank, {{"DOOR", Wav(1000)}});
     SoundRecorder recorder;
     Sound.PlayBankSoundAt(FXBank, 0, 0, 0, 1, 0, false, 0);
     Sound.StopBankSound(FXBank, 0);
-    Sound.PlayBankSound(FXBank, 0, 0, 100, true, false, true, 0);
-    Sound.PlayWave(-1, 0, 100, true, false, false);
+    Sound.PlayBankSound(FXBank, 0, {.Force = true});
+    Sound.PlayWave(-1);
     EXPECT_EQ(recorder.Count(FXBank, 0), 2);
     EXPECT_EQ(recorder.Played().size(), 2u);  // the plain bank play and the wave
     EXPECT_EQ(recorder.Calls().size(), 4u);

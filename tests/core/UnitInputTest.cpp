@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -169,6 +170,42 @@ TEST_F(InputTest, RepeatOfAKeyWhoseMarkWasClearedRaisesAgain) {
     OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
     OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
     EXPECT_EQ(Presses.size(), 3u);
+}
+
+// A consumer that takes a press once (TakePress) marks it taken; the mark holds through the
+// key's auto-repeats and a held button's further messages, and a new press clears it.
+TEST_F(InputTest, OnlyANewPressClearsThePressTakenMark) {
+    const struct {
+        const char* What;
+        int32_t Key;
+        std::function<void(bool)> Down;  // a message with the key down (true: a new press)
+        std::function<void()> Up;
+    } cases[] = {
+        {"a key", 66, [](bool) { OnKeyboard(66, /*keyDown=*/true, /*altDown=*/false); },
+         [] { OnKeyboard(66, /*keyDown=*/false, /*altDown=*/false); }},
+        {"the left button", KeyMouseLeft, [](bool) { OnMouse(true, false, false, false, false, 0, 0, 0); },
+         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
+        {"the right button, a wheel turn while held", KeyMouseRight,
+         [](bool fresh) { OnMouse(false, true, false, false, false, fresh ? 0 : 120, 0, 0); },
+         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
+        {"the middle button", KeyMouseMiddle,
+         [](bool) { OnMouse(false, false, true, false, false, 0, 0, 0); },
+         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        KeyPressTaken[c.Key] = true;  // a stale mark from before
+        c.Down(true);
+        EXPECT_FALSE(KeyPressTaken[c.Key]);
+        KeyPressTaken[c.Key] = true;  // taken
+        c.Down(false);
+        EXPECT_TRUE(KeyPressTaken[c.Key]);
+        c.Up();
+        c.Down(true);
+        EXPECT_FALSE(KeyPressTaken[c.Key]);
+        c.Up();
+    }
 }
 
 TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {

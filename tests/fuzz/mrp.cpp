@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Mesh.SetAnimation(1, set, false);
         for (float t : {0.0f, 0.4f, 1.5f, 2.5f, 7.0f})
             for (bool interpolate : {false, true})
-                Mesh.ApplyAnimation(1, true, t, true, interpolate, true, true, -1, false);
+                Mesh.ApplyAnimation(1, t, {.InterpolateSamples = interpolate});
     }
     Mesh.StorePose(1, false);
     return 0;

@@ -180,8 +180,7 @@ TEST_F(CharactersTest, TheMouthTimerRunsWhileTheRightVoicePlays) {
         PoseOf(k).Action = c.Action;
         Of(k).TalkTimer = 1;
         if (c.Wave)
-            Sound.PlayWaveFile("missing.wav", /*pan=*/0, /*volume=*/100, /*rewind=*/true, /*loop=*/false,
-                               /*fallback=*/true);
+            Sound.PlayWaveFile("missing.wav", {.Fallback = true});
         else
             Sound.StopWave();
         Update();

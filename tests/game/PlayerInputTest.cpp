@@ -468,6 +468,31 @@ TEST_F(WeaponKeyTest, TheUseKeyDrawsTheRangedWeaponAndPutsAwayWhatIsDrawn) {
     EXPECT_FALSE(Hero().WeaponDrawn);
 }
 
+// The use key draws and puts away: held while the keyboard repeats it, it does one of them
+// once a press, not the one and then the other on each repeat.
+TEST_F(WeaponKeyTest, TheUseKeyHeldDrawsOrPutsAwayOnceAPress) {
+    SetKeyPressHandler([](int32_t) {});  // no script to raise the key event into
+    const struct {
+        const char* What;
+        std::vector<const char*> Frames;
+        bool Drawn;
+    } cases[] = {
+        {"one press held while it repeats", {"d", "r", "r", "rr", "r", "u"}, true},
+        {"a quick tap", {"du", ""}, true},
+        {"two presses, each held while it repeats", {"d", "r", "r", "u", "d", "r", "rr", "u"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, ActionStand);
+        Hero().WeaponDrawn = false;
+        PlayKeyFrames(KeyE, c.Frames);
+        EXPECT_EQ(Hero().WeaponDrawn, c.Drawn);
+    }
+    SetKeyPressHandler(nullptr);
+    ResetInput();
+}
+
 TEST_F(WeaponKeyTest, BackspacePutsAwayOnlyForAControlledFreePlayer) {
     Hero().WeaponDrawn = true;
     Hero().HeldWeaponClass = 0;

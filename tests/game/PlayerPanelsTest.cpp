@@ -105,6 +105,53 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
     }
 }
 
+// The panel keys through the keyboard's callback (PlayKeyFrames): a panel opens or closes
+// once a press however long the key is held, where the keyboard's auto-repeat marked the key
+// again after the panel took it, and a tap within one frame still counts.
+TEST_F(PlayerPanelsTest, APanelKeyTogglesOnceAPressHoweverLongItIsHeld) {
+    SetKeyPressHandler([](int32_t) {});  // no script to raise the key event into
+    const struct {
+        const char* What;
+        int32_t Key;
+        std::function<bool()> Shown;
+    } panels[] = {
+        {"F3, the inventory", KeyF3, [] { return PlayerPanels.InventoryShown; }},
+        {"F4, the statistics", KeyF4, [] { return PlayerPanels.StatisticsShown; }},
+        {"F5, the quest log", KeyF5, [] { return PlayerPanels.QuestShown; }},
+        {"F6, the map", KeyF6, [] { return GpsPanel.Shown; }},
+    };
+    const struct {
+        const char* What;
+        std::vector<const char*> Frames;
+        bool Shown;
+    } presses[] = {
+        {"held over frames without repeats", {"d", "", "", "u", ""}, true},
+        {"held for a second and a half of repeats", {"d", "", "r", "r", "rr", "r", "r", "r", "u", ""}, true},
+        {"a quick tap within one frame", {"du", ""}, true},
+        {"two presses, each held while it repeats", {"d", "r", "r", "u", "d", "r", "rr", "u"}, false},
+        {"three presses, the last a tap", {"d", "r", "u", "d", "r", "u", "du", ""}, true},
+    };
+    for (const auto& panel : panels)
+        for (const auto& press : presses) {
+            SCOPED_TRACE(std::string(panel.What) + ", " + press.What);
+            ResetInput();
+            ClosePanels();
+            GpsPanel.Shown = false;
+            QuestList.resize(1);
+            PlayKeyFrames(panel.Key, press.Frames);
+            EXPECT_EQ(panel.Shown(), press.Shown);
+        }
+    // Esc on the menu's save page of a game in progress, held: back to the first page, and the
+    // repeats do not go on to close the menu.
+    ResetInput();
+    MainMenuShown = true, MainMenuPage = 2, GameInProgress = true;
+    PlayKeyFrames(KeyEscape, {"d", "r", "r", "rr", "u"});
+    EXPECT_TRUE(MainMenuShown);
+    EXPECT_EQ(MainMenuPage, 0);
+    SetKeyPressHandler(nullptr);
+    ResetInput();
+}
+
 TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
     QuestList.resize(1);
     QuestList[0].Infos.resize(1);
@@ -378,12 +425,7 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
         CharacterList[1].Inventory = {{0, 2, false, 0}, {1, 1, false, 0}, {2, 5, false, 0}};
         Hero().Inventory = {};
         PlayerPanels.ExchangeSelected = 2;
-        for (const char* frame : c.Frames) {
-            for (const char* m = frame; *m; ++m) OnKeyboard(KeySpace, /*keyDown=*/*m != 'u', /*altDown=*/false);
-            BeginInputFrame();  // as the frame driver brackets its tick: a tap no frame saw is shown to it
-            Frames(1);
-            EndInputFrame();
-        }
+        PlayKeyFrames(KeySpace, c.Frames);
         EXPECT_EQ(CharacterList[1].Inventory[2].Count, 5 - c.Taken);
     }
     SetKeyPressHandler(nullptr);

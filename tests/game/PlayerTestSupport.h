@@ -214,6 +214,17 @@ class PlayerTest : public WorldModelTest {
         KeyPressTaken[key] = false;
     }
     static void Release(int32_t key) { KeyDownTable[key] = false; }
+    // A key through the keyboard's callback as a person's fingers give it: one string a
+    // frame, of that frame's messages ("d" down, "r" an auto-repeat's down, "u" up), with the
+    // frame driver's input bracket round each tick.
+    static void PlayKeyFrames(int32_t key, const std::vector<const char*>& frames) {
+        for (const char* frame : frames) {
+            for (const char* m = frame; *m; ++m) OnKeyboard(key, /*keyDown=*/*m != 'u', /*altDown=*/false);
+            BeginInputFrame();
+            Frames(1);
+            EndInputFrame();
+        }
+    }
     static void Click(int32_t x, int32_t y, int32_t count = 1) {
         MouseX = x, MouseY = y;
         MouseButton = 1;

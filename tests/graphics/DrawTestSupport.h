@@ -205,9 +205,6 @@ class DrawTest : public ::testing::Test {
     // DrawMesh with the arguments most calls use, light mode and colour given.
     void Draw(int32_t model, int32_t part, int32_t lightMode = 2, uint32_t colour = 0xFFFFFFFFu,
               int32_t pass = 0) {
-        Mesh.DrawMesh(model, part, lightMode, colour, pass, /*setTransforms=*/true, /*recolour=*/false,
-                      /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1, /*textureObject=*/0,
-                      /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                      /*doubledLight=*/true);
+        Mesh.DrawMesh(model, {.Part = part, .LightMode = lightMode, .LightColor = colour, .Pass = pass});
     }
 };

@@ -131,10 +131,7 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Light.EnableLighting();
     Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/1.0f,
                          /*ambientFactor=*/0.4f, /*force=*/true);
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                  /*doubledLight=*/false);
+    Mesh.DrawMesh(m, {.LightMode = 2, .DoubledLight = false});
 
     const int32_t panel = Mesh.AddPanel(/*left=*/8, /*top=*/96, /*right=*/119, /*bottom=*/121,
                                         Mesh.FindTexture("", "Checker"), /*colour=*/0xC0406080u);

@@ -31,11 +31,7 @@ class AnimTest : public MeshTest {
         k.Time = time, k.Position = p, k.Direction = d, k.Up = u;
         return k;
     }
-    void Eval(int32_t m, float time) {
-        Mesh.ApplyAnimation(m, /*poseParts=*/true, time, /*markMoved=*/false, /*interpolateSamples=*/false,
-                            /*extractRootMotion=*/false, /*useSamples=*/false, /*memoFrame=*/-1,
-                            /*rootTrackOnly=*/false);
-    }
+    void Eval(int32_t m, float time) { Mesh.ApplyAnimation(m, time, TracksOnlyPose); }
 };
 
 TEST_F(AnimTest, TimeWrapsOnceStopsAtTheEndAndSnapsTinyTimesToZero) {
@@ -86,20 +82,19 @@ TEST_F(AnimTest, KeysInterpolatePositionAndTurnDirections) {
 TEST_F(AnimTest, TrackWithoutKeyBeforeTheTimeLeavesItsPartAndBadIndicesDoNothing) {
     const int32_t m = KeyedModel(4, false, {K(2, {5, 5, 5}), K(3, {6, 6, 6})});
     Mesh.SetPartPosition(m, 1, 7, 8, 9);
-    Mesh.ApplyAnimation(m, /*poseParts=*/false, /*time=*/1, /*markMoved=*/false, /*interpolateSamples=*/false,
-                        /*extractRootMotion=*/false, /*useSamples=*/false, /*memoFrame=*/-1,
-                        /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(m, 1,
+                        {.PoseParts = false,
+                         .MarkMoved = false,
+                         .InterpolateSamples = false,
+                         .ExtractRootMotion = false,
+                         .UseSamples = false});
     ExpectNear(Part(m, 1).Position, Vector3(7, 8, 9));
     // A track naming a part the model lacks, a set index past the sets, a bad row.
     Mesh.ModelLibrary[m].Animations[0].Tracks[0].PartIndex = 40;
-    Mesh.ApplyAnimation(m, /*poseParts=*/true, /*time=*/2.5f, /*markMoved=*/true, /*interpolateSamples=*/true,
-                        /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/3,
-                        /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(m, 2.5f, {.MemoFrame = 3});
     Mesh.SetAnimation(m, 5, true);
     EXPECT_EQ(Mesh.ModelLibrary[m].CurrentSet, 0);
-    Mesh.ApplyAnimation(/*model=*/99, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(99, 1);
     EXPECT_EQ(Mesh.FindAnimation(m, "  move "), 0);
     EXPECT_EQ(Mesh.FindAnimation(m, "Other"), -1);
     EXPECT_EQ(Mesh.FindAnimationTrack(m, 40), 0);
@@ -110,9 +105,7 @@ TEST_F(AnimTest, AdvanceMovesBySpeedTimesStep) {
     const int32_t m = KeyedModel(10, false, {K(0, {0, 0, 0}), K(10, {10, 0, 0})});
     Mesh.ModelLibrary[m].Animations[0].Speed = 2;
     Mesh.SetAnimationTime(m, 1);
-    Mesh.AdvanceAnimation(m, /*poseParts=*/true, /*step=*/1.5f, /*markMoved=*/false,
-                          /*interpolateSamples=*/false, /*extractRootMotion=*/false, /*useSamples=*/false,
-                          /*rootTrackOnly=*/false);
+    Mesh.AdvanceAnimation(m, 1.5f, TracksOnlyPose);
     EXPECT_FLOAT_EQ(Mesh.GetAnimationTime(m), 4);
     ExpectNear(Part(m, 1).Position, Vector3(4, 0, 0));
     ExpectNear(Part(m, 1).PreviousPosition, Vector3(1, 0, 0));  // at the time before
@@ -138,9 +131,7 @@ class SkinTest : public MeshTest {
 
 TEST_F(SkinTest, TwoBonesMoveTheirVerticesAndTheRootMotionIsTakenOut) {
     EXPECT_EQ(Part(Skeleton, 2).BoneVertices.size(), 3u);  // the stray index was dropped
-    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(Skeleton, 1, {.UseSamples = false});
     // The arm turned a quarter about y round its joint (0, 1, 0).
     ExpectNear(Skin()[2], Vector3(1, 1, 0));
     ExpectNear(Skin()[3], Vector3(1, 1, 0));
@@ -154,17 +145,13 @@ TEST_F(SkinTest, TwoBonesMoveTheirVerticesAndTheRootMotionIsTakenOut) {
     EXPECT_TRUE(flags.empty());  // nothing sampled yet: no flags to mark
 
     // Back at time 0 the skin is the model again.
-    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(Skeleton, 0, {.UseSamples = false});
     ExpectNear(Skin()[5], Vector3(0, 2, 1));
 }
 
 TEST_F(SkinTest, HalfWeightTurnsHalfWay) {
     Mesh.ModelLibrary[Skeleton].Parts.Parts[2].BoneWeights = {1, 1, 0.5f};
-    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/1, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                        /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(Skeleton, 1, {.UseSamples = false});
     // (0, 1, 1) from the joint, turned by 45 degrees about y, keeps its length sqrt 2.
     const float c = std::sqrt(0.5f);
     ExpectNear(Skin()[5], Vector3(c, 2, c));

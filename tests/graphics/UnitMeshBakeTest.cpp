@@ -24,10 +24,7 @@ class BakeTest : public MeshTest {
         Mesh.BindSkeleton(s, Body, 1);
         return s;
     }
-    void Bake() {
-        Mesh.BakeShadowAnimation(Skeleton, /*poseParts=*/true, /*step=*/1, /*markMoved=*/true,
-                                 /*interpolateSamples=*/true, /*extractRootMotion=*/true);
-    }
+    void Bake() { Mesh.BakeShadowAnimation(Skeleton, 1); }
     const AnimationSetType& Set() const { return Mesh.ModelLibrary[Skeleton].Animations[0]; }
     // Sample k of the group of vertex 5 (group 3: the groups are {0}, {1,4}, {2,3}, {5}).
     Vector3Type Sample(size_t k) const { return Set().BakedPositions[k * 4 + 3]; }
@@ -69,9 +66,7 @@ TEST_F(BakeTest, SampledSetsWriteTheirSamplesIntoTheDrawnVertices) {
     Load(2, false);
     Bake();
     auto drawn = [&](float time, bool interpolate) {
-        Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, time, /*markMoved=*/true, interpolate,
-                            /*extractRootMotion=*/true, /*useSamples=*/true, /*memoFrame=*/-1,
-                            /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(Skeleton, time, {.InterpolateSamples = interpolate});
         const MeshVertex& v = Part(Body, 1).Vertices[5];
         return Vector3(v.X, v.Y, v.Z);
     };
@@ -194,9 +189,7 @@ TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     const int32_t before = DeviceVertexBufferCount();
     EXPECT_EQ(Part(Body, 1).Index, 1);  // as loaded: the part's place in the model
     for (int32_t k = 0; k < 3; ++k) {
-        Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, float(k), /*markMoved=*/true,
-                            /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/true,
-                            /*memoFrame=*/-1, /*rootTrackOnly=*/false);
+        Mesh.ApplyAnimation(Skeleton, float(k));
         EXPECT_EQ(Mesh.StorePose(Skeleton, true), k);
         EXPECT_EQ(Part(Body, 1).Index, k);  // the bound part names the last frame stored
     }
@@ -207,9 +200,7 @@ TEST_F(BakeTest, StoredPosesAreNumberedAndKeepTheSkeletonPose) {
     ASSERT_EQ(bound.MemoPoses.size(), 3u);
     ExpectNear(bound.MemoPoses[1].Directions[2], Vector3(1, 0, 0));  // the arm at time 1
     // A memo frame poses the parts from the frame.
-    Mesh.ApplyAnimation(Skeleton, /*poseParts=*/true, /*time=*/0, /*markMoved=*/true,
-                        /*interpolateSamples=*/true, /*extractRootMotion=*/true, /*useSamples=*/false,
-                        /*memoFrame=*/2, /*rootTrackOnly=*/false);
+    Mesh.ApplyAnimation(Skeleton, 0, {.UseSamples = false, .MemoFrame = 2});
     ExpectNear(Part(Skeleton, 2).Direction, Vector3(1, 0, 0));
     // Without a bound part there is nothing to store.
     Mesh.ModelLibrary[Skeleton].BoundPart = 0;

@@ -19,21 +19,16 @@ class BatchTest : public DrawTest {
 
 TEST_F(BatchTest, AppendsStopAtCapacity) {
     Mesh.ResetBatch(7);
-    for (int i = 0; i < 170; ++i)
-        ASSERT_EQ(
-            Mesh.AddBatchPart(7, Model, 1, 0, 0, 0, 0xFFFFFFFFu, 1, 1, 1, 0, nullptr, true, true, true, true),
-            12);
+    for (int i = 0; i < 170; ++i) ASSERT_EQ(Mesh.AddBatchPart(7, Model, 1, {}, {.Colour = 0xFFFFFFFFu}), 12);
     EXPECT_EQ(Mesh.BatchList[7].TriangleCount, 2040);
-    EXPECT_EQ(
-        Mesh.AddBatchPart(7, Model, 1, 0, 0, 0, 0xFFFFFFFFu, 1, 1, 1, 0, nullptr, true, true, true, true), 8);
+    EXPECT_EQ(Mesh.AddBatchPart(7, Model, 1, {}, {.Colour = 0xFFFFFFFFu}), 8);
     EXPECT_EQ(Mesh.BatchList[7].TriangleCount, BatchTriangles);
-    EXPECT_EQ(
-        Mesh.AddBatchPart(7, Model, 1, 0, 0, 0, 0xFFFFFFFFu, 1, 1, 1, 0, nullptr, true, true, true, true), 0);
+    EXPECT_EQ(Mesh.AddBatchPart(7, Model, 1, {}, {.Colour = 0xFFFFFFFFu}), 0);
     EXPECT_EQ(Mesh.BatchList[7].Vertices.size(), size_t(BatchTriangles) * 3);
     // Bad batches, models and parts are ignored.
     for (auto [batch, model, part] :
          {std::tuple{-1, Model, 1}, {BatchCount, Model, 1}, {0, Model + 1, 1}, {0, Model, 9}})
-        EXPECT_EQ(Mesh.AddBatchPart(batch, model, part, 0, 0, 0, 0, 1, 1, 1, 0, nullptr, 1, 1, 1, 1), 0);
+        EXPECT_EQ(Mesh.AddBatchPart(batch, model, part, {}, {}), 0);
     EXPECT_EQ(Mesh.BatchList[0].TriangleCount, 0);
 }
 
@@ -65,8 +60,12 @@ TEST_F(BatchTest, CornersAreMovedScaledAndRecolouredUnlessOverridden) {
         overrides[i].NX = 1;
     }
     Mesh.ResetBatch(3);
-    ASSERT_EQ(Mesh.AddBatchPart(3, Model, 2, 10, 20, 30, 0xFFABCDEFu, 2, 3, 4, 3, overrides, true, false,
-                                true, false),
+    ASSERT_EQ(Mesh.AddBatchPart(3, Model, 2, overrides,
+                                {.At = Vector3(10, 20, 30),
+                                 .Colour = 0xFFABCDEFu,
+                                 .Scale = Vector3(2, 3, 4),
+                                 .SetNormal = false,
+                                 .SetCoords = false}),
               2);
     const MeshParticleItemType& b = Mesh.BatchList[3];
     EXPECT_EQ(b.TriangleCount, 2);
@@ -89,9 +88,7 @@ TEST_F(BatchTest, CornersAreMovedScaledAndRecolouredUnlessOverridden) {
         EXPECT_EQ(v.Diffuse, 0xFFABCDEFu);
     }
     Mesh.SetBatchTexture(3, 4);
-    Mesh.AddBatchPart(/*batch=*/3, Model, /*part=*/1, /*x=*/0, /*y=*/0, /*z=*/0, /*colour=*/0, /*scaleX=*/1,
-                      /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
-                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
+    Mesh.AddBatchPart(/*batch=*/3, Model, /*part=*/1, {}, {});
     EXPECT_EQ(Mesh.BatchList[3].TextureRow, 4);  // a row set stays
 }
 
@@ -121,11 +118,16 @@ TEST_F(BatchTest, TwoTextureBatchesNeedOverridesAndStopWhereTheyRunOut) {
     MeshBlendVertex overrides[4];
     for (int i = 0; i < 4; ++i) overrides[i].U2 = 7;
     Mesh.ResetMultiBatch(2);
-    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, 0, 0, 0, 0, 1, 1, 1, 0, overrides, 1, 1, 1, 1, 1), 0);
-    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, 0, 0, 0, 0, 1, 1, 1, 4, nullptr, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, {}, {}), 0);
+    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, std::span(overrides, 0), {}), 0);
     // Four overrides run out in the second triangle: the third is not appended.
-    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, 5, 0, 0, 0xFF112233u, 1, 1, 1, 4, overrides, false, false,
-                                     false, false, true),
+    EXPECT_EQ(Mesh.AddMultiBatchPart(2, Model, 3, overrides,
+                                     {.At = Vector3(5, 0, 0),
+                                      .Colour = 0xFF112233u,
+                                      .SetPosition = false,
+                                      .SetNormal = false,
+                                      .SetColor = false,
+                                      .SetCoords = false}),
               2);
     const MeshParticleMultiItemType& b = Mesh.MultiBatchList[2];
     EXPECT_EQ(b.TriangleCount, 2);
@@ -145,9 +147,7 @@ TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
                         /*textureObject0=*/0, /*textureObject1=*/0);
     EXPECT_TRUE(Log().empty());
 
-    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, /*x=*/1, /*y=*/0, /*z=*/0, /*colour=*/0xFF445566u,
-                      /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
-                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
+    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, {}, {.At = Vector3(1, 0, 0), .Colour = 0xFF445566u});
     Mesh.DrawBatch(/*batch=*/0, Vector3(5, 6, 7), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,
                    /*textureObject=*/0);
     auto snaps = Snapshots(Log());
@@ -167,9 +167,7 @@ TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
               0);
 
     // Appends after a draw without upload still show the old content; with upload the new.
-    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, /*x=*/1, /*y=*/0, /*z=*/0, /*colour=*/0xFF445566u,
-                      /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/0, /*overrides=*/nullptr,
-                      /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords=*/0);
+    Mesh.AddBatchPart(/*batch=*/0, Model, /*part=*/2, {}, {.At = Vector3(1, 0, 0), .Colour = 0xFF445566u});
     Device->ClearRecordLog();
     Mesh.CommitBatch(0);
     Mesh.DrawBatch(/*batch=*/0, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/false,
@@ -177,10 +175,12 @@ TEST_F(BatchTest, DrawsUploadPlaceAndBindButEmptyBatchesTouchNothing) {
     EXPECT_EQ(Snapshots(Log())[0].Draw.value, 4u);
 
     MeshBlendVertex overrides[6];
-    Mesh.AddMultiBatchPart(/*batch=*/1, Model, /*part=*/3, /*x=*/0, /*y=*/0, /*z=*/0, /*colour=*/0,
-                           /*scaleX=*/1, /*scaleY=*/1, /*scaleZ=*/1, /*overrideCount=*/6, overrides,
-                           /*setPosition=*/0, /*setNormal=*/0, /*setColor=*/0, /*setCoords1=*/0,
-                           /*setCoords2=*/0);
+    Mesh.AddMultiBatchPart(/*batch=*/1, Model, /*part=*/3, overrides,
+                           {.SetPosition = false,
+                            .SetNormal = false,
+                            .SetColor = false,
+                            .SetCoords = false,
+                            .SetCoords2 = false});
     const TextureId object = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);
     Device->ClearRecordLog();
     Mesh.DrawMultiBatch(/*batch=*/1, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), /*upload=*/true,

@@ -126,10 +126,7 @@ TEST_F(DrawDeviceMeshTest, WithoutADeviceNothingIsMadeAndTheNextDeviceGetsTheBuf
     Mesh.LoadMeshTextures(m);
     EXPECT_EQ(Part(m, 1).VertexBuffer, 0u);
     EXPECT_EQ(Mesh.TextureList[Part(m, 1).TextureRow].Frames[0], 0u);
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                  /*doubledLight=*/false);
+    Mesh.DrawMesh(m, {.LightMode = 2, .DoubledLight = false});
     EXPECT_EQ(Part(m, 1).Vertices.size(), 6u);  // the geometry is there all the same
 
     Device = MakeRecordingDevice();

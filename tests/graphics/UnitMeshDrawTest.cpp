@@ -26,9 +26,7 @@ TEST_F(DrawMeshTest, LightModesSetLightingLevelsAndDoubledModulation) {
         Light.InitLights();
         const int32_t m = AddModel({PlainPart(0)});
         Device->ClearRecordLog();
-        Mesh.DrawMesh(m, /*part=*/-1, c.Mode, /*lightColor=*/0xFF808080u, /*pass=*/0, /*setTransforms=*/true,
-                      /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1,
-                      /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu, c.Doubled);
+        Mesh.DrawMesh(m, {.LightMode = c.Mode, .LightColor = 0xFF808080u, .DoubledLight = c.Doubled});
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 1u);
         EXPECT_EQ(snaps[0].R(RenderStateId::Lighting), c.Lighting);
@@ -102,10 +100,7 @@ TEST_F(DrawMeshTest, HiddenPartsDependOnTheProgramModeOnlyInTheAllPartsMode) {
     // The skipped part is left out of the all-parts mode only.
     ProgramMode = 0;
     Device->ClearRecordLog();
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/2, /*fadeColor=*/0xFFFFFFFFu,
-                  /*doubledLight=*/true);
+    Mesh.DrawMesh(m, {.LightMode = 2, .SkippedPart = 2});
     EXPECT_EQ(Snapshots(Log()).size(), 1u);
 }
 
@@ -188,20 +183,14 @@ TEST_F(DrawMeshTest, PartsSharingAPoseShareOneWorldTransform) {
     Draw(m, 2);
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Transform), 1);
     Device->ClearRecordLog();
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/false, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                  /*doubledLight=*/true);
+    Mesh.DrawMesh(m, {.LightMode = 2, .SetTransforms = false});
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Transform), 0);
     EXPECT_EQ(Snapshots(Log()).size(), 3u);
 }
 
 TEST_F(DrawMeshTest, RecolourDrawsTheLightColourAndPutsTheModelColoursBack) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(3, 0, 2)});
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFF00FF00u, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/true, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                  /*doubledLight=*/true);
+    Mesh.DrawMesh(m, {.LightMode = 2, .LightColor = 0xFF00FF00u, .Recolour = true});
     const auto snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 2u);
     for (const MeshVertex& v : DrawnVertices<MeshVertex>(snaps[0].Draw)) EXPECT_EQ(v.Diffuse, 0xFF00FF00u);
@@ -227,18 +216,14 @@ TEST_F(DrawMeshTest, APlacementsOwnPositionsLeaveTheModelAsLoaded) {
     for (const MeshVertex& v : Part(m, 1).ModelVertices) raised.push_back(Vector3(v.X, v.Y + 5, v.Z));
     auto draw = [this, m](bool recolour) {
         Device->ClearRecordLog();
-        Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFF00FF00u, /*pass=*/0,
-                      /*setTransforms=*/true, recolour, /*switchedOn=*/true, /*pose=*/-1, /*textureRow=*/-1,
-                      /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0xFFFFFFFFu,
-                      /*doubledLight=*/true);
+        Mesh.DrawMesh(m, {.LightMode = 2, .LightColor = 0xFF00FF00u, .Recolour = recolour});
         const auto snaps = Snapshots(Log());
         EXPECT_EQ(snaps.size(), 1u);
         return snaps.empty() ? std::vector<MeshVertex>{} : DrawnVertices<MeshVertex>(snaps[0].Draw);
     };
     auto pickHeight = [m] {
         RayListType hits;
-        Mesh.PickMesh(m, /*visibleOnly=*/false, 0.1f, -50, 0.1f, 0, 1, 0, /*pickableOnly=*/false,
-                      /*boundsTest=*/false, hits);
+        Mesh.PickMesh(m, Vector3(0.1f, -50, 0.1f), Vector3(0, 1, 0), {}, hits);
         return hits.empty() ? -1000.0f : hits.front().Y;
     };
     const float ownHeight = pickHeight();
@@ -274,10 +259,7 @@ TEST_F(DrawMeshTest, APlacementsOwnPositionsLeaveTheModelAsLoaded) {
 
 TEST_F(DrawMeshTest, FadeHalvesTextureAlphaOfPlainPartsAndBlendFactorOfBlendParts) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(1, 0, 2)});
-    Mesh.DrawMesh(m, /*part=*/-1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                  /*setTransforms=*/true, /*recolour=*/false, /*switchedOn=*/true, /*pose=*/-1,
-                  /*textureRow=*/-1, /*textureObject=*/0, /*skippedPart=*/-1, /*fadeColor=*/0x80FFFFFFu,
-                  /*doubledLight=*/true);
+    Mesh.DrawMesh(m, {.LightMode = 2, .FadeColor = 0x80FFFFFFu});
     const auto snaps = Snapshots(Log());
     ASSERT_EQ(snaps.size(), 2u);
     const DrawSnapshot& plain = snaps[0];
@@ -350,10 +332,12 @@ TEST_F(DrawMeshTest, TextureChoiceObjectRowOffImageAndMemoPose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Device->ClearRecordLog();
-        Mesh.DrawMesh(m, /*part=*/1, /*lightMode=*/2, /*lightColor=*/0xFFFFFFFFu, /*pass=*/0,
-                      /*setTransforms=*/true, /*recolour=*/false, c.SwitchedOn, c.Pose, c.Row, c.Object,
-                      /*skippedPart=*/-1,
-                      /*fadeColor=*/0xFFFFFFFFu, /*doubledLight=*/true);
+        Mesh.DrawMesh(m, {.Part = 1,
+                          .LightMode = 2,
+                          .SwitchedOn = c.SwitchedOn,
+                          .Pose = c.Pose,
+                          .TextureRow = c.Row,
+                          .TextureObject = c.Object});
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 1u);
         EXPECT_EQ(snaps[0].Texture[0], c.Texture);

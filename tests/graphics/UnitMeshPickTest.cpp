@@ -25,8 +25,8 @@ class PickTest : public DrawTest {
   protected:
     RayListType Hits;
     void Down(int32_t model, float x, float z, bool visibleOnly = false, bool bounds = false) {
-        Mesh.PickMesh(model, visibleOnly, x, /*oy=*/10, z, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
-                      /*pickableOnly=*/false, bounds, Hits);
+        Mesh.PickMesh(model, Vector3(x, 10, z), Vector3(0, -1, 0),
+                      {.VisibleOnly = visibleOnly, .BoundsTest = bounds}, Hits);
     }
 };
 
@@ -54,14 +54,11 @@ TEST_F(PickTest, RayDownOntoAQuadHitsOneTriangleInsideAndBothOnTheSharedEdge) {
 
 TEST_F(PickTest, BackFacesAndRaysAwayFromTheTriangleMiss) {
     const int32_t m = AddModel({UpQuad()});
-    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/-10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/1,
-                  /*dz=*/0, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // from below
+    Mesh.PickMesh(m, Vector3(0.2f, -10, 0.2f), Vector3(0, 1, 0), {}, Hits);  // from below
     EXPECT_TRUE(Hits.empty());
-    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/1, /*dz=*/0,
-                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // pointing away
+    Mesh.PickMesh(m, Vector3(0.2f, 10, 0.2f), Vector3(0, 1, 0), {}, Hits);  // pointing away
     EXPECT_TRUE(Hits.empty());
-    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/-5, /*oy=*/0, /*oz=*/0.2f, /*dx=*/1, /*dy=*/0, /*dz=*/0,
-                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // edge-on
+    Mesh.PickMesh(m, Vector3(-5, 0, 0.2f), Vector3(1, 0, 0), {}, Hits);  // edge-on
     EXPECT_TRUE(Hits.empty());
 }
 
@@ -82,8 +79,8 @@ TEST_F(PickTest, FiltersSkipPartsAndHitsComeBackNearestFirst) {
                           {true, true, {6, 1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.VisibleOnly << c.PickableOnly);
-        Mesh.PickMesh(m, c.VisibleOnly, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
-                      c.PickableOnly, /*boundsTest=*/false, Hits);
+        Mesh.PickMesh(m, Vector3(0.2f, 10, 0.2f), Vector3(0, -1, 0),
+                      {.VisibleOnly = c.VisibleOnly, .PickableOnly = c.PickableOnly}, Hits);
         ASSERT_EQ(Hits.size(), c.Parts.size());
         for (size_t i = 0; i < Hits.size(); ++i) {
             EXPECT_EQ(Hits[i].Part, c.Parts[i]);
@@ -91,18 +88,15 @@ TEST_F(PickTest, FiltersSkipPartsAndHitsComeBackNearestFirst) {
         }
     }
     // One part alone, and the filters apply to it as well.
-    Mesh.PickPart(m, /*part=*/2, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
-                  /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
+    Mesh.PickPart(m, 2, Vector3(0.2f, 10, 0.2f), Vector3(0, -1, 0), {}, Hits);
     ASSERT_EQ(Hits.size(), 1u);
-    Mesh.PickPart(m, /*part=*/2, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
-                  /*visibleOnly=*/true, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
+    Mesh.PickPart(m, 2, Vector3(0.2f, 10, 0.2f), Vector3(0, -1, 0), {.VisibleOnly = true}, Hits);
     EXPECT_TRUE(Hits.empty());
 }
 
 TEST_F(PickTest, OnlyHitsInFrontOfTheOriginCount) {
     const int32_t m = AddModel({UpQuad(0), UpQuad(2)});
-    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/1, /*oz=*/0.2f, /*dx=*/0, /*dy=*/-5, /*dz=*/0,
-                  /*pickableOnly=*/false, /*boundsTest=*/false, Hits);  // direction of any length
+    Mesh.PickMesh(m, Vector3(0.2f, 1, 0.2f), Vector3(0, -5, 0), {}, Hits);  // direction of any length
     ASSERT_EQ(Hits.size(), 1u);
     EXPECT_EQ(Hits[0].Part, 1);
     EXPECT_NEAR(Hits[0].Distance, 1.0f, 1e-5);
@@ -131,8 +125,8 @@ TEST_F(PickTest, QuickRejectionOnlyForAxisRaysWithTheBoundsTest) {
     EXPECT_TRUE(Hits.empty());
     Down(m, /*x=*/0.2f, /*z=*/0.2f, /*visibleOnly=*/false, /*bounds=*/false);
     EXPECT_EQ(Hits.size(), 1u);
-    Mesh.PickMesh(m, /*visibleOnly=*/false, /*ox=*/0.2f, /*oy=*/10, /*oz=*/0.1f, /*dx=*/0, /*dy=*/-1,
-                  /*dz=*/0.001f, /*pickableOnly=*/false, /*boundsTest=*/true, Hits);  // not along an axis
+    Mesh.PickMesh(m, Vector3(0.2f, 10, 0.1f), Vector3(0, -1, 0.001f), {.BoundsTest = true},
+                  Hits);  // not along an axis
     EXPECT_EQ(Hits.size(), 1u);
 }
 
@@ -150,8 +144,7 @@ TEST_F(PickTest, BlendPartsUseTheirBlendVerticesAndEmptyCasesGiveEmptyLists) {
     Down(empty, 0.2f, 0.2f);
     EXPECT_TRUE(Hits.empty());
     Hits.resize(3);
-    Mesh.PickPart(m, /*part=*/7, /*ox=*/0, /*oy=*/0, /*oz=*/0, /*dx=*/0, /*dy=*/-1, /*dz=*/0,
-                  /*visibleOnly=*/false, /*pickableOnly=*/false, /*boundsTest=*/false, Hits);
+    Mesh.PickPart(m, 7, Vector3(0, 0, 0), Vector3(0, -1, 0), {}, Hits);
     EXPECT_TRUE(Hits.empty());
     Hits.resize(3);
     Down(-1, 0.2f, 0.2f);

@@ -98,7 +98,7 @@ class CharacterDrawTest : public SceneDrawTest {
         return index;
     }
     void Pass(bool second, bool shadow, bool reflection) {
-        DrawCharacters(EyeAt, Look, Up, second, shadow, reflection);
+        DrawCharacters(EyeAt, Look, Up, {.Second = second, .Shadow = shadow, .Reflection = reflection});
     }
 };
 

@@ -386,12 +386,10 @@ TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
             for (int32_t object : {0, 1}) {
                 const MapObjectItemType& o = MapObjectList[size_t(object)];
                 Mesh.SetPartPosition(block, 0, o.Position.x, o.Position.y, o.Position.z);
-                Mesh.DrawMesh(block, -1, 0, 0xFFFFFFFFu, 0, true, false, true, -1, -1, 0, -1, 0xFFFFFFFFu,
-                              false);
+                Mesh.DrawMesh(block, {.DoubledLight = false});
             }
         } else {
-            Mesh.DrawMesh(ground, -1, 0, 0xFFFFFFFFu, 0, true, false, true, -1, -1, 0, -1, 0xFFFFFFFFu,
-                          false);
+            Mesh.DrawMesh(ground, {.DoubledLight = false});
         }
     }
     ShadowColor = 0x80000000u;

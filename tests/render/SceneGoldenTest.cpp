@@ -53,8 +53,7 @@ TEST_F(SceneGoldenTest, SampleWorldObjectsCharactersAndAnimals) {
     d.SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
     d.SetRenderState(RenderStateId::ZWriteEnable, 1);
     HighlightedCharacterName.clear();
-    DrawCharacters(f.Eye, f.Direction, f.Up, /*secondPass=*/false, /*shadowPass=*/false,
-                   /*reflectionPass=*/false);
+    DrawCharacters(f.Eye, f.Direction, f.Up);
     RegionWalk();
     DrawNearItems();
     DrawAnimals();

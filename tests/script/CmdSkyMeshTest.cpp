@@ -23,8 +23,9 @@ class SkyMeshTest : public RenderTest {
         // The sky's start-up meshes, as start-up loads them.
         WriteSystemModel("SkyPanorama", {TestPartType("Panorama", 40)});
         WriteSystemModel("SkyFloor", {TestPartType("Floor", 50)});
-        SkyPanoramaMesh = LoadSkyModel("SkyPanorama.fmx", 1, 1, 1, false, true, /*newCopy=*/true);
-        SkyFloorMesh = LoadSkyModel("SkyFloor.fmx", 1.5f, 1, 1.5f, true, true, /*newCopy=*/true);
+        SkyPanoramaMesh = LoadSkyModel("SkyPanorama.fmx", {.ZWriteOff = true, .NewCopy = true});
+        SkyFloorMesh = LoadSkyModel("SkyFloor.fmx",
+                                    {.Scale = Vector3(1.5f, 1, 1.5f), .ZWriteOff = true, .NewCopy = true});
     }
     static size_t HeapInUse() { return mallinfo2().uordblks; }
     static uintmax_t SwapBytes() { return std::filesystem::file_size(Mesh.SwapFilePath()); }
