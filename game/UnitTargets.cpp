@@ -508,14 +508,28 @@ Vector3Type OffsetFromProbeWay(const Vector3Type& point, const Vector3Type& prob
     return VectorAdd(d, VectorScale(heading, along));
 }
 
+// Horizontal offset of a ladder's foot from the player standing before it, across the
+// ladder's direction: the player's feet near enough behind the foot (up to the probe's reach
+// beyond it) or a little past it. A walker aslant of the wall, stopped by it or by a rail
+// right before the rungs, has a heading whose line misses the foot; standing in front of
+// the ladder, it is still at the ladder. Far along the direction: an offset out of reach.
+Vector3Type OffsetBeforeLadder(const Vector3Type& foot, const Vector3Type& direction) {
+    const Vector3Type d = VectorHorizontal(Difference(foot, PlayerPose.Position));  // from the feet to the foot
+    const Vector3Type along = VectorHorizontalNormal(direction);
+    const float ahead = VectorDot(d, along);
+    if (ahead < LadderProbeAhead - LadderWayBack || ahead > LadderProbeAhead + LadderTolerance)
+        return Vector3(LadderTolerance, 0, 0);
+    return VectorSubtract(d, VectorScale(along, ahead));
+}
+
 // The ladder the probe finds among the search window's: a "LADDERBOTTOM" part (not the
 // skeleton's last) of a visible object's frame model is a ladder's foot, the next part its
-// top. `end` picks the point measured to (its foot or its top), measured from the probe's way
-// back toward the player by `back` units (0: the probe alone); `qualifies` the rest of the
-// test with the probe, the heading and the ladder's foot, top and direction. The
-// horizontally nearest wins.
-template <typename End, typename Qualifies>
-bool NearestLadder(Vector3Type& bottom, Vector3Type& top, float back, End end, Qualifies qualifies) {
+// top. `aside` gives the offset measured (of its foot or its top) from the probe, the
+// heading and the ladder's foot, top and direction; `qualifies` the rest of the test with the
+// probe, the heading's cosine with the direction and the foot and top. The horizontally
+// nearest wins.
+template <typename Aside, typename Qualifies>
+bool NearestLadder(Vector3Type& bottom, Vector3Type& top, Aside offset, Qualifies qualifies) {
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
@@ -533,7 +547,7 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, float back, End end, Q
             Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
             Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
             Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-            const Vector3Type aside = OffsetFromProbeWay(end(b, tp), probe, heading, back);
+            const Vector3Type aside = offset(probe, heading, b, tp, direction);
             if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp))
                 continue;
             if (best.Offer(row, aside)) bottom = b, top = tp;
@@ -546,7 +560,13 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, float back, End end, Q
 
 bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
     return NearestLadder(
-        bottom, top, /*back=*/LadderWayBack, [](const Vector3Type& b, const Vector3Type&) { return b; },
+        bottom, top,
+        [](const Vector3Type& probe, const Vector3Type& heading, const Vector3Type& b, const Vector3Type&,
+           const Vector3Type& direction) {
+            const Vector3Type way = OffsetFromProbeWay(b, probe, heading, LadderWayBack);
+            const Vector3Type before = OffsetBeforeLadder(b, direction);
+            return VectorLength(before) < VectorLength(way) ? before : way;
+        },
         [](const Vector3Type& probe, float facing, const Vector3Type& b, const Vector3Type& tp) {
             return facing > LadderFacing && probe.y >= b.y - LadderTolerance && probe.y <= tp.y;
         });
@@ -554,7 +574,9 @@ bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
 
 bool FindLadderTop(Vector3Type& bottom, Vector3Type& top) {
     return NearestLadder(
-        bottom, top, /*back=*/0, [](const Vector3Type&, const Vector3Type& tp) { return tp; },
+        bottom, top,
+        [](const Vector3Type& probe, const Vector3Type& heading, const Vector3Type&, const Vector3Type& tp,
+           const Vector3Type&) { return OffsetFromProbeWay(tp, probe, heading, /*back=*/0); },
         [](const Vector3Type& probe, float facing, const Vector3Type&, const Vector3Type& tp) {
             return facing < -LadderFacing && std::fabs(probe.y - tp.y) <= LadderTolerance;
         });

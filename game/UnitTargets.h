@@ -44,7 +44,10 @@ void FindNearItem(int32_t& index, float& distance);
 // The ladder in front of the player: a "LADDERBOTTOM" part (not the last) of a visible
 // object's frame model whose next part is the top. It counts when its foot lies within
 // LadderTolerance horizontally of the probe's way (from LadderWayBack behind the probe up to
-// it: the walker may have stepped past the foot), the player faces along it (cosine above
+// it: the walker may have stepped past the foot), or within LadderTolerance across the
+// ladder's direction of the player's feet with the foot at most the probe's reach ahead (a
+// walker aslant, stopped right before the rungs, whose heading's line misses the foot),
+// the player faces along it (cosine above
 // LadderFacing) and the probe's height lies between LadderTolerance below the foot and the
 // top. The horizontally nearest foot wins. A walker stopped by the wall behind the ladder
 // stands with its probe past the foot: measured from the probe alone, the foot would be out

@@ -6,6 +6,7 @@
 // beside the wagon, with the guide switched off.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
+#include "tools/sample_data/SampleVillage.h"
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t Width = 1024, Height = 768;
 constexpr int32_t KeyUpArrow = 38, KeyDownArrow = 40, KeySpaceBar = 32, KeyFunction3 = 114;
-const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(66, 0, 24), RodAt = Vector3(72, 0, 40);
+const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(66, 0, 24), RodAt = Vector3(FishingRodX, 0, FishingRodZ);
 
 const CharacterItemType* Player() {
     return PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
@@ -116,8 +117,8 @@ class CameraViewsPlayTest : public ProgramTest {
             return false;
         for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
             if (!Check(p.WalkTo(at, 1.0f, 600), "to the pond")) return false;
-        const int32_t rod = FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, std::string("FishingRod"));
-        if (!Check(p.WalkUntilLabel(RodAt, "A fishing rod", 200), "the rod's label")) return false;
+        const int32_t rod = FindCatalogueRowByName(GroundItemList, &ItemItemType::Name, std::string("Fishing rod"));
+        if (!Check(p.WalkUntilLabel(RodAt, "Fishing rod", 200), "the rod's label")) return false;
         p.Click(CursorHomeX, CursorHomeY);
         if (!Check(p.WaitUntil([rod] { return Carries(rod); }, 30), "the rod picked up")) return false;
         p.Tap(KeyFunction3);

@@ -70,7 +70,7 @@ class HeldButtonPlayTest : public ProgramTest {
         PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(0, 0, 1);
         Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
-        TakeInHand("FishingRod");
+        TakeInHand("Fishing rod");
         pilot.Wait(5);
     }
     TGameAutopilot pilot;
@@ -184,7 +184,7 @@ TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInvent
     }
     EXPECT_TRUE(hooked);
     EXPECT_EQ(Count(trout), 1);
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Trout + 1");
 }
 
 }  // namespace

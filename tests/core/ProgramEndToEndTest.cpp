@@ -216,11 +216,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     // four schedules and a procedure; their handlers (the walls' and carts' eight once per
     // type, the well's one, the wagon's two, the hero's fall),
     // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
-    // Insert, Home and Esc keys, and three ways with their reverses.
+    // Insert and Home keys (none takes Esc, which closes the panels), and three ways with
+    // their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 22}, {"handlers", 29},    {"key handlers", 20}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 22}, {"handlers", 29},    {"key handlers", 19}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 4}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");

@@ -46,7 +46,7 @@ TEST_F(SampleTalkTest, TheKnightAsksHandsOverAnAppleAndTrades) {
     EXPECT_EQ(Shown(), std::vector<std::string>{"Take an apple for the road."});
     EXPECT_EQ(AppleCount(hero), apples + 1);
     EXPECT_EQ(AppleCount(CharacterList[size_t(knightType)]), 2);
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A red apple + 1");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Apple + 1");
 
     TimeOut();  // he asks again; with three apples the player is no longer offered food
     EXPECT_EQ(Shown(), (std::vector<std::string>{"I seek the old king.", "Let us trade.", "Nothing. Farewell."}));

@@ -16,6 +16,7 @@
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
 #include "tests/support/SampleTalkTestSupport.h"
+#include "tools/sample_data/SampleVillage.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
@@ -342,13 +343,10 @@ TEST_F(SampleVillageTest, TheAmuletBroughtBackBeforeTheNewsKeepsTheErrandClosed)
 
 // The player's character falls: the rig lies down in its "Dead" motion and stays so, the keys
 // move nothing, the player is told and offered the load list; a click on a saved game loads
-// it (alive again), and Esc, after a fall only, ends the game.
+// it (alive again). The game's end is the menu's (F2): Esc keeps closing panels after a fall.
 TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     SaveWorld(SaveSlotPath(0), SavedGame, 0);  // a game saved alive, in the first slot
     const Vector3Type at = PlayerPose.Position;
-    OnKeyboard(KeyEscape, true, false);  // alive, Esc ends nothing
-    OnKeyboard(KeyEscape, false, false);
-    EXPECT_FALSE(GameEnded);
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
     EXPECT_EQ(PlayerPose.Action, ActionDead);
@@ -359,8 +357,7 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     EXPECT_EQ(Model.GetAnimationFallback(PlayerRig(), ActionDead), 0);
     EXPECT_EQ(MessageList[MessageLineCount - 2].Text, "You have fallen.");
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
-              "Click a saved game to load it, F2 for a new game, Esc to end the game.");
-    EXPECT_FLOAT_EQ(Global("FALLEN"), 1);
+              "Click a saved game to load it, or F2 for a new game or the end of the game.");
     EXPECT_FALSE(ScriptMenuShown);  // the fall plays first: a menu holds the pose
 
     KeyDownTable[38] = true;
@@ -384,12 +381,45 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     EXPECT_FALSE(ScriptMenuShown);
     EXPECT_GT(Player().Health, 0);
     EXPECT_NE(PlayerPose.Action, ActionDead);
-    EXPECT_FLOAT_EQ(Global("FALLEN"), 0);
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
+    PlayerPanels.InventoryShown = true;
     OnKeyboard(KeyEscape, true, false);
+    Frames(1);
     OnKeyboard(KeyEscape, false, false);
-    EXPECT_TRUE(GameEnded);
+    EXPECT_FALSE(PlayerPanels.InventoryShown);
+    EXPECT_FALSE(GameEnded);
+}
+
+// No handler of the sample's takes Esc: pressed as a person does, it closes each panel, and
+// on the menu goes back a page, then closes it.
+TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
+    GameInProgress = true;
+    const struct {
+        const char* Name;
+        bool* Shown;
+    } panels[] = {{"inventory", &PlayerPanels.InventoryShown}, {"statistics", &PlayerPanels.StatisticsShown}, {"quest log", &PlayerPanels.QuestShown}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.Name);
+        *p.Shown = true;
+        OnKeyboard(KeyEscape, true, false);
+        Frames(1);
+        OnKeyboard(KeyEscape, false, false);
+        EXPECT_FALSE(*p.Shown);
+    }
+    MainMenuShown = true;
+    MainMenuPage = 3;
+    for (const int32_t page : {0, -1}) {
+        OnKeyboard(KeyEscape, true, false);
+        Frames(1);
+        OnKeyboard(KeyEscape, false, false);
+        Frames(1);
+        if (page < 0)
+            EXPECT_FALSE(MainMenuShown);
+        else
+            EXPECT_EQ(MainMenuPage, page);
+    }
+    EXPECT_FALSE(GameEnded);
 }
 
 // The built-in menu's new game loads the new game the sample maker saved: after a trip away
@@ -451,14 +481,18 @@ TEST_F(SampleVillageTest, TheHintEntrysCommandSaysWhereTheAmuletLies) {
     EXPECT_TRUE(PlatformFileExists(SoundFolder + "Command_0001.wav"));
 }
 
-// The rod lies at the fishing spot; picked up and used, it is in the player's hand for the
-// fishing controller.
-TEST_F(SampleVillageTest, TheRodAtTheFishingSpotIsPickedUpAndTakenInHand) {
-    const int32_t rod = ItemRow("FishingRod");
+// The rod lies on the pond's bank, on dry ground a few steps from the water (not out on the
+// grass of the village); picked up and used, it is in the player's hand for the fishing
+// controller.
+TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
+    const int32_t rod = ItemRow("Fishing rod");
     const int32_t lying = LyingItem(rod);
     ASSERT_GE(lying, 0);
-    EXPECT_FLOAT_EQ(MapItemList[size_t(lying)].Position.x, 72);
-    EXPECT_FLOAT_EQ(MapItemList[size_t(lying)].Position.z, 40);
+    const Vector3Type at = MapItemList[size_t(lying)].Position;
+    EXPECT_GT(GetGroundHeight(at.x, at.z), WaterLevel + 0.5f);
+    float water = 0;  // the walk north to the water's edge
+    while (water < 20 && GetGroundHeight(at.x, at.z + water) > WaterLevel) water += 0.25f;
+    EXPECT_LE(water, 5.0f);
     PickUp(lying);
     ASSERT_EQ(Count(Player(), rod), 1);
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod), /*force=*/false, UseToggle,
@@ -486,8 +520,8 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
     ASSERT_GE(fishType, 0);
     EXPECT_EQ(GroundAnimalList[size_t(fishType)].CatchItem, trout);
 
-    RunCommandLine("ITEM_ADD, FishingRod, 1", OwnerCharacter, PlayerInstance);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("FishingRod")), /*force=*/false,
+    RunCommandLine("ITEM_ADD, Fishing rod, 1", OwnerCharacter, PlayerInstance);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Fishing rod")), /*force=*/false,
                      UseToggle,
                      /*holster=*/false);
     ASSERT_TRUE(PlayerFishing.RodEquipped);
@@ -507,7 +541,7 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
         EXPECT_FALSE(PlayerFishing.Active);
         EXPECT_EQ(Count(Player(), trout), caught);
         EXPECT_FALSE(MapAnimalList[size_t(fish)].Visible);
-        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: A trout + 1");
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Trout + 1");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tests/support/WriteFile.h"
+#include "tools/sample_data/SampleVillage.h"
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
@@ -140,7 +141,7 @@ struct ShotType {
 const Vector3Type LadderAt = Vector3(66, 0, 24), WagonAt = Vector3(52, 0, 28);
 constexpr float WagonSeatAhead = 0.55f;  // the seat, ahead of the wagon's middle
 const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
-                  RodAt = Vector3(72, 0, 40);
+                  RodAt = Vector3(FishingRodX, 0, FishingRodZ);
 constexpr int32_t KeyTwo = 50, KeyBackspaceKey = 8, KeyFunction3 = 114, KeyFunction7 = 118;
 constexpr uint8_t SightView = 3;  // ViewMode of the rifle's sight
 
@@ -273,7 +274,7 @@ const std::vector<RouteStep>& Route() {
              p.Tap(KeyBackspaceKey);  // the rifle put away: nothing is picked up with a gun drawn
              if (!p.WaitUntil([] { return Player() && !Player()->WeaponDrawn; }, 40)) return false;
              const int32_t amulet = ItemRow("Amulet");
-             if (!p.WalkUntilLabel(AmuletAt, "A silver amulet", 600)) return false;
+             if (!p.WalkUntilLabel(AmuletAt, "Amulet", 600)) return false;
              p.Click(CursorHomeX, CursorHomeY);
              return p.WaitUntil([&] { return CountOf(Player(), amulet) == 1; }, 30);
          }},
@@ -337,11 +338,11 @@ const std::vector<RouteStep>& Route() {
          }},
         {"a cast at the pond, reeled in",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {
-             const int32_t rod = ItemRow("FishingRod");
+             const int32_t rod = ItemRow("Fishing rod");
              // Round the flat-roofed house's west side to the rim.
              for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
                  if (!p.WalkTo(at, 1.0f, 600)) return false;
-             if (!p.WalkUntilLabel(RodAt, "A fishing rod", 200)) return false;
+             if (!p.WalkUntilLabel(RodAt, "Fishing rod", 200)) return false;
              p.Click(CursorHomeX, CursorHomeY);
              if (!p.WaitUntil([&] { return CountOf(Player(), rod) == 1; }, 30)) return false;
              if (!UseFromInventory(p, rod) || !PlayerFishing.RodEquipped) return false;

@@ -678,6 +678,14 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         {"0.19 aside of the player's way", Vector3(0.19f, 0, 0.3f), Vector3(0, 0, 1), true},
         {"0.21 aside of the player's way", Vector3(0.21f, 0, 0.3f), Vector3(0, 0, 1), false},
         {"the probe 0.21 short of the foot", Vector3(0, 0, -0.21f), Vector3(0, 0, 1), false},
+        // Aslant, the heading's line misses the foot by more than the tolerance: the player
+        // standing right before the foot (across the ladder) is at the ladder all the same.
+        // The probe lies 0.287 across and 0.41 along from the player, turned 35 degrees.
+        {"aslant, the player 0.4 before the foot", Vector3(0.287f, 0, 0.01f), turned(35), true},
+        {"aslant, the player 0.7 before the foot", Vector3(0.287f, 0, -0.29f), turned(35), true},
+        {"aslant, the player 0.71 before the foot", Vector3(0.287f, 0, -0.3f), turned(35), false},
+        {"aslant, the player 0.19 across", Vector3(0.477f, 0, 0.01f), turned(35), true},
+        {"aslant, the player 0.21 across", Vector3(0.497f, 0, 0.01f), turned(35), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

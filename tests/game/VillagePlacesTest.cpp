@@ -184,6 +184,36 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
             }
 }
 
+// Up held into the ladder as a person walks at it from a few paces off: heading a little
+// aslant of the wall (up to 35 degrees either way) at a point across the rungs, so that the
+// ladder or the wall stops the walk, or slides the walker along it, with the heading's line
+// beside the foot. The climb starts all the same.
+TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
+    constexpr float Pi = 3.14159265f;
+    for (const float timeScale : {1.0f, 1.67f, 3.0f})
+        for (const float degrees : {-35.0f, -20.0f, -10.0f, -5.0f, 5.0f, 10.0f, 20.0f, 35.0f})
+            for (const float across : {-0.2f, 0.0f, 0.2f}) {
+                SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
+                             " degrees, aimed " + std::to_string(across) + " across");
+                const float a = degrees * Pi / 180;
+                const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
+                PlayerRecord()->OnLadder = 0;
+                PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
+                PlayerPose.Action = ActionStand;
+                PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
+                Frames(2);
+                bool climbed = false;
+                for (int32_t frame = 0; frame < 150 && !climbed; ++frame) {
+                    KeyDownTable[KeyUp] = true;
+                    TimeScale = timeScale;
+                    UpdateGame();
+                    climbed = PlayerPose.Action == ActionLadderUp;
+                }
+                KeyDownTable[KeyUp] = false;
+                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z " << PlayerPose.Position.z;
+            }
+}
+
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
 // forward drive; getting out puts the player on the ground beside the seat, walking on.

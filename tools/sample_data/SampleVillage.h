@@ -22,6 +22,11 @@ constexpr VillagePointType VillagePoints[] = {
 };
 constexpr float VillageClearance = 3;
 
+// The fishing rod lies on the pond's bank north of the fishing spot, a few steps from the
+// water's edge (about z 52.5 there), where one who looks for it expects it; a corner of the
+// terrain grid.
+constexpr float FishingRodX = 72, FishingRodZ = 48;
+
 // The house with the flat roof: its west wall carries the ladder, whose foot stands at the
 // ladder point; the player climbs it facing east and steps off onto the roof.
 constexpr float LadderFootX = 66, LadderFootZ = 24;

@@ -1,6 +1,6 @@
 // The village's people and their story: Odo the trader before his house, the rifleman on
-// the east road, the amulet Odo lost on the open ground between them, and a fishing rod left
-// at the pond's rim; the models and textures of their items (cartridges, the rifle, the
+// the east road, the amulet Odo lost on the open ground between them (the fishing rod on
+// the pond's bank is laid with the pond's fish); the models and textures of their items (cartridges, the rifle, the
 // amulet, the rod and its float), the rifle's report, and the amulet's quest. Their rows
 // are appended to the text catalogues in tools/sample/Data (CharacterList, GroundItemList,
 // CharacterBowList, CharacterFishingRodList, CharacterTextureBodyList); their scripts are
@@ -14,13 +14,12 @@ namespace {
 
 // Catalogue ids (characters 10..29, items 20..49).
 constexpr int32_t TraderId = 10, RiflemanId = 11;
-constexpr int32_t AmuletItem = 22, RodItem = 23;
+constexpr int32_t AmuletItem = 22;
 
 // The fixed points of the village's layout.
 constexpr float TraderX = 44, TraderZ = 16;
 constexpr float AmuletX = 60, AmuletZ = 4;
 constexpr float RiflemanX = 84, RiflemanZ = 0;
-constexpr float RodX = 72, RodZ = 40;
 
 const WorldVec West{-1, 0, 0};
 
@@ -86,10 +85,8 @@ void PlacePeople(SampleWorldType& world) {
     PlaceSampleCharacter(world, TraderId, TraderX, TraderZ).Forward = West;
     PlaceSampleCharacter(world, RiflemanId, RiflemanX, RiflemanZ).Forward = West;
     // The items rest on the ground (their models' lowest points at their origins); the rod
-    // lies along the pond's rim, east to west, so that neither end hangs over the slope down
-    // to the water.
+    // is laid on the pond's bank with the pond's fish, once the pond is dug.
     PlaceSampleItem(world, AmuletItem, AmuletX, AmuletZ);
-    PlaceSampleItem(world, RodItem, RodX, RodZ).Direction = {1, 0, 0};
 }
 
 // The amulet's quest, unlisted until Odo's news or the amulet itself moves it on (group 1:

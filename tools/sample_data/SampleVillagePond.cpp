@@ -1,5 +1,5 @@
-// The fish of the pond: trout swimming north of the fishing spot, where a line cast north
-// from it lands. Their row is GroundAnimalList 10 in tools/sample/Data, their script
+// The fish of the pond and the fishing rod on its bank: trout swimming north of the
+// fishing spot, where a line cast north from it lands. Their row is GroundAnimalList 10 in tools/sample/Data, their script
 // "Trout.scr"; a catch gives the food item named "Trout" (GroundItemList 24, which reads
 // the same script file: its lines are the animal's and an item takes none of them).
 #include "tools/sample_data/SampleVillage.h"
@@ -36,6 +36,27 @@ void AddFish(SampleWorldType& world) {
     }
 }
 
+// The fishing rod (GroundItemList 23) on the bank, laid east to west along the water so that
+// neither end hangs over the slope down to it. Its place is a corner of the terrain grid
+// (the pond dug in by now), on the grid's line east to west, where the ground runs straight
+// from corner to corner: it rests halfway between the corner's height and its ends'.
+void AddRod(SampleWorldType& world) {
+    constexpr int32_t RodItem = 23;
+    constexpr float HalfLength = 1.1f;
+    static_assert(int32_t(FishingRodX) % SampleCellSize == 0 && int32_t(FishingRodZ) % SampleCellSize == 0);
+    const int32_t half = SampleMapCells / 2 * SampleCellSize;
+    const size_t column = size_t((int32_t(FishingRodX) + half) / SampleCellSize);
+    const size_t row = size_t((half - int32_t(FishingRodZ)) / SampleCellSize);
+    const auto corner = [&](size_t c) { return world.Map.Heights[row * size_t(SampleMapCells + 1) + c]; };
+    const float middle = corner(column);
+    const float ends = middle + (corner(column - 1) + corner(column + 1) - 2 * middle) / 2 * HalfLength /
+                                    float(SampleCellSize);
+    WorldItemDesc& rod = PlaceSampleItem(world, RodItem, FishingRodX, FishingRodZ);
+    rod.Position.y = (middle + ends) / 2;
+    rod.Direction = {1, 0, 0};
+}
+
 }  // namespace
 
+static const bool RodAdded = AddSampleMaker({SampleOrderLater + 10, "fishing rod", AddRod});
 static const bool FishAdded = AddSampleMaker({SampleOrderLater + 10, "village fish", AddFish});
