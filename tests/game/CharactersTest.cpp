@@ -218,7 +218,7 @@ TEST_F(CharactersTest, AWayWalkerTurnsFasterNearItsPoint) {
     } cases[] = {{5, 1.0f}, {20, 8 / 30.0f}, {60, 2 / 30.0f}};  // near: the whole sideways part, 1
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "a point " << c.Distance << " away");
-        const Vector3Type at(20, 0, 20);
+        const Vector3Type at = Vector3(20, 0, 20);
         AddWays({{VectorAdd(at, Vector3(c.Distance, 0, 0)), VectorAdd(at, Vector3(c.Distance, 0, 10))}});
         const int32_t k = Place("Knight", at);
         Of(k).Way = 0;
