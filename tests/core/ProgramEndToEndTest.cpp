@@ -518,4 +518,29 @@ TEST_F(ProgramTest, OnlyTheLeakChecksOwnFailureCountsAsANormalEnd) {
     }
 }
 
+// The sanitizer build's test programs ask the same: a run forgiven only when every test passed
+// before the tracer died; a test program's "Quillmoor: " lines are tests' expected messages.
+TEST_F(ProgramTest, ATestProgramsRunIsForgivenTheTracerOnlyWhenEveryTestPassed) {
+    const std::string died = "==7==LeakSanitizer has encountered a fatal error.\n";
+    const std::string passed = "[==========] 32 tests from 19 test suites ran.\n[  PASSED  ] 32 tests.\n";
+    const struct {
+        const char* What;
+        std::string Printed;
+        bool Forgiven;
+    } cases[] = {
+        {"every test passed, then the tracer died",
+         "Quillmoor: No drawing device of this computer can run the program.\n" + passed + died, true},
+        {"a test failed", passed + "[  FAILED  ] 1 test, listed below:\n" + died, false},
+        {"the run stopped before GoogleTest's closing line", "[ RUN      ] A.B\n" + died, false},
+        {"a bad access in a passing run", passed + "==7==ERROR: AddressSanitizer: heap-use-after-free\n" + died,
+         false},
+        {"every test passed and no tracer died", passed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(WriteFileBytes((home / "out.txt").string(), std::vector<uint8_t>(c.Printed.begin(), c.Printed.end())));
+        EXPECT_EQ(LeakCheckFailedAlone(/*testProgram=*/true), c.Forgiven);
+    }
+}
+
 }  // namespace

@@ -88,9 +88,10 @@ class ProgramTest : public ::testing::Test {
     // Whether a run's code 1 came only from LeakSanitizer's exit check failing on its own (its
     // tracer dying after the program ended normally): the check's failure, not the program's.
     // What the run printed decides it, by the script the soak asks too.
-    bool LeakCheckFailedAlone() const {
-        return std::system(("bash '" QM_SOURCE_DIR "/scripts/leak-check-failed-alone' '" +
-                            (home / "out.txt").string() + "'")
+    // `testProgram`: what a test program printed, whose own words of failure are GoogleTest's.
+    bool LeakCheckFailedAlone(bool testProgram = false) const {
+        return std::system(("bash '" QM_SOURCE_DIR "/scripts/leak-check-failed-alone' " +
+                            std::string(testProgram ? "--tests " : "") + "'" + (home / "out.txt").string() + "'")
                                .c_str()) == 0;
     }
     // What the codes a run can end with say beyond the program's own words.
