@@ -72,6 +72,11 @@ void ClearItemInHand() {
     PlayerPanels.InventoryShownItem = -1;
 }
 
+CharacterItemType* PlayerRecord() {
+    if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return nullptr;
+    return &CharacterList[size_t(PlayerCharacter)];
+}
+
 CharacterItemType* TradePartnerRecord() {
     const int32_t row = PlayerPanels.TradePartner;
     if (row < 0 || row >= int32_t(MapCharacterList.size())) return nullptr;

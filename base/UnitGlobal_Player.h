@@ -59,6 +59,8 @@ struct CharacterItemType;
 // The character whose goods the exchange panel shows: that of TradePartner's row; nullptr
 // while the row or its character is gone (a stale row counts as none).
 CharacterItemType* TradePartnerRecord();
+// The player's character: CharacterList's row PlayerCharacter; nullptr when it names no row.
+CharacterItemType* PlayerRecord();
 
 struct PlayerPointerType {      // what the cursor names this frame
     uint8_t UseTargetKind = 0;  // 0 none

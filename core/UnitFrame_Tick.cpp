@@ -23,11 +23,6 @@ namespace {
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int32_t MaxScheduleCatchUp = 4;  // runs of one schedule in one frame at most
 
-CharacterItemType* PlayerRecord() {
-    if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return nullptr;
-    return &CharacterList[PlayerCharacter];
-}
-
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
 // Fatigue over its maximum; a character without a maximum counts as fully rested, so

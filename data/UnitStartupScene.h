@@ -23,7 +23,7 @@ void SetSkyWindDirection(float randomX, float randomZ);
 // missing (LoadError for a damaged one). A new copy is scaled afresh; otherwise a model
 // already resident under the name is reused as it is.
 struct SkyModelLoadType {
-    std::optional<Vector3Type> Scale;  // part 1 scaled into its vertices by this, when set
+    std::optional<Vector3Type> Scale = std::nullopt;  // part 1 scaled into its vertices by this, when set
     bool ZWriteOff = false;            // every part drawn without writing depth
     bool NewCopy = false;              // a copy of its own, not the resident model of the name
 };

@@ -42,10 +42,6 @@ void ResetPlayerControllerState() {
 
 // ---- Shared by the controller's files -------------------------------------------------------
 
-CharacterItemType* PlayerRecord() {
-    if (PlayerCharacter < 0 || PlayerCharacter >= int32_t(CharacterList.size())) return nullptr;
-    return &CharacterList[size_t(PlayerCharacter)];
-}
 
 int32_t PlayerRig() {
     const CharacterItemType* c = PlayerRecord();

@@ -22,7 +22,6 @@ struct PlayerFrameType {
 };
 
 // Shared helpers (UnitPlayer.cpp).
-CharacterItemType* PlayerRecord();  // nullptr when PlayerCharacter names no row
 int32_t PlayerRig();                // the player's legs rig, -1 none
 bool PlayerRigHas(int32_t action);  // the rig has that action's animation
 void SetPlayerAction(uint8_t code);  // the action from its start, whether or not it changes

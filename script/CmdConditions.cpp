@@ -21,11 +21,6 @@ void Guard(ScriptRun& run, int32_t k, bool holds) {
 // negative mode never.
 bool NearByMode(int32_t mode, bool near) { return (mode > 0 && near) || (mode == 0 && !near); }
 
-const CharacterItemType* PlayerRecord() {
-    if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return nullptr;
-    return &CharacterList[size_t(PlayerCharacter)];
-}
-
 const CharacterItemType* CharacterNamed(std::string_view name) {
     const int32_t row = FindCharacterByName(name);
     return row < 0 ? nullptr : &CharacterList[size_t(row)];

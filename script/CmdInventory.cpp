@@ -33,11 +33,6 @@ const std::string& PointsWord() {
     return word;
 }
 
-CharacterItemType* PlayerRecord() {
-    if (PlayerCharacter < 0 || PlayerCharacter >= static_cast<int32_t>(CharacterList.size())) return nullptr;
-    return &CharacterList[size_t(PlayerCharacter)];
-}
-
 // The first inventory row holding an item type of that name, -1 none.
 int32_t InventoryRowNamed(const CharacterItemType& c, std::string_view name) {
     for (size_t i = 0; i < c.Inventory.size(); ++i) {

@@ -103,8 +103,7 @@ void ResetEvents() {
 // The first equipped weapon row of the drawn class shows or hides its item; the animation
 // restarts and the frame ends at once (no camera, no ambient sounds).
 void ShowWeaponItem(bool show) {
-    const CharacterItemType* c =
-        PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size()) ? &CharacterList[size_t(PlayerCharacter)] : nullptr;
+    const CharacterItemType* c = PlayerRecord();
     if (c) {
         for (const InventoryItemType& row : c->Inventory) {
             if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;

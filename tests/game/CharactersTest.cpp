@@ -522,8 +522,8 @@ TEST_F(CharactersTest, FootstepsSoundTwiceAWalkingCycleNearTheCamera) {
     }
 }
 
-// A footstep fades with its distance from the camera: silent within 1 unit, full at 32, so a
-// footstep 16.5 units off plays at attenuation 50.
+// A footstep fades with its distance from the camera: silent within 1 unit, full at 32, so
+// one heard from 16.5 units away plays at attenuation 50.
 TEST_F(CharactersTest, AFootstepHalfwayOutPlaysAtHalfAttenuation) {
     // Walking along x, about 16.5 from the camera (4 behind the origin, 2 up) all the way.
     const int32_t k = Place("Knight", Vector3(-0.5f, 0, 12.4f), {1, 0, 0});
