@@ -14,6 +14,7 @@
 #include "script/UnitWays.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzScriptLines.h"
+#include "world/UnitGrid.h"
 
 
 #include <cstddef>
@@ -38,6 +39,11 @@ void BuildWorld() {
         // A loop without an exit ends after a few thousand lines, as it would after a
         // million: the same lines and the same limit, at a fuzzer's pace.
         ScriptLinesLimit = 5000;
+        // Likewise the object table: nested schedules that copy a box of objects into itself
+        // double it each time, and every later save then writes the whole of it. A few
+        // hundred rows reach the same limit and its refusals; a million made one input
+        // run for twenty minutes.
+        MapObjectLimit = 512;
         built = true;
     }
     SaveFolder = MapFolder = ScriptFolder = files;

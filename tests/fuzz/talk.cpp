@@ -14,6 +14,7 @@
 #include "tests/support/FuzzScriptLines.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"
+#include "world/UnitGrid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,11 @@ void BuildWorld() {
         // A loop without an exit ends after a few thousand lines, as it would after a
         // million: the same lines and the same limit, at a fuzzer's pace.
         ScriptLinesLimit = 5000;
+        // Likewise the object table: nested schedules that copy a box of objects into itself
+        // double it each time, and every later save then writes the whole of it. A few
+        // hundred rows reach the same limit and its refusals; a million made one input
+        // run for twenty minutes.
+        MapObjectLimit = 512;
         built = true;
     }
     MapWidth = MapHeight = 64;
