@@ -36,20 +36,30 @@ void AddCharacter(const char* name, Vector3Type at) {
     MapCharacterList.push_back(placed);
 }
 
+// What an input may have made is given back before it ends: every input then frees as much
+// as it takes, and libFuzzer does not run it again to look for a leak.
+void ClearWorld() {
+    ResetCatalogues();
+    ResetScriptTables();
+    ResetTalk();
+    MapObjectList.clear();
+    MapItemList.clear();
+    MapCharacterList.clear();
+}
+
 void BuildWorld() {
     static bool built = false;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
-        // A loop without an exit ends after a few thousand lines, as it would after a
-        // million: the same lines and the same limit, at a fuzzer's pace.
-        ScriptLinesLimit = 5000;
+        // A loop without an exit ends after a thousand passes, as it would after a million:
+        // the same lines and the same limit, at a fuzzer's pace. Most of a run's time went on
+        // passes to the limit, and a thousand reach the paths that five thousand did.
+        ScriptLinesLimit = 1000;
         built = true;
     }
     MapWidth = MapHeight = 64;
-    ResetCatalogues();
-    ResetScriptTables();
+    ClearWorld();
     ResetScriptRuns();
-    ResetTalk();
     ResetEvents();
     ResetGuide();
     ResetPlayerControllerState();
@@ -57,9 +67,6 @@ void BuildWorld() {
     ProgramMode = ProgramModeRunning;
     ScreenWidth = 640;
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    MapObjectList.clear();
-    MapItemList.clear();
-    MapCharacterList.clear();
     for (const char* name : {"APPLE", "MAP"}) {
         ItemItemType t;
         t.Name = name;
@@ -132,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunTalkScript();
         if (!TalkStateValid()) __builtin_trap();
     }
+    ClearWorld();
     return 0;
 }
