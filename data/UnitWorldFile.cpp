@@ -10,6 +10,8 @@
 // error is logged and shown as a message line, and the game goes on.
 #include "data/UnitWorldFile.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include <cstring>
@@ -193,9 +195,16 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     w.I32(WorldFileVersion);
     const std::string_view description = std::string_view(s->Description).substr(0, MaxStoredTextLength);
     w.Str32(description);
-    std::vector<uint32_t> thumbnail = SaveThumbnailBuffer;
-    thumbnail.resize(size_t(ThumbnailSize) * ThumbnailSize, 0);
-    w.Raw(thumbnail.data(), thumbnail.size() * 4);
+    // The picture is written from its buffer, padded with black to its size, and copied into
+    // the slot's own (kept) storage only once the file is written: no copy of it is made
+    // for a save that fails.
+    const size_t words = size_t(ThumbnailSize) * ThumbnailSize;
+    const size_t shown = std::min(SaveThumbnailBuffer.size(), words);
+    w.Raw(SaveThumbnailBuffer.data(), shown * 4);
+    if (shown < words) {
+        const std::vector<uint32_t> black(words - shown, 0);
+        w.Raw(black.data(), black.size() * 4);
+    }
     const double date = CurrentDayCount();
     w.F64(date);
     WriteTypeAndScriptBlocks(w);
@@ -211,7 +220,8 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     }
     s->Used = true;
     s->Description = std::string(description);
-    s->Thumbnail = std::move(thumbnail);
+    s->Thumbnail.assign(SaveThumbnailBuffer.begin(), SaveThumbnailBuffer.begin() + std::ptrdiff_t(shown));
+    s->Thumbnail.resize(words, 0);
     s->Date = date;
     AppendWorldDump("save");
     return true;

@@ -1,13 +1,16 @@
 #include "platform/PlatformFiles.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 #include <vector>
@@ -90,6 +93,17 @@ std::string ResolvePath(const std::string& path) {
     if (text.find("//") == std::string::npos) {
         std::error_code error;
         if (fs::exists(text, error)) return text;
+        // The folder is spelled as on disk, and only the name is not: the name is looked up
+        // in that folder's listing alone. (The walk below would find the folder's own spelling
+        // part by part from the root, reading or checking a listing at every step.)
+        const size_t slash = text.rfind('/');
+        if (slash != std::string::npos && slash + 1 < text.size()) {
+            const std::string folder = text.substr(0, slash + 1), name = text.substr(slash + 1);
+            if (name != "." && name != ".." && fs::is_directory(folder, error)) {
+                const std::string onDisk = FindInDirectory(folder, name);
+                return folder + (onDisk.empty() ? name : onDisk);
+            }
+        }
     }
 
     std::string result = text[0] == '/' ? "/" : "";
@@ -164,6 +178,19 @@ bool PlatformDeleteFile(const std::string& path) {
     return fs::remove(ResolvePath(path), error);
 }
 
+namespace {
+// A file opened for reading, closed when it goes out of scope; Handle is -1 when it failed.
+struct OpenFile {
+    explicit OpenFile(const std::string& path) : Handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (Handle >= 0) ::close(Handle);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Handle;
+};
+}  // namespace
+
 PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
                                   int64_t offset) {
     PlatformFileRead result;
@@ -180,12 +207,15 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
         result.Error = "not a regular file";
         return result;
     }
-    std::ifstream in(resolved, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size < 0) {
+    // Read straight into the caller's bytes: a stream would allocate a buffer of its own and
+    // copy every byte through it, on each of the many small files a load reads.
+    const OpenFile file(resolved);
+    struct stat info {};
+    if (file.Handle < 0 || ::fstat(file.Handle, &info) != 0 || info.st_size < 0) {
         result.Error = "cannot open";
         return result;
     }
+    const int64_t size = int64_t(info.st_size);
     result.FileSize = size;
     if (offset < 0 || maxBytes < 0) {
         result.Error = "offset or length below zero";
@@ -194,8 +224,14 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
     if (offset >= size || maxBytes == 0) return result;
     const int64_t n = std::min<int64_t>(maxBytes, size - offset);
     bytes.resize(size_t(n));
-    in.seekg(offset);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(n))) {
+    int64_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(file.Handle, bytes.data() + done, size_t(n - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // an error, or the file cut shorter while it was read
+        done += got;
+    }
+    if (done < n) {
         bytes.clear();
         result.Error = "cannot read";
     }

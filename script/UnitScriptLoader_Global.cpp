@@ -5,8 +5,11 @@
 // the file. The sample scripts close their declarations with ATTR, which declares nothing.
 // After the file the handler lines of the global events and of the keys are found again
 // over all the lines, the last label of a name winning.
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/UnitUtils.h"
@@ -86,15 +89,25 @@ void ReadGlobalFile(ScriptLoadType& load, const ScriptFileType& file) {
 }
 
 void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys) {
-    std::unordered_map<std::string, std::vector<int32_t>> codes;  // a name may stand for several keys
-    for (int32_t code = 0; code < KeyCodeCount && code < int32_t(keys.size()); ++code)
-        if (!KeyNameTable[code].empty()) codes[KeyLabelPrefix + KeyNameTable[code]].push_back(code);
+    // Every key's name with its code, sorted, made at the first key label: a script has few
+    // labels or none, and one sorted list is one allocation where a table of names was a
+    // thousand. A name may stand for several keys.
+    std::vector<std::pair<std::string_view, int32_t>> names;
+    bool made = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string token = LabelToken(lines[i]);
         if (!token.starts_with(KeyLabelPrefix)) continue;
-        const auto found = codes.find(token);
-        if (found == codes.end()) continue;
-        for (int32_t code : found->second) keys[size_t(code)] = int32_t(i) + 1;
+        if (!made) {
+            names.reserve(size_t(KeyCodeCount));
+            for (int32_t code = 0; code < KeyCodeCount && code < int32_t(keys.size()); ++code)
+                if (!KeyNameTable[code].empty()) names.emplace_back(KeyNameTable[code], code);
+            std::sort(names.begin(), names.end());
+            made = true;
+        }
+        const std::string_view name = std::string_view(token).substr(KeyLabelPrefix.size());
+        for (auto at = std::lower_bound(names.begin(), names.end(), std::pair(name, INT32_MIN));
+             at != names.end() && at->first == name; ++at)
+            keys[size_t(at->second)] = int32_t(i) + 1;
     }
 }
 

@@ -322,14 +322,25 @@ void SelectFarthestFirst(std::vector<ViewRingOffset>& ring) {
 }  // namespace
 
 void BuildViewRings() {
+    // Each ring as last made, and its radius: the view-distance command changes two rings of
+    // six, and a script may run it again and again with the same figures. A ring is sorted
+    // again only for a new radius; otherwise it is copied back, whatever was done to it since.
+    static std::vector<ViewRingOffset> made[ViewRingCount];
+    static int32_t madeFor[ViewRingCount] = {};  // radius + 1; 0 before the first
     for (int32_t k = 0; k < ViewRingCount; ++k) {
         const int32_t r = std::max(ViewRingRadius[k], 0);
         std::vector<ViewRingOffset>& ring = ViewRings[k];
+        if (madeFor[k] == r + 1) {
+            ring = made[k];
+            continue;
+        }
         ring.clear();
         ring.reserve(size_t(2 * r + 1) * size_t(2 * r + 1));
         for (int32_t c = -r; c <= r; ++c)
             for (int32_t w = -r; w <= r; ++w) ring.push_back({c, w});
         SelectFarthestFirst(ring);
+        made[k] = ring;
+        madeFor[k] = r + 1;
     }
 }
 

@@ -28,6 +28,17 @@ namespace {
 // The input's sections, split at NUL bytes: the script, the procedure "P", the schedule "S".
 ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 4096); }
 
+// What an input may have made is given back before it ends: every input then frees as much
+// as it takes, and libFuzzer does not run it again to look for a leak.
+void ClearWorld() {
+    ResetCatalogues();
+    ResetScriptTables();
+    MapObjectList.clear();
+    MapItemList.clear();
+    MapCharacterList.clear();
+    MapAnimalList.clear();
+}
+
 void BuildWorld() {
     static bool built = false;
     static std::string files;
@@ -36,9 +47,11 @@ void BuildWorld() {
         // The files the input names (saved games, maps, fragments, scenes, scripts) are
         // written and read in a folder of this process's own.
         files = FuzzFolder("script_run").string() + "/";
-        // A loop without an exit ends after a few thousand lines, as it would after a
-        // million: the same lines and the same limit, at a fuzzer's pace.
-        ScriptLinesLimit = 5000;
+        // A loop without an exit ends after a thousand lines, as it would after a million:
+        // the same lines and the same limit, at a fuzzer's pace. A loop around a saved game
+        // or a map's load ran each of them thousands of times an input, and a thousand lines
+        // reach the paths that five thousand did.
+        ScriptLinesLimit = 1000;
         // Likewise the object table: nested schedules that copy a box of objects into itself
         // double it each time, and every later save then writes the whole of it. A few
         // hundred rows reach the same limit and its refusals; a million made one input
@@ -48,19 +61,13 @@ void BuildWorld() {
     }
     SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
-    ResetCatalogues();
-    ResetScriptTables();
+    ClearWorld();
     ResetScriptRuns();
     ResetEvents();
     ResetPlayerControllerState();
     ResetPlayerState();
     ProgramMode = ProgramModeRunning;
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    MapObjectList.clear();
-    MapItemList.clear();
-    MapCharacterList.clear();
-    MapAnimalList.clear();
-    ActiveSchedules.clear();
 
     for (const char* name : {"WALL", "DOOR"}) {
         ObjectItemType t;
@@ -166,5 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (GlobalVars.size() != 3 || GlobalArrays.size() != 1 || GlobalArrays[0].Values.size() != 3 ||
          GlobalArrays[0].Texts.size() != 3))
         __builtin_trap();
+    ClearWorld();
     return 0;
 }

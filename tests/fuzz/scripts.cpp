@@ -24,26 +24,25 @@ namespace {
 const char* const Files[] = {"Fuzz.scr", "Global.scr", "Way.scr", "Schedule.scr", "Procedure.scr"};
 constexpr size_t FileCount = sizeof Files / sizeof Files[0];
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path made = FuzzFolder("scripts");
-        std::filesystem::create_directories(made / "Map");
+// One folder a file, each holding its file and a "Map" folder with the same file, made
+// once: an input writes its bytes over the file's in place, so no folder's listing ever
+// changes and the engine's cache of listings answers every name. A folder holds no other
+// file, and a load of the common folder never looks into "Map", so each input sees its
+// file alone, as if the others were not there. (Creating and removing the files for every
+// input changed the folder, and every name missing from it read the folder again.)
+const std::filesystem::path& Folder(size_t pick) {
+    static const std::vector<std::filesystem::path> folders = [] {
+        const std::filesystem::path base = FuzzFolder("scripts");
+        std::vector<std::filesystem::path> made;
+        for (size_t k = 0; k < FileCount; ++k) {
+            made.push_back(base / std::to_string(k));
+            std::filesystem::create_directories(made.back() / "Map");
+            WriteFileBytes((made.back() / Files[k]).string(), {});
+            WriteFileBytes((made.back() / "Map" / Files[k]).string(), {});
+        }
         return made;
     }();
-    return folder;
-}
-
-// The files the last input wrote, taken away before the next input writes its own: the
-// folders stay, and no other file is ever in them.
-void RemoveLastFiles(const std::string& name, bool mapLoad) {
-    static std::string lastName;
-    static bool lastMap = false;
-    std::error_code ignored;
-    if (!lastName.empty()) {
-        std::filesystem::remove(Folder() / lastName, ignored);
-        if (lastMap) std::filesystem::remove(Folder() / "Map" / lastName, ignored);
-    }
-    lastName = name, lastMap = mapLoad;
+    return folders[pick];
 }
 
 // Every kind of type that reads "Fuzz.scr": a character, an animal, two objects (the second
@@ -84,11 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (!ScrambleRecords(SplitFuzzLines(data + 1, size - 1), file))
         return 0;
 
-    RemoveLastFiles(name, mapLoad);
-    WriteFileBytes((Folder() / name).string(), file);
-    if (mapLoad) WriteFileBytes((Folder() / "Map" / name).string(), file);
-    ResetPathCache();
-    ScriptFolder = Folder().string() + "/";
+    const std::filesystem::path& folder = Folder((pick & 7) % FileCount);
+    WriteFileBytes((folder / name).string(), file);
+    if (mapLoad) WriteFileBytes((folder / "Map" / name).string(), file);
+    ScriptFolder = folder.string() + "/";
     static const bool keys = (BuildKeyNameTable(), true);
     (void)keys;
     Catalogues();
@@ -114,5 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CharacterItemType& c : CharacterList)
         for (const ScriptItemType& s : c.StartItems)
             if (s.Item < 0 || s.Item >= int32_t(GroundItemList.size())) __builtin_trap();
+    // What the load made is given back before the input ends: every input then frees as
+    // much as it takes, and libFuzzer does not run it again to look for a leak.
+    ResetCatalogues();
+    ResetScriptTables();
     return 0;
 }

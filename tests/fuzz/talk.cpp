@@ -37,13 +37,25 @@ void AddCharacter(const char* name, Vector3Type at) {
     MapCharacterList.push_back(placed);
 }
 
+// What an input may have made is given back before it ends: every input then frees as much
+// as it takes, and libFuzzer does not run it again to look for a leak.
+void ClearWorld() {
+    ResetCatalogues();
+    ResetScriptTables();
+    ResetTalk();
+    MapObjectList.clear();
+    MapItemList.clear();
+    MapCharacterList.clear();
+}
+
 void BuildWorld() {
     static bool built = false;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
-        // A loop without an exit ends after a few thousand lines, as it would after a
-        // million: the same lines and the same limit, at a fuzzer's pace.
-        ScriptLinesLimit = 5000;
+        // A loop without an exit ends after a thousand passes, as it would after a million:
+        // the same lines and the same limit, at a fuzzer's pace. Most of a run's time went on
+        // passes to the limit, and a thousand reach the paths that five thousand did.
+        ScriptLinesLimit = 1000;
         // Likewise the object table: nested schedules that copy a box of objects into itself
         // double it each time, and every later save then writes the whole of it. A few
         // hundred rows reach the same limit and its refusals; a million made one input
@@ -52,10 +64,8 @@ void BuildWorld() {
         built = true;
     }
     MapWidth = MapHeight = 64;
-    ResetCatalogues();
-    ResetScriptTables();
+    ClearWorld();
     ResetScriptRuns();
-    ResetTalk();
     ResetEvents();
     ResetGuide();
     ResetPlayerControllerState();
@@ -63,9 +73,6 @@ void BuildWorld() {
     ProgramMode = ProgramModeRunning;
     ScreenWidth = 640;
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    MapObjectList.clear();
-    MapItemList.clear();
-    MapCharacterList.clear();
     for (const char* name : {"APPLE", "MAP"}) {
         ItemItemType t;
         t.Name = name;
@@ -138,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunTalkScript();
         if (!TalkStateValid()) __builtin_trap();
     }
+    ClearWorld();
     return 0;
 }

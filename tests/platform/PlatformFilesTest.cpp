@@ -41,6 +41,8 @@ TEST_F(PathTest, ResolvesEachComponentWithoutRegardToCase) {
         {r + "/Data/Texture/Med/both.txt", r + "/Data/Texture/Med/BOTH.txt"},  // first spelling in order
         {r + "/Data/Texture/Med/Both.txt", r + "/Data/Texture/Med/Both.txt"},  // an exact match wins
         {r + "/data/Missing/Sub/File.TXT", r + "/Data/Missing/Sub/File.TXT"},  // the rest kept as given
+        {r + "/Data/Mesh/Model/None.fmx", r + "/Data/Mesh/Model/None.fmx"},    // in a folder spelled right
+        {r + "/Data/Mesh/model/TREE01.fmx", r + "/Data/Mesh/Model/Tree01.fmx"},
         {r + "/data/mesh/", r + "/Data/Mesh/"},
         {r + "//data///mesh", r + "/Data/Mesh"},
         {r + "/Data/Mesh/../mesh/model", r + "/Data/Mesh/../Mesh/Model"},

@@ -95,6 +95,20 @@ TEST_F(ScriptLoaderTest, AnArrayOfTheLargestCountIsDeclared) {
     EXPECT_FLOAT_EQ(GlobalArrays[0].Values.back(), 7);
 }
 
+// "Z" names two keys (90, and 122 upper-cased); a later label of a name wins over an earlier.
+TEST_F(ScriptLoaderTest, AKeyLabelBindsEveryKeyOfItsName) {
+    WriteScript("Global.scr", {"ATTR", "@EVENT_KEYPRESS.Z", "END", "@EVENT_KEYPRESS.L", "END", "@EVENT_KEYPRESS.Z",
+                               "END"});
+    LoadScripts("");
+    const int32_t first = KeyPressEventLine[76];  // L
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(KeyPressEventLine[108], first);
+    EXPECT_EQ(KeyPressEventLine[90], first + 2);
+    EXPECT_EQ(KeyPressEventLine[122], first + 2);
+    EXPECT_EQ(
+        std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(), [](int32_t l) { return l >= 0; }), 4);
+}
+
 TEST_F(ScriptLoaderTest, GlobalAndKeyHandlersAreFoundOverTheCommonAndTheMapLines) {
     WriteScript("Global.scr", {"ATTR", "@EVENT_NEW", "END", "@EVENT_TIMER", "END", "@EVENT_KEYPRESS.F1",
                                "END", "@event_keypress.space", "END", "@EVENT_KEYPRESS.NOSUCHKEY", "END"});

@@ -100,9 +100,11 @@ TEST_F(GridTest, ViewRingsKeepTheSelectionSortsOrderOfEqualDistances) {
         }
         return ring;
     };
-    // 2: a ring small enough to read; 5 and 12: the defaults; 32: the largest a script sets.
-    for (const int32_t r : {0, 1, 2, 5, 12, 32}) {
+    // 2: a ring small enough to read; 5 and 12: the defaults; 32: the largest a script sets;
+    // 5 again, twice: a radius made before comes back whole, whatever was done to the ring.
+    for (const int32_t r : {0, 1, 2, 5, 12, 32, 5, 5}) {
         ViewRingRadius[2] = r;
+        ViewRings[2].assign(3, ViewRingOffset{9, 9});
         BuildViewRings();
         const std::vector<ViewRingOffset> expected = selectionSorted(r);
         ASSERT_EQ(ViewRings[2].size(), expected.size()) << "radius " << r;
