@@ -182,7 +182,9 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
     {KindType::Character,
      {"character keywords",
       {"ATTR", "SCALE, 1.5", "HEALTHMAX, 80", "JUMPFACTOR, 2, 3", "ENABLED, 0", "WATERREFLECTION, 2",
-       "DISTSCALEMODE, 300", "VISIBLE, 4", "CLIPDIST, 2.5abc", "UNKNOWN, 9"},
+       "DISTSCALEMODE, 300", "VISIBLE, 4", "CLIPDIST, 2.5abc", "UNKNOWN, 9", "DESCHEIGHT, 2.5", "SELECTIONDIST, 3",
+       "EVENTNEARDIST, 4", "EVENTFARDIST, 6", "ANIMATIONFACTOR, 1.5", "MOVEFACTOR, 0.5", "GRAVITYFACTOR, 2",
+       "BLOWFACTOR, 3"},
       {},
       [](int32_t row) {
           const CharacterItemType& c = CharacterList[size_t(row)];
@@ -198,14 +200,6 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_EQ(c.DistScaleMode, 44);  // the low byte
           EXPECT_EQ(c.Visible, 4);
           EXPECT_FLOAT_EQ(c.ClipDist, 2.5f);
-      }}},
-    {KindType::Character,
-     {"a character's distances and factors",
-      {"ATTR", "DESCHEIGHT, 2.5", "SELECTIONDIST, 3", "EVENTNEARDIST, 4", "EVENTFARDIST, 6", "ANIMATIONFACTOR, 1.5",
-       "MOVEFACTOR, 0.5", "GRAVITYFACTOR, 2", "BLOWFACTOR, 3"},
-      {},
-      [](int32_t row) {
-          const CharacterItemType& c = CharacterList[size_t(row)];
           EXPECT_FLOAT_EQ(c.DescHeight, 2.5f);
           EXPECT_FLOAT_EQ(c.SelectionDist, 3);
           EXPECT_FLOAT_EQ(c.EventNearDist, 4);
