@@ -297,6 +297,14 @@ TEST_F(ShotsTest, TheIntervalSpacesShotsAndANewPressStartsANewBurst) {
     EXPECT_EQ(Shots->Shots().size(), 2u);
 }
 
+// The heavy rifle's shots are spaced by its interval as well: one flash in a third of a second.
+TEST_F(ShotsTest, TheHeavyRiflesShotsAreSpacedByTheInterval) {
+    Hold(WeaponClassHeavyRifle);
+    Hero().ShotInterval = 1;
+    Fire(10);
+    EXPECT_EQ(EffectCount(FXShot01), 1);
+}
+
 // The sniper rifle fires as the rifle, from its own stand into its own attack.
 TEST_F(ShotsTest, TheSniperRifleFiresAsTheRifle) {
     Hold(WeaponClassSniper);
@@ -361,6 +369,29 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
         return name;
     });
+
+// Swimming, or on a ladder, no weapon acts: a sword does not swing and the heavy rifle, which
+// has no busy list of its own, does not fire.
+TEST_F(ShotsTest, NoWeaponActsWhileSwimmingOrOnALadder) {
+    const struct {
+        const char* What;
+        uint8_t WeaponClass, Action;
+    } cases[] = {{"a sword, swimming", WeaponClassSwordShort, ActionSwimStand},
+                 {"the heavy rifle, swimming", WeaponClassHeavyRifle, ActionSwimStand},
+                 {"the heavy rifle on a ladder", WeaponClassHeavyRifle, ActionLadderUp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Hold(c.WeaponClass);
+        PlayerPose.Action = c.Action;
+        Press(KeyMouseLeft);
+        MouseButton = 1;
+        TimeScale = 1;
+        ShotStep();
+        EXPECT_EQ(PlayerPose.Action, c.Action);
+        EXPECT_TRUE(Shots->Shots().empty());
+        EXPECT_EQ(EffectCount(FXShot01), 0);
+    }
+}
 
 // In the zoom view the traced shot starts at the eye along the view, and the flash shows
 // 0.85 ahead of and 0.4 below the eye, the tracer up to 2 further on.

@@ -11,6 +11,7 @@
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 #include "world/UnitGrid.h"
+#include "world/UnitTerrain.h"
 
 namespace {
 
@@ -150,7 +151,8 @@ struct LureCase {
     float RodStrength, Required;
     Vector3Type BaitDirection;
     bool Drawn;
-    float Off = 3;  // the fish's distance from the bait, facing it
+    float Off = 3;  // the fish's distance from the bait
+    bool FacingAway = false;  // else it faces the bait
 };
 void PrintTo(const LureCase& c, std::ostream* os) { *os << c.What; }
 class LureTest : public AnimalsTest, public ::testing::WithParamInterface<LureCase> {};
@@ -159,7 +161,8 @@ TEST_P(LureTest, RodAndBaitMotionDecide) {
     const LureCase& c = GetParam();
     CharacterFishingRodList[0].RodStrength = c.RodStrength;
     Hero().FishingRod = c.Rod;
-    const int32_t fish = Place(AddFishType({.RequiredStrength = c.Required}), {0, 2, 10 + c.Off}, {0, 0, -1}, 0.1f);
+    const int32_t fish = Place(AddFishType({.RequiredStrength = c.Required}), {0, 2, 10 + c.Off},
+                               {0, 0, c.FacingAway ? 1.0f : -1.0f}, 0.1f);
     BaitAt({0, 2, 10}, c.BaitDirection);
     Frame();
     EXPECT_EQ(Animal(fish).Flag, c.Drawn ? 1 : 0) << c.What;
@@ -181,8 +184,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LureCase{"a still bait (zero direction) lures nothing", 0, 1, 1, {0, 0, 0}, false},
                       // Sideways 0.71 of its motion: above 0.2, so lure (0.71 + 1) / 2 reaches 6.8.
                       LureCase{"a bait moving diagonally reaches 6.5 units", 0, 1, 1, {1, -1, 0}, true, 6.5f},
-                      LureCase{"a bait moving diagonally, a fish 7 units off", 0, 1, 1, {1, -1, 0}, false, 7}),
+                      LureCase{"a bait moving diagonally, a fish 7 units off", 0, 1, 1, {1, -1, 0}, false, 7},
+                      LureCase{"a fish in reach but facing away", 0, 1, 1, {1, 0, 0}, false, 3, true}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A drawn fish bends its heading toward the bait, a little more each frame up to a quarter of
+// the way, and never climbs or dives more steeply than half its step before it is
+// normalised.
+TEST_F(AnimalsTest, ADrawnFishBendsTowardTheBait) {
+    const int32_t type = AddFishType();
+    const float diagonal = std::sqrt(0.5f);
+    const int32_t fish = Place(type, {0, 2, 13}, {diagonal, 0, -diagonal}, 0.3f);  // approaching from the side
+    Animal(fish).Flag = 1;
+    BaitAt({0, 2, 10});
+    Frame();
+    EXPECT_FLOAT_EQ(Animal(fish).Attraction, Dt);
+    EXPECT_NEAR(Animal(fish).Pose.Forward.x, 0.690f, 2e-3f) << "bent from 0.707 toward the bait";
+    for (int32_t i = 0; i < 20; ++i) Frame();
+    ASSERT_EQ(PlayerFishing.HookedAnimal, -1) << "still on its way to the bait";
+    EXPECT_FLOAT_EQ(Animal(fish).Attraction, 0.25f);
+    EXPECT_GT(-Animal(fish).Pose.Forward.z, 0.95f);
+
+    MapAnimalList.clear();
+    const int32_t climber = Place(type, {0, 2, 13}, {0, diagonal, -diagonal}, 0.3f);
+    Animal(climber).Flag = 1;
+    BaitAt({0, 4.5f, 10});  // above and ahead, 40 degrees up
+    Frame();
+    // y 0.705 held to 0.5 before normalising, 0.5 / |(0, 0.5, -0.71)|; then levelled by dt.
+    EXPECT_NEAR(Animal(climber).Pose.Forward.y, 0.576f - Dt, 2e-3f);
+}
+
+// A drawn fish whose bait went away loses interest as its attraction runs out: idle speed,
+// and then it swims level at its home depth again.
+TEST_F(AnimalsTest, AFishThatLostTheBaitSlowsAndLevelsOut) {
+    const int32_t fish = Place(AddFishType(), {0, 2, 13}, {0, 0.3f, -0.95f}, 0.8f);
+    Animal(fish).Flag = 1;
+    Animal(fish).Attraction = 0.01f;
+    BaitAt({0, 2, 10});
+    PlayerFishing.Active = false;  // reeled in
+    Frame();
+    EXPECT_EQ(Animal(fish).Flag, 0);
+    EXPECT_FLOAT_EQ(Animal(fish).Attraction, 0);
+    EXPECT_FLOAT_EQ(Animal(fish).Speed, 0.1f);
+    Frame();
+    EXPECT_FLOAT_EQ(Animal(fish).Pose.Forward.y, 0) << "levelled at once, not eased";
+    EXPECT_FLOAT_EQ(Animal(fish).Pose.Position.y, 2);
+}
 
 TEST_F(AnimalsTest, AFishBeyondTheLureRangeIsNotDrawn) {
     const int32_t fish = Place(AddFishType(), {0, 2, 19}, {0, 0, -1}, 0.1f);  // 9 > 8 x lure 1
@@ -286,6 +333,7 @@ TEST_F(AnimalsTest, AnimalsFromDamagedCataloguesAndSavesAreLeftAlone) {
         int32_t Type;
         uint8_t Action;
         bool Controlled;
+        bool Visible = true;
     } cases[] = {
         {"kind 0", AddAnimalType(0), Walk, true},
         {"kind 5", AddAnimalType(5), Walk, true},
@@ -294,12 +342,14 @@ TEST_F(AnimalsTest, AnimalsFromDamagedCataloguesAndSavesAreLeftAlone) {
         {"type row past the list", 99, Walk, true},
         {"animation 7", AddAnimalType(AnimalKindSwimmer), 7, true},
         {"not controlled", AddAnimalType(AnimalKindSwimmer), Walk, false},
+        {"hidden (its type is not VISIBLE)", AddAnimalType(AnimalKindSwimmer), Walk, true, false},
     };
     for (const auto& c : cases) {
         MapAnimalList.clear();
         const int32_t a = Place(c.Type, {0, Pond, 10}, {1, 0, 0});
         Animal(a).Pose.Action = c.Action;
         Animal(a).Controlled = c.Controlled;
+        Animal(a).Visible = c.Visible;
         const MapAnimalItemType before = Animal(a);
         for (int32_t i = 0; i < 5; ++i) Frame();
         ExpectNear(Animal(a).Pose.Position, before.Pose.Position, 0);
@@ -369,19 +419,54 @@ TEST_F(AnimalsTest, AHookedFishSwimsFasterTowardTheAnglerThanAway) {
         const char* What;
         Vector3Type Heading;
         float Pace;  // times speed x dt
-    } cases[] = {{"straight away", {0, 0, 1}, 0.2f}, {"sideways", {1, 0, 0}, 0.7f}, {"straight at him", {0, 0, -1}, 1.2f}};
+        float Off = 20;
+    } cases[] = {{"straight away", {0, 0, 1}, 0.2f},
+                 {"sideways", {1, 0, 0}, 0.7f},
+                 {"straight at him", {0, 0, -1}, 1.2f},
+                 // Close by, his eye is what the heading is measured against, not his feet.
+                 {"straight at his eye from 2 away", {0, 0, -1}, 1.2f, 2}};
     PlayerFishing.ReelSpeed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         // Level with the angler's eye (the player's position plus one unit), so the headings
         // are exact.
-        const Vector3Type at{0, 1, 20};
+        const Vector3Type at{0, 1, c.Off};
         const int32_t fish = HookedFish(AddFishType(), at, c.Heading, 0, 2);
         Frame();
         EXPECT_NEAR(VectorLength(VectorSubtract(Animal(fish).Pose.Position, at)), c.Pace * 2 * Dt, 1e-4f);
         MapAnimalList.clear();
         RebuildAnimalGrid();
     }
+}
+
+// A hooked fish whose step would take it within 0.1 of the ground stays where it was, its
+// escape turns upward, and while it is that low it turns to its side by 0.1 x speed.
+TEST_F(AnimalsTest, AHookedFishAtTheGroundStaysAndTurnsAway) {
+    PlayerFishing.ReelSpeed = 0;
+    const Vector3Type at{0, 0.12f, 20};
+    const int32_t fish = HookedFish(AddFishType(), at, {0, -0.6f, 0.8f}, 0, 5);
+    Frame();
+    ExpectNear(Animal(fish).Pose.Position, at, 0);
+    ExpectNear(PlayerFishing.Bait.Position, at, 0);
+    EXPECT_FLOAT_EQ(PlayerFishing.FishVector.y, 0.25f);
+    EXPECT_EQ(Animal(fish).Turning, 1);
+    EXPECT_NEAR(std::fabs(Animal(fish).Pose.Forward.x), 0.8f * std::sin(0.5f), 1e-4f);
+    EXPECT_FLOAT_EQ(Animal(fish).Pose.Forward.y, -0.6f) << "a hooked fish's heading keeps its slope";
+}
+
+// Free or hooked, a fish climbing toward the surface stops 0.4 under it.
+TEST_F(AnimalsTest, NoFishLeavesTheWater) {
+    const Vector3Type up{0, 0.6f, 0.8f};
+    const int32_t type = AddFishType();
+    const int32_t free = Place(type, {0, Pond - 0.41f, 13}, up, 1);
+    Animal(free).Flag = 1;
+    BaitAt({0, Pond - 0.2f, 16});
+    Frame();
+    EXPECT_FLOAT_EQ(Animal(free).Pose.Position.y, Pond - 0.4f) << "a drawn fish";
+    MapAnimalList.clear();
+    const int32_t hooked = HookedFish(type, {0, Pond - 0.405f, 20}, up, 0, 5);
+    Frame();
+    EXPECT_FLOAT_EQ(Animal(hooked).Pose.Position.y, Pond - 0.4f) << "a hooked fish";
 }
 
 TEST_F(AnimalsTest, TheLineBreaksAboveOneAndTheFishGoesFree) {
@@ -514,7 +599,7 @@ TEST_F(WalkerTest, AWalkerWhoseRigLacksTheWalkStands) {
     EXPECT_FLOAT_EQ(Animal(w).Pose.AnimationTime, 0);
     for (int32_t i = 0; i < 25; ++i) Frame();
     ExpectNear(Animal(w).Pose.Position, Vector3(0, 0, 20), 0);
-    EXPECT_GE(Animal(w).Pose.AnimationTime, 0);
+    EXPECT_GT(Animal(w).Pose.AnimationTime, 0) << "the stand plays";
     EXPECT_LE(Animal(w).Pose.AnimationTime, Model.GetModelAnimationLength(Rig(), Stand)) << "the stand loops";
 }
 
@@ -530,10 +615,14 @@ TEST_F(AnimalsTest, AFlyerClimbsToItsBandAndNeverSinksBelowTenOnceThere) {
     const int32_t bird = Place(AddAnimalType(AnimalKindFlyer), {0, Pond + 9.99f, 30}, {1, 0, 0}, 0.5f);
     Frame();
     EXPECT_NEAR(Animal(bird).Pose.Position.y, Pond + 9.99f + Dt, 1e-4f);
+    EXPECT_NEAR(Animal(bird).Pose.Position.x, 8 * 0.5f * Dt, 1e-5f) << "a flyer's step is 8 x speed";
     EXPECT_EQ(Animal(bird).Flag, 1);
     Animal(bird).Pose.Position.y = Pond + 2;  // pushed down (a script's placement)
     Frame();
     EXPECT_FLOAT_EQ(Animal(bird).Pose.Position.y, Pond + 10);
+    Animal(bird).Pose.Position = Vector3(0, Pond + 26, 90);  // above its band it sinks
+    Frame();
+    EXPECT_NEAR(Animal(bird).Pose.Position.y, Pond + 26 - Dt, 1e-4f);
 }
 
 TEST_F(AnimalsTest, AnAnimalStartingToStandBeginsItsWalkFirst) {
@@ -565,6 +654,9 @@ TEST_F(AnimalsTest, AFreeFishBeyondItsHomeTurnsBackAndLevelsOutAfter) {
 TEST_F(AnimalsTest, ResetFishSettlesTheHookedFishUnderTheSurface) {
     const int32_t type = AddFishType();
     const int32_t walker = Place(AddAnimalType(AnimalKindWalker), {5, 0, 5});
+    const int32_t resting = Place(type, {9, 2, 9});  // a free fish standing, from a save
+    Animal(resting).Pose.Action = Stand;
+    Animal(resting).Pose.AnimationTime = 3;
     const struct {
         float Y, Expected;
     } cases[] = {{0.1f, 0.5f}, {Pond - 0.01f, Pond - 0.2f}, {2, 2}};
@@ -579,6 +671,125 @@ TEST_F(AnimalsTest, ResetFishSettlesTheHookedFishUnderTheSurface) {
         EXPECT_EQ(PlayerFishing.HookedAnimal, -1);
     }
     EXPECT_FLOAT_EQ(Animal(walker).Speed, 1) << "only fish are reset";
+    EXPECT_EQ(Animal(resting).Pose.Action, Walk) << "every fish swims again";
+    EXPECT_FLOAT_EQ(Animal(resting).Pose.AnimationTime, 0);
+}
+
+// ---- Every kind ----------------------------------------------------------------------------
+
+// The animation clock of one frame, by kind: a free fish standing counts 20 a second and
+// wraps at 10; a swimming fish, free or hooked, 20 x speed, a surface swimmer 80 x speed and
+// a flyer 20, each wrapping at 20.
+TEST_F(AnimalsTest, EachKindsAnimationClock) {
+    const struct {
+        const char* What;
+        uint8_t Kind, Action;
+        bool Hooked;
+        float Before, After;
+    } cases[] = {
+        {"a free fish standing", AnimalKindFish, Stand, false, 9.5f, 9.5f + 20 * Dt - 10},
+        {"a free fish swimming at 0.5", AnimalKindFish, Walk, false, 0, 20 * Dt * 0.5f},
+        {"a hooked fish at 0.5", AnimalKindFish, Walk, true, 19.9f, 19.9f + 20 * Dt * 0.5f - 20},
+        {"a surface swimmer at 0.5", AnimalKindSwimmer, Walk, false, 0, 80 * Dt * 0.5f},
+        {"a flyer at 0.5", AnimalKindFlyer, Walk, false, 0, 20 * Dt},
+    };
+    for (const auto& c : cases) {
+        ResetPlayerControllerState();
+        MapAnimalList.clear();
+        const int32_t type = AddAnimalType(c.Kind);
+        const int32_t a = c.Hooked ? HookedFish(type, {0, 3, 20}, {1, 0, 0}, 0, 0.5f)
+                                   : Place(type, {0, c.Kind == AnimalKindFlyer ? Pond + 12 : 3.0f, 20}, {1, 0, 0}, 0.5f);
+        Animal(a).Pose.Action = c.Action;
+        Animal(a).Pose.AnimationTime = c.Before;
+        Frame();
+        EXPECT_NEAR(Animal(a).Pose.AnimationTime, c.After, 1e-4f) << c.What;
+    }
+}
+
+// Beyond its own home radius each kind turns back, by its own angle (the walker's does not
+// grow with speed) and, all but the walker, rising a little while it turns; just inside it
+// does not turn. Each swims, walks or flies along +x at speed 2 with its home behind it.
+struct HomeCase {
+    const char* What;
+    uint8_t Kind;
+    float Radius, Angle;
+    bool Climbs;
+};
+void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.What; }
+class HomeRadiusTest : public AnimalsTest, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(HomeRadiusTest, EachKindTurnsBackBeyondItsOwnHomeRadius) {
+    const HomeCase& c = GetParam();
+    const int32_t type = AddAnimalType(c.Kind);
+    if (c.Kind == AnimalKindWalker) {
+        GroundAnimalList[size_t(type)].ModelRows = {Rig()};
+        WaterLevel = -100;  // no water for it to shy from
+    }
+    const float y = c.Kind == AnimalKindFlyer ? Pond + 12 : c.Kind == AnimalKindWalker ? 0.0f : 3.0f;
+    // Inside by more than the longest step (a flyer's 8 x 2 / 30).
+    for (const float off : {c.Radius + 0.2f, c.Radius - 0.6f}) {
+        MapAnimalList.clear();
+        const int32_t a = Place(type, {0, y, 30}, {1, 0, 0}, 2);
+        Animal(a).Home = Vector3(-off, y, 30);
+        Frame();
+        const bool beyond = off > c.Radius;
+        EXPECT_EQ(Animal(a).Turning, beyond ? 1 : 0) << off << " from home";
+        const Vector3Type& f = Animal(a).Pose.Forward;
+        EXPECT_NEAR(std::fabs(f.z), beyond ? std::sin(c.Angle) : 0, 1e-3f) << off << " from home";
+        EXPECT_NEAR(f.y, beyond && c.Climbs ? Dt : 0, 1e-5f) << off << " from home";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, HomeRadiusTest,
+                         ::testing::Values(HomeCase{"free fish: 10, 0.1 x speed", AnimalKindFish, 10, 0.2f, true},
+                                           HomeCase{"surface swimmer: 4, 0.025 x speed", AnimalKindSwimmer, 4, 0.05f, true},
+                                           HomeCase{"walker: 16, 0.025", AnimalKindWalker, 16, 0.025f, false},
+                                           HomeCase{"flyer: 50, 0.025 x speed", AnimalKindFlyer, 50, 0.05f, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// A fish or a surface swimmer heading for a shore that rises out of the pond never comes
+// within 0.1 of the ground: a step that would stays where the last frame left it (never
+// jumping back further), and near the ground it turns until it swims away again.
+TEST_F(AnimalsTest, AtTheShoreAnAnimalStopsAndTurnsBack) {
+    ShapeGround([](float z) { return z - 19; });  // the bottom rises along z, out of the water at 24
+    for (const uint8_t kind : {AnimalKindFish, AnimalKindSwimmer}) {
+        SCOPED_TRACE(int(kind));
+        MapAnimalList.clear();
+        const int32_t a = Place(AddAnimalType(kind), {0, 1, 19.5f}, {0, 0, 1}, 1);
+        float nearest = 1, leastAhead = 1;  // leastAhead: the heading's least z
+        Vector3Type last = Animal(a).Pose.Position;
+        for (int32_t i = 0; i < 600; ++i) {
+            Frame();
+            const Vector3Type& p = Animal(a).Pose.Position;
+            nearest = std::min(nearest, p.y - GetGroundHeight(p.x, p.z));
+            ASSERT_LE(VectorDistance(p, last), 1.01f * Dt) << "frame " << i;  // a turn's rise lengthens it a little
+            last = p;
+            leastAhead = std::min(leastAhead, Animal(a).Pose.Forward.z);
+        }
+        EXPECT_GE(nearest, 0.1f - 1e-4f);
+        EXPECT_LT(nearest, 0.2f) << "it did reach the shore";
+        EXPECT_LT(leastAhead, 0) << "and turned back from it";
+    }
+}
+
+// When a turn ends, the side of the next one is drawn anew, for free and hooked fish alike;
+// an animal that kept its side would circle one way for ever.
+TEST_F(AnimalsTest, WhenATurnEndsTheNextSideIsDrawnAnew) {
+    const int32_t type = AddFishType();
+    for (const bool hooked : {false, true}) {
+        int32_t sides[2] = {0, 0};
+        for (int32_t i = 0; i < 16; ++i) {
+            ResetPlayerControllerState();
+            MapAnimalList.clear();
+            const int32_t a = hooked ? HookedFish(type, {0, 3, 20}, {1, 0, 0}, 0) : Place(type, {0, 3, 20}, {1, 0, 0});
+            Animal(a).Turning = 1;
+            Animal(a).TurnSign = 1;
+            Frame();
+            ASSERT_EQ(Animal(a).Turning, 0);
+            ++sides[Animal(a).TurnSign > 0 ? 1 : 0];
+        }
+        EXPECT_GT(sides[0], 0) << (hooked ? "hooked" : "free");
+        EXPECT_GT(sides[1], 0) << (hooked ? "hooked" : "free");
+    }
 }
 
 }  // namespace

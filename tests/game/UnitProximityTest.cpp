@@ -314,6 +314,7 @@ TEST_F(ProximityTest, LandingRaisesZoneWithinTheNearRadii) {
     Object(PlaceAt(Lamp, Vector3(0, 0, -2.5f))).Scale = 4;                     // scaled, still beyond
     PlaceItemAt(Apple, Vector3(-1.5f, 0, 0));
     const int32_t apple = PlaceItemAt(Apple, Vector3(-0.5f, 0, 0), /*heightOffset=*/3);
+    PlaceItemAt(Apple, Vector3(0, 1.5f, 0.5f));  // 0.5 across but 1.58 off, through the air
     ZoneEvents(Vector3(0, 0, 0));
     std::vector<Raised> raised = RaisedEvents();
     std::sort(raised.begin(), raised.end(),

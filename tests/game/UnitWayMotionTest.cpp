@@ -87,6 +87,7 @@ TEST_P(WayPointNumberTest, AThreePointWayReportsPointsOneAndTwoThenEnds) {
         EXPECT_FLOAT_EQ(Seen()[1].second, 11);
         EXPECT_FLOAT_EQ(Seen()[2].second, 12);
         EXPECT_FLOAT_EQ(cell, 12) << "nothing at the end";
+        EXPECT_EQ(Object(cart).WayPointSlot, c.Array < 0 ? 0 : int32_t(c.Cell)) << "the curve's end keeps the binding";
     } else {
         EXPECT_FLOAT_EQ(GlobalVars[0].Value, -5);
         for (float v : GlobalArrays[0].Values) EXPECT_FLOAT_EQ(v, 0);
@@ -233,7 +234,11 @@ TEST_F(WayMotionTest, AOnePointWayEndsWhenTheObjectPassesItsPoint) {
     const int32_t cart = PlaceAt(Cart, Vector3(-4, Ground, 0));
     TestScript("OBJECT_MOVE_SPEED, Cart, Post, 6, 0, , PT, 45, 0").Run();
     ASSERT_EQ(Object(cart).WayIndex, 0);
-    Frames(40);
+    float before = 0;  // where the cart stood when the frame that ended the way began
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        if (Object(cart).WayIndex >= 0) before = Object(cart).Position.x;
+        UpdateObjects();
+    }
     EXPECT_EQ(Count(ObjectEventWayEnd), 1);
     EXPECT_EQ(Count(ObjectEventWayPoint), 0);
     const MapObjectItemType& o = Object(cart);
@@ -245,6 +250,7 @@ TEST_F(WayMotionTest, AOnePointWayEndsWhenTheObjectPassesItsPoint) {
     EXPECT_EQ(o.WayPointSlot, -1);
     EXPECT_TRUE(o.WayCollisionCheck);
     EXPECT_NEAR(o.Position.x, 0, 0.25f);
+    EXPECT_FLOAT_EQ(o.Position.x, before) << "it stops where it stood, not a step past the point";
     EXPECT_FLOAT_EQ(GlobalVars[0].Value, 10) << "only the start's number";
 }
 
@@ -266,6 +272,122 @@ TEST_F(WayMotionTest, TheApproachStepFollowsTheTargetOverTheBaseSpeed) {
         Object(cart).WayBaseTargetSpeed = c.Base;
         Frames(1);
         EXPECT_NEAR(Object(cart).Position.x, -4 + c.Step, 1e-4f);
+    }
+}
+
+// On the way to its first point a mover turns toward it (or toward it turned by the heading
+// offset) by at most OBJ_TURNSPEEDMAX a second, kept level.
+TEST_F(WayMotionTest, TheApproachTurnsTowardTheFirstPointAtTheTurnRate) {
+    const struct {
+        const char* What;
+        Vector3Type Facing;
+        float Offset;
+        float X;  // the heading's x after one frame
+    } cases[] = {{"facing north, the point east", {0, 0, 1}, 0, std::sin(Dt)},
+                 {"an offset of 180 turns it the other way", {0, 0, 1}, 180, -std::sin(Dt)},
+                 {"a tilted heading is levelled", {0, 0.6f, 0.8f}, 0, std::sin(Dt)}};
+    AddWays({{"Lane", 30, {{0, Ground, 0}, {10, Ground, 0}}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        ActiveObjectList.clear();
+        const int32_t cart = PlaceAt(Cart, Vector3(-4, Ground, 0), 0, c.Facing);
+        SetOnWay(cart, 0, 0, 3, 3, 0);
+        Object(cart).HeadingOffset = c.Offset;
+        UpdateObjects();
+        EXPECT_NEAR(Object(cart).Direction.x, c.X, 1e-3f);
+        EXPECT_FLOAT_EQ(Object(cart).Direction.y, 0);
+    }
+}
+
+// A frame that passes a point carries the rest of its step into the next segment.
+TEST_F(WayMotionTest, PassingAPointCarriesTheRestOfTheStepOn) {
+    AddWays({{"Lane", 30, {{0, Ground, 0}, {10, Ground, 0}, {20, Ground, 0}}}});
+    const int32_t cart = PlaceAt(Cart, Vector3(9.9f, Ground, 0));
+    SetOnWay(cart, 0, 1, 6, 6, 0);
+    Object(cart).SegmentDistance = 9.9f;
+    UpdateObjects();
+    EXPECT_EQ(Object(cart).WayPointIndex, 2);
+    EXPECT_NEAR(Object(cart).Position.x, 10.1f, 0.02f);
+    EXPECT_NEAR(Object(cart).Motion.x, 0.2f, 0.02f) << "the frame's motion, which carries its riders";
+}
+
+// A mover passing the player raises its type's EVENT_NEAR on coming within the near radius
+// and EVENT_FAR on going beyond the far one, each once, at radii grown by its scale when its
+// type says so; and it is filed in the cell it moved into.
+TEST_F(WayMotionTest, AMoverPassingThePlayerRaisesNearAndFarOnce) {
+    const struct {
+        const char* What;
+        bool Scaled;
+        float Reach;  // the near radius as the mover meets it
+    } cases[] = {{"unscaled", false, 3}, {"scaled by 2", true, 6}};
+    AddWays({{"Lane", 30, {{-20, Ground, 0}, {0, Ground, 0}, {20, Ground, 0}}}});
+    ObjectItemType& type = GroundObjectList[size_t(Cart)];
+    type.EventNearDist = 3;
+    type.EventFarDist = 5;
+    PlayerPose.Position = Vector3(0, Ground, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        ActiveObjectList.clear();
+        Events.Clear();
+        type.DistScaleMode = c.Scaled ? 1 : 0;
+        const int32_t cart = PlaceAt(Cart, Vector3(-20, Ground, 0));
+        Object(cart).Scale = 2;
+        SetOnWay(cart, 0, 1, 6, 6, 0);
+        float nearAt = 100;  // where the cart was when it first heard the player
+        for (int32_t frame = 0; frame < 180 && Object(cart).WayIndex >= 0; ++frame) {
+            UpdateObjects();
+            if (nearAt == 100 && Count(ObjectEventNear) > 0) nearAt = Object(cart).Position.x;
+        }
+        EXPECT_EQ(Count(ObjectEventNear), 1);
+        EXPECT_EQ(Count(ObjectEventFar), 1);
+        EXPECT_GE(nearAt, -c.Reach);
+        EXPECT_LT(nearAt, -c.Reach + 0.25f);
+        const MapObjectItemType& o = Object(cart);
+        EXPECT_EQ(o.CellX, GetCellX(o.Position.x, o.Position.z));
+        EXPECT_TRUE(InCell(cart));
+    }
+}
+
+// A handler of the way's end may send the object on along another way: it goes on.
+TEST_F(WayMotionTest, AWayEndHandlerSendsTheObjectOnAlongAnotherWay) {
+    AddWays({{"Lane", 30, {{0, Ground, 0}, {10, Ground, 0}}}, {"Back", 31, {{10, Ground, 2}, {10, Ground, 20}}}});
+    GiveObjectTypeScript(Cart, "@EVENT_WAYEND\nOBJECT_MOVE_SPEED_OWNER, Back, 6, 0\nEND");
+    const int32_t cart = PlaceAt(Cart, Vector3(0, Ground, 0));
+    SetOnWay(cart, 0, 1, 6, 6, 0);
+    Object(cart).SegmentDistance = 9.9f;
+    UpdateObjects();
+    ASSERT_EQ(Count(ObjectEventWayEnd), 1);
+    EXPECT_EQ(Object(cart).WayIndex, 1);
+    EXPECT_FLOAT_EQ(Object(cart).WayTargetSpeed, 6);
+    Frames(30);
+    EXPECT_GT(Object(cart).Position.z, 1) << "on along the second way";
+}
+
+// A steered object turns by the bearing to its point, scaled down while the point is far
+// (by half its speed over the distance) and never faster than its turn limit, and banks into
+// the turn.
+TEST_F(WayMotionTest, ASteeredObjectTurnsWithinItsLimitAndBanks) {
+    GroundObjectList[size_t(Cart)].Kind = ObjectKindSteered;
+    const struct {
+        const char* What;
+        float PointZ;
+        float Turn;  // radians in the first frame
+    } cases[] = {{"a far point: half the speed over the distance", 60, 0.5f * 3 / 60},
+                 {"a near point: the limit", 1, SteerTurnRate * Dt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        ActiveObjectList.clear();
+        WayList.clear();
+        AddWays({{"Ahead", 30, {{0, Ground, c.PointZ / 2}, {0, Ground, c.PointZ}}}});
+        const int32_t cart = PlaceAt(Cart, Vector3(0, Ground, 0), 0, Vector3(1, 0, 0));
+        SetOnWay(cart, 0, 1, 3, 3, 0);
+        UpdateObjects();
+        EXPECT_NEAR(Object(cart).Direction.z, std::sin(c.Turn), 2e-3f);
+        const Vector3Type& up = Object(cart).Up;
+        EXPECT_GT(std::hypot(up.x, up.z), 0.5f * std::sin(c.Turn)) << "leaning into the turn";
     }
 }
 

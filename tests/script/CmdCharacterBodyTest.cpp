@@ -11,6 +11,7 @@
 #include "base/UnitActions.h"
 #include "base/UnitSettings.h"
 #include "world/UnitGrid.h"
+#include "world/UnitInventoryUse.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -102,6 +103,7 @@ TEST_F(BodyWorld, AResetRestoresTheCharacterAndStandsUpEveryPlacement) {
     k.HungerMax = 60;
     k.ScriptedAction = 4;
     k.FlightVelocity = Vector3(1, 2, 3);
+    k.FlightVelocityStart = Vector3(4, 5, 6);
     k.Flying = 1;
     k.Way = k.WayPoint = 2;
     PoseOf(KnightFirst).Action = PoseOf(KnightSecond).Action = ActionDead;
@@ -112,7 +114,7 @@ TEST_F(BodyWorld, AResetRestoresTheCharacterAndStandsUpEveryPlacement) {
     EXPECT_EQ(k.Hunger, 60);
     EXPECT_EQ(k.ScriptedAction, 0);
     EXPECT_EQ(k.FlightVelocity.y, 0);
-    EXPECT_EQ(k.FlightVelocityStart.x, 0);
+    EXPECT_EQ(k.FlightVelocityStart.y, 0);
     EXPECT_EQ(k.Flying, 0);
     EXPECT_EQ(k.Way, -1);
     EXPECT_EQ(k.WayPoint, -1);
@@ -174,7 +176,9 @@ TEST_F(BodyWorld, AnObjectsProcedureRunsForThePlayer) {
     SetGlobalScript("", {{"FIRST"}});
     AddProcedureNamed("OPEN", "#276#PROBE");
     ScriptProbe probe;
-    TestScript("CHARACTER_PROCEDURE_OWNER, OPEN, 2").Run(OwnerObject, Crate);
+    // Not the crate, whose row 0 is the player's placement's number too.
+    const int32_t barrel = PlaceObject(AddNamedObjectType("Barrel"), Vector3(2, 0, 2));
+    TestScript("CHARACTER_PROCEDURE_OWNER, OPEN, 2").Run(OwnerObject, barrel);
     ASSERT_EQ(ScriptProbe::Hits().size(), 1u);
     EXPECT_EQ(ScriptProbe::Hits()[0].OwnerKind, OwnerCharacter);
     EXPECT_EQ(ScriptProbe::Hits()[0].OwnerIndex, PlayerInstance);
@@ -194,6 +198,65 @@ TEST_F(BodyWorld, AScheduleStartsAtOnceForTheCharacterAndStops) {
     TestScript("CHARACTER_SCHEDULE_OWNER, TICK").Run(OwnerCharacter, KnightFirst);
     EXPECT_EQ(ActiveSchedules[0].Active, 0);
 }
+
+// ---- Item use -----------------------------------------------------------------------------
+
+// CHARACTER_USE on the knight, who carries two shields and a sword: the first row of the
+// item type goes through the item's own use with the line's mode and holster, and the item's
+// handler may refuse it.
+struct UseCase {
+    const char* Line;
+    bool ShieldHeld;  // the first shield row in use before
+    bool Refused;     // the item's handler answers CANUSE 0
+    bool FirstShield, SecondShield, Sword;  // the rows' in-use marks after
+    bool Drawn;
+};
+void PrintTo(const UseCase& c, std::ostream* os) { *os << c.Line; }
+class UseTest : public BodyWorld, public ::testing::WithParamInterface<UseCase> {
+  protected:
+    static bool& Refusing() {
+        static bool refusing = false;
+        return refusing;
+    }
+};
+
+TEST_P(UseTest, UsesTheFirstRowOfTheTypeAsTheItemsOwnUseDoes) {
+    const UseCase& c = GetParam();
+    CharacterItemType& k = Row(Knight);
+    const int32_t shield = AddNamedItemType("Shield");
+    GroundItemList[size_t(shield)].Class = ItemClassShield;
+    GroundItemList[size_t(shield)].PartRow = 2;
+    const int32_t sword = AddNamedItemType("Sword");
+    GroundItemList[size_t(sword)].Class = ItemClassWeapon;
+    GroundItemList[size_t(sword)].PartRow = 3;
+    for (const int32_t item : {shield, shield, sword}) {
+        InventoryItemType row;
+        row.Item = item, row.Count = 1;
+        k.Inventory.push_back(row);
+    }
+    if (c.ShieldHeld) UseCharacterItem(Knight, 0, /*force=*/true, UseTakeOnly, /*holster=*/false);
+    Refusing() = c.Refused;
+    EventRecorder::Answer() = [](const RaisedEventType&) {
+        if (Refusing()) UseAllowed = false;
+    };
+    TestScript(c.Line).Run();
+    EXPECT_EQ(k.Inventory[0].InUse, c.FirstShield);
+    EXPECT_EQ(k.Inventory[1].InUse, c.SecondShield);
+    EXPECT_EQ(k.Inventory[2].InUse, c.Sword);
+    EXPECT_EQ(k.WeaponDrawn, c.Drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, UseTest,
+    ::testing::Values(UseCase{"CHARACTER_USE, Knight, shield, 0, 0", false, false, true, false, false, false},
+                      UseCase{"CHARACTER_USE, Knight, Shield, 0, 0", true, false, false, false, false, false},
+                      UseCase{"CHARACTER_USE, Knight, Shield, 1, 0", true, false, true, false, false, false},
+                      UseCase{"CHARACTER_USE, Knight, Shield, 2, 0", false, false, false, false, false, false},
+                      UseCase{"CHARACTER_USE, Knight, Shield, 0, 0", false, true, false, false, false, false},
+                      UseCase{"CHARACTER_USE, Knight, Sword, 0, 0", false, false, false, false, true, true},
+                      UseCase{"CHARACTER_USE, Knight, Sword, 0, 1", false, false, false, false, true, false},
+                      UseCase{"CHARACTER_USE, Knight, Apple, 0, 0", false, false, false, false, false, false}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // ---- Actions and the player's weapon --------------------------------------------------------
 
@@ -244,6 +307,7 @@ TEST_P(ActionTest, ThePlayersDrawAndPutAwayFollowTheWeapon) {
     EXPECT_EQ(script.Value("AFTER"), c.GoesOn ? 1 : 0);
     const bool weaponOrder = c.Action >= ActionGetWeapon && c.Action <= LastPutWeaponAction;
     EXPECT_EQ(KeyDownTable[8], !weaponOrder);
+    EXPECT_EQ(KeyDownTable[SystemSettings.KEYWEAPONUSE], !weaponOrder);
     EXPECT_EQ(MapCharacterList[size_t(PlayerInstance)].Pose.Action, ActionStand);  // the row is not the player's pose
 }
 
@@ -264,6 +328,9 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"PUTBOW", 1, false, 0, Put(WeaponClassBow), false, 0, 0, 0, 0, 0, true},
         ActionCase{"PUTBOW", 1, true, WeaponClassRifle, Put(WeaponClassRifle), false, WeaponClassRifle, 0, 1, 0, 1,
                    true},
+        // The last put-away action, the sniper's, is one too.
+        ActionCase{"PUTSNIPER", 1, true, WeaponClassSniper, Put(WeaponClassSniper), false, WeaponClassSniper, 0, 1, 0,
+                   0, true},
         ActionCase{"TALKA", 1, true, WeaponClassRifle, ActionTalkA, true, WeaponClassRifle, 0, 0, 0, 0, true},
         ActionCase{"NOSUCH", 1, false, 0, ActionStand, false, 0, 0, 0, 0, 0, true}));
 
@@ -285,6 +352,7 @@ struct LinkCase {
     Vector3Type KnightAt, KnightForward;
     int32_t Parent;  // the raft row linked to, -1 none
     Vector3Type Offset, Direction;
+    bool Main = false;  // MAIN: the player's pose stands at KnightAt, its row stays where it was
 };
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.Line; }
 class LinkTest : public BodyWorld, public ::testing::WithParamInterface<LinkCase> {};
@@ -300,10 +368,12 @@ TEST_P(LinkTest, FixesTheCharacterToTheNearestObjectInTheObjectsFrame) {
         MapObjectList[size_t(row)].Direction = facing[i];
         MapObjectList[size_t(row)].Up = Vector3(0, 1, 0);
     }
-    PoseOf(KnightFirst).Position = c.KnightAt;
-    PoseOf(KnightFirst).Forward = c.KnightForward;
+    PoseStateType& pose = c.Main ? PlayerPose : PoseOf(KnightFirst);
+    pose.Position = c.KnightAt;
+    pose.Forward = c.KnightForward;
+    CharacterItemType& k = Row(c.Main ? PlayerCharacter : Knight);
+    k.LinkUp = Vector3(0, 0, 0);
     TestScript(c.Line).Run(OwnerCharacter, KnightFirst);
-    const CharacterItemType& k = Row(Knight);
     if (c.Parent < 0) {
         EXPECT_EQ(k.Attached, 0);
         return;
@@ -327,6 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"CHARACTER_LINK_OBJ_NEAR, Knight, RAFT, 0", {10, 0, 3}, {0, 0, 1}, 0, {-3, 0, 0}, {-1, 0, 0}},
         // A raft without direction: the world's own axes.
         LinkCase{"CHARACTER_LINK_OBJ_NEAR, Knight, Raft, 1", {1, 5, 9}, {0, 0, 1}, 2, {1, 0, -1}, {0, 0, 1}},
+        // Nearest to raft 1 raised by its height offset, though its base lies beyond raft 3.
+        LinkCase{"CHARACTER_LINK_OBJ_NEAR, Knight, Raft, 1", {5.5f, 3, 5}, {1, 0, 0}, 0, {-5, 3, -4.5f}, {0, 0, 1}},
+        // The player's character is carried from where the player stands.
+        LinkCase{"CHARACTER_LINK_OBJ_NEAR, MAIN, Raft, 1", {12, 0, 0}, {1, 0, 0}, 0, {0, 0, 2}, {0, 0, 1}, true},
         LinkCase{"CHARACTER_LINK_OBJ_NEAR, Knight, Barrel, 1", {12, 0, 0}, {1, 0, 0}, -1, {}, {}},
         LinkCase{"CHARACTER_LINK_OBJ_NEAR, Ghost, Raft, 1", {12, 0, 0}, {1, 0, 0}, -1, {}, {}}));
 
@@ -337,6 +411,7 @@ TEST_F(BodyWorld, APushNeedsACharacterOwnerAndAnInnerRadiusNotBelowZero) {
     GroundObjectList[size_t(ballType)].ThrowFactor = 1;
     PlaceObject(ballType, Vector3(4, 0, 4));
     TestScript("CHARACTER_THROW_OBJ_OWNER, 10, -1, 20").Run(OwnerCharacter, KnightFirst);
+    TestScript("CHARACTER_THROW_OBJ_OWNER, 10, 0, 0.5").Run(OwnerCharacter, KnightFirst);  // the ball 1 off, beyond
     TestScript("CHARACTER_THROW_OBJ_OWNER, 10, 1, 20").Run(OwnerObject, Crate);
     EXPECT_EQ(Events.Count(OwnerObject, ObjectEventThrowBegin), 0);
     TestScript("CHARACTER_THROW_OBJ_OWNER, 10, 0, 20").Run(OwnerCharacter, KnightFirst);
@@ -347,15 +422,16 @@ struct StepCase {
     const char* Line;
     bool FromObject;
     float Result;  // -1: the variable is left alone
+    float KnightX = 6;
 };
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.Line; }
 class StepTest : public BodyWorld, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepTest, TellsWhetherAStepTurnedByTheAngleIsBlocked) {
     const StepCase& c = GetParam();
-    // The knight at (6, 0, 4) facing +z, 2 units short of the next cell to its +x side,
+    // The knight at (6, 0, 4) (unless the case moves it along x) facing +z, 2 units short of the next cell to its +x side,
     // whose ground no one may walk on; a ghost stands just behind it.
-    PoseOf(KnightFirst).Position = Vector3(6, 0, 4);
+    PoseOf(KnightFirst).Position = Vector3(c.KnightX, 0, 4);
     PlaceCharacter(Ghost, Vector3(6, 0, 3.4f));
     for (CharacterInstanceType& placed : MapCharacterList) {
         placed.CellX = GetCellX(placed.Pose.Position.x, placed.Pose.Position.z);
@@ -378,6 +454,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepTest,
                                            StepCase{"CHARACTER_TEST_COLLISION_OWNER, 90, 1, HIT", false, 0},
                                            // The ghost behind blocks a step back.
                                            StepCase{"CHARACTER_TEST_COLLISION_OWNER, 180, 1, HIT", false, 1},
+                                           // 1.2 short of the rock: an empty distance tests 1.
+                                           StepCase{"CHARACTER_TEST_COLLISION_OWNER, 90, , HIT", false, 1, 6.8f},
+                                           StepCase{"CHARACTER_TEST_COLLISION_OWNER, 90, 0.5, HIT", false, 0, 6.8f},
                                            StepCase{"CHARACTER_TEST_COLLISION_OWNER, 90, 2, NONE", false, -1},
                                            StepCase{"CHARACTER_TEST_COLLISION_OWNER, 90, 2, HIT", true, -1}));
 

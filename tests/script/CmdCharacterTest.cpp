@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"CHARACTER_VISIBLE_OWNER, 0", false, 1, 1, 1, 1, 0},
         FlagCase{"CHARACTER_ENABLED_OWNER, 3", true, 0, 0, 0, 0, 1}));
 
+// The range is measured in three dimensions: 5 across is not near 6 when 10 above.
+TEST_F(CharacterWorld, NearMeasuresStraightThroughTheAir) {
+    Place(KnightFirst, Vector3(3, 10, 4));
+    RunLine("CHARACTER_VISIBLE_NEAR, Knight, 0, 6");
+    EXPECT_EQ(Row(Knight).Visible, 1);
+    RunLine("CHARACTER_VISIBLE_NEAR, Knight, 0, 12");
+    EXPECT_EQ(Row(Knight).Visible, 0);
+}
+
 TEST_F(CharacterWorld, OwnerFlagsActOnTheOwnersCharacterAndNeedACharacterOwner) {
     RunLine("CHARACTER_VISIBLE_OWNER, 0", OwnerCharacter, KnightSecond);
     EXPECT_EQ(Row(Knight).Visible, 0);
@@ -138,8 +147,10 @@ TEST_P(WalkTest, SetsTheWayAndTheWalkAction) {
     const WalkCase& c = GetParam();
     for (CharacterItemType& row : CharacterList) row.Way = row.WayPoint = 7;
     PlayerPose.Action = ActionSwim;
+    PlayerPose.AnimationTime = 3;
     PoseOf(TwinRow).AnimationTime = 3;
     RunLine(c.Line);
+    EXPECT_EQ(PlayerPose.AnimationTime, c.PlayerAction == ActionSwim ? 3 : 0);
     EXPECT_EQ(Row(Knight).Way, c.KnightWay);
     EXPECT_EQ(Row(Twin).Way, c.TwinWay);
     EXPECT_EQ(PoseOf(TwinRow).Action, c.TwinAction);
@@ -168,12 +179,14 @@ TEST_F(CharacterWorld, PlacementsMoveTheFirstPlacementAndKeepTheCellListsAsARebu
     PlayerPose.Position = Vector3(-40, 0, 60);
     PlayerPose.PreviousPosition = Vector3(-41, 0, 60);
     PlayerPose.Forward = Vector3(1, 0, 0);
+    PlayerPose.Up = Vector3(0, 0.8f, 0.6f);
     PoseOf(KnightFirst).Action = ActionTalk;
     Row(Knight).Way = 2;
     RunLine("CHARACTER_POS_MAIN, Knight");
     EXPECT_EQ(PoseOf(KnightFirst).Position.x, -40);
     EXPECT_EQ(PoseOf(KnightFirst).PreviousPosition.x, -41);
     EXPECT_EQ(PoseOf(KnightFirst).Forward.x, 1);
+    EXPECT_EQ(PoseOf(KnightFirst).Up.z, 0.6f);
     EXPECT_EQ(PoseOf(KnightFirst).Action, ActionTalk);  // the action stays
     EXPECT_EQ(Row(Knight).Way, 2);                      // so does the way
     EXPECT_EQ(PoseOf(KnightSecond).Position.x, 30);     // only the first placement moves

@@ -1,6 +1,7 @@
 // The conditions, each as a line whose inline command sets X, on one small world: the player
 // at the origin (its row placed far away) carrying three apples, a knight five units off, a
-// raised wall six units off, an apple on the ground, a quest, a saved game.
+// raised wall six units off, a bird high above the knight, an apple on the ground, a quest,
+// a saved game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,8 +34,10 @@ class ConditionWorld : public ScriptTest {
         }
         Money = 50;
         PlaceCharacter(AddNamedCharacter("Knight"), Vector3(3, 0, 4));
-        AddNamedCharacter("Ghost");
+        CharacterList[size_t(AddNamedCharacter("Ghost"))].Visible = 0;  // hidden but enabled
         CharacterList[size_t(AddNamedCharacter("Walker"))].Way = 2;
+        CharacterList[size_t(AddNamedCharacter("Ferry"))].Way = 0;  // on the first way
+        PlaceCharacter(AddNamedCharacter("Bird"), Vector3(3, 10, 4));  // 5 across, 10 up
         PlaceObject(AddNamedObjectType("Wall"), Vector3(0, 0, 6), /*heightOffset=*/10);
         GroundObjectList[size_t(AddNamedObjectType("Door"))].VisibleSwitch = false;
         PlaceItem(apple, Vector3(0, 0, 2));
@@ -67,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"IF, V, <>, 2", false}, ConditionCase{"IF, V, >=, V", true},
         ConditionCase{"IF, NOPE, =, 0", false}, ConditionCase{"IF, V, >, NOPE", true},
         ConditionCase{"IF, V, =, 2x", true}, ConditionCase{"IF, V, ==, 2", false},
-        ConditionCase{"IF, V, =, G", false},
+        ConditionCase{"IF, V, =, G", false}, ConditionCase{"IF, V, =, V", true},
         // IF_G and COMP_G: global variables.
         ConditionCase{"IF_G, G, =, 5", true}, ConditionCase{"IF_G, G, =, H", true},
         ConditionCase{"IF_G, G, <, K", true}, ConditionCase{"IF_G, NOPE, =, 0", false},
@@ -81,19 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
         // IF_MONEY decodes "<>" too; its amount is strict.
         ConditionCase{"IF_MONEY, >=, 50", true}, ConditionCase{"IF_MONEY, <>, 40", true},
         ConditionCase{"IF_MONEY, <>, 50", false}, ConditionCase{"IF_MONEY, =, 50 coins", false},
+        ConditionCase{"IF_MONEY, >, 40", true},
         ConditionCase{"IF_WAY_END, Knight", true}, ConditionCase{"IF_WAY_END, Walker", false},
-        ConditionCase{"IF_WAY_END, Nobody", false},
+        ConditionCase{"IF_WAY_END, Nobody", false}, ConditionCase{"IF_WAY_END, Ferry", false},
         // Object types hold Booleans (2 asks for on); characters hold 0 or 1 exactly.
         ConditionCase{"IF_OBJECT_VISIBLE, Wall, 1", true}, ConditionCase{"IF_OBJECT_VISIBLE, Wall, 2", true},
         ConditionCase{"IF_OBJECT_VISIBLE, Wall, 0", false}, ConditionCase{"IF_OBJECT_VISIBLE, Door, 0", true},
         ConditionCase{"IF_OBJECT_VISIBLE, Nothing, 0", false},
-        ConditionCase{"IF_OBJECT_ENABLED, wall, 1", true},
+        ConditionCase{"IF_OBJECT_ENABLED, wall, 1", true}, ConditionCase{"IF_OBJECT_ENABLED, wall, 2", true},
+        ConditionCase{"IF_OBJECT_ENABLED, Door, 1", true},
         ConditionCase{"IF_CHARACTER_VISIBLE, Knight, 1", true},
         ConditionCase{"IF_CHARACTER_VISIBLE, Knight, 2", false},
         ConditionCase{"IF_CHARACTER_VISIBLE, Knight, 0", false},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 1", true},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 0", false},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 2", false},
+        ConditionCase{"IF_CHARACTER_VISIBLE, Ghost, 0", true},
+        ConditionCase{"IF_CHARACTER_ENABLED, Ghost, 1", true},
         // IF_CHARACTER_NEAR: the first placement; the player's own character where it stands.
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1, 5", true},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1, 4", false},
@@ -104,13 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"IF_CHARACTER_NEAR, Ghost, 0, 1", false},
         ConditionCase{"IF_CHARACTER_NEAR, Hero, 1, 1", true},
         ConditionCase{"IF_CHARACTER_NEAR, Knight, 1x, 9", false},
+        ConditionCase{"IF_CHARACTER_NEAR, Bird, 1, 6", false},  // measured through the air
+        ConditionCase{"IF_CHARACTER_NEAR, Bird, 1, 12", true},
         // IF_OBJECT_NEAR and IF_ITEM_NEAR measure to the base; no placed row counts as not near.
         ConditionCase{"IF_OBJECT_NEAR, Wall, 1, 6", true}, ConditionCase{"IF_OBJECT_NEAR, Wall, 1, 5", false},
         ConditionCase{"IF_OBJECT_NEAR, Wall, 0, 5", true}, ConditionCase{"IF_OBJECT_NEAR, Door, 0, 1", true},
         ConditionCase{"IF_OBJECT_NEAR, Door, 1, 100", false},
         ConditionCase{"IF_OBJECT_NEAR, Nothing, 0, 1", false},
         ConditionCase{"IF_ITEM_NEAR, Apple, 1, 2", true}, ConditionCase{"IF_ITEM_NEAR, Apple, 1, 1", false},
-        ConditionCase{"IF_ITEM_NEAR, Pear, 0, 1", true},
+        ConditionCase{"IF_ITEM_NEAR, Pear, 0, 1", true}, ConditionCase{"IF_ITEM_NEAR, Nothing, 0, 1", false},
         // A negative mode never holds, near or not.
         ConditionCase{"IF_OBJECT_NEAR, Wall, -1, 5", false}, ConditionCase{"IF_OBJECT_NEAR, Door, -1, 1", false},
         ConditionCase{"IF_ITEM_NEAR, Apple, -1, 1", false}, ConditionCase{"IF_ITEM_NEAR, Pear, -1, 1", false},

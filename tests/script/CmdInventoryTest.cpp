@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         InventoryCase{"MONEY_ADD, 20", false, true, "Apple:3,Pear:1", 70, 0, "", 0},
         InventoryCase{"MONEY_SUB, 20", true, true, "Apple:3,Pear:1", 30, 0, "Pieniądze - 20", 3},
         InventoryCase{"MONEY_ADD, 2x", true, true, "Apple:3,Pear:1", 50, 0, "Pieniądze + 2X", 3},
+        InventoryCase{"MONEY_ADD, 2.5", false, true, "Apple:3,Pear:1", 50, 0, "", 0},
+        InventoryCase{"MONEY_SUB, 20", false, true, "Apple:3,Pear:1", 30, 0, "", 0},
         // ITEM_ADD: a carried item keeps its row; a new one goes last; an unknown name does nothing.
         InventoryCase{"ITEM_ADD, apple, 2", false, true, "Apple:5,Pear:1", 50, 0, "Przedmiot: Red apple + 2", 4},
         InventoryCase{"ITEM_ADD, Plum, 1", false, true, "Apple:3,Pear:1,Plum:1", 50, 0, "Przedmiot: Blue plum + 1",
@@ -99,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         // ITEM_SUB_ALL announces the count carried.
         InventoryCase{"ITEM_SUB_ALL, Apple", false, true, "Pear:1", 50, 0, "Przedmiot: Red apple - 3", 4},
         InventoryCase{"ITEM_SUB_ALL, Plum", false, true, "Apple:3,Pear:1", 50, 0, "", 0},
+        // The rows after a removed one move up, keeping their order.
+        InventoryCase{"ITEM_ADD, Plum, 1\nITEM_SUB_ALL, Apple", false, true, "Pear:1,Plum:1", 50, 0,
+                      "Przedmiot: Red apple - 3", 4},
         // POINTS_ADD always speaks.
         InventoryCase{"POINTS_ADD, 7", false, false, "Apple:3,Pear:1", 50, 7, "Punkty doświadczenia + 7", 5}));
 
@@ -133,13 +138,18 @@ TEST_F(InventoryTest, RemovingARowHoldsThePanelWithinTheInventory) {
 }
 
 TEST_F(InventoryTest, ItemSwitchesReadTheirValueStrictly) {
+    GroundItemList[size_t(Pear)].ItemShown = GroundItemList[size_t(Plum)].Enabled = true;
     TestScript(R"(
         ITEM_VISIBLE, Apple, 0
         ITEM_ENABLED, Apple, 1
         ITEM_ENABLED, Pear, 1x
         ITEM_VISIBLE, Plum, 2
+        ITEM_VISIBLE, Pear, -1
+        ITEM_ENABLED, Plum, -1
     )")
         .Run();
+    EXPECT_FALSE(GroundItemList[size_t(Pear)].ItemShown);
+    EXPECT_FALSE(GroundItemList[size_t(Plum)].Enabled);
     EXPECT_FALSE(GroundItemList[size_t(Apple)].ItemShown);
     EXPECT_TRUE(GroundItemList[size_t(Apple)].Enabled);
     EXPECT_FALSE(GroundItemList[size_t(Pear)].Enabled);
@@ -203,6 +213,9 @@ TEST_F(InventoryTest, QuestStatesKeepTheLowByteAndAlwaysRebuildTheLog) {
     QuestLogText.assign(1, QuestTextLineType{"stale", 0, 1, -1, -1});
     TestScript("SET_QUEST, Nothing, 2").Run();
     EXPECT_TRUE(QuestLogText.empty() || QuestLogText[0].Text != "stale");
+    QuestLogText.assign(1, QuestTextLineType{"stale", 0, 1, -1, -1});
+    TestScript("SET_INFO, Nothing, Key, 2").Run();
+    EXPECT_TRUE(QuestLogText.empty() || QuestLogText[0].Text != "stale");
 }
 
 TEST_F(InventoryTest, HandlerAnswersAreStrictSwitches) {
@@ -211,7 +224,8 @@ TEST_F(InventoryTest, HandlerAnswersAreStrictSwitches) {
         bool CanGet, UseAllowed;
     } cases[] = {
         {"CANGET, 0", false, true}, {"CANGET, 1", true, true}, {"CANGET, 1x", false, true},
-        {"CANUSE, 0", true, false}, {"CANUSE, 2", true, true},
+        {"CANUSE, 0", true, false}, {"CANUSE, 2", true, true},   {"CANGET, -1", false, true},
+        {"CANUSE, -1", true, false},
     };
     for (const auto& c : cases) {
         CanGet = UseAllowed = true;

@@ -162,24 +162,29 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
     {KindType::Character, {"ARRAY ends a type's header", {"DATA", "A, 1", "ARRAY", "B, 1"}, {"A"}, nullptr}},
     {KindType::Character,
      {"ITEM rows: count, flag, equipped; an unknown item adds nothing",
-      {"ITEM", "sword, 1, 1, 1", "Pear, 3, 0, 0", "Apple, 2x, 0, 0"},
+      {"ITEM", "sword, 1, 1, 1", "Pear, 3, 0, 0", "Apple, 2x, 0, 0", "apple, 4, -1, -1"},
       {},
       [](int32_t row) {
           const std::vector<ScriptItemType>& items = CharacterList[size_t(row)].StartItems;
-          ASSERT_EQ(items.size(), 2u);
+          ASSERT_EQ(items.size(), 3u);
+          EXPECT_EQ(items[2].Flag, 0) << "a flag is set above 0 only";
+          EXPECT_EQ(items[2].Equipped, 0);
           EXPECT_EQ(items[0].Item, 1);
           EXPECT_EQ(items[0].Count, 1);
           EXPECT_EQ(items[0].Flag, 1);
           EXPECT_EQ(items[0].Equipped, 1);
           EXPECT_EQ(items[1].Item, 0);
           EXPECT_EQ(items[1].Count, 2);  // the leading part of "2x"
+          EXPECT_EQ(items[1].Flag, 0);
           EXPECT_EQ(items[1].Equipped, 0);
           EXPECT_TRUE(CharacterList[size_t(row)].Inventory.empty());  // a full load hands out nothing
       }}},
     {KindType::Character,
      {"character keywords",
       {"ATTR", "SCALE, 1.5", "HEALTHMAX, 80", "JUMPFACTOR, 2, 3", "ENABLED, 0", "WATERREFLECTION, 2",
-       "DISTSCALEMODE, 300", "VISIBLE, 4", "CLIPDIST, 2.5abc", "UNKNOWN, 9"},
+       "DISTSCALEMODE, 300", "VISIBLE, 4", "CLIPDIST, 2.5abc", "UNKNOWN, 9", "DESCHEIGHT, 2.5", "SELECTIONDIST, 3",
+       "EVENTNEARDIST, 4", "EVENTFARDIST, 6", "ANIMATIONFACTOR, 1.5", "MOVEFACTOR, 0.5", "GRAVITYFACTOR, 2",
+       "BLOWFACTOR, 3"},
       {},
       [](int32_t row) {
           const CharacterItemType& c = CharacterList[size_t(row)];
@@ -195,6 +200,16 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_EQ(c.DistScaleMode, 44);  // the low byte
           EXPECT_EQ(c.Visible, 4);
           EXPECT_FLOAT_EQ(c.ClipDist, 2.5f);
+          EXPECT_FLOAT_EQ(c.DescHeight, 2.5f);
+          EXPECT_FLOAT_EQ(c.SelectionDist, 3);
+          EXPECT_FLOAT_EQ(c.EventNearDist, 4);
+          EXPECT_FLOAT_EQ(c.EventFarDist, 6);
+          EXPECT_FLOAT_EQ(c.AnimationFactor, 1.5f);
+          EXPECT_FLOAT_EQ(c.AnimationFactorTarget, 1.5f);
+          EXPECT_FLOAT_EQ(c.MoveFactor, 0.5f);
+          EXPECT_FLOAT_EQ(c.MoveFactorTarget, 0.5f);
+          EXPECT_FLOAT_EQ(c.GravityFactor, 2);
+          EXPECT_FLOAT_EQ(c.BlowFactor, 3);
       }}},
     {KindType::Character,
      {"a scripted character is enabled",
@@ -247,6 +262,32 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_EQ(t.ClipLayer, 3);
       }}},
     {KindType::Object,
+     {"an object's distances, factors and switches",
+      {"ATTR", "DESCHEIGHT, 2.5", "EVENTNEARDIST, 4", "EVENTFARDIST, 6", "DISTSCALEMODE, 1", "GRAVITYFACTOR, 0.5",
+       "WATERREFLECTION, 1", "HEALTHARMOR, 7", "WORK, 1", "THROWFACTOR, 2", "COLLISION, 1", "DIFFUSEALPHA, 1",
+       "DEEPLIMIT, -2", "VIEWHEIGHT, 9", "STRATEGYMODE, 1", "ALWAYSVISIBLE, 1", "ALWAYSRENDER, 1", "MOVEMODE, 1"},
+      {},
+      [](int32_t row) {
+          const ObjectItemType& t = GroundObjectList[size_t(row)];
+          EXPECT_FLOAT_EQ(t.DescHeight, 2.5f);
+          EXPECT_FLOAT_EQ(t.EventNearDist, 4);
+          EXPECT_FLOAT_EQ(t.EventFarDist, 6);
+          EXPECT_EQ(t.DistScaleMode, 1);
+          EXPECT_FLOAT_EQ(t.GravityFactor, 0.5f);
+          EXPECT_TRUE(t.WaterReflection);
+          EXPECT_FLOAT_EQ(t.HealthArmor, 7);
+          EXPECT_TRUE(t.Work);
+          EXPECT_FLOAT_EQ(t.ThrowFactor, 2);
+          EXPECT_TRUE(t.Collision);
+          EXPECT_TRUE(t.DiffuseAlpha);
+          EXPECT_FLOAT_EQ(t.DeepLimit, -2);
+          EXPECT_FLOAT_EQ(t.ViewHeight, 9);
+          EXPECT_TRUE(t.StrategyMode);
+          EXPECT_TRUE(t.AlwaysVisible);
+          EXPECT_TRUE(t.AlwaysRender);
+          EXPECT_EQ(t.MoveMode, 1);
+      }}},
+    {KindType::Object,
      {"CASTSHADOW: a negative level is 0, only a clean 0 turns the forcing off",
       {"ATTR", "CASTSHADOW, -2, 0"},
       {},
@@ -266,9 +307,13 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
       [](int32_t row) { EXPECT_EQ(GroundObjectList[size_t(row)].PartLightModes, 4); }}},
     {KindType::Item,
      {"item keywords; LIGHT is a command to an item and ends its header",
-      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "SELECTIONDIST, 3", "LIGHT, 1", "TEXT", "T, x"},
+      {"ATTR", "SELECTION2D, 1", "DESCHEIGHT, 0.5", "SELECTIONDIST, 3", "EVENTNEARDIST, 4", "EVENTFARDIST, 6",
+       "DISTSCALEMODE, 1", "LIGHT, 1", "TEXT", "T, x"},
       {},
       [](int32_t row) {
+          EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].EventNearDist, 4);
+          EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].EventFarDist, 6);
+          EXPECT_EQ(GroundItemList[size_t(row)].DistScaleMode, 1);
           EXPECT_EQ(GroundItemList[size_t(row)].Selection2D, 1);
           EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].DescHeight, 0.5f);
           EXPECT_FLOAT_EQ(GroundItemList[size_t(row)].SelectionDist, 3);
