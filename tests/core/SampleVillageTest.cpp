@@ -545,4 +545,42 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
     }
 }
 
+// Home loads the quick save once a press, however long it is held: the handler runs again
+// for every repeat of a held key, and each load clears what is held, so without the sample's
+// wait a second's hold loaded the game some twenty-five times. After the wait a new press
+// loads again.
+TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
+    const int32_t insert = FindKeyName("INSERT"), home = FindKeyName("HOME");
+    ASSERT_GE(insert, 0);
+    ASSERT_GE(home, 0);
+    EventRecorder events;
+    const auto loads = [&] { return events.Count(OwnerGlobal, GlobalEventGameLoaded); };
+    Money = 12;
+    OnKeyboard(insert, true, false);
+    OnKeyboard(insert, false, false);
+    Frames(1);
+    ASSERT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
+    int32_t expected = loads();
+
+    const struct {
+        const char* Name;
+        int Repeats;  // key-downs the keyboard repeats while Home is held, one a frame
+        int WaitFrames;  // frames after the release before the next press
+    } presses[] = {{"a tap", 0, 100}, {"held a second", 30, 100}, {"held two seconds", 60, 100}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        Money = 3;
+        OnKeyboard(home, true, false);
+        Frames(1);
+        for (int i = 0; i < press.Repeats; ++i) {
+            OnKeyboard(home, true, false);
+            Frames(1);
+        }
+        OnKeyboard(home, false, false);
+        EXPECT_EQ(loads(), ++expected);
+        EXPECT_EQ(Money, 12);
+        Frames(press.WaitFrames);
+    }
+}
+
 }  // namespace
