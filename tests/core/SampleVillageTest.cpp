@@ -13,6 +13,7 @@
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
+#include "game/UnitTargets.h"
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
 #include "tests/support/SampleTalkTestSupport.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
 constexpr int32_t RightHandSlot = 10;        // the rig's bone slot "HandR"
 constexpr int32_t SavedGame = 1;             // SaveWorld's mode of a saved game
+constexpr uint8_t ItemTarget = 3;            // the use target's kind of a lying item
 
 class SampleVillageTest : public SampleTalkFixture {
   protected:
@@ -580,6 +582,30 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
         EXPECT_EQ(loads(), ++expected);
         EXPECT_EQ(Money, 12);
         Frames(press.WaitFrames);
+    }
+}
+
+// A person walks up to a lying item watching it, and its label must show while it is still in
+// sight before him: from two steps and more on the ground, whichever way he comes. The rod's
+// label once showed only with the rod under the player's feet, hidden behind him.
+TEST_F(SampleVillageTest, ALyingItemsLabelShowsFromTwoStepsAwayOnTheGround) {
+    for (const char* name : {"Apple", "Amulet", "Fishing rod"}) {
+        SCOPED_TRACE(name);
+        const int32_t lying = LyingItem(ItemRow(name));
+        ASSERT_GE(lying, 0);
+        const Vector3Type at = MapItemList[size_t(lying)].Position;
+        for (int heading = 0; heading < 8; ++heading)
+            for (const float away : {2.0f, 2.4f}) {
+                SCOPED_TRACE(testing::Message() << "heading " << heading * 45 << ", " << away << " away");
+                const float angle = float(heading) * 3.14159265f / 4;
+                const Vector3Type toward = Vector3(std::cos(angle), 0, std::sin(angle));
+                const float x = at.x - toward.x * away, z = at.z - toward.z * away;
+                PlayerPose.Position = Vector3(x, GetGroundHeight(x, z), z);
+                PlayerPose.Forward = toward;
+                UpdatePlayerTargets();
+                EXPECT_EQ(PlayerPointer.UseTargetKind, ItemTarget);
+                EXPECT_EQ(UseTarget, lying);
+            }
     }
 }
 
