@@ -13,6 +13,7 @@
 #include "graphics/UnitModel.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
+#include "game/UnitTargets.h"
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
 #include "tests/support/SampleTalkTestSupport.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr uint8_t WeaponClassRifleCode = 5;  // the bow list's third kind
 constexpr int32_t RightHandSlot = 10;        // the rig's bone slot "HandR"
 constexpr int32_t SavedGame = 1;             // SaveWorld's mode of a saved game
+constexpr uint8_t ItemTarget = 3;            // the use target's kind of a lying item
 
 class SampleVillageTest : public SampleTalkFixture {
   protected:
@@ -542,6 +544,68 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
         EXPECT_EQ(Count(Player(), trout), caught);
         EXPECT_FALSE(MapAnimalList[size_t(fish)].Visible);
         EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Trout + 1");
+    }
+}
+
+// Home loads the quick save once a press, however long it is held: the handler runs again
+// for every repeat of a held key, and each load clears what is held, so without the sample's
+// wait a second's hold loaded the game some twenty-five times. After the wait a new press
+// loads again.
+TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
+    const int32_t insert = FindKeyName("INSERT"), home = FindKeyName("HOME");
+    ASSERT_GE(insert, 0);
+    ASSERT_GE(home, 0);
+    EventRecorder events;
+    const auto loads = [&] { return events.Count(OwnerGlobal, GlobalEventGameLoaded); };
+    Money = 12;
+    OnKeyboard(insert, true, false);
+    OnKeyboard(insert, false, false);
+    Frames(1);
+    ASSERT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
+    int32_t expected = loads();
+
+    const struct {
+        const char* Name;
+        int Repeats;  // key-downs the keyboard repeats while Home is held, one a frame
+        int WaitFrames;  // frames after the release before the next press
+    } presses[] = {{"a tap", 0, 100}, {"held a second", 30, 100}, {"held two seconds", 60, 100}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        Money = 3;
+        OnKeyboard(home, true, false);
+        Frames(1);
+        for (int i = 0; i < press.Repeats; ++i) {
+            OnKeyboard(home, true, false);
+            Frames(1);
+        }
+        OnKeyboard(home, false, false);
+        EXPECT_EQ(loads(), ++expected);
+        EXPECT_EQ(Money, 12);
+        Frames(press.WaitFrames);
+    }
+}
+
+// A person walks up to a lying item watching it, and its label must show while it is still in
+// sight before him: from two steps and more on the ground, whichever way he comes. The rod's
+// label once showed only with the rod under the player's feet, hidden behind him.
+TEST_F(SampleVillageTest, ALyingItemsLabelShowsFromTwoStepsAwayOnTheGround) {
+    for (const char* name : {"Apple", "Amulet", "Fishing rod"}) {
+        SCOPED_TRACE(name);
+        const int32_t lying = LyingItem(ItemRow(name));
+        ASSERT_GE(lying, 0);
+        const Vector3Type at = MapItemList[size_t(lying)].Position;
+        for (int heading = 0; heading < 8; ++heading)
+            for (const float away : {2.0f, 2.4f}) {
+                SCOPED_TRACE(testing::Message() << "heading " << heading * 45 << ", " << away << " away");
+                const float angle = float(heading) * 3.14159265f / 4;
+                const Vector3Type toward = Vector3(std::cos(angle), 0, std::sin(angle));
+                const float x = at.x - toward.x * away, z = at.z - toward.z * away;
+                PlayerPose.Position = Vector3(x, GetGroundHeight(x, z), z);
+                PlayerPose.Forward = toward;
+                UpdatePlayerTargets();
+                EXPECT_EQ(PlayerPointer.UseTargetKind, ItemTarget);
+                EXPECT_EQ(UseTarget, lying);
+            }
     }
 }
 
