@@ -6,6 +6,8 @@
 #include "core/UnitInput.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitPanelLayout.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitText.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 #include "world/UnitGrid.h"
@@ -102,6 +104,46 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         Press(c.Key);
         Frames(1);
         EXPECT_TRUE(c.After());
+    }
+}
+
+// The quest log opened with F5 and shut another way: the overlay at the top left lists the
+// hints (group 6) again, as after a second F5, not the panel's whole log in small letters.
+TEST_F(PlayerPanelsTest, TheOverlayListsTheHintsAgainHoweverTheLogIsShut) {
+    SystemSettings.QUESTMODE = 1;
+    for (const auto& [title, group] : {std::pair{"Bread", uint8_t(1)}, std::pair{"Press F3", uint8_t(6)}}) {
+        GroundQuestType quest;
+        quest.Title = title;
+        quest.Group = group;
+        QuestList.push_back(quest);
+    }
+    const struct {
+        const char* What;
+        int32_t Key;  // 0: the flag cleared as a conversation or a script command does
+    } shutters[] = {{"F5 again", KeyF5}, {"Esc", KeyEscape}, {"a conversation or a script", 0}};
+    for (const auto& shut : shutters) {
+        SCOPED_TRACE(shut.What);
+        ResetInput();
+        ClosePanels();
+        BuildQuestLog();
+        Press(KeyF5);
+        Frames(1);
+        ASSERT_TRUE(PlayerPanels.QuestShown);
+        ASSERT_GT(QuestLogText.size(), 1u);
+        ResetInput();
+        if (shut.Key != 0) {
+            Press(shut.Key);
+            Frames(1);
+        } else {
+            PlayerPanels.QuestShown = false;
+        }
+        ASSERT_FALSE(PlayerPanels.QuestShown);
+        ResetTextQueue();
+        StartFrameText();
+        DrawQuestText();  // the overlay's frame
+        std::vector<int32_t> listed;  // the quests the lines belong to (-1 a group's title)
+        for (const QuestTextLineType& line : QuestLogText) listed.push_back(line.Quest);
+        EXPECT_EQ(listed, std::vector<int32_t>{1}) << "the hint's line alone";
     }
 }
 
