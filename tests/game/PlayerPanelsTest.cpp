@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/UnitInput.h"
+#include "core/UnitMenu.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitPanelLayout.h"
 #include "render/UnitQuestLog.h"
@@ -104,6 +105,37 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         Press(c.Key);
         Frames(1);
         EXPECT_TRUE(c.After());
+    }
+}
+
+// F2 opens the built-in menu over an open pane, which waits unseen under it: a click on the
+// menu's Save row is the menu's, where the pane (its grid, sheet or log under the cursor)
+// took it and the menu never answered.
+TEST_F(PlayerPanelsTest, AClickOnTheMenuOverAnOpenPaneIsTheMenus) {
+    ScreenWidth = 800, ScreenHeight = 600;
+    GiveInventory(12);
+    const struct {
+        const char* What;
+        bool* Pane;
+    } panes[] = {{"inventory", &PlayerPanels.InventoryShown},
+                 {"statistics", &PlayerPanels.StatisticsShown},
+                 {"quest log", &PlayerPanels.QuestShown}};
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.What);
+        ResetInput();
+        ClosePanels();
+        *pane.Pane = true;
+        PlayerPanels.InventorySelected = 0;
+        MainMenuShown = true, MainMenuPage = 0, GameInProgress = true;
+        MouseX = 400, MouseY = 600 / 2 - 64 + 32 + 8;  // "Zapis gry", over the inventory's third row
+        MouseButton = 1;
+        KeyDownTable[KeyMouseLeft] = true;
+        UpdatePlayer(/*cameraDistance=*/1);
+        RunMenuClicks();
+        EXPECT_EQ(MainMenuPage, 2) << "the save page";
+        EXPECT_TRUE(*pane.Pane) << "still open under the menu";
+        EXPECT_EQ(PlayerPanels.InventorySelected, 0) << "no row picked under the menu";
+        MainMenuShown = false;
     }
 }
 
