@@ -142,7 +142,8 @@ void UpdatePlayer(float cameraDistance) {
     if (RunCameraOnlyFrame(f)) return;
     RunPanelKeys();
     CallGuideWhenDue();
-    if (RunOpenPanel()) return;
+    // A pane open under the built-in menu waits: its clicks are the menu's.
+    if (!MainMenuShown && RunOpenPanel()) return;
     if (RunPicksAndMenus()) return;
     if (ConversationRunning()) {
         UpdateConversation();

@@ -509,17 +509,20 @@ Vector3Type OffsetFromProbeWay(const Vector3Type& point, const Vector3Type& prob
 }
 
 // Horizontal offset of a ladder's foot from the player standing before it, across the
-// ladder's direction: the player's feet near enough behind the foot (up to the probe's reach
-// beyond it) or a little past it. A walker aslant of the wall, stopped by it or by a rail
-// right before the rungs, has a heading whose line misses the foot; standing in front of
-// the ladder, it is still at the ladder. Far along the direction: an offset out of reach.
+// ladder's direction, in the probe's measure: LadderBeforeAcross across counts as
+// LadderTolerance does from the probe. The player's feet near enough behind the foot (up to
+// the probe's reach beyond it) or a little past it. A walker aslant of the wall, stopped by
+// it or by a rail right before the rungs, has a heading whose line misses the foot; one aimed
+// at a rail is stopped beside the rungs, or slides along the wall past the rail: standing in
+// front of the ladder, it is still at the ladder. Far along the direction: an offset out of
+// reach.
 Vector3Type OffsetBeforeLadder(const Vector3Type& foot, const Vector3Type& direction) {
     const Vector3Type d = VectorHorizontal(Difference(foot, PlayerPose.Position));  // from the feet to the foot
     const Vector3Type along = VectorHorizontalNormal(direction);
     const float ahead = VectorDot(d, along);
     if (ahead < LadderProbeAhead - LadderWayBack || ahead > LadderProbeAhead + LadderTolerance)
         return Vector3(LadderTolerance, 0, 0);
-    return VectorSubtract(d, VectorScale(along, ahead));
+    return VectorScale(VectorSubtract(d, VectorScale(along, ahead)), LadderTolerance / LadderBeforeAcross);
 }
 
 // The ladder the probe finds among the search window's: a "LADDERBOTTOM" part (not the

@@ -25,6 +25,10 @@ constexpr float ReachTestHeight = 1.25f;     // the line of reach to an object s
 constexpr float LadderTolerance = 0.2f;      // horizontal, and below the ladder's foot
 constexpr float LadderFacing = 0.8f;         // the heading's least cosine with the ladder's direction
 constexpr float LadderStepOff = 0.5f;        // leaving at the top puts the player this far ahead of it
+// How far across the ladder's direction the feet of a player right before its foot may be:
+// a walker aimed at a rail (the sample's stand 0.28 either side) is stopped beside the rungs,
+// or against the rail's outside, with its feet up to about 0.57 across.
+constexpr float LadderBeforeAcross = 0.6f;
 
 // The nearest placed character to talk to: its MapCharacterList row, -1 none (the player's
 // own, a disabled one and, unless the player's character is catalogue row 0, the guide are
@@ -44,9 +48,10 @@ void FindNearItem(int32_t& index, float& distance);
 // The ladder in front of the player: a "LADDERBOTTOM" part (not the last) of a visible
 // object's frame model whose next part is the top. It counts when its foot lies within
 // LadderTolerance horizontally of the probe's way (from LadderWayBack behind the probe up to
-// it: the walker may have stepped past the foot), or within LadderTolerance across the
+// it: the walker may have stepped past the foot), or within LadderBeforeAcross across the
 // ladder's direction of the player's feet with the foot at most the probe's reach ahead (a
-// walker aslant, stopped right before the rungs, whose heading's line misses the foot),
+// walker aslant or aimed at a rail, stopped right before the rungs, whose heading's line
+// misses the foot),
 // the player faces along it (cosine above
 // LadderFacing) and the probe's height lies between LadderTolerance below the foot and the
 // top. The horizontally nearest foot wins. A walker stopped by the wall behind the ladder

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 bool TPlatformWindow::Create(const std::string& title, int width, int height, WindowModeType mode,
                              std::string& error) {
     Destroy();
@@ -74,7 +76,13 @@ bool TPlatformWindow::SetMode(WindowModeType mode) {
 }
 
 void TPlatformWindow::Resize(int width, int height) {
-    if (window_) SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+    if (!window_) return;
+    SDL_Window* window = static_cast<SDL_Window*>(window_);
+    SDL_SetWindowSize(window, width, height);
+    // The window was placed for the size it was made at: a smaller one would keep the larger
+    // one's corner (off the top left of an 800 x 600 desktop), so it is centred again.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 void TPlatformWindow::DrawableSize(int& width, int& height) const {

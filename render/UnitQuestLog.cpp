@@ -72,9 +72,13 @@ int32_t QuestLogLineAt(int32_t x, int32_t y) {
     return line <= QuestLogLastShownLine() ? line : -1;
 }
 
+// Whether the lines were built for the open panel (groups 1 to 5) or for the overlay.
+static bool LogBuiltForPanel = false;
+
 void BuildQuestLog() {
     QuestLogText.clear();
     const uint8_t mode = SystemSettings.QUESTMODE;
+    LogBuiltForPanel = mode == 1 && PlayerPanels.QuestShown;
     if (mode == 1) {
         const uint8_t first = PlayerPanels.QuestShown ? 1 : 6, last = PlayerPanels.QuestShown ? 5 : 6;
         for (uint8_t g = first; g <= last; ++g) {
@@ -98,8 +102,11 @@ void DrawQuestPanel() {
 }
 
 void DrawQuestText() {
-    if (LogHidden()) return;
     const uint8_t mode = SystemSettings.QUESTMODE;
+    // Only F5 rebuilds the lines as it opens or shuts the panel; Esc, F3, F4 and the scripts
+    // shut it without, and the overlay would then show the panel's whole log at the top left.
+    if (mode == 1 && LogBuiltForPanel && !PlayerPanels.QuestShown) BuildQuestLog();
+    if (LogHidden()) return;
     int32_t x = 0, y = 0, lineHeight = OverlayLineHeight;
     float scale = OverlayScale;
     if (mode == 1 && PlayerPanels.QuestShown) {
@@ -142,4 +149,7 @@ void DrawQuestText() {
                     0xFFFFFFFFu);
 }
 
-void ResetQuestLog() { QuestLogText.clear(); }
+void ResetQuestLog() {
+    QuestLogText.clear();
+    LogBuiltForPanel = false;
+}

@@ -35,6 +35,7 @@ bool ConversationRuns() { return TalkState.Partner != -1; }
 bool PanesOpen() {
     return PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown;
 }
+bool MenuOverPanes() { return MainMenuShown || GameEnded; }
 bool AnyMenuOrPaneOpen() {
     return MainMenuShown || PanesOpen() || PlayerPanels.QuestShown || ScriptMenuShown || ConversationRuns();
 }
@@ -416,6 +417,7 @@ void DrawPartnerPane() {
 
 void DrawInventoryScreen() {
     if (!PlayerPanels.InventoryShown && !PlayerPanels.ExchangeShown) return;
+    if (MenuOverPanes()) return;
     const int32_t w = std::max(ScreenWidth, 1), h = ScreenHeight;
     // The pictures are seen through camera 0 turned to the item grid; the eye comes back after.
     const bool hasEye = !Camera.CameraList.empty();
@@ -498,7 +500,7 @@ std::string CurrentAndMax(float value, float maximum) {
 }  // namespace
 
 void DrawCharacterSheet() {
-    if (!PlayerPanels.StatisticsShown) return;
+    if (!PlayerPanels.StatisticsShown || MenuOverPanes()) return;
     ApplyOverlayStates();
     const MenuTexturesType& m = MenuTextures;
     Sprite(m.Statistic, 0, 0);

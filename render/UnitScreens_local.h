@@ -23,6 +23,9 @@ void SetDepthWrites(bool on);
 
 bool ConversationRuns();   // TalkState has a partner
 bool PanesOpen();          // inventory, exchange or character sheet
+// The built-in menu or the end picture is up over open panes: the panes wait unseen under
+// it (their texts are drawn over every picture of the frame, and would land on the menu).
+bool MenuOverPanes();
 bool AnyMenuOrPaneOpen();  // built-in or script menu, a pane, the quest panel or a conversation
 
 // A number with the given decimals ("no decimals" rounds).

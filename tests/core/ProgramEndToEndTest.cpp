@@ -439,7 +439,7 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     ASSERT_EQ(height, 400);
     // Hand-worked pixels: the camera stands a few units behind and above the player, whose
     // dark blue back fills the lower middle; grass lies to the left, sand to the right, sky
-    // above in the fog's colour; the status panel and the blue and yellow bars at the bottom
+    // above in the fog's colour; the run mark and the blue and yellow bars at the bottom
     // right; black film bars a tenth of the height at the top and the bottom.
     auto channel = [&](int x, int y, int shift) {
         return int(pixels[size_t(y * width + x)] >> shift & 0xFF);
@@ -453,7 +453,7 @@ TEST_F(ProgramTest, ShowsTheSampleWorldFromTheCameraItsWorldFileSets) {
     EXPECT_GT(channel(620, 250, 16), channel(620, 250, 0) + 20);                          // sand
     EXPECT_GT(channel(320, 80, 0), std::max(channel(320, 80, 16), channel(320, 80, 8)));  // sky
     EXPECT_NEAR(channel(320, 80, 0), 190, 20);                     // fogged: the fog's blue
-    EXPECT_GT(channel(430, 350, 16), channel(430, 350, 8) + 30);   // panel
+    EXPECT_GT(channel(420, 354, 16), channel(420, 354, 8) + 30);   // the run mark's orange chevron
     EXPECT_GT(channel(560, 328, 0), channel(560, 328, 16) + 100);  // blue bar
     EXPECT_GT(std::min(channel(560, 352, 16), channel(560, 352, 8)), channel(560, 352, 0) + 80);  // yellow
     for (const int x : {10, 320, 630})

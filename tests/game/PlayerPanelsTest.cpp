@@ -4,8 +4,11 @@
 #include <functional>
 
 #include "core/UnitInput.h"
+#include "core/UnitMenu.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitPanelLayout.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitText.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 #include "world/UnitGrid.h"
@@ -102,6 +105,77 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         Press(c.Key);
         Frames(1);
         EXPECT_TRUE(c.After());
+    }
+}
+
+// F2 opens the built-in menu over an open pane, which waits unseen under it: a click on the
+// menu's Save row is the menu's, where the pane (its grid, sheet or log under the cursor)
+// took it and the menu never answered.
+TEST_F(PlayerPanelsTest, AClickOnTheMenuOverAnOpenPaneIsTheMenus) {
+    ScreenWidth = 800, ScreenHeight = 600;
+    GiveInventory(12);
+    const struct {
+        const char* What;
+        bool* Pane;
+    } panes[] = {{"inventory", &PlayerPanels.InventoryShown},
+                 {"statistics", &PlayerPanels.StatisticsShown},
+                 {"quest log", &PlayerPanels.QuestShown}};
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.What);
+        ResetInput();
+        ClosePanels();
+        *pane.Pane = true;
+        PlayerPanels.InventorySelected = 0;
+        MainMenuShown = true, MainMenuPage = 0, GameInProgress = true;
+        MouseX = 400, MouseY = 600 / 2 - 64 + 32 + 8;  // "Zapis gry", over the inventory's third row
+        MouseButton = 1;
+        KeyDownTable[KeyMouseLeft] = true;
+        UpdatePlayer(/*cameraDistance=*/1);
+        RunMenuClicks();
+        EXPECT_EQ(MainMenuPage, 2) << "the save page";
+        EXPECT_TRUE(*pane.Pane) << "still open under the menu";
+        EXPECT_EQ(PlayerPanels.InventorySelected, 0) << "no row picked under the menu";
+        MainMenuShown = false;
+    }
+}
+
+// The quest log opened with F5 and shut another way: the overlay at the top left lists the
+// hints (group 6) again, as after a second F5, not the panel's whole log in small letters.
+TEST_F(PlayerPanelsTest, TheOverlayListsTheHintsAgainHoweverTheLogIsShut) {
+    SystemSettings.QUESTMODE = 1;
+    for (const auto& [title, group] : {std::pair{"Bread", uint8_t(1)}, std::pair{"Press F3", uint8_t(6)}}) {
+        GroundQuestType quest;
+        quest.Title = title;
+        quest.Group = group;
+        QuestList.push_back(quest);
+    }
+    const struct {
+        const char* What;
+        int32_t Key;  // 0: the flag cleared as a conversation or a script command does
+    } shutters[] = {{"F5 again", KeyF5}, {"Esc", KeyEscape}, {"a conversation or a script", 0}};
+    for (const auto& shut : shutters) {
+        SCOPED_TRACE(shut.What);
+        ResetInput();
+        ClosePanels();
+        BuildQuestLog();
+        Press(KeyF5);
+        Frames(1);
+        ASSERT_TRUE(PlayerPanels.QuestShown);
+        ASSERT_GT(QuestLogText.size(), 1u);
+        ResetInput();
+        if (shut.Key != 0) {
+            Press(shut.Key);
+            Frames(1);
+        } else {
+            PlayerPanels.QuestShown = false;
+        }
+        ASSERT_FALSE(PlayerPanels.QuestShown);
+        ResetTextQueue();
+        StartFrameText();
+        DrawQuestText();  // the overlay's frame
+        std::vector<int32_t> listed;  // the quests the lines belong to (-1 a group's title)
+        for (const QuestTextLineType& line : QuestLogText) listed.push_back(line.Quest);
+        EXPECT_EQ(listed, std::vector<int32_t>{1}) << "the hint's line alone";
     }
 }
 

@@ -662,7 +662,7 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
     } cases[] = {
         {"the foot at the probe", Vector3(0, 0, 0), Vector3(0, 0, 1), true},
         {"the foot 0.19 aside", Vector3(0.19f, 0, 0), Vector3(0, 0, 1), true},
-        {"the foot 0.21 aside", Vector3(0.21f, 0, 0), Vector3(0, 0, 1), false},
+
         {"turned 35 degrees", Vector3(0, 0, 0), turned(35), true},
         {"turned 40 degrees", Vector3(0, 0, 0), turned(40), false},
         {"facing away", Vector3(0, 0, 0), Vector3(0, 0, -1), false},
@@ -676,7 +676,9 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         {"the player 0.49 past the foot", Vector3(0, 0, 0.99f), Vector3(0, 0, 1), true},
         {"the player 0.71 past the foot", Vector3(0, 0, 1.21f), Vector3(0, 0, 1), false},
         {"0.19 aside of the player's way", Vector3(0.19f, 0, 0.3f), Vector3(0, 0, 1), true},
-        {"0.21 aside of the player's way", Vector3(0.21f, 0, 0.3f), Vector3(0, 0, 1), false},
+        // Past the foot, only the probe's way counts, within LadderTolerance.
+        {"0.19 aside of the way of a player past the foot", Vector3(0.19f, 0, 1.02f), Vector3(0, 0, 1), true},
+        {"0.21 aside of the way of a player past the foot", Vector3(0.21f, 0, 1.02f), Vector3(0, 0, 1), false},
         {"the probe 0.21 short of the foot", Vector3(0, 0, -0.21f), Vector3(0, 0, 1), false},
         // Aslant, the heading's line misses the foot by more than the tolerance: the player
         // standing right before the foot (across the ladder) is at the ladder all the same.
@@ -684,8 +686,15 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         {"aslant, the player 0.4 before the foot", Vector3(0.287f, 0, 0.01f), turned(35), true},
         {"aslant, the player 0.7 before the foot", Vector3(0.287f, 0, -0.29f), turned(35), true},
         {"aslant, the player 0.71 before the foot", Vector3(0.287f, 0, -0.3f), turned(35), false},
-        {"aslant, the player 0.19 across", Vector3(0.477f, 0, 0.01f), turned(35), true},
-        {"aslant, the player 0.21 across", Vector3(0.497f, 0, 0.01f), turned(35), false},
+        {"aslant, the player 0.59 across", Vector3(0.877f, 0, 0.01f), turned(35), true},
+        {"aslant, the player 0.61 across", Vector3(0.897f, 0, 0.01f), turned(35), false},
+        // Aimed at a rail, the walker is stopped beside the rungs or slides along the wall
+        // past the rail: right before the foot, up to LadderBeforeAcross across, it is at the
+        // ladder; beyond, or too far back, it is not.
+        {"straight, the player 0.59 across", Vector3(0.59f, 0, 0), Vector3(0, 0, 1), true},
+        {"straight, the player 0.61 across", Vector3(0.61f, 0, 0), Vector3(0, 0, 1), false},
+        {"0.59 across and 0.7 before the foot", Vector3(0.59f, 0, -0.2f), Vector3(0, 0, 1), true},
+        {"0.59 across and 0.71 before the foot", Vector3(0.59f, 0, -0.21f), Vector3(0, 0, 1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

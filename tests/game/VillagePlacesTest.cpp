@@ -185,14 +185,14 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
 }
 
 // Up held into the ladder as a person walks at it from a few paces off: heading a little
-// aslant of the wall (up to 35 degrees either way) at a point across the rungs, so that the
-// ladder or the wall stops the walk, or slides the walker along it, with the heading's line
-// beside the foot. The climb starts all the same.
+// aslant of the wall (up to 35 degrees either way) at a point across the rungs or at a rail
+// (0.28 either side), so that the ladder or the wall stops the walk, or slides the walker
+// along it, with the heading's line beside the foot. The climb starts all the same.
 TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
     constexpr float Pi = 3.14159265f;
     for (const float timeScale : {1.0f, 1.67f, 3.0f})
         for (const float degrees : {-35.0f, -20.0f, -10.0f, -5.0f, 5.0f, 10.0f, 20.0f, 35.0f})
-            for (const float across : {-0.2f, 0.0f, 0.2f}) {
+            for (const float across : {-0.34f, -0.28f, -0.2f, 0.0f, 0.2f, 0.28f, 0.34f}) {
                 SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
                              " degrees, aimed " + std::to_string(across) + " across");
                 const float a = degrees * Pi / 180;

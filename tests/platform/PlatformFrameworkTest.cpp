@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -355,6 +357,32 @@ TEST_F(MainLoopTest, RejectedDeviceLeavesTheLoopUnrun) {
     EXPECT_FALSE(PlatformCreateDevice(0, true, 64, 64));
     EXPECT_NE(PlatformMainLoop(), 0);
     EXPECT_EQ(Loop.frames, 0);
+}
+
+// The window is made at one size and takes the back buffer's afterwards: whatever the size,
+// smaller or larger than the made one, it stands in the middle of its display, never with a
+// corner off it (an 800 x 600 window made as 1024 x 768 on an 800 x 600 desktop hung 112 px
+// off its left edge).
+TEST_F(MainLoopTest, TheWindowStandsInTheMiddleOfItsDisplayAtEverySize) {
+    const struct {
+        int Width, Height;
+    } sizes[] = {{800, 600}, {320, 200}, {1024, 768}, {640, 480}};
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect display = {};
+    ASSERT_EQ(SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display), 0);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height));
+        ASSERT_TRUE(PlatformCreateDevice(0, true, size.Width, size.Height));
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, size.Width);
+        EXPECT_EQ(h, size.Height);
+        EXPECT_EQ(x, display.x + (display.w - size.Width) / 2);
+        EXPECT_EQ(y, display.y + (display.h - size.Height) / 2);
+    }
 }
 
 TEST_F(MainLoopTest, ScreenSaverOffWhileRunningAndOnAfterwards) {

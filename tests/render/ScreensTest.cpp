@@ -311,6 +311,42 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     EXPECT_FLOAT_EQ(Camera.CameraList[0].Direction.z, 1);
 }
 
+// F2 opens the built-in menu over open panes, which wait under it: drawn, their lines (queued
+// with every text, over every picture of the frame) stood on the menu's rows.
+TEST_F(ScreensTest, OpenPanesWaitUnseenUnderTheBuiltInMenuAndTheEndPicture) {
+    CharacterItemType& player = AddPlayer();
+    const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
+    player.Inventory = {{sword, 1, false}};
+    player.ItemWeightMax = 40;
+    MenuTextures.InventoryUp = MenuRow("InventoryUp");
+    MenuTextures.InventoryDown = MenuRow("InventoryDown");
+    MenuTextures.Statistic = MenuRow("Statistic");
+    SystemSettings.INVENTORYINFO = true;
+    PlayerPanels.InventorySelected = 0;
+    const struct {
+        const char* What;
+        bool* Pane;
+        void (*Draw)();
+    } panes[] = {{"inventory", &PlayerPanels.InventoryShown, DrawInventoryScreen},
+                 {"character sheet", &PlayerPanels.StatisticsShown, DrawCharacterSheet}};
+    const struct {
+        const char* What;
+        bool* Cover;
+    } covers[] = {{"built-in menu", &MainMenuShown}, {"end picture", &GameEnded}, {"nothing", nullptr}};
+    for (const auto& pane : panes)
+        for (const auto& cover : covers) {
+            SCOPED_TRACE(std::string(pane.What) + " under " + cover.What);
+            *pane.Pane = true;
+            if (cover.Cover) *cover.Cover = true;
+            FreshFrame();
+            pane.Draw();
+            EXPECT_EQ(WriteTextCount == 0, cover.Cover != nullptr);
+            EXPECT_EQ(Sprites().empty(), cover.Cover != nullptr);
+            *pane.Pane = false;
+            if (cover.Cover) *cover.Cover = false;
+        }
+}
+
 TEST_F(ScreensTest, EmptyInventoryDrawsTheBackgroundsWithoutAThumb) {
     AddPlayer();
     MenuTextures.InventoryUp = MenuRow("InventoryUp");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -116,6 +117,53 @@ TEST(SampleWorldPlacement, CellsAreTheOnesTheEngineFindsForThePosition) {
     }
     EXPECT_EQ(world.Map.Content.Objects.size(), std::size(positions));
     ResetWorldTables();
+}
+
+// The HUD lays the walk or run mark (128 x 64) at (W - 272, H - 76) and the need bars' 16 x 16
+// icons at x W - 168: the mark's columns from 104 on lie under the icons. An opaque mark hid
+// the hunger and health icons; the sample's keeps those columns clear and shows a badge left
+// of them, a different one for walking and running.
+TEST(SampleWorldMakers, TheWalkAndRunMarksLeaveTheNeedIconsClear) {
+    SampleWorldType world;
+    world.Data = "Data";
+    for (const SampleMakerType& maker : SampleMakers())
+        if (std::string(maker.Name).rfind("interface", 0) == 0) maker.Make(world);
+    std::vector<std::vector<uint32_t>> marks;
+    for (const char* name : {"Walk.bmp", "Run.bmp"}) {
+        SCOPED_TRACE(name);
+        const auto file = std::find_if(world.Files.begin(), world.Files.end(), [&](const auto& f) {
+            return f.first == world.Data / "Texture" / "Med" / "System" / name;
+        });
+        ASSERT_NE(file, world.Files.end());
+        const std::vector<uint8_t>& bmp = file->second;
+        ASSERT_GE(bmp.size(), 30u);
+        const auto u32 = [&](size_t at) {
+            return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 |
+                   uint32_t(bmp[at + 3]) << 24;
+        };
+        const int32_t width = int32_t(u32(18)), height = -int32_t(u32(22));  // rows top-down
+        ASSERT_EQ(width, 128);
+        ASSERT_EQ(height, 64);
+        ASSERT_EQ(bmp[28], 32);
+        const size_t pixels = u32(10);
+        ASSERT_GE(bmp.size(), pixels + size_t(width * height) * 4);
+        std::vector<uint32_t> argb(size_t(width * height));
+        int32_t shown = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t p = u32(pixels + size_t(y * width + x) * 4);
+                argb[size_t(y * width + x)] = p;
+                if (x >= 96) {
+                    EXPECT_EQ(p >> 24, 0u) << "at " << x << ", " << y;
+                } else {
+                    shown += (p >> 24) != 0;
+                }
+            }
+        EXPECT_GT(shown, 1000) << "a badge left of the icons";
+        marks.push_back(argb);
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_NE(marks[0], marks[1]) << "walking and running tell apart";
 }
 
 TEST(SampleWorldMakers, RunInOrderThenByName) {

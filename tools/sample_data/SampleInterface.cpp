@@ -123,6 +123,26 @@ std::vector<uint32_t> ArrowCursor() {
     return pixels;
 }
 
+// The HUD's walk or run mark: the screen lays the 128 x 64 picture over the corner where the
+// need bars' icons stand (its columns from 104 on), so only a badge on its left shows, dark,
+// with one chevron for walking and two for running in the colour; the rest is clear.
+std::vector<uint32_t> MoveBadge(uint32_t colour, int32_t chevrons) {
+    constexpr int32_t Width = 128, Height = 64, Left = 8, Right = 88, Top = 20, Bottom = 60, Middle = 40;
+    std::vector<uint32_t> pixels(size_t(Width) * size_t(Height), 0);
+    const int32_t first = (Left + Right) / 2 - 11 * chevrons;
+    for (int32_t y = Top; y < Bottom; ++y)
+        for (int32_t x = Left; x < Right; ++x) {
+            const int32_t up = std::abs(y - Middle);
+            bool on = false;
+            for (int32_t k = 0; k < chevrons; ++k) {
+                const int32_t tip = first + 22 * k + 14;  // the chevron's point, right of its arms
+                on = on || (up <= 12 && std::abs(x - (tip - up)) <= 3);
+            }
+            pixels[size_t(y) * size_t(Width) + size_t(x)] = on ? colour : 0xC0181C14u;
+        }
+    return pixels;
+}
+
 // Replaces a file another maker added (a pane drawn at its picture's size needs its size).
 void PutFile(SampleFileList& files, const fs::path& path, std::vector<uint8_t> bytes) {
     auto same = [&](const auto& entry) { return entry.first == path; };
@@ -164,8 +184,6 @@ void AddInterfaceLayout(SampleWorldType& world) {
         {"FatigueI", 16, 16, 0xFF80C0FFu, 0xFF4080C0u},
         {"HungerI", 16, 16, 0xFFFFE080u, 0xFFC0A040u},
         {"HealthI", 16, 16, 0xFFFF8080u, 0xFFC04040u},
-        {"Walk", 128, 64, 0xC0406040u, 0xC0203020u},
-        {"Run", 128, 64, 0xC0A06020u, 0xC0603010u},
         {"Movie", 8, 8, 0xFF000000u, 0xFF000000u},
         {"Icon_Fatigue", 64, 64, 0xFF4080C0u, 0xFF204060u},
         {"Icon_Hunger", 64, 64, 0xFFC0A040u, 0xFF605020u},
@@ -178,10 +196,12 @@ void AddInterfaceLayout(SampleWorldType& world) {
     for (const auto& p : pictures) {
         const std::string name = p.Name;
         const bool anyFolder =  // looked up by name alone; the plain ones sit in "System"
-            name == "FatigueI" || name == "HungerI" || name == "HealthI" || name == "Walk" || name == "Run";
+            name == "FatigueI" || name == "HungerI" || name == "HealthI";
         PutFile(files, (anyFolder ? systemTextures : menuTextures) / (name + ".bmp"),
                 AlphaBmp(p.Width, p.Height, Gradient(p.Width, p.Height, p.From, p.To)));
     }
+    PutFile(files, systemTextures / "Walk.bmp", AlphaBmp(128, 64, MoveBadge(0xFF80D060u, 1)));
+    PutFile(files, systemTextures / "Run.bmp", AlphaBmp(128, 64, MoveBadge(0xFFF0A040u, 2)));
     // The character sheet's rows are 64 high: every icon fills one, the attributes' and the
     // weapon skills' too.
     std::vector<std::string> icons(std::begin(AttributeNames), std::end(AttributeNames));
