@@ -7,11 +7,7 @@
 
 namespace {
 
-struct BlockType {
-    std::unique_ptr<int32_t[]> Data;
-    int32_t Count = 0;
-    int32_t Capacity = 0;
-};
+using BlockType = IntegerListBlockType;
 
 struct StoreType {
     std::vector<BlockType> Blocks{1};  // row 0 is the empty list's and never used
@@ -23,9 +19,16 @@ struct StoreType {
 // Never destroyed: global grids of lists are destroyed at exit in an order the store
 // cannot predict, and each of them still gives its block back.
 StoreType& Store() {
-    static StoreType* store = new StoreType;
+    static StoreType* store = [] {
+        StoreType* made = new StoreType;
+        IntegerListBlocks = made->Blocks.data();
+        return made;
+    }();
     return *store;
 }
+
+uint64_t LastStamp = 0;
+uint64_t NewStamp() { return ++LastStamp; }
 
 constexpr int32_t FirstCapacity = 4;
 constexpr int32_t MaxCapacity = 1 << 28;  // far beyond any table; refuses runaway growth
@@ -39,11 +42,13 @@ uint32_t NewBlock(int32_t capacity) {
     } else {
         handle = static_cast<uint32_t>(s.Blocks.size());
         s.Blocks.emplace_back();
+        IntegerListBlocks = s.Blocks.data();
     }
     BlockType& b = s.Blocks[handle];
     b.Data.reset(new int32_t[capacity]);
     b.Count = 0;
     b.Capacity = capacity;
+    b.Stamp = NewStamp();
     s.LiveLists++;
     s.EntryBytes += int64_t(capacity) * 4;
     return handle;
@@ -61,6 +66,8 @@ void FreeBlock(uint32_t handle) {
 
 }  // namespace
 
+IntegerListBlockType* IntegerListBlocks = nullptr;
+
 IntegerListType::IntegerListType(const IntegerListType& other) { *this = other; }
 
 IntegerListType& IntegerListType::operator=(const IntegerListType& other) {
@@ -72,6 +79,7 @@ IntegerListType& IntegerListType::operator=(const IntegerListType& other) {
     BlockType& mine = Store().Blocks[handle_];
     std::memcpy(mine.Data.get(), Store().Blocks[other.handle_].Data.get(), size_t(n) * 4);
     mine.Count = n;
+    mine.Stamp = NewStamp();
     return *this;
 }
 
@@ -88,8 +96,6 @@ void IntegerListType::Release() {
     handle_ = 0;
 }
 
-int32_t IntegerListType::StoredCount() const { return Store().Blocks[handle_].Count; }
-
 int32_t IntegerListType::Get(int32_t index) const {
     if (handle_ == 0) return -1;
     const BlockType& b = Store().Blocks[handle_];
@@ -99,7 +105,9 @@ int32_t IntegerListType::Get(int32_t index) const {
 void IntegerListType::Set(int32_t index, int32_t value) {
     if (handle_ == 0) return;
     BlockType& b = Store().Blocks[handle_];
-    if (index >= 0 && index < b.Count) b.Data[index] = value;
+    if (index < 0 || index >= b.Count) return;
+    b.Data[index] = value;
+    b.Stamp = NewStamp();
 }
 
 void IntegerListType::Add(int32_t value) { Insert(Count(), value); }
@@ -122,6 +130,7 @@ void IntegerListType::Insert(int32_t index, int32_t value) {
     std::memmove(d + index + 1, d + index, size_t(b->Count - index) * 4);
     d[index] = value;
     b->Count++;
+    b->Stamp = NewStamp();
 }
 
 void IntegerListType::Delete(int32_t index) {
@@ -131,12 +140,15 @@ void IntegerListType::Delete(int32_t index) {
     int32_t* d = b.Data.get();
     std::memmove(d + index, d + index + 1, size_t(b.Count - index - 1) * 4);
     b.Count--;
+    b.Stamp = NewStamp();
 }
 
 void IntegerListType::RemoveLast() {
     if (handle_ == 0) return;
     BlockType& b = Store().Blocks[handle_];
-    if (b.Count > 0) b.Count--;
+    if (b.Count == 0) return;
+    b.Count--;
+    b.Stamp = NewStamp();
 }
 
 int32_t IntegerListType::IndexOf(int32_t value) const {
@@ -146,8 +158,6 @@ int32_t IntegerListType::IndexOf(int32_t value) const {
         if (b.Data[i] == value) return i;
     return -1;
 }
-
-const int32_t* IntegerListType::StoredBegin() const { return Store().Blocks[handle_].Data.get(); }
 
 IntegerListStoreFigures GetIntegerListStoreFigures() {
     StoreType& s = Store();
@@ -162,6 +172,7 @@ void TrimIntegerListStore() {
     StoreType& s = Store();
     if (s.LiveLists != 0) return;
     std::vector<BlockType>(1).swap(s.Blocks);
+    IntegerListBlocks = s.Blocks.data();
     std::vector<uint32_t>().swap(s.FreeHandles);
 }
 

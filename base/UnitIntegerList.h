@@ -14,6 +14,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+// One list's storage in the shared store. The block table is read inline by the lists'
+// accessors (every collision and footing test walks many cells' lists): a list holding a
+// handle means the table exists, and IntegerListBlocks follows it wherever it grows.
+struct IntegerListBlockType {
+    std::unique_ptr<int32_t[]> Data;
+    int32_t Count = 0;
+    int32_t Capacity = 0;
+    uint64_t Stamp = 0;  // taken afresh from one counter by every change of the entries
+};
+extern IntegerListBlockType* IntegerListBlocks;  // row 0 is the empty list's and never used
 
 class IntegerListType {
   public:
@@ -29,6 +41,9 @@ class IntegerListType {
     // Most lists of a grid are empty: their count and entries are answered here, inline.
     int32_t Count() const { return handle_ == 0 ? 0 : StoredCount(); }
     bool Empty() const { return Count() == 0; }
+    // Unique to the entries as they are now: any change of them (in any way, this list or a
+    // list moved into it) gives a stamp never given before. 0 for a list without storage.
+    uint64_t ChangeStamp() const { return handle_ == 0 ? 0 : IntegerListBlocks[handle_].Stamp; }
     int32_t Get(int32_t index) const;  // -1 when index is out of range
     int32_t operator[](int32_t index) const { return Get(index); }
     void Set(int32_t index, int32_t value);     // ignored when index is out of range
@@ -46,8 +61,8 @@ class IntegerListType {
   private:
     friend int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
     static constexpr int32_t NoEntries[1] = {0};  // where an empty list begins and ends
-    int32_t StoredCount() const;
-    const int32_t* StoredBegin() const;
+    int32_t StoredCount() const { return IntegerListBlocks[handle_].Count; }
+    const int32_t* StoredBegin() const { return IntegerListBlocks[handle_].Data.get(); }
     void Release();
     uint32_t handle_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "graphics/UnitMesh.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"
@@ -13,10 +15,30 @@ TMesh Mesh;
 bool MeshEngineReady = false;
 
 MatrixType LocalMatrix(const Vector3Type& direction, const Vector3Type& up) {
+    // Posing a model asks for the same turns again and again (each part's place in the world
+    // walks up through all its parents, and skinning walks twice): the turns made last are
+    // kept, keyed on the bits they were made from, so a kept turn is the very matrix the
+    // look-at would make again. The game's one thread alone poses models.
+    struct KeptTurnType {
+        bool Known = false;
+        uint32_t Key[6] = {};
+        MatrixType Turn;
+    };
+    static KeptTurnType kept[64];
+    const uint32_t key[6] = {std::bit_cast<uint32_t>(direction.x), std::bit_cast<uint32_t>(direction.y),
+                             std::bit_cast<uint32_t>(direction.z), std::bit_cast<uint32_t>(up.x),
+                             std::bit_cast<uint32_t>(up.y),        std::bit_cast<uint32_t>(up.z)};
+    uint32_t hash = 2166136261u;
+    for (const uint32_t k : key) hash = (hash ^ k) * 16777619u;
+    KeptTurnType& slot = kept[(hash ^ (hash >> 16)) % 64];
+    if (slot.Known && std::equal(key, key + 6, slot.Key)) return slot.Turn;
     // A zero direction leaves MatrixLookAt's output unwritten: start from identity so
     // such a pose places its children unturned instead of through garbage.
     MatrixType m = MatrixIdentity();
     MatrixLookAt(Vector3(0, 0, 0), direction, up, m);
+    slot.Known = true;
+    std::copy(key, key + 6, slot.Key);
+    slot.Turn = m;
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 #include <cmath>
+#include <cstring>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
@@ -255,6 +256,87 @@ uint8_t ShadowBoxClass(const Vector3Type& eye, const FrameTermsType& terms, cons
     return BoxInView(eye, terms, box, underWater, 1.0f) ? 2 : 0;
 }
 
+// The box test's projection of a point (its offset from the eye through the view-inverse
+// matrix, the x scale on z, then the projection matrix) as one affine map q = M d + T, worked
+// out in double, with the bound of the two float transforms' magnitudes (AbsM, AbsT) that
+// bounds their roundings. Kept while the matrices and the scale stay the same bit for bit.
+struct ProjectionMapType {
+    bool Known = false;
+    MatrixType ViewInverse, Projection;
+    float ScaleX = 0;
+    double M[3][3] = {}, T[3] = {}, AbsM[3][3] = {}, AbsT[3] = {}, RowLength[3] = {};
+};
+ProjectionMapType ProjectionMap;
+
+const ProjectionMapType& ProjectionMapNow() {
+    ProjectionMapType& p = ProjectionMap;
+    const MatrixType &v = EyeMatrices[EyeViewInverse], &w = EyeMatrices[EyeProjection];
+    if (p.Known && std::memcmp(&p.ViewInverse, &v, sizeof v) == 0 && std::memcmp(&p.Projection, &w, sizeof w) == 0 &&
+        std::bit_cast<uint32_t>(p.ScaleX) == std::bit_cast<uint32_t>(ProjectionScaleX))
+        return p;
+    p.Known = true;
+    p.ViewInverse = v, p.Projection = w, p.ScaleX = ProjectionScaleX;
+    const double scale[3] = {1, 1, ProjectionScaleX};
+    for (int i = 0; i < 3; ++i) {
+        p.T[i] = w.m[i][3];
+        p.AbsT[i] = std::fabs(double(w.m[i][3]));
+        for (int j = 0; j < 3; ++j) {
+            const double pj = double(w.m[i][j]) * scale[j];
+            p.T[i] += pj * v.m[j][3];
+            p.AbsT[i] += std::fabs(pj) * std::fabs(double(v.m[j][3]));
+        }
+        double square = 0;
+        for (int k = 0; k < 3; ++k) {
+            p.M[i][k] = p.AbsM[i][k] = 0;
+            for (int j = 0; j < 3; ++j) {
+                const double pj = double(w.m[i][j]) * scale[j];
+                p.M[i][k] += pj * v.m[j][k];
+                p.AbsM[i][k] += std::fabs(pj) * std::fabs(double(v.m[j][k]));
+            }
+            square += p.M[i][k] * p.M[i][k];
+        }
+        p.RowLength[i] = std::sqrt(square);
+    }
+    return p;
+}
+
+// Whether every point within `radius` of the offset d from the eye projects off the screen
+// on one side (left or right, above or below) without also reaching both of the other two:
+// the box test then finds no point on the screen and no straddle. The ranges of the projected
+// coordinates are widened far beyond the float transforms' roundings (1e-5 of their
+// magnitudes), and each side is asked a whole column or row beyond where the truncation could
+// move a point, so only a box the test would certainly refuse is refused here.
+bool WhollyOffTheScreen(const double d[3], double radius) {
+    if (ScreenWidth < 1 || ScreenHeight < 1 || ScreenWidth > 65536 || ScreenHeight > 65536) return false;
+    const ProjectionMapType& p = ProjectionMapNow();
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+        double mid = p.T[i], magnitude = p.AbsT[i];
+        for (int k = 0; k < 3; ++k) {
+            mid += p.M[i][k] * d[k];
+            magnitude += p.AbsM[i][k] * (std::fabs(d[k]) + radius);
+        }
+        const double half = radius * p.RowLength[i] + 1e-5 * magnitude;
+        lo[i] = mid - half, hi[i] = mid + half;
+        if (!std::isfinite(lo[i]) || !std::isfinite(hi[i])) return false;
+    }
+    if (!(lo[2] > 0)) return false;  // some point could lie in the eye's plane or behind it
+    // The screen places (sx + 1) / 2 x size over the range: sx = q / qz is extreme at a corner.
+    auto places = [&](int i, double size, double& first, double& last) {
+        const double a = lo[i] / lo[2], b = lo[i] / hi[2], c = hi[i] / lo[2], e = hi[i] / hi[2];
+        first = (std::min(std::min(a, b), std::min(c, e)) + 1) * 0.5 * size;
+        last = (std::max(std::max(a, b), std::max(c, e)) + 1) * 0.5 * size;
+    };
+    double x0, x1, y0, y1;
+    const double width = ScreenWidth, height = ScreenHeight;
+    places(0, width, x0, x1);
+    places(1, height, y0, y1);
+    // Columns: TruncFloat(fx); rows: ScreenHeight - TruncFloat(fy).
+    const bool left = x1 <= -2, right = x0 >= width + 1, notLeft = x0 >= 1, notRight = x1 <= width - 2;
+    const bool above = y0 >= height + 2, below = y1 <= -1, notAbove = y1 <= height - 1, notBelow = y0 >= 2;
+    return ((left || right) && (notAbove || notBelow)) || ((above || below) && (notLeft || notRight));
+}
+
 // Most objects lie wholly behind, beside or beyond the view: every point of both their boxes
 // fails the distance or the cone test, and the eye is outside their radius. That is settled
 // here from a sphere about the box centre, before the box is turned or a point projected:
@@ -288,7 +370,11 @@ bool WhollyOutOfView(const Vector3Type& eye, const FrameTermsType& terms, const 
     if (nearest <= 0) return false;
     if ((underWater ? 4 : 1) * nearest > double(ViewDistance)) return true;
     const Vector3Type& d = terms.Axis;
-    return terms.ConeCosine > 0 && vx * d.x + vy * d.y + vz * d.z + r + margin < terms.ConeCosine * nearest;
+    if (terms.ConeCosine > 0 && vx * d.x + vy * d.y + vz * d.z + r + margin < terms.ConeCosine * nearest)
+        return true;
+    // Within the cone, many lie beside or above the screen's rectangle.
+    const double offset[3] = {vx, vy, vz};
+    return WhollyOffTheScreen(offset, r + margin);
 }
 
 // The tests behind an answer not cached yet: kept out of line so the cached answer, the

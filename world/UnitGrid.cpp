@@ -348,11 +348,11 @@ namespace {
 
 // A cell's choice of objects for the footing and solid tests, with what it was made from.
 // The grid changes a cell's list only here: a rebuild raises the generation and a move
-// forgets the two cells' choices. The count is compared as well, for a list changed or
-// emptied by other means (a world reset empties every list without a rebuild).
+// forgets the two cells' choices. The list's change stamp is compared as well, for a list
+// changed or emptied by other means (a world reset empties every list without a rebuild).
 struct CellChoiceType {
     uint64_t Generation = 0;  // 0: to be made again
-    int32_t Count = 0;        // entries of the cell's list when the choice was made
+    uint64_t Stamp = 0;       // the cell's list's change stamp when the choice was made
     size_t TypeCount = 0;
     std::vector<int32_t> Surfaces, Solids;
     float LargestEventScale = 0;
@@ -375,25 +375,15 @@ bool SolidCandidate(const MapObjectItemType& o) {
     return own && own->SolidFlag && IsSolidKind(own->Kind);
 }
 
-const CellChoiceType* CellChoice(int32_t cell) {
-    if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
+// The cell's choice made again from its list (not empty).
+[[gnu::noinline]] const CellChoiceType* MakeCellChoice(int32_t cell) {
     const IntegerListType& list = MapObjectCells[cell];
-    // Most cells hold nothing (the collision and footing tests ask a square of 11 x 11 cells
-    // for every mover): an empty list chooses nothing. A choice kept from before it emptied
-    // is made again when it fills (whatever its count then).
-    if (list.Empty()) {
-        ForgetCellChoice(cell);
-        return nullptr;
-    }
     if (size_t(cell) >= CellChoices.size()) CellChoices.resize(size_t(cell) + 1);
     std::unique_ptr<CellChoiceType>& kept = CellChoices[size_t(cell)];
     if (!kept) kept = std::make_unique<CellChoiceType>();
     CellChoiceType& choice = *kept;
-    if (choice.Generation == ChoiceGeneration && choice.Count == list.Count() &&
-        choice.TypeCount == GroundObjectList.size())
-        return &choice;
     choice.Generation = ChoiceGeneration;
-    choice.Count = list.Count();
+    choice.Stamp = list.ChangeStamp();
     choice.TypeCount = GroundObjectList.size();
     choice.Surfaces.clear();
     choice.Solids.clear();
@@ -411,6 +401,32 @@ const CellChoiceType* CellChoice(int32_t cell) {
             bounded ? std::max(choice.LargestEventScale, o.Scale) : std::numeric_limits<float>::infinity();
     }
     return &choice;
+}
+
+// Asked for every cell of an 11 x 11 square for every mover, so the kept answer is a few
+// loads here and the making is out of line. Most cells hold nothing: an empty list chooses
+// nothing, and its kept choice is not touched (the list's stamp has changed by the time it
+// fills again).
+inline const CellChoiceType* CellChoice(int32_t cell) {
+    if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
+    const IntegerListType& list = MapObjectCells[cell];
+    if (list.Empty()) return nullptr;
+    const CellChoiceType* kept = size_t(cell) < CellChoices.size() ? CellChoices[size_t(cell)].get() : nullptr;
+    if (kept && kept->Generation == ChoiceGeneration && kept->Stamp == list.ChangeStamp() &&
+        kept->TypeCount == GroundObjectList.size())
+        return kept;
+    return MakeCellChoice(cell);
+}
+
+// The chosen objects of each cell in turn, appended.
+template <typename Choose>
+void GatherChosen(std::span<const int32_t> cells, std::vector<int32_t>& objects, Choose choose) {
+    objects.clear();
+    for (const int32_t cell : cells)
+        if (const CellChoiceType* choice = CellChoice(cell)) {
+            const std::vector<int32_t>& chosen = choose(*choice);
+            objects.insert(objects.end(), chosen.begin(), chosen.end());
+        }
 }
 
 }  // namespace
@@ -761,6 +777,14 @@ std::span<const int32_t> SurfaceObjectsInCell(int32_t cell) {
 std::span<const int32_t> SolidObjectsInCell(int32_t cell) {
     const CellChoiceType* choice = CellChoice(cell);
     return choice ? std::span<const int32_t>(choice->Solids) : std::span<const int32_t>();
+}
+
+void SurfaceObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects) {
+    GatherChosen(cells, objects, [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Surfaces; });
+}
+
+void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects) {
+    GatherChosen(cells, objects, [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Solids; });
 }
 
 float LargestEventScaleInCell(int32_t cell) {

@@ -126,6 +126,29 @@ void InsertFXIntoGrid(int32_t index);
 // off the map (or a bad index) has none.
 std::span<const int32_t> SurfaceObjectsInCell(int32_t cell);
 std::span<const int32_t> SolidObjectsInCell(int32_t cell);
+// The same for several cells at once: each cell's choice in turn, in the cells' order,
+// replacing what `objects` held (the per-mover scans ask 121 cells at a time).
+void SurfaceObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects);
+void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects);
+// Where a scan gathers them: one list kept from scan to scan (the game's one thread), and a
+// list of its own for a scan begun while another is still reading the kept one.
+class GatheredRowsType {
+  public:
+    GatheredRowsType() : rows_(OpenScans++ == 0 ? KeptRows() : own_) {}
+    ~GatheredRowsType() { --OpenScans; }
+    GatheredRowsType(const GatheredRowsType&) = delete;
+    GatheredRowsType& operator=(const GatheredRowsType&) = delete;
+    std::vector<int32_t>& Rows() { return rows_; }
+
+  private:
+    static std::vector<int32_t>& KeptRows() {
+        static std::vector<int32_t> kept;
+        return kept;
+    }
+    static inline int32_t OpenScans = 0;
+    std::vector<int32_t> own_;
+    std::vector<int32_t>& rows_;
+};
 // The largest scale among the cell's objects whose type grows its event radii with the
 // object's scale (DistScaleMode 1): 0 when it has none, infinity when one's scale is not a
 // positive finite number. Kept with the choice above and made again with it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
@@ -9,18 +10,27 @@
 #include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"
 
-bool IsSolidObject(int32_t object) {
+namespace {
+
+// The two tests below, inline for the scans that make them for every listed object.
+inline bool SolidRow(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
     return o.Visible && t && t->VisibleSwitch && t->SolidFlag && IsSolidKind(t->Kind);
 }
 
-bool TestableObject(int32_t object, int32_t typeRow) {
+inline bool TestableRow(int32_t object, int32_t typeRow) {
     const ObjectItemType* t = ObjectTypeRow(typeRow);
     if (!t || object < 0 || object >= int32_t(MapObjectList.size()) || t->Models.empty()) return false;
     return t->Models[0] >= 0 && t->Models[0] < int32_t(Mesh.ModelLibrary.size());
 }
+
+}  // namespace
+
+bool IsSolidObject(int32_t object) { return SolidRow(object); }
+
+bool TestableObject(int32_t object, int32_t typeRow) { return TestableRow(object, typeRow); }
 
 CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius) {
     radius = std::max(radius, 0);
@@ -33,9 +43,12 @@ CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius) {
 }
 
 void SquareCells(const CellSquareType& square, std::vector<int32_t>& cells) {
-    cells.clear();
+    const int32_t columns = std::max(square.LastColumn - square.FirstColumn + 1, 0),
+                  rows = std::max(square.LastRow - square.FirstRow + 1, 0);
+    cells.resize(size_t(columns) * size_t(rows));  // written in place: every mover asks for 121
+    int32_t* at = cells.data();
     for (int32_t r = square.FirstRow; r <= square.LastRow; ++r)
-        for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c) cells.push_back(r * MapWidth + c);
+        for (int32_t c = square.FirstColumn; c <= square.LastColumn; ++c) *at++ = r * MapWidth + c;
 }
 
 void CorridorCells(const CellSquareType& square, const Vector3Type& origin, const Vector3Type& direction,
@@ -98,31 +111,45 @@ int32_t PlaceForRay(int32_t object, int32_t typeRow, const Vector3Type& centre, 
 
 SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
     const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
+    GatheredRowsType gathered;
+    std::vector<int32_t>& listed = gathered.Rows();
+    // The usual question (which objects are solid) reads only the cells' possible solids.
+    const bool solidOnly = ray.Takes == IsSolidObject;
+    if (solidOnly) {
+        SolidObjectsInCells(cells, listed);
+    } else {
+        listed.clear();
+        for (const int32_t cell : cells)
+            if (cell >= 0 && cell < CellGridSize)
+                listed.insert(listed.end(), MapObjectCells[cell].begin(), MapObjectCells[cell].end());
+    }
+    // Most listed objects stand far beyond the reach: settled from the squares with a margin
+    // far above the roundings, before the root (for a reach that is not negative).
+    const bool squaresSettle = ray.Reach >= 0;
     SolidHitType nearest;
-    for (const int32_t cell : cells) {
-        if (cell < 0 || cell >= CellGridSize) continue;
-        // The usual question (which objects are solid) reads only the cell's possible solids.
-        const std::span<const int32_t> listed = ray.Takes == IsSolidObject
-                                                    ? SolidObjectsInCell(cell)
-                                                    : std::span<const int32_t>(MapObjectCells[cell].begin(),
-                                                                               MapObjectCells[cell].end());
-        for (const int32_t object : listed) {
-            if (object < 0 || object >= int32_t(MapObjectList.size()) || !ray.Takes(object)) continue;
-            const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
-            if (!TestableObject(object, typeRow)) continue;
-            Vector3Type centre;
-            const float radius = ObjectTestRadius(object, typeRow, centre);
-            if (HorizontalDistance(centre, ray.Origin) - radius > ray.Reach) continue;
-            const int32_t model = PlaceForRay(object, typeRow, centre, ray.CameraLevel);
-            RayHitType hit;
-            if (model < 0 || !NearestModelHit(model, GroundObjectList[size_t(typeRow)], ray.ClipSlot,
-                                              ray.AllParts, ray.Origin, ray.Direction, hit))
-                continue;
-            const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
-            const float distance = VectorLength(VectorSubtract(point, ray.Origin));
-            if (distance < ray.MinDistance) continue;
-            if (nearest.Object < 0 || distance < nearest.Distance) nearest = {object, distance, point};
+    for (const int32_t object : listed) {
+        if (solidOnly ? !SolidRow(object) : object < 0 || object >= int32_t(MapObjectList.size()) || !ray.Takes(object))
+            continue;
+        const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+        if (!TestableRow(object, typeRow)) continue;
+        Vector3Type centre;
+        const float radius = ObjectTestRadius(object, typeRow, centre);
+        if (squaresSettle && radius >= 0) {
+            const float dx = centre.x - ray.Origin.x, dz = centre.z - ray.Origin.z;
+            const double square = double(dx * dx + dz * dz);
+            const double bound = (double(ray.Reach) + radius) * 1.001 + 1e-3;
+            if (square > bound * bound && square <= std::numeric_limits<float>::max()) continue;
         }
+        if (HorizontalDistance(centre, ray.Origin) - radius > ray.Reach) continue;
+        const int32_t model = PlaceForRay(object, typeRow, centre, ray.CameraLevel);
+        RayHitType hit;
+        if (model < 0 || !NearestModelHit(model, GroundObjectList[size_t(typeRow)], ray.ClipSlot,
+                                          ray.AllParts, ray.Origin, ray.Direction, hit))
+            continue;
+        const Vector3Type point = Vector3(hit.X, hit.Y, hit.Z);
+        const float distance = VectorLength(VectorSubtract(point, ray.Origin));
+        if (distance < ray.MinDistance) continue;
+        if (nearest.Object < 0 || distance < nearest.Distance) nearest = {object, distance, point};
     }
     return nearest;
 }

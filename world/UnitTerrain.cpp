@@ -250,22 +250,20 @@ float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitOb
     const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
-    const int32_t column = GetCellX(x, z), row = GetCellY(x, z);
-    const int32_t reach = std::max(SystemSettings.COLLISIONDIST, 0);
-    const int32_t c0 = std::max(column - reach, 0), c1 = std::min(column + reach, MapWidth - 1);
-    const int32_t r0 = std::max(row - reach, 0), r1 = std::min(row + reach, MapHeight - 1);
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c)
-            // Only the cell's possible surfaces: the rest would be passed over below.
-            for (const int32_t object : SurfaceObjectsInCell(r * MapWidth + c)) {
-                if (object == excludeIndex || !MapObjectRow(object)) continue;
-                const MapObjectItemType& o = MapObjectList[size_t(object)];
-                const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
-                const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
-                if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
-                if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
-                TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
-            }
+    static std::vector<int32_t> cells;  // reused: the game's one thread
+    SquareCells(CellSquare(GetCellX(x, z), GetCellY(x, z), SystemSettings.COLLISIONDIST), cells);
+    // Only the cells' possible surfaces: the rest would be passed over below.
+    GatheredRowsType gathered;
+    SurfaceObjectsInCells(cells, gathered.Rows());
+    for (const int32_t object : gathered.Rows()) {
+        if (object == excludeIndex || !MapObjectRow(object)) continue;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
+        const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
+        if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
+        if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
+        TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
+    }
     aboveObject = s.AboveObject;
     aboveHit = s.AboveHit;
     return SurfaceResult(s, hitObject, hit);

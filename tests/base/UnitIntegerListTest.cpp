@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,6 +65,51 @@ TEST(IntegerList, CopiesAreIndependentAndMovesTakeTheStorage) {
         EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, liveBefore + 101);
     }
     EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, liveBefore);
+}
+
+// Every change of a list's entries gives a stamp never seen before; a change refused (out of
+// range) or a read keeps it; a move carries it; a list without storage has 0.
+TEST(IntegerList, EveryChangeOfTheEntriesGivesANewStamp) {
+    IntegerListType list, other;
+    EXPECT_EQ(list.ChangeStamp(), 0u);
+    std::vector<uint64_t> seen;
+    const struct {
+        const char* What;
+        void (*Change)(IntegerListType&);
+        bool Changes;
+    } steps[] = {
+        {"the first add", [](IntegerListType& l) { l.Add(1); }, true},
+        {"adds past the first block", [](IntegerListType& l) { for (int32_t i = 0; i < 6; ++i) l.Add(i); }, true},
+        {"an insert", [](IntegerListType& l) { l.Insert(2, 8); }, true},
+        {"a set", [](IntegerListType& l) { l.Set(0, 5); }, true},
+        {"a set to the same value", [](IntegerListType& l) { l.Set(0, 5); }, true},
+        {"a delete", [](IntegerListType& l) { l.Delete(1); }, true},
+        {"the last taken off", [](IntegerListType& l) { l.RemoveLast(); }, true},
+        {"a set out of range", [](IntegerListType& l) { l.Set(99, 1); }, false},
+        {"a delete out of range", [](IntegerListType& l) { l.Delete(-1); }, false},
+        {"reads", [](IntegerListType& l) { (void)(l.Get(0) + l.IndexOf(5) + l.Count()); }, false},
+        {"a copy of another list", [](IntegerListType& l) { IntegerListType c; c.Add(4); l = c; }, true},
+        {"cleared and filled again as it was", [](IntegerListType& l) { l.Clear(); l.Add(4); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        const uint64_t before = list.ChangeStamp();
+        step.Change(list);
+        if (!step.Changes) {
+            EXPECT_EQ(list.ChangeStamp(), before);
+            continue;
+        }
+        EXPECT_NE(list.ChangeStamp(), 0u);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), list.ChangeStamp()), 0);
+        seen.push_back(list.ChangeStamp());
+    }
+    const uint64_t stamp = list.ChangeStamp();
+    other = std::move(list);
+    EXPECT_EQ(other.ChangeStamp(), stamp);
+    EXPECT_EQ(list.ChangeStamp(), 0u);
+    other.Delete(0);  // emptied, its block kept
+    EXPECT_TRUE(other.Empty());
+    EXPECT_NE(other.ChangeStamp(), stamp);
 }
 
 TEST(IntegerList, ClearGivesTheStorageBack) {

@@ -92,6 +92,57 @@ TEST_F(VisibilityTest, ObjectBoxEdges) {
     }
 }
 
+// Boxes within the cone that project beside, above or below the screen are refused before
+// their points are projected. The refusal must never take a box the points would show: a flat
+// box (no height, so its shadow-lengthened box is its own box) is shown exactly when its
+// uncached shadow-box test, which projects every point, finds it on the screen. Swept across
+// every edge of the screen, from several eyes, at two screen sizes and x scales.
+TEST_F(VisibilityTest, ABoxIsRefusedBeforeItsPointsOnlyWhereTheyWouldRefuseIt) {
+    std::vector<int32_t> types;
+    for (const int32_t model : {BoxModel({-1, 1, 0, 0, -1, 1}), BoxModel({-6, 6, 0, 0, -0.5f, 0.5f})}) {
+        types.push_back(AddObjectType(100, ObjectKindPlain, model));
+        GroundObjectList[size_t(types.back())].CastShadow = 2;
+    }
+    const struct {
+        int32_t Width, Height;
+        float ScaleX;
+        Vector3Type Direction;
+    } views[] = {{800, 600, 1, North},
+                 {1024, 768, 1.3f, North},
+                 {800, 600, 1, VectorNormalize(Vector3(0.6f, 0.5f, 1))},
+                 {640, 480, 0.8f, VectorNormalize(Vector3(-1, -0.7f, 0.2f))}};
+    for (const auto& view : views) {
+        ScreenWidth = view.Width, ScreenHeight = view.Height;
+        ProjectionScaleX = view.ScaleX;
+        LookFrom(Eye, view.Direction);
+        SetupFrameEye();
+        int32_t shown = 0, refused = 0;
+        for (const int32_t type : types)
+            for (float depth = 3; depth < 300; depth *= 1.6f)
+                for (float across = -2; across <= 2; across += 0.05f)
+                    for (const float up : {-1.2f, -0.6f, -0.3f, 0.0f, 0.3f, 0.6f, 1.2f}) {
+                        // Around the eye's own axes, so every edge of the screen is crossed.
+                        const Vector3Type d = view.Direction;
+                        const Vector3Type side = VectorNormalize(VectorCross(Vector3(0, 1, 0), d));
+                        const Vector3Type upward = VectorCross(d, side);
+                        const Vector3Type at = VectorAdd(
+                            Eye, VectorAdd(VectorScale(d, depth),
+                                           VectorAdd(VectorScale(side, across * depth), VectorScale(upward, up * depth))));
+                        const int32_t o = AddMapObject(type, at.x, at.z, at.y);
+                        const uint8_t points = TestMapObjectView(Eye, d, Up, o, false, false);
+                        ++FrameCounter;
+                        const uint8_t shownClass = GetMapObjectViewClass(Eye, d, Up, o, false, false);
+                        ASSERT_EQ(shownClass, points == 2 ? 3 : 0)
+                            << view.Width << "x" << view.Height << " depth " << depth << " across " << across
+                            << " up " << up << " type " << type;
+                        (shownClass ? shown : refused)++;
+                        MapObjectList.pop_back();
+                    }
+        EXPECT_GT(shown, 100);
+        EXPECT_GT(refused, 100);
+    }
+}
+
 TEST_F(VisibilityTest, ShadowLengthenedBoxAndTheLightsElevation) {
     const int32_t model = BoxModel({-1, 1, 0, 2, -1, 1});
     // Just behind the eye: its own box is not in view, the box stretched by its shadow is.

@@ -161,6 +161,27 @@ TEST_F(CollisionTest, AThrownObjectStopsItsRadiusShortOfTheHit) {
     EXPECT_FLOAT_EQ(at.z, 4.49f);
 }
 
+// The scan passes over objects whose test radius ends beyond the step's reach before placing
+// them: a wall scaled long stands in the way along its whole length, however far its centre,
+// and nowhere past its ends.
+TEST_F(CollisionTest, AWallScaledLongBlocksAlongItsWholeLengthFarFromItsCentre) {
+    MapObjectList[size_t(WallObject)].Scale = 8;  // 32 wide, its near face at z = 1
+    MapObjectList[size_t(WallObject)].Position = Vector3(0, 0, 5);
+    RebuildObjectGrid();
+    const struct {
+        float X;
+        bool Blocked;
+    } cases[] = {{0, true}, {15.5f, true}, {-15.5f, true}, {16.6f, false}, {-16.6f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.X);
+        EXPECT_EQ(Walk({c.X, 1, 0.1f}, {0, 0, 0.1f}).Blocked, c.Blocked);
+        bool blocked = false;
+        Vector3Type at;
+        TestMapObjectMove({c.X, 1, 0.5f}, {0, 0, 1}, 0, 0.01f, blocked, at);
+        EXPECT_EQ(blocked, c.Blocked);
+    }
+}
+
 // Positions far off the map (a damaged file's) are off the map to every world test: no
 // ground, nothing in the way, and no arithmetic on their cells leaves the int32 range.
 TEST_F(CollisionTest, FarPositionsAreOffTheMapToEveryTest) {

@@ -665,13 +665,25 @@ class CellChoiceTest : public GridTest {
         lamp = AddObjectType(10);
         GroundObjectList[size_t(lamp)].DistScaleMode = 1;
     }
-    // Every cell of the map, after every step of a case, hands out what its list says.
+    // Every cell of the map, after every step of a case, hands out what its list says, one
+    // cell at a time and many at once (off-map cells among them adding nothing).
     static void ExpectEveryCellCurrent(const char* step) {
         SCOPED_TRACE(step);
-        for (int32_t cell = 0; cell < Side * Side; ++cell) {
+        std::vector<int32_t> cells = {-1}, surfaces, solids;
+        for (int32_t cell = Side * Side - 1; cell >= 0; --cell) {
             SCOPED_TRACE(testing::Message() << "cell " << cell);
             EXPECT_EQ(ChoiceHandedOut(cell), ChoiceFromList(cell));
+            const CellChoiceSeen seen = ChoiceFromList(cell);
+            surfaces.insert(surfaces.end(), seen.Surfaces.begin(), seen.Surfaces.end());
+            solids.insert(solids.end(), seen.Solids.begin(), seen.Solids.end());
+            cells.push_back(cell);
         }
+        cells.push_back(CellGridSize);
+        std::vector<int32_t> gathered = {99};
+        SurfaceObjectsInCells(cells, gathered);
+        EXPECT_EQ(gathered, surfaces);
+        SolidObjectsInCells(cells, gathered);
+        EXPECT_EQ(gathered, solids);
     }
     int32_t plain = -1, floor = -1, wall = -1, table = -1, glint = -1, lamp = -1;
 };
@@ -743,6 +755,28 @@ TEST_F(CellChoiceTest, TheChoiceFollowsTheCellListsThroughEveryChange) {
              for (int32_t row = int32_t(MapObjectList.size()) - 1; row >= 0; --row)
                  MapObjectCells[CellIndex(1, 1)].Add(row);
          }},
+        // Changed by hand without being asked in between, keeping its count: its stamp tells.
+        {"cell (1, 1)'s list is emptied and filled again by hand in one go, rows forwards",
+         [] {
+             IntegerListType& list = MapObjectCells[CellIndex(1, 1)];
+             const std::vector<int32_t> rows(list.begin(), list.end());
+             list.Clear();
+             for (auto row = rows.rbegin(); row != rows.rend(); ++row) list.Add(*row);
+         }},
+        {"one of its rows is swapped for another by hand",
+         [] {
+             IntegerListType& list = MapObjectCells[CellIndex(1, 1)];
+             const int32_t first = list.Get(0);
+             list.Set(0, list.Get(1));
+             list.Set(1, first);
+         }},
+        {"its last row is taken off and another put on by hand",
+         [] {
+             IntegerListType& list = MapObjectCells[CellIndex(1, 1)];
+             const int32_t first = list.Get(0);
+             list.RemoveLast();
+             list.Add(first);
+         }},
         {"the grid is reset", [] { ResetGrid(); }},
     };
     for (const auto& step : steps) {
@@ -761,6 +795,27 @@ TEST_F(CellChoiceTest, CellsOffTheMapHaveNone) {
         EXPECT_EQ(LargestEventScaleInCell(cell), 0);
     }
     EXPECT_EQ(ChoiceHandedOut(0).Solids, (std::vector<int32_t>{0}));
+}
+
+// A scan begun while another reads the kept list of gathered rows gets a list of its own;
+// after both, the next scan has the kept one again.
+TEST(GatheredRowsTest, AScanWithinAScanLeavesTheOuterScansRowsAlone) {
+    std::vector<int32_t>* kept = nullptr;
+    {
+        GatheredRowsType outer;
+        kept = &outer.Rows();
+        outer.Rows() = {1, 2, 3};
+        {
+            GatheredRowsType inner;
+            EXPECT_NE(&inner.Rows(), kept);
+            inner.Rows() = {7};
+            GatheredRowsType innermost;
+            EXPECT_NE(&innermost.Rows(), &inner.Rows());
+        }
+        EXPECT_EQ(outer.Rows(), (std::vector<int32_t>{1, 2, 3}));
+    }
+    GatheredRowsType next;
+    EXPECT_EQ(&next.Rows(), kept);
 }
 
 }  // namespace
