@@ -407,7 +407,10 @@ void RunLadders() {
             PlayerPose.PreviousPosition = PlayerPose.Position;
         }
         c->OnLadder = 0;
-    } else if (found && KeyHeld(KeyUp)) {
+    } else if (found && KeyHeld(KeyUp) && PlayerPose.Position.y < top.y - LadderTolerance) {
+        // Only from below its top: a player who has just stepped off onto the roof still has
+        // the ladder behind the probe, and Up pressed again there walks on over the roof
+        // rather than climbing the last rung again and stepping off where he stood.
         MountLadder(*c, bottom, top, ActionLadderUp);
     } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
         // Walking back onto the top from above: the player goes over the edge to where a

@@ -214,6 +214,54 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
             }
 }
 
+// At the ladder's top a person lets go of Up as the step off the ladder takes the key, then
+// presses it again to walk on over the roof: from every way in, straight or aslant, at the
+// ladder's middle or its rails, and at slow frames too, the player walks on across the roof
+// (the ladder found behind the probe once took him up its last rung and set him back at the
+// edge on every press).
+TEST_F(VillagePlacesTest, UpPressedAgainAtTheLaddersTopWalksOnOverTheRoof) {
+    constexpr float Pi = 3.14159265f;
+    const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
+    const float roof = VillageGround + FlatRoofHeight;
+    for (const float timeScale : {1.0f, 3.0f})
+        for (const float degrees : {-20.0f, 0.0f, 20.0f})
+            for (const float across : {-0.34f, 0.0f, 0.34f}) {
+                SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
+                             " degrees, aimed " + std::to_string(across) + " across");
+                const float a = degrees * Pi / 180;
+                const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
+                PlayerRecord()->OnLadder = 0;
+                PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
+                PlayerPose.Action = ActionStand;
+                PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
+                Frames(2);
+                const auto frame = [&] {
+                    TimeScale = timeScale;
+                    UpdateGame();
+                };
+                bool up = false;
+                for (int32_t i = 0; i < 600 && !up; ++i) {
+                    KeyDownTable[KeyUp] = true;
+                    frame();
+                    up = PlayerRecord()->OnLadder == 0 && PlayerPose.Position.y > roof - 0.05f;
+                }
+                ASSERT_TRUE(up) << "stopped at x " << PlayerPose.Position.x << " y " << PlayerPose.Position.y;
+                KeyDownTable[KeyUp] = false;
+                for (int32_t i = 0; i < 5; ++i) frame();
+                // Turned to face across the roof: aslant, the walk on would leave by its side.
+                PlayerPose.Forward = Vector3(1, 0, 0);
+                Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+                const float edge = PlayerPose.Position.x;
+                KeyDownTable[KeyUp] = true;
+                for (int32_t i = 0; i < int32_t(20 / timeScale); ++i) frame();
+                KeyDownTable[KeyUp] = false;
+                EXPECT_GT(PlayerPose.Position.x, edge + 1) << "walked on over the roof";
+                EXPECT_NEAR(PlayerPose.Position.y, roof, 0.05f);
+                EXPECT_EQ(PlayerRecord()->OnLadder, 0);
+                EXPECT_EQ(PlayerRecord()->StandObject, house);
+            }
+}
+
 // The wagon: a vehicle whose model has every drive animation and a seat as part 1; the
 // player gets on, and holding Up drives it north along its clear drive, the bed showing the
 // forward drive; getting out puts the player on the ground beside the seat, walking on.
