@@ -607,8 +607,21 @@ static void PumpMessages() {
 namespace {
 struct FrameReportType {
     std::unique_ptr<TGlCallCounter> Counter;
-    std::chrono::steady_clock::time_point Start;
+    std::chrono::steady_clock::time_point Start, LastPresent;
     double ProcessorStart = 0, ThreadStart = 0;
+    double LongestFrame = 0;  // seconds between two presents, the first counted from the start
+    int32_t SlowFrames = 0;   // frames that took longer than SlowFrameSeconds
+
+    // A frame rate can hide a stall: a region's ground built in one frame shows only as the
+    // longest frame and the count of slow ones.
+    static constexpr double SlowFrameSeconds = 0.1;
+    void NotePresent() {
+        const auto now = std::chrono::steady_clock::now();
+        const double frame = std::chrono::duration<double>(now - LastPresent).count();
+        LastPresent = now;
+        LongestFrame = std::max(LongestFrame, frame);
+        if (frame > SlowFrameSeconds) ++SlowFrames;
+    }
 };
 
 double ThreadProcessorSeconds() {  // of the calling thread alone
@@ -628,7 +641,7 @@ void StartFrameReport(FrameReportType& report) {
     report.Counter = std::make_unique<TGlCallCounter>(TGlCallCounter::Mode::PassThrough);
     report.ProcessorStart = ProcessorSeconds();
     report.ThreadStart = ThreadProcessorSeconds();
-    report.Start = std::chrono::steady_clock::now();
+    report.Start = report.LastPresent = std::chrono::steady_clock::now();
 }
 
 void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::string& path) {
@@ -657,9 +670,12 @@ void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::
                  "processors allowed      %d\n"
                  "load average (1 min)    %.2f\n"
                  "draws per frame         %.1f (the window's own copy included)\n"
-                 "GL calls per frame      %.1f (the draw path's)\n",
+                 "GL calls per frame      %.1f (the draw path's)\n"
+                 "longest frame ms        %.1f\n"
+                 "frames over 100 ms      %d\n",
                  int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, ownThread, processors, load[0],
-                 double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame);
+                 double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame,
+                 report.LongestFrame * 1000.0, int(report.SlowFrames));
     std::fclose(file);
 }
 }  // namespace
@@ -692,6 +708,7 @@ int PlatformMainLoop() {
             if (frame == FrameCount && !file.empty() && !Device->SaveScreenshot(file))
                 std::fprintf(stderr, "Quillmoor: could not save %s\n", file.c_str());
         Device->Present();
+        if (report.Counter) report.NotePresent();
         if (Options.QuitAfterFrame > 0 && FrameCount >= Options.QuitAfterFrame) break;
     }
     if (report.Counter) {

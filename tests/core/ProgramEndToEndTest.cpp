@@ -209,6 +209,10 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GT(value("frames per second "), 0) << counts;
     EXPECT_GT(value("draws per frame "), 10) << counts;  // the world's passes, not only the window copy
     EXPECT_GT(value("GL calls per frame "), value("draws per frame ")) << counts;
+    // The longest of the five frames is at least about their mean, and no longer than the run.
+    EXPECT_GE(value("longest frame ms ") * 5, value("wall seconds ") * 1000 * 0.9) << counts;
+    EXPECT_LE(value("longest frame ms "), value("wall seconds ") * 1000 + 0.1) << counts;
+    EXPECT_GE(value("frames over 100 ms "), 0) << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
