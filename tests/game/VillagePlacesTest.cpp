@@ -53,6 +53,19 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
         PlayerPose.Forward = forward;
         Camera.SetCameraDirection(forward.x, forward.y, forward.z, 0, 1, 0);
     }
+    // The player standing six paces from the ladder's foot, heading at it `degrees` aslant of
+    // its wall and aimed `across` beside its middle, off the ladder, with full health (the
+    // rifleman's shots aside).
+    static void PutPlayerBeforeTheLadder(float degrees, float across) {
+        constexpr float Pi = 3.14159265f;
+        const float a = degrees * Pi / 180;
+        const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
+        PlayerRecord()->OnLadder = 0;
+        PlayerRecord()->Health = PlayerRecord()->HealthMax;
+        PlayerPose.Action = ActionStand;
+        PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
+        Frames(2);
+    }
 };
 
 std::string Name(const VillagePointType& p) { return p.Name; }
@@ -189,19 +202,12 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
 // (0.28 either side), so that the ladder or the wall stops the walk, or slides the walker
 // along it, with the heading's line beside the foot. The climb starts all the same.
 TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
-    constexpr float Pi = 3.14159265f;
     for (const float timeScale : {1.0f, 1.67f, 3.0f})
         for (const float degrees : {-35.0f, -20.0f, -10.0f, -5.0f, 5.0f, 10.0f, 20.0f, 35.0f})
             for (const float across : {-0.34f, -0.28f, -0.2f, 0.0f, 0.2f, 0.28f, 0.34f}) {
                 SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
                              " degrees, aimed " + std::to_string(across) + " across");
-                const float a = degrees * Pi / 180;
-                const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
-                PlayerRecord()->OnLadder = 0;
-                PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
-                PlayerPose.Action = ActionStand;
-                PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
-                Frames(2);
+                PutPlayerBeforeTheLadder(degrees, across);
                 bool climbed = false;
                 for (int32_t frame = 0; frame < 150 && !climbed; ++frame) {
                     KeyDownTable[KeyUp] = true;
@@ -220,7 +226,6 @@ TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
 // (the ladder found behind the probe once took him up its last rung and set him back at the
 // edge on every press).
 TEST_F(VillagePlacesTest, UpPressedAgainAtTheLaddersTopWalksOnOverTheRoof) {
-    constexpr float Pi = 3.14159265f;
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     const float roof = VillageGround + FlatRoofHeight;
     for (const float timeScale : {1.0f, 3.0f})
@@ -228,13 +233,7 @@ TEST_F(VillagePlacesTest, UpPressedAgainAtTheLaddersTopWalksOnOverTheRoof) {
             for (const float across : {-0.34f, 0.0f, 0.34f}) {
                 SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
                              " degrees, aimed " + std::to_string(across) + " across");
-                const float a = degrees * Pi / 180;
-                const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
-                PlayerRecord()->OnLadder = 0;
-                PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
-                PlayerPose.Action = ActionStand;
-                PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
-                Frames(2);
+                PutPlayerBeforeTheLadder(degrees, across);
                 const auto frame = [&] {
                     TimeScale = timeScale;
                     UpdateGame();
