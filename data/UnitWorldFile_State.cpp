@@ -541,103 +541,95 @@ void KeepPlainName(std::string& name, const std::string& file, const char* what)
     name.clear();
 }
 
+// Each single live value of blocks 24 to 32 beside its field in GameStateValues: one list
+// for both ways. `copy(live, saved)` captures (saved = live) before a save or a load, or
+// applies (live = saved) when a load commits. The camera's own position and state, the
+// music's name and what applying sets off are handled beside the list.
+template <typename Copy> void PairGameState(GameStateValues& g, Copy&& copy) {
+    copy(SkyFrom, g.SkyFrom);
+    copy(SkyTo, g.SkyTo);
+    copy(SkyChangeTimer, g.SkyChangeTimer);
+    copy(SkyBlend, g.SkyBlend);
+    copy(SkyBlendRate, g.SkyBlendRate);
+    for (int k = 0; k < 3; ++k) copy(SkyLightFactor[k], g.SkyLightFactor[k]);
+
+    copy(PlayerCharacter, g.PlayerCharacter);
+    copy(PlayerPose, g.Pose);
+    copy(PlayerMove, g.Move);
+    copy(PlayerPanels, g.Panels);
+    copy(HelpSuppressed, g.HelpSuppressed);
+    copy(HelpCalled, g.HelpCalled);
+    copy(HelpBaseHeight, g.HelpBaseHeight);
+    copy(HelpHeight, g.HelpHeight);
+    copy(HelpTarget, g.HelpTarget);
+    copy(HelpGuiding, g.HelpGuiding);
+    copy(HelpTargetIsItem, g.HelpTargetIsItem);
+    copy(HelpTargetRow, g.HelpTargetRow);
+    copy(Money, g.Money);
+
+    copy(StrategyYaw, g.FreeLookYaw);
+    copy(StrategyPitch, g.FreeLookPitch);
+    copy(CameraLookRamp, g.LookRamp);
+    copy(ViewMode, g.ViewMode);
+    copy(SavedViewMode, g.SavedViewMode);
+    copy(ZoomLevel, g.ViewPicture);
+    copy(ViewDistanceRatio, g.ViewDistanceRatio);
+    copy(EyeFieldOfView, g.FieldOfView);
+    copy(ProjectionScaleX, g.ProjectionScaleX);
+    copy(FogStartFraction, g.FogStart);
+    copy(FogEndFraction, g.FogEnd);
+    copy(SkyFogEnabled, g.SkyFogged);
+    copy(MovieBarsShown, g.MovieBars);
+    copy(SavedViewValues, g.SavedView);
+    copy(MaskIndex, g.Mask);
+    copy(ShadowGroupAny, g.ShadowGroupAny);
+    copy(SunFlareEnabled, g.SunFlareEnabled);
+    copy(GroundEnabled, g.GroundEnabled);
+    copy(CameraCollisionEnabled, g.CameraCollision);
+    for (int k = 0; k < 5; ++k) copy(ShadowGroup[k], g.ShadowGroup[k]);
+    copy(WaterQuality, g.WaterQuality);
+    for (int k = 0; k < 2; ++k) copy(HealthBar.Pictures[k], g.HealthPictures[k]);
+    copy(HealthBar.Shown, g.HealthShown);
+    copy(HealthBar.Owner, g.HealthOwner);
+    copy(HealthBar.Value, g.HealthValue);
+
+    copy(PlayerFishing, g.Fishing);
+
+    copy(MusicLevel, g.MusicLevel);
+
+    copy(GpsPanel.Shown, g.GpsShown);
+    copy(GpsPanel.TargetKind, g.GpsTargetKind);
+    copy(GpsPanel.Target, g.GpsTarget);
+    copy(GpsPanel.Position, g.GpsPosition);
+    copy(GpsPanel.Distance, g.GpsDistance);
+    copy(GpsPanel.Label, g.GpsLabel);
+    copy(FatigueEnabled, g.FatigueEnabled);
+    copy(HungerEnabled, g.HungerEnabled);
+    copy(LoadEnabled, g.LoadEnabled);
+    copy(SaveEnabled, g.SaveEnabled);
+    copy(TopsEnabled, g.TopsEnabled);
+}
+
 }  // namespace
 
 GameStateValues CaptureGameState() {
     GameStateValues g;
-    g.SkyFrom = SkyFrom;
-    g.SkyTo = SkyTo;
-    g.SkyChangeTimer = SkyChangeTimer;
-    g.SkyBlend = SkyBlend;
-    g.SkyBlendRate = SkyBlendRate;
-    std::memcpy(g.SkyLightFactor, SkyLightFactor, sizeof g.SkyLightFactor);
-
-    g.PlayerCharacter = PlayerCharacter;
-    g.Pose = PlayerPose;
-    g.Move = PlayerMove;
-    g.Panels = PlayerPanels;
-    g.HelpSuppressed = HelpSuppressed;
-    g.HelpCalled = HelpCalled;
-    g.HelpBaseHeight = HelpBaseHeight;
-    g.HelpHeight = HelpHeight;
-    g.HelpTarget = HelpTarget;
-    g.HelpGuiding = HelpGuiding;
-    g.HelpTargetIsItem = HelpTargetIsItem;
-    g.HelpTargetRow = HelpTargetRow;
-    g.Money = Money;
-
+    PairGameState(g, [](const auto& live, auto& saved) { saved = live; });
     Camera.GetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
     Camera.GetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
                               g.CameraUp.y, g.CameraUp.z);
     g.Camera = CurrentCameraState();
-    g.FreeLookYaw = StrategyYaw;
-    g.FreeLookPitch = StrategyPitch;
-    g.LookRamp = CameraLookRamp;
-    g.ViewMode = ViewMode;
-    g.SavedViewMode = SavedViewMode;
-    g.ViewPicture = ZoomLevel;
-    g.ViewDistanceRatio = ViewDistanceRatio;
-    g.FieldOfView = EyeFieldOfView;
-    g.ProjectionScaleX = ProjectionScaleX;
-    g.FogStart = FogStartFraction;
-    g.FogEnd = FogEndFraction;
-    g.SkyFogged = SkyFogEnabled;
-    g.MovieBars = MovieBarsShown;
-    g.SavedView = SavedViewValues;
-    g.Mask = MaskIndex;
-    g.ShadowGroupAny = ShadowGroupAny;
-    g.SunFlareEnabled = SunFlareEnabled;
-    g.GroundEnabled = GroundEnabled;
-    g.CameraCollision = CameraCollisionEnabled;
-    for (int k = 0; k < 5; ++k) g.ShadowGroup[k] = ShadowGroup[k];
-    g.WaterQuality = WaterQuality;
-    g.HealthPictures[0] = HealthBar.Pictures[0];
-    g.HealthPictures[1] = HealthBar.Pictures[1];
-    g.HealthShown = HealthBar.Shown;
-    g.HealthOwner = HealthBar.Owner;
-    g.HealthValue = HealthBar.Value;
-
-    g.Fishing = PlayerFishing;
-
     g.MusicName = MusicName;
-    g.MusicLevel = MusicLevel;
-
-    g.GpsShown = GpsPanel.Shown;
-    g.GpsTargetKind = GpsPanel.TargetKind;
-    g.GpsTarget = GpsPanel.Target;
-    g.GpsPosition = GpsPanel.Position;
-    g.GpsDistance = GpsPanel.Distance;
-    g.GpsLabel = GpsPanel.Label;
-    g.FatigueEnabled = FatigueEnabled;
-    g.HungerEnabled = HungerEnabled;
-    g.LoadEnabled = LoadEnabled;
-    g.SaveEnabled = SaveEnabled;
-    g.TopsEnabled = TopsEnabled;
     return g;
 }
 
-void ApplyGameState(const GameStateValues& g) {
-    SkyFrom = g.SkyFrom;
-    SkyTo = g.SkyTo;
-    SkyChangeTimer = g.SkyChangeTimer;
-    SkyBlend = g.SkyBlend;
-    SkyBlendRate = g.SkyBlendRate;
-    std::memcpy(SkyLightFactor, g.SkyLightFactor, sizeof g.SkyLightFactor);
+void ApplyGameState(const GameStateValues& values) {
+    GameStateValues g = values;
+    if (!ValidRow(g.PlayerCharacter, CharacterList.size())) g.PlayerCharacter = PlayerCharacter;
+    PairGameState(g, [](auto& live, const auto& saved) { live = saved; });
 
-    if (ValidRow(g.PlayerCharacter, CharacterList.size())) PlayerCharacter = g.PlayerCharacter;
-    PlayerPose = g.Pose;
-    PlayerMove = g.Move;
     // The speed factor lies in 0..1; a word that holds none (a damaged file) runs at full speed.
     if (!(PlayerMove.SpeedFactor >= 0.0f && PlayerMove.SpeedFactor <= 1.0f)) PlayerMove.SpeedFactor = 1.0f;
-    PlayerPanels = g.Panels;
-    HelpSuppressed = g.HelpSuppressed;
-    HelpCalled = g.HelpCalled;
-    HelpBaseHeight = g.HelpBaseHeight;
-    HelpHeight = g.HelpHeight;
-    HelpTarget = g.HelpTarget;
-    HelpGuiding = g.HelpGuiding;
-    HelpTargetIsItem = g.HelpTargetIsItem;
-    HelpTargetRow = g.HelpTargetRow;
     // The player's targets of the moment do not survive a load.
     PlayerPanels.TradePartner = -1;
     UseTarget = -1;
@@ -645,47 +637,17 @@ void ApplyGameState(const GameStateValues& g) {
     PlayerPointer.UseTargetPoint = Vector3Type{};
     PlayerPanels.ExchangeScroll = 0;
     PlayerPanels.ExchangeSelected = 0;
-    Money = g.Money;
 
     Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
     Camera.SetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
                               g.CameraUp.y, g.CameraUp.z);
     SetCameraState(g.Camera);
-    StrategyYaw = g.FreeLookYaw;
-    StrategyPitch = g.FreeLookPitch;
-    CameraLookRamp = g.LookRamp;
-    ViewMode = g.ViewMode;
-    SavedViewMode = g.SavedViewMode;
-    ZoomLevel = g.ViewPicture;
-    ViewDistanceRatio = g.ViewDistanceRatio;
-    EyeFieldOfView = g.FieldOfView;
-    ProjectionScaleX = g.ProjectionScaleX;
     // The camera's projection takes the field of view and the scale again.
     Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
-    FogStartFraction = g.FogStart;
-    FogEndFraction = g.FogEnd;
-    SkyFogEnabled = g.SkyFogged;
-    MovieBarsShown = g.MovieBars;
-    SavedViewValues = g.SavedView;
-    MaskIndex = g.Mask;
-    ShadowGroupAny = g.ShadowGroupAny;
-    SunFlareEnabled = g.SunFlareEnabled;
-    GroundEnabled = g.GroundEnabled;
-    CameraCollisionEnabled = g.CameraCollision;
-    for (int k = 0; k < 5; ++k) ShadowGroup[k] = g.ShadowGroup[k];
-    WaterQuality = g.WaterQuality;
-    for (int k = 0; k < 2; ++k) {
-        HealthBar.Pictures[k] = g.HealthPictures[k];
-        HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], g.HealthPictures[k]);
-    }
-    HealthBar.Shown = g.HealthShown;
-    HealthBar.Owner = g.HealthOwner;
-    HealthBar.Value = g.HealthValue;
+    for (int k = 0; k < 2; ++k)
+        HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], HealthBar.Pictures[k]);
     DrawHealthBarAsTargetBar();
 
-    PlayerFishing = g.Fishing;
-
-    MusicLevel = g.MusicLevel;
     if (!g.MusicName.empty()) {  // an empty name leaves the music as it is
         MusicName = g.MusicName;
         Sound.StopMusic();
@@ -693,19 +655,7 @@ void ApplyGameState(const GameStateValues& g) {
         Sound.SetMusicVolume(g.MusicLevel * MusicVolume / 100);
         Sound.PlayMusic();
     }
-
-    GpsPanel.Shown = g.GpsShown;
-    GpsPanel.TargetKind = g.GpsTargetKind;
-    GpsPanel.Target = g.GpsTarget;
-    GpsPanel.Position = g.GpsPosition;
-    GpsPanel.Distance = g.GpsDistance;
-    GpsPanel.Label = g.GpsLabel;
     SetGpsArrow();
-    FatigueEnabled = g.FatigueEnabled;
-    HungerEnabled = g.HungerEnabled;
-    LoadEnabled = g.LoadEnabled;
-    SaveEnabled = g.SaveEnabled;
-    TopsEnabled = g.TopsEnabled;
 }
 
 void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s) {
