@@ -336,26 +336,25 @@ template <typename IO> void VisitSwitches(IO& io, GameStateValues& g) {  // bloc
 
 // ---- variables -------------------------------------------------------------------
 
-void WriteVar(ByteFileWriter& w, uint8_t kind, float value, const std::string& text) {
-    w.U8(kind);
-    if (kind == 0) {
-        w.F32(value);
-    } else {
-        w.Str32(text);
-    }
+// A variable: its kind, then a number or a text. The same list reads into a staged
+// variable and writes a live one.
+template <typename IO, typename Var> void VisitVar(IO& io, Var& v) {
+    io.U8(v.Kind);
+    if (v.Kind == 0)
+        io.F32(v.Value);
+    else
+        io.Str(v.Text, MaxVariableText);
 }
-void WriteVarList(ByteFileWriter& w, const ScriptVarType& vars) {
+void WriteVarList(ByteFileWriter& w, ScriptVarType& vars) {
+    FieldWriter io{w};
     w.I32(static_cast<int32_t>(vars.size()));
-    for (const ScriptDialogVarType& v : vars) WriteVar(w, v.Kind, v.Value, v.Text);
+    for (ScriptDialogVarType& v : vars) VisitVar(io, v);
 }
 
 VarStage ReadVar(ByteReader& r) {
+    FieldReader io{r, WorldFileVersion};
     VarStage v;
-    v.Kind = r.U8();
-    if (v.Kind == 0)
-        v.Value = r.F32();
-    else
-        v.Text = r.Str32(MaxVariableText);
+    VisitVar(io, v);
     return v;
 }
 // A variable list whose count must equal the loaded list's.
@@ -385,6 +384,34 @@ void CheckCount(ByteReader& r, size_t expected, const char* message) {
 
 // ---- blocks 11 to 13 -------------------------------------------------------------
 
+// A character's starting item and inventory row, 12 bytes each.
+template <typename IO> void VisitStartItem(IO& io, ScriptItemType& s) {
+    io.I32(s.Item);
+    io.I32(s.Count);
+    io.U8(s.Flag);
+    io.U8(s.Equipped);
+    io.Pad(2);
+}
+template <typename IO> void VisitInventoryRow(IO& io, InventoryItemType& row) {
+    io.I32(row.Item);
+    io.I32(row.Count);
+    io.Bool(row.InUse);
+    io.U8(row.Flag);
+    io.Pad(2);
+}
+
+// An object or item type's switches (blocks 11 and 12); an object type adds its light,
+// its health and its work switch.
+template <typename IO> void VisitTypeState(IO& io, TypeStateStage& t, bool objectType) {
+    io.U8(t.Visible);
+    io.U8(t.Enabled);
+    if (!objectType) return;
+    io.U8(t.Light);
+    io.F32(t.HealthMax);
+    io.F32(t.HealthArmor);
+    io.U8(t.Work);
+}
+
 void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t row) {
     FieldReader io{r, version};
     VisitCharacter(io, c);
@@ -399,11 +426,7 @@ void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t 
     std::vector<ScriptItemType> startItems;
     for (size_t k = 0, n = c.StartItems.size(); k < n; ++k) {
         ScriptItemType s;
-        s.Item = r.I32();
-        s.Count = r.I32();
-        s.Flag = r.U8();
-        s.Equipped = r.U8();
-        r.Skip(2);
+        VisitStartItem(io, s);
         if (ValidRow(s.Item, GroundItemList.size()))
             startItems.push_back(s);
         else
@@ -416,11 +439,7 @@ void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t 
     c.Inventory.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         InventoryItemType row;
-        row.Item = r.I32();
-        row.Count = r.I32();
-        row.InUse = r.U8() != 0;
-        row.Flag = r.U8();
-        r.Skip(2);
+        VisitInventoryRow(io, row);
         if (ValidRow(row.Item, GroundItemList.size()))
             c.Inventory.push_back(row);
         else
@@ -434,23 +453,9 @@ void WriteCharacter(ByteFileWriter& w, CharacterItemType& c) {
     VisitCharacter(io, c);
     WriteVarList(w, *c.Vars);
     w.I32(static_cast<int32_t>(c.StartItems.size()));
-    for (const ScriptItemType& s : c.StartItems) {
-        w.I32(s.Item);
-        w.I32(s.Count);
-        w.U8(s.Flag);
-        w.U8(s.Equipped);
-        w.U8(0);
-        w.U8(0);
-    }
+    for (ScriptItemType& s : c.StartItems) VisitStartItem(io, s);
     w.I32(static_cast<int32_t>(c.Inventory.size()));
-    for (const InventoryItemType& row : c.Inventory) {
-        w.I32(row.Item);
-        w.I32(row.Count);
-        w.U8(row.InUse ? 1 : 0);
-        w.U8(row.Flag);
-        w.U8(0);
-        w.U8(0);
-    }
+    for (InventoryItemType& row : c.Inventory) VisitInventoryRow(io, row);
 }
 
 // Block 15: the stored values that fit the loaded arrays; surplus arrays and values are
@@ -662,14 +667,10 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s)
     // Block 11.
     CheckCount(r, GroundObjectList.size(), ObjectCountMessage);
     s.ObjectTypes.assign(GroundObjectList.size(), TypeStateStage{});
+    FieldReader io{r, version};
     for (size_t i = 0; i < s.ObjectTypes.size(); ++i) {
         TypeStateStage& t = s.ObjectTypes[i];
-        t.Visible = r.U8();
-        t.Enabled = r.U8();
-        t.Light = r.U8();
-        t.HealthMax = r.F32();
-        t.HealthArmor = r.F32();
-        t.Work = r.U8();
+        VisitTypeState(io, t, true);
         t.Vars = ReadVarList(r, GroundObjectList[i].Vars->size());
     }
     // Block 12.
@@ -677,8 +678,7 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s)
     s.ItemTypes.assign(GroundItemList.size(), TypeStateStage{});
     for (size_t i = 0; i < s.ItemTypes.size(); ++i) {
         TypeStateStage& t = s.ItemTypes[i];
-        t.Visible = r.U8();
-        t.Enabled = r.U8();
+        VisitTypeState(io, t, false);
         t.Vars = ReadVarList(r, GroundItemList[i].Vars->size());
     }
     // Block 13: each row is read over a copy of itself.
@@ -764,20 +764,25 @@ void PutEquippedItemsToUse() {
 void WriteTypeAndScriptBlocks(ByteFileWriter& w) {
     w.Section("object types");
     w.I32(static_cast<int32_t>(GroundObjectList.size()));
+    FieldWriter io{w};
     for (const ObjectItemType& t : GroundObjectList) {
-        w.U8(t.VisibleSwitch ? 1 : 0);
-        w.U8(t.EnabledSwitch ? 1 : 0);
-        w.U8(t.LightingOn ? 1 : 0);
-        w.F32(t.HealthMax);
-        w.F32(t.HealthArmor);
-        w.U8(t.Work ? 1 : 0);
+        TypeStateStage live;
+        live.Visible = t.VisibleSwitch;
+        live.Enabled = t.EnabledSwitch;
+        live.Light = t.LightingOn;
+        live.Work = t.Work;
+        live.HealthMax = t.HealthMax;
+        live.HealthArmor = t.HealthArmor;
+        VisitTypeState(io, live, true);
         WriteVarList(w, *t.Vars);
     }
     w.Section("item types");
     w.I32(static_cast<int32_t>(GroundItemList.size()));
     for (const ItemItemType& t : GroundItemList) {
-        w.U8(t.ItemShown ? 1 : 0);
-        w.U8(t.Enabled ? 1 : 0);
+        TypeStateStage live;
+        live.Visible = t.ItemShown;
+        live.Enabled = t.Enabled;
+        VisitTypeState(io, live, false);
         WriteVarList(w, *t.Vars);
     }
     w.Section("characters");
