@@ -91,8 +91,7 @@ void ImportGround(int32_t row) {
             const float x = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX);
             const float z = float((MapHeight / 2) * CellSizeZ - w * CellSizeZ);
             if (!(b[0] < x && x < b[1] && b[4] < z && z < b[5])) continue;
-            const float h = GetMapObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, row, x, z,
-                                                      /*y=*/1000.0f, /*above=*/0.0f);
+            const float h = GetMapObjectSurfaceHeight(row, {.X = x, .Z = z, .Y = 1000.0f});
             if (h > NoGroundHeight) GroundHeightGrid[w * (MapWidth + 1) + c] = h;
         }
     const float* border = SystemSettings.STRATEGYBORDER;

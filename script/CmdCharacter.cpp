@@ -447,8 +447,12 @@ void CmdCharacterTestCollisionOwner(ScriptRun& run) {
     const CharacterItemType& c = CharacterList[size_t(owner.Character)];
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, direction, MoverCharacter, owner.Placement, c.ClipLayer, distance,
-                      /*ignoreGround=*/c.Flying != 0, blocked, end);
+    TestCharacterMove(start, direction,
+                      {.ExcludeIndex = owner.Placement,
+                       .ClipSlot = c.ClipLayer,
+                       .Radius = distance,
+                       .IgnoreGround = c.Flying != 0},
+                      blocked, end);
     if (blocked) result->Value = 1;
 }
 

@@ -39,11 +39,8 @@ bool TryPoint(const DiscType& d, float& x, float& y, float& z) {
     if (std::sqrt(dx * dx + dz * dz) > d.Radius) return false;
     float h = GetGroundHeight(x, z);
     if (h < d.LowestGround || h > d.HighestGround) return false;
-    int32_t hitObject = -1, aboveObject = -1;
-    RayHitType hit, aboveHit;
-    const float surface = GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hitObject, x, z,
-                                                 /*y=*/1000, /*above=*/0, aboveObject, hit, aboveHit,
-                                                 /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    const float surface = GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000}, found);
     if (surface > h && d.Radius > 0) return false;
     if (d.RangeLow != 0 || d.RangeHigh != 0) {
         const float ranged = d.RangeLow + FrameRandom() * (d.RangeHigh - d.RangeLow);

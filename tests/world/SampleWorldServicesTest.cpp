@@ -60,8 +60,7 @@ TEST_F(SampleWorldServicesTest, EveryEffectKindWallsAndCarts) {
     const Vector3Type at = VectorAdd(wall.Position, Vector3(1.2f, 1, 0));
     bool blocked = false;
     Vector3Type newPos;
-    TestCharacterMove(at, Vector3(-0.1f, 0, 0), MoverCharacter, -1, /*clipSlot=*/2, /*radius=*/0.5f,
-                      /*ignoreGround=*/false, blocked, newPos);
+    TestCharacterMove(at, Vector3(-0.1f, 0, 0), {.ClipSlot = 2, .Radius = 0.5f}, blocked, newPos);
     EXPECT_TRUE(blocked);
     uint8_t kind = 0;
     int32_t index = -1;
@@ -97,8 +96,8 @@ TEST_F(SampleWorldServicesTest, TallSolidObjectsStopTheRunningPlayerOutside) {
             bool blocked = false;
             for (int32_t frame = 0; frame < 60 && !blocked; ++frame) {
                 Vector3Type end;
-                TestCharacterMove(VectorAdd(at, Vector3(0, TestHeight, 0)), step, MoverCharacter, -1,
-                                  player.ClipLayer, player.ClipDist, /*ignoreGround=*/false, blocked, end);
+                TestCharacterMove(VectorAdd(at, Vector3(0, TestHeight, 0)), step,
+                                  {.ClipSlot = player.ClipLayer, .Radius = player.ClipDist}, blocked, end);
                 at = Vector3(end.x, GetGroundHeight(end.x, end.z), end.z);
             }
             EXPECT_TRUE(blocked);
