@@ -105,11 +105,13 @@ struct ShotType {
 };
 
 ShotType Trace(int32_t i, const CharacterItemType& c, const Vector3Type& from, const Vector3Type& D, bool test) {
-    ShotType s;
-    s.Traced = true;
-    TraceShot(from, D, ShooterCharacter, c.WeaponDamage, i, ClipSlotRifleTrace, s.HitKind, s.HitIndex, s.Hit,
-              /*noDamage=*/test);
-    return s;
+    const ShotHitType hit = TraceShot({.Start = from,
+                                       .Direction = D,
+                                       .Damage = c.WeaponDamage,
+                                       .ShooterIndex = i,
+                                       .ClipSlot = ClipSlotRifleTrace,
+                                       .NoDamage = test});
+    return {.Traced = true, .HitKind = hit.Kind, .HitIndex = hit.Index, .Hit = hit.Point};
 }
 
 // Something other than the target nearer in the line of fire holds the fire; the terrain
