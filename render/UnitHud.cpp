@@ -47,7 +47,8 @@ void Picture(TextureId picture, float x, float y, const ScreenRectType* source =
 }
 void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
           int32_t width = 512, uint8_t styleA = 0) {
-    WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+    WriteText(x, y, text,
+              {.Align = align, .Colour = colour, .Scale = scale, .StyleA = styleA, .Width = width});
 }
 
 }  // namespace
@@ -450,9 +451,12 @@ void Menu2DSetTexts(int32_t set, float alpha) {
             item.Number = GlobalVars[size_t(item.Variable)].Value;
             item.Text = GlobalVars[size_t(item.Variable)].Text;
         }
-        WriteText(RoundFloat(item.TextX), RoundFloat(item.TextY), Menu2DItemText(item), item.Align,
-                  FadeColour(item.Colour, alpha), item.Scale, /*styleA=*/0, /*width=*/512, /*styleB=*/0,
-                  /*batch=*/1, item.Caret);
+        WriteText(RoundFloat(item.TextX), RoundFloat(item.TextY), Menu2DItemText(item),
+                  {.Align = item.Align,
+                   .Colour = FadeColour(item.Colour, alpha),
+                   .Scale = item.Scale,
+                   .Batch = 1,
+                   .Caret = item.Caret});
     }
 }
 

@@ -87,7 +87,8 @@ void SpritePart(int32_t row, int32_t left, int32_t top, int32_t right, int32_t b
 }
 void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
           int32_t width = 512, uint8_t styleA = 0) {
-    WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+    WriteText(x, y, text,
+              {.Align = align, .Colour = colour, .Scale = scale, .StyleA = styleA, .Width = width});
 }
 
 }  // namespace

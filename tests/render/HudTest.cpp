@@ -289,7 +289,7 @@ TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
     CursorPicture = MenuRow("Cursor");
     MouseX = 200, MouseY = 300;
 
-    WriteText(10, 10, "world text", 0, 0xFFFFFFFFu, 1, 0, 512, 0, /*batch=*/0, false);
+    WriteText(10, 10, "world text");
     DrawMenu2DTexts();
     DrawTextLayer(0);
     ClearMenu2D();
