@@ -228,6 +228,14 @@ static_assert(sizeof(ScreenVertexType) == 28 && sizeof(ScreenVertex2Type) == 36)
 struct ScreenRectType {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
+// A textured quad of the 2D layer: its texels, where its top left corner goes on the screen,
+// its colour and its scale.
+struct ScreenQuadType {
+    ScreenRectType Source;  // texels (a screen quad takes Right and Bottom in, a glyph stops before them)
+    float X = 0, Y = 0;
+    uint32_t Colour = 0xFFFFFFFFu;
+    float ScaleX = 1, ScaleY = 1;
+};
 
 constexpr int32_t BatchCount = 1024, BatchTriangles = 2048;          // one-texture batches
 constexpr int32_t MultiBatchCount = 512, MultiBatchTriangles = 128;  // two-texture batches
@@ -523,13 +531,11 @@ class TMesh {
 
     // ---- The 2D layer --------------------------------------------------------------------
     void ClearScreenQuads(int32_t list);  // list 0 or 1
-    void AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                       float x, float y, uint32_t colour, float scaleX, float scaleY);
+    void AddScreenQuad(int32_t list, int32_t row, const ScreenQuadType& quad);  // row: its texture
     void DrawScreenQuads(int32_t list, bool upload, float fade);
     void ClearGlyphs();
     void SetFontTexture(int32_t row);
-    void AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                  float x, float y, float scaleX, float scaleY);
+    void AddGlyph(int32_t batch, const ScreenQuadType& glyph);  // batch 0 or 1, of the font texture
     void DrawGlyphs(bool upload, int32_t batch);
     int32_t AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row, uint32_t colour);
     void DrawPanel(int32_t index);

@@ -98,8 +98,12 @@ void DrawTextLine(int32_t x, int32_t y, std::string_view text, uint8_t align, ui
     for (char ch : text) {
         const FontGlyphType& g = FontGlyphs[uint8_t(ch)];
         if (g.right - g.left <= 0) continue;
-        Mesh.AddGlyph(colour, batch, g.left, g.top, g.right, g.bottom,
-                      float(x0 + RoundHalfEven(scale * float(pen))), float(y), scale, scale);
+        Mesh.AddGlyph(batch, {.Source = {g.left, g.top, g.right, g.bottom},
+                              .X = float(x0 + RoundHalfEven(scale * float(pen))),
+                              .Y = float(y),
+                              .Colour = colour,
+                              .ScaleX = scale,
+                              .ScaleY = scale});
         pen += g.right - g.left;
         if (caret) Caret.X = x0 + RoundHalfEven(scale * float(pen));
     }

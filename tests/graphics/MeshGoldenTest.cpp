@@ -139,8 +139,10 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Mesh.SetFontTexture(Mesh.FindTexture("", "Font"));
     const uint32_t colours[4] = {0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFF8080u, 0xFF80FF80u};
     for (int g = 0; g < 4; ++g)
-        Mesh.AddGlyph(colours[g], /*batch=*/0, g * 16, /*top=*/0, g * 16 + 16, /*bottom=*/16,
-                      float(16 + g * 24), /*y=*/100, /*scaleX=*/1, /*scaleY=*/1);
+        Mesh.AddGlyph(0, {.Source = {g * 16, 0, g * 16 + 16, 16},
+                          .X = float(16 + g * 24),
+                          .Y = 100,
+                          .Colour = colours[g]});
     Mesh.DrawGlyphs(true, 0);
 
     std::vector<uint32_t> pixels;
