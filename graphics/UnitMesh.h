@@ -225,6 +225,15 @@ struct ScreenVertex2Type {
     float U = 0, V = 0, U2 = 0, V2 = 0;
 };
 static_assert(sizeof(ScreenVertexType) == 28 && sizeof(ScreenVertex2Type) == 36);
+// How BuildShadowVolume casts a model's volume for a map object.
+struct ShadowVolumeBuildType {
+    int32_t Part = 1;                // >= 1 that part; 0 or less every part
+    Vector3Type Light = {0, -1, 0};  // the light's direction, normalised on use
+    int32_t Kind = 0;                // 0 the silhouette pushed Length along the light; 1 from the
+                                     // apex, 2 from the floor line, both pushed down to the ground
+    float Length = 64;
+    int32_t BufferIndex = 0;  // the object's volume buffer, 0 or 1
+};
 struct ScreenRectType {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
@@ -443,8 +452,7 @@ class TMesh {
     bool AddEdge(int32_t a, int32_t b, bool lit);  // false when the edge list is full
     int32_t FindEdge(int32_t a, int32_t b) const;
     void CollectSilhouetteEdges();
-    void BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
-                           float lightZ, int32_t kind, float length, int32_t bufferIndex);
+    void BuildShadowVolume(int32_t model, int32_t object, const ShadowVolumeBuildType& how = {});
     void DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object);
     void DrawShadowShade();
     const std::vector<ShadowEdgeType>& Edges() const;            // the edge list of the last build

@@ -132,8 +132,7 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
         Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0xFFFFFFFFu,
                         /*useFrames=*/false, /*interpolateSamples=*/true);
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(mesh, /*part=*/1, k, light[0], light[1], light[2], /*kind=*/0, /*length=*/64,
-                               /*bufferIndex=*/0);
+        Mesh.BuildShadowVolume(mesh, k, {.Light = Vector3(light[0], light[1], light[2])});
         EXPECT_GT(MapObjectList[size_t(k)].ShadowVolumeSize, 0);
         Mesh.DrawShadowVolume(mesh, 1, 0, k);
     }
