@@ -23,6 +23,7 @@
 #include "world/UnitShots.h"
 #include "world/UnitTerrain.h"
 #include "world/UnitWeaponSlot.h"
+#include "tests/support/InputEvents.h"
 
 namespace {
 
@@ -386,9 +387,9 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
     PlayerPanels.InventoryShown = true;
-    OnKeyboard(KeyEscape, true, false);
+    PressKey(KeyEscape);
     Frames(1);
-    OnKeyboard(KeyEscape, false, false);
+    ReleaseKey(KeyEscape);
     EXPECT_FALSE(PlayerPanels.InventoryShown);
     EXPECT_FALSE(GameEnded);
 }
@@ -404,17 +405,17 @@ TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
     for (const auto& p : panels) {
         SCOPED_TRACE(p.Name);
         *p.Shown = true;
-        OnKeyboard(KeyEscape, true, false);
+        PressKey(KeyEscape);
         Frames(1);
-        OnKeyboard(KeyEscape, false, false);
+        ReleaseKey(KeyEscape);
         EXPECT_FALSE(*p.Shown);
     }
     MainMenuShown = true;
     MainMenuPage = 3;
     for (const int32_t page : {0, -1}) {
-        OnKeyboard(KeyEscape, true, false);
+        PressKey(KeyEscape);
         Frames(1);
-        OnKeyboard(KeyEscape, false, false);
+        ReleaseKey(KeyEscape);
         Frames(1);
         if (page < 0)
             EXPECT_FALSE(MainMenuShown);
@@ -558,8 +559,8 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
     EventRecorder events;
     const auto loads = [&] { return events.Count(OwnerGlobal, GlobalEventGameLoaded); };
     Money = 12;
-    OnKeyboard(insert, true, false);
-    OnKeyboard(insert, false, false);
+    PressKey(insert);
+    ReleaseKey(insert);
     Frames(1);
     ASSERT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     int32_t expected = loads();
@@ -572,13 +573,13 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
     for (const auto& press : presses) {
         SCOPED_TRACE(press.Name);
         Money = 3;
-        OnKeyboard(home, true, false);
+        PressKey(home);
         Frames(1);
         for (int i = 0; i < press.Repeats; ++i) {
-            OnKeyboard(home, true, false);
+            PressKey(home);
             Frames(1);
         }
-        OnKeyboard(home, false, false);
+        ReleaseKey(home);
         EXPECT_EQ(loads(), ++expected);
         EXPECT_EQ(Money, 12);
         Frames(press.WaitFrames);
