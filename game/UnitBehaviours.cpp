@@ -132,8 +132,7 @@ void ShotSound(const CharacterItemType& c, const PoseStateType& pose, CharacterF
     Vector3Type flat = VectorSubtract(pose.Position, f.CameraPosition);
     flat.y = 0;
     const Vector3Type v = InParentFrame(f.CameraDirection, f.CameraUp, VectorNormalize(flat));
-    Sound.PlayBankSoundAt(FXBank, c.WeaponSound3, v.x, v.y, v.z, /*attenuation=*/d / ShotSoundRange * 100,
-                          /*loop=*/false, /*position=*/0);
+    Sound.PlayBankSoundAt(FXBank, c.WeaponSound3, {.From = v, .Attenuation = d / ShotSoundRange * 100});
 }
 
 // One shot at T. test: the hold ran out in this very update, so the shot only tests the

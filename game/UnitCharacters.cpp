@@ -412,8 +412,8 @@ void Footstep(int32_t i, float oldTime, const CharacterFrameType& f) {
     if (d >= FootstepRange) return;
     const float attenuation = d <= 1 ? 0.0f : (d - 1) / (FootstepRange - 1);
     const Vector3Type v = InParentFrame(f.CameraDirection, f.CameraUp, FlatDirection(f.CameraPosition, pose->Position));
-    Sound.PlayBankSoundAt(FXBank, StandingSound(*c, FixedSounds.StepGrass), v.x, v.y, v.z, attenuation * 100,
-                          /*loop=*/false, /*position=*/0);
+    Sound.PlayBankSoundAt(FXBank, StandingSound(*c, FixedSounds.StepGrass),
+                          {.From = v, .Attenuation = attenuation * 100});
 }
 
 struct SeeBoxType {
