@@ -225,6 +225,12 @@ struct ScreenVertex2Type {
     float U = 0, V = 0, U2 = 0, V2 = 0;
 };
 static_assert(sizeof(ScreenVertexType) == 28 && sizeof(ScreenVertex2Type) == 36);
+// Which parts ScaleMesh scales, and how.
+struct MeshScaleType {
+    int32_t Part = -1;       // >= 0 that part; negative parts 1 to last
+    int32_t Mode = 0;        // 0 the parts' drawn scale; 1 their vertices, positions and animation keys
+    bool WriteSwap = false;  // mode 1: the scaled model is written to the swap file
+};
 // How BuildShadowVolume casts a model's volume for a map object.
 struct ShadowVolumeBuildType {
     int32_t Part = 1;                // >= 1 that part; 0 or less every part
@@ -394,7 +400,7 @@ class TMesh {
     std::string SwapFilePath() const;
 
     // Part geometry edits and queries.
-    void ScaleMesh(int32_t model, int32_t part, float x, float y, float z, int32_t mode, bool writeSwap);
+    void ScaleMesh(int32_t model, const Vector3Type& scale, const MeshScaleType& how = {});
     void MovePartPivot(int32_t model, int32_t part, float x, float y, float z);
     void RotatePartGeometry(int32_t model, int32_t part, const Vector3Type& direction, const Vector3Type& up);
     void SetPartColor(int32_t model, int32_t part, uint32_t colour);

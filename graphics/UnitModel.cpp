@@ -158,8 +158,7 @@ void TModel::LoadModels() {
     ModelInfo.clear();
     ShadowModel = Mesh.LoadMeshFile(folder + "Shadow.fmx", TextFileSeed, false);
     Mesh.SetMeshSwappable(ShadowModel, false);
-    Mesh.ScaleMesh(ShadowModel, /*part=*/-1, /*x=*/0.8f, /*y=*/0.8f, /*z=*/0.8f, /*mode=*/1,
-                   /*writeSwap=*/false);
+    Mesh.ScaleMesh(ShadowModel, Vector3(0.8f, 0.8f, 0.8f), {.Mode = 1});
 
     SkeletonMeshes.assign(SkeletonNames.size(), -1);
     SkeletonRows.assign(SkeletonNames.size(), -1);
@@ -437,7 +436,7 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     // Depth writing is switched on at the device, not in the part's flag: a part drawn before
     // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
     if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
-    Mesh.ScaleMesh(mesh, /*part=*/1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(mesh, Vector3(scale, scale, scale), {.Part = 1});
     Mesh.DrawMesh(mesh, {.Part = 1, .LightMode = lightMode, .LightColor = lightColour, .Pose = frame});
 }
 

@@ -298,7 +298,7 @@ void DrawGuideArrow() {
             Mesh.SetPartPosition(GpsArrowModel, 1, 0, 0, 0);
             Mesh.SetPartOrientation(GpsArrowModel, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
         }
-        Mesh.ScaleMesh(GpsArrowModel, -1, pos[3], pos[3], pos[3], /*mode=*/0, /*writeSwap=*/false);
+        Mesh.ScaleMesh(GpsArrowModel, Vector3(pos[3], pos[3], pos[3]));
         Mesh.DrawMeshBlended(GpsArrowModel, -1, /*textureObject=*/0, /*keepVertexColor=*/false,
                              /*useFactor=*/true, /*factorColor=*/0x80808080u);
         if (!Camera.CameraList.empty()) {

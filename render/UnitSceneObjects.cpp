@@ -448,7 +448,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     root = VectorAdd(root, VectorScale(VectorSubtract(eye, o.Position), 0.01f));
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(o.Scale, o.Scale, s * o.Scale));
     ApplyGroundOffsets(object, model);
 }
 

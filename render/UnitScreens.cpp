@@ -205,7 +205,7 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
         Mesh.SetPartPosition(model, 1, 0, 0, 0);
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
-    Mesh.ScaleMesh(model, /*part=*/-1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(s, s, s));
     // A part's scale shrinks its own geometry only: the places of the parts hung from part 1
     // (a rifle's barrel from its stock) shrink with the picture while it is drawn, or they
     // would stand off the shrunken model by their full-size offsets.

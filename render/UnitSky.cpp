@@ -119,8 +119,7 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
 
             FlarePosition = VectorScale(P, FlareDistance);
             Place(SunFlareMesh, FlarePosition, SunDirection, upward);
-            Mesh.ScaleMesh(SunFlareMesh, 1, FlareScale, FlareScale, FlareScale, /*mode=*/0,
-                           /*writeSwap=*/false);
+            Mesh.ScaleMesh(SunFlareMesh, Vector3(FlareScale, FlareScale, FlareScale), {.Part = 1});
             DrawLayer(SunFlareMesh, 1, shown(hideHigh, day));
 
             GetMoonPosition(MoonPosition);
@@ -132,8 +131,7 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
 
             HaloPosition = VectorScale(MoonPosition, FlareDistance);
             Place(MoonHaloMesh, HaloPosition, moonDirection, upward);
-            Mesh.ScaleMesh(MoonHaloMesh, 1, FlareScale, FlareScale, FlareScale, /*mode=*/0,
-                           /*writeSwap=*/false);
+            Mesh.ScaleMesh(MoonHaloMesh, Vector3(FlareScale, FlareScale, FlareScale), {.Part = 1});
             DrawLayer(MoonHaloMesh, 1, shown(hideLow, MoonHaloColor));
         }
 
@@ -314,7 +312,7 @@ void DrawLensFlare() {
     Camera.SetCameraPosition(0, 0, 0);
     Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
     Place(SunFlareMesh, FlarePosition, SunDirection, Vector3(0, 1, 0));
-    Mesh.ScaleMesh(SunFlareMesh, 1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(SunFlareMesh, Vector3(s, s, s), {.Part = 1});
     // The flare keeps its model's own colours.
     Mesh.DrawMeshBlended(SunFlareMesh, 1, /*textureObject=*/0, /*keepVertexColor=*/true, /*useFactor=*/false,
                          0);

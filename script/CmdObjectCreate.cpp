@@ -161,7 +161,7 @@ void CmdObjectBox(ScriptRun& run) {
     const float scale = MapObjectList[size_t(object)].Scale;
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, /*part=*/-1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(scale, scale, scale));
     float bounds[6] = {};
     Mesh.GetMeshBounds(model, /*transformed=*/false, bounds);
     for (int32_t i = 0; i < 6; ++i)

@@ -247,7 +247,7 @@ TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     {
         const TestRadiusScope outer;
         EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
-        Mesh.ScaleMesh(m, -1, 2, 2, 2, /*mode=*/1, /*writeSwap=*/false);  // the bounds double
+        Mesh.ScaleMesh(m, Vector3(2, 2, 2), {.Mode = 1});  // the bounds double
         const TestRadiusScope inner;
         EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
         MapObjectList[size_t(o)].Scale = 1;
