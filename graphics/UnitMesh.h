@@ -493,8 +493,7 @@ class TMesh {
     // ---- Model drawing (texture objects are device texture ids, 0 none) -----------------
     // Draws a model's visible parts as `how` says (graphics/UnitMeshDraw.h).
     void DrawMesh(int32_t model, const MeshDrawType& how = {});
-    void DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
-                         bool useFactor, uint32_t factorColor);
+    void DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& how = {});  // part < 0: every part
     // Whether DrawMeshBlended of the part with the given texture row and a colour of full
     // alpha hides what lies behind it wholly: the part is drawn (visible, plain, with its
     // geometry, a texture that is not passed over) and every texel of the texture is opaque.

@@ -93,8 +93,7 @@ void DrawQuad(int32_t effect, int32_t particle, const MapFXItemType& fx, int32_t
     if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
     Mesh.SetPartOrientation(model, 0, direction, up);
     Mesh.ScaleMesh(model, scale);
-    Mesh.DrawMeshBlended(model, 1, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/true,
-                         factor);
+    Mesh.DrawMeshBlended(model, 1, {.UseFactor = true, .FactorColor = factor});
     if (DrawObserver) {
         FXDrawCallType c;
         c.Effect = effect;

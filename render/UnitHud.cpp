@@ -299,8 +299,7 @@ void DrawGuideArrow() {
             Mesh.SetPartOrientation(GpsArrowModel, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
         }
         Mesh.ScaleMesh(GpsArrowModel, Vector3(pos[3], pos[3], pos[3]));
-        Mesh.DrawMeshBlended(GpsArrowModel, -1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/true, /*factorColor=*/0x80808080u);
+        Mesh.DrawMeshBlended(GpsArrowModel, -1, {.UseFactor = true, .FactorColor = 0x80808080u});
         if (!Camera.CameraList.empty()) {
             Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
             Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,

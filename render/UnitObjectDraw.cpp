@@ -233,8 +233,8 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             ApplyPassStates(depthWrite ? BlendedWriting : BlendedNotWriting);
             const bool whole = !shown->PartByPart;
             if (!noMesh) {
-                Mesh.DrawMeshBlended(model, whole ? -1 : p, /*textureObject=*/0, /*keepVertexColor=*/false,
-                                     /*useFactor=*/!alwaysVisible, fade);
+                Mesh.DrawMeshBlended(model, whole ? -1 : p,
+                                     {.UseFactor = !alwaysVisible, .FactorColor = fade});
                 lastLight = lightColor;
             }
             if (whole) break;

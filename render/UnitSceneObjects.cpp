@@ -170,9 +170,7 @@ void DrawGlowObject(const ObjectRef& r, int32_t level) {
     ApplyPassStates(GlowStates);
     PlainDraw(model, /*part=*/1, /*lightMode=*/2, White);
     ApplyPassStates(GlowBlend);
-    for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p)
-        Mesh.DrawMeshBlended(model, p, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
-                             0);
+    for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p) Mesh.DrawMeshBlended(model, p);
     Camera.SetCameraFar(GlowFarPlane);
 }
 
@@ -186,8 +184,7 @@ std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int
     else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/true);
     else if (kind == ObjectKindFadeIn && fadeInKindBlended)
-        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/true, Red);
+        Mesh.DrawMeshBlended(model, 1, {.UseFactor = true, .FactorColor = Red});
     else
         return DrawObjectParts(object, level, ObjectDrawMode::Marked, r.Object->FadeColor, d, viewClass);
     return std::nullopt;
@@ -421,8 +418,7 @@ void DrawNearSpecialObject(int32_t object, int32_t level, float d) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const bool marked = r.Object->Marked;
     if (kind == ObjectKindWaterGlint || (kind == ObjectKindFadeIn && marked)) {
-        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/marked, marked ? Red : 0);
+        Mesh.DrawMeshBlended(model, 1, {.UseFactor = marked, .FactorColor = marked ? Red : 0});
     } else if (kind == ObjectKindFadeIn) {
         if (d <= NearLimit()) DrawFadeInObject(r, SceneEye().Position, level, /*doubled=*/true);
     } else if (kind == ObjectKindDoubleSided) {

@@ -55,8 +55,7 @@ void Place(int32_t model, const Vector3Type& at, const Vector3Type& direction, c
 // no alpha (a hidden layer, the night layer by day) would change no pixel, so it is left out.
 void DrawLayer(int32_t model, int32_t part, uint32_t colour) {
     if ((colour >> 24) == 0) return;
-    Mesh.DrawMeshBlended(model, part, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/true,
-                         colour);
+    Mesh.DrawMeshBlended(model, part, {.UseFactor = true, .FactorColor = colour});
 }
 
 void WriteCoords(int32_t model, const std::vector<TexCoordType>& coords) {
@@ -314,8 +313,7 @@ void DrawLensFlare() {
     Place(SunFlareMesh, FlarePosition, SunDirection, Vector3(0, 1, 0));
     Mesh.ScaleMesh(SunFlareMesh, Vector3(s, s, s), {.Part = 1});
     // The flare keeps its model's own colours.
-    Mesh.DrawMeshBlended(SunFlareMesh, 1, /*textureObject=*/0, /*keepVertexColor=*/true, /*useFactor=*/false,
-                         0);
+    Mesh.DrawMeshBlended(SunFlareMesh, 1, {.KeepVertexColor = true});
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
 }
 
