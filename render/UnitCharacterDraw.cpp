@@ -299,9 +299,12 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
                 }
                 Model.SetModelTexture(rig, texture);
                 Model.SetModelZWrite(rig, how.ZWrite);
-                Model.DrawModel(rig, placed.Pose, how.LightMode, c.Scale, how.Color,
-                                ValueAtOr<uint8_t>(entry->Precomputed, lod, 0) != 0,
-                                ValueAtOr<uint8_t>(entry->Interpolate, lod, 0) != 0);
+                Model.DrawModel(rig, placed.Pose,
+                                {.LightMode = how.LightMode,
+                                 .Scale = c.Scale,
+                                 .LightColour = how.Color,
+                                 .UseFrames = ValueAtOr<uint8_t>(entry->Precomputed, lod, 0) != 0,
+                                 .InterpolateSamples = ValueAtOr<uint8_t>(entry->Interpolate, lod, 0) != 0});
             }
             if (legsLevel < 0) continue;
             if (c.Armor[1] < 0)
@@ -348,8 +351,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
         if (shadowPass && !entry->CastsShadow) continue;
         const CharacterTextureItemType* set = Row(bodyParts[k].Textures, bodyParts[k].Texture);
         Model.SetModelTexture(rig, shadowPass ? BlackTexture : set ? set->TextureRows[0] : 0);
-        Model.DrawModel(rig, PlayerPose, /*lightMode=*/2, c.Scale, how.Color, /*useFrames=*/false,
-                        /*interpolateSamples=*/true);
+        Model.DrawModel(rig, PlayerPose, {.LightMode = 2, .Scale = c.Scale, .LightColour = how.Color});
     }
     if (c.Armor[1] < 0) DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, 0, how);
     DrawHair(MoustacheMeshList, c.MoustacheMesh, MoustacheTextureList, c.MoustacheTexture, MoustacheSlot, 0,
@@ -378,8 +380,8 @@ void DrawAnimals() {
             const uint32_t colour = animal.Highlighted
                                         ? HighlightColor
                                         : GroundColor(animal.Pose.Position.x, animal.Pose.Position.z);
-            Model.DrawModel(ValueAtOr(type->ModelRows, lod, -1), animal.Pose, /*lightMode=*/2, type->Scale, colour,
-                            /*useFrames=*/false, /*interpolateSamples=*/true);
+            Model.DrawModel(ValueAtOr(type->ModelRows, lod, -1), animal.Pose,
+                            {.LightMode = 2, .Scale = type->Scale, .LightColour = colour});
         }
     });
 }
