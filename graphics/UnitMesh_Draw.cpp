@@ -136,8 +136,10 @@ void TMesh::DrawMesh(int32_t model, const MeshDrawType& how) {
             return;
         }
         Light.EnableLighting();
-        Light.SetLightLevels(lightColor, lightMode == 1, SystemSettings.LIGHTFACTOR[0],
-                             SystemSettings.LIGHTFACTOR[1], /*force=*/false);
+        Light.SetLightLevels({.Colour = lightColor,
+                              .Flat = lightMode == 1,
+                              .DiffuseFactor = SystemSettings.LIGHTFACTOR[0],
+                              .AmbientFactor = SystemSettings.LIGHTFACTOR[1]});
     };
     setLighting();
 

@@ -129,8 +129,7 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Light.SetLightColor(MainLight, 1, 1, 1);
     Light.SetLightDirection(MainLight, /*dx=*/-0.6f, /*dy=*/-0.7f, /*dz=*/0.4f, /*sx=*/0, /*sy=*/1, /*sz=*/0);
     Light.EnableLighting();
-    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/1.0f,
-                         /*ambientFactor=*/0.4f, /*force=*/true);
+    Light.SetLightLevels({.DiffuseFactor = 1.0f, .AmbientFactor = 0.4f, .Force = true});
     Mesh.DrawMesh(m, {.LightMode = 2, .DoubledLight = false});
 
     const int32_t panel = Mesh.AddPanel(/*left=*/8, /*top=*/96, /*right=*/119, /*bottom=*/121,
