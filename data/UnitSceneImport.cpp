@@ -247,8 +247,8 @@ void ImportMapFile(const std::string& FileName, float Scale) {
         for (int32_t k = 0; k < FXKindCount; ++k) {
             if (UpperCase(FXKindList[k].Name) != line.Name) continue;
             matched = true;
-            const int32_t row = SpawnFX(k, Vector3(p.x, ground, p.z), direction, up, overGround, line.Size,
-                                        /*Delay=*/0, /*Mode=*/0);
+            const int32_t row =
+                SpawnFX(k, Vector3(p.x, ground, p.z), direction, up, {.Lift = overGround, .Size = line.Size});
             if (row >= 0 && size_t(row) < MapFXList.size()) MapFXList[size_t(row)].Imported = 1;
         }
         if (matched) continue;

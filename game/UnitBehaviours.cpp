@@ -160,9 +160,9 @@ void Fire(int32_t i, const Vector3Type& T, bool test, CharacterFrameType& f) {
             // The hit's handlers may have changed the tables.
             if (!(c = PlacedCharacter(i)) || !(pose = LivePose(i))) return;
         }
-        SpawnFX(FXShot01, M, D, f.CameraUp, /*lift=*/0, /*size=*/1.0f, /*delay=*/0, /*mode=*/0);
+        SpawnFX(FXShot01, M, D, f.CameraUp);
         M = VectorAdd(M, VectorScale(D, 2 * FrameRandom()));
-        SpawnFX(FXLine02, M, D, f.CameraUp, /*lift=*/0, /*size=*/0.5f, /*delay=*/0, /*mode=*/0);
+        SpawnFX(FXLine02, M, D, f.CameraUp, {.Size = 0.5f});
     }
     HoldTest(*c, shot, M, T);
     if (!test) ShotSound(*c, *pose, f);

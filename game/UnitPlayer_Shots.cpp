@@ -181,7 +181,7 @@ void Trace(const Vector3Type& P, const Vector3Type& D, const CharacterItemType& 
 }
 
 void Effect(uint8_t kind, const Vector3Type& at, const Vector3Type& D, const PlayerFrameType& f) {
-    SpawnFX(kind, at, D, f.EyeUp, /*lift=*/0, /*size=*/1, /*delay=*/0, /*mode=*/0);
+    SpawnFX(kind, at, D, f.EyeUp);
 }
 
 // The muzzle flash and the tracer a little beyond it along `onward`; in the zoom view both

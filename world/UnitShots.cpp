@@ -170,7 +170,7 @@ float SkillFactor() {
 void SpawnSpark(const Vector3Type& at) {
     Vector3Type direction, up;
     Camera.GetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
-    SpawnFX(FXHit01, at, direction, up, /*lift=*/0, /*size=*/1, /*delay=*/0, /*mode=*/0);
+    SpawnFX(FXHit01, at, direction, up);
 }
 
 Vector3Type InstancePosition(int32_t instance) {
