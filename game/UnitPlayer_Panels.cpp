@@ -112,8 +112,7 @@ void RunInventoryPanel() {
     }
     if (!TakePress(KeySpace)) return;  // once a press, as in the exchange
     if (PlayerPanels.InventoryMode == 0) {
-        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected, /*force=*/false, UseToggle,
-                         /*holster=*/false);
+        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected);
         return;
     }
     // The item held ready goes back.

@@ -148,8 +148,8 @@ void CmdCharacterUse(ScriptRun& run) {
         if (type < 0 || type >= int32_t(GroundItemList.size()) ||
             !SameCatalogueName(GroundItemList[size_t(type)].Name, item))
             continue;
-        UseCharacterItem(character, int32_t(i), /*force=*/false, uint8_t(ArgInt(run, 3)),
-                         /*holster=*/uint8_t(ArgInt(run, 4)) != 0);
+        UseCharacterItem(character, int32_t(i),
+                         {.Mode = uint8_t(ArgInt(run, 3)), .Holster = uint8_t(ArgInt(run, 4)) != 0});
         return;
     }
 }

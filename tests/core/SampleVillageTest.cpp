@@ -185,8 +185,7 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     EXPECT_EQ(InventoryRow(TypeOf(odo), rifle), -1);
     PlayerPanels.ExchangeShown = false;
 
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle));
     const CharacterItemType& p = Player();
     EXPECT_TRUE(p.WeaponDrawn);
     EXPECT_EQ(p.HeldWeaponClass, WeaponClassRifleCode);
@@ -212,8 +211,7 @@ TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBac
     // Ten paces west of him with the rifle drawn, as the player fights him.
     RunCommandLine("ITEM_ADD, Rifle, 1", OwnerCharacter, PlayerInstance);
     RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Rifle")), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Rifle")));
     ASSERT_TRUE(Player().WeaponDrawn);
     StandAt(Vector3(post.x - 10, post.y, post.z));
     Frames(1);
@@ -498,8 +496,7 @@ TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
     EXPECT_LE(water, 5.0f);
     PickUp(lying);
     ASSERT_EQ(Count(Player(), rod), 1);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod));
     EXPECT_TRUE(PlayerFishing.RodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
@@ -524,9 +521,7 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
     EXPECT_EQ(GroundAnimalList[size_t(fishType)].CatchItem, trout);
 
     RunCommandLine("ITEM_ADD, Fishing rod, 1", OwnerCharacter, PlayerInstance);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Fishing rod")), /*force=*/false,
-                     UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Fishing rod")));
     ASSERT_TRUE(PlayerFishing.RodEquipped);
     StandAt(Vector3(72, GetGroundHeight(72, 40), 40));
     for (int32_t caught = 1; caught <= 2; ++caught) {
