@@ -86,20 +86,13 @@ bool FogHidden(uint8_t kind) { return kind == ObjectKindFogged && FogEnabled; }
 bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(ValueAtOr(t.Models, 0, -1), 1); }
 float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
 
-// A plain draw of a model or a part (pass 0, transforms set, switched on, no texture
-// override, no fade, doubled light) with its light and, for red, the vertices recoloured.
-void PlainDraw(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, bool recolour = false) {
-    Mesh.DrawMesh(model,
-                  {.Part = part, .LightMode = lightMode, .LightColor = lightColor, .Recolour = recolour});
-}
-
 // Kind 4: the line part takes its points, then is drawn unlit.
 void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const int32_t part = ValueAtOr(r.Shown->LinePart, level, 0) * r.Object->LineFrame;
     const std::vector<Vector3Type>& points = r.Object->LinePoints;
     if (!points.empty()) Mesh.SetPartVertexPositions(model, part, points.data(), int32_t(points.size()));
-    PlainDraw(model, part, /*lightMode=*/0, red ? Red : White, /*recolour=*/red);
+    Mesh.DrawMesh(model, {.Part = part, .LightColor = red ? Red : White, .Recolour = red});
 }
 
 // Kind 7: part 1 fades in between 0.2 and 0.3 of the first level's distance.
@@ -168,7 +161,7 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
 void DrawGlowObject(const ObjectRef& r, int32_t level) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     ApplyPassStates(GlowStates);
-    PlainDraw(model, /*part=*/1, /*lightMode=*/2, White);
+    Mesh.DrawMesh(model, {.Part = 1, .LightMode = 2});
     ApplyPassStates(GlowBlend);
     for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p) Mesh.DrawMeshBlended(model, p);
     Camera.SetCameraFar(GlowFarPlane);
@@ -180,7 +173,7 @@ std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int
     const uint8_t kind = r.Shown->Kind;
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     if (kind == ObjectKindRootAtHeight)
-        PlainDraw(model, -1, /*lightMode=*/2, Red, /*recolour=*/true);
+        Mesh.DrawMesh(model, {.LightMode = 2, .LightColor = Red, .Recolour = true});
     else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/true);
     else if (kind == ObjectKindFadeIn && fadeInKindBlended)
@@ -302,7 +295,7 @@ void DrawRegionObjects(int32_t region) {
                 if (view == 2) continue;
                 drawn = DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/true);
             } else if (kind == ObjectKindRootAtHeight) {
-                if (view != 2) PlainDraw(model, -1, /*lightMode=*/2, White);
+                if (view != 2) Mesh.DrawMesh(model, {.LightMode = 2});
             } else if (kind == ObjectKindLine) {
                 if (view != 2) DrawLineObject(r, level, /*red=*/false);
             } else if (kind == ObjectKindFadeIn) {
@@ -399,7 +392,7 @@ void DrawNearObject(int32_t object, int32_t level, float d, uint8_t viewClass) {
     if (r.Object->Marked)
         DrawMarkedObject(object, r, level, d, viewClass, /*fadeInKindBlended=*/false);
     else if (kind == ObjectKindRootAtHeight)
-        PlainDraw(model, -1, /*lightMode=*/2, White);
+        Mesh.DrawMesh(model, {.LightMode = 2});
     else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/false);
     else
