@@ -230,13 +230,12 @@ void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan, 
     call.Force = force, call.Position = position;
     NotifySoundCallObserver(call);
 }
-void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
-                    bool loop) {
+void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, const SoundPlaceType& how) {
     if (!CallObserver) return;
     SoundCallType call;
     call.Kind = kind;
-    call.Bank = bank, call.Sound = sound, call.Loop = loop;
-    call.X = x, call.Y = y, call.Z = z, call.Attenuation = attenuation;
+    call.Bank = bank, call.Sound = sound, call.Loop = how.Loop;
+    call.X = how.From.x, call.Y = how.From.y, call.Z = how.From.z, call.Attenuation = how.Attenuation;
     NotifySoundCallObserver(call);
 }
 void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank, bool relevel) {
@@ -298,14 +297,13 @@ void TSound::StartBankSound(int32_t bank, int32_t sound, const SoundPlayType& ho
     SoundSetVolume(voice, level * 100);
 }
 
-void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
-                             bool loop, int32_t position) {
-    TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, x, y, z, attenuation, loop);
+void TSound::PlayBankSoundAt(int32_t bank, int32_t sound, const SoundPlaceType& how) {
+    TellPlacedCall(SoundCallKind::PlayBankAt, bank, sound, how);
     StartBankSound(bank, sound,
-                   {.Pan = PlacedPan(x, z),
-                    .Volume = AttenuatedVolume(attenuation),
-                    .Loop = loop,
-                    .Position = position});
+                   {.Pan = PlacedPan(how.From.x, how.From.z),
+                    .Volume = AttenuatedVolume(how.Attenuation),
+                    .Loop = how.Loop,
+                    .Position = how.Position});
 }
 
 Vector3Type ListenerDirection(const Vector3Type& source, const Vector3Type& eye, const Vector3Type& forward,
@@ -319,10 +317,10 @@ Vector3Type ListenerDirection(const Vector3Type& source, const Vector3Type& eye,
     return VectorTransformCoord(v, toListener);
 }
 
-void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
-                             bool loop) {
-    TellPlacedCall(SoundCallKind::PlayLoopAt, bank, sound, x, y, z, attenuation, loop);
-    UpdateBankSound(bank, sound, PlacedPan(x, z), AttenuatedVolume(attenuation), loop);
+void TSound::PlayLoopSoundAt(int32_t bank, int32_t sound, const SoundPlaceType& how) {
+    TellPlacedCall(SoundCallKind::PlayLoopAt, bank, sound, how);
+    UpdateBankSound(bank, sound, PlacedPan(how.From.x, how.From.z), AttenuatedVolume(how.Attenuation),
+                    how.Loop);
 }
 
 void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop) {

@@ -56,6 +56,14 @@ struct SoundPlayType {
     bool Fallback = false;  // waves: what IsWavePlaying answers on a machine that plays nothing
 };
 
+// Where a placed bank sound plays from (TSound::PlayBankSoundAt, PlayLoopSoundAt).
+struct SoundPlaceType {
+    Vector3Type From;       // the source seen from the listener
+    float Attenuation = 0;  // percent 0..100 of the volume taken away (callers pass a 0..1 factor x 100)
+    bool Loop = false;
+    int32_t Position = 0;  // PlayBankSoundAt: the byte position the start begins at
+};
+
 class TSound {
   public:
     TSound() = default;
@@ -70,12 +78,8 @@ class TSound {
     void LoadSoundBank(int32_t bank, const std::string& path);
     int32_t FindSound(int32_t bank, const std::string& name, bool exact) const;
     void PlayBankSound(int32_t bank, int32_t sound, const SoundPlayType& how = {});
-    // (x, y, z): the source seen from the listener; attenuation is a percentage 0..100 of the
-    // volume taken away (its callers pass a 0..1 factor times 100).
-    void PlayBankSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation, bool loop,
-                         int32_t position);
-    void PlayLoopSoundAt(int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
-                         bool loop);
+    void PlayBankSoundAt(int32_t bank, int32_t sound, const SoundPlaceType& how);
+    void PlayLoopSoundAt(int32_t bank, int32_t sound, const SoundPlaceType& how);
     // Re-levels the voice started last; one that silence stopped starts again when audible.
     void UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t volume, bool loop = false);
     void StopBankSound(int32_t bank, int32_t sound);

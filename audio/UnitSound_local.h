@@ -19,8 +19,7 @@ void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize,
 void TellSoundCall(SoundCallKind kind);
 void TellBankCall(SoundCallKind kind, int32_t bank, int32_t sound, int32_t pan = 0, int32_t volume = 100,
                   bool loop = false, bool force = false, int32_t position = 0);
-void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, float x, float y, float z, float attenuation,
-                    bool loop);
+void TellPlacedCall(SoundCallKind kind, int32_t bank, int32_t sound, const SoundPlaceType& how);
 void TellVolumeCall(SoundCallKind kind, int32_t volume, int32_t bank = -1, bool relevel = false);
 void TellWaveCall(SoundCallKind kind, int32_t wave, const std::string& path, int32_t pan = 0, int32_t volume = 100,
                   bool loop = false);

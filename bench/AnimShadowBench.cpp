@@ -123,13 +123,10 @@ void BM_ShadowVolumeBuild(benchmark::State& state) {
     Mesh.ModelLibrary.push_back(m);
     MapObjectList.assign(1, MapObjectItemType());
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(/*model=*/0, /*part=*/1, /*object=*/0, /*lightX=*/0.3f, /*lightY=*/-1,
-                           /*lightZ=*/0.2f, /*kind=*/0, /*length=*/64,
-                           /*bufferIndex=*/0);  // the vertex groups, once
+    Mesh.BuildShadowVolume(0, 0, {.Light = Vector3(0.3f, -1, 0.2f)});  // the vertex groups, once
     for (auto _ : state) {
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(/*model=*/0, /*part=*/1, /*object=*/0, /*lightX=*/0.3f, /*lightY=*/-1,
-                               /*lightZ=*/0.2f, /*kind=*/0, /*length=*/64, /*bufferIndex=*/0);
+        Mesh.BuildShadowVolume(0, 0, {.Light = Vector3(0.3f, -1, 0.2f)});
         benchmark::DoNotOptimize(MapObjectList[0].ShadowVolumeSize);
     }
     state.counters["volume_triangles"] = double(MapObjectList[0].ShadowVolumeSize);

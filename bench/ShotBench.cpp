@@ -159,12 +159,9 @@ void BM_TraceShot(benchmark::State& state) {
     size_t i = 0;
     int64_t hits = 0;
     for (auto _ : state) {
-        uint8_t kind = 0;
-        int32_t index = -1;
-        Vector3Type point;
-        TraceShot(starts[i], directions[i], ShooterCharacter, 10, -1, /*clipSlot=*/2, kind, index, point,
-                  /*noDamage=*/true);
-        hits += kind != ShotHitNothing;
+        const ShotHitType hit = TraceShot(
+            {.Start = starts[i], .Direction = directions[i], .Damage = 10, .ClipSlot = 2, .NoDamage = true});
+        hits += hit.Kind != ShotHitNothing;
         i = (i + 1) % starts.size();
         MapFXList.clear();  // the sparks of terrain hits
     }

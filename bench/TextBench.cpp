@@ -48,8 +48,7 @@ void TextFrame(const std::vector<std::string>& texts, int64_t frame, bool change
     StartFrameText();
     for (int32_t i = 0; i < TextCount; ++i) {
         const uint32_t colour = changeOne && i == int32_t(frame % TextCount) ? 0xFFFF0000u : 0xFFFFFFFFu;
-        WriteText(20, 8 + 5 * i, texts[size_t(i)], /*align=*/0, colour, /*scale=*/1.0f, /*styleA=*/0,
-                  /*width=*/780, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+        WriteText(20, 8 + 5 * i, texts[size_t(i)], {.Colour = colour, .Width = 780});
     }
     DrawTextLayer(0);
     DrawTextLayer(1);

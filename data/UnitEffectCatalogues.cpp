@@ -45,8 +45,7 @@ void LoadFXKinds() {
                 Mesh.LoadMeshFile(MeshFolder + "FX/" + d.MeshName + ".fmx", TextFileSeed, /*loadAnew=*/true);
             if (d.Resident) Mesh.SetMeshSwappable(row, false);
             if (d.ScaleX != 1.0f || d.ScaleY != 1.0f || d.ScaleZ != 1.0f)
-                Mesh.ScaleMesh(row, /*part=*/-1, d.ScaleX, d.ScaleY, d.ScaleZ, /*mode=*/1,
-                               /*writeSwap=*/true);
+                Mesh.ScaleMesh(row, Vector3(d.ScaleX, d.ScaleY, d.ScaleZ), {.Mode = 1, .WriteSwap = true});
             Mesh.SetPartZWrite(row, /*part=*/-1, false);
             kind.FXModel = row;
         }

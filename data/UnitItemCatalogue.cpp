@@ -117,9 +117,7 @@ void LoadItemModels(ItemItemType& item, const std::string& modelFolder) {
             if (row < 0) row = LoadCatalogueModel(modelFolder, name, edited);
         }
         item.ItemModels[i] = row;
-        if (item.Scale != 1.0f)
-            Mesh.ScaleMesh(row, /*part=*/-1, item.Scale, item.Scale, item.Scale, /*mode=*/1,
-                           /*writeSwap=*/false);
+        if (item.Scale != 1.0f) Mesh.ScaleMesh(row, Vector3(item.Scale, item.Scale, item.Scale), {.Mode = 1});
         item.Scale = 1.0f;
         item.GeometryParts[i] = Mesh.GetPartVertexCount(row, 1) <= 0 ? 2 : 1;
         Mesh.WriteMeshToSwap(row);  // item models stay loaded

@@ -72,8 +72,7 @@ void LoadObjectModel(ObjectItemType& type, size_t i) {
     } else if (type.Kind == ObjectKindGlow) {
         for (int32_t p = 2; p < Mesh.GetPartCount(row); ++p) GlowColours(row, p);
     }
-    if (scaled)
-        Mesh.ScaleMesh(row, /*part=*/-1, type.Scale, type.Scale, type.Scale, /*mode=*/1, /*writeSwap=*/false);
+    if (scaled) Mesh.ScaleMesh(row, Vector3(type.Scale, type.Scale, type.Scale), {.Mode = 1});
     int32_t shadow = Mesh.FindPart(row, "Shadow", /*exact=*/false);
     if (shadow < 0) shadow = Mesh.FindPart(row, name + "_Shadow", /*exact=*/false);
     if (shadow < 0) shadow = Mesh.FindPart(row, name + "-Shadow", /*exact=*/false);
@@ -105,8 +104,7 @@ void FinishObjectType(ObjectItemType& type) {
         type.FrameModel = Mesh.LoadSkeletonFile(MeshFolder + type.ModelNames[0] + ".fmx", TextFileSeed,
                                                 /*motionSource=*/-1);
         if (type.Scale != 1.0f)
-            Mesh.ScaleMesh(type.FrameModel, /*part=*/-1, type.Scale, type.Scale, type.Scale, /*mode=*/1,
-                           /*writeSwap=*/false);
+            Mesh.ScaleMesh(type.FrameModel, Vector3(type.Scale, type.Scale, type.Scale), {.Mode = 1});
     }
     type.Scale = 1.0f;
     type.Radius = ModelRadius(first);

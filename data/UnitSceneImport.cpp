@@ -91,8 +91,7 @@ void ImportGround(int32_t row) {
             const float x = float(-(MapWidth / 2) * CellSizeX + c * CellSizeX);
             const float z = float((MapHeight / 2) * CellSizeZ - w * CellSizeZ);
             if (!(b[0] < x && x < b[1] && b[4] < z && z < b[5])) continue;
-            const float h = GetMapObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, row, x, z,
-                                                      /*y=*/1000.0f, /*above=*/0.0f);
+            const float h = GetMapObjectSurfaceHeight(row, {.X = x, .Z = z, .Y = 1000.0f});
             if (h > NoGroundHeight) GroundHeightGrid[w * (MapWidth + 1) + c] = h;
         }
     const float* border = SystemSettings.STRATEGYBORDER;
@@ -248,8 +247,8 @@ void ImportMapFile(const std::string& FileName, float Scale) {
         for (int32_t k = 0; k < FXKindCount; ++k) {
             if (UpperCase(FXKindList[k].Name) != line.Name) continue;
             matched = true;
-            const int32_t row = SpawnFX(k, Vector3(p.x, ground, p.z), direction, up, overGround, line.Size,
-                                        /*Delay=*/0, /*Mode=*/0);
+            const int32_t row =
+                SpawnFX(k, Vector3(p.x, ground, p.z), direction, up, {.Lift = overGround, .Size = line.Size});
             if (row >= 0 && size_t(row) < MapFXList.size()) MapFXList[size_t(row)].Imported = 1;
         }
         if (matched) continue;

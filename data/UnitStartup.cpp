@@ -114,7 +114,7 @@ static void SceneSetup() {
     const SystemSettingsType& s = SystemSettings;
     Light.InitLights();
     Light.EnableLighting();
-    Light.SetLightLevels(0xFFFFFFFFu, /*flat=*/false, s.LIGHTFACTOR[0], s.LIGHTFACTOR[1], /*force=*/false);
+    Light.SetLightLevels({.DiffuseFactor = s.LIGHTFACTOR[0], .AmbientFactor = s.LIGHTFACTOR[1]});
     Camera.SetFogColor(FogColorBytes[0], FogColorBytes[1], FogColorBytes[2]);
     Camera.SetFogRange(0.6f * s.VIEWDISTMAX, 0.85f * s.VIEWDISTMAX, s.FOGDENSITYMIN);
     Camera.SetCameraIndex(0);

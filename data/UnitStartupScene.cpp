@@ -37,8 +37,7 @@ void SetSkyWindDirection(float randomX, float randomZ) {
 int32_t LoadSkyModel(const std::string& fileName, const SkyModelLoadType& how) {
     const int32_t row = LoadFixedModel(fileName, how.NewCopy);
     if (row < 0) return row;
-    if (how.Scale)
-        Mesh.ScaleMesh(row, 1, how.Scale->x, how.Scale->y, how.Scale->z, /*mode=*/1, /*writeSwap=*/false);
+    if (how.Scale) Mesh.ScaleMesh(row, *how.Scale, {.Part = 1, .Mode = 1});
     if (how.ZWriteOff) Mesh.SetPartZWrite(row, -1, false);
     Mesh.SetPartLighting(row, -1, false);
     return row;

@@ -755,7 +755,7 @@ void PutEquippedItemsToUse() {
     for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c)
         for (int32_t row = 0; row < static_cast<int32_t>(CharacterList[c].Inventory.size()); ++row)
             if (CharacterList[c].Inventory[row].InUse)
-                UseCharacterItem(c, row, /*Force=*/true, /*Mode=*/1, /*Holster=*/false);
+                UseCharacterItem(c, row, {.Force = true, .Mode = UseTakeOnly});
     // Taking an item that is already held changes nothing, so the weapon's own values
     // come back here.
     for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);

@@ -136,10 +136,9 @@ Vector3Type SourceDirection(const GroundSoundItemType& d, const Vector3Type& sou
 // Starts the sound, or re-levels and re-pans the one already started.
 void PlayDefinition(GroundSoundItemType& d, const Vector3Type& v, float e, bool loop) {
     if (d.Playing)
-        Sound.PlayLoopSoundAt(AmbientBank, d.Sound, v.x, v.y, v.z, /*attenuation=*/e * 100, loop);
+        Sound.PlayLoopSoundAt(AmbientBank, d.Sound, {.From = v, .Attenuation = e * 100, .Loop = loop});
     else
-        Sound.PlayBankSoundAt(AmbientBank, d.Sound, v.x, v.y, v.z, /*attenuation=*/e * 100, loop,
-                              /*position=*/0);
+        Sound.PlayBankSoundAt(AmbientBank, d.Sound, {.From = v, .Attenuation = e * 100, .Loop = loop});
     d.Playing = 1;
 }
 

@@ -105,11 +105,13 @@ struct ShotType {
 };
 
 ShotType Trace(int32_t i, const CharacterItemType& c, const Vector3Type& from, const Vector3Type& D, bool test) {
-    ShotType s;
-    s.Traced = true;
-    TraceShot(from, D, ShooterCharacter, c.WeaponDamage, i, ClipSlotRifleTrace, s.HitKind, s.HitIndex, s.Hit,
-              /*noDamage=*/test);
-    return s;
+    const ShotHitType hit = TraceShot({.Start = from,
+                                       .Direction = D,
+                                       .Damage = c.WeaponDamage,
+                                       .ShooterIndex = i,
+                                       .ClipSlot = ClipSlotRifleTrace,
+                                       .NoDamage = test});
+    return {.Traced = true, .HitKind = hit.Kind, .HitIndex = hit.Index, .Hit = hit.Point};
 }
 
 // Something other than the target nearer in the line of fire holds the fire; the terrain
@@ -130,8 +132,7 @@ void ShotSound(const CharacterItemType& c, const PoseStateType& pose, CharacterF
     Vector3Type flat = VectorSubtract(pose.Position, f.CameraPosition);
     flat.y = 0;
     const Vector3Type v = InParentFrame(f.CameraDirection, f.CameraUp, VectorNormalize(flat));
-    Sound.PlayBankSoundAt(FXBank, c.WeaponSound3, v.x, v.y, v.z, /*attenuation=*/d / ShotSoundRange * 100,
-                          /*loop=*/false, /*position=*/0);
+    Sound.PlayBankSoundAt(FXBank, c.WeaponSound3, {.From = v, .Attenuation = d / ShotSoundRange * 100});
 }
 
 // One shot at T. test: the hold ran out in this very update, so the shot only tests the
@@ -159,9 +160,9 @@ void Fire(int32_t i, const Vector3Type& T, bool test, CharacterFrameType& f) {
             // The hit's handlers may have changed the tables.
             if (!(c = PlacedCharacter(i)) || !(pose = LivePose(i))) return;
         }
-        SpawnFX(FXShot01, M, D, f.CameraUp, /*lift=*/0, /*size=*/1.0f, /*delay=*/0, /*mode=*/0);
+        SpawnFX(FXShot01, M, D, f.CameraUp);
         M = VectorAdd(M, VectorScale(D, 2 * FrameRandom()));
-        SpawnFX(FXLine02, M, D, f.CameraUp, /*lift=*/0, /*size=*/0.5f, /*delay=*/0, /*mode=*/0);
+        SpawnFX(FXLine02, M, D, f.CameraUp, {.Size = 0.5f});
     }
     HoldTest(*c, shot, M, T);
     if (!test) ShotSound(*c, *pose, f);

@@ -121,8 +121,10 @@ bool TestMove(int32_t i, const CharacterItemType& c, PoseStateType& pose) {
     const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, VectorSubtract(pose.Position, previous), MoverCharacter, i, c.ClipLayer, c.ClipDist,
-                      /*ignoreGround=*/c.Flying != 0, blocked, end);
+    TestCharacterMove(
+        start, VectorSubtract(pose.Position, previous),
+        {.ExcludeIndex = i, .ClipSlot = c.ClipLayer, .Radius = c.ClipDist, .IgnoreGround = c.Flying != 0},
+        blocked, end);
     pose.Position = end;
     pose.Position.y -= StepHeight + StepLift;
     return blocked;
@@ -146,10 +148,15 @@ FootingType NewHeight(const Vector3Type& previous, const Vector3Type& p) {
     const float h = std::max(LeastStep, FlatDistance(previous, p));
     f.Ground = TerrainUnder(p);
     f.Height = f.Ground > NothingBelow && f.Ground - previous.y < h ? f.Ground : p.y;
-    int32_t above = -1;
-    RayHitType hit, aboveHit;
-    f.Surface = GetObjectSurfaceHeight(ClipSlotOnFootSurface, /*pickableOnly=*/true, f.Object, p.x, p.z, previous.y,
-                                       StepHeight + h, above, hit, aboveHit, /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    f.Surface = GetObjectSurfaceHeight({.X = p.x,
+                                        .Z = p.z,
+                                        .Y = previous.y,
+                                        .Above = StepHeight + h,
+                                        .ClipSlot = ClipSlotOnFootSurface,
+                                        .PickableOnly = true},
+                                       found);
+    f.Object = found.Object;
     if (f.Object < 0 || f.Object >= int32_t(MapObjectList.size())) f.Object = -1;
     if (f.Surface > NothingBelow && f.Surface - previous.y < StepHeight && f.Surface > f.Ground) f.Height = f.Surface;
     return f;
@@ -405,8 +412,8 @@ void Footstep(int32_t i, float oldTime, const CharacterFrameType& f) {
     if (d >= FootstepRange) return;
     const float attenuation = d <= 1 ? 0.0f : (d - 1) / (FootstepRange - 1);
     const Vector3Type v = InParentFrame(f.CameraDirection, f.CameraUp, FlatDirection(f.CameraPosition, pose->Position));
-    Sound.PlayBankSoundAt(FXBank, StandingSound(*c, FixedSounds.StepGrass), v.x, v.y, v.z, attenuation * 100,
-                          /*loop=*/false, /*position=*/0);
+    Sound.PlayBankSoundAt(FXBank, StandingSound(*c, FixedSounds.StepGrass),
+                          {.From = v, .Attenuation = attenuation * 100});
 }
 
 struct SeeBoxType {

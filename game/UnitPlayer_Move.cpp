@@ -246,8 +246,8 @@ void RunCollisionStep(PlayerFrameType& f) {
     const Vector3Type start = VectorAdd(previous, Vector3(0, StepHeight + StepLift, 0));
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, VectorSubtract(PlayerPose.Position, previous), MoverCharacter,
-                      /*excludeIndex=*/-1, c->ClipLayer, c->ClipDist, /*ignoreGround=*/c->Flying != 0,
+    TestCharacterMove(start, VectorSubtract(PlayerPose.Position, previous),
+                      {.ClipSlot = c->ClipLayer, .Radius = c->ClipDist, .IgnoreGround = c->Flying != 0},
                       blocked, end);
     PlayerPose.Position = end;
     PlayerPose.Position.y -= StepHeight + StepLift;
@@ -269,18 +269,23 @@ void RunGroundContact(PlayerFrameType& f) {
 
     // Ground and support queries.
     k.Ground = GetGroundHeight(k.P.x, k.P.z);
-    int32_t support = -1, overhead = -1;
-    RayHitType hit, overheadHit;
-    const float surface =
-        GetObjectSurfaceHeight(ClipSlotOnFootSurface, /*pickableOnly=*/true, support, k.P.x, k.P.z, k.Start,
-                               StepHeight + step, overhead, hit, overheadHit, /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    const float surface = GetObjectSurfaceHeight({.X = k.P.x,
+                                                  .Z = k.P.z,
+                                                  .Y = k.Start,
+                                                  .Above = StepHeight + step,
+                                                  .ClipSlot = ClipSlotOnFootSurface,
+                                                  .PickableOnly = true},
+                                                 found);
+    const int32_t support = found.Object;
+    const RayHitType& hit = found.Hit;
     f.GroundHeight = k.Ground;
 
     // Riding: feet on an object's surface move with it.
     if (MapObjectRow(support) && std::fabs(k.Start - hit.Y) <= RideTolerance)
         k.R = VectorAdd(k.R, MapObjectList[size_t(support)].Motion);
 
-    OverheadEvents(*c, overhead, overheadHit);
+    OverheadEvents(*c, found.AboveObject, found.AboveHit);
     c = PlayerRecord();  // a handler may have changed the characters
     if (!c) return;
     f.Slide = false;

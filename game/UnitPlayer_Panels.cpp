@@ -112,8 +112,7 @@ void RunInventoryPanel() {
     }
     if (!TakePress(KeySpace)) return;  // once a press, as in the exchange
     if (PlayerPanels.InventoryMode == 0) {
-        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected, /*force=*/false, UseToggle,
-                         /*holster=*/false);
+        UseCharacterItem(PlayerCharacter, PlayerPanels.InventorySelected);
         return;
     }
     // The item held ready goes back.
@@ -376,8 +375,8 @@ void CallGuide() {
     const Vector3Type base{pose.Position.x, PlayerPose.Position.y, pose.Position.z};
     for (int32_t k = 0; k <= 20; ++k) {
         const Vector3Type out = VectorRotateAxis(pose.Forward, up, 1.5f + 0.5f * float(k));
-        SpawnFX(FXSmuga01, VectorAdd(base, VectorScale(out, 0.5f)), pose.Forward, up, /*lift=*/float(k - 10),
-                /*size=*/1, /*delay=*/0, /*mode=*/0);
+        SpawnFX(FXSmuga01, VectorAdd(base, VectorScale(out, 0.5f)), pose.Forward, up,
+                {.Lift = float(k - 10)});
     }
     Sound.PlayBankSound(FXBank, FixedSounds.HelpBegin);
 }

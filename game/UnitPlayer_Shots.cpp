@@ -173,15 +173,15 @@ void Aim(const PlayerFrameType& f, Vector3Type& P, Vector3Type& D) {
 }
 
 void Trace(const Vector3Type& P, const Vector3Type& D, const CharacterItemType& c, int32_t clipSlot) {
-    uint8_t hitKind = ShotHitNothing;
-    int32_t hitIndex = -1;
-    Vector3Type hitPoint;
-    TraceShot(P, D, ShooterCharacter, c.WeaponDamage, PlayerInstance, clipSlot, hitKind, hitIndex, hitPoint,
-              /*noDamage=*/false);
+    TraceShot({.Start = P,
+               .Direction = D,
+               .Damage = c.WeaponDamage,
+               .ShooterIndex = PlayerInstance,
+               .ClipSlot = clipSlot});
 }
 
 void Effect(uint8_t kind, const Vector3Type& at, const Vector3Type& D, const PlayerFrameType& f) {
-    SpawnFX(kind, at, D, f.EyeUp, /*lift=*/0, /*size=*/1, /*delay=*/0, /*mode=*/0);
+    SpawnFX(kind, at, D, f.EyeUp);
 }
 
 // The muzzle flash and the tracer a little beyond it along `onward`; in the zoom view both

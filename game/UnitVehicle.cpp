@@ -123,10 +123,14 @@ void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
     Vector3Type n = VectorAdd(
         o.Position, Vector3(o.Direction.x * PlayerVehicle.Speed, 0, o.Direction.z * PlayerVehicle.Speed));
     g = GetGroundHeight(n.x, n.z);
-    int32_t support = -1, above = -1;
-    RayHitType hit, aboveHit;
-    const float s = GetObjectSurfaceHeight(ClipSlotVehicleSurface, /*pickableOnly=*/true, support, n.x, n.z,
-                                           SurfaceReference, /*above=*/0, above, hit, aboveHit, object);
+    SurfaceHitsType found;
+    const float s = GetObjectSurfaceHeight({.X = n.x,
+                                            .Z = n.z,
+                                            .Y = SurfaceReference,
+                                            .ClipSlot = ClipSlotVehicleSurface,
+                                            .PickableOnly = true,
+                                            .ExcludeIndex = object},
+                                           found);
     // Past the map's edge the vehicle would leave every cell list: the edge stops it too.
     const bool offMap = CellIndex(GetCellX(n.x, n.z), GetCellY(n.x, n.z)) < 0;
     PlayerVehicle.Blocked = g > type.DeepLimit || s > type.DeepLimit || offMap || IntoWater(o, type, g);

@@ -89,11 +89,12 @@ void TLight::SetLightColor(int32_t index, float red, float green, float blue) {
     }
 }
 
-void TLight::SetLightLevels(uint32_t colour, bool flat, float diffuseFactor, float ambientFactor,
-                            bool force) {
-    if (LevelsSet && colour == LastLevelColor && flat == LastLevelFlat && !force) return;
-    diffuseFactor = std::clamp(diffuseFactor, 0.0f, 1.0f);
-    ambientFactor = std::clamp(ambientFactor * LightGamma, 0.0f, 1.0f);
+void TLight::SetLightLevels(const LightLevelsType& levels) {
+    const uint32_t colour = levels.Colour;
+    const bool flat = levels.Flat;
+    if (LevelsSet && colour == LastLevelColor && flat == LastLevelFlat && !levels.Force) return;
+    const float diffuseFactor = std::clamp(levels.DiffuseFactor, 0.0f, 1.0f);
+    const float ambientFactor = std::clamp(levels.AmbientFactor * LightGamma, 0.0f, 1.0f);
     LastLevelColor = colour;
     LastLevelFlat = flat;
     LevelsSet = true;

@@ -31,6 +31,16 @@ struct LightItemType {
 extern int32_t MainLight;  // first light of the scene pair, -1 until InitLights
 extern float LightGamma;   // factor on the ambient level, 0.5..2 (script LIGHT_GAMMA)
 
+// The light levels SetLightLevels gives the sun's pair: a call with the colour and the flat
+// flag of the last one does nothing unless forced.
+struct LightLevelsType {
+    uint32_t Colour = 0xFFFFFFFFu;  // ARGB; its RGB scales both lights
+    bool Flat = false;              // no diffuse and half the ambient, whatever the factors
+    float DiffuseFactor = 1;        // clamped to 0..1
+    float AmbientFactor = 1;        // times the gamma, clamped to 0..1
+    bool Force = false;
+};
+
 class TLight {
   public:
     TLight() = default;
@@ -48,7 +58,7 @@ class TLight {
                      float theta, float range);
     void SetLightDirection(int32_t index, float dx, float dy, float dz, float sx, float sy, float sz);
     void SetLightColor(int32_t index, float red, float green, float blue);
-    void SetLightLevels(uint32_t colour, bool flat, float diffuseFactor, float ambientFactor, bool force);
+    void SetLightLevels(const LightLevelsType& levels);
     void ApplyLights(int32_t index, float red, float green, float blue, float diffuseFactor,
                      float ambientFactor);
     void DisableLighting();

@@ -225,8 +225,31 @@ struct ScreenVertex2Type {
     float U = 0, V = 0, U2 = 0, V2 = 0;
 };
 static_assert(sizeof(ScreenVertexType) == 28 && sizeof(ScreenVertex2Type) == 36);
+// Which parts ScaleMesh scales, and how.
+struct MeshScaleType {
+    int32_t Part = -1;       // >= 0 that part; negative parts 1 to last
+    int32_t Mode = 0;        // 0 the parts' drawn scale; 1 their vertices, positions and animation keys
+    bool WriteSwap = false;  // mode 1: the scaled model is written to the swap file
+};
+// How BuildShadowVolume casts a model's volume for a map object.
+struct ShadowVolumeBuildType {
+    int32_t Part = 1;                // >= 1 that part; 0 or less every part
+    Vector3Type Light = {0, -1, 0};  // the light's direction, normalised on use
+    int32_t Kind = 0;                // 0 the silhouette pushed Length along the light; 1 from the
+                                     // apex, 2 from the floor line, both pushed down to the ground
+    float Length = 64;
+    int32_t BufferIndex = 0;  // the object's volume buffer, 0 or 1
+};
 struct ScreenRectType {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// A textured quad of the 2D layer: its texels, where its top left corner goes on the screen,
+// its colour and its scale.
+struct ScreenQuadType {
+    ScreenRectType Source;  // texels (a screen quad takes Right and Bottom in, a glyph stops before them)
+    float X = 0, Y = 0;
+    uint32_t Colour = 0xFFFFFFFFu;
+    float ScaleX = 1, ScaleY = 1;
 };
 
 constexpr int32_t BatchCount = 1024, BatchTriangles = 2048;          // one-texture batches
@@ -377,7 +400,7 @@ class TMesh {
     std::string SwapFilePath() const;
 
     // Part geometry edits and queries.
-    void ScaleMesh(int32_t model, int32_t part, float x, float y, float z, int32_t mode, bool writeSwap);
+    void ScaleMesh(int32_t model, const Vector3Type& scale, const MeshScaleType& how = {});
     void MovePartPivot(int32_t model, int32_t part, float x, float y, float z);
     void RotatePartGeometry(int32_t model, int32_t part, const Vector3Type& direction, const Vector3Type& up);
     void SetPartColor(int32_t model, int32_t part, uint32_t colour);
@@ -435,8 +458,7 @@ class TMesh {
     bool AddEdge(int32_t a, int32_t b, bool lit);  // false when the edge list is full
     int32_t FindEdge(int32_t a, int32_t b) const;
     void CollectSilhouetteEdges();
-    void BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
-                           float lightZ, int32_t kind, float length, int32_t bufferIndex);
+    void BuildShadowVolume(int32_t model, int32_t object, const ShadowVolumeBuildType& how = {});
     void DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, int32_t object);
     void DrawShadowShade();
     const std::vector<ShadowEdgeType>& Edges() const;            // the edge list of the last build
@@ -471,8 +493,7 @@ class TMesh {
     // ---- Model drawing (texture objects are device texture ids, 0 none) -----------------
     // Draws a model's visible parts as `how` says (graphics/UnitMeshDraw.h).
     void DrawMesh(int32_t model, const MeshDrawType& how = {});
-    void DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
-                         bool useFactor, uint32_t factorColor);
+    void DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& how = {});  // part < 0: every part
     // Whether DrawMeshBlended of the part with the given texture row and a colour of full
     // alpha hides what lies behind it wholly: the part is drawn (visible, plain, with its
     // geometry, a texture that is not passed over) and every texel of the texture is opaque.
@@ -523,13 +544,11 @@ class TMesh {
 
     // ---- The 2D layer --------------------------------------------------------------------
     void ClearScreenQuads(int32_t list);  // list 0 or 1
-    void AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                       float x, float y, uint32_t colour, float scaleX, float scaleY);
+    void AddScreenQuad(int32_t list, int32_t row, const ScreenQuadType& quad);  // row: its texture
     void DrawScreenQuads(int32_t list, bool upload, float fade);
     void ClearGlyphs();
     void SetFontTexture(int32_t row);
-    void AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                  float x, float y, float scaleX, float scaleY);
+    void AddGlyph(int32_t batch, const ScreenQuadType& glyph);  // batch 0 or 1, of the font texture
     void DrawGlyphs(bool upload, int32_t batch);
     int32_t AddPanel(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t row, uint32_t colour);
     void DrawPanel(int32_t index);

@@ -18,3 +18,12 @@ struct MeshDrawType {
     uint32_t FadeColor = 0xFFFFFFFFu;   // its alpha fades the parts; 0xFFFFFFFF no fade
     bool DoubledLight = true;           // lit parts take the doubled modulation where enabled
 };
+
+// How DrawMeshBlended blends a model's parts over what is drawn (by their alpha).
+struct MeshBlendType {
+    int32_t TextureObject = 0;  // a device texture in place of the parts' own, 0 none
+    bool UseFactor = false;     // the texture factor FactorColor colours the parts
+    bool KeepVertexColor =
+        false;  // with the factor: the vertices keep their colour, the factor gives the alpha
+    uint32_t FactorColor = 0;
+};

@@ -185,19 +185,21 @@ void TMesh::ClearScreenQuads(int32_t list) {
     ScreenQuadLists[list].Colors.clear();
 }
 
-void TMesh::AddScreenQuad(int32_t list, int32_t row, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          float x, float y, uint32_t colour, float scaleX, float scaleY) {
+void TMesh::AddScreenQuad(int32_t list, int32_t row, const ScreenQuadType& quad) {
     if (list < 0 || list > 1) return;
     MeshMenuItemType& l = ScreenQuadLists[list];
     if (l.TriangleCount >= ScreenQuadTriangles) return;
     if (l.Vertices.size() < size_t(ScreenQuadVertices)) l.Vertices.resize(size_t(ScreenQuadVertices));
-    float width = float(right - left + 1) * scaleX, height = float(bottom - top + 1) * scaleY;
+    const ScreenRectType& t = quad.Source;
+    float x = quad.X, y = quad.Y;
+    float width = float(t.Right - t.Left + 1) * quad.ScaleX,
+          height = float(t.Bottom - t.Top + 1) * quad.ScaleY;
     if (width > float(ScreenWidth - 1)) width = float(ScreenWidth - 1), x = 0;
     if (height > float(ScreenHeight - 1)) height = float(ScreenHeight - 1), y = 0;
     FillQuad(&l.Vertices[size_t(l.TriangleCount) * 3], x, y, x + width, y + height, 0xFFFFFFFFu,
-             float(left) / 1024, float(top) / 1024, float(right) / 1024, float(bottom) / 1024);
+             float(t.Left) / 1024, float(t.Top) / 1024, float(t.Right) / 1024, float(t.Bottom) / 1024);
     l.TextureRows.push_back(row);
-    l.Colors.push_back(colour);
+    l.Colors.push_back(quad.Colour);
     l.TriangleCount += 2;
 }
 
@@ -238,14 +240,16 @@ void TMesh::ClearGlyphs() {
 
 void TMesh::SetFontTexture(int32_t row) { Font.TextureRow = row; }
 
-void TMesh::AddGlyph(uint32_t colour, int32_t batch, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                     float x, float y, float scaleX, float scaleY) {
+void TMesh::AddGlyph(int32_t batch, const ScreenQuadType& glyph) {
     if (batch < 0 || batch > 1 || Font.TriangleCount[batch] > GlyphTriangles - 1) return;
     MeshFontBufferType& v = Font.Vertices[batch];
     if (v.size() < size_t(GlyphVertices)) v.resize(size_t(GlyphVertices));
-    const float width = float(right - left) * scaleX, height = float(bottom - top) * scaleY;
-    FillQuad(&v[size_t(Font.TriangleCount[batch]) * 3], x, y, x + width, y + height, colour,
-             float(left) / 512, float(top) / 512, float(right) / 512, float(bottom) / 512);
+    const ScreenRectType& t = glyph.Source;
+    const float x = glyph.X, y = glyph.Y;
+    const float width = float(t.Right - t.Left) * glyph.ScaleX,
+                height = float(t.Bottom - t.Top) * glyph.ScaleY;
+    FillQuad(&v[size_t(Font.TriangleCount[batch]) * 3], x, y, x + width, y + height, glyph.Colour,
+             float(t.Left) / 512, float(t.Top) / 512, float(t.Right) / 512, float(t.Bottom) / 512);
     Font.TriangleCount[batch] += 2;
 }
 

@@ -136,8 +136,10 @@ void TMesh::DrawMesh(int32_t model, const MeshDrawType& how) {
             return;
         }
         Light.EnableLighting();
-        Light.SetLightLevels(lightColor, lightMode == 1, SystemSettings.LIGHTFACTOR[0],
-                             SystemSettings.LIGHTFACTOR[1], /*force=*/false);
+        Light.SetLightLevels({.Colour = lightColor,
+                              .Flat = lightMode == 1,
+                              .DiffuseFactor = SystemSettings.LIGHTFACTOR[0],
+                              .AmbientFactor = SystemSettings.LIGHTFACTOR[1]});
     };
     setLighting();
 
@@ -251,8 +253,10 @@ void TMesh::DrawMesh(int32_t model, const MeshDrawType& how) {
     }
 }
 
-void TMesh::DrawMeshBlended(int32_t model, int32_t part, int32_t textureObject, bool keepVertexColor,
-                            bool useFactor, uint32_t factorColor) {
+void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& how) {
+    const int32_t textureObject = how.TextureObject;
+    const bool keepVertexColor = how.KeepVertexColor, useFactor = how.UseFactor;
+    const uint32_t factorColor = how.FactorColor;
     if (MeshCallObserver) {
         MeshCallType c;
         c.Kind = MeshCallKind::Blended, c.Model = model, c.Part = part, c.TextureObject = textureObject;

@@ -34,14 +34,16 @@ template <typename F> static void ForDrawn(MeshType& p, F f) {
         for (MeshVertex& v : p.Vertices) f(v);
 }
 
-void TMesh::ScaleMesh(int32_t model, int32_t part, float x, float y, float z, int32_t mode, bool writeSwap) {
+void TMesh::ScaleMesh(int32_t model, const Vector3Type& scale, const MeshScaleType& how) {
+    const int32_t part = how.Part, mode = how.Mode;
+    const float x = scale.x, y = scale.y, z = scale.z;
     if (!ValidModel(model)) return;
     if (part >= 0 && !ValidPart(model, part)) return;
     UseMesh(model, false);
     MeshDataType& m = ModelLibrary[model];
     const int32_t first = part >= 0 ? part : 1;
     const int32_t last = part >= 0 ? part : int32_t(m.Parts.Parts.size()) - 1;
-    auto scale = [&](auto& v) { v.X *= x, v.Y *= y, v.Z *= z; };
+    auto scaleVertex = [&](auto& v) { v.X *= x, v.Y *= y, v.Z *= z; };
     if (mode == 0) {
         for (int32_t i = first; i <= last; ++i) m.Parts.Parts[i].Scale = Vector3(x, y, z);
     } else if (mode == 1) {
@@ -49,14 +51,14 @@ void TMesh::ScaleMesh(int32_t model, int32_t part, float x, float y, float z, in
             MeshType& p = m.Parts.Parts[i];
             if (p.BlendMode != 0) {
                 if (p.BlendModelVertices.empty()) continue;
-                for (MeshBlendVertex& v : p.BlendModelVertices) scale(v);
+                for (MeshBlendVertex& v : p.BlendModelVertices) scaleVertex(v);
                 ComputePartBounds(p, true);
-                for (MeshBlendVertex& v : p.BlendVertices) scale(v);
+                for (MeshBlendVertex& v : p.BlendVertices) scaleVertex(v);
             } else {
                 if (p.ModelVertices.empty()) continue;
-                for (MeshVertex& v : p.ModelVertices) scale(v);
+                for (MeshVertex& v : p.ModelVertices) scaleVertex(v);
                 ComputePartBounds(p);
-                for (MeshVertex& v : p.Vertices) scale(v);
+                for (MeshVertex& v : p.Vertices) scaleVertex(v);
             }
             RefillPartBuffer(p);
         }
@@ -72,7 +74,7 @@ void TMesh::ScaleMesh(int32_t model, int32_t part, float x, float y, float z, in
         }
     }
     UpdateMeshBounds(model);
-    if (mode == 1 && writeSwap) WriteMeshToSwap(model);
+    if (mode == 1 && how.WriteSwap) WriteMeshToSwap(model);
 }
 
 void TMesh::MovePartPivot(int32_t model, int32_t part, float x, float y, float z) {

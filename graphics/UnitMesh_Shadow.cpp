@@ -248,15 +248,16 @@ void TMesh::CollectSilhouetteEdges() {
 
 // The volume --------------------------------------------------------------------------
 
-void TMesh::BuildShadowVolume(int32_t model, int32_t part, int32_t object, float lightX, float lightY,
-                              float lightZ, int32_t kind, float length, int32_t bufferIndex) {
+void TMesh::BuildShadowVolume(int32_t model, int32_t object, const ShadowVolumeBuildType& how) {
+    const int32_t part = how.Part, kind = how.Kind, bufferIndex = how.BufferIndex;
+    const float length = how.Length;
     if (ShadowLevel <= 0 || !ValidModel(model)) return;
     const int32_t partCount = GetPartCount(model);
     if (part >= partCount || partCount < 2) return;
     if (object < 0 || object >= int32_t(MapObjectList.size()) || bufferIndex < 0 || bufferIndex > 1) return;
     if (!ModelLibrary[model].Resident) UseMesh(model, false);
     MapObjectItemType& obj = MapObjectList[size_t(object)];
-    const Vector3Type light = VectorNormalize(Vector3(lightX, lightY, lightZ));
+    const Vector3Type light = VectorNormalize(how.Light);
     ShadowCorners.clear();
     obj.ShadowVolumeSize = 0;
     obj.ShadowVolumeData.clear();

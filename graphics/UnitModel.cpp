@@ -158,8 +158,7 @@ void TModel::LoadModels() {
     ModelInfo.clear();
     ShadowModel = Mesh.LoadMeshFile(folder + "Shadow.fmx", TextFileSeed, false);
     Mesh.SetMeshSwappable(ShadowModel, false);
-    Mesh.ScaleMesh(ShadowModel, /*part=*/-1, /*x=*/0.8f, /*y=*/0.8f, /*z=*/0.8f, /*mode=*/1,
-                   /*writeSwap=*/false);
+    Mesh.ScaleMesh(ShadowModel, Vector3(0.8f, 0.8f, 0.8f), {.Mode = 1});
 
     SkeletonMeshes.assign(SkeletonNames.size(), -1);
     SkeletonRows.assign(SkeletonNames.size(), -1);
@@ -413,8 +412,8 @@ void TModel::AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, floa
     KeepHeightOnly(sk);
 }
 
-void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode, float scale,
-                       uint32_t lightColour, bool useFrames, bool interpolateSamples) {
+void TModel::DrawModel(int32_t row, const PoseStateType& pose, const ModelDrawType& how) {
+    const bool useFrames = how.UseFrames;
     if (!ValidRow(row)) return;
     ModelInfoType& info = ModelInfo[size_t(row)];
     const int32_t sk = info.SkeletonRow, mesh = info.MeshRow;
@@ -425,7 +424,7 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
         useFrames ? TruncFloat(pose.AnimationTime / PoseFrameStep) + FirstFrameOf(info, pose.Action) : -1;
     Mesh.ApplyAnimation(
         sk, pose.AnimationTime,
-        {.InterpolateSamples = interpolateSamples, .UseSamples = !useFrames, .MemoFrame = frame});
+        {.InterpolateSamples = how.InterpolateSamples, .UseSamples = !useFrames, .MemoFrame = frame});
     info.RootMotion = Mesh.GetRootMotion(sk, 0);
     KeepHeightOnly(sk);
     if (!useFrames) Mesh.StorePose(sk, false);
@@ -437,8 +436,9 @@ void TModel::DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode
     // Depth writing is switched on at the device, not in the part's flag: a part drawn before
     // may have left it off, and a caller's SetModelZWrite(false) must survive the draw.
     if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
-    Mesh.ScaleMesh(mesh, /*part=*/1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
-    Mesh.DrawMesh(mesh, {.Part = 1, .LightMode = lightMode, .LightColor = lightColour, .Pose = frame});
+    Mesh.ScaleMesh(mesh, Vector3(how.Scale, how.Scale, how.Scale), {.Part = 1});
+    Mesh.DrawMesh(mesh,
+                  {.Part = 1, .LightMode = how.LightMode, .LightColor = how.LightColour, .Pose = frame});
 }
 
 void TModel::SetModelTexture(int32_t row, int32_t texture) {

@@ -38,6 +38,15 @@ struct ModelInfoType {
     std::array<int32_t, ActionCount> FirstFrame{};
 };
 
+// How DrawModel draws a rig's skin.
+struct ModelDrawType {
+    int32_t LightMode = 0;               // as DrawMesh takes it
+    float Scale = 1;                     // of the skin's part 1
+    uint32_t LightColour = 0xFFFFFFFFu;  // the light levels' colour
+    bool UseFrames = false;              // the precomputed frames in place of the animation's samples
+    bool InterpolateSamples = true;      // between the samples (without frames)
+};
+
 class TModel {
   public:
     TModel() = default;
@@ -79,8 +88,7 @@ class TModel {
     // Posing and drawing.
     void PoseModel(int32_t row, const PoseStateType& pose);
     void AnimateModel(int32_t row, PoseStateType& pose, bool useFrames, float speedFactor, float step);
-    void DrawModel(int32_t row, const PoseStateType& pose, int32_t lightMode, float scale,
-                   uint32_t lightColour, bool useFrames, bool interpolateSamples);
+    void DrawModel(int32_t row, const PoseStateType& pose, const ModelDrawType& how = {});
     void SetModelTexture(int32_t row, int32_t texture);
     void SetModelZWrite(int32_t row, bool value);
 

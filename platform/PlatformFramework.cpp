@@ -99,8 +99,10 @@ void PlatformDeliverKey(int32_t key, bool down) {
     if (Callbacks.OnKeyboard) Callbacks.OnKeyboard(key, down, /*altDown=*/false);
 }
 
-void PlatformDeliverMouse(bool left, bool right, bool middle, int32_t x, int32_t y) {
-    if (Callbacks.OnMouse) Callbacks.OnMouse(left, right, middle, false, false, /*wheelDelta=*/0, x, y);
+void PlatformDeliverMouse(const PlatformMouseType& mouse) {
+    if (Callbacks.OnMouse)
+        Callbacks.OnMouse(mouse.Left, mouse.Right, mouse.Middle, false, false, /*wheelDelta=*/0, mouse.X,
+                          mouse.Y);
 }
 
 // Switches ------------------------------------------------------------------------------

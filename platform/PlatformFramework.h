@@ -83,10 +83,15 @@ struct PlatformCallbacksType {
     bool MouseMoveNotification = false;  // without it the mouse callback sees buttons and wheel only
 };
 void SetPlatformCallbacks(const PlatformCallbacksType& callbacks);
+// The three buttons' state at a point, as the input script replays it.
+struct PlatformMouseType {
+    bool Left = false, Right = false, Middle = false;
+    int32_t X = 0, Y = 0;
+};
 // The keyboard and mouse callbacks called as the host's events call them, for the input
-// script's replay: a key (Alt not held), and the three buttons' state at a point.
+// script's replay: a key (Alt not held), and the buttons at a point (no side buttons, no wheel).
 void PlatformDeliverKey(int32_t key, bool down);
-void PlatformDeliverMouse(bool left, bool right, bool middle, int32_t x, int32_t y);
+void PlatformDeliverMouse(const PlatformMouseType& mouse);
 
 // The standard switches. Sizes and modes override what the program asks for.
 struct PlatformOptionsType {

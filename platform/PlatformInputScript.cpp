@@ -205,7 +205,7 @@ void DeliverInputEvent(const InputEventType& e) {
     case InputEventKind::ButtonDown:
     case InputEventKind::ButtonUp:
         Held[int(e.Button) % 3] = e.Kind == InputEventKind::ButtonDown;
-        PlatformDeliverMouse(Held[0], Held[1], Held[2], x, y);
+        PlatformDeliverMouse({.Left = Held[0], .Right = Held[1], .Middle = Held[2], .X = x, .Y = y});
         break;
     case InputEventKind::Cursor:
         PlatformSetCursorPos(e.X, e.Y);

@@ -117,7 +117,7 @@ void DrawHair(const std::vector<HairMeshItemType>& meshes, int32_t meshRow,
     const HairTextureItemType* texture = Row(textures, textureRow);
     Mesh.SetPartTextures(mesh, 1, how.ShadowPass ? BlackTexture : texture ? texture->TextureRow : 0, -1);
     Mesh.SetPartZWrite(mesh, 1, how.ZWrite);
-    Mesh.ScaleMesh(mesh, 1, how.Scale, how.Scale, how.Scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(mesh, Vector3(how.Scale, how.Scale, how.Scale), {.Part = 1});
     DrawPiece(mesh, 1, how.LightMode, how);
 }
 
@@ -125,7 +125,7 @@ void DrawHair(const std::vector<HairMeshItemType>& meshes, int32_t meshRow,
 void DrawHungPiece(int32_t mesh, int32_t slot, float scale, const PieceDraw& how) {
     if (mesh < 0) return;
     HangOnBone(mesh, slot, how, /*partOneOnly=*/false);
-    Mesh.ScaleMesh(mesh, -1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(mesh, Vector3(scale, scale, scale));
     DrawPiece(mesh, -1, how.ShadowPass ? how.LightMode : 2, how);
 }
 
@@ -156,7 +156,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
             Model.GetBoneOrientation(how.LegsRig, slot, direction, up);
             Mesh.SetPartPosition(carrier, 0, at.x, at.y, at.z);
             Mesh.SetPartOrientation(carrier, 0, direction, up);
-            Mesh.ScaleMesh(carrier, -1, how.Scale, how.Scale, how.Scale, /*mode=*/0, /*writeSwap=*/false);
+            Mesh.ScaleMesh(carrier, Vector3(how.Scale, how.Scale, how.Scale));
         }
     }
     if (const CharacterSwordItemType* sword = Row(CharacterSwordList, c.Sword)) {
@@ -192,7 +192,7 @@ void DrawAttachments(const CharacterItemType& c, float d, const PieceDraw& how, 
             Mesh.SetPartPosition(mesh, 1, at.x, at.y, at.z);
             Mesh.SetPartOrientation(mesh, 1, direction, up);
             const float s = how.Scale * bow->Scale;
-            Mesh.ScaleMesh(mesh, -1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+            Mesh.ScaleMesh(mesh, Vector3(s, s, s));
             DrawPiece(mesh, -1, how.ShadowPass ? how.LightMode : 2, how);
         } else {
             if (!how.PlacedCharacter && mesh >= 0) {
@@ -299,9 +299,12 @@ void DrawCharacters(const Vector3Type& eye, const Vector3Type& look, const Vecto
                 }
                 Model.SetModelTexture(rig, texture);
                 Model.SetModelZWrite(rig, how.ZWrite);
-                Model.DrawModel(rig, placed.Pose, how.LightMode, c.Scale, how.Color,
-                                ValueAtOr<uint8_t>(entry->Precomputed, lod, 0) != 0,
-                                ValueAtOr<uint8_t>(entry->Interpolate, lod, 0) != 0);
+                Model.DrawModel(rig, placed.Pose,
+                                {.LightMode = how.LightMode,
+                                 .Scale = c.Scale,
+                                 .LightColour = how.Color,
+                                 .UseFrames = ValueAtOr<uint8_t>(entry->Precomputed, lod, 0) != 0,
+                                 .InterpolateSamples = ValueAtOr<uint8_t>(entry->Interpolate, lod, 0) != 0});
             }
             if (legsLevel < 0) continue;
             if (c.Armor[1] < 0)
@@ -348,8 +351,7 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
         if (shadowPass && !entry->CastsShadow) continue;
         const CharacterTextureItemType* set = Row(bodyParts[k].Textures, bodyParts[k].Texture);
         Model.SetModelTexture(rig, shadowPass ? BlackTexture : set ? set->TextureRows[0] : 0);
-        Model.DrawModel(rig, PlayerPose, /*lightMode=*/2, c.Scale, how.Color, /*useFrames=*/false,
-                        /*interpolateSamples=*/true);
+        Model.DrawModel(rig, PlayerPose, {.LightMode = 2, .Scale = c.Scale, .LightColour = how.Color});
     }
     if (c.Armor[1] < 0) DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, 0, how);
     DrawHair(MoustacheMeshList, c.MoustacheMesh, MoustacheTextureList, c.MoustacheTexture, MoustacheSlot, 0,
@@ -378,8 +380,8 @@ void DrawAnimals() {
             const uint32_t colour = animal.Highlighted
                                         ? HighlightColor
                                         : GroundColor(animal.Pose.Position.x, animal.Pose.Position.z);
-            Model.DrawModel(ValueAtOr(type->ModelRows, lod, -1), animal.Pose, /*lightMode=*/2, type->Scale, colour,
-                            /*useFrames=*/false, /*interpolateSamples=*/true);
+            Model.DrawModel(ValueAtOr(type->ModelRows, lod, -1), animal.Pose,
+                            {.LightMode = 2, .Scale = type->Scale, .LightColour = colour});
         }
     });
 }
@@ -397,7 +399,7 @@ void DrawSecondCharacterPass() {
     const Vector3Type& at = PlayerFishing.Bait.Position;
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
     Mesh.SetPartOrientation(model, 0, PlayerFishing.Bait.Direction, PlayerFishing.Bait.Up);
-    Mesh.ScaleMesh(model, -1, 1, 1, 1, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(1, 1, 1));
     Mesh.DrawMesh(model, {.Part = 1, .LightMode = 2, .LightColor = GroundColor(at.x, at.z)});
 }
 

@@ -92,9 +92,8 @@ void DrawQuad(int32_t effect, int32_t particle, const MapFXItemType& fx, int32_t
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
     if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
     Mesh.SetPartOrientation(model, 0, direction, up);
-    Mesh.ScaleMesh(model, -1, scale.x, scale.y, scale.z, /*mode=*/0, /*writeSwap=*/false);
-    Mesh.DrawMeshBlended(model, 1, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/true,
-                         factor);
+    Mesh.ScaleMesh(model, scale);
+    Mesh.DrawMeshBlended(model, 1, {.UseFactor = true, .FactorColor = factor});
     if (DrawObserver) {
         FXDrawCallType c;
         c.Effect = effect;
@@ -151,7 +150,7 @@ void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeTy
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
     if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
     Mesh.SetPartOrientation(model, 0, eye.Flat, Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, fx.Size, fx.Size, fx.Size, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(fx.Size, fx.Size, fx.Size));
     const bool red = fx.Imported != 0;
     const uint32_t light = red ? Red : White;
     Mesh.DrawMesh(model, {.LightColor = light, .Recolour = red, .DoubledLight = false});

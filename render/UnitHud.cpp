@@ -47,7 +47,8 @@ void Picture(TextureId picture, float x, float y, const ScreenRectType* source =
 }
 void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
           int32_t width = 512, uint8_t styleA = 0) {
-    WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+    WriteText(x, y, text,
+              {.Align = align, .Colour = colour, .Scale = scale, .StyleA = styleA, .Width = width});
 }
 
 }  // namespace
@@ -297,9 +298,8 @@ void DrawGuideArrow() {
             Mesh.SetPartPosition(GpsArrowModel, 1, 0, 0, 0);
             Mesh.SetPartOrientation(GpsArrowModel, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
         }
-        Mesh.ScaleMesh(GpsArrowModel, -1, pos[3], pos[3], pos[3], /*mode=*/0, /*writeSwap=*/false);
-        Mesh.DrawMeshBlended(GpsArrowModel, -1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/true, /*factorColor=*/0x80808080u);
+        Mesh.ScaleMesh(GpsArrowModel, Vector3(pos[3], pos[3], pos[3]));
+        Mesh.DrawMeshBlended(GpsArrowModel, -1, {.UseFactor = true, .FactorColor = 0x80808080u});
         if (!Camera.CameraList.empty()) {
             Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
             Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
@@ -450,9 +450,12 @@ void Menu2DSetTexts(int32_t set, float alpha) {
             item.Number = GlobalVars[size_t(item.Variable)].Value;
             item.Text = GlobalVars[size_t(item.Variable)].Text;
         }
-        WriteText(RoundFloat(item.TextX), RoundFloat(item.TextY), Menu2DItemText(item), item.Align,
-                  FadeColour(item.Colour, alpha), item.Scale, /*styleA=*/0, /*width=*/512, /*styleB=*/0,
-                  /*batch=*/1, item.Caret);
+        WriteText(RoundFloat(item.TextX), RoundFloat(item.TextY), Menu2DItemText(item),
+                  {.Align = item.Align,
+                   .Colour = FadeColour(item.Colour, alpha),
+                   .Scale = item.Scale,
+                   .Batch = 1,
+                   .Caret = item.Caret});
     }
 }
 

@@ -50,7 +50,7 @@ int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
     TurnModelRoot(model, front, VectorSubtract(root, eye), item.Direction, item.Up);
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, item.Scale, item.Scale, item.Scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(item.Scale, item.Scale, item.Scale));
     return model;
 }
 

@@ -233,8 +233,8 @@ std::optional<uint32_t> DrawObjectParts(int32_t object, int32_t level, ObjectDra
             ApplyPassStates(depthWrite ? BlendedWriting : BlendedNotWriting);
             const bool whole = !shown->PartByPart;
             if (!noMesh) {
-                Mesh.DrawMeshBlended(model, whole ? -1 : p, /*textureObject=*/0, /*keepVertexColor=*/false,
-                                     /*useFactor=*/!alwaysVisible, fade);
+                Mesh.DrawMeshBlended(model, whole ? -1 : p,
+                                     {.UseFactor = !alwaysVisible, .FactorColor = fade});
                 lastLight = lightColor;
             }
             if (whole) break;
@@ -324,8 +324,7 @@ void QueueShadowVolume(int32_t object, int32_t level, float distance) {
         l = VectorNormalize(l);
         l = VectorNormalize(VectorRotateAxis(l, Vector3(0, 1, 0), 0.0174533f));
         const int32_t kind = m == 4 ? 1 : m == 5 ? 2 : 0;
-        Mesh.BuildShadowVolume(model, /*part=*/1, object, l.x, l.y, l.z, kind, /*length=*/64,
-                               /*bufferIndex=*/0);
+        Mesh.BuildShadowVolume(model, object, {.Light = l, .Kind = kind});
     }
     ShadowVolumeList.push_back(object);
 }

@@ -127,13 +127,9 @@ void DrawQuestText() {
             const bool firstOfEntry = i == 0 || QuestLogText[size_t(i - 1)].Quest != line.Quest ||
                                       QuestLogText[size_t(i - 1)].Info != line.Info;
             if (!line.Text.empty() && firstOfEntry)
-                WriteText(x + QuestIndent, y, "-", /*align=*/0, line.Colour, scale, /*styleA=*/0,
-                          /*width=*/512,
-                          /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+                WriteText(x + QuestIndent, y, "-", {.Colour = line.Colour, .Scale = scale});
         }
-        WriteText(at, y, line.Text, /*align=*/0, line.Colour, scale, /*styleA=*/0, /*width=*/512,
-                  /*styleB=*/0,
-                  /*batch=*/0, /*caret=*/false);
+        WriteText(at, y, line.Text, {.Colour = line.Colour, .Scale = scale});
         y += lineHeight;
     }
     // The thumb shows which share of the log is in view; a log that fits has none.

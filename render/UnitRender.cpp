@@ -273,8 +273,9 @@ void ApplyFrameFog() {
 void SetFrameLights() {
     Mesh.SelectMaterial(0);
     Light.EnableLighting();
-    Light.SetLightLevels(DayDiffuseColor(0xFFFFFFFFu), /*flat=*/false, SystemSettings.LIGHTFACTOR[0],
-                         SystemSettings.LIGHTFACTOR[1], /*force=*/false);
+    Light.SetLightLevels({.Colour = DayDiffuseColor(0xFFFFFFFFu),
+                          .DiffuseFactor = SystemSettings.LIGHTFACTOR[0],
+                          .AmbientFactor = SystemSettings.LIGHTFACTOR[1]});
 }
 
 namespace {

@@ -86,20 +86,13 @@ bool FogHidden(uint8_t kind) { return kind == ObjectKindFogged && FogEnabled; }
 bool PartOneWritesDepth(const ObjectItemType& t) { return Mesh.GetPartZWrite(ValueAtOr(t.Models, 0, -1), 1); }
 float NearLimit() { return NearObjectDistance * ViewDistanceRatio; }
 
-// A plain draw of a model or a part (pass 0, transforms set, switched on, no texture
-// override, no fade, doubled light) with its light and, for red, the vertices recoloured.
-void PlainDraw(int32_t model, int32_t part, int32_t lightMode, uint32_t lightColor, bool recolour = false) {
-    Mesh.DrawMesh(model,
-                  {.Part = part, .LightMode = lightMode, .LightColor = lightColor, .Recolour = recolour});
-}
-
 // Kind 4: the line part takes its points, then is drawn unlit.
 void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const int32_t part = ValueAtOr(r.Shown->LinePart, level, 0) * r.Object->LineFrame;
     const std::vector<Vector3Type>& points = r.Object->LinePoints;
     if (!points.empty()) Mesh.SetPartVertexPositions(model, part, points.data(), int32_t(points.size()));
-    PlainDraw(model, part, /*lightMode=*/0, red ? Red : White, /*recolour=*/red);
+    Mesh.DrawMesh(model, {.Part = part, .LightColor = red ? Red : White, .Recolour = red});
 }
 
 // Kind 7: part 1 fades in between 0.2 and 0.3 of the first level's distance.
@@ -168,11 +161,9 @@ void DrawDoubleSided(const ObjectRef& r, int32_t level, float d, bool red) {
 void DrawGlowObject(const ObjectRef& r, int32_t level) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     ApplyPassStates(GlowStates);
-    PlainDraw(model, /*part=*/1, /*lightMode=*/2, White);
+    Mesh.DrawMesh(model, {.Part = 1, .LightMode = 2});
     ApplyPassStates(GlowBlend);
-    for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p)
-        Mesh.DrawMeshBlended(model, p, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
-                             0);
+    for (int32_t p = 2; p < Mesh.GetPartCount(model); ++p) Mesh.DrawMeshBlended(model, p);
     Camera.SetCameraFar(GlowFarPlane);
 }
 
@@ -182,12 +173,11 @@ std::optional<uint32_t> DrawMarkedObject(int32_t object, const ObjectRef& r, int
     const uint8_t kind = r.Shown->Kind;
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     if (kind == ObjectKindRootAtHeight)
-        PlainDraw(model, -1, /*lightMode=*/2, Red, /*recolour=*/true);
+        Mesh.DrawMesh(model, {.LightMode = 2, .LightColor = Red, .Recolour = true});
     else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/true);
     else if (kind == ObjectKindFadeIn && fadeInKindBlended)
-        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/true, Red);
+        Mesh.DrawMeshBlended(model, 1, {.UseFactor = true, .FactorColor = Red});
     else
         return DrawObjectParts(object, level, ObjectDrawMode::Marked, r.Object->FadeColor, d, viewClass);
     return std::nullopt;
@@ -305,7 +295,7 @@ void DrawRegionObjects(int32_t region) {
                 if (view == 2) continue;
                 drawn = DrawMarkedObject(object, r, level, d, view, /*fadeInKindBlended=*/true);
             } else if (kind == ObjectKindRootAtHeight) {
-                if (view != 2) PlainDraw(model, -1, /*lightMode=*/2, White);
+                if (view != 2) Mesh.DrawMesh(model, {.LightMode = 2});
             } else if (kind == ObjectKindLine) {
                 if (view != 2) DrawLineObject(r, level, /*red=*/false);
             } else if (kind == ObjectKindFadeIn) {
@@ -402,7 +392,7 @@ void DrawNearObject(int32_t object, int32_t level, float d, uint8_t viewClass) {
     if (r.Object->Marked)
         DrawMarkedObject(object, r, level, d, viewClass, /*fadeInKindBlended=*/false);
     else if (kind == ObjectKindRootAtHeight)
-        PlainDraw(model, -1, /*lightMode=*/2, White);
+        Mesh.DrawMesh(model, {.LightMode = 2});
     else if (kind == ObjectKindLine)
         DrawLineObject(r, level, /*red=*/false);
     else
@@ -421,8 +411,7 @@ void DrawNearSpecialObject(int32_t object, int32_t level, float d) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const bool marked = r.Object->Marked;
     if (kind == ObjectKindWaterGlint || (kind == ObjectKindFadeIn && marked)) {
-        Mesh.DrawMeshBlended(model, /*part=*/1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/marked, marked ? Red : 0);
+        Mesh.DrawMeshBlended(model, 1, {.UseFactor = marked, .FactorColor = marked ? Red : 0});
     } else if (kind == ObjectKindFadeIn) {
         if (d <= NearLimit()) DrawFadeInObject(r, SceneEye().Position, level, /*doubled=*/true);
     } else if (kind == ObjectKindDoubleSided) {
@@ -448,7 +437,7 @@ void DrawWaterGlint(int32_t object, int32_t level) {
     root = VectorAdd(root, VectorScale(VectorSubtract(eye, o.Position), 0.01f));
     Mesh.SetPartPosition(model, 0, root.x, root.y, root.z);
     Mesh.SetPartOrientation(model, 0, v, Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, s * o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(o.Scale, o.Scale, s * o.Scale));
     ApplyGroundOffsets(object, model);
 }
 

@@ -87,7 +87,8 @@ void SpritePart(int32_t row, int32_t left, int32_t top, int32_t right, int32_t b
 }
 void Text(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
           int32_t width = 512, uint8_t styleA = 0) {
-    WriteText(x, y, text, align, colour, scale, styleA, width, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+    WriteText(x, y, text,
+              {.Align = align, .Colour = colour, .Scale = scale, .StyleA = styleA, .Width = width});
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
         Mesh.SetPartPosition(model, 1, 0, 0, 0);
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
-    Mesh.ScaleMesh(model, /*part=*/-1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(s, s, s));
     // A part's scale shrinks its own geometry only: the places of the parts hung from part 1
     // (a rifle's barrel from its stock) shrink with the picture while it is drawn, or they
     // would stand off the shrunken model by their full-size offsets.

@@ -74,13 +74,11 @@ void UpdateObjectShadow(int32_t object) {
             Mesh.ResetShadowVolumes();
             if (c >= 2 && c <= 5) {
                 const int32_t kind = c == 4 ? 1 : c == 5 ? 2 : 0;
-                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, kind, VolumeLength,
-                                       /*bufferIndex=*/0);
+                Mesh.BuildShadowVolume(model, object, {.Light = L, .Kind = kind, .Length = VolumeLength});
             }
             Mesh.ResetShadowVolumes();
             if (t->CastShadowForcible && TwoVolumeKind(*t))
-                Mesh.BuildShadowVolume(model, 1, object, L.x, L.y, L.z, /*kind=*/0, VolumeLength,
-                                       /*bufferIndex=*/1);
+                Mesh.BuildShadowVolume(model, object, {.Light = L, .Length = VolumeLength, .BufferIndex = 1});
         }
     }
     ShadowVolumeList.push_back(object);

@@ -55,8 +55,7 @@ void Place(int32_t model, const Vector3Type& at, const Vector3Type& direction, c
 // no alpha (a hidden layer, the night layer by day) would change no pixel, so it is left out.
 void DrawLayer(int32_t model, int32_t part, uint32_t colour) {
     if ((colour >> 24) == 0) return;
-    Mesh.DrawMeshBlended(model, part, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/true,
-                         colour);
+    Mesh.DrawMeshBlended(model, part, {.UseFactor = true, .FactorColor = colour});
 }
 
 void WriteCoords(int32_t model, const std::vector<TexCoordType>& coords) {
@@ -119,8 +118,7 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
 
             FlarePosition = VectorScale(P, FlareDistance);
             Place(SunFlareMesh, FlarePosition, SunDirection, upward);
-            Mesh.ScaleMesh(SunFlareMesh, 1, FlareScale, FlareScale, FlareScale, /*mode=*/0,
-                           /*writeSwap=*/false);
+            Mesh.ScaleMesh(SunFlareMesh, Vector3(FlareScale, FlareScale, FlareScale), {.Part = 1});
             DrawLayer(SunFlareMesh, 1, shown(hideHigh, day));
 
             GetMoonPosition(MoonPosition);
@@ -132,8 +130,7 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
 
             HaloPosition = VectorScale(MoonPosition, FlareDistance);
             Place(MoonHaloMesh, HaloPosition, moonDirection, upward);
-            Mesh.ScaleMesh(MoonHaloMesh, 1, FlareScale, FlareScale, FlareScale, /*mode=*/0,
-                           /*writeSwap=*/false);
+            Mesh.ScaleMesh(MoonHaloMesh, Vector3(FlareScale, FlareScale, FlareScale), {.Part = 1});
             DrawLayer(MoonHaloMesh, 1, shown(hideLow, MoonHaloColor));
         }
 
@@ -314,10 +311,9 @@ void DrawLensFlare() {
     Camera.SetCameraPosition(0, 0, 0);
     Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
     Place(SunFlareMesh, FlarePosition, SunDirection, Vector3(0, 1, 0));
-    Mesh.ScaleMesh(SunFlareMesh, 1, s, s, s, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(SunFlareMesh, Vector3(s, s, s), {.Part = 1});
     // The flare keeps its model's own colours.
-    Mesh.DrawMeshBlended(SunFlareMesh, 1, /*textureObject=*/0, /*keepVertexColor=*/true, /*useFactor=*/false,
-                         0);
+    Mesh.DrawMeshBlended(SunFlareMesh, 1, {.KeepVertexColor = true});
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
 }
 

@@ -31,12 +31,12 @@ int32_t WordAdvance(std::string_view text, size_t at) {
     return sum;
 }
 
-bool SameItem(const WriteTextItemType& row, int32_t x, int32_t y, std::string_view text, uint8_t align,
-              uint32_t colour, float scale, uint8_t styleA, int32_t width, uint8_t styleB, int32_t batch) {
+bool SameItem(const WriteTextItemType& row, int32_t x, int32_t y, std::string_view text,
+              const TextWriteType& how) {
     // The wrap width and the batch decide which glyphs land where, so they count too.
-    return row.X == x && row.Y == y && row.Text == text && row.Align == align && row.Colour == colour &&
-           row.Scale == scale && row.StyleA == styleA && row.Width == width && row.StyleB == styleB &&
-           row.Batch == batch;
+    return row.X == x && row.Y == y && row.Text == text && row.Align == how.Align &&
+           row.Colour == how.Colour && row.Scale == how.Scale && row.StyleA == how.StyleA &&
+           row.Width == how.Width && row.StyleB == how.StyleB && row.Batch == how.Batch;
 }
 
 }  // namespace
@@ -98,34 +98,37 @@ void DrawTextLine(int32_t x, int32_t y, std::string_view text, uint8_t align, ui
     for (char ch : text) {
         const FontGlyphType& g = FontGlyphs[uint8_t(ch)];
         if (g.right - g.left <= 0) continue;
-        Mesh.AddGlyph(colour, batch, g.left, g.top, g.right, g.bottom,
-                      float(x0 + RoundHalfEven(scale * float(pen))), float(y), scale, scale);
+        Mesh.AddGlyph(batch, {.Source = {g.left, g.top, g.right, g.bottom},
+                              .X = float(x0 + RoundHalfEven(scale * float(pen))),
+                              .Y = float(y),
+                              .Colour = colour,
+                              .ScaleX = scale,
+                              .ScaleY = scale});
         pen += g.right - g.left;
         if (caret) Caret.X = x0 + RoundHalfEven(scale * float(pen));
     }
 }
 
-int32_t WriteText(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
-                  uint8_t styleA, int32_t width, uint8_t styleB, int32_t batch, bool caret) {
+int32_t WriteText(int32_t x, int32_t y, std::string_view text, const TextWriteType& how) {
     if (text.empty()) return 0;
     if (WriteTextCount >= int32_t(WriteTextList.size())) {
         WriteTextList.emplace_back();
         WriteTextChanged = true;
     }
     WriteTextItemType& row = WriteTextList[size_t(WriteTextCount)];
-    if (!SameItem(row, x, y, text, align, colour, scale, styleA, width, styleB, batch))
-        WriteTextChanged = true;
+    if (!SameItem(row, x, y, text, how)) WriteTextChanged = true;
     if (WriteTextChanged) {
         row.X = x, row.Y = y;
         row.Text.assign(text);
-        row.Align = align, row.Colour = colour, row.Scale = scale;
-        row.StyleA = styleA, row.Width = width, row.StyleB = styleB, row.Batch = batch;
+        row.Align = how.Align, row.Colour = how.Colour, row.Scale = how.Scale;
+        row.StyleA = how.StyleA, row.Width = how.Width, row.StyleB = how.StyleB, row.Batch = how.Batch;
     }
     ++WriteTextCount;
-    const int32_t lines = WrapTextInto(text, width, scale, WrapScratch);
-    const int32_t lineHeight = RoundHalfEven(scale * float(TextLineHeight));
+    const int32_t lines = WrapTextInto(text, how.Width, how.Scale, WrapScratch);
+    const int32_t lineHeight = RoundHalfEven(how.Scale * float(TextLineHeight));
     for (int32_t i = 0; i < lines; ++i)
-        DrawTextLine(x, y + i * lineHeight, WrapScratch[size_t(i)], align, colour, scale, batch, caret);
+        DrawTextLine(x, y + i * lineHeight, WrapScratch[size_t(i)], how.Align, how.Colour, how.Scale,
+                     how.Batch, how.Caret);
     return lines;
 }
 
@@ -207,13 +210,13 @@ void DrawMessages() {
     for (int32_t i = 0; i < MessageLineCount; ++i) {
         const MessageLineType& line = MessageList[i];
         if (line.Colour == 2) continue;
-        WriteText(w / 2, h / 2 - 320 + 32 * i + fade, line.Text, /*align=*/1, MessageColour(line.Colour),
-                  /*scale=*/1.0f, /*styleA=*/1, w - 64, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+        WriteText(w / 2, h / 2 - 320 + 32 * i + fade, line.Text,
+                  {.Align = 1, .Colour = MessageColour(line.Colour), .StyleA = 1, .Width = w - 64});
     }
     for (int32_t i = MessageLineCount - 1; i >= 0; --i) {
         if (MessageList[i].Colour != 2) continue;
-        WriteText(w / 2, h - 128, MessageList[i].Text, /*align=*/1, MessageColour(2), /*scale=*/1.0f,
-                  /*styleA=*/1, w - 64, /*styleB=*/0, /*batch=*/0, /*caret=*/false);
+        WriteText(w / 2, h - 128, MessageList[i].Text,
+                  {.Align = 1, .Colour = MessageColour(2), .StyleA = 1, .Width = w - 64});
         break;
     }
 }
@@ -230,8 +233,7 @@ void DrawTextLayer(int32_t layer) {
 
 void DrawInputCaret() {
     if (InputVariable < 0 || FastCycle <= 0.5f) return;
-    WriteText(Caret.X, Caret.Y, "_", /*align=*/0, Caret.Colour, Caret.Scale, /*styleA=*/0, /*width=*/512,
-              /*styleB=*/0, /*batch=*/1, /*caret=*/false);
+    WriteText(Caret.X, Caret.Y, "_", {.Colour = Caret.Colour, .Scale = Caret.Scale, .Batch = 1});
 }
 
 void ResetTextQueue() {

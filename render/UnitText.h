@@ -41,11 +41,20 @@ extern CaretType Caret;
 constexpr int32_t TextLineHeight = 20;  // pixels at scale 1
 using WrapTextType = std::vector<std::string>;
 
+// How WriteText lays out and draws a text.
+struct TextWriteType {
+    uint8_t Align = 0;  // 0 left, 1 centred on x, 2 right-aligned to x
+    uint32_t Colour = 0xFFFFFFFFu;
+    float Scale = 1;
+    uint8_t StyleA = 0;
+    int32_t Width = 512;  // wrap width in screen pixels
+    uint8_t StyleB = 0;
+    int32_t Batch = 0;   // the glyph batch the quads go to
+    bool Caret = false;  // every line drawn moves the caret record
+};
 // Queues a text and draws its wrapped lines (line i at y + i x round(20 x scale)) into the
-// glyph batch; the number of lines drawn, 0 for an empty text. With caret set, every line
-// moves the caret record.
-int32_t WriteText(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale,
-                  uint8_t styleA, int32_t width, uint8_t styleB, int32_t batch, bool caret);
+// glyph batch; the number of lines drawn, 0 for an empty text.
+int32_t WriteText(int32_t x, int32_t y, std::string_view text, const TextWriteType& how = {});
 // Splits a text into lines no wider than width at the scale: a word that reaches the width
 // moves down, a word wider than the width breaks at each character until its rest fits;
 // characters without a glyph are dropped. One empty line without a font texture.

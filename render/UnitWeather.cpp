@@ -92,7 +92,7 @@ void TWeather::InitWeather() {
     PlaceAll();
     RainModel = Mesh.LoadMeshFile(MeshSystemFolder + "SkyRain.fmx", TextFileSeed, /*loadAnew=*/false);
     if (RainModel >= 0) {
-        Mesh.ScaleMesh(RainModel, -1, 0.04f, 0.6f, 0.04f, /*mode=*/1, /*writeSwap=*/false);
+        Mesh.ScaleMesh(RainModel, Vector3(0.04f, 0.6f, 0.04f), {.Mode = 1});
         Mesh.SetMeshSwappable(RainModel, false);
     }
     RainSlot = TakeSlot();

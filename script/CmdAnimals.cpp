@@ -24,10 +24,8 @@ constexpr float ObjectSurfaceTop = 1000.0f;  // the height below which object su
 
 // The highest map-object surface at (x, z).
 float ObjectSurfaceAt(float x, float z) {
-    int32_t hitObject = -1, aboveObject = -1;
-    RayHitType hit, aboveHit;
-    return GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hitObject, x, z, ObjectSurfaceTop,
-                                  /*above=*/0, aboveObject, hit, aboveHit, /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    return GetObjectSurfaceHeight({.X = x, .Z = z, .Y = ObjectSurfaceTop}, found);
 }
 
 struct AnimalAreaType {

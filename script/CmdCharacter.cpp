@@ -148,8 +148,8 @@ void CmdCharacterUse(ScriptRun& run) {
         if (type < 0 || type >= int32_t(GroundItemList.size()) ||
             !SameCatalogueName(GroundItemList[size_t(type)].Name, item))
             continue;
-        UseCharacterItem(character, int32_t(i), /*force=*/false, uint8_t(ArgInt(run, 3)),
-                         /*holster=*/uint8_t(ArgInt(run, 4)) != 0);
+        UseCharacterItem(character, int32_t(i),
+                         {.Mode = uint8_t(ArgInt(run, 3)), .Holster = uint8_t(ArgInt(run, 4)) != 0});
         return;
     }
 }
@@ -447,8 +447,12 @@ void CmdCharacterTestCollisionOwner(ScriptRun& run) {
     const CharacterItemType& c = CharacterList[size_t(owner.Character)];
     bool blocked = false;
     Vector3Type end;
-    TestCharacterMove(start, direction, MoverCharacter, owner.Placement, c.ClipLayer, distance,
-                      /*ignoreGround=*/c.Flying != 0, blocked, end);
+    TestCharacterMove(start, direction,
+                      {.ExcludeIndex = owner.Placement,
+                       .ClipSlot = c.ClipLayer,
+                       .Radius = distance,
+                       .IgnoreGround = c.Flying != 0},
+                      blocked, end);
     if (blocked) result->Value = 1;
 }
 

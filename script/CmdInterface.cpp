@@ -313,8 +313,12 @@ void CmdMenu2DAdd(ScriptRun& run) {
     item.Color = ArgColour(run, 9);
     item.Procedure = std::string(ArgUpper(run, 10));
     const int32_t texture = Mesh.FindTexture("", item.Picture);
-    Mesh.AddScreenQuad(set, texture, int32_t(item.Left), int32_t(item.Top), int32_t(item.Right),
-                       int32_t(item.Bottom), item.X, item.Y, item.Color, /*scaleX=*/1.0f, /*scaleY=*/1.0f);
+    Mesh.AddScreenQuad(
+        set, texture,
+        {.Source = {int32_t(item.Left), int32_t(item.Top), int32_t(item.Right), int32_t(item.Bottom)},
+         .X = item.X,
+         .Y = item.Y,
+         .Colour = item.Color});
     Menu2DUpload[0] = Menu2DUpload[1] = true;
     item.TextX = ArgNumber(run, 11) + float(Menu2DOffsets[0]);
     item.TextY = ArgNumber(run, 12) + float(Menu2DOffsets[1]);

@@ -39,11 +39,8 @@ bool TryPoint(const DiscType& d, float& x, float& y, float& z) {
     if (std::sqrt(dx * dx + dz * dz) > d.Radius) return false;
     float h = GetGroundHeight(x, z);
     if (h < d.LowestGround || h > d.HighestGround) return false;
-    int32_t hitObject = -1, aboveObject = -1;
-    RayHitType hit, aboveHit;
-    const float surface = GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hitObject, x, z,
-                                                 /*y=*/1000, /*above=*/0, aboveObject, hit, aboveHit,
-                                                 /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    const float surface = GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000}, found);
     if (surface > h && d.Radius > 0) return false;
     if (d.RangeLow != 0 || d.RangeHigh != 0) {
         const float ranged = d.RangeLow + FrameRandom() * (d.RangeHigh - d.RangeLow);
@@ -164,7 +161,7 @@ void CmdObjectBox(ScriptRun& run) {
     const float scale = MapObjectList[size_t(object)].Scale;
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(model, /*part=*/-1, scale, scale, scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(scale, scale, scale));
     float bounds[6] = {};
     Mesh.GetMeshBounds(model, /*transformed=*/false, bounds);
     for (int32_t i = 0; i < 6; ++i)

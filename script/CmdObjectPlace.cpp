@@ -161,11 +161,8 @@ void CmdObjectPosMain(ScriptRun& run) {
     Vector3Type at = PlayerPose.Position;
     if (ArgInt(run, 2) == 1) {
         const float ground = GetGroundHeight(at.x, at.z);
-        int32_t hitObject = -1, aboveObject = -1;
-        RayHitType hit, aboveHit;
-        const float surface = GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hitObject, at.x, at.z,
-                                                     /*y=*/1000, /*above=*/0, aboveObject, hit, aboveHit,
-                                                     /*excludeIndex=*/-1);
+        SurfaceHitsType found;
+        const float surface = GetObjectSurfaceHeight({.X = at.x, .Z = at.z, .Y = 1000}, found);
         if (surface < at.y) at.y = surface;
         if (ground > at.y) at.y = ground;
     }

@@ -170,8 +170,8 @@ void CmdSkyBack(ScriptRun& run) {
 // The num-or-var form's value, the form of LIGHT_GAMMA and of SHADOW_VOL's first argument.
 void CmdLightGamma(ScriptRun& run) {
     LightGamma = std::clamp(ArgNumberOrVarElseOne(run, 1), 0.5f, 2.0f);
-    Light.SetLightLevels(0xFFFFFFFFu, /*flat=*/false, SystemSettings.LIGHTFACTOR[0],
-                         SystemSettings.LIGHTFACTOR[1], /*force=*/false);
+    Light.SetLightLevels(
+        {.DiffuseFactor = SystemSettings.LIGHTFACTOR[0], .AmbientFactor = SystemSettings.LIGHTFACTOR[1]});
 }
 
 void CmdShadowVolDist(ScriptRun& run) { SystemSettings.SHADOWVOLDIST = ArgNumber(run, 1); }

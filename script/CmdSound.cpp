@@ -57,8 +57,7 @@ void CmdSound3D(ScriptRun& run) {
     if (!PlacedSoundFactor(d, ArgNumber(run, 3), ArgNumber(run, 4), factor)) return;
     const Vector3Type v =
         ListenerDirection(run.OwnerPosition, run.CameraPosition, run.CameraDirection, run.CameraUp);
-    Sound.PlayBankSoundAt(FXBank, s, v.x, v.y, v.z, /*attenuation=*/factor * 100, /*loop=*/false,
-                          /*position=*/0);
+    Sound.PlayBankSoundAt(FXBank, s, {.From = v, .Attenuation = factor * 100});
 }
 
 // WAVE, name, pan, volume, loop, wave-list row: the loader appends the row of the name in

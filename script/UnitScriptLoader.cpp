@@ -254,7 +254,7 @@ void CommitLoad(ScriptLoadType& load) {
     ++ScriptGeneration;
     // An item's use handler may change any table; UseCharacterItem checks its rows again.
     for (const ScriptItemUseType& use : load.ItemUses)
-        UseCharacterItem(use.Character, use.InventoryRow, /*force=*/true, UseTakeOnly, /*holster=*/false);
+        UseCharacterItem(use.Character, use.InventoryRow, {.Force = true, .Mode = UseTakeOnly});
 }
 
 }  // namespace

@@ -119,11 +119,10 @@ float FollowDistance(float distance) {
 // At least the highest walkable surface under (x, z), found by a ray from 1000 above,
 // plus a tenth of CAMERAWALKHEIGHT.
 float AboveSurfaces(float x, float y, float z) {
-    int32_t hitObject = -1, aboveObject = -1;
-    RayHitType hit, aboveHit;
-    const float surface =
-        GetObjectSurfaceHeight(CameraCollisionPart, /*pickableOnly=*/true, hitObject, x, z, y,
-                               /*above=*/1000, aboveObject, hit, aboveHit, /*excludeIndex=*/-1);
+    SurfaceHitsType found;
+    const float surface = GetObjectSurfaceHeight(
+        {.X = x, .Z = z, .Y = y, .Above = 1000, .ClipSlot = CameraCollisionPart, .PickableOnly = true},
+        found);
     if (surface <= NoGroundHeight) return y;
     return std::max(y, surface + SystemSettings.CAMERAWALKHEIGHT * 0.1f);
 }

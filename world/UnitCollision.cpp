@@ -69,9 +69,11 @@ template <typename Visit> void ForEachCell(const CellSquareType& s, Visit visit)
 
 }  // namespace
 
-void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t moverKind,
-                       int32_t excludeIndex, int32_t clipSlot, float radius, bool ignoreGround, bool& blocked,
-                       Vector3Type& newPos) {
+void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, const CharacterMoveType& mover,
+                       bool& blocked, Vector3Type& newPos) {
+    const uint8_t moverKind = mover.MoverKind;
+    const int32_t excludeIndex = mover.ExcludeIndex;
+    const float radius = mover.Radius;
     newPos = VectorAdd(pos, step);
     blocked = false;
     if (step.x == 0 && step.z == 0) return;  // vertical or no step: nothing to walk into
@@ -80,7 +82,7 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
     if (f.x == 0 && f.z == 0) return;
     const Vector3Type back = VectorSubtract(pos, f);
 
-    if (!ignoreGround) {
+    if (!mover.IgnoreGround) {
         const Vector3Type probe = VectorAdd(VectorAdd(pos, f), VectorScale(VectorNormalize(f), radius));
         const int32_t cell = CellIndex(GetCellX(probe.x, probe.z), GetCellY(probe.x, probe.z));
         // Off the map there is no ground to walk on.
@@ -93,7 +95,7 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t 
     }
 
     float best = radius + 1;
-    const SolidHitType hit = StepHit(back, e, clipSlot, radius, MinBlockingDistance);
+    const SolidHitType hit = StepHit(back, e, mover.ClipSlot, radius, MinBlockingDistance);
     if (hit.Object >= 0 && hit.Distance < best) {
         newPos = pos;
         best = hit.Distance;

@@ -15,13 +15,19 @@ constexpr float MinBlockingDistance = 0.25f;  // nearer hits do not block: a wal
 constexpr float WalkerBlockRadius = 0.75f;    // animals and characters block within this
 constexpr float SteepDescent = -0.9f;         // steps going down this steeply ignore animals and characters
 
-// A walker's step from pos. moverKind 0: excludeIndex is its MapCharacterList row; 1: its
-// MapAnimalList row. clipSlot names the type clip part the objects are tested with; radius
-// is the mover's. A probe point off the map blocks the step. newPos is pos + step, or pos
-// when blocked.
-void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, uint8_t moverKind,
-                       int32_t excludeIndex, int32_t clipSlot, float radius, bool ignoreGround, bool& blocked,
-                       Vector3Type& newPos);
+// Who takes a step in TestCharacterMove. Plain fields only: the walkers' updates build one
+// a step.
+struct CharacterMoveType {
+    uint8_t MoverKind = MoverCharacter;  // MoverCharacter or MoverAnimal
+    int32_t ExcludeIndex = -1;           // the mover's own row of MapCharacterList or MapAnimalList; -1 none
+    int32_t ClipSlot = -1;               // the type clip part the objects are tested with
+    float Radius = 0;                    // the mover's
+    bool IgnoreGround = false;           // a flyer: the ground's blocking textures do not stop it
+};
+// A walker's step from pos. A probe point off the map blocks the step. newPos is pos + step,
+// or pos when blocked.
+void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, const CharacterMoveType& mover,
+                       bool& blocked, Vector3Type& newPos);
 
 // A flying object's step against the solid objects: newPos stops radius short of the
 // nearest hit. A zero step is never blocked.

@@ -172,8 +172,10 @@ void UpdateSceneLight() {
                                 f * DayLightFactors[2] * m);
     }
     Light.EnableLighting();
-    Light.SetLightLevels(white, /*flat=*/false, SystemSettings.LIGHTFACTOR[0], SystemSettings.LIGHTFACTOR[1],
-                         /*force=*/true);
+    Light.SetLightLevels({.Colour = white,
+                          .DiffuseFactor = SystemSettings.LIGHTFACTOR[0],
+                          .AmbientFactor = SystemSettings.LIGHTFACTOR[1],
+                          .Force = true});
     Mesh.TintTexture(EnvironmentTexture, 0, 0, 255, 127, DayDiffuseColor(0xFFFFFFFFu),
                      DayAmbientColor(0xFFFFFFFFu));
     if (SystemSettings.TIMEFLOW) ShadowAlpha = ShadowAlphaOfSky();

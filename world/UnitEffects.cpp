@@ -146,7 +146,7 @@ int32_t FindEffectKind(const char* name) {
 }
 
 int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& direction,
-                const Vector3Type& up, float lift, float size, float delay, uint8_t mode) {
+                const Vector3Type& up, const FXSpawnType& how) {
     if (kind < 0 || kind >= EffectKindCount) return -1;
     Vector3Type eye;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
@@ -164,10 +164,10 @@ int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& di
     fx.Direction = direction;
     fx.Up = up;
     if (kind == FXHit01 || kind == FXHit02) fx.Up = VectorRotateAxis(up, direction, TwoPi * FXRandom());
-    fx.Lift = lift;
-    fx.Size = size;
-    fx.Mode = mode;
-    fx.Delay = delay;
+    fx.Lift = how.Lift;
+    fx.Size = how.Size;
+    fx.Mode = how.Mode;
+    fx.Delay = how.Delay;
     switch (kind) {
     case FXBlow01:
         ScatterPuffs(fx, /*scatterHeight=*/false, /*ageSpread=*/0.25f);
@@ -212,8 +212,7 @@ void CreateObjectEffects(int32_t index) {
         Mesh.GetPartWorldPosition(model, part, -1, scale, at);
         at.y += heightOffset;
         Mesh.GetPartWorldOrientation(model, part, -1, direction, up);
-        SpawnFX(kind, at, direction, up, /*lift=*/heightOffset, /*size=*/e.Size, /*delay=*/e.Delay,
-                /*mode=*/0);
+        SpawnFX(kind, at, direction, up, {.Lift = heightOffset, .Size = e.Size, .Delay = e.Delay});
     }
 }
 

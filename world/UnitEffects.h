@@ -28,8 +28,14 @@ int32_t FindEffectKind(const char* name);
 // of the kind and enters it into the grid; returns the row, or -1 for a kind outside 0..17.
 // Shock and hit kinds are moved a tenth of the way toward the camera; the blast kinds
 // scatter their particles.
+struct FXSpawnType {  // an effect's own start values (MapFXItemType's fields of the same names)
+    float Lift = 0;
+    float Size = 1;
+    float Delay = 0;
+    uint8_t Mode = 0;
+};
 int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& direction,
-                const Vector3Type& up, float lift, float size, float delay, uint8_t mode);
+                const Vector3Type& up, const FXSpawnType& how = {});
 
 // The effects a map object's frame model names in its part names ("KIND|size|delay",
 // fields split by "|" or ","); nothing for a row outside MapObjectList.

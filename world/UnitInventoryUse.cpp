@@ -248,7 +248,9 @@ bool RowExists(int32_t character, int32_t invRow) {
 
 }  // namespace
 
-void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mode, bool holster) {
+void UseCharacterItem(int32_t character, int32_t invRow, const ItemUseType& how) {
+    const bool force = how.Force, holster = how.Holster;
+    const uint8_t mode = how.Mode;
     UseAllowed = true;
     if (!RowExists(character, invRow)) return;
     {

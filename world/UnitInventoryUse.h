@@ -24,10 +24,15 @@ constexpr uint8_t LastWeaponClass = WeaponClassSniper;
 // Shots a minute below or at 0 give no interval; such a weapon fires once a minute.
 constexpr float NoFireRateInterval = 60.0f;
 
+// How UseCharacterItem uses an item.
+struct ItemUseType {
+    bool Force = false;  // used even when its handler answers CANUSE 0
+    uint8_t Mode = UseToggle;
+    bool Holster = false;  // a weapon is taken without being drawn
+};
 // character: a CharacterList row; invRow: a row of its Inventory (out of range: nothing at
-// all, not even the event). force uses the item even when its handler answers CANUSE 0;
-// holster takes a weapon without drawing it.
-void UseCharacterItem(int32_t character, int32_t invRow, bool force, uint8_t mode, bool holster);
+// all, not even the event).
+void UseCharacterItem(int32_t character, int32_t invRow, const ItemUseType& how = {});
 
 // After a saved game's load: the weapon in hand, whether it is drawn and its shot state are
 // the saved ones; the values the item gives its holder (damage, shot interval, icon,

@@ -55,7 +55,7 @@ int32_t PlaceObjectAtLevel(int32_t object, int32_t typeRow, int32_t level, const
         Mesh.SetPartPosition(model, 1, 0, 0, 0);
         Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     }
-    Mesh.ScaleMesh(model, -1, o.Scale, o.Scale, o.Scale, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(model, Vector3(o.Scale, o.Scale, o.Scale));
     ApplyGroundOffsets(object, model);
     return model;
 }

@@ -170,7 +170,7 @@ float SkillFactor() {
 void SpawnSpark(const Vector3Type& at) {
     Vector3Type direction, up;
     Camera.GetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
-    SpawnFX(FXHit01, at, direction, up, /*lift=*/0, /*size=*/1, /*delay=*/0, /*mode=*/0);
+    SpawnFX(FXHit01, at, direction, up);
 }
 
 Vector3Type InstancePosition(int32_t instance) {
@@ -184,14 +184,12 @@ ShotObserver TracedShotObserver = nullptr;
 
 void SetShotObserver(ShotObserver observer) { TracedShotObserver = observer; }
 
-void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t shooterKind, float damage,
-               int32_t shooterIndex, int32_t clipSlot, uint8_t& hitKind, int32_t& hitIndex,
-               Vector3Type& hitPoint, bool noDamage) {
-    if (TracedShotObserver)
-        TracedShotObserver({start, direction, shooterKind, damage, shooterIndex, clipSlot, noDamage});
-    hitKind = ShotHitNothing;
-    hitIndex = -1;
-    hitPoint = start;
+ShotHitType TraceShot(const TracedShotType& shot) {
+    if (TracedShotObserver) TracedShotObserver(shot);
+    const Vector3Type &start = shot.Start, &direction = shot.Direction;
+    float damage = shot.Damage;
+    ShotHitType result;
+    result.Point = start;
     float best = -1;
 
     // Candidate cells, column by column, within the corridor of the line in x and z.
@@ -209,22 +207,22 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
         for (const auto& triangle : triangles) {
             const float t = TerrainTriangleHit(triangle, start, direction);
             if (t <= 0) continue;
-            hitPoint = VectorAdd(start, VectorScale(direction, t));
+            result.Point = VectorAdd(start, VectorScale(direction, t));
             best = t;
-            hitKind = ShotHitTerrain;
-            hitIndex = -1;
+            result.Kind = ShotHitTerrain;
+            result.Index = -1;
         }
     }
 
     // Solid objects.
     SolidRayType ray;
-    ray.Origin = start, ray.Direction = direction, ray.Reach = ViewDistance, ray.ClipSlot = clipSlot;
+    ray.Origin = start, ray.Direction = direction, ray.Reach = ViewDistance, ray.ClipSlot = shot.ClipSlot;
     const SolidHitType objectHit = NearestSolidHit(cells, ray);
     if (objectHit.Object >= 0 && (best < 0 || objectHit.Distance < best)) {
-        hitPoint = objectHit.Point;
+        result.Point = objectHit.Point;
         best = objectHit.Distance;
-        hitKind = ShotHitObject;
-        hitIndex = objectHit.Object;
+        result.Kind = ShotHitObject;
+        result.Index = objectHit.Object;
     }
 
     // Characters; AIMMODE 1 drops the height test, any other value keeps it.
@@ -232,7 +230,7 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
     ShotCandidateType candidate;
     for (const int32_t cell : cells)
         for (const int32_t instance : MapCharacterCells[cell]) {
-            if (instance == shooterIndex || IsPlayerInstance(instance)) continue;
+            if (instance == shot.ShooterIndex || IsPlayerInstance(instance)) continue;
             const CharacterItemType* c = CharacterOf(instance);
             if (!c || c->AliveState <= 0 || c->Health <= 0) continue;
             const Vector3Type f = VectorAdd(MapCharacterList[size_t(instance)].Pose.Position,
@@ -242,7 +240,7 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
             if (candidate.Instance < 0 || i < candidate.Distance) candidate = {instance, i};
         }
     // The player, unless the player shoots, with the box rule whatever AIMMODE is.
-    if (!(shooterKind == ShooterCharacter && IsPlayerInstance(shooterIndex))) {
+    if (!(shot.ShooterKind == ShooterCharacter && IsPlayerInstance(shot.ShooterIndex))) {
         float i = 0;
         const Vector3Type f = VectorAdd(PlayerPose.Position, Vector3(0, CharacterHitCentre, 0));
         if (InHitBox(f, start, direction, /*boxRule=*/true, i) &&
@@ -259,18 +257,18 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
     const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
 
     if (characterWon || best < 0) {
-        if (shooterKind == ShooterCharacter) damage *= SkillFactor();
-        if (candidate.Instance < 0) return;
-        hitKind = ShotHitCharacter;
-        hitIndex = candidate.Instance;
-        hitPoint = InstancePosition(candidate.Instance);
-        if (!noDamage) DamageCharacter(candidate.Instance, damage);
-        return;
+        if (shot.ShooterKind == ShooterCharacter) damage *= SkillFactor();
+        if (candidate.Instance < 0) return result;
+        result.Kind = ShotHitCharacter;
+        result.Index = candidate.Instance;
+        result.Point = InstancePosition(candidate.Instance);
+        if (!shot.NoDamage) DamageCharacter(candidate.Instance, damage);
+        return result;
     }
-    if (hitKind == ShotHitObject) {
-        const int32_t object = hitIndex;
-        if (!noDamage) {
-            SpawnSpark(hitPoint);
+    if (result.Kind == ShotHitObject) {
+        const int32_t object = result.Index;
+        if (!shot.NoDamage) {
+            SpawnSpark(result.Point);
             MapObjectItemType& o = MapObjectList[size_t(object)];
             const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
             if (t && o.Health >= 0 && t->HealthArmor <= damage) {
@@ -280,9 +278,10 @@ void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t s
                 RaiseObjectEvent(object, crashed ? ObjectEventCrash : ObjectEventHit);
             }
         }
-        return;
+        return result;
     }
-    SpawnSpark(hitPoint);  // the terrain: a spark also for a test shot
+    SpawnSpark(result.Point);  // the terrain: a spark also for a test shot
+    return result;
 }
 
 // ---- Blasts ------------------------------------------------------------------------------

@@ -21,22 +21,29 @@ constexpr float CharacterHitCentre = 0.9f;
 constexpr uint8_t ShotHitNothing = 0, ShotHitCharacter = 1, ShotHitObject = 3, ShotHitTerrain = 5;
 constexpr uint8_t ShooterCharacter = 1;  // ShooterKind: a character with MapCharacterList row ShooterIndex
 
-// Follows a shot from start along the unit direction. hitIndex is a MapCharacterList row
-// (kind 1), a MapObjectList row (kind 3) or -1. Unless noDamage, the hit takes the damage
-// and the hit events are raised; a spark (HIT01) marks an object or terrain hit.
-void TraceShot(const Vector3Type& start, const Vector3Type& direction, uint8_t shooterKind, float damage,
-               int32_t shooterIndex, int32_t clipSlot, uint8_t& hitKind, int32_t& hitIndex,
-               Vector3Type& hitPoint, bool noDamage);
-
-// Every TraceShot call as an observer sees it: told first, with its arguments, whatever the
-// shot then hits, so tests can check which shots were traced and from where.
+// A shot as TraceShot takes it, and as its observer sees it.
 struct TracedShotType {
-    Vector3Type Start, Direction;
-    uint8_t ShooterKind = 0;
+    Vector3Type Start, Direction;            // the direction is a unit vector
+    uint8_t ShooterKind = ShooterCharacter;  // with ShooterIndex, the one the shot passes over
     float Damage = 0;
-    int32_t ShooterIndex = -1, ClipSlot = -1;
-    bool NoDamage = false;
+    int32_t ShooterIndex = -1;  // -1 none
+    int32_t ClipSlot = -1;      // the type clip part the objects are tested with
+    bool NoDamage = false;      // a test of the line only: no damage, no hit events
 };
+// Where a shot ended. Index is a MapCharacterList row (kind 1), a MapObjectList row (kind 3)
+// or -1; Point is the shot's start when nothing was hit.
+struct ShotHitType {
+    uint8_t Kind = ShotHitNothing;
+    int32_t Index = -1;
+    Vector3Type Point;
+};
+
+// Follows a shot from its start along its direction. Unless NoDamage, the hit takes the
+// damage and the hit events are raised; a spark (HIT01) marks an object or terrain hit.
+ShotHitType TraceShot(const TracedShotType& shot);
+
+// Every TraceShot call as an observer sees it: told first, whatever the shot then hits, so
+// tests can check which shots were traced and from where.
 using ShotObserver = void (*)(const TracedShotType& shot);
 void SetShotObserver(ShotObserver observer);  // nullptr: none
 

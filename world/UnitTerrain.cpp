@@ -218,8 +218,10 @@ float SurfaceResult(const SurfaceSearchType& s, int32_t& hitObject, RayHitType& 
 }
 
 // The surface search's test of one object: its radius, its pose, the ray and the hits it gives.
-static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t clipSlot, bool pickableOnly,
-                              int32_t object, float x, float z, float y, float above) {
+static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, const SurfaceProbeType& probe,
+                              int32_t object) {
+    const float x = probe.X, z = probe.Z, y = probe.Y, above = probe.Above;
+    const int32_t clipSlot = probe.ClipSlot;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const int32_t typeRow = o.DisplayType;
     // The radius first, from the type's model bounds: most objects of the cells around stand
@@ -237,44 +239,42 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, int32_t c
         clipSlot >= 0 && clipSlot < int32_t(t.ClipParts.size()) ? t.ClipParts[size_t(clipSlot)] : -1;
     if (clipPart >= 0)
         Mesh.PickPart(model, clipPart, Vector3(x, y + above, z), Vector3(0, -1, 0),
-                      {.PickableOnly = pickableOnly}, hits);
+                      {.PickableOnly = probe.PickableOnly}, hits);
     else
-        Mesh.PickMesh(model, Vector3(x, y + above, z), Vector3(0, -1, 0), {.PickableOnly = pickableOnly},
-                      hits);
+        Mesh.PickMesh(model, Vector3(x, y + above, z), Vector3(0, -1, 0),
+                      {.PickableOnly = probe.PickableOnly}, hits);
     for (const RayHitType& hit : hits) TakeSurfaceHit(s, object, hit, y, above);
 }
 
-float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitObject, float x, float z,
-                             float y, float above, int32_t& aboveObject, RayHitType& hit,
-                             RayHitType& aboveHit, int32_t excludeIndex) {
+float GetObjectSurfaceHeight(const SurfaceProbeType& probe, SurfaceHitsType& found) {
     const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
     static std::vector<int32_t> cells;  // reused: the game's one thread
-    SquareCells(CellSquare(GetCellX(x, z), GetCellY(x, z), SystemSettings.COLLISIONDIST), cells);
+    const int32_t column = GetCellX(probe.X, probe.Z), row = GetCellY(probe.X, probe.Z);
+    SquareCells(CellSquare(column, row, SystemSettings.COLLISIONDIST), cells);
     // Only the cells' possible surfaces: the rest would be passed over below.
     GatheredRowsType gathered;
     SurfaceObjectsInCells(cells, gathered.Rows());
     for (const int32_t object : gathered.Rows()) {
-        if (object == excludeIndex || !MapObjectRow(object)) continue;
+        if (object == probe.ExcludeIndex || !MapObjectRow(object)) continue;
         const MapObjectItemType& o = MapObjectList[size_t(object)];
         const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
         const ObjectItemType* display = ObjectTypeRow(o.DisplayType);
         if (!o.Visible || !type || !type->VisibleSwitch || !display) continue;
         if (!IsSolidKind(display->Kind) || !display->SurfaceFlag) continue;
-        TestObjectSurface(s, hits, clipSlot, pickableOnly, object, x, z, y, above);
+        TestObjectSurface(s, hits, probe, object);
     }
-    aboveObject = s.AboveObject;
-    aboveHit = s.AboveHit;
-    return SurfaceResult(s, hitObject, hit);
+    found.AboveObject = s.AboveObject;
+    found.AboveHit = s.AboveHit;
+    return SurfaceResult(s, found.Object, found.Hit);
 }
 
-float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t index, float x, float z, float y,
-                                float above) {
+float GetMapObjectSurfaceHeight(int32_t index, const SurfaceProbeType& probe) {
     if (!MapObjectRow(index)) return NoGroundHeight;
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
-    TestObjectSurface(s, hits, clipSlot, pickableOnly, index, x, z, y, above);
+    TestObjectSurface(s, hits, probe, index);
     int32_t object = -1;
     RayHitType hit;
     return SurfaceResult(s, object, hit);

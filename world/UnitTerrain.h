@@ -46,18 +46,29 @@ class TestRadiusScope {
 // The hit record that stands for no hit: model -1, part -1, (0, height, 0), triangle -1.
 RayHitType NoSurfaceHit(float height);
 
-// The walkable surface under (x, z) among the objects within COLLISIONDIST cells: the
-// highest hit below y + above (hitObject and hit name it), or when there is none the highest
-// hit at all; NoGroundHeight when nothing is hit. aboveObject and aboveHit name the lowest
-// surface between y and y + above (height 1000 when none). clipSlot >= 0 tests the type's
-// clip part of that slot when it has one; pickableOnly tests only pickable parts.
-float GetObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t& hitObject, float x, float z,
-                             float y, float above, int32_t& aboveObject, RayHitType& hit,
-                             RayHitType& aboveHit, int32_t excludeIndex);
-// The same for the one map object `index`, with no skipping rule; NoGroundHeight when
-// (x, z) lies outside its test radius or nothing is hit.
-float GetMapObjectSurfaceHeight(int32_t clipSlot, bool pickableOnly, int32_t index, float x, float z, float y,
-                                float above);
+// Where a surface search looks down. Plain fields only: the walkers' updates build one a step.
+struct SurfaceProbeType {
+    float X = 0, Z = 0;         // the point under which the surface is sought
+    float Y = 0;                // the reference height ...
+    float Above = 0;            // ... and how far above it a surface still counts as underfoot
+    int32_t ClipSlot = -1;      // >= 0: the type's clip part of that slot, when it has one
+    bool PickableOnly = false;  // only pickable parts are tested
+    int32_t ExcludeIndex = -1;  // a MapObjectList row passed over (a vehicle's own); -1 none
+};
+// What a surface search hit: the surface underfoot and the lowest one overhead.
+struct SurfaceHitsType {
+    int32_t Object = -1;       // MapObjectList row of the surface, -1 none
+    RayHitType Hit;            // its hit
+    int32_t AboveObject = -1;  // the lowest surface between Y and Y + Above, -1 none
+    RayHitType AboveHit;       // its hit (height 1000 when none)
+};
+// The walkable surface under the probe among the objects within COLLISIONDIST cells: the
+// highest hit below Y + Above, or when there is none the highest hit at all; NoGroundHeight
+// when nothing is hit. `found` names both surfaces.
+float GetObjectSurfaceHeight(const SurfaceProbeType& probe, SurfaceHitsType& found);
+// The same for the one map object `index`, with no skipping rule (ExcludeIndex is not read);
+// NoGroundHeight when the probe's point lies outside its test radius or nothing is hit.
+float GetMapObjectSurfaceHeight(int32_t index, const SurfaceProbeType& probe);
 
 // Fits every map object of kind 5 to the ground under it: fills the object's GroundOffsets
 // with its models' vertices bent to the terrain, from the models' loaded vertices (so a

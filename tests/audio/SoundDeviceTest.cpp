@@ -31,8 +31,7 @@ TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
     Sound.LoadSoundBank(AmbientBank, bank);
     const int32_t wind = Sound.FindSound(AmbientBank, "WIND", true);
     ASSERT_EQ(wind, 0);
-    Sound.PlayBankSoundAt(AmbientBank, wind, /*x=*/1, /*y=*/0, /*z=*/1, /*attenuation=*/40, /*loop=*/true,
-                          /*position=*/0);
+    Sound.PlayBankSoundAt(AmbientBank, wind, {.From = Vector3(1, 0, 1), .Attenuation = 40, .Loop = true});
     Sound.LoadMusic(song);
     Sound.SetMusicVolume(80);
     Sound.PlayMusic();
@@ -42,8 +41,8 @@ TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
         Sound.LoopMusic();
-        Sound.PlayLoopSoundAt(AmbientBank, wind, /*x=*/-1, /*y=*/0, /*z=*/1, /*attenuation=*/40,
-                              /*loop=*/true);
+        Sound.PlayLoopSoundAt(AmbientBank, wind,
+                              {.From = Vector3(-1, 0, 1), .Attenuation = 40, .Loop = true});
         const int64_t now = MusicPosition();
         if (now < last) ++restarts;
         last = now;

@@ -284,15 +284,16 @@ class SoundAt : public SoundTest, public ::testing::WithParamInterface<AtCase> {
 TEST_P(SoundAt, AttenuationAndDirectionBecomeVolumeAndPan) {
     const AtCase& c = GetParam();
     LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"RAIN", Wav(1000)}});
-    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true,
-                          /*position=*/0);
+    Sound.PlayBankSoundAt(AmbientBank, 0,
+                          {.From = Vector3(c.x, 3.0f, c.z), .Attenuation = c.attenuation, .Loop = true});
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     EXPECT_EQ(SoundGetVolume(v), c.volume);
     EXPECT_EQ(SoundIsPlaying(v), c.volume > -10000);
     EXPECT_EQ(SoundGetPan(v), c.pan * 100);
     // The loop variant on a playing sound.
     Sound.PlayBankSound(AmbientBank, 1, {.Loop = true, .Force = true});
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/1, c.x, /*y=*/3.0f, c.z, c.attenuation, /*loop=*/true);
+    Sound.PlayLoopSoundAt(AmbientBank, 1,
+                          {.From = Vector3(c.x, 3.0f, c.z), .Attenuation = c.attenuation, .Loop = true});
     EXPECT_EQ(SoundGetVolume(VoiceOf(AmbientBank, 1, 0)), c.volume);
     EXPECT_EQ(SoundGetPan(VoiceOf(AmbientBank, 1, 0)), c.pan * 100);
 }
@@ -313,11 +314,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundAt,
 // The ambient emitters' loop: start once, then re-level every frame.
 TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
     LoadBank(AmbientBank, {{"WIND", Wav(1000)}, {"WIND-A1", {}}});
-    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/true, /*position=*/0);  // voice 0; the next would be voice 1
+    Sound.PlayBankSoundAt(AmbientBank, 0,
+                          {.From = Vector3(0, 0, 1), .Loop = true});  // voice 0; the next would be voice 1
     const int32_t first = VoiceOf(AmbientBank, 0, 0), second = VoiceOf(AmbientBank, 0, 1);
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/50,
-                          /*loop=*/true);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1), .Attenuation = 50, .Loop = true});
     EXPECT_EQ(SoundGetVolume(first), -5000);
     EXPECT_EQ(SoundGetVolume(second), 0);  // untouched
     EXPECT_FALSE(SoundIsPlaying(second));
@@ -325,39 +325,33 @@ TEST_F(SoundTest, RelevelFollowsTheVoiceStartedLast) {
 
 TEST_F(SoundTest, AmbientLoopComesBackAfterTheMasterVolumeDips) {
     LoadBank(AmbientBank, {{"WIND", Wav(441)}, {"WIND-A1", {}}});  // 10 ms long
-    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/true, /*position=*/0);
+    Sound.PlayBankSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1), .Loop = true});
     const int32_t v = VoiceOf(AmbientBank, 0, 0);
     Sound.SetMasterVolume(0);
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/true);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1), .Loop = true});
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     Sound.SetMasterVolume(100);
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/true);
+    Sound.PlayLoopSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1), .Loop = true});
     EXPECT_TRUE(SoundIsPlaying(v));
     EXPECT_EQ(SoundGetVolume(v), 0);
     SoundAdvance(35);  // three and a half times its length: still going, so looped
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/true);  // audible to audible: no restart
+    Sound.PlayLoopSoundAt(AmbientBank, 0,
+                          {.From = Vector3(0, 0, 1), .Loop = true});  // audible to audible: no restart
     EXPECT_TRUE(SoundIsPlaying(v));
 }
 
 TEST_F(SoundTest, SoundStartedInaudibleStartsWhenHeard) {
     LoadBank(AmbientBank, {{"BIRDS", Wav(441)}});
     Sound.SetMasterVolume(0);
-    Sound.PlayBankSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/false, /*position=*/0);
+    Sound.PlayBankSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1)});
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     Sound.SetMasterVolume(100);
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/false);  // once
+    Sound.PlayLoopSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1)});  // once
     EXPECT_TRUE(Sound.IsBankSoundPlaying(AmbientBank, 0));
     SoundAdvance(15);
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
-    Sound.PlayLoopSoundAt(AmbientBank, /*sound=*/0, /*x=*/0, /*y=*/0, /*z=*/1, /*attenuation=*/0,
-                          /*loop=*/false);  // a finished one-shot stays finished
+    Sound.PlayLoopSoundAt(AmbientBank, 0, {.From = Vector3(0, 0, 1)});  // a finished one-shot stays finished
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
 }
 
@@ -401,8 +395,7 @@ TEST_F(SoundTest, BadIndicesAreIgnored) {
     LoadBank(FXBank, {{"A", Wav(100)}});
     for (auto [bank, sound] : std::vector<std::pair<int, int>>{{-1, 0}, {5, 0}, {1, -1}, {1, 1}, {0, 0}}) {
         Sound.PlayBankSound(bank, sound, {.Loop = true, .Force = true});
-        Sound.PlayBankSoundAt(bank, sound, /*x=*/1, /*y=*/0, /*z=*/0, /*attenuation=*/0, /*loop=*/true,
-                              /*position=*/0);
+        Sound.PlayBankSoundAt(bank, sound, {.From = Vector3(1, 0, 0), .Loop = true});
         Sound.UpdateBankSound(bank, sound, /*pan=*/0, /*volume=*/100, /*loop=*/true);
         Sound.StopBankSound(bank, sound);
         EXPECT_FALSE(Sound.IsBankSoundPlaying(bank, sound));
@@ -664,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return c.Bank == FXBank && c.Sound == 0 && c.Pan == -20 && c.Volume == 70 && c.Loop;
             }},
         CallCase{"positional play is told once",
-                 [] { Sound.PlayBankSoundAt(FXBank, 0, 1, 2, 3, /*attenuation=*/40, /*loop=*/false, 0); },
+                 [] { Sound.PlayBankSoundAt(FXBank, 0, {.From = Vector3(1, 2, 3), .Attenuation = 40}); },
                  {K::PlayBankAt},
                  [](const SoundCallType& c) {
                      return c.X == 1 && c.Y == 2 && c.Z == 3 && c.Attenuation == 40 && !c.Loop;
@@ -711,7 +704,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundTest, PlayedAndCountKeepToThePlays) {
     LoadBank(FXBank, {{"DOOR", Wav(1000)}});
     SoundRecorder recorder;
-    Sound.PlayBankSoundAt(FXBank, 0, 0, 0, 1, 0, false, 0);
+    Sound.PlayBankSoundAt(FXBank, 0, {.From = Vector3(0, 0, 1)});
     Sound.StopBankSound(FXBank, 0);
     Sound.PlayBankSound(FXBank, 0, {.Force = true});
     Sound.PlayWave(-1);

@@ -62,7 +62,7 @@ class HeldButtonPlayTest : public ProgramTest {
         RunCommandLine(std::string("ITEM_ADD, ") + item + ", 1", OwnerCharacter, PlayerInstance);
         const int32_t row = InventoryRow(ItemRow(item));
         ASSERT_GE(row, 0) << item;
-        UseCharacterItem(PlayerCharacter, row, /*force=*/false, UseToggle, /*holster=*/false);
+        UseCharacterItem(PlayerCharacter, row);
     }
     // On the ground at (x, z) facing north over the pond, the rod taken in hand.
     void StandWithTheRodFacingThePond(float x, float z) {

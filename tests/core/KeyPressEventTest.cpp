@@ -5,6 +5,7 @@
 #include "core/UnitInput.h"
 #include "data/UnitFixedResources.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tests/support/InputEvents.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(KeyPressEventTest, AHandledKeyRunsOnEveryRepeatAndAnUnhandledOneStaysHeld
     for (const auto& c : cases) {
         ResetInput();
         GlobalVar("A").Value = 0;
-        for (int32_t i = 0; i < c.Downs; ++i) OnKeyboard(c.Key, /*keyDown=*/true, /*altDown=*/false);
+        for (int32_t i = 0; i < c.Downs; ++i) PressKey(c.Key);
         EXPECT_EQ(KeyDownTable[c.Key], c.HeldAfter) << c.What;
         EXPECT_EQ(GlobalVar("A").Value, c.A) << c.What;
         EXPECT_EQ(LastKey, c.Key) << c.What;
@@ -61,7 +62,7 @@ TEST_F(KeyPressEventTest, AHandledKeyRunsOnEveryRepeatAndAnUnhandledOneStaysHeld
 
 TEST_F(KeyPressEventTest, TheLeftButtonRunsItsHandlerAsThePlayersCharacter) {
     const ScriptProbe probe;
-    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+    SendMouse({.Left = true});
     EXPECT_EQ(GlobalVar("MOUSE").Value, 1);
     ASSERT_EQ(ScriptProbe::Hits().size(), 1u);
     const ProbeHitType& hit = ScriptProbe::Hits()[0];
@@ -77,10 +78,10 @@ TEST_F(KeyPressEventTest, TheLeftButtonRunsItsHandlerAsThePlayersCharacter) {
 // any frame ran run their handlers twice, and the frame that follows sees no handled key held.
 TEST_F(KeyPressEventTest, EveryPressBetweenTwoFramesRunsTheHandler) {
     for (int i = 0; i < 2; ++i) {
-        OnKeyboard(KeyA, true, false);
-        OnKeyboard(KeyA, false, false);
-        OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
-        OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
+        PressKey(KeyA);
+        ReleaseKey(KeyA);
+        SendMouse({.Left = true});
+        SendMouse({});
     }
     EXPECT_EQ(GlobalVar("A").Value, 2);
     EXPECT_EQ(GlobalVar("MOUSE").Value, 2);
@@ -117,8 +118,8 @@ TEST_F(KeyPressEventTest, TypingASaveDescriptionRunsOnlyTheNonTypingKeys) {
         MainMenuPage = uint8_t(c.MainMenuPage < 0 ? 0 : c.MainMenuPage);
         GameInProgress = true;
         SelectedSaveSlot = c.Slot;
-        OnKeyboard(KeyA, true, false);
-        OnKeyboard(KeyEscape, true, false);
+        PressKey(KeyA);
+        PressKey(KeyEscape);
         EXPECT_EQ(GlobalVar("A").Value, c.A) << c.What;
         EXPECT_EQ(GlobalVar("F1").Value, c.F1) << c.What;
     }
@@ -129,7 +130,7 @@ TEST_F(KeyPressEventTest, TypingASaveDescriptionRunsOnlyTheNonTypingKeys) {
 
 TEST_F(KeyPressEventTest, NothingRunsOutsideTheGameOrForACodeOutsideTheKeys) {
     ProgramMode = 0;
-    OnKeyboard(KeyA, true, false);
+    PressKey(KeyA);
     EXPECT_EQ(GlobalVar("A").Value, 0);
     EXPECT_TRUE(KeyDownTable[KeyA]);
     ProgramMode = ProgramModeRunning;

@@ -23,6 +23,7 @@
 #include "world/UnitShots.h"
 #include "world/UnitTerrain.h"
 #include "world/UnitWeaponSlot.h"
+#include "tests/support/InputEvents.h"
 
 namespace {
 
@@ -184,8 +185,7 @@ TEST_F(SampleVillageTest, TheTradersWaresGiveTwoCartridgesAndTheRifleThatFiresTh
     EXPECT_EQ(InventoryRow(TypeOf(odo), rifle), -1);
     PlayerPanels.ExchangeShown = false;
 
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rifle));
     const CharacterItemType& p = Player();
     EXPECT_TRUE(p.WeaponDrawn);
     EXPECT_EQ(p.HeldWeaponClass, WeaponClassRifleCode);
@@ -211,8 +211,7 @@ TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBac
     // Ten paces west of him with the rifle drawn, as the player fights him.
     RunCommandLine("ITEM_ADD, Rifle, 1", OwnerCharacter, PlayerInstance);
     RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Rifle")), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Rifle")));
     ASSERT_TRUE(Player().WeaponDrawn);
     StandAt(Vector3(post.x - 10, post.y, post.z));
     Frames(1);
@@ -386,9 +385,9 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
 
     RunCommandLine("MAIN_CHARACTER_PARAM_SUB, HEALTH, 1000", OwnerGlobal, -1);
     PlayerPanels.InventoryShown = true;
-    OnKeyboard(KeyEscape, true, false);
+    PressKey(KeyEscape);
     Frames(1);
-    OnKeyboard(KeyEscape, false, false);
+    ReleaseKey(KeyEscape);
     EXPECT_FALSE(PlayerPanels.InventoryShown);
     EXPECT_FALSE(GameEnded);
 }
@@ -404,17 +403,17 @@ TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
     for (const auto& p : panels) {
         SCOPED_TRACE(p.Name);
         *p.Shown = true;
-        OnKeyboard(KeyEscape, true, false);
+        PressKey(KeyEscape);
         Frames(1);
-        OnKeyboard(KeyEscape, false, false);
+        ReleaseKey(KeyEscape);
         EXPECT_FALSE(*p.Shown);
     }
     MainMenuShown = true;
     MainMenuPage = 3;
     for (const int32_t page : {0, -1}) {
-        OnKeyboard(KeyEscape, true, false);
+        PressKey(KeyEscape);
         Frames(1);
-        OnKeyboard(KeyEscape, false, false);
+        ReleaseKey(KeyEscape);
         Frames(1);
         if (page < 0)
             EXPECT_FALSE(MainMenuShown);
@@ -497,8 +496,7 @@ TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
     EXPECT_LE(water, 5.0f);
     PickUp(lying);
     ASSERT_EQ(Count(Player(), rod), 1);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod), /*force=*/false, UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod));
     EXPECT_TRUE(PlayerFishing.RodEquipped);
     EXPECT_GE(Player().FishingRod, 0);
     EXPECT_GT(CharacterFishingRodList[size_t(Player().FishingRod)].RodStrength, 0);
@@ -523,9 +521,7 @@ TEST_F(SampleVillageTest, AReeledInTroutLandsInTheInventoryAsFood) {
     EXPECT_EQ(GroundAnimalList[size_t(fishType)].CatchItem, trout);
 
     RunCommandLine("ITEM_ADD, Fishing rod, 1", OwnerCharacter, PlayerInstance);
-    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Fishing rod")), /*force=*/false,
-                     UseToggle,
-                     /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, InventoryRow(Player(), ItemRow("Fishing rod")));
     ASSERT_TRUE(PlayerFishing.RodEquipped);
     StandAt(Vector3(72, GetGroundHeight(72, 40), 40));
     for (int32_t caught = 1; caught <= 2; ++caught) {
@@ -558,8 +554,8 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
     EventRecorder events;
     const auto loads = [&] { return events.Count(OwnerGlobal, GlobalEventGameLoaded); };
     Money = 12;
-    OnKeyboard(insert, true, false);
-    OnKeyboard(insert, false, false);
+    PressKey(insert);
+    ReleaseKey(insert);
     Frames(1);
     ASSERT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     int32_t expected = loads();
@@ -572,13 +568,13 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
     for (const auto& press : presses) {
         SCOPED_TRACE(press.Name);
         Money = 3;
-        OnKeyboard(home, true, false);
+        PressKey(home);
         Frames(1);
         for (int i = 0; i < press.Repeats; ++i) {
-            OnKeyboard(home, true, false);
+            PressKey(home);
             Frames(1);
         }
-        OnKeyboard(home, false, false);
+        ReleaseKey(home);
         EXPECT_EQ(loads(), ++expected);
         EXPECT_EQ(Money, 12);
         Frames(press.WaitFrames);

@@ -24,6 +24,7 @@
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 #include "world/UnitWorldClocks.h"
+#include "tests/support/InputEvents.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_P(HeldButtonTest, AHeldButtonStaysAKeyWhileAClickLastsOneFrame) {
     bool down = false, right = false;
     const auto mouse = [&] {
         const bool left = c.Key == KeyMouseLeft && down, middle = c.Key == KeyMouseMiddle && down;
-        OnMouse(left, right, middle, /*side1Down=*/false, /*side2Down=*/false, /*wheelDelta=*/0, 0, 0);
+        SendMouse({.Left = left, .Right = right, .Middle = middle});
     };
     std::string keySeen, clickSeen;
     for (const char* f = c.Frames; *f; ++f) {

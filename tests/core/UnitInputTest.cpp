@@ -3,6 +3,7 @@
 #include "base/UnitGlobal.h"
 #include "platform/PlatformTime.h"
 #include "world/UnitCameraControl.h"
+#include "tests/support/InputEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +40,22 @@ class InputTest : public ::testing::Test {
         SetPlatformConstantFrameTime(0);
     }
     // One mouse message, after a frame has run (so a press it ends was seen).
-    static void Mouse(bool left, bool right, bool middle, int32_t wheel = 0) {
+    static void Mouse(const MouseEventType& m) {
         EndInputFrame();
-        OnMouse(left, right, middle, /*side1Down=*/false, /*side2Down=*/false, wheel, /*x=*/0, /*y=*/0);
+        SendMouse(m);
     }
 };
 
 TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
-    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);  // auto-repeat
-    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
+    PressKey(65);
+    PressKey(65);  // auto-repeat
+    PressKey(65);
     EXPECT_TRUE(KeyDownTable[65]);
     EXPECT_EQ(LastKey, 65);
     EndInputFrame();
-    OnKeyboard(/*key=*/65, /*keyDown=*/false, /*altDown=*/false);
+    ReleaseKey(65);
     EXPECT_FALSE(KeyDownTable[65]);
-    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
+    PressKey(65);
     EXPECT_EQ(Presses, (std::vector<int32_t>{65, 65}));
 }
 
@@ -94,11 +95,11 @@ TEST_P(BetweenFramesTest, TheCallbacksSayWhatHappenedAndTheFrameSeesEveryTap) {
     for (const char* at = c.Steps; at[0] && at[1]; at += (at[2] == ' ' ? 3 : 2)) {
         const bool down = at[1] == '+';
         if (at[0] == 'K') {
-            OnKeyboard(70, down, /*altDown=*/false);
+            SendKey(70, down);
             continue;
         }
         (at[0] == 'L' ? left : at[0] == 'M' ? middle : right) = down;
-        OnMouse(left, right, middle, false, false, 0, 0, 0);
+        SendMouse({.Left = left, .Right = right, .Middle = middle});
     }
     EXPECT_EQ(Presses, c.Presses);
     EXPECT_EQ(MouseButton, c.Button);
@@ -138,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A press held over a frame and let go after it is simply let go: nothing is shown again.
 TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
-    OnKeyboard(/*key=*/71, /*keyDown=*/true, /*altDown=*/false);
-    OnMouse(/*leftDown=*/true, false, false, false, false, 0, 0, 0);
+    PressKey(71);
+    SendMouse({.Left = true});
     BeginInputFrame();
     EndInputFrame();
-    OnKeyboard(/*key=*/71, /*keyDown=*/false, /*altDown=*/false);
-    OnMouse(/*leftDown=*/false, false, false, false, false, 0, 0, 0);
+    ReleaseKey(71);
+    SendMouse({});
     BeginInputFrame();
     EXPECT_FALSE(KeyDownTable[71]);
     EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
@@ -155,8 +156,8 @@ TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
 // a tap of it is not shown either.
 TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
     SetKeyPressHandler(RecordAndTakePress);
-    OnKeyboard(/*key=*/45, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/45, /*keyDown=*/false, /*altDown=*/false);
+    PressKey(45);
+    ReleaseKey(45);
     BeginInputFrame();
     EXPECT_FALSE(KeyDownTable[45]);
     EXPECT_EQ(Presses, (std::vector<int32_t>{45}));
@@ -166,9 +167,9 @@ TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
 // handler) makes each repeated key-down a new press.
 TEST_F(InputTest, RepeatOfAKeyWhoseMarkWasClearedRaisesAgain) {
     SetKeyPressHandler(RecordAndTakePress);
-    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/27, /*keyDown=*/true, /*altDown=*/false);
+    PressKey(27);
+    PressKey(27);
+    PressKey(27);
     EXPECT_EQ(Presses.size(), 3u);
 }
 
@@ -181,16 +182,12 @@ TEST_F(InputTest, OnlyANewPressClearsThePressTakenMark) {
         std::function<void(bool)> Down;  // a message with the key down (true: a new press)
         std::function<void()> Up;
     } cases[] = {
-        {"a key", 66, [](bool) { OnKeyboard(66, /*keyDown=*/true, /*altDown=*/false); },
-         [] { OnKeyboard(66, /*keyDown=*/false, /*altDown=*/false); }},
-        {"the left button", KeyMouseLeft, [](bool) { OnMouse(true, false, false, false, false, 0, 0, 0); },
-         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
+        {"a key", 66, [](bool) { PressKey(66); }, [] { ReleaseKey(66); }},
+        {"the left button", KeyMouseLeft, [](bool) { SendMouse({.Left = true}); }, [] { SendMouse({}); }},
         {"the right button, a wheel turn while held", KeyMouseRight,
-         [](bool fresh) { OnMouse(false, true, false, false, false, fresh ? 0 : 120, 0, 0); },
-         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
-        {"the middle button", KeyMouseMiddle,
-         [](bool) { OnMouse(false, false, true, false, false, 0, 0, 0); },
-         [] { OnMouse(false, false, false, false, false, 0, 0, 0); }},
+         [](bool fresh) { SendMouse({.Right = true, .Wheel = fresh ? 0 : 120}); }, [] { SendMouse({}); }},
+        {"the middle button", KeyMouseMiddle, [](bool) { SendMouse({.Middle = true}); },
+         [] { SendMouse({}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -210,21 +207,20 @@ TEST_F(InputTest, OnlyANewPressClearsThePressTakenMark) {
 
 TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
     for (int32_t key : {1000, 5000, -1}) {
-        OnKeyboard(key, /*keyDown=*/true, /*altDown=*/false);
+        PressKey(key);
         EXPECT_EQ(LastKey, key);
-        OnKeyboard(key, /*keyDown=*/false, /*altDown=*/false);
+        ReleaseKey(key);
     }
     EXPECT_TRUE(Presses.empty());
     for (bool down : KeyDownTable) EXPECT_FALSE(down);
-    OnKeyboard(/*key=*/999, /*keyDown=*/true,
-               /*altDown=*/false);  // the last code of the table is a key like any other
+    PressKey(999);  // the last code of the table is a key like any other
     EXPECT_TRUE(KeyDownTable[999]);
     EXPECT_EQ(Presses, (std::vector<int32_t>{999}));
 }
 
 TEST_F(InputTest, KeyUpKeepsLastKey) {
-    OnKeyboard(/*key=*/70, /*keyDown=*/true, /*altDown=*/false);
-    OnKeyboard(/*key=*/70, /*keyDown=*/false, /*altDown=*/false);
+    PressKey(70);
+    ReleaseKey(70);
     EXPECT_EQ(LastKey, 70);
 }
 
@@ -237,11 +233,11 @@ void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.gap << " ms"; }
 class DoubleClickTest : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(DoubleClickTest, SecondLeftPressCountsByItsDistance) {
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    Mouse({.Left = true});
     EXPECT_EQ(MouseClickCount, 1);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
+    Mouse({});
     PlatformSleep(GetParam().gap);
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    Mouse({.Left = true});
     EXPECT_EQ(MouseClickCount, GetParam().count);
     EXPECT_EQ(Presses, (std::vector<int32_t>{997, 997}));
 }
@@ -254,32 +250,32 @@ TEST_F(InputTest, FirstPressRightAfterStartIsNoDoubleClick) {
     SetPlatformConstantFrameTime(0);
     SetPlatformConstantFrameTime(1);  // the clock starts again near 0
     ResetInput();
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    Mouse({.Left = true});
     EXPECT_EQ(MouseClickCount, 1);
 }
 
 // Any mouse message while the left button is held stamps a new press time.
 TEST_F(InputTest, WheelWhileLeftHeldCountsAsAnotherPress) {
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    Mouse({.Left = true});
     PlatformSleep(100);
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false, /*wheel=*/120);
+    Mouse({.Left = true, .Wheel = 120});
     EXPECT_EQ(MouseClickCount, 2);
     EXPECT_EQ(Presses.size(), 1u);  // the button did not come up: no new press event
 }
 
 TEST_F(InputTest, ButtonsAsPseudoKeys) {
-    Mouse(/*left=*/true, /*right=*/true, /*middle=*/false);
+    Mouse({.Left = true, .Right = true});
     EXPECT_EQ(MouseButton, 2);  // right wins over left
     EXPECT_EQ(LastKey, 999);
     EXPECT_TRUE(KeyDownTable[999]);
-    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
+    Mouse({.Right = true});
     EXPECT_FALSE(KeyDownTable[997]);
     EXPECT_TRUE(KeyDownTable[999]);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/true);
+    Mouse({.Middle = true});
     EXPECT_EQ(MouseButton, 3);
     EXPECT_EQ(LastKey, 998);
     EXPECT_FALSE(KeyDownTable[999]);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
+    Mouse({});
     EXPECT_EQ(MouseButton, 0);
     EXPECT_EQ(LastKey, 0);
     EXPECT_FALSE(KeyDownTable[998]);
@@ -288,41 +284,41 @@ TEST_F(InputTest, ButtonsAsPseudoKeys) {
 }
 
 TEST_F(InputTest, ReleasingAllButtonsKeepsAKeyboardLastKey) {
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
-    OnKeyboard(/*key=*/32, /*keyDown=*/true, /*altDown=*/false);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/-120);
+    Mouse({.Left = true});
+    Mouse({});
+    PressKey(32);
+    Mouse({.Wheel = -120});
     EXPECT_EQ(LastKey, 32);
 }
 
 TEST_F(InputTest, WheelZoomsOnlyTheStrategyCamera) {
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/120);
+    Mouse({.Wheel = 120});
     EXPECT_FLOAT_EQ(CameraDistance, 4.0f);
     CameraPositionMode = 6;
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, /*wheel=*/120);
+    Mouse({.Wheel = 120});
     EXPECT_FLOAT_EQ(CameraDistance, 2.8f);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, 120 * 10);
+    Mouse({.Wheel = 120 * 10});
     EXPECT_FLOAT_EQ(CameraDistance, 2.0f);  // never below CAMERAWALKHEIGHT
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false, -120 * 100);
+    Mouse({.Wheel = -120 * 100});
     EXPECT_FLOAT_EQ(CameraDistance, 8.0f);  // never above four times it
 }
 
 TEST_F(InputTest, RightReleaseReturnsTheCursorOnlyInStrategyMode) {
     MouseX = MouseY = 5;
-    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
+    Mouse({.Right = true});
+    Mouse({});
     EXPECT_EQ(MouseX, 5);
     CameraPositionMode = 6;
-    Mouse(/*left=*/false, /*right=*/true, /*middle=*/false);
+    Mouse({.Right = true});
     MouseX = MouseY = 7;
-    Mouse(/*left=*/false, /*right=*/false, /*middle=*/false);
+    Mouse({});
     EXPECT_EQ(MouseX, 400);
     EXPECT_EQ(MouseY, 300);
 }
 
 TEST_F(InputTest, ClearInputStateForgetsEverything) {
-    OnKeyboard(/*key=*/65, /*keyDown=*/true, /*altDown=*/false);
-    Mouse(/*left=*/true, /*right=*/false, /*middle=*/false);
+    PressKey(65);
+    Mouse({.Left = true});
     ClearInputState();
     EXPECT_EQ(LastKey, 0);
     EXPECT_FALSE(KeyDownTable[65]);

@@ -182,7 +182,7 @@ TEST_F(ShotsTest, AGameSavedWithAWeaponDrawnLoadsReadyToFireForEveryClass) {
         c.Sword = c.Bow = -1;
         c.WeaponDrawn = false;
         Carry({{Apple, 1, false, 0}, {gunRow, 1, false, 0}, {Ammo, 50, false, 0}});
-        UseCharacterItem(PlayerCharacter, 1, /*force=*/true, UseToggle, /*holster=*/false);
+        UseCharacterItem(PlayerCharacter, 1, {.Force = true});
         ASSERT_TRUE(c.WeaponDrawn);
         c.ShotTimer = 0.25f;  // part way to the next shot
         c.FirstShot = false;
@@ -230,7 +230,7 @@ TEST_F(ShotsTest, AGameSavedWithTheWeaponAwayOrNoneLoadsSo) {
     c.Bow = -1;
     c.WeaponDrawn = false;
     Carry({{gunRow, 1, false, 0}, {Ammo, 5, false, 0}});
-    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/true);
+    UseCharacterItem(PlayerCharacter, 0, {.Force = true, .Holster = true});
     ASSERT_FALSE(c.WeaponDrawn);
     SaveAndLoadInANewRun();
     EXPECT_FALSE(Hero().WeaponDrawn);
@@ -241,11 +241,11 @@ TEST_F(ShotsTest, AGameSavedWithTheWeaponAwayOrNoneLoadsSo) {
     EXPECT_EQ(PlayerPose.Action, ActionStand);
 
     // Nothing in hand at the save; the run that loads it holds the rifle drawn.
-    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);  // put away
+    UseCharacterItem(PlayerCharacter, 0, {.Force = true});  // put away
     ASSERT_EQ(Hero().Bow, -1);
     const std::string file = (Dir / "none.sav").string();
     ASSERT_TRUE(SaveWorld(file, 1, -1));
-    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, 0, {.Force = true});
     ASSERT_TRUE(Hero().WeaponDrawn);
     LoadWorld(file, 1, -1);
     EXPECT_FALSE(Hero().WeaponDrawn);
@@ -628,7 +628,7 @@ TEST_F(HeavyRifleTest, AGameSavedWithItDrawnLoadsAndFiresOnceSpunUp) {
     Hero().Bow = -1;
     Hero().WeaponDrawn = false;
     Carry({{Gun.Item, 1, false, 0}, {Ammo, 500, false, 0}});
-    UseCharacterItem(PlayerCharacter, 0, /*force=*/true, UseToggle, /*holster=*/false);
+    UseCharacterItem(PlayerCharacter, 0, {.Force = true});
     ASSERT_TRUE(Hero().WeaponDrawn);
     SaveAndLoadInANewRun();
     EXPECT_TRUE(Hero().WeaponDrawn);

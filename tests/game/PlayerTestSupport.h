@@ -33,6 +33,7 @@
 #include "world/UnitCameraControl.h"
 #include "world/UnitEffects.h"
 #include "world/UnitGuide.h"
+#include "tests/support/InputEvents.h"
 
 // Fixed sounds of the fixture's effects bank (rows the recorder sees; nothing plays them).
 constexpr int32_t TestStepGrass = 11, TestJump = 12, TestJumpLand = 13, TestHelpBegin = 14, TestWaterHit = 15;
@@ -219,7 +220,7 @@ class PlayerTest : public WorldModelTest {
     // frame driver's input bracket round each tick.
     static void PlayKeyFrames(int32_t key, const std::vector<const char*>& frames) {
         for (const char* frame : frames) {
-            for (const char* m = frame; *m; ++m) OnKeyboard(key, /*keyDown=*/*m != 'u', /*altDown=*/false);
+            for (const char* m = frame; *m; ++m) SendKey(key, *m != 'u');
             BeginInputFrame();
             Frames(1);
             EndInputFrame();

@@ -40,11 +40,9 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
     }
     // The placed object whose surface lies under (x, z), leaving out `except`; -1 none.
     static int32_t ObjectAt(float x, float z, int32_t except = -1) {
-        int32_t hit = -1, above = -1;
-        RayHitType h, aboveHit;
-        GetObjectSurfaceHeight(/*clipSlot=*/-1, /*pickableOnly=*/false, hit, x, z, /*y=*/1000, /*above=*/0,
-                               above, h, aboveHit, except);
-        return hit;
+        SurfaceHitsType found;
+        GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000, .ExcludeIndex = except}, found);
+        return found.Object;
     }
     // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
     static void PutPlayer(float x, float z, Vector3Type forward) {

@@ -129,8 +129,7 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Light.SetLightColor(MainLight, 1, 1, 1);
     Light.SetLightDirection(MainLight, /*dx=*/-0.6f, /*dy=*/-0.7f, /*dz=*/0.4f, /*sx=*/0, /*sy=*/1, /*sz=*/0);
     Light.EnableLighting();
-    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/1.0f,
-                         /*ambientFactor=*/0.4f, /*force=*/true);
+    Light.SetLightLevels({.DiffuseFactor = 1.0f, .AmbientFactor = 0.4f, .Force = true});
     Mesh.DrawMesh(m, {.LightMode = 2, .DoubledLight = false});
 
     const int32_t panel = Mesh.AddPanel(/*left=*/8, /*top=*/96, /*right=*/119, /*bottom=*/121,
@@ -139,8 +138,10 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
     Mesh.SetFontTexture(Mesh.FindTexture("", "Font"));
     const uint32_t colours[4] = {0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFF8080u, 0xFF80FF80u};
     for (int g = 0; g < 4; ++g)
-        Mesh.AddGlyph(colours[g], /*batch=*/0, g * 16, /*top=*/0, g * 16 + 16, /*bottom=*/16,
-                      float(16 + g * 24), /*y=*/100, /*scaleX=*/1, /*scaleY=*/1);
+        Mesh.AddGlyph(0, {.Source = {g * 16, 0, g * 16 + 16, 16},
+                          .X = float(16 + g * 24),
+                          .Y = 100,
+                          .Colour = colours[g]});
     Mesh.DrawGlyphs(true, 0);
 
     std::vector<uint32_t> pixels;

@@ -32,10 +32,8 @@ TEST_F(LightTest, InitMakesTheDirectionalPair) {
 TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
     Light.SetLightColor(MainLight, 0.8f, 0.6f, 0.4f);
     Device->ClearRecordLog();
-    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
-                         /*ambientFactor=*/0.3f, /*force=*/false);
-    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
-                         /*ambientFactor=*/0.3f, /*force=*/false);
+    Light.SetLightLevels({.Colour = 0xFF808080u, .DiffuseFactor = 0.5f, .AmbientFactor = 0.3f});
+    Light.SetLightLevels({.Colour = 0xFF808080u, .DiffuseFactor = 0.5f, .AmbientFactor = 0.3f});
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Light), 2);
     const float level = 128.0f / 255;
     for (int i = 0; i < 2; ++i) {
@@ -45,17 +43,16 @@ TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
         EXPECT_NEAR(l.ambient.g, 0.3f * level * 0.6f, 1e-6);
     }
     EXPECT_EQ(Device->GetRenderState(RenderStateId::Ambient), 0u);
-    Light.SetLightLevels(/*colour=*/0xFF808080u, /*flat=*/false, /*diffuseFactor=*/0.5f,
-                         /*ambientFactor=*/0.3f, /*force=*/true);  // forced
+    Light.SetLightLevels(
+        {.Colour = 0xFF808080u, .DiffuseFactor = 0.5f, .AmbientFactor = 0.3f, .Force = true});  // forced
     EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Light), 4);
     // Factors are clamped; the ambient one goes through the gamma first.
     LightGamma = 2;
-    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/false, /*diffuseFactor=*/3.0f,
-                         /*ambientFactor=*/0.75f, /*force=*/false);
+    Light.SetLightLevels({.DiffuseFactor = 3.0f, .AmbientFactor = 0.75f});
     EXPECT_NEAR(Device->GetLight(0).diffuse.r, 0.8f, 1e-6);
     EXPECT_NEAR(Device->GetLight(0).ambient.r, 0.8f, 1e-6);
-    Light.SetLightLevels(/*colour=*/0xFFFFFFFFu, /*flat=*/true, /*diffuseFactor=*/3.0f,
-                         /*ambientFactor=*/0.75f, /*force=*/false);  // flat: no diffuse, half ambient
+    Light.SetLightLevels(
+        {.Flat = true, .DiffuseFactor = 3.0f, .AmbientFactor = 0.75f});  // flat: no diffuse, half ambient
     EXPECT_NEAR(Device->GetLight(1).diffuse.g, 0.0f, 1e-6);
     EXPECT_NEAR(Device->GetLight(1).ambient.g, 0.3f, 1e-6);
 }
@@ -63,8 +60,7 @@ TEST_F(LightTest, LevelsScaleTheLightColourAndAreAppliedOnlyOnChange) {
 TEST_F(LightTest, LevelsBeforeTheLightsOnlyRememberTheColour) {
     ResetLight();
     Device->ClearRecordLog();
-    Light.SetLightLevels(/*colour=*/0xFF112233u, /*flat=*/true, /*diffuseFactor=*/0.5f,
-                         /*ambientFactor=*/0.3f, /*force=*/false);
+    Light.SetLightLevels({.Colour = 0xFF112233u, .Flat = true, .DiffuseFactor = 0.5f, .AmbientFactor = 0.3f});
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(Light.LastLevelColor, 0xFF112233u);
     EXPECT_TRUE(Light.LastLevelFlat);

@@ -23,8 +23,13 @@ TEST_F(Mesh2DTest, ScreenQuadVerticesFollowTheSourceRectangle) {
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(c.What);
         Mesh.ClearScreenQuads(0);
-        Mesh.AddScreenQuad(/*list=*/0, /*row=*/2, c.Left, c.Top, c.Right, c.Bottom, c.X, c.Y,
-                           /*colour=*/0x80112233u, c.ScaleX, c.ScaleY);
+        Mesh.AddScreenQuad(0, 2,
+                           {.Source = {c.Left, c.Top, c.Right, c.Bottom},
+                            .X = c.X,
+                            .Y = c.Y,
+                            .Colour = 0x80112233u,
+                            .ScaleX = c.ScaleX,
+                            .ScaleY = c.ScaleY});
         const MeshMenuItemType& l = Mesh.ScreenQuadLists[0];
         ASSERT_EQ(l.TriangleCount, 2);
         ASSERT_EQ(l.Colors, std::vector<uint32_t>{0x80112233u});
@@ -49,27 +54,19 @@ TEST_F(Mesh2DTest, ScreenQuadVerticesFollowTheSourceRectangle) {
 }
 
 TEST_F(Mesh2DTest, ScreenQuadListsHoldFiveHundredAndTwelveQuads) {
-    for (int i = 0; i < 513; ++i)
-        Mesh.AddScreenQuad(/*list=*/1, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, float(i),
-                           /*y=*/0, /*colour=*/0xFFFFFFFFu, /*scaleX=*/1, /*scaleY=*/1);
+    for (int i = 0; i < 513; ++i) Mesh.AddScreenQuad(1, 2, {.Source = {0, 0, 1, 1}, .X = float(i)});
     EXPECT_EQ(Mesh.ScreenQuadLists[1].TriangleCount, ScreenQuadTriangles);
     EXPECT_EQ(Mesh.ScreenQuadLists[1].TextureRows.size(), 512u);
-    Mesh.AddScreenQuad(/*list=*/2, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, /*x=*/0,
-                       /*y=*/0, /*colour=*/0, /*scaleX=*/1, /*scaleY=*/1);  // no list 2
-    Mesh.AddScreenQuad(/*list=*/-1, /*row=*/2, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1, /*x=*/0,
-                       /*y=*/0, /*colour=*/0, /*scaleX=*/1, /*scaleY=*/1);
+    Mesh.AddScreenQuad(2, 2, {.Source = {0, 0, 1, 1}, .Colour = 0});  // no list 2
+    Mesh.AddScreenQuad(-1, 2, {.Source = {0, 0, 1, 1}, .Colour = 0});
     EXPECT_EQ(Mesh.ScreenQuadLists[0].TriangleCount, 0);
 }
 
 TEST_F(Mesh2DTest, ScreenQuadDrawsFadeTheFactorAndSkipRowZero) {
     const int32_t picture = AddTexture("PICTURE", /*translucent=*/false, /*dds=*/false);
-    Mesh.AddScreenQuad(/*list=*/0, picture, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/0,
-                       /*y=*/0, /*colour=*/0xFF405060u, /*scaleX=*/1, /*scaleY=*/1);
-    Mesh.AddScreenQuad(/*list=*/0, /*row=*/0, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/0,
-                       /*y=*/0, /*colour=*/0xFFFFFFFFu, /*scaleX=*/1,
-                       /*scaleY=*/1);  // "NONE": stored, not drawn
-    Mesh.AddScreenQuad(/*list=*/0, picture, /*left=*/0, /*top=*/0, /*right=*/9, /*bottom=*/9, /*x=*/50,
-                       /*y=*/0, /*colour=*/0x80FFFFFFu, /*scaleX=*/1, /*scaleY=*/1);
+    Mesh.AddScreenQuad(0, picture, {.Source = {0, 0, 9, 9}, .Colour = 0xFF405060u});
+    Mesh.AddScreenQuad(0, 0, {.Source = {0, 0, 9, 9}});  // row 0 ("NONE"): stored, not drawn
+    Mesh.AddScreenQuad(0, picture, {.Source = {0, 0, 9, 9}, .X = 50, .Colour = 0x80FFFFFFu});
     struct Case {
         float Fade;
         uint32_t First, Third;
@@ -116,10 +113,10 @@ TEST_F(Mesh2DTest, ScreenQuadDrawsFadeTheFactorAndSkipRowZero) {
 TEST_F(Mesh2DTest, GlyphsCarryTheirColourAndFontCoordinates) {
     const int32_t font = AddTexture("FONT", /*translucent=*/false, /*dds=*/false);
     Mesh.SetFontTexture(font);
-    Mesh.AddGlyph(/*colour=*/0xFFFF0000u, /*batch=*/1, /*left=*/0, /*top=*/0, /*right=*/16, /*bottom=*/16,
-                  /*x=*/100, /*y=*/200, /*scaleX=*/1, /*scaleY=*/1);
-    Mesh.AddGlyph(/*colour=*/0xFF00FF00u, /*batch=*/1, /*left=*/16, /*top=*/32, /*right=*/24, /*bottom=*/48,
-                  /*x=*/116, /*y=*/200, /*scaleX=*/2, /*scaleY=*/0.5f);
+    Mesh.AddGlyph(1, {.Source = {0, 0, 16, 16}, .X = 100, .Y = 200, .Colour = 0xFFFF0000u});
+    Mesh.AddGlyph(
+        1,
+        {.Source = {16, 32, 24, 48}, .X = 116, .Y = 200, .Colour = 0xFF00FF00u, .ScaleX = 2, .ScaleY = 0.5f});
     EXPECT_EQ(Mesh.Font.TriangleCount[1], 4);
     const ScreenVertexType* v = Mesh.Font.Vertices[1].data();
     EXPECT_EQ(v[0].X, 100.0f);
@@ -144,9 +141,7 @@ TEST_F(Mesh2DTest, GlyphsCarryTheirColourAndFontCoordinates) {
     EXPECT_EQ(snaps[0].S(1, TextureStageStateId::AlphaArg2), TextureArg::Diffuse);
     EXPECT_EQ(DrawnVertices<ScreenVertexType>(snaps[0].Draw)[6].Diffuse, 0xFF00FF00u);
 
-    for (int i = 0; i < 4100; ++i)
-        Mesh.AddGlyph(/*colour=*/0xFFFFFFFFu, /*batch=*/0, /*left=*/0, /*top=*/0, /*right=*/1, /*bottom=*/1,
-                      /*x=*/0, /*y=*/0, /*scaleX=*/1, /*scaleY=*/1);
+    for (int i = 0; i < 4100; ++i) Mesh.AddGlyph(0, {.Source = {0, 0, 1, 1}});
     EXPECT_EQ(Mesh.Font.TriangleCount[0], GlyphTriangles);
     Mesh.ClearGlyphs();
     EXPECT_EQ(Mesh.Font.TriangleCount[0] + Mesh.Font.TriangleCount[1], 0);

@@ -76,8 +76,7 @@ TEST_F(DrawMeshTest, PassesAndTextureFlagsChooseTheParts) {
     }
     // The translucent part is skipped by the blended draw too.
     Device->ClearRecordLog();
-    Mesh.DrawMeshBlended(m, /*part=*/-1, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
-                         /*factorColor=*/0);
+    Mesh.DrawMeshBlended(m, -1);
     EXPECT_EQ(Snapshots(Log()).size(), 3u);
 }
 
@@ -350,8 +349,7 @@ TEST_F(DrawMeshTest, BadRowsAndPartsDrawNothing) {
     for (auto [model, part] : {std::pair{-1, -1}, {m + 1, 1}, {m, 2}, {m, 0}}) {
         Device->ClearRecordLog();
         Draw(model, part);
-        Mesh.DrawMeshBlended(model, part, /*textureObject=*/0, /*keepVertexColor=*/false, /*useFactor=*/false,
-                             /*factorColor=*/0);
+        Mesh.DrawMeshBlended(model, part);
         Mesh.DrawPartTextured(model, part, 1);
         EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Draw), 0) << model << " " << part;
     }
@@ -372,8 +370,8 @@ TEST_F(DrawMeshTest, BlendedDrawUsesTheFactorAsColourAndAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Keep << c.UseFactor);
         Device->ClearRecordLog();
-        Mesh.DrawMeshBlended(m, /*part=*/-1, /*textureObject=*/0, c.Keep, c.UseFactor,
-                             /*factorColor=*/0x40A0B0C0u);
+        Mesh.DrawMeshBlended(
+            m, -1, {.UseFactor = c.UseFactor, .KeepVertexColor = c.Keep, .FactorColor = 0x40A0B0C0u});
         const auto snaps = Snapshots(Log());
         ASSERT_EQ(snaps.size(), 2u);  // the hidden part is skipped, the one after it drawn
         EXPECT_EQ(snaps[0].WorldSets, 1);
@@ -422,8 +420,7 @@ TEST_F(DrawMeshTest, BlendedDrawLeavesOutPlainPartsWithoutFactorAlpha) {
         SCOPED_TRACE(c.What);
         Device->SetRenderState(RenderStateId::StencilEnable, c.Stencil ? 1 : 0);
         Device->ClearRecordLog();
-        Mesh.DrawMeshBlended(c.Model, /*part=*/-1, /*textureObject=*/0, /*keepVertexColor=*/false,
-                             /*useFactor=*/true, c.Factor);
+        Mesh.DrawMeshBlended(c.Model, -1, {.UseFactor = true, .FactorColor = c.Factor});
         EXPECT_EQ(CountRecords(Log(), DrawRecordKind::Draw), c.Draws);
         const DrawSnapshot end = FinalState(Log());  // the draw's states are left the same either way
         EXPECT_EQ(end.R(RenderStateId::TextureFactor), c.Factor);

@@ -114,7 +114,7 @@ TEST_F(LibraryTest, BoundsOfPartsAndOfTheTurnedModel) {
     EXPECT_NEAR(std::fabs(b[0]) + std::fabs(b[1]), 1, 1e-5);  // z extent turned into x
     EXPECT_NEAR(std::fabs(b[4]) + std::fabs(b[5]), 2, 1e-5);
     Mesh.SetPartOrientation(m, 0, Vector3(0, 0, 1), Vector3(0, 1, 0));
-    Mesh.ScaleMesh(m, /*part=*/1, /*x=*/3, /*y=*/1, /*z=*/1, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(m, Vector3(3, 1, 1), {.Part = 1});
     Mesh.GetPartBounds(m, 1, true, b);
     EXPECT_FLOAT_EQ(b[0], 5);
     EXPECT_FLOAT_EQ(b[1], 11);
@@ -141,16 +141,16 @@ class EditTest : public LibraryTest {
 };
 
 TEST_F(EditTest, ScaleSetsOrBakes) {
-    Mesh.ScaleMesh(M, /*part=*/-1, /*x=*/2, /*y=*/2, /*z=*/2, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(M, Vector3(2, 2, 2));
     EXPECT_FLOAT_EQ(Part(M, 1).Scale.x, 2);
     EXPECT_FLOAT_EQ(Part(M, 2).Scale.z, 2);
     EXPECT_FLOAT_EQ(Part(M, 0).Scale.x, 1);
-    Mesh.ScaleMesh(M, /*part=*/-1, /*x=*/2, /*y=*/2, /*z=*/2, /*mode=*/0, /*writeSwap=*/false);
+    Mesh.ScaleMesh(M, Vector3(2, 2, 2));
     EXPECT_FLOAT_EQ(Part(M, 1).Scale.x, 2);
 
     const float z = Part(M, 1).ModelVertices[2].Z;
     for (int round = 1; round <= 2; ++round) {
-        Mesh.ScaleMesh(M, /*part=*/1, /*x=*/1, /*y=*/1, /*z=*/2, /*mode=*/1, /*writeSwap=*/true);
+        Mesh.ScaleMesh(M, Vector3(1, 1, 2), {.Part = 1, .Mode = 1, .WriteSwap = true});
         EXPECT_FLOAT_EQ(Part(M, 1).ModelVertices[2].Z, z * float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 1).Vertices[2].Z, z * float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[2].Z, z);  // other parts' geometry stays

@@ -57,8 +57,7 @@ class ShadowTest : public MeshTest {
 TEST_F(ShadowTest, CubeLitFromAboveHasItsOutlineAndTheTopDiagonalTwice) {
     const int32_t m = MemoryModel(Cube());
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0);
     // Four outline edges between the lit top and the sides, and the top's diagonal as two
     // records of opposite order.
     const std::vector<ShadowEdgeType>& s = Mesh.SilhouetteEdges();
@@ -93,8 +92,7 @@ TEST_F(ShadowTest, GroundKindsLandOnTheObjectsGroundAndBackFacingModelsGiveNothi
     const int32_t m = MemoryModel(Cube());
     MapObjectList[0].HeightOffset = 3;
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0.3f, /*lightY=*/-1, /*lightZ=*/0.2f,
-                           /*kind=*/1, /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0, {.Light = Vector3(0.3f, -1, 0.2f), .Kind = 1});
     const std::vector<Vector3Type> c = Corners(Object());
     ASSERT_FALSE(c.empty());
     for (size_t i = 0; i < c.size(); i += 3) {  // apex, apex or apex, E', ...
@@ -103,32 +101,26 @@ TEST_F(ShadowTest, GroundKindsLandOnTheObjectsGroundAndBackFacingModelsGiveNothi
     }
     // Kind 2 starts its triangles on the vertical axis at the lowest y + 1.
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/2,
-                           /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0, {.Kind = 2});
     const std::vector<Vector3Type> k2 = Corners(Object());
     ASSERT_EQ(k2.size(), 36u);
     EXPECT_FLOAT_EQ(k2[0].x, 0);
     EXPECT_FLOAT_EQ(k2[0].y, 0);
     // A light along the ground never meets it: corners go the volume length instead.
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/1, /*lightY=*/0, /*lightZ=*/0, /*kind=*/1,
-                           /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0, {.Light = Vector3(1, 0, 0), .Kind = 1});
     for (const Vector3Type& p : Corners(Object())) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 
     // One triangle facing away from the light: no volume and no buffer.
     const int32_t away = MemoryModel({At(0, 0, 0), At(0, 0, 1), At(1, 0, 0)});
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(away, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0,
-                           /*kind=*/0, /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(away, 0);
     EXPECT_EQ(Object().ShadowVolumeSize, 0);
     EXPECT_EQ(Object().ShadowVolumeBuffers[0], 0);
     // Bad rows, parts, objects and buffer indices do nothing.
-    Mesh.BuildShadowVolume(m, /*part=*/5, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/0);
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/7, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/0);
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/2);
+    Mesh.BuildShadowVolume(m, 0, {.Part = 5});
+    Mesh.BuildShadowVolume(m, 7);
+    Mesh.BuildShadowVolume(m, 0, {.BufferIndex = 2});
     EXPECT_EQ(Object().ShadowVolumeSize, 0);
 }
 
@@ -141,8 +133,7 @@ TEST_F(ShadowTest, DrawnTrianglesAreReadThroughTheirModelVertices) {
     p.VertexSource = {3, 4, 5};
     for (float y : {-1.0f, 1.0f}) {  // whichever side faces the light
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, y, /*lightZ=*/0, /*kind=*/0,
-                               /*length=*/64, /*bufferIndex=*/0);
+        Mesh.BuildShadowVolume(m, 0, {.Light = Vector3(0, y, 0)});
         for (const ShadowEdgeType& e : Mesh.SilhouetteEdges()) {
             EXPECT_GE(e.A, 3);
             EXPECT_GE(e.B, 3);
@@ -156,8 +147,7 @@ TEST_F(ShadowTest, EdgeListsStopAtTheirLimit) {
     for (const PartFileVertexType& s : StripTriangles(45000)) v.push_back(At(s.X, s.Y, s.Z));
     const int32_t m = MemoryModel(v);
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0);
     EXPECT_EQ(int32_t(Mesh.Edges().size()), MaxShadowEdges);
     EXPECT_LE(int32_t(Mesh.SilhouetteEdges().size()), MaxShadowEdges);
     EXPECT_EQ(Object().ShadowVolumeSize, 2 * int32_t(Mesh.SilhouetteEdges().size()));
@@ -206,8 +196,7 @@ class ShadowDrawTest : public ShadowTest {
 TEST_F(ShadowDrawTest, VolumeCountsUpFrontFacesAndDownBackFacesThenTheShadeDarkens) {
     const int32_t m = MemoryModel(Cube());
     Mesh.ResetShadowVolumes();
-    Mesh.BuildShadowVolume(m, /*part=*/1, /*object=*/0, /*lightX=*/0, /*lightY=*/-1, /*lightZ=*/0, /*kind=*/0,
-                           /*length=*/64, /*bufferIndex=*/0);
+    Mesh.BuildShadowVolume(m, 0);
     Device->ClearRecordLog();
     Mesh.DrawShadowShade();  // no volume drawn yet
     EXPECT_TRUE(Sequence().empty());

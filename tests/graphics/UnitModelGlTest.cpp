@@ -129,11 +129,9 @@ TEST_F(RigGlTest, TwoPosesCastStencilShadowsOnAPlane) {
         pose.AnimationTime = times[k];
         pose.Position = Vector3(xs[k], 0, 0);
         pose.Forward = Vector3(0, 0, 1);
-        Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0xFFFFFFFFu,
-                        /*useFrames=*/false, /*interpolateSamples=*/true);
+        Model.DrawModel(0, pose);
         Mesh.ResetShadowVolumes();
-        Mesh.BuildShadowVolume(mesh, /*part=*/1, k, light[0], light[1], light[2], /*kind=*/0, /*length=*/64,
-                               /*bufferIndex=*/0);
+        Mesh.BuildShadowVolume(mesh, k, {.Light = Vector3(light[0], light[1], light[2])});
         EXPECT_GT(MapObjectList[size_t(k)].ShadowVolumeSize, 0);
         Mesh.DrawShadowVolume(mesh, 1, 0, k);
     }

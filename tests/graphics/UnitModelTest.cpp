@@ -133,8 +133,7 @@ TEST_F(ModelTest, ASharedSkeletonGivesItsMotions) {
     EXPECT_FALSE(Model.HasModelAnimation(1, 4));
     PoseStateType pose;
     Model.AnimateModel(/*row=*/1, pose, /*useFrames=*/false, /*speedFactor=*/1, /*step=*/1);
-    Model.DrawModel(/*row=*/1, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
-                    /*interpolateSamples=*/true);
+    Model.DrawModel(1, pose, {.LightColour = 0});
 }
 
 TEST_F(ModelTest, SecondLoadReadsTheCacheAndAStaleCacheIsBakedAgain) {
@@ -277,8 +276,7 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
         return out;
     };
     device->ClearRecordLog();
-    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/2, /*scale=*/1.5f, /*lightColour=*/0xFF102030u,
-                    /*useFrames=*/true, /*interpolateSamples=*/true);
+    Model.DrawModel(0, pose, {.LightMode = 2, .Scale = 1.5f, .LightColour = 0xFF102030u, .UseFrames = true});
     const MeshType& drawnPart = Part(rig2.MeshRow, 1);
     // Time 1.2 in WalkF's frames: the second frame of code 4. (Read from the cache, no
     // set is current while codes 0 to 3 store theirs: one frame each.)
@@ -293,8 +291,7 @@ TEST_F(ModelTest, PoseAndDrawPlaceTheRigAndHandOverItsMesh) {
     // Without frames the samples are written, welded, sent to the part's buffer and drawn.
     pose.AnimationTime = 1;
     device->ClearRecordLog();
-    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
-                    /*interpolateSamples=*/true);
+    Model.DrawModel(0, pose, {.LightColour = 0});
     const MeshType& body = Part(rig2.MeshRow, 1);
     EXPECT_EQ(drawn(), (std::vector<int32_t>{int32_t(body.VertexBuffer)}));
     EXPECT_NEAR(body.Vertices[5].X, 1, 1e-4f);
@@ -337,16 +334,14 @@ TEST_F(ModelTest, DrawSwitchesDepthWritingOnAndKeepsTheCallersPartFlag) {
     // A part drawn before left depth writing off: the character is still drawn with depth.
     device->SetRenderState(RenderStateId::ZWriteEnable, 0);
     device->ClearRecordLog();
-    Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
-                    /*interpolateSamples=*/true);
+    Model.DrawModel(0, pose, {.LightColour = 0});
     EXPECT_EQ(DepthWritingAtDraws(*device, 0), (std::vector<uint32_t>{1}));
 
     // A caller that turned the rig's depth writing off keeps it off, draw after draw.
     Model.SetModelZWrite(0, false);
     for (int draw = 0; draw < 2; ++draw) {
         device->ClearRecordLog();
-        Model.DrawModel(/*row=*/0, pose, /*lightMode=*/0, /*scale=*/1, /*lightColour=*/0, /*useFrames=*/false,
-                        /*interpolateSamples=*/true);
+        Model.DrawModel(0, pose, {.LightColour = 0});
         EXPECT_FALSE(Part(mesh, 1).ZWrite) << "draw " << draw;
         EXPECT_EQ(DepthWritingAtDraws(*device, 1), (std::vector<uint32_t>{0})) << "draw " << draw;
     }

@@ -72,7 +72,7 @@ TEST_F(GlDeviceTest, TexturedQuadWithModulate2x) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate2x);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/8, /*t=*/8, /*r=*/56, /*b=*/56, /*color=*/0xFF404040u));
+                 ScreenQuad({.Left = 8, .Top = 8, .Right = 56, .Bottom = 56, .Color = 0xFF404040u}));
     ExpectPixel(14, 14, 0xFF800000u);  // red texel x 2 x 0.25
     ExpectPixel(26, 14, 0xFF008000u);
     ExpectPixel(4, 4, 0xFF000000u);
@@ -98,12 +98,11 @@ TEST_F(GlDeviceTest, UnsetTextureEndsTheStageCascade) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::Modulate);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     d().SetTexture(0, tex);
-    DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/64, /*color=*/0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 32, .Bottom = 64}));
     // Stage 0 unset as well: the output is the diffuse colour.
     d().SetTexture(0, 0);
     DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/32, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFF2060A0u));
+                 ScreenQuad({.Left = 32, .Right = 64, .Bottom = 64, .Color = 0xFF2060A0u}));
     ExpectPixel(2, 2, 0xFFFF0000u);
     ExpectPixel(10, 2, 0xFF00FF00u);
     ExpectPixel(40, 40, 0xFF2060A0u);
@@ -254,7 +253,7 @@ TEST_F(GlDeviceTest, BumpLuminanceLayer) {
     d().SetTextureStageState(1, TextureStageStateId::ColorArg2, TextureArg::Current);
     d().SetTextureStageState(1, TextureStageStateId::AlphaOp, TextureOp::SelectArg1);
     d().SetTextureStageState(1, TextureStageStateId::TexCoordIndex, 1);
-    std::vector<ScreenVertex> q = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFFFFFFFFu);
+    std::vector<ScreenVertex> q = ScreenQuad({.Right = 64, .Bottom = 64});
     struct V2 {
         float x, y, z, rhw;
         uint32_t c;
@@ -314,8 +313,7 @@ TEST_F(GlDeviceTest, RenderTargetOrientationAndCulling) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg1);
     d().SetTexture(0, target);
     d().SetRenderState(RenderStateId::CullMode, CullModeType::None);  // the quad is wound clockwise
-    DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/32, /*color=*/0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 32, .Bottom = 32}));
     d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d().SetTexture(0, 0);
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
@@ -390,8 +388,7 @@ TEST_F(GlDeviceTest, FlatShadingTakesTheFirstVertex) {
 TEST_F(GlDeviceTest, BlendOperationsAndColourWriteMask) {
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/64, /*b=*/64, /*color=*/0xFF804020u));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 64, .Bottom = 64, .Color = 0xFF804020u}));
     d().SetRenderState(RenderStateId::AlphaBlendEnable, 1);
     d().SetRenderState(RenderStateId::SrcBlend, BlendFactor::One);
     d().SetRenderState(RenderStateId::DestBlend, BlendFactor::One);
@@ -405,19 +402,20 @@ TEST_F(GlDeviceTest, BlendOperationsAndColourWriteMask) {
                           {BlendOperation::RevSubtract, 0xFF101010u, 0xFF703010u, 48}};
     for (const Case& c : cases) {
         d().SetRenderState(RenderStateId::BlendOp, c.op);
-        DrawVertices(d(), FormatScreenVertex, ScreenQuad(float(c.x), 0, float(c.x + 16), 32, c.source));
+        DrawVertices(
+            d(), FormatScreenVertex,
+            ScreenQuad({.Left = float(c.x), .Right = float(c.x + 16), .Bottom = 32, .Color = c.source}));
         ExpectPixel(c.x + 8, 8, c.expected, 1);
     }
     // Alpha-only writes leave the colour alone; no writes leave everything.
     d().SetRenderState(RenderStateId::AlphaBlendEnable, 0);
     d().SetRenderState(RenderStateId::ColorWriteEnable, ColorWrite::Alpha);
     DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, /*color=*/0x00FFFFFFu));
+                 ScreenQuad({.Top = 32, .Right = 64, .Bottom = 64, .Color = 0x00FFFFFFu}));
     ExpectPixel(8, 40, 0xFF804020u, 0);
     EXPECT_EQ(Pixel(8, 40) >> 24, 0u);
     d().SetRenderState(RenderStateId::ColorWriteEnable, 0);
-    DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, /*color=*/0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Top = 32, .Right = 64, .Bottom = 64}));
     EXPECT_EQ(Pixel(8, 40), 0x00804020u);
 }
 
@@ -430,11 +428,10 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     d().SetRenderState(RenderStateId::AlphaFunc, CompareFunc::Greater);
     d().SetRenderState(RenderStateId::AlphaRef, 192);
     d().SetRenderState(RenderStateId::ZEnable, 0);
-    DrawVertices(
-        d(), FormatScreenVertex,
-        ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/32, /*b=*/32, /*color=*/0xC0FF0000u));  // 192: not greater
     DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/32, /*t=*/0, /*r=*/64, /*b=*/32, /*color=*/0xC1FF0000u));
+                 ScreenQuad({.Right = 32, .Bottom = 32, .Color = 0xC0FF0000u}));  // 192: not greater
+    DrawVertices(d(), FormatScreenVertex,
+                 ScreenQuad({.Left = 32, .Right = 64, .Bottom = 32, .Color = 0xC1FF0000u}));
     ExpectPixel(8, 8, 0xFF000000u, 0);
     ExpectPixel(40, 8, 0xFFFF0000u, 0);
     d().SetRenderState(RenderStateId::AlphaTestEnable, 0);
@@ -442,7 +439,7 @@ TEST_F(GlDeviceTest, AlphaTestAndDepthFunctionsKeepTheirMeaning) {
     d().SetRenderState(RenderStateId::ZEnable, DepthBufferMode::UseW);
     d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
     auto at = [](float z, uint32_t color) {
-        auto q = ScreenQuad(/*l=*/0, /*t=*/32, /*r=*/64, /*b=*/64, color);
+        auto q = ScreenQuad({.Top = 32, .Right = 64, .Bottom = 64, .Color = color});
         for (auto& v : q) v.z = z;
         return q;
     };
@@ -488,8 +485,7 @@ TEST_F(GlDeviceTest, PresentKeepsTheBackBufferAndResizeKeepsResources) {
     d().ForgetBackendState();
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex,
-                 ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/8, /*b=*/8, /*color=*/0xFF00FF00u));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 8, .Bottom = 8, .Color = 0xFF00FF00u}));
     ExpectPixel(4, 4, 0xFF00FF00u, 0);
 }
 
@@ -500,7 +496,7 @@ TEST_F(GlDeviceTest, TheWindowGetsTheBackBufferUprightThroughTheRamp) {
     d().Clear(ClearFlag::Target, 0xFF336699u, 1, 0);
     d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/Size, /*b=*/8, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = Size, .Bottom = 8}));
     auto ramp = [](auto red) {
         GammaRampType r = IdentityGammaRamp();
         for (int i = 0; i < 256; ++i) r.red[i] = uint16_t(red(i)), r.green[i] = uint16_t(i * 256);
@@ -572,7 +568,7 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
     int before = d().CachedProgramCount();
     d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
     d().SetTexture(0, tex);
-    auto quad = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/8, /*b=*/8, /*color=*/0xFFFFFFFFu);
+    auto quad = ScreenQuad({.Right = 8, .Bottom = 8});
     VertexBufferId vb = UploadVertices(d(), quad);
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(vb, 28);
@@ -589,7 +585,7 @@ TEST_F(GlDeviceTest, SpritePlacesTexelsOnPixelsAndProgramsAreCached) {
 // The scissor rectangle keeps draws and clears inside it while it is on; off, or after a new
 // render target (whose whole area it then is), they reach everywhere again.
 TEST_F(GlDeviceTest, TheScissorRectangleKeepsDrawsAndClearsInside) {
-    const VertexBufferId quad = UploadVertices(d(), ScreenQuad(0, 0, Size, Size, 0xFFFFFFFFu));
+    const VertexBufferId quad = UploadVertices(d(), ScreenQuad({.Right = Size, .Bottom = Size}));
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(quad, sizeof(ScreenVertex));
     d().SetRenderState(RenderStateId::ZEnable, 0);
@@ -619,7 +615,8 @@ TEST_F(GlDeviceTest, TheScissorRectangleKeepsDrawsAndClearsInside) {
 // the driver nor the target; once it goes, and the device is told to forget what it sent,
 // the same draw lands. The frame report's counter lets the draws through while it counts.
 TEST_F(GlDeviceTest, CallCounterSkipsOrPassesTheDrawPathOnAndRealGlComesBack) {
-    const VertexBufferId quad = UploadVertices(d(), ScreenQuad(8, 8, 56, 56, 0xFFFFFFFFu));
+    const VertexBufferId quad =
+        UploadVertices(d(), ScreenQuad({.Left = 8, .Top = 8, .Right = 56, .Bottom = 56}));
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(quad, sizeof(ScreenVertex));
     ASSERT_TRUE(d().DrawPrimitive(0, 2));  // builds the program with real GL

@@ -177,7 +177,7 @@ TEST_F(RecordingDevice, LogsStatesClearsAndDrawsWithTheirVertices) {
     d().ClearRecordLog();
     d().SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d().Clear(ClearFlag::Target | ClearFlag::ZBuffer, 0xFF102030u, 1.0f, 0);
-    auto quad = ScreenQuad(/*l=*/0, /*t=*/0, /*r=*/10, /*b=*/10, /*color=*/0xFF00FF00u);
+    auto quad = ScreenQuad({.Right = 10, .Bottom = 10, .Color = 0xFF00FF00u});
     VertexBufferId vb = UploadVertices(d(), quad);
     d().SetVertexFormat(FormatScreenVertex);
     d().SetStreamSource(vb, 28);
@@ -304,7 +304,7 @@ TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
     EXPECT_EQ(rect.right - rect.left, 0);  // nothing drawn
 
     d().BeginDrawnBounds();
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(100, 50, 200, 80, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Left = 100, .Top = 50, .Right = 200, .Bottom = 80}));
     ASSERT_TRUE(d().EndDrawnBounds(rect));
     EXPECT_TRUE(rect.left <= 100 && rect.left >= 98 && rect.right >= 200 && rect.right <= 203) << rect.left;
     EXPECT_TRUE(rect.top <= 50 && rect.top >= 48 && rect.bottom >= 80 && rect.bottom <= 83) << rect.top;
@@ -327,7 +327,7 @@ TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
     DrawVertices(d(), FormatMeshVertex, behind);
     EXPECT_FALSE(d().EndDrawnBounds(rect));
     // Draws after the end are not counted.
-    DrawVertices(d(), FormatScreenVertex, ScreenQuad(0, 0, 640, 480, 0xFFFFFFFFu));
+    DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 640, .Bottom = 480}));
     d().BeginDrawnBounds();
     ASSERT_TRUE(d().EndDrawnBounds(rect));
     EXPECT_EQ(rect.right - rect.left, 0);
@@ -349,14 +349,22 @@ TEST_F(RecordingDevice, DrawnBoundsKeepToWhatLiesOnTheTarget) {
         std::vector<ScreenVertex> Vertices;
         SpriteRectType Within;  // the bounds lie inside this and hold its middle
     } cases[] = {
-        {"beside it on either side", join({ScreenQuad(-900, 200, -700, 220, white), ScreenQuad(300, 200, 320, 220, white),
-                                            ScreenQuad(900, 200, 1000, 220, white)}),
+        {"beside it on either side",
+         join({ScreenQuad({.Left = -900, .Top = 200, .Right = -700, .Bottom = 220}),
+               ScreenQuad({.Left = 300, .Top = 200, .Right = 320, .Bottom = 220}),
+               ScreenQuad({.Left = 900, .Top = 200, .Right = 1000, .Bottom = 220})}),
          {297, 197, 323, 223}},
-        {"above and below it", join({ScreenQuad(300, -500, 320, -400, white), ScreenQuad(300, 200, 320, 220, white),
-                                      ScreenQuad(300, 700, 320, 900, white)}),
+        {"above and below it",
+         join({ScreenQuad({.Left = 300, .Top = -500, .Right = 320, .Bottom = -400}),
+               ScreenQuad({.Left = 300, .Top = 200, .Right = 320, .Bottom = 220}),
+               ScreenQuad({.Left = 300, .Top = 700, .Right = 320, .Bottom = 900})}),
          {297, 197, 323, 223}},
-        {"reaching off its left edge", ScreenQuad(-300, 200, 50, 220, white), {0, 197, 53, 223}},
-        {"reaching off its lower right corner", ScreenQuad(600, 450, 900, 900, white), {597, 447, 640, 480}},
+        {"reaching off its left edge",
+         ScreenQuad({.Left = -300, .Top = 200, .Right = 50, .Bottom = 220}),
+         {0, 197, 53, 223}},
+        {"reaching off its lower right corner",
+         ScreenQuad({.Left = 600, .Top = 450, .Right = 900, .Bottom = 900}),
+         {597, 447, 640, 480}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

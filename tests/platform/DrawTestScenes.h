@@ -30,11 +30,19 @@ struct PositionVertex {
     float x, y, z;
 };
 
+// A screen rectangle in pixels, its colour and its texture corners.
+struct QuadCornersType {
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;
+    uint32_t Color = 0xFFFFFFFFu;
+    float U0 = 0, V0 = 0, U1 = 1, V1 = 1;
+};
 // Two triangles (left, top) (right, top) (right, bottom) / (left, top) (right, bottom) (left, bottom).
-inline std::vector<ScreenVertex> ScreenQuad(float l, float t, float r, float b, uint32_t color, float u0 = 0,
-                                            float v0 = 0, float u1 = 1, float v1 = 1) {
-    return {{l, t, 0, 1, color, u0, v0}, {r, t, 0, 1, color, u1, v0}, {r, b, 0, 1, color, u1, v1},
-            {l, t, 0, 1, color, u0, v0}, {r, b, 0, 1, color, u1, v1}, {l, b, 0, 1, color, u0, v1}};
+inline std::vector<ScreenVertex> ScreenQuad(const QuadCornersType& q) {
+    const float l = q.Left, t = q.Top, r = q.Right, b = q.Bottom;
+    const uint32_t color = q.Color;
+    return {{l, t, 0, 1, color, q.U0, q.V0}, {r, t, 0, 1, color, q.U1, q.V0},
+            {r, b, 0, 1, color, q.U1, q.V1}, {l, t, 0, 1, color, q.U0, q.V0},
+            {r, b, 0, 1, color, q.U1, q.V1}, {l, b, 0, 1, color, q.U0, q.V1}};
 }
 
 template <typename V> VertexBufferId UploadVertices(TDrawDevice& device, const std::vector<V>& vertices) {

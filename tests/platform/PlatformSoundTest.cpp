@@ -240,16 +240,22 @@ struct DecodeCase {
 Bytes Riff(const Bytes& body) {
     return Bytes().Text("RIFF").U32(uint32_t(4 + body.Size())).Text("WAVE").Append(body);
 }
-Bytes Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t align, uint16_t bits) {
+// A "fmt " chunk; by default 8 kHz 16-bit mono PCM.
+struct FmtType {
+    uint16_t Tag = 1, Channels = 1;
+    uint32_t Rate = 8000;
+    uint16_t Align = 2, Bits = 16;
+};
+Bytes Fmt(const FmtType& f = {}) {
     return Bytes()
         .Text("fmt ")
         .U32(16)
-        .U16(tag)
-        .U16(channels)
-        .U32(rate)
-        .U32(rate * align)
-        .U16(align)
-        .U16(bits);
+        .U16(f.Tag)
+        .U16(f.Channels)
+        .U32(f.Rate)
+        .U32(f.Rate * f.Align)
+        .U16(f.Align)
+        .U16(f.Bits);
 }
 
 std::vector<DecodeCase> DecodeCases() {
@@ -259,65 +265,25 @@ std::vector<DecodeCase> DecodeCases() {
         {"stereo 8-bit 11025 Hz", BuildWaveImage(2, 11025, 8, ConstantSamples(10, 2, 5)), true},
         {"odd data size padded", BuildWaveImage(1, 8000, 8, ConstantSamples(3, 1, 5)), true},
         {"unknown chunk skipped",
-         Riff(Bytes()
-                  .Text("LIST")
-                  .U32(3)
-                  .U8(1)
-                  .U8(2)
-                  .U8(3)
-                  .U8(0)
-                  .Append(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16))
-                  .Append(data4)),
-         true},
+         Riff(Bytes().Text("LIST").U32(3).U8(1).U8(2).U8(3).U8(0).Append(Fmt()).Append(data4)), true},
         {"empty", {}, false},
         {"not RIFF", Bytes().Text("RIFX").U32(4).Text("WAVE"), false},
         {"not WAVE", Bytes().Text("RIFF").U32(4).Text("AVI "), false},
         {"no format chunk", Riff(data4), false},
-        {"no data chunk", Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)),
-         false},
+        {"no data chunk", Riff(Fmt()), false},
         {"format chunk too short", Riff(Bytes().Text("fmt ").U32(8).U32(0).U32(0).Append(data4)), false},
-        {"compressed format",
-         Riff(Fmt(/*tag=*/2, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16).Append(data4)), false},
-        {"float format",
-         Riff(Fmt(/*tag=*/3, /*channels=*/1, /*rate=*/8000, /*align=*/4, /*bits=*/32).Append(data4)), false},
-        {"24-bit",
-         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/3, /*bits=*/24).Append(data4)), false},
-        {"three channels",
-         Riff(Fmt(/*tag=*/1, /*channels=*/3, /*rate=*/8000, /*align=*/6, /*bits=*/16).Append(data4)), false},
-        {"block align lies",
-         Riff(Fmt(/*tag=*/1, /*channels=*/2, /*rate=*/8000, /*align=*/2, /*bits=*/16).Append(data4)), false},
-        {"rate 0", Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/0, /*align=*/2, /*bits=*/16).Append(data4)),
-         false},
-        {"no frames",
-         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
-                  .Text("data")
-                  .U32(1)
-                  .U8(0)
-                  .U8(0)),
-         false},
-        {"data chunk runs past the image",
-         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
-                  .Text("data")
-                  .U32(4000)
-                  .U32(0)),
-         false},
-        {"RIFF size beyond the bytes",
-         Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(
-             Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)),
-         false},
+        {"compressed format", Riff(Fmt({.Tag = 2}).Append(data4)), false},
+        {"float format", Riff(Fmt({.Tag = 3, .Align = 4, .Bits = 32}).Append(data4)), false},
+        {"24-bit", Riff(Fmt({.Align = 3, .Bits = 24}).Append(data4)), false},
+        {"three channels", Riff(Fmt({.Channels = 3, .Align = 6}).Append(data4)), false},
+        {"block align lies", Riff(Fmt({.Channels = 2}).Append(data4)), false},
+        {"rate 0", Riff(Fmt({.Rate = 0}).Append(data4)), false},
+        {"no frames", Riff(Fmt().Text("data").U32(1).U8(0).U8(0)), false},
+        {"data chunk runs past the image", Riff(Fmt().Text("data").U32(4000).U32(0)), false},
+        {"RIFF size beyond the bytes", Bytes().Text("RIFF").U32(1000000).Text("WAVE").Append(Fmt()), false},
         {"RIFF size smaller than its header",
-         Bytes()
-             .Text("RIFF")
-             .U32(0)
-             .Text("WAVE")
-             .Append(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16))
-             .Append(data4),
-         false},
-        {"chunk size near 4 GB",
-         Riff(Fmt(/*tag=*/1, /*channels=*/1, /*rate=*/8000, /*align=*/2, /*bits=*/16)
-                  .Text("data")
-                  .U32(0xFFFFFFF0u)),
-         false},
+         Bytes().Text("RIFF").U32(0).Text("WAVE").Append(Fmt()).Append(data4), false},
+        {"chunk size near 4 GB", Riff(Fmt().Text("data").U32(0xFFFFFFF0u)), false},
     };
 }
 

@@ -122,8 +122,8 @@ TEST_F(FXGoldenTest, OneEffectOfEachKind) {
     for (int32_t frame = 0; frame <= 12; ++frame) {
         for (const auto& b : births)
             if (b.Born == frame)
-                SpawnFX(b.Kind, place(b.Kind), VectorNormalize(Vector3(1, 0, 0.3f)), Vector3(0, 1, 0), b.Lift,
-                        b.Size, /*delay=*/0, /*mode=*/0);
+                SpawnFX(b.Kind, place(b.Kind), VectorNormalize(Vector3(1, 0, 0.3f)), Vector3(0, 1, 0),
+                        {.Lift = b.Lift, .Size = b.Size});
         Frame();
     }
 

@@ -279,7 +279,7 @@ TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
     text.TextX = 100.4f, text.TextY = 50.6f;
     Menu2DItems[0] = {text};
     const int32_t picture = MenuRow("Back2D");
-    Mesh.AddScreenQuad(0, picture, 0, 0, 63, 63, 0, 0, 0xFFFFFFFFu, 1, 1);
+    Mesh.AddScreenQuad(0, picture, {.Source = {0, 0, 63, 63}});
     Menu2DUpload[0] = true;
     Menu2DShown = true;
     Menu2DBackColor = 0xFF102030u;
@@ -289,7 +289,7 @@ TEST_F(HudTest, AShown2DMenuLeavesOnlyItsPicturesTextsCaretAndCursor) {
     CursorPicture = MenuRow("Cursor");
     MouseX = 200, MouseY = 300;
 
-    WriteText(10, 10, "world text", 0, 0xFFFFFFFFu, 1, 0, 512, 0, /*batch=*/0, false);
+    WriteText(10, 10, "world text");
     DrawMenu2DTexts();
     DrawTextLayer(0);
     ClearMenu2D();

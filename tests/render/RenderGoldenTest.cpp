@@ -183,7 +183,7 @@ class RenderGoldenTest : public RenderTest {
                                 Picture("Panorama", 0xFF406030u, 0xFF203018u));
         SkyFloorMesh = Shape("SkyFloor", Square(250, false), Picture("Floor", 0xFF304020u, 0xFF304020u));
         SunEnabled = true;
-        Mesh.ScaleMesh(SunFlareMesh, 1, 1, 1, 1, /*mode=*/0, false);
+        Mesh.ScaleMesh(SunFlareMesh, Vector3(1, 1, 1), {.Part = 1});
     }
     void TearDown() override {
         GroundSkyList.clear();

@@ -87,7 +87,7 @@ TEST_F(TextTest, LayoutRoundsHalvesToEven) {
     for (const auto& [scale, pitch] : {std::pair{0.625f, 12}, std::pair{1.125f, 22}, std::pair{0.875f, 18}}) {
         SCOPED_TRACE(scale);
         FreshFrame();
-        ASSERT_EQ(WriteText(0, 100, "a", 0, 0xFFFFFFFFu, scale, 0, /*width=*/1, 0, 0, false), 2);  // "", "a"
+        ASSERT_EQ(WriteText(0, 100, "a", {.Scale = scale, .Width = 1}), 2);  // "", "a"
         ASSERT_EQ(Mesh.Font.TriangleCount[0], 2);
         EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][0].Y, float(100 + pitch));
     }
@@ -111,7 +111,7 @@ TEST_F(TextTest, CharactersWithoutAGlyphDisappearFromLinesAndCaret) {
     WriteText(100, 50,
               "a\x01"
               "b",
-              0, 0xFFFFFFFFu, 1.0f, 0, 1000, 0, /*batch=*/0, /*caret=*/true);
+              {.Width = 1000, .Caret = true});
     EXPECT_EQ(Mesh.Font.TriangleCount[0], 4);
     EXPECT_EQ(Caret.X, 100 + Advance("ab"));
 
@@ -119,7 +119,7 @@ TEST_F(TextTest, CharactersWithoutAGlyphDisappearFromLinesAndCaret) {
     EXPECT_EQ(WrapText("abc", 1000, 1), std::vector<std::string>{""});
     FreshFrame();
     Caret.X = 7;
-    WriteText(300, 60, "abc", 0, 0xFF00FF00u, 0.5f, 0, 1000, 0, 0, /*caret=*/true);
+    WriteText(300, 60, "abc", {.Colour = 0xFF00FF00u, .Scale = 0.5f, .Width = 1000, .Caret = true});
     EXPECT_EQ(Caret.Y, 0);  // the queued text wraps to one empty line: nothing to draw
     DrawTextLine(300, 60, "abc", 0, 0xFF00FF00u, 0.5f, 0, /*caret=*/true);
     EXPECT_EQ(Mesh.Font.TriangleCount[0], 0);
@@ -149,7 +149,7 @@ TEST_F(TextTest, AlignmentMovesTheStartAndStopsAtTheLeftEdge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         FreshFrame();
-        EXPECT_EQ(WriteText(c.X, 40, "abcd", c.Align, 0xFFFFFFFFu, c.Scale, 0, 1000, 0, 0, false), 1);
+        EXPECT_EQ(WriteText(c.X, 40, "abcd", {.Align = c.Align, .Scale = c.Scale, .Width = 1000}), 1);
         ASSERT_EQ(Mesh.Font.TriangleCount[0], 8);
         EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][0].X, c.FirstX);
         EXPECT_FLOAT_EQ(Mesh.Font.Vertices[0][0].Y, 40);
@@ -158,11 +158,11 @@ TEST_F(TextTest, AlignmentMovesTheStartAndStopsAtTheLeftEdge) {
 
 TEST_F(TextTest, WrappedLinesGoDownByTheScaledLineHeight) {
     const int32_t a = Advance("a");
-    EXPECT_EQ(WriteText(0, 100, "ab cd", 0, 0xFFFFFFFFu, 0.75f, 0, 5 * a * 3 / 4, 0, 1, false), 2);
+    EXPECT_EQ(WriteText(0, 100, "ab cd", {.Scale = 0.75f, .Width = 5 * a * 3 / 4, .Batch = 1}), 2);
     ASSERT_EQ(Mesh.Font.TriangleCount[1], 10);                  // "ab " and "cd" in batch 1
     EXPECT_FLOAT_EQ(Mesh.Font.Vertices[1][6 * 3].Y, 100 + 15);  // round(20 x 0.75)
     EXPECT_EQ(Mesh.Font.TriangleCount[0], 0);
-    EXPECT_EQ(WriteText(0, 0, "", 0, 0xFFFFFFFFu, 1, 0, 100, 0, 0, false), 0);
+    EXPECT_EQ(WriteText(0, 0, "", {.Width = 100}), 0);
     EXPECT_EQ(WriteTextCount, 1);  // the empty text is not queued
 }
 
@@ -198,9 +198,10 @@ TEST_F(TextTest, GlyphBuffersAreUploadedOnlyWhenTheQueueChanged) {
     };
     auto frame = [](const Call& c) {
         StartFrameText();
-        WriteText(400, 500, "title", 1, 0xFFFFFF00u, 1, 0, 512, 0, 0, false);
-        WriteText(c.X, c.Y, c.Text, 0, c.Colour, 1, 0, c.Width, 0, c.Batch, c.Caret);
-        if (c.Extra) WriteText(5, 5, "x", 0, 0xFFFFFFFFu, 1, 0, 512, 0, 0, false);
+        WriteText(400, 500, "title", {.Align = 1, .Colour = 0xFFFFFF00u});
+        WriteText(c.X, c.Y, c.Text,
+                  {.Colour = c.Colour, .Width = c.Width, .Batch = c.Batch, .Caret = c.Caret});
+        if (c.Extra) WriteText(5, 5, "x");
         DrawTextLayer(0);
         DrawTextLayer(1);
     };
@@ -231,7 +232,7 @@ TEST_F(TextTest, GlyphBuffersAreUploadedOnlyWhenTheQueueChanged) {
 TEST_F(TextTest, InputCaretBlinksAfterTheTypedText) {
     GlobalVars.push_back(ScriptDialogVarType{"NAME", 1, 0, "AB"});
     InputVariable = 0;
-    WriteText(100, 200, "AB", 0, 0xFF00FF00u, 0.5f, 0, 512, 0, 1, /*caret=*/true);
+    WriteText(100, 200, "AB", {.Colour = 0xFF00FF00u, .Scale = 0.5f, .Batch = 1, .Caret = true});
     FastCycle = 0.75f;
     DrawInputCaret();
     ASSERT_EQ(WriteTextCount, 2);

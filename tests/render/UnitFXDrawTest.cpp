@@ -37,7 +37,8 @@ class FXDrawTest : public WorldModelTest {
         Vector3Type eye;
         Camera.GetCameraPosition(eye.x, eye.y, eye.z);
         PlaceCamera(at);
-        const int32_t row = SpawnFX(kind, at, Vector3(1, 0, 0), Vector3(0, 1, 0), /*lift=*/0, size, delay, 0);
+        const int32_t row =
+            SpawnFX(kind, at, Vector3(1, 0, 0), Vector3(0, 1, 0), {.Size = size, .Delay = delay});
         PlaceCamera(eye);
         return row;
     }

@@ -234,7 +234,7 @@ TEST_P(UseTest, UsesTheFirstRowOfTheTypeAsTheItemsOwnUseDoes) {
         row.Item = item, row.Count = 1;
         k.Inventory.push_back(row);
     }
-    if (c.ShieldHeld) UseCharacterItem(Knight, 0, /*force=*/true, UseTakeOnly, /*holster=*/false);
+    if (c.ShieldHeld) UseCharacterItem(Knight, 0, {.Force = true, .Mode = UseTakeOnly});
     Refusing() = c.Refused;
     EventRecorder::Answer() = [](const RaisedEventType&) {
         if (Refusing()) UseAllowed = false;

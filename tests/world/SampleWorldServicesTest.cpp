@@ -60,17 +60,16 @@ TEST_F(SampleWorldServicesTest, EveryEffectKindWallsAndCarts) {
     const Vector3Type at = VectorAdd(wall.Position, Vector3(1.2f, 1, 0));
     bool blocked = false;
     Vector3Type newPos;
-    TestCharacterMove(at, Vector3(-0.1f, 0, 0), MoverCharacter, -1, /*clipSlot=*/2, /*radius=*/0.5f,
-                      /*ignoreGround=*/false, blocked, newPos);
+    TestCharacterMove(at, Vector3(-0.1f, 0, 0), {.ClipSlot = 2, .Radius = 0.5f}, blocked, newPos);
     EXPECT_TRUE(blocked);
-    uint8_t kind = 0;
-    int32_t index = -1;
-    Vector3Type point;
-    TraceShot(VectorAdd(wall.Position, Vector3(10, 1.2f, 0)), Vector3(-1, 0, 0), ShooterCharacter, 1, -1,
-              /*clipSlot=*/2, kind, index, point, /*noDamage=*/true);
-    EXPECT_EQ(kind, ShotHitObject);
-    EXPECT_EQ(index, walls);
-    EXPECT_NEAR(point.x, wall.Position.x + 0.4f, 0.01f);  // the clip part's near face
+    const ShotHitType hit = TraceShot({.Start = VectorAdd(wall.Position, Vector3(10, 1.2f, 0)),
+                                       .Direction = Vector3(-1, 0, 0),
+                                       .Damage = 1,
+                                       .ClipSlot = 2,
+                                       .NoDamage = true});
+    EXPECT_EQ(hit.Kind, ShotHitObject);
+    EXPECT_EQ(hit.Index, walls);
+    EXPECT_NEAR(hit.Point.x, wall.Position.x + 0.4f, 0.01f);  // the clip part's near face
 }
 
 // The player runs at an object from each side, a frame's step at a time, tested as the
@@ -97,8 +96,8 @@ TEST_F(SampleWorldServicesTest, TallSolidObjectsStopTheRunningPlayerOutside) {
             bool blocked = false;
             for (int32_t frame = 0; frame < 60 && !blocked; ++frame) {
                 Vector3Type end;
-                TestCharacterMove(VectorAdd(at, Vector3(0, TestHeight, 0)), step, MoverCharacter, -1,
-                                  player.ClipLayer, player.ClipDist, /*ignoreGround=*/false, blocked, end);
+                TestCharacterMove(VectorAdd(at, Vector3(0, TestHeight, 0)), step,
+                                  {.ClipSlot = player.ClipLayer, .Radius = player.ClipDist}, blocked, end);
                 at = Vector3(end.x, GetGroundHeight(end.x, end.z), end.z);
             }
             EXPECT_TRUE(blocked);

@@ -31,7 +31,13 @@ class CollisionTest : public WorldModelTest {
                     uint8_t moverKind = MoverCharacter, int32_t exclude = -1, int32_t clipSlot = 0,
                     bool ignoreGround = false) {
         MoveResult r;
-        TestCharacterMove(pos, step, moverKind, exclude, clipSlot, radius, ignoreGround, r.Blocked, r.NewPos);
+        TestCharacterMove(pos, step,
+                          {.MoverKind = moverKind,
+                           .ExcludeIndex = exclude,
+                           .ClipSlot = clipSlot,
+                           .Radius = radius,
+                           .IgnoreGround = ignoreGround},
+                          r.Blocked, r.NewPos);
         return r;
     }
     int32_t Wall = -1, WallType = -1, WallObject = -1;
@@ -190,17 +196,18 @@ TEST_F(CollisionTest, FarPositionsAreOffTheMapToEveryTest) {
         SCOPED_TRACE(far);
         for (const Vector3Type p : {Vector3(far, 1, 0), Vector3(0, 1, far), Vector3(far, 1, far)}) {
             EXPECT_EQ(GetGroundHeight(p.x, p.z), NoGroundHeight);
-            int32_t object = 0, above = 0;
-            RayHitType hit, aboveHit;
-            EXPECT_EQ(GetObjectSurfaceHeight(-1, false, object, p.x, p.z, p.y, 10, above, hit, aboveHit, -1),
+            SurfaceHitsType found;
+            found.Object = 0;  // not the default: the search must write it
+            EXPECT_EQ(GetObjectSurfaceHeight({.X = p.x, .Z = p.z, .Y = p.y, .Above = 10}, found),
                       NoGroundHeight);
-            EXPECT_EQ(object, -1);
+            EXPECT_EQ(found.Object, -1);
             EXPECT_TRUE(Walk(p, {0, 0, 0.1f}).Blocked);  // no ground to walk on
             bool blocked = true;
             Vector3Type at;
             TestMapObjectMove(p, {0, 0, 0.5f}, 0, 0.01f, blocked, at);
             EXPECT_FALSE(blocked);
             Vector3Type point;
+            int32_t object = 0;
             uint8_t kind = 0;
             EXPECT_TRUE(CanTouch(p, TargetObject, WallObject, point, object, kind));
         }

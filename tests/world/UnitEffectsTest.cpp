@@ -28,7 +28,7 @@ void UseScript(std::vector<float> values) {
 using SpawnTest = WorldModelTest;
 
 int32_t Spawn(uint8_t kind, Vector3Type at = {4, 1, 4}, float size = 1) {
-    return SpawnFX(kind, at, Vector3(0, 0, 1), Vector3(0, 1, 0), /*lift=*/0, size, /*delay=*/0, /*mode=*/0);
+    return SpawnFX(kind, at, Vector3(0, 0, 1), Vector3(0, 1, 0), {.Size = size});
 }
 
 TEST_F(SpawnTest, FreeRowsAreReusedAndAFullTableGrowsByOne) {
@@ -44,7 +44,7 @@ TEST_F(SpawnTest, FreeRowsAreReusedAndAFullTableGrowsByOne) {
     EXPECT_EQ(Spawn(FXFire01), 3);
     EXPECT_EQ(MapFXList.size(), 4u);
     for (const int32_t bad : {-1, int32_t(EffectKindCount), 256})
-        EXPECT_EQ(SpawnFX(bad, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0), 0, 1, 0, 0), -1);
+        EXPECT_EQ(SpawnFX(bad, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0)), -1);
     EXPECT_EQ(MapFXList.size(), 4u);
 
     // The record as spawned, filed in its cell and region.

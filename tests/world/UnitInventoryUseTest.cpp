@@ -55,7 +55,7 @@ class InventoryUseTest : public WorldTest {
     static CharacterItemType& Hero() { return CharacterList[0]; }
     static bool Marked(int32_t row) { return Hero().Inventory[size_t(row)].InUse; }
     static void Use(int32_t row, uint8_t mode = UseToggle, bool force = false, bool holster = false) {
-        UseCharacterItem(0, row, force, mode, holster);
+        UseCharacterItem(0, row, {.Force = force, .Mode = mode, .Holster = holster});
     }
     std::optional<EventRecorder> Recorder;
     EventRecorder& Events() { return *Recorder; }
@@ -111,8 +111,8 @@ TEST_F(InventoryUseTest, ModesTakeAndPutAwayEachEquipmentClass) {
 TEST_F(InventoryUseTest, RowsOutsideTheInventoryDoNothingNotEvenTheEvent) {
     const int32_t row = Carry(AddItem(ItemClassShield, 1));
     for (const int32_t bad : {-1, row + 1}) {
-        UseCharacterItem(0, bad, /*force=*/true, UseToggle, /*holster=*/false);
-        UseCharacterItem(5, row, /*force=*/true, UseToggle, /*holster=*/false);
+        UseCharacterItem(0, bad, {.Force = true});
+        UseCharacterItem(5, row, {.Force = true});
     }
     EXPECT_TRUE(Events().Raised().empty());
     EXPECT_EQ(Hero().Shield, -1);

@@ -22,17 +22,15 @@ class ShotTest : public WorldModelTest {
         GroundObjectList[size_t(WallType)].HealthMax = 50;
         GroundObjectList[size_t(WallType)].TypeNumber = 7;
     }
-    struct ShotType {
-        uint8_t Kind = 0;
-        int32_t Index = -1;
-        Vector3Type Point;
-    };
-    ShotType Shoot(Vector3Type start, Vector3Type direction, float damage = 10, bool noDamage = true,
-                   int32_t shooter = -1, uint8_t shooterKind = ShooterCharacter) {
-        ShotType s;
-        TraceShot(start, VectorNormalize(direction), shooterKind, damage, shooter, /*clipSlot=*/2, s.Kind,
-                  s.Index, s.Point, noDamage);
-        return s;
+    ShotHitType Shoot(Vector3Type start, Vector3Type direction, float damage = 10, bool noDamage = true,
+                      int32_t shooter = -1, uint8_t shooterKind = ShooterCharacter) {
+        return TraceShot({.Start = start,
+                          .Direction = VectorNormalize(direction),
+                          .ShooterKind = shooterKind,
+                          .Damage = damage,
+                          .ShooterIndex = shooter,
+                          .ClipSlot = 2,
+                          .NoDamage = noDamage});
     }
     int32_t CountSparks() const {
         int32_t n = 0;
@@ -69,7 +67,7 @@ TEST_F(ShotTest, WhatAShotHits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         SystemSettings.AIMMODE = c.AimMode;
-        const ShotType s = Shoot(c.Start, c.Direction);
+        const ShotHitType s = Shoot(c.Start, c.Direction);
         EXPECT_EQ(s.Kind, c.Kind);
         EXPECT_EQ(s.Index, c.Index);
         if (c.Kind != ShotHitNothing) {
@@ -99,7 +97,7 @@ TEST_F(ShotTest, AShotStraightDownMeetsTheTriangleItFallsIn) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.What);
         const Vector3Type start = {left + k.U * CellSizeX, 20, top - k.V * CellSizeZ};
-        const ShotType s = Shoot(start, {0, -1, 0});
+        const ShotHitType s = Shoot(start, {0, -1, 0});
         EXPECT_EQ(s.Kind, ShotHitTerrain);
         EXPECT_NEAR(s.Point.y, k.Height, 0.01f);
         EXPECT_NEAR(s.Point.x, start.x, 1e-3f);
@@ -114,7 +112,7 @@ TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
     const int32_t shooter = AddCharacter({0, 0, -2});
     SystemSettings.AIMMODE = 1;
     PlayerPose.Position = Vector3(0, 0, 8);
-    ShotType s = Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter);
+    ShotHitType s = Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, shooter);
     EXPECT_EQ(s.Kind, ShotHitCharacter);
     EXPECT_EQ(s.Index, player);
     PlayerPose.Position = Vector3(0, 3, 8);  // above the line: AIMMODE 1 does not widen the player's box
@@ -154,7 +152,7 @@ TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
         MapObjectList[size_t(wall)].Health = 50;
         events.Clear();
         const int32_t sparks = CountSparks();
-        const ShotType s = Shoot({0, 0.9f, 0}, k.Direction, 10, /*noDamage=*/false, shooter);
+        const ShotHitType s = Shoot({0, 0.9f, 0}, k.Direction, 10, /*noDamage=*/false, shooter);
         if (k.Hit) {
             EXPECT_EQ(s.Kind, ShotHitCharacter);
             EXPECT_EQ(s.Index, player);
@@ -220,7 +218,7 @@ TEST_F(ShotTest, ShotDamageAndItsEvents) {
         events.Clear();
         GroundObjectList[size_t(WallType)].HealthArmor = k.Armor;
         const int32_t sparks = CountSparks();
-        const ShotType s = Shoot({0, 1, 0}, {0, 0, 1}, k.Damage, /*noDamage=*/false, shooter);
+        const ShotHitType s = Shoot({0, 1, 0}, {0, 0, 1}, k.Damage, /*noDamage=*/false, shooter);
         EXPECT_EQ(s.Kind, ShotHitObject);
         EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, k.Health);
         EXPECT_EQ(CountSparks(), sparks + 1);

@@ -115,8 +115,12 @@ class SurfaceTest : public MeshTest {
         return t;
     }
     float Surface(float x, float z, float y, float above, int32_t exclude = -1) {
-        return GetObjectSurfaceHeight(-1, false, HitObject, x, z, y, above, AboveObject, Hit, AboveHit,
-                                      exclude);
+        SurfaceHitsType found;
+        found.Object = found.AboveObject = 0;  // not the defaults: the search writes both
+        const float h =
+            GetObjectSurfaceHeight({.X = x, .Z = z, .Y = y, .Above = above, .ExcludeIndex = exclude}, found);
+        HitObject = found.Object, AboveObject = found.AboveObject, Hit = found.Hit, AboveHit = found.AboveHit;
+        return h;
     }
     int32_t HitObject = 0, AboveObject = 0;
     RayHitType Hit, AboveHit;
@@ -160,10 +164,10 @@ TEST_F(SurfaceTest, NothingNearGivesTheEmptyAnswer) {
     EXPECT_FLOAT_EQ(Hit.Y, -1000);
     EXPECT_EQ(Hit.Triangle, -1);
     EXPECT_FLOAT_EQ(AboveHit.Y, 1000);
-    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(-1, false, 0, 1, 1, 0, 10),
+    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(0, {.X = 1, .Z = 1, .Y = 0, .Above = 10}),
                     NoGroundHeight);  // outside its radius
-    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, 0, 40, 40, 0, 10), 0, 1e-4);
-    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(-1, false, 7, 40, 40, 0, 10), NoGroundHeight);
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(0, {.X = 40, .Z = 40, .Y = 0, .Above = 10}), 0, 1e-4);
+    EXPECT_FLOAT_EQ(GetMapObjectSurfaceHeight(7, {.X = 40, .Z = 40, .Y = 0, .Above = 10}), NoGroundHeight);
 }
 
 // A surface test poses the model at the object's own animation time: part 1 rises by 2
@@ -192,8 +196,8 @@ TEST_F(SurfaceTest, SurfacesArePosedAtTheObjectsAnimationTime) {
     const int32_t resting = AddMapObject(t, 1, 1, 0), raised = AddMapObject(t, 30, 30, 0);
     MapObjectList[size_t(raised)].AnimationTime = 1;
     RebuildObjectGrid();
-    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, resting, 1, 1, 0, 10), 0, 1e-4);
-    EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, raised, 30, 30, 0, 10), 2, 1e-4);
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(resting, {.X = 1, .Z = 1, .Y = 0, .Above = 10}), 0, 1e-4);
+    EXPECT_NEAR(GetMapObjectSurfaceHeight(raised, {.X = 30, .Z = 30, .Y = 0, .Above = 10}), 2, 1e-4);
     EXPECT_NEAR(Surface(30, 30, 0, 10), 2, 1e-4);
     EXPECT_EQ(HitObject, raised);
 }
@@ -243,7 +247,7 @@ TEST_F(SurfaceTest, TestRadiusAboutThePositionOrTheCellCentre) {
     {
         const TestRadiusScope outer;
         EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
-        Mesh.ScaleMesh(m, -1, 2, 2, 2, /*mode=*/1, /*writeSwap=*/false);  // the bounds double
+        Mesh.ScaleMesh(m, Vector3(2, 2, 2), {.Mode = 1});  // the bounds double
         const TestRadiusScope inner;
         EXPECT_FLOAT_EQ(ObjectTestRadius(o, t, c), 3 * 1.5f * 2 + 1);
         MapObjectList[size_t(o)].Scale = 1;
@@ -336,7 +340,8 @@ TEST_F(FitTest, TheSharedModelStaysAsLoaded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_NEAR(GetMapObjectSurfaceHeight(-1, false, c.Object, c.X, c.Z, 50, 100), c.Height, 1e-3);
+        EXPECT_NEAR(GetMapObjectSurfaceHeight(c.Object, {.X = c.X, .Z = c.Z, .Y = 50, .Above = 100}),
+                    c.Height, 1e-3);
         for (int32_t part = 1; part <= 2; ++part) {
             const MeshType& p = Mesh.ModelLibrary[size_t(Model)].Parts.Parts[size_t(part)];
             for (size_t i = 0; i < p.Vertices.size(); ++i)
