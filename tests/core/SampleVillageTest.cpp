@@ -16,6 +16,8 @@
 #include "game/UnitTargets.h"
 #include "script/ScriptRun.h"
 #include "script/UnitTalk.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/InputEvents.h"
 #include "tests/support/SampleTalkTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
 #include "world/UnitGuide.h"
@@ -23,7 +25,6 @@
 #include "world/UnitShots.h"
 #include "world/UnitTerrain.h"
 #include "world/UnitWeaponSlot.h"
-#include "tests/support/InputEvents.h"
 
 namespace {
 
