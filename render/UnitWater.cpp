@@ -318,6 +318,13 @@ void DrawWaterSurface() {
     TDrawDevice& d = *D3DDevice;
     float start = 0, end = 0, density = 0;
     Camera.GetFogRange(start, end, density);
+    // The layers are drawn unlit, whatever the pass before them left. The caustic patch's
+    // grey corners (0x80) are the neutral value of its signed stage, so that the MIN blend
+    // lets the reflection through as it is. Lit, they took the scene's light whenever the
+    // pass before them left lighting on: under a storm sky's halved light they fell below the
+    // neutral grey, and the pond drew black.
+    const uint32_t lighting = d.GetRenderState(RS::Lighting);
+    d.SetRenderState(RS::Lighting, 0);
     const WaterSettingsType& s = WaterSettings;
     if (s.BaseOn) {
         d.SetRenderState(RS::TextureFactor, s.BaseFactor);
@@ -339,6 +346,7 @@ void DrawWaterSurface() {
         RestoreFog(start, end, density);
     }
     ApplyDeviceStates(d, AfterLayerStates);
+    d.SetRenderState(RS::Lighting, lighting);
 }
 
 // ---- The mirror and the reflection -------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/UnitSettings.h"
 #include "render/UnitRegionCache.h"
@@ -209,6 +210,53 @@ class RenderGoldenTest : public RenderTest {
         EXPECT_TRUE(Device->ReadTargetPixels(target ? target : Device->GetBackBuffer(), pixels, w, h));
         return pixels;
     }
+    // A pond around the eye: the sky and its reflection, the caustic and base layers over
+    // three regions either way, seen from 6 over the water.
+    void SetUpWater() {
+        SetUpSky();
+        SetTimeOfDay(/*force=*/true, 12.0f);
+        WaterLevel = 0;
+        WaterQuality = 2;
+        MirrorEnabled = true;
+        CreateRenderTargets();
+        BackBufferSurface = Device->GetBackBuffer();
+        BackBufferDepthSurface = Device->GetBackBufferDepthSurface();
+        std::vector<uint32_t> ripples(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint32_t v = uint32_t(128 + 100 * std::sin(x * 0.5f) * std::sin(y * 0.4f));
+                ripples[size_t(y * 32 + x)] = 0xFF000000u | v << 16 | v << 8 | v;
+            }
+        const std::vector<uint8_t> bmp = BuildBmp24(32, 32, ripples);
+        std::string error;
+        CausticTextures[0] = Device->CreateTextureFromMemory(bmp.data(), bmp.size(), error);
+        WaterFrame = 0;
+        WaterTexture = Picture("Water", 0xFF306090u, 0xFF204070u);
+        BuildWaterMesh(0.1f);
+        // The regions around the eye hold water.
+        const int32_t column = GetRegionX(0, 0), row = GetRegionY(0, 0);
+        FrameContext.WalkRegions = GridRectAround(column, row, 1, 1, RegionCountX - 1, RegionCountY - 1);
+        for (int32_t c = column - 1; c <= column + 1; ++c)
+            for (int32_t r = row - 1; r <= row + 1; ++r)
+                MapRegionCache[r * RegionCountX + c].InView = MapRegionCache[r * RegionCountX + c].HasWater =
+                    true;
+        WaterInView = true;
+        Look({0, 6, 0}, {0, -0.35f, 1});
+        // The frame's fog: far off, in the sky's colour.
+        FrameContext.FogColor = 0xFF90B0D0u;
+        Camera.SetFogColor(0x90, 0xB0, 0xD0);
+        Camera.SetFogRange(300, 400, 0.025f);
+        Device->SetRenderState(RenderStateId::CullMode, CullModeType::None);
+    }
+    // The water drawn over a ground colour after `before` has left the device as the pass
+    // before the water might.
+    std::vector<uint32_t> DrawWater(const std::function<void()>& before) {
+        DrawReflection();
+        Clear(0xFF806040u);  // the ground under the water
+        before();
+        DrawWaterSurface();
+        return Pixels();
+    }
     static uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y * Width + x)]; }
     void Clear(uint32_t colour) {
         Device->Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, colour, 1.0f, 0);
@@ -240,47 +288,45 @@ TEST_F(RenderGoldenTest, SkyAtNoonAndDusk) {
 }
 
 TEST_F(RenderGoldenTest, WaterWithReflectionAndCaustics) {
-    SetUpSky();
-    SetTimeOfDay(/*force=*/true, 12.0f);
-    WaterLevel = 0;
-    WaterQuality = 2;
-    MirrorEnabled = true;
-    CreateRenderTargets();
-    BackBufferSurface = Device->GetBackBuffer();
-    BackBufferDepthSurface = Device->GetBackBufferDepthSurface();
-    std::vector<uint32_t> ripples(32 * 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const uint32_t v = uint32_t(128 + 100 * std::sin(x * 0.5f) * std::sin(y * 0.4f));
-            ripples[size_t(y * 32 + x)] = 0xFF000000u | v << 16 | v << 8 | v;
-        }
-    const std::vector<uint8_t> bmp = BuildBmp24(32, 32, ripples);
-    std::string error;
-    CausticTextures[0] = Device->CreateTextureFromMemory(bmp.data(), bmp.size(), error);
-    WaterFrame = 0;
-    WaterTexture = Picture("Water", 0xFF306090u, 0xFF204070u);
-    BuildWaterMesh(0.1f);
-    // The regions around the eye hold water.
-    const int32_t column = GetRegionX(0, 0), row = GetRegionY(0, 0);
-    FrameContext.WalkRegions = GridRectAround(column, row, 1, 1, RegionCountX - 1, RegionCountY - 1);
-    for (int32_t c = column - 1; c <= column + 1; ++c)
-        for (int32_t r = row - 1; r <= row + 1; ++r)
-            MapRegionCache[r * RegionCountX + c].InView = MapRegionCache[r * RegionCountX + c].HasWater =
-                true;
-    WaterInView = true;
-    Look({0, 6, 0}, {0, -0.35f, 1});
-    // The frame's fog: far off, in the sky's colour.
-    FrameContext.FogColor = 0xFF90B0D0u;
-    Camera.SetFogColor(0x90, 0xB0, 0xD0);
-    Camera.SetFogRange(300, 400, 0.025f);
-    Device->SetRenderState(RenderStateId::CullMode, CullModeType::None);
-    DrawReflection();
-    Clear(0xFF806040u);  // the ground under the water
-    DrawWaterSurface();
-    const std::vector<uint32_t> p = Pixels();
+    SetUpWater();
+    const std::vector<uint32_t> p = DrawWater([] {});
     // The water covers the lower half and differs from the ground colour.
     EXPECT_NE(At(p, Width / 2, Height - 10) & 0xFFFFFFu, 0x806040u);
     ExpectMatchesGoldenImage("render", "water", p, Width, Height);
+}
+
+// The water's layers read no lighting. The pass before them (items, animals) may leave it
+// on or off, and a storm sky halves the scene's light: lit by a dim light, the caustic
+// layer's grey corners fell below their neutral value and the pond drew black.
+TEST_F(RenderGoldenTest, TheWaterIsTheSameWhateverLightThePassBeforeLeft) {
+    struct Case {
+        const char* Left;
+        uint32_t Lighting;
+        uint32_t Level;  // the scene light's colour
+    };
+    const Case cases[] = {
+        {"lighting off", 0, 0xFFFFFFFFu},
+        {"lighting on at noon", 1, 0xFFFFFFFFu},
+        {"lighting on under a storm sky", 1, 0xFF7F7F7Fu},
+        {"lighting on at night", 1, 0xFF202020u},
+    };
+    SetUpWater();
+    const std::vector<uint32_t> unlit = DrawWater([] { Light.DisableLighting(); });
+    const uint32_t water = At(unlit, Width / 2, Height - 10);
+    EXPECT_GT((water & 0xFF) + (water >> 8 & 0xFF) + (water >> 16 & 0xFF), 0x60u) << "black water";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Left);
+        const std::vector<uint32_t> p = DrawWater([&] {
+            Light.EnableLighting();
+            Light.SetLightLevels(c.Level, /*flat=*/false, 1, 0.5f, /*force=*/true);
+            Device->SetRenderState(RenderStateId::Lighting, c.Lighting);
+        });
+        int32_t differing = 0;
+        for (size_t k = 0; k < p.size(); ++k) differing += p[k] != unlit[k];
+        EXPECT_EQ(differing, 0) << std::hex << "the water " << At(p, Width / 2, Height - 10) << " against "
+                                << water;
+        EXPECT_EQ(Device->GetRenderState(RenderStateId::Lighting), c.Lighting) << "given back after the water";
+    }
 }
 
 TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
