@@ -318,7 +318,7 @@ TEST_F(RenderGoldenTest, TheWaterIsTheSameWhateverLightThePassBeforeLeft) {
         SCOPED_TRACE(c.Left);
         const std::vector<uint32_t> p = DrawWater([&] {
             Light.EnableLighting();
-            Light.SetLightLevels(c.Level, /*flat=*/false, 1, 0.5f, /*force=*/true);
+            Light.SetLightLevels({.Colour = c.Level, .AmbientFactor = 0.5f, .Force = true});
             Device->SetRenderState(RenderStateId::Lighting, c.Lighting);
         });
         int32_t differing = 0;
