@@ -6,6 +6,7 @@
 // what it did as an input script; the built program replays the script; a second start
 // loads the slot. The world dump after the load equals the one after the save, less what a
 // load leaves out by design; two replays give the same dumps, and so does the in-process run.
+// Under the sanitizers the in-process route and load alone are played and compared.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -396,6 +398,15 @@ const std::vector<RouteStep>& Route() {
 
 class SessionPlayTest : public ProgramTest {
   protected:
+    // A run's listings: the session saves once and ends; the second start loads once and ends.
+    static void ExpectMoments(const std::vector<std::pair<std::string, std::string>>& run, const char* first) {
+        ASSERT_EQ(run.size(), 4u);
+        EXPECT_EQ(run[0].first, first);
+        EXPECT_EQ(run[1].first, std::string(first) + " live");
+        EXPECT_EQ(run[2].first, "exit");
+        EXPECT_EQ(run[3].first, "exit live");
+    }
+
     // A program folder of its own for the in-process runs, with a copy of the sample world.
     fs::path InProcessFolder() {
         const fs::path folder = home / "inproc";
@@ -451,6 +462,22 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
         ASSERT_TRUE(pilot.Ended());
         loadScript = pilot.Script();
     }
+    const auto inSession = DumpSections(ReadText(home / "inproc_session.txt"));
+    const auto inLoad = DumpSections(ReadText(home / "inproc_load.txt"));
+    // The session saves once and ends; the second start loads once and ends. Each moment
+    // lists the saved game's fields, then the live state.
+    ASSERT_NO_FATAL_FAILURE(ExpectMoments(inSession, "save"));
+    ASSERT_NO_FATAL_FAILURE(ExpectMoments(inLoad, "load"));
+#if QM_UNDER_SANITIZER
+    // Under the sanitizers the route is played in-process only: the engine's code is all
+    // there, and the built program, many times slower there, plays the soak's route under
+    // them. The load brings back what the save listed, as below.
+    const std::vector<std::string> inDifferences = LoadDifferences(inSession[0].second, inLoad[0].second);
+    EXPECT_TRUE(inDifferences.empty()) << Joined(inDifferences);
+    const std::vector<std::string> inLive = LiveDifferences(inSession[1].second, inLoad[1].second);
+    EXPECT_TRUE(inLive.empty()) << Joined(inLive);
+    (void)sessionFrames;
+#else
     // The same in the built program: the session with its screenshots, the load, and the
     // session once more (without the screenshots).
     std::string shotSwitches;
@@ -464,31 +491,13 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     // It ended through the Exit page, on the frame the in-process run did.
     EXPECT_EQ(ReportLine(ReadReport(home / "state.txt"), "frames "), "frames " + std::to_string(sessionFrames));
     ASSERT_EQ(RunProgram(loadScript, "load", "--dump-world '" + (home / "load.txt").string() + "'"), 0);
-#if !QM_UNDER_SANITIZER  // one replay there: the second only repeats it, many times slower
     for (const auto& saved : fs::directory_iterator(UserFolder() / "Save")) fs::remove(saved.path());
     ASSERT_EQ(RunProgram(sessionScript, "session", "--dump-world '" + (home / "session2.txt").string() + "'"), 0);
-#endif
 
-    const auto inSession = DumpSections(ReadText(home / "inproc_session.txt"));
-    const auto inLoad = DumpSections(ReadText(home / "inproc_load.txt"));
     const auto session = DumpSections(ReadText(home / "session1.txt"));
     const auto load = DumpSections(ReadText(home / "load.txt"));
-    // The session saves once and ends; the second start loads once and ends. Each moment
-    // lists the saved game's fields, then the live state.
-    for (const auto* run : {&inSession, &session}) {
-        ASSERT_EQ(run->size(), 4u);
-        EXPECT_EQ((*run)[0].first, "save");
-        EXPECT_EQ((*run)[1].first, "save live");
-        EXPECT_EQ((*run)[2].first, "exit");
-        EXPECT_EQ((*run)[3].first, "exit live");
-    }
-    for (const auto* run : {&inLoad, &load}) {
-        ASSERT_EQ(run->size(), 4u);
-        EXPECT_EQ((*run)[0].first, "load");
-        EXPECT_EQ((*run)[1].first, "load live");
-        EXPECT_EQ((*run)[2].first, "exit");
-        EXPECT_EQ((*run)[3].first, "exit live");
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectMoments(session, "save"));
+    ASSERT_NO_FATAL_FAILURE(ExpectMoments(load, "load"));
     // The load brings back what the save listed, less what it leaves out by design, and
     // the player sees what he saw at the save.
     const std::vector<std::string> differences = LoadDifferences(session[0].second, load[0].second);
@@ -500,17 +509,44 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
         EXPECT_TRUE(inSession[k].second == session[k].second) << "in-process " << session[k].first;
         EXPECT_TRUE(inLoad[k].second == load[k].second) << "in-process " << load[k].first;
     }
-#if !QM_UNDER_SANITIZER
     const auto again = DumpSections(ReadText(home / "session2.txt"));
     ASSERT_EQ(again.size(), session.size());
     for (size_t k = 0; k < again.size(); ++k)
         EXPECT_TRUE(again[k].second == session[k].second) << "second replay " << again[k].first;
-#endif
 
     // What the player saw, against the golden images.
     std::vector<std::string> names;
     for (const ShotType& shot : shots) names.push_back(shot.Name);
     ExpectScreenshotsMatchGoldens(names);
+#endif
+}
+
+// The in-process run stands for the program's only if each start in a test process begins
+// where the program begins, whatever the process ran before: here the guide talks and the
+// faces blink (their timers, drawn from the faces' own random numbers, are saved with the
+// characters), and a second start must list at its end what the first listed.
+TEST_F(SessionPlayTest, ASecondInProcessStartPlaysTheSameFramesAsTheFirst) {
+    const fs::path inproc = InProcessFolder();
+    std::vector<std::vector<std::pair<std::string, std::string>>> runs;
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dump = home / ("start" + std::to_string(run) + ".txt");
+        {
+            TGameAutopilot pilot;
+            ASSERT_TRUE(pilot.Start(inproc.string(), Width, Height, dump.string())) << pilot.Error();
+            pilot.Wait(240);
+        }
+        runs.push_back(DumpSections(ReadText(dump)));
+        ASSERT_EQ(runs.back().size(), 2u);
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        const std::string &first = runs[0][k].second, &second = runs[1][k].second;
+        const size_t at = size_t(std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+                                 first.begin());
+        const size_t from = first.rfind('\n', at) == std::string::npos ? 0 : first.rfind('\n', at) + 1;
+        const auto line = [from](const std::string& text) { return text.substr(from, text.find('\n', from) - from); };
+        EXPECT_TRUE(first == second) << runs[0][k].first << " listings part at \"" << line(first) << "\" against \""
+                                     << line(second) << "\"";
+    }
 }
 
 }  // namespace

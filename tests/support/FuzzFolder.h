@@ -2,13 +2,28 @@
 // the system has it, else under the temporary folder; named after the target and the
 // process, made once. Creating, writing and deleting files on a disk for every input (a
 // saved game is written with a flush to the disk) cost more than running the input.
+// The folder is removed when the process exits normally (libFuzzer's end of a run or of its
+// time); a crash or a time-out leaves it, with the files of the input that failed.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+// The folders made so far, removed at exit.
+inline std::vector<std::filesystem::path>& FuzzFoldersMade() {
+    static std::vector<std::filesystem::path> made;
+    return made;
+}
+
+inline void RemoveFuzzFolders() {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : FuzzFoldersMade()) std::filesystem::remove_all(folder, ignored);
+}
 
 inline std::filesystem::path FuzzFolder(const std::string& target) {
     std::error_code error;
@@ -19,5 +34,7 @@ inline std::filesystem::path FuzzFolder(const std::string& target) {
             : std::filesystem::temp_directory_path();
     const std::filesystem::path folder = base / ("qm_fuzz_" + target + "_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
+    if (FuzzFoldersMade().empty()) std::atexit(RemoveFuzzFolders);
+    FuzzFoldersMade().push_back(folder);
     return folder;
 }

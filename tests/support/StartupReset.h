@@ -14,11 +14,13 @@
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
+#include "render/UnitCharacterDraw.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitFont.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitSky.h"
+#include "render/UnitWeather.h"
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
@@ -44,6 +46,11 @@ inline void ResetStartupUnits() {
     ResetEvents();
     ResetDayTime();
     ResetEffects();  // the effects' own random numbers from their start seed, as at program start
+    // Likewise the faces' blinks and mouths (their timers are saved with the characters) and
+    // the weather's drops: left as an earlier test's frames drew them, an in-process run would
+    // no longer be the program's run.
+    ResetCharacterDraw();
+    Weather.Reset();
     ClearRegionCacheAndSlots();
     ResetPathCache();
 }
