@@ -54,6 +54,34 @@ class PlayerInputTest : public PlayerTest {
         PlayerPose.Action = action;
         PlayerPose.AnimationTime = 1;
     }
+    // Up held from a stand on flat ground, walking, for `frames` frames.
+    void WalkUpFromAStand(int32_t frames) {
+        Stand(0, ActionStand);
+        PlayerMove.Running = false;
+        Press(KeyUp);
+        Frames(frames);
+    }
+    // Ends the stand `cycles` times from the random seed `seed`: each end draws below 100 and
+    // takes StandA under 20, StandB under 40 (when the rig has it), StandC under 60, else the
+    // stand again, from its start. The number of draws taken.
+    static int32_t StandThroughIdles(uint32_t seed, int32_t cycles, bool rigHasB) {
+        SeedFrameRandom(seed);
+        std::vector<int32_t> draws;
+        for (int32_t i = 0; i < cycles; ++i) draws.push_back(FrameRandomInt(100));
+        SeedFrameRandom(seed);
+        for (int32_t r : draws) {
+            PlayerPose.Action = ActionStand;
+            PlayerPose.AnimationTime = 29.999f;
+            Frames(1);
+            const uint8_t expected = r < 20   ? ActionStandA
+                                     : r < 40 ? (rigHasB ? ActionStandB : ActionStand)
+                                     : r < 60 ? ActionStandC
+                                              : ActionStand;
+            EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
+            EXPECT_EQ(PlayerPose.AnimationTime, 0);
+        }
+        return cycles;
+    }
 };
 
 // ---- The action chosen by the arrows ----------------------------------------------------------------
@@ -353,24 +381,13 @@ TEST_F(PlayerInputTest, TheFireButtonUpEndsTheRiflesAttacks) {
 TEST_F(PlayerInputTest, TheStandIdlesThroughTheVariantsTheRigHas) {
     UseRig({Still("Stand"), Still("StandA"), Still("StandC")});  // no StandB
     Stand(0, ActionStand);
-    SeedFrameRandom(99);
-    std::vector<int32_t> draws;
-    for (int i = 0; i < 12; ++i) draws.push_back(FrameRandomInt(100));
-    SeedFrameRandom(99);
-    for (int32_t r : draws) {
-        PlayerPose.Action = ActionStand;
-        PlayerPose.AnimationTime = 29.999f;
-        Frames(1);
-        const uint8_t expected = r < 20 ? ActionStandA : r >= 40 && r < 60 ? ActionStandC : ActionStand;
-        EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
-        EXPECT_EQ(PlayerPose.AnimationTime, 0);
-    }
+    const int32_t cycles = StandThroughIdles(99, 12, /*rigHasB=*/false);
     // A variant ends back in the stand, without a draw.
     PlayerPose.Action = ActionStandA;
     PlayerPose.AnimationTime = 29.999f;
     const float next = FrameRandom();
     SeedFrameRandom(99);
-    for (size_t i = 0; i < draws.size(); ++i) FrameRandomInt(100);
+    for (int32_t i = 0; i < cycles; ++i) FrameRandomInt(100);
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(FrameRandom(), next);
@@ -379,17 +396,7 @@ TEST_F(PlayerInputTest, TheStandIdlesThroughTheVariantsTheRigHas) {
 TEST_F(PlayerInputTest, EachIdleVariantTakesAFifthOfTheDraws) {
     UseRig({Still("Stand"), Still("StandA"), Still("StandB"), Still("StandC")});
     Stand(0, ActionStand);
-    SeedFrameRandom(7);
-    std::vector<int32_t> draws;
-    for (int i = 0; i < 40; ++i) draws.push_back(FrameRandomInt(100));
-    SeedFrameRandom(7);
-    for (int32_t r : draws) {
-        PlayerPose.Action = ActionStand;
-        PlayerPose.AnimationTime = 29.999f;
-        Frames(1);
-        const uint8_t expected = r < 20 ? ActionStandA : r < 40 ? ActionStandB : r < 60 ? ActionStandC : ActionStand;
-        EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
-    }
+    StandThroughIdles(7, 40, /*rigHasB=*/true);
 }
 
 TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
@@ -490,10 +497,7 @@ TEST_F(PlayerInputTest, WhileTheGuideIsOutTheArrowsDoNotWalk) {
     HelpInstance = int32_t(MapCharacterList.size()) - 1;
     HelpSuppressed = false;
     SystemSettings.HELPENABLED = false;  // out already: not called again
-    Stand(0, ActionStand);
-    PlayerMove.Running = false;
-    Press(KeyUp);
-    Frames(5);
+    WalkUpFromAStand(5);
     EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_FLOAT_EQ(PlayerPose.Position.z, 0);
     HelpSuppressed = true;
@@ -867,8 +871,12 @@ TEST_F(FishingTest, TheBaitInTheWaterDriftsSinksAndIsReeledIn) {
         Frames(1);
         EXPECT_EQ(PlayerFishing.Active, c.Active);
         if (!std::isnan(c.Expected.x)) ExpectNear(PlayerFishing.BaitVelocity, c.Expected, 1e-5f);
-        if (!std::isnan(c.BaitY)) EXPECT_NEAR(PlayerFishing.Bait.Position.y, c.BaitY, 1e-5f);
-        if (!std::isnan(c.ReelAfter)) EXPECT_NEAR(PlayerFishing.ReelSpeed, c.ReelAfter, 1e-5f);
+        if (!std::isnan(c.BaitY)) {
+            EXPECT_NEAR(PlayerFishing.Bait.Position.y, c.BaitY, 1e-5f);
+        }
+        if (!std::isnan(c.ReelAfter)) {
+            EXPECT_NEAR(PlayerFishing.ReelSpeed, c.ReelAfter, 1e-5f);
+        }
     }
     MouseButton = 0;
 }
@@ -968,10 +976,7 @@ TEST_F(PlayerInputTest, TheHeavyRifleWindsDownWhileTheButtonIsUp) {
 TEST_F(PlayerInputTest, ALegsEntryWithoutLevelsStillAnimates) {
     CharacterMeshLegsList[0].LodDistances.clear();
     CharacterMeshLegsList[0].Precomputed.clear();
-    Stand(0, ActionStand);
-    PlayerMove.Running = false;
-    Press(KeyUp);
-    Frames(10);
+    WalkUpFromAStand(10);
     EXPECT_EQ(PlayerPose.Action, ActionWalkF);
     EXPECT_GT(PlayerPose.Position.z, 0.3f);
 }

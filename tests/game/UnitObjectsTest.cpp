@@ -433,26 +433,33 @@ TEST_F(ObjectsTest, TheFrameStartsEveryMovingSoundWithoutASource) {
 }
 
 // A wall of written geometry that a thrown object with COLLISION hits.
-class ObjectFlightHitTest : public WorldModelTest {};
+class ObjectFlightHitTest : public WorldModelTest {
+  protected:
+    // A solid wall 4 wide, 3 high and 1 deep standing at (0, 5), and a box of its shape that
+    // collides, thrown from (0, z) `height` above the ground with `velocity`; the box's row.
+    int32_t ThrowAtTheWall(float z, float height, Vector3Type velocity, float gravityFactor) {
+        const int32_t wallModel = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
+        AddMapObject(SolidType(wallModel), 0, 5);
+        const int32_t boxType = AddObjectType(1001, 0, wallModel);
+        GroundObjectList[size_t(boxType)].Collision = true;
+        GroundObjectList[size_t(boxType)].GravityFactor = gravityFactor;
+        const int32_t box = AddMapObject(boxType, 0, z);
+        RebuildObjectGrid();
+        MapObjectItemType& o = MapObjectList[size_t(box)];
+        o.Position.y = GetGroundHeight(0, z);
+        o.HeightOffset = height;
+        o.Thrown = 1;
+        o.FlightVelocity = velocity;
+        ActiveObjectList.push_back({1, box});
+        TimeScale = 1;
+        return box;
+    }
+};
 
 TEST_F(ObjectFlightHitTest, AFlightIntoAWallTurnsBackAndRaisesItsHitOnce) {
-    const int32_t wallModel = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
-    const int32_t wallType = SolidType(wallModel);
-    AddMapObject(wallType, 0, 5);
-    const int32_t boxType = AddObjectType(1001, 0, wallModel);
-    GroundObjectList[size_t(boxType)].Collision = true;
-    GroundObjectList[size_t(boxType)].GravityFactor = 0;
-    const int32_t box = AddMapObject(boxType, 0, 3);
-    RebuildObjectGrid();
-    MapObjectItemType& o = MapObjectList[size_t(box)];
-    const float ground = GetGroundHeight(0, 3);
-    o.Position.y = ground;
-    o.HeightOffset = 1;
-    o.Thrown = 1;
-    o.FlightVelocity = Vector3(3, 0, 30);  // one unit a frame toward the wall's face at z = 4.5
-    ActiveObjectList.push_back({1, box});
     EventRecorder events;
-    TimeScale = 1;
+    // One unit a frame toward the wall's face at z = 4.5, drifting sideways.
+    const int32_t box = ThrowAtTheWall(3, 1, Vector3(3, 0, 30), /*gravityFactor=*/0);
     for (int32_t frame = 0; frame < 4; ++frame) UpdateObjects();
     EXPECT_EQ(events.Count(OwnerObject, ObjectEventThrowHit), 1);
     EXPECT_LT(MapObjectList[size_t(box)].FlightVelocity.z, 0);
@@ -464,27 +471,13 @@ TEST_F(ObjectFlightHitTest, AFlightIntoAWallTurnsBackAndRaisesItsHitOnce) {
 // A box coming down steeply onto the wall's top (3 above the ground) bounces there and comes
 // to rest on it, not on the ground under it.
 TEST_F(ObjectFlightHitTest, ABoxFallingSteeplyOntoAWallRestsOnIt) {
-    const int32_t wallModel = LoadModel("wall", {{"Body", Box({-2, 0, -0.5f}, {2, 3, 0.5f}), {}}});
-    AddMapObject(SolidType(wallModel), 0, 5);
-    const int32_t boxType = AddObjectType(1001, 0, wallModel);
-    GroundObjectList[size_t(boxType)].Collision = true;
-    GroundObjectList[size_t(boxType)].GravityFactor = 1;
-    const int32_t box = AddMapObject(boxType, 0, 5);
-    RebuildObjectGrid();
-    MapObjectItemType& o = MapObjectList[size_t(box)];
-    const float ground = GetGroundHeight(0, 5);
-    o.Position.y = ground;
-    o.HeightOffset = 5;
-    o.Thrown = 1;
-    o.FlightVelocity = Vector3(0.03f, -6, 0);
-    ActiveObjectList.push_back({1, box});
     EventRecorder events;
-    TimeScale = 1;
+    const int32_t box = ThrowAtTheWall(5, 5, Vector3(0.03f, -6, 0), /*gravityFactor=*/1);
     for (int32_t frame = 0; frame < 300 && MapObjectList[size_t(box)].Thrown; ++frame) UpdateObjects();
     EXPECT_EQ(MapObjectList[size_t(box)].Thrown, 0) << "it lands";
     EXPECT_EQ(events.Count(OwnerObject, ObjectEventThrowEnd), 1);
     EXPECT_NEAR(MapObjectList[size_t(box)].HeightOffset, 3, 0.1f);
-    EXPECT_FLOAT_EQ(MapObjectList[size_t(box)].Position.y, ground);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(box)].Position.y, GetGroundHeight(0, 5));
 }
 
 }  // namespace
