@@ -264,6 +264,24 @@ TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
     }
 }
 
+// A panel holds the cursor wherever the person leaves it; once the panel is shut the cursor
+// comes home before the mouse looks round, so the view stays where it was.
+TEST_F(PlayerPanelsTest, ShuttingAPanelWithTheCursorAwayLeavesTheViewWhereItWas) {
+    LookAlong(Vector3(0, 0, 1));
+    Frames(1);
+    Vector3Type before, up;
+    Camera.GetCameraDirection(before.x, before.y, before.z, up.x, up.y, up.z);
+    PlayerPanels.InventoryShown = true;
+    Frames(1);
+    MouseX = CursorHomeX + 150, MouseY = CursorHomeY + 60;  // left over the panel
+    Press(KeyEscape);
+    Frames(2);
+    Vector3Type after;
+    Camera.GetCameraDirection(after.x, after.y, after.z, up.x, up.y, up.z);
+    ExpectNear(after, before, 1e-4f);
+    EXPECT_EQ(MouseX, CursorHomeX);
+}
+
 TEST_F(PlayerPanelsTest, TheRightButtonClosesTheExchange) {
     PlayerPanels.ExchangeShown = true;
     MouseButton = 2;
