@@ -362,16 +362,22 @@ TEST_F(ConversationTest, ThePartnerTurnsToThePlayerAtEightRadiansASecond) {
 TEST_F(ConversationTest, BothSpeakersEndFacingEachOtherLevelAndTalking) {
     const int32_t knight = Talk(ThreeAnswers, Vector3(6, 1, 8));
     PoseStateType& pose = MapCharacterList[size_t(knight)].Pose;
-    pose.Forward = Vector3(0, 0, 1);  // facing away
+    pose.Forward = VectorNormalize(Vector3(0, 0.3f, 1));  // facing away, looking up
     pose.Action = ActionStand;
+    pose.AnimationTime = 5;
     PlayerPose.Forward = Vector3(-1, 0, 0);
     PlayerPose.Up = VectorNormalize(Vector3(0.2f, 1, 0));
     PlayerPose.Action = ActionTalkB;  // already talking: kept, with its time
     PlayerPose.AnimationTime = 7;
-    Frames(60);
+    Frames(1);
+    EXPECT_EQ(pose.Action, ActionTalk);
+    EXPECT_EQ(pose.AnimationTime, 0) << "the talk starts from its beginning";
+    EXPECT_EQ(PlayerPose.AnimationTime, 7);
+    Frames(59);
     const Vector3Type toKnight = VectorNormalize(Vector3(6, 0, 8));
     EXPECT_GT(VectorDot(PlayerPose.Forward, toKnight), 0.999f);
     EXPECT_GT(VectorDot(pose.Forward, VectorNegate(toKnight)), 0.999f);
+    EXPECT_FLOAT_EQ(pose.Forward.y, 0);
     EXPECT_FLOAT_EQ(PlayerPose.Forward.y, 0);
     EXPECT_EQ(PlayerPose.Up.y, 1);
     EXPECT_EQ(pose.Action, ActionTalk);

@@ -33,7 +33,12 @@ std::vector<RigMotionType> FullRig() {
             {"RunFSwordShort", 20, {0, 0, 3}},
             Still("GetBow", 10),
             Still("StandBow"),
-            Still("PutSwordShort", 10)};
+            Still("PutSwordShort", 10),
+            {"RunBSwordShort", 20, {0, 0, -2}},
+            {"RunRSwordShort", 20, {2, 0, 0}},
+            Still("BlowLand", 10),
+            Still("BlowLandSwordShort", 10),
+            Still("StandASwordShort", 10)};
 }
 
 class PlayerInputTest : public PlayerTest {
@@ -49,6 +54,34 @@ class PlayerInputTest : public PlayerTest {
         PlayerPose.Action = action;
         PlayerPose.AnimationTime = 1;
     }
+    // Up held from a stand on flat ground, walking, for `frames` frames.
+    void WalkUpFromAStand(int32_t frames) {
+        Stand(0, ActionStand);
+        PlayerMove.Running = false;
+        Press(KeyUp);
+        Frames(frames);
+    }
+    // Ends the stand `cycles` times from the random seed `seed`: each end draws below 100 and
+    // takes StandA under 20, StandB under 40 (when the rig has it), StandC under 60, else the
+    // stand again, from its start. The number of draws taken.
+    static int32_t StandThroughIdles(uint32_t seed, int32_t cycles, bool rigHasB) {
+        SeedFrameRandom(seed);
+        std::vector<int32_t> draws;
+        for (int32_t i = 0; i < cycles; ++i) draws.push_back(FrameRandomInt(100));
+        SeedFrameRandom(seed);
+        for (int32_t r : draws) {
+            PlayerPose.Action = ActionStand;
+            PlayerPose.AnimationTime = 29.999f;
+            Frames(1);
+            const uint8_t expected = r < 20   ? ActionStandA
+                                     : r < 40 ? (rigHasB ? ActionStandB : ActionStand)
+                                     : r < 60 ? ActionStandC
+                                              : ActionStand;
+            EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
+            EXPECT_EQ(PlayerPose.AnimationTime, 0);
+        }
+        return cycles;
+    }
 };
 
 // ---- The action chosen by the arrows ----------------------------------------------------------------
@@ -60,6 +93,7 @@ struct ActionCase {
     int32_t WeaponClass;  // -1: none drawn
     float Height;
     uint8_t Start, Expected;
+    float Health = 100;
 };
 
 TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
@@ -87,6 +121,11 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         {"no arrow hangs in the dive", {}, true, -1, deep, ActionSwimDive, ActionSwimDiveStand},
         {"Up swims off the shallows", {KeyUp}, true, -1, shallow, ActionSwimStand, ActionSwim},
         {"no arrow in the shallows floats", {}, true, -1, shallow, ActionSwim, ActionSwimStand},
+        {"Up dives on from the dive stand in the shallows", {KeyUp}, true, -1, shallow, ActionSwimDiveStand, ActionSwimDive},
+        {"Up keeps the dive going", {KeyUp}, true, -1, deep, ActionSwimDive, ActionSwimDive},
+        {"Down does not turn the swim down", {KeyDown}, true, -1, deep, ActionSwimDown, ActionSwimDown},
+        {"Up swims at the swim height itself", {KeyUp}, true, -1, -1.6f, ActionStand, ActionSwim},
+        {"a dead player's arrows walk nowhere", {KeyUp}, false, -1, 0, ActionStand, ActionStand, 0},
     };
     for (const ActionCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -95,6 +134,7 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         PlayerMove.Running = c.Running;
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
+        Hero().Health = c.Health;
         // A jump under way is still rising.
         Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
         for (int32_t key : c.Arrows) Press(key);
@@ -133,6 +173,15 @@ TEST_F(PlayerInputTest, AWalkRestartsOnlyWhenItsCodeChanges) {
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionRunF);
     EXPECT_LT(PlayerPose.AnimationTime, 2);  // restarted, then one step on
+    // Standing with a weapon and no arrow, the armed stand plays on.
+    Release(KeyUp);
+    Hero().WeaponDrawn = true;
+    Hero().HeldWeaponClass = 0;
+    Stand(0, 98);
+    PlayerPose.AnimationTime = 3;
+    Frames(1);
+    EXPECT_EQ(PlayerPose.Action, 98);
+    EXPECT_GT(PlayerPose.AnimationTime, 3);
 }
 
 TEST_F(PlayerInputTest, UpOnALadderLeavesTheClimbToTheLadderStep) {
@@ -145,6 +194,14 @@ TEST_F(PlayerInputTest, UpOnALadderLeavesTheClimbToTheLadderStep) {
     EXPECT_EQ(PlayerPose.Action, ActionLadderUp);
     // A ladder climbs a unit a second, whatever the animation's root motion.
     EXPECT_NEAR(PlayerPose.Position.y, 1.0f / 30, 1e-4f);
+    // And down at the same rate.
+    PlayerPose.Action = ActionLadderDown;
+    PlayerPose.Position.y = 1;
+    Hero().LadderBottom = Vector3(0, 0, 0.5f);
+    Press(KeyUp);
+    Frames(1);
+    EXPECT_EQ(PlayerPose.Action, ActionLadderDown);
+    EXPECT_NEAR(PlayerPose.Position.y, 1 - 1.0f / 30, 1e-4f);
 }
 
 TEST_F(PlayerInputTest, CapsLockSwitchesRunningAndIsTaken) {
@@ -165,10 +222,13 @@ struct JumpCase {
     uint8_t Action;
     int32_t WeaponClass;
     Vector3Type Launch;  // in units of JUMPSPEED, before the STATJUMP factor
+    float Fitness = 0;   // the first attribute
+    float Forward = 1;   // the forward jump factor
+    float Fatigue = 100;
 };
 
 TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
-    const float stat = SystemSettings.STATJUMP[0];  // no fitness: the first value
+    const float* stat = SystemSettings.STATJUMP;
     const JumpCase cases[] = {
         {"standing: straight up", ActionStand, -1, {0, 0, 0}},
         {"walking forward", ActionWalkF, -1, {0, 0, 0.8f}},
@@ -178,6 +238,11 @@ TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
         {"running unarmed jumps as far as walking", ActionRunF, -1, {0, 0, 0.8f}},
         {"running back unarmed", ActionRunB, -1, {0, 0, -0.35f}},
         {"running with the sword's own run", 188, 0, {0, 0, 1.5f}},
+        {"running back with the sword's own run", 198, 0, {0, 0, -0.7f}},
+        {"running right with the sword's own run", 218, 0, {1.5f, 0, 0}},
+        {"walking left with twice the forward factor", ActionWalkL, -1, {-1.6f, 0, 0}, 0, 2},
+        {"fully fit: the second STATJUMP value", ActionWalkF, -1, {0, 0, 0.8f}, 100},
+        {"a little above the least strength", ActionStand, -1, {0, 0, 0}, 0, 1, 31},
     };
     const float s = SystemSettings.JUMPSPEED;
     for (const JumpCase& c : cases) {
@@ -186,15 +251,18 @@ TEST_F(PlayerInputTest, TheRightButtonJumpsByTheWalkUnderWay) {
         Stand(0, c.Action);
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
-        Hero().JumpFactor[0] = 1, Hero().JumpFactor[1] = 1;
+        Hero().JumpFactor[0] = c.Forward, Hero().JumpFactor[1] = 1;
+        Hero().Attributes[0] = c.Fitness;
+        Hero().Fatigue = c.Fatigue;
         Sounds->Clear();
         Press(KeyMouseRight);
         // The arrow that keeps the walk going, so the jump sees it.
         if (c.Action != ActionStand) Press(c.Launch.z < 0 ? KeyDown : c.Launch.x < 0 ? KeyLeft : c.Launch.x > 0 ? KeyRight : KeyUp);
         Frames(1);
         const Vector3Type launch = Hero().FlightVelocityStart;
-        EXPECT_NEAR(launch.x, c.Launch.x * s * stat, 1e-4f);
-        EXPECT_NEAR(launch.z, c.Launch.z * s * stat, 1e-4f);
+        const float fitness = stat[0] + (stat[1] - stat[0]) * c.Fitness / 100;
+        EXPECT_NEAR(launch.x, c.Launch.x * s * fitness, 1e-4f);
+        EXPECT_NEAR(launch.z, c.Launch.z * s * fitness, 1e-4f);
         EXPECT_NEAR(launch.y, s, 1e-4f);
         EXPECT_EQ(int(PlayerPose.Action), c.WeaponClass >= 0 ? 20 + c.WeaponClass : ActionJump);
         EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
@@ -210,8 +278,13 @@ TEST_F(PlayerInputTest, AJumpNeedsStrengthTheAnimationAndItsFactors) {
         float Forward, Up;
         uint8_t Action;
         bool RigHasJump;
+        uint8_t Attached = 0;
+        float Rising = 0;  // a jump under way
     } cases[] = {
         {"tired", 29, 1, 1, ActionStand, true},
+        {"already in the air", 100, 1, 1, ActionJump, true, 0, 4},
+        {"dead", 100, 1, 1, ActionDead, true},
+        {"carried", 100, 1, 1, ActionStand, true, 1},
         {"no forward factor", 100, 0, 1, ActionStand, true},
         {"no up factor", 100, 1, 0, ActionStand, true},
         {"climbing a ladder", 100, 1, 1, ActionLadderUp, true},
@@ -227,6 +300,9 @@ TEST_F(PlayerInputTest, AJumpNeedsStrengthTheAnimationAndItsFactors) {
         if (Hero().OnLadder && MapObjectList.empty()) AddLadder(Vector3(0, 0, 0.5f), 3);
         Hero().Fatigue = c.Fatigue;
         Hero().JumpFactor[0] = c.Forward, Hero().JumpFactor[1] = c.Up;
+        Hero().Attached = c.Attached;
+        Hero().FlightVelocity = Vector3(0, c.Rising, 0);
+        Hero().FlightVelocityStart = Vector3Type{};
         Press(KeyMouseRight);
         Frames(1);
         EXPECT_EQ(PlayerPose.Action, c.Action);
@@ -263,12 +339,17 @@ TEST_F(PlayerInputTest, FinishedActionsEnd) {
         {"an armed landing stands armed", 31, 9.9f, 98},
         {"a sword drawn half way goes on", 78, 2, 78},
         {"the rod's cast, which the rig has no clip of, stands", ActionUseFishingRod, 2, ActionStand},
+        {"a one-handed long sword's attack stands armed", 140, 2, 100},
+        {"a hit's landing stands", ActionBlowLand, 9.9f, ActionStand},
+        {"an armed hit's landing stands armed", 53, 9.9f, 98},
+        {"an armed idle ends in the armed stand", 108, 9.9f, 98},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         ResetInput();
         Stand(0, c.Action);
-        Hero().WeaponDrawn = c.Expected == 98;
+        Hero().WeaponDrawn = c.Expected >= 98;
+        Hero().HeldWeaponClass = uint8_t(c.Expected >= 98 ? c.Expected - 98 : 0);
         PlayerPose.AnimationTime = c.Time;
         Frames(1);
         EXPECT_EQ(int(PlayerPose.Action), int(c.Expected));
@@ -300,27 +381,22 @@ TEST_F(PlayerInputTest, TheFireButtonUpEndsTheRiflesAttacks) {
 TEST_F(PlayerInputTest, TheStandIdlesThroughTheVariantsTheRigHas) {
     UseRig({Still("Stand"), Still("StandA"), Still("StandC")});  // no StandB
     Stand(0, ActionStand);
-    SeedFrameRandom(99);
-    std::vector<int32_t> draws;
-    for (int i = 0; i < 12; ++i) draws.push_back(FrameRandomInt(100));
-    SeedFrameRandom(99);
-    for (int32_t r : draws) {
-        PlayerPose.Action = ActionStand;
-        PlayerPose.AnimationTime = 29.999f;
-        Frames(1);
-        const uint8_t expected = r < 20 ? ActionStandA : r >= 40 && r < 60 ? ActionStandC : ActionStand;
-        EXPECT_EQ(int(PlayerPose.Action), int(expected)) << "draw " << r;
-        EXPECT_EQ(PlayerPose.AnimationTime, 0);
-    }
+    const int32_t cycles = StandThroughIdles(99, 12, /*rigHasB=*/false);
     // A variant ends back in the stand, without a draw.
     PlayerPose.Action = ActionStandA;
     PlayerPose.AnimationTime = 29.999f;
     const float next = FrameRandom();
     SeedFrameRandom(99);
-    for (size_t i = 0; i < draws.size(); ++i) FrameRandomInt(100);
+    for (int32_t i = 0; i < cycles; ++i) FrameRandomInt(100);
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionStand);
     EXPECT_EQ(FrameRandom(), next);
+}
+
+TEST_F(PlayerInputTest, EachIdleVariantTakesAFifthOfTheDraws) {
+    UseRig({Still("Stand"), Still("StandA"), Still("StandB"), Still("StandC")});
+    Stand(0, ActionStand);
+    StandThroughIdles(7, 40, /*rigHasB=*/true);
 }
 
 TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
@@ -332,6 +408,101 @@ TEST_F(PlayerInputTest, ARigWithoutVariantsLoopsTheStand) {
         EXPECT_EQ(PlayerPose.Action, ActionStand);
         EXPECT_EQ(PlayerPose.AnimationTime, 0);
     }
+}
+
+// ---- The animation's speed and the facing --------------------------------------------------------
+
+// A walk or run animates at the ground's speed factor times the fitness factor of STATSPEED,
+// and with the mouse walk (WALKSPEEDMODE 1) times the walk's impulse.
+TEST_F(PlayerInputTest, TheWalkAnimatesWithTheGroundTheFitnessAndTheMouseWalk) {
+    const float* stat = SystemSettings.STATSPEED;
+    const float dt = 1.0f / 30;
+    const struct {
+        const char* What;
+        bool Running;
+        float Fitness, SpeedFactor;
+        int32_t Mode;
+        float Impulse;
+        float Step;  // the animation's advance in the frame
+    } cases[] = {
+        {"walking", false, 0, 1, 0, 0, stat[0]},
+        {"walking, fully fit", false, 100, 1, 0, 0, stat[1]},
+        {"running, fully fit", true, 100, 1, 0, 0, stat[1]},
+        {"walking on a slowing slope", false, 0, 0.5f, 0, 0, 0.5f * stat[0]},
+        {"the mouse walk at half its impulse, fading", false, 0, 1, 1, 0.5f, (0.5f - 0.5f * dt) * stat[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, c.Running ? ActionRunF : ActionWalkF);
+        PlayerMove.Running = c.Running;
+        Hero().Attributes[0] = c.Fitness;
+        PlayerMove.SpeedFactor = c.SpeedFactor;
+        SystemSettings.WALKSPEEDMODE = c.Mode;
+        PlayerMove.WalkImpulse = c.Impulse;
+        if (c.Mode == 0) Press(KeyUp);
+        Frames(1);
+        EXPECT_NEAR(PlayerPose.AnimationTime, 1 + c.Step, 1e-4f);
+    }
+    SystemSettings.WALKSPEEDMODE = 0;
+}
+
+// The root motion of the walk is scaled by the character's move factor.
+TEST_F(PlayerInputTest, TheWalksRootMotionFollowsTheMoveFactor) {
+    float moved[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ResetInput();
+        Stand(0, ActionWalkF);
+        PlayerMove.Running = false;
+        Hero().MoveFactor = float(i + 1);
+        Press(KeyUp);
+        Frames(1);
+        moved[i] = PlayerPose.Position.z;
+    }
+    EXPECT_GT(moved[0], 0);
+    EXPECT_NEAR(moved[1], 2 * moved[0], 1e-5f);
+}
+
+// A living character faces along the camera in camera mode 0 and toward it in mode 2;
+// other modes and a dead character keep the facing.
+TEST_F(PlayerInputTest, TheCharacterFacesWithTheCameraInModesZeroAndTwo) {
+    const struct {
+        const char* What;
+        uint8_t Mode;
+        float Health;
+        Vector3Type Forward;
+    } cases[] = {
+        {"mode 0: along the camera", 0, 100, {1, 0, 0}},
+        {"mode 2: toward the camera", 2, 100, {-1, 0, 0}},
+        {"mode 1: kept", 1, 100, {0, 0, 1}},
+        {"dead, mode 0: kept", 0, 0, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, ActionStand);
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        Hero().Health = c.Health;
+        CameraPositionMode = c.Mode;
+        LookAlong(VectorNormalize(Vector3(1, -0.5f, 0)));
+        Frames(1);
+        ExpectNear(PlayerPose.Forward, c.Forward, 1e-4f);
+    }
+    CameraPositionMode = 0;
+}
+
+// While the guide is out (not suppressed), the player's character takes no steps of its own.
+TEST_F(PlayerInputTest, WhileTheGuideIsOutTheArrowsDoNotWalk) {
+    MapCharacterList.push_back(MapCharacterList[0]);
+    HelpInstance = int32_t(MapCharacterList.size()) - 1;
+    HelpSuppressed = false;
+    SystemSettings.HELPENABLED = false;  // out already: not called again
+    WalkUpFromAStand(5);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
+    EXPECT_FLOAT_EQ(PlayerPose.Position.z, 0);
+    HelpSuppressed = true;
+    Frames(1);
+    EXPECT_EQ(PlayerPose.Action, ActionWalkF);
 }
 
 // ---- Footsteps ------------------------------------------------------------------------------------
@@ -493,6 +664,51 @@ TEST_F(WeaponKeyTest, TheUseKeyHeldDrawsOrPutsAwayOnceAPress) {
     ResetInput();
 }
 
+// The weapon keys act only when they may: the shortcut '1' needs its setting and no line
+// out; the use key draws nothing on a ladder or in death; Backspace puts nothing away for a
+// dead player, one out of control or one in a jump.
+TEST_F(WeaponKeyTest, TheWeaponKeysActOnlyWhenTheyMay) {
+    enum SetupId { Plain, ShortcutOff, LineOut, Dead, OutOfControl };
+    const struct {
+        const char* What;
+        int32_t Key;
+        bool DrawnBefore;
+        uint8_t Action;
+        SetupId Setup;
+        bool DrawnAfter;
+    } cases[] = {
+        {"'1' draws the sword", KeyOne, false, ActionStand, Plain, true},
+        {"'1' without the shortcut setting", KeyOne, false, ActionStand, ShortcutOff, false},
+        {"'1' with the line out", KeyOne, false, ActionStand, LineOut, false},
+        {"the use key on a ladder", KeyE, false, ActionLadderUp, Plain, false},
+        {"the use key in death", KeyE, false, ActionDead, Plain, false},
+        {"Backspace puts the sword away", KeyBackspace, true, 98, Plain, false},
+        {"Backspace for a dead player", KeyBackspace, true, 98, Dead, true},
+        {"Backspace out of control", KeyBackspace, true, 98, OutOfControl, true},
+        {"Backspace in a jump", KeyBackspace, true, ActionJump, Plain, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Stand(0, c.Action);
+        Hero().FlightVelocity = Vector3(0, c.Action == ActionJump ? 4.0f : 0.0f, 0);  // still rising
+        Hero().WeaponDrawn = c.DrawnBefore;
+        Hero().HeldWeaponClass = 0;
+        Hero().Health = c.Setup == Dead ? 0 : 100;
+        Hero().InterfaceShown = c.Setup == OutOfControl ? 0 : 1;
+        SystemSettings.WEAPONSHORTCUT = c.Setup != ShortcutOff;
+        PlayerFishing.Active = c.Setup == LineOut;
+        PlayerFishing.State = 2;
+        PlayerFishing.Bait.Position = Vector3(0, -1, 20);
+        Press(c.Key);
+        Frames(1);
+        EXPECT_EQ(Hero().WeaponDrawn, c.DrawnAfter);
+    }
+    PlayerFishing.Active = false;
+    Hero().InterfaceShown = 1;
+    SystemSettings.WEAPONSHORTCUT = true;
+}
+
 TEST_F(WeaponKeyTest, BackspacePutsAwayOnlyForAControlledFreePlayer) {
     Hero().WeaponDrawn = true;
     Hero().HeldWeaponClass = 0;
@@ -545,7 +761,24 @@ void ExpectWatchingBait() {
     ExpectNear(d, VectorNormalize(VectorSubtract(PlayerFishing.Bait.Position, eye)), 1e-3f);
 }
 
+// The cast leaves 1.5 above the feet, forward and upward (0.707), ten times as fast as its
+// velocity, falling as it flies.
+TEST_F(FishingTest, TheCastLeavesAboveTheHeadForwardAndUpward) {
+    PlayerFishing.ReelSoundLevel = 0.6f;
+    Click(CursorHomeX, CursorHomeY);
+    Frames(1);
+    ASSERT_EQ(PlayerFishing.State, 1);
+    ExpectNear(PlayerFishing.Bait.Position, Vector3(0, 1.5f, 0));
+    ExpectNear(PlayerFishing.BaitVelocity, Vector3(0, 0.707f, 1));
+    EXPECT_EQ(PlayerFishing.ReelSoundLevel, 0);
+    Frames(1);
+    ExpectNear(PlayerFishing.Bait.Position, Vector3(0, 1.5f + 0.707f / 3, 1.0f / 3), 1e-4f);
+    EXPECT_NEAR(PlayerFishing.BaitVelocity.y, 0.707f - 1.0f / 30, 1e-5f);
+}
+
 TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
+    MapAnimalList[0].Pose.Action = 0;  // the fish stands: the splash sets it swimming
+    Hero().Inventory = {{0, 1, false, 0}};  // a carp caught before
     Click(CursorHomeX, CursorHomeY);
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionUseFishingRod);
@@ -562,6 +795,8 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     EXPECT_GT(PlayerFishing.Bait.Position.z, 8);
     EXPECT_EQ(Sounds->Count(FXBank, TestWaterHit), 1);
     ExpectNear(PlayerFishing.Bait.Direction, Vector3(0, -1, 0));
+    ExpectNear(PlayerFishing.BaitVelocity, Vector3(0, 0, 0));  // the splash stops it
+    EXPECT_EQ(MapAnimalList[0].Pose.Action, 4);
     // Under water the bait sinks; the camera watches it from above the surface.
     const Vector3Type splash = PlayerFishing.Bait.Position;
     Frames(10);
@@ -570,17 +805,95 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     // A fish takes it; reeled within reach, it is landed.
     PlayerFishing.State = 3;
     PlayerFishing.HookedAnimal = 0;
+    PlayerFishing.ReelSpeed = 0.5f;
     PlayerPose.Position = VectorAdd(PlayerFishing.Bait.Position, Vector3(0, 0, -2));
+    PlayerPose.Forward = Vector3(1, 0, 0);
+    MapAnimalList[0].Pose.Action = 0;
+    KeyDownTable[KeyMouseLeft] = true;  // still reeling as it comes in
     Frames(1);
     EXPECT_FALSE(PlayerFishing.Active);
     EXPECT_EQ(PlayerFishing.State, 0);
+    EXPECT_EQ(PlayerFishing.ReelSpeed, 0);
+    ExpectNear(PlayerPose.Forward, Vector3(0, 0, 1));  // turned to the line
+    EXPECT_EQ(MapAnimalList[0].Pose.Action, 4) << "the fish are reset";
     ASSERT_EQ(Hero().Inventory.size(), 1u);
     EXPECT_EQ(Hero().Inventory[0].Item, 0);
-    EXPECT_EQ(Hero().Inventory[0].Count, 1);
+    EXPECT_EQ(Hero().Inventory[0].Count, 2);
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Przedmiot: Karp + 1");
     EXPECT_EQ(MessageList[MessageLineCount - 1].Colour, 4);
     EXPECT_EQ(MapAnimalList[0].Visible, 0);
+    EXPECT_EQ(MapAnimalList[0].Enabled, 0);
     EXPECT_EQ(MapAnimalList[0].Controlled, 0);
+}
+
+// In the water the bait drifts to rest, sinks at most a unit a second, keeps between the
+// bed and the surface, and the reel pulls it toward the player (and up); the reel winds up
+// while the button is held and stops when it is let go; near the player, or on a right
+// click, the line comes in.
+TEST_F(FishingTest, TheBaitInTheWaterDriftsSinksAndIsReeledIn) {
+    const float dt = 1.0f / 30;
+    const Vector3Type bait = Vector3(0, -3, 20);
+    const Vector3Type pull = VectorNormalize(
+        VectorAdd(VectorNormalize(VectorSubtract(Vector3(0, 1, 0), bait)), Vector3(0, 0.5f, 0)));
+    const float none = NAN;
+    const struct {
+        const char* What;
+        Vector3Type Bait, Velocity;
+        float Reel;
+        bool Held;
+        Vector3Type Player;
+        int32_t Button;
+        Vector3Type Expected;  // the velocity after the frame; x NaN: not looked at
+        float BaitY, ReelAfter;  // NaN: not looked at
+        bool Active;
+    } cases[] = {
+        {"drifting slows", bait, {3, 0, 0}, 0, false, {0, 0, 0}, 0, {3 - 3 * dt, -dt, 0}, none, 0, true},
+        {"sinking at most a unit a second", bait, {0, -0.99f, 0}, 0, false, {0, 0, 0}, 0, {0, -1, 0}, none, 0, true},
+        {"reeled at full: pulled toward the player and up", bait, {0, 0, 0}, 1, true, {0, 0, 0}, 0, pull, none, 1, true},
+        {"the reel winds up while held", bait, {0, 0, 0}, 0.5f, true, {0, 0, 0}, 0, {none, 0, 0}, none, 0.5f + dt, true},
+        {"let go, the reel stops", bait, {0, 0, 0}, 0.5f, false, {0, 0, 0}, 0, {none, 0, 0}, none, 0, true},
+        {"kept under the surface", {0, -1.03f, 20}, {0, 1, 0}, 0, false, {0, 0, 0}, 0, {none, 0, 0}, -1.02f, 0, true},
+        {"kept above the bed", {0, -4.97f, 20}, {0, -1, 0}, 0, false, {0, 0, 0}, 0, {none, 0, 0}, -4.98f, 0, true},
+        {"within 3 of the player the line comes in", {0, -2, 20}, {0, 0, 0}, 0, false, {0, 0, 18}, 0, {none, 0, 0}, none, none, false},
+        {"a right click takes the line in", bait, {0, 0, 0}, 0, false, {0, 0, 0}, 2, {none, 0, 0}, none, none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        PlayerPose.Position = c.Player;
+        PlayerFishing.Active = true;
+        PlayerFishing.State = 2;
+        PlayerFishing.Bait.Position = c.Bait;
+        PlayerFishing.BaitVelocity = c.Velocity;
+        PlayerFishing.ReelSpeed = c.Reel;
+        KeyDownTable[KeyMouseLeft] = c.Held;
+        MouseButton = c.Button;
+        Frames(1);
+        EXPECT_EQ(PlayerFishing.Active, c.Active);
+        if (!std::isnan(c.Expected.x)) ExpectNear(PlayerFishing.BaitVelocity, c.Expected, 1e-5f);
+        if (!std::isnan(c.BaitY)) {
+            EXPECT_NEAR(PlayerFishing.Bait.Position.y, c.BaitY, 1e-5f);
+        }
+        if (!std::isnan(c.ReelAfter)) {
+            EXPECT_NEAR(PlayerFishing.ReelSpeed, c.ReelAfter, 1e-5f);
+        }
+    }
+    MouseButton = 0;
+}
+
+// With the line out, in the object camera modes the mouse turns the player by its offset over
+// the screen's width, and the cursor goes home.
+TEST_F(FishingTest, TheMouseTurnsThePlayerWhileTheLineIsOut) {
+    CameraPositionMode = 3;
+    PlayerFishing.Active = true;
+    PlayerFishing.State = 2;
+    PlayerFishing.Bait.Position = Vector3(0, -3, 20);
+    PlayerPose.Forward = Vector3(0, 0, 1);
+    MouseX = CursorHomeX + ScreenWidth / 10;
+    Frames(1);
+    ExpectNear(PlayerPose.Forward, VectorRotateAxis(Vector3(0, 0, 1), Vector3(0, 1, 0), 0.1f), 1e-4f);
+    EXPECT_EQ(MouseX, CursorHomeX);
+    CameraPositionMode = 0;
 }
 
 TEST_F(FishingTest, ARightClickCancelsWithoutACatch) {
@@ -646,6 +959,9 @@ TEST_F(PlayerInputTest, TheHeavyRifleWindsDownWhileTheButtonIsUp) {
     Frames(1);
     EXPECT_EQ(Hero().BowAnimation, bow.FireOutAnimation);
     EXPECT_EQ(Sounds->Count(FXBank, 21), 1);
+    const std::vector<SoundCallType> stops = Sounds->Calls(SoundCallKind::StopBank);
+    EXPECT_EQ(std::count_if(stops.begin(), stops.end(), [](const SoundCallType& s) { return s.Sound == 22; }), 1)
+        << "the spin stops";
     ASSERT_FALSE(Sounds->Played().empty());
     EXPECT_TRUE(Sounds->Played().back().Loop);
     EXPECT_NEAR(Hero().BowAnimationTime, 1, 1e-4f);
@@ -660,10 +976,7 @@ TEST_F(PlayerInputTest, TheHeavyRifleWindsDownWhileTheButtonIsUp) {
 TEST_F(PlayerInputTest, ALegsEntryWithoutLevelsStillAnimates) {
     CharacterMeshLegsList[0].LodDistances.clear();
     CharacterMeshLegsList[0].Precomputed.clear();
-    Stand(0, ActionStand);
-    PlayerMove.Running = false;
-    Press(KeyUp);
-    Frames(10);
+    WalkUpFromAStand(10);
     EXPECT_EQ(PlayerPose.Action, ActionWalkF);
     EXPECT_GT(PlayerPose.Position.z, 0.3f);
 }

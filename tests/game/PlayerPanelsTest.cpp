@@ -48,6 +48,11 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
          [] { return !PlayerPanels.InventoryShown && KeyDownTable[KeyF3]; }},
         {"F3 closes the inventory", [] { PlayerPanels.InventoryShown = true; }, KeyF3,
          [] { return !PlayerPanels.InventoryShown; }},
+        {"F3 opens it for a player standing armed", [] { PlayerPose.Action = 98; }, KeyF3,
+         [] { return PlayerPanels.InventoryShown; }},
+        {"F3 takes the frame's click: no slot is picked under it",
+         [] { MouseButton = 1, MouseX = 39 + 10, MouseY = 39 + 10, PlayerPanels.InventorySelected = -1; }, KeyF3,
+         [] { return PlayerPanels.InventoryShown && PlayerPanels.InventorySelected == -1; }},
         {"opening the inventory lets go of the item in hand",
          [] { PlayerPanels.InventoryMode = 1, PlayerPanels.InventoryShownItem = 0; }, KeyF3,
          [] {
@@ -58,6 +63,10 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         {"F4 with the inventory open does nothing", [] { PlayerPanels.InventoryShown = true; }, KeyF4,
          [] { return !PlayerPanels.StatisticsShown && PlayerPanels.InventoryShown; }},
         {"F4 in a conversation does nothing", [] { TalkState.Partner = 0; }, KeyF4,
+         [] { return !PlayerPanels.StatisticsShown; }},
+        {"F4 under a script menu does nothing", [] { ScriptMenuShown = true; }, KeyF4,
+         [] { return !PlayerPanels.StatisticsShown; }},
+        {"F4 with the exchange open does nothing", [] { PlayerPanels.ExchangeShown = true; }, KeyF4,
          [] { return !PlayerPanels.StatisticsShown; }},
         {"F5 opens the quest log in quest mode 1", [] { QuestList.resize(1); }, KeyF5,
          [] { return PlayerPanels.QuestShown && !QuestLogText.empty(); }},
@@ -70,6 +79,8 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         {"F2 in a vehicle does nothing", [] { PlayerVehicle.MainObject = 0; }, KeyF2,
          [] { return !MainMenuShown; }},
         {"F2 with the camera elsewhere does nothing", [] { CameraLookMode = 1; }, KeyF2,
+         [] { return !MainMenuShown; }},
+        {"F2 with the camera placed otherwise does nothing", [] { CameraPositionMode = 2; }, KeyF2,
          [] { return !MainMenuShown; }},
         {"Esc closes every panel and the item in hand",
          [] {
@@ -97,6 +108,8 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         GameInProgress = false;
         TalkState.Partner = -1;
         CameraLookMode = 0;
+        CameraPositionMode = 0;
+        ScriptMenuShown = false;
         SystemSettings.GPSKEY = true;
         GpsPanel.Shown = false;
         QuestList.clear();
@@ -106,6 +119,7 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         Frames(1);
         EXPECT_TRUE(c.After());
     }
+    ScriptMenuShown = false;
 }
 
 // F2 opens the built-in menu over an open pane, which waits unseen under it: a click on the
@@ -250,12 +264,65 @@ TEST_F(PlayerPanelsTest, F5OutsideQuestModeOnePlaysTheNextNarration) {
     }
 }
 
+// A panel holds the cursor wherever the person leaves it; once the panel is shut the cursor
+// comes home before the mouse looks round, so the view stays where it was.
+TEST_F(PlayerPanelsTest, ShuttingAPanelWithTheCursorAwayLeavesTheViewWhereItWas) {
+    LookAlong(Vector3(0, 0, 1));
+    Frames(1);
+    Vector3Type before, up;
+    Camera.GetCameraDirection(before.x, before.y, before.z, up.x, up.y, up.z);
+    PlayerPanels.InventoryShown = true;
+    Frames(1);
+    MouseX = CursorHomeX + 150, MouseY = CursorHomeY + 60;  // left over the panel
+    Press(KeyEscape);
+    Frames(2);
+    Vector3Type after;
+    Camera.GetCameraDirection(after.x, after.y, after.z, up.x, up.y, up.z);
+    ExpectNear(after, before, 1e-4f);
+    EXPECT_EQ(MouseX, CursorHomeX);
+}
+
 TEST_F(PlayerPanelsTest, TheRightButtonClosesTheExchange) {
     PlayerPanels.ExchangeShown = true;
     MouseButton = 2;
+    KeyDownTable[KeyMouseRight] = true;
     Frames(1);
     EXPECT_FALSE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(MouseButton, 0);
+    // The panel took the press: the button held on does not jump.
+    EXPECT_FALSE(KeyDownTable[KeyMouseRight]);
+    EXPECT_NE(PlayerPose.Action, ActionJump);
+}
+
+// The mouse walk: the cursor's distance from home gathers impulse (at most 1) and holds Up,
+// and the cursor goes home; at home the impulse fades by half a unit a second, and Up is let
+// go once it is spent.
+TEST_F(PlayerPanelsTest, TheMouseWalkGathersImpulseFromTheCursorAndFadesAtRest) {
+    const float dt = 1.0f / 30;
+    const struct {
+        const char* What;
+        float Before;
+        int32_t Off;  // pixels right of home
+        float After;
+        bool UpHeld;
+    } cases[] = {
+        {"3 pixels off", 0.2f, 3, 0.2f + 3 * dt, true},
+        {"far off: at most 1", 0.5f, 100, 1, true},
+        {"at home it fades", 0.5f, 0, 0.5f - 0.5f * dt, true},
+        {"spent: Up is let go", 0.01f, 0, 0, false},
+    };
+    SystemSettings.WALKSPEEDMODE = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        PlayerMove.WalkImpulse = c.Before;
+        MouseX = CursorHomeX + c.Off, MouseY = CursorHomeY;
+        Frames(1);
+        EXPECT_NEAR(PlayerMove.WalkImpulse, c.After, 1e-5f);
+        EXPECT_EQ(KeyDownTable[KeyUp], c.UpHeld);
+        EXPECT_EQ(MouseX, CursorHomeX);
+    }
+    SystemSettings.WALKSPEEDMODE = 0;
 }
 
 // ---- The guide ------------------------------------------------------------------------------------
@@ -301,6 +368,7 @@ TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
     for (const MapFXItemType& fx : MapFXList) smoke += fx.InUse && fx.Kind == FXSmuga01;
     EXPECT_EQ(smoke, 21);
     EXPECT_EQ(Sounds->Count(FXBank, TestHelpBegin), 1);
+    EXPECT_EQ(Sounds->Calls(SoundCallKind::StopMusic).size(), 1u) << "the music stops for the guide";
     // Called once: the next frames leave it be, until F1 calls it again.
     MapCharacterList[1].Pose.Action = ActionStand;
     Frames(2);
@@ -363,6 +431,13 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
         EXPECT_EQ(PlayerPanels.InventorySelected, c.Selected);
         EXPECT_EQ(MouseButton, 0);
     }
+    // With an item held ready the grid picks nothing.
+    PlayerPanels.InventoryMode = 1;
+    PlayerPanels.InventorySelected = 3;
+    Click(40, 40);
+    Frames(1);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 3);
+    PlayerPanels.InventoryMode = 0;
 }
 
 TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
@@ -370,7 +445,7 @@ TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
     PlayerPanels.InventoryShown = true;
     const struct {
         int32_t Y, Scroll;
-    } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}};
+    } cases[] = {{34, 0}, {461, 15}, {247, 5}, {300, 10}, {200, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Y);
         Click(480, c.Y);
@@ -439,6 +514,12 @@ TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
     Frames(1);
     EXPECT_EQ(PlayerPanels.InventorySelected, 1);
     EXPECT_EQ(PlayerPanels.ExchangeSelected, -1);
+    // Back to the partner's grid, scrolled down a row: the own cursor goes.
+    PlayerPanels.ExchangeScroll = 5;
+    Click(partnerLeft + 10, 39 + 10);
+    Frames(1);
+    EXPECT_EQ(PlayerPanels.ExchangeSelected, 5);
+    EXPECT_EQ(PlayerPanels.InventorySelected, -1);
 }
 
 // The partner's pane is drawn along the screen's right edge, 512 wide: its grid lies on it
@@ -601,22 +682,46 @@ TEST_F(QuestLogClickTest, AClickHitsTheLineDrawnUnderIt) {
 }
 
 TEST_F(QuestLogClickTest, AnEntryWithACommandRunsItAndClosesTheLog) {
+    GlobalVars.push_back({"QDONE", 0, 0, ""});
+    QuestList[0].Infos[0].Command = "SET_G, QDONE, 1";
     PlayerPanels.QuestLogScroll = 0;
     ASSERT_EQ(QuestLogText[2].Info, 0);
     ASSERT_EQ(QuestLogText[2].Quest, 0);
     Click(256 + 40, RowY(2));
     Frames(1);
     EXPECT_FALSE(PlayerPanels.QuestShown);
+    EXPECT_EQ(GlobalVar("QDONE").Value, 1) << "the command ran";
     EXPECT_EQ(QuestList[0].ListInfos, 1);  // not folded
     // An entry without a command only folds its quest.
     PlayerPanels.QuestShown = true;
     BuildQuestLog();
     ASSERT_EQ(QuestLogText[4].Quest, 1);
     ASSERT_EQ(QuestLogText[4].Info, 0);
+    const size_t before = QuestLogText.size();
     Click(256 + 40, RowY(4));
     Frames(1);
     EXPECT_TRUE(PlayerPanels.QuestShown);
     EXPECT_EQ(QuestList[1].ListInfos, 0);
+    EXPECT_EQ(QuestLogText.size(), before - 1) << "the log is built again without the entry";
+}
+
+// Folding the log down until it fits the view brings its scroll back to the top, as does a
+// click on the bar of a log that fits.
+TEST_F(QuestLogClickTest, ALogThatFitsScrollsBackToTheTop) {
+    for (GroundQuestType& quest : QuestList) quest.ListInfos = 0;
+    QuestList.resize(17);
+    QuestList[0].ListInfos = 1;
+    BuildQuestLog();
+    ASSERT_EQ(int32_t(QuestLogText.size()), QuestLogVisibleLines);  // one line more than fits
+    PlayerPanels.QuestLogScroll = 1;
+    Click(256 + 40, RowY(0) + 20);  // quest 0's title: folded, the log fits
+    Frames(1);
+    ASSERT_EQ(QuestList[0].ListInfos, 0);
+    EXPECT_EQ(PlayerPanels.QuestLogScroll, 0);
+    PlayerPanels.QuestLogScroll = 3;
+    Click(256 + 480, 128 + 300);
+    Frames(1);
+    EXPECT_EQ(PlayerPanels.QuestLogScroll, 0);
 }
 
 TEST_F(QuestLogClickTest, TheScrollBarMovesTheLog) {
@@ -663,6 +768,26 @@ TEST_F(Menu2DTest, AnEntryUnderTheCursorIsHoveredAndItsClickRunsItsProcedure) {
     EXPECT_EQ(MouseButton, 0);
     EXPECT_EQ(MouseClickCount, 0);
     EXPECT_TRUE(ClickConsumed);
+}
+
+// Of entries that overlap, the one drawn last (on top) takes the click and runs its procedure.
+TEST_F(Menu2DTest, AClickRunsTheProcedureOfTheTopmostEntry) {
+    GlobalVars.push_back({"PICKED", 0, 0, ""});
+    ProcedureList[0].Script = ScriptLines("SET_G, PICKED, 1");
+    GroundProcedureListType top;
+    top.Name = "TOP";
+    top.Script = ScriptLines("SET_G, PICKED, 2");
+    ProcedureList.push_back(top);
+    ShowMenuItemType over = Menu2DItems[0][0];
+    over.X = 150;
+    over.Procedure = "TOP";
+    Menu2DItems[0].push_back(over);
+    Click(200, 120);  // on both
+    Frames(1);
+    EXPECT_EQ(GlobalVar("PICKED").Value, 2);
+    Click(120, 120);  // on the first alone
+    Frames(1);
+    EXPECT_EQ(GlobalVar("PICKED").Value, 1);
 }
 
 TEST_F(Menu2DTest, AClickOnAnEntryWithoutAProcedureIsTakenAllTheSame) {
@@ -755,10 +880,16 @@ TEST_F(PickingTest, TheStrategyViewReportsHoversClicksAndModifiers) {
     EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyOver), 2);
     EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 1.0f);
     Release(KeyShift);
+    Press(KeyControl);
+    Press(KeyAlt);
     Click(CursorHomeX, CursorHomeY, /*count=*/2);
     Frames(1);
     EXPECT_EQ(Events->Count(OwnerObject, ObjectEventStrategyDblClick), 1);
     EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[0].Value, 0.0f);
+    EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[1].Value, 1.0f);
+    EXPECT_EQ((*GroundObjectList[size_t(Type)].Vars)[2].Value, 1.0f);
+    Release(KeyControl);
+    Release(KeyAlt);
     // Away from it: hovering nothing is reported once.
     PlaceCamera({0, 1, 0}, Vector3(0, 0, -1));
     Frames(2);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal.h"
+#include "base/UnitSettings.h"
 #include "game/UnitMotion.h"
 #include "graphics/UnitModel.h"
 #include "tests/support/MathTestSupport.h"
@@ -73,6 +75,62 @@ TEST(Motion, TurningTowardADirectionIsLimitedPerFrame) {
         SCOPED_TRACE(c.What);
         ExpectNear(TurnToward(c.Forward, c.Toward, c.Limit), c.Expected, 1e-5f);
     }
+}
+
+// A walker stepping off an edge keeps half the jump speed along its walk (back, left or right
+// by its walking action), the level part scaled by its forward jump factor, never upward.
+TEST(Motion, AWalkerSteppingOffAnEdgeKeepsHalfTheJumpSpeedAlongItsWalk) {
+    const float h = 0.5f * SystemSettings.JUMPSPEED;
+    const struct {
+        const char* What;
+        uint8_t Action;
+        Vector3Type Expected;  // in units of h, before the forward factor 2
+    } cases[] = {
+        {"walking forward", ActionWalkF, {0, 0, 1}},   {"running forward", ActionRunF, {0, 0, 1}},
+        {"walking back", ActionWalkB, {0, 0, -1}},     {"running back", ActionRunB, {0, 0, -1}},
+        {"walking left", ActionWalkL, {-1, 0, 0}},     {"running right", ActionRunR, {1, 0, 0}},
+        {"walking forward with a bow", 151, {0, 0, 1}}, {"standing", ActionStand, {0, 0, 0}},
+    };
+    CharacterItemType c;
+    c.JumpFactor[0] = 2;
+    c.JumpFactor[1] = 3;
+    PoseStateType pose;
+    pose.Forward = Vector3(0, 0, 1);
+    pose.Up = Vector3(0, 1, 0);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.What);
+        pose.Action = row.Action;
+        ExpectNear(WalkOffVelocity(c, pose), VectorScale(row.Expected, 2 * h), 1e-5f);
+    }
+}
+
+// A walker's footsteps sound as the object it stands on says, else as the fallback.
+TEST(Motion, TheStepSoundIsTheSupportsOwnElseTheFallback) {
+    const auto objects = MapObjectList;
+    const auto types = GroundObjectList;
+    GroundObjectList.assign(2, ObjectItemType{});
+    GroundObjectList[0].SoundStep = 12;
+    GroundObjectList[1].SoundStep = -1;
+    MapObjectList.assign(2, MapObjectItemType{});
+    MapObjectList[0].ObjectType = 0;
+    MapObjectList[1].ObjectType = 1;
+    const struct {
+        const char* What;
+        int32_t Support, Expected;
+    } cases[] = {
+        {"no support", -1, 7},
+        {"a support with a step sound", 0, 12},
+        {"a support whose type has none", 1, 7},
+        {"a support row gone", 5, 7},
+    };
+    CharacterItemType c;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.What);
+        c.StandObject = row.Support;
+        EXPECT_EQ(StandingSound(c, 7), row.Expected);
+    }
+    MapObjectList = objects;
+    GroundObjectList = types;
 }
 
 TEST(Motion, PartClassesOfTheQueries) {

@@ -285,6 +285,33 @@ TEST_F(AmbientTest, UnderWaterTheDefinitionsWaitAndTheWaterLoopPlays) {
 
 // A definition plays only while its condition holds; when it stops holding the sound stops
 // as when no emitter is in range.
+// The emitters are looked for within the ambient ring (12 cells), farther than the near
+// ring of the objects (6): one 10 cells away is heard when its definition reaches that far.
+TEST_F(AmbientTest, AnEmitterTenCellsAwayIsHeard) {
+    MapWidth = MapHeight = 32;
+    const int32_t wind = AddDefinition({.Min = 5, .Max = 200});
+    PlaceEmitter(wind, Vector3(84, 0, 4));
+    ListenAt(Vector3(4, 0, 4));
+    UpdateAmbientSounds();
+    EXPECT_EQ(Definition(wind).Playing, 1);
+    EXPECT_EQ(CallsOf(SoundCallKind::PlayBankAt, WindSound).size(), 1u);
+}
+
+// A move sound whose condition does not hold is not played, whatever the object update
+// gathered for it.
+TEST_F(AmbientTest, AMovingSoundIsNotPlayedWhileItsConditionDoesNotHold) {
+    const int32_t engine = AddDefinition({.Sound = EngineSound, .Condition = 1, .Placement = 1});
+    Definition(engine).Attenuation = 0.5f;
+    Definition(engine).SourcePoint = Vector3(0, 0, 10);
+    PlayerMove.BelowGround = true;
+    UpdateAmbientSounds();
+    EXPECT_LT(PlayingVoice(EngineSound), 0);
+    EXPECT_EQ(Definition(engine).Playing, 0);
+    PlayerMove.BelowGround = false;
+    UpdateAmbientSounds();
+    EXPECT_GE(PlayingVoice(EngineSound), 0);
+}
+
 TEST_F(AmbientTest, ConditionStopsTheSoundWhileItDoesNotHold) {
     const int32_t above = AddDefinition({.Condition = 1});
     const int32_t below = AddDefinition({.Sound = EngineSound, .Condition = 2});

@@ -116,18 +116,22 @@ TEST_F(TargetsTest, ACharacterIsATalkTargetOnlyWithinItsReachAndNotAtThePlayersF
         Vector3Type At;
         bool Enabled;
         bool Found;
+        float Selection = 2;
     } cases[] = {
         {"at the probe", Vector3(4, 0, 5), true, true},
         {"just inside its SELECTIONDIST", Vector3(4, 0, 6.9f), true, true},
         {"at its SELECTIONDIST", Vector3(4, 0, 7), true, false},
         {"within 0.5 of the player, though near the probe", Vector3(4, 0, 4.45f), true, false},
         {"disabled", Vector3(4, 0, 5), false, false},
+        // The search looks two cells (of 8) each way from the player's cell, whatever the reach.
+        {"two cells east, with a long reach", Vector3(20, 0, 5), true, true, 30},
+        {"three cells east, with a long reach", Vector3(28, 0, 5), true, false, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapCharacterList.resize(1);
         RebuildCharacterGrid();
-        const int32_t talker = AddTalker(c.At);
+        const int32_t talker = AddTalker(c.At, "Villager", c.Selection);
         CharacterList.back().Enabled = c.Enabled;
         int32_t index = -2;
         float distance = -1;
@@ -185,6 +189,61 @@ TEST_F(TargetsTest, OnEqualDistancesTheCharacterWinsOverTheObjectAndTheObjectOve
     EXPECT_EQ(PlayerPointer.UseTargetKind, 3);
     EXPECT_EQ(UseTarget, coin);
     EXPECT_EQ(PlayerPointer.UseTargetName, "Coin shown");
+}
+
+// An object is a target only while it and its type are shown and enabled and it lies within
+// its type's SELECTIONDIST of the probe, measured to its point: its location raised by its
+// elevation. An item only while its type is enabled.
+TEST_F(TargetsTest, OnlyAShownAndEnabledThingWithinItsReachIsATarget) {
+    enum ChangeId { None, TypeHidden, TypeDisabled, ObjectHidden, ObjectDisabled, BeyondReach, Raised, ItemTypeDisabled };
+    const struct {
+        const char* What;
+        uint8_t Kind;
+        ChangeId Change;
+        bool Found;
+    } cases[] = {
+        {"a lever at the probe", ObjectKindPlain, None, true},
+        {"its type hidden", ObjectKindPlain, TypeHidden, false},
+        {"its type disabled", ObjectKindPlain, TypeDisabled, false},
+        {"the object hidden", ObjectKindPlain, ObjectHidden, false},
+        {"the object disabled", ObjectKindPlain, ObjectDisabled, false},
+        {"beyond its SELECTIONDIST", ObjectKindPlain, BeyondReach, false},
+        {"2.5 below, raised 2.5 by its elevation", ObjectKindPlain, Raised, true},
+        {"a steered object 2.5 below, raised 2.5 by its elevation", ObjectKindSteered, Raised, true},
+        {"an item whose type is disabled", ObjectKindPlain, ItemTypeDisabled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        MapItemList.clear();
+        GroundItemList.clear();
+        RebuildItemGrid();
+        const int32_t type = AddUsableType(c.Kind);
+        int32_t expected = -1;
+        if (c.Change == ItemTypeDisabled) {
+            PlaceItemAt(AddItemType("Coin"), Probe());
+            GroundItemList.back().Enabled = false;
+        } else {
+            const Vector3Type at = c.Change == BeyondReach ? Vector3(4, 0, 7.1f)
+                                   : c.Change == Raised     ? Vector3(4, -2.5f, 5)
+                                                            : Probe();
+            expected = PlaceObjectAt(type, at);
+            MapObjectItemType& o = MapObjectList[size_t(expected)];
+            ObjectItemType& t = GroundObjectList[size_t(type)];
+            if (c.Change == Raised) o.HeightOffset = 2.5f;
+            if (c.Change == TypeHidden) t.VisibleSwitch = false;
+            if (c.Change == TypeDisabled) t.EnabledSwitch = false;
+            if (c.Change == ObjectHidden) o.Visible = 0;
+            if (c.Change == ObjectDisabled) o.Enabled = 0;
+        }
+        UpdatePlayerTargets();
+        EXPECT_EQ(UseTarget, c.Found ? expected : -1);
+        EXPECT_EQ(PlayerPointer.UseTargetKind, c.Found ? 2 : 0);
+        if (c.Found) {
+            // The label stands over the point measured to, by the type's DESCHEIGHT.
+            EXPECT_NEAR(PlayerPointer.UseTargetPoint.y, 0.75f, 1e-5f);
+        }
+    }
 }
 
 TEST_F(TargetsTest, AWeaponInHandAVehicleOrTheRodLeaveNoTargetAndNoLabel) {
@@ -302,9 +361,15 @@ TEST_F(TargetsTest, AnObjectIsATargetOnlyWhenTheLineOfReachGetsToIt) {
     UpdatePlayerTargets();
     EXPECT_EQ(UseTarget, lever) << "a usable object that is not solid is reached";
     const int32_t wallModel = LoadModel("wall", {{"Wall", Box({-2, 0, -0.05f}, {2, 3, 0.05f}), {}}});
-    PlaceObjectAt(SolidType(wallModel), Vector3(4, 0, 4.8f));
+    const int32_t wall = PlaceObjectAt(SolidType(wallModel), Vector3(4, 0, 4.8f));
     UpdatePlayerTargets();
     EXPECT_EQ(PlayerPointer.UseTargetKind, 0) << "a wall between the player and the lever";
+    // The line of reach starts at the player's chest height: it passes over a low kerb.
+    const int32_t kerbModel = LoadModel("kerb", {{"Kerb", Box({-2, 0, -0.05f}, {2, 0.3f, 0.05f}), {}}});
+    MapObjectList[size_t(wall)].ObjectType = SolidType(kerbModel);
+    RebuildObjectGrid();
+    UpdatePlayerTargets();
+    EXPECT_EQ(UseTarget, lever) << "a kerb between the player and the lever";
 }
 
 // ---- Using objects ---------------------------------------------------------------------------------
@@ -329,6 +394,8 @@ TEST_F(TargetsTest, UsingPlaysTheAnimationForwardThenBackAndARunningOneRefusesTh
         Events->Clear();
         MapObjectList[size_t(lever)].AnimationTime = s.TimeBefore;
         MapObjectList[size_t(lever)].Animation = -1;
+        MapObjectList[size_t(lever)].AnimationLoop = 1;  // a script's earlier loop
+        MapObjectList[size_t(lever)].AnimationSpeed = 0.25f;
         ClickLeft();
         UpdatePlayerTargets();
         EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
@@ -340,6 +407,7 @@ TEST_F(TargetsTest, UsingPlaysTheAnimationForwardThenBackAndARunningOneRefusesTh
         EXPECT_EQ(o.Animation, s.Event ? 0 : -1);
         if (s.Event) {
             EXPECT_EQ(o.AnimationLoop, 0);
+            EXPECT_EQ(o.AnimationSpeed, 1);
         }
     }
 }
@@ -426,6 +494,16 @@ TEST_F(TargetsTest, AVehicleIsEnteredAtItsSeatAndLeftWithEitherButton) {
     }
 }
 
+TEST_F(TargetsTest, AClickOnASteeredObjectRaisesItsUseAndRidesIt) {
+    const int32_t lift = PlaceObjectAt(AddUsableType(ObjectKindSteered), Probe());
+    ClickLeft();
+    UpdatePlayerTargets();
+    EXPECT_EQ(ObjectEvents(ObjectEventUseClick), 1);
+    EXPECT_EQ(ObjectEvents(ObjectEventUse), 1);
+    EXPECT_EQ(PlayerVehicle.MovedObject, lift);
+    EXPECT_EQ(MapObjectList[size_t(lift)].AnimationDirection, 0) << "a steered object plays no use animation";
+}
+
 TEST_F(TargetsTest, TheRightButtonFreesAPlayerWhoIsNotInControlInTheFollowingCameraModes) {
     CharacterList[0].InterfaceShown = 0;
     for (uint8_t mode = 0; mode <= 6; ++mode) {
@@ -443,6 +521,13 @@ TEST_F(TargetsTest, TheRightButtonFreesAPlayerWhoIsNotInControlInTheFollowingCam
     KeyDownTable[KeyMouseRight] = true;
     UpdatePlayerTargets();
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventFree), 0);
+    // Not in control but carried (attached to something): no freeing either.
+    CharacterList[0].InterfaceShown = 0;
+    CharacterList[0].Attached = 1;
+    KeyDownTable[KeyMouseRight] = true;
+    UpdatePlayerTargets();
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventFree), 0);
+    CharacterList[0].Attached = 0;
 }
 
 // ---- Talking ---------------------------------------------------------------------------------------
@@ -659,8 +744,12 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         const char* What;
         Vector3Type ProbeFromFoot, Forward;
         bool Found;
+        int32_t Setting = 0;  // 1 the rod in hand, 2 the ladder's type hidden, 3 the ladder hidden
     } cases[] = {
         {"the foot at the probe", Vector3(0, 0, 0), Vector3(0, 0, 1), true},
+        {"the rod in hand does not stop the climb", Vector3(0, 0, 0), Vector3(0, 0, 1), true, 1},
+        {"the ladder's type hidden", Vector3(0, 0, 0), Vector3(0, 0, 1), false, 2},
+        {"the ladder hidden", Vector3(0, 0, 0), Vector3(0, 0, 1), false, 3},
         {"the foot 0.19 aside", Vector3(0.19f, 0, 0), Vector3(0, 0, 1), true},
 
         {"turned 35 degrees", Vector3(0, 0, 0), turned(35), true},
@@ -701,6 +790,10 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         PlayerPose.Forward = c.Forward;
         PlayerPose.Position =
             VectorSubtract(VectorAdd(foot, c.ProbeFromFoot), VectorScale(c.Forward, LadderProbeAhead));
+        PlayerFishing.RodEquipped = c.Setting == 1;
+        MapObjectItemType& ladder = MapObjectList[size_t(Ladder)];
+        GroundObjectList[size_t(ladder.ObjectType)].VisibleSwitch = c.Setting != 2;
+        ladder.Visible = c.Setting != 3;
         Vector3Type bottom, top;
         EXPECT_EQ(FindLadder(bottom, top), c.Found);
         if (c.Found) {

@@ -75,6 +75,7 @@ TEST_F(VehicleTest, TheSpeedAndTheSteeringRampAtTheirRates) {
         {"braking past rest goes on backward at the plain rate", speed, 0.001f, {KeyDown}, 31,
          0.001f - 4 * VehicleAcceleration * Frame - 30 * VehicleAcceleration * Frame, 1},
         {"backward it reaches at most a quarter of full speed", speed, 0, {KeyDown}, 400, -0.125f, 1},
+        {"Down from rest reverses at the plain rate, not the braking one", speed, 0, {KeyDown}, 30, -0.02f, 1},
         {"released backward it coasts up to rest", speed, -0.125f, {}, 30, -0.105f, 1},
         {"Up and Down together coast", speed, 0.3f, {KeyUp, KeyDown}, 30, 0.28f, 1},
         {"Left or Right alone keeps the speed ramp of neither", speed, 0.3f, {KeyLeft}, 30, 0.28f, 1},
@@ -127,6 +128,7 @@ TEST_F(VehicleTest, TheTurnWeakensWithSpeed) {
         {"at full speed by 0.4 of it", VehicleMaxSpeed, {KeyUp, KeyRight}, 0.4f * VehicleMaxSteer},
         {"at half speed by half of it", 0.25f, {KeyRight}, 0.5f * VehicleMaxSteer},
         {"to the left alike", VehicleMaxSpeed, {KeyUp, KeyLeft}, -0.4f * VehicleMaxSteer},
+        {"backward by more than the full steering", -0.125f, {KeyDown, KeyRight}, 1.25f * VehicleMaxSteer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -258,15 +260,41 @@ TEST_F(VehicleTest, ALandVehicleKeepsOutOfTheWater) {
     }
 }
 
+// Beyond the edge there is no ground: a cart would drive into the "hole", a boat (its limit
+// far below the water) would find it deep enough; the edge stops both.
 TEST_F(VehicleTest, TheMapsEdgeStopsTheVehicle) {
-    const int32_t cart = Drive(Vector3(511.8f, 0, 0), /*deepLimit=*/100, -1, Vector3(1, 0, 0));
+    WaterLevel = -1;
+    const struct {
+        const char* What;
+        float Ground, DeepLimit;
+    } cases[] = {
+        {"a cart on dry ground", 0, 100},
+        {"a boat on deep water", -5, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        PlayerVehicle.MainObject = -1;
+        SetGround(c.Ground);
+        const int32_t vehicle = Drive(Vector3(511.8f, c.Ground, 0), c.DeepLimit, -1, Vector3(1, 0, 0));
+        PlayerVehicle.Speed = VehicleMaxSpeed;
+        Hold({KeyUp});
+        Frames(1);
+        EXPECT_FLOAT_EQ(Object(vehicle).Position.x, 511.8f);
+        EXPECT_EQ(PlayerVehicle.Speed, 0);
+        EXPECT_TRUE(PlayerVehicle.Blocked);
+        EXPECT_EQ(Object(vehicle).CellX, MapWidth - 1);
+    }
+}
+
+// A vehicle tipped up or down (a script turned it so) still drives along the ground: only
+// the level part of its heading moves it, and it keeps its height.
+TEST_F(VehicleTest, ATippedVehicleDrivesLevel) {
+    const int32_t cart = Drive(Vector3(0, 0, 0), /*deepLimit=*/100, -1, Vector3(0, 0.6f, 0.8f));
     PlayerVehicle.Speed = VehicleMaxSpeed;
     Hold({KeyUp});
     Frames(1);
-    EXPECT_FLOAT_EQ(Object(cart).Position.x, 511.8f);
-    EXPECT_EQ(PlayerVehicle.Speed, 0);
-    EXPECT_TRUE(PlayerVehicle.Blocked);
-    EXPECT_EQ(Object(cart).CellX, MapWidth - 1);
+    ExpectNear(Object(cart).Position, Vector3(0, 0, 0.8f * VehicleMaxSpeed), 1e-5f);
 }
 
 // ---- Cells and the seat -----------------------------------------------------------------
@@ -303,10 +331,12 @@ TEST_F(VehicleTest, ThePlayerSitsOnTheSeat) {
     ExpectNear(PlayerPose.Up, Vector3(0, 1, 0), 1e-4f);
     EXPECT_EQ(PlayerPose.Action, ActionStand);
 
-    // A type without a frame model carries the player at its own location.
+    // A type without a frame model carries the player at its own location, facing its way.
     Type(cart).FrameModel = -1;
+    Object(cart).Direction = Vector3(0, 0, 1);
     Frames(1);
     ExpectNear(PlayerPose.Position, VectorAdd(Object(cart).Position, Vector3(0, 0.5f, 0)), 1e-5f);
+    ExpectNear(PlayerPose.Forward, Object(cart).Direction, 1e-5f);
 }
 
 // ---- The steered object ------------------------------------------------------------------
@@ -315,7 +345,11 @@ TEST_F(VehicleTest, ASteeredObjectClimbsAndSinksAtItsLimits) {
     const int32_t lift = AddObject(ObjectKindSteered, Vector3(3, 0, 4), -1, Vector3(0, 0, -1));
     PlayerVehicle.Climb = 0.1f;  // kept on entry
     PlayerVehicle.SteerSpeed = SteerYawSpeed = 0.3f;
+    PlayerPose.Action = ActionWalkF;
+    PlayerPose.AnimationTime = 0.7f;
     EnterSteeredObject(lift);
+    EXPECT_EQ(PlayerPose.Action, ActionStand);
+    EXPECT_EQ(PlayerPose.AnimationTime, 0);
     EXPECT_EQ(PlayerVehicle.MovedObject, lift);
     EXPECT_EQ(PlayerVehicle.Climb, 0.1f);
     EXPECT_EQ(PlayerVehicle.SteerSpeed, 0);
@@ -340,6 +374,17 @@ TEST_F(VehicleTest, ASteeredObjectClimbsAndSinksAtItsLimits) {
     Frames(1);
     EXPECT_NEAR(Object(lift).Position.y, low - 0.05f, 1e-4f);
     EXPECT_EQ(Object(lift).CellX, GetCellX(3, 4));
+}
+
+// The climb goes along the object's own up: a tilted object rises aslant.
+TEST_F(VehicleTest, ASteeredObjectClimbsAlongItsOwnUp) {
+    const int32_t lift = AddObject(ObjectKindSteered, Vector3(3, 2, 4));
+    Object(lift).Up = Vector3(0.6f, 0.8f, 0);
+    EnterSteeredObject(lift);
+    PlayerVehicle.Climb = SteeredMaxSpeed;
+    Hold({KeyUp});
+    Frames(1);
+    ExpectNear(Object(lift).Position, Vector3(3 + 0.6f * SteeredMaxSpeed, 2 + 0.8f * SteeredMaxSpeed, 4), 1e-5f);
 }
 
 TEST_F(VehicleTest, DrivingAndSteeringTogetherDriveFirst) {
