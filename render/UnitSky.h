@@ -30,6 +30,14 @@ constexpr float FlareScale = 5.0f, FlareDistance = 0.5f, LensFlareScale = 40.0f;
 // is set.
 void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
              bool underWaterTest);
+// The main pass's sky drawn after opaque ground instead of before it: the same layers, the
+// same colours, but only into pixels whose depth still holds the clear value (nothing drawn
+// there yet), and the depth left as it is. Where the ground covers the screen its pixels are
+// then never shaded for the sky's blended, screen-filling layers.
+void DrawSkyBehind(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up);
+// The far plane the camera has after DrawSky when a sky is set (DrawSky leaves it there):
+// what the world drawn before DrawSkyBehind must be drawn with.
+void SetSkyFarPlane();
 // True when the lens flare is drawn this frame: flare on, the sun not below the horizon and
 // nothing (terrain, solid objects, other characters) on the line from the camera to the sun.
 bool IsSunFlareVisible();
