@@ -1,9 +1,11 @@
 // The sky: blended layers centred on the eye (back and night layers on the sky dome, the
 // sun with its flare, the moon with its phase and halo, the cloud layer cross-fading while
-// the sky changes, and the panorama and floor that close the horizon), drawn first in every
-// frame and into the water reflection. Nothing of the sky writes depth, and the depth buffer
-// is cleared behind it, so sky models of any size never clip the world. After the world a
-// lens flare is laid over everything while nothing blocks the line from the eye to the sun.
+// the sky changes, and the panorama and floor that close the horizon), drawn into the water
+// reflection first, and in the frame first or (over ground) behind the ground's opaque layer.
+// Nothing of the sky writes depth: drawn first, the depth buffer is cleared behind it, and
+// drawn behind, its depth is pinned to the far end; so sky models of any size never clip the
+// world. After the world a lens flare is laid over everything while nothing blocks the line
+// from the eye to the sun.
 #pragma once
 
 #include <cstdint>
