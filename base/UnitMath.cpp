@@ -53,6 +53,10 @@ Vector3Type VectorTransformCoord(const Vector3Type& p, const MatrixType& m) {
             m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
 }
 
+void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]) {
+    for (int32_t j = 0; j < 4; ++j) clip[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+}
+
 int32_t MatrixInvertAffine(const MatrixType& src, MatrixType& out) {
     const auto& m = src.m;
     if (std::fabs(m[3][3] - 1) > 0.001f || std::fabs(m[0][3]) > 0.001f || std::fabs(m[1][3]) > 0.001f ||

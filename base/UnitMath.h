@@ -41,6 +41,8 @@ Vector3Type VectorNegate(const Vector3Type& v);
 MatrixType MatrixIdentity();
 MatrixType MatrixMultiply(const MatrixType& a, const MatrixType& b);  // the product b x a
 Vector3Type VectorTransformCoord(const Vector3Type& p, const MatrixType& m);
+// The clip coordinates (x, y, z, w) of a point under a view-projection matrix (row vector).
+void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]);
 int32_t MatrixInvertAffine(const MatrixType& m, MatrixType& out);
 int32_t MatrixLookAt(const Vector3Type& eye, const Vector3Type& target, const Vector3Type& up,
                      MatrixType& out);

@@ -464,6 +464,13 @@ class TMesh {
     const std::vector<ShadowEdgeType>& Edges() const;            // the edge list of the last build
     const std::vector<ShadowEdgeType>& SilhouetteEdges() const;  // its edges with one lit face
     int32_t ShadowVolumeCount = 0;                               // triangles of the volume drawn last
+    // Where the volumes drawn since the last shade can have marked the stencil: their drawn
+    // bounds joined (Any: some drawn on the target), or Open when one could not be bounded.
+    // The shade and the stencil's clear keep inside it: elsewhere the count is 0.
+    struct ShadowVolumeReachType {
+        ScreenRectType Rect;
+        bool Any = false, Open = false;
+    } ShadowVolumeReach;
     uint32_t ShadowQuadBuffer = 0;
     uint32_t ShadowQuadColor = 0x40000000u;  // the colour the quad holds
 

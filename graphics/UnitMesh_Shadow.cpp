@@ -399,7 +399,19 @@ void TMesh::DrawShadowVolume(int32_t model, int32_t part, int32_t bufferIndex, i
     d.SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
     d.SetStreamSource(VertexBufferId(buffer), 12);
     d.SetVertexFormat(FormatPositionVertex);
+    d.BeginDrawnBounds();
     d.DrawPrimitive(0, triangles);
+    SpriteRectType drawn;
+    ShadowVolumeReachType& reach = ShadowVolumeReach;
+    if (!d.EndDrawnBounds(drawn)) {
+        reach.Open = true;
+    } else if (drawn.right > drawn.left && drawn.bottom > drawn.top) {
+        ScreenRectType& r = reach.Rect;
+        if (!reach.Any) r = {drawn.left, drawn.top, drawn.right, drawn.bottom};
+        r.Left = std::min(r.Left, drawn.left), r.Top = std::min(r.Top, drawn.top);
+        r.Right = std::max(r.Right, drawn.right), r.Bottom = std::max(r.Bottom, drawn.bottom);
+        reach.Any = true;
+    }
     d.SetRenderState(RenderStateId::StencilPass, StencilOperation::Decr);
     d.SetRenderState(RenderStateId::CullMode, CullModeType::CW);
     d.DrawPrimitive(0, triangles);
@@ -426,11 +438,23 @@ void TMesh::WriteShadowQuad() {
 
 void TMesh::DrawShadowShade() {
     TDrawDevice* dev = D3DDevice;
+    // The volumes' reach is this shade's; the next volumes start a new one.
+    const ShadowVolumeReachType reach = ShadowVolumeReach;
+    ShadowVolumeReach = ShadowVolumeReachType{};
     if (ShadowLevel <= 0 || !dev) return;
     TDrawDevice& d = *dev;
     Light.DisableLighting();
     if (ShadowVolumeCount <= 0) return;
     if (!ShadowQuadBuffer) WriteShadowQuad();
+    // Outside the volumes' reach the count is 0: the quad would shade nothing there and the
+    // clear would change nothing, and both cost a pass over the whole target.
+    const uint32_t scissorWas = d.GetRenderState(RenderStateId::ScissorTestEnable);
+    const SpriteRectType rectWas = d.GetScissorRect();
+    if (!reach.Open) {
+        const ScreenRectType& r = reach.Rect;
+        d.SetScissorRect(reach.Any ? SpriteRectType{r.Left, r.Top, r.Right, r.Bottom} : SpriteRectType{});
+        d.SetRenderState(RenderStateId::ScissorTestEnable, 1);
+    }
     d.SetTexture(0, 0);
     d.SetTexture(1, 0);
     ApplyDeviceStates(d, ShadowShadeBlock);
@@ -439,6 +463,10 @@ void TMesh::DrawShadowShade() {
     d.DrawPrimitive(0, 2);
     LeaveShadowStates(d);
     d.Clear(ClearFlag::Stencil, 0, 1.0f, 0);
+    if (!reach.Open) {
+        d.SetScissorRect(rectWas);
+        d.SetRenderState(RenderStateId::ScissorTestEnable, scissorWas);
+    }
 }
 
 void TMesh::ResetAnimationState() {
@@ -449,6 +477,7 @@ void TMesh::ResetAnimationState() {
     EdgeMask = 0;
     EdgeSlotsUsed = 0;
     ShadowVolumeCount = 0;
+    ShadowVolumeReach = ShadowVolumeReachType{};
     ShadowQuadBuffer = 0;
     ShadowQuadColor = 0x40000000u;
     ShadowDrawnOf.clear();

@@ -571,8 +571,9 @@ VertexBufferId TDrawDevice::GetStreamSource(int32_t* stride) const {
 // already, the others go through the world, view and projection transforms and the
 // viewport. A triangle wholly beyond one side of the view adds nothing, and the rest add
 // only what of them lies on the target: casters round the edge of a shadow map, clipped
-// away, would otherwise widen the bounds to the whole map. A vertex at or behind the eye
-// of a triangle not so cast out leaves the bounds open.
+// away, would otherwise widen the bounds to the whole map. A triangle is cut at the near
+// plane (clip z 0) as the rasterizer cuts it, so what lies before it (behind the eye
+// too) adds nothing; a corner left at or behind the eye after that leaves the bounds open.
 static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t count) {
     auto& b = d.drawnBounds;
     if (b.unbounded) return;
@@ -601,7 +602,8 @@ static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t c
     const auto& target = d.textures[s.target];
     const float targetWidth = float(target.width), targetHeight = float(target.height);
     for (int32_t first = 0; first + 2 < count; first += 3) {
-        float x[3], y[3], c[3][4];
+        float x[4], y[4], c[3][4];
+        int32_t corners = 3;
         for (int32_t k = 0; k < 3; ++k) {
             float p[3];
             std::memcpy(p, vertices + size_t(first + k) * size_t(s.streamStride), sizeof p);
@@ -618,19 +620,32 @@ static void AddDrawnBounds(DrawDeviceData& d, const uint8_t* vertices, int32_t c
                 return true;
             };
             if (allOutside(0, 1) || allOutside(0, -1) || allOutside(1, 1) || allOutside(1, -1)) continue;
+            // The part at or past the near plane: the corners there, and where an edge crosses it.
+            float kept[4][4];
+            corners = 0;
             for (int32_t k = 0; k < 3; ++k) {
-                if (!(c[k][3] > 1e-6f)) {
+                const float *a = c[k], *e = c[(k + 1) % 3];
+                if (a[2] >= 0) std::copy(a, a + 4, kept[corners++]);
+                if ((a[2] >= 0) != (e[2] >= 0)) {
+                    const float t = a[2] / (a[2] - e[2]);
+                    for (int j = 0; j < 4; ++j) kept[corners][j] = a[j] + (e[j] - a[j]) * t;
+                    kept[corners++][2] = 0;
+                }
+            }
+            for (int32_t k = 0; k < corners; ++k) {
+                if (!(kept[k][3] > 1e-6f)) {
                     b.unbounded = true;
                     return;
                 }
-                x[k] = float(vp.x) + (c[k][0] / c[k][3] + 1) * 0.5f * float(vp.width);
-                y[k] = float(vp.y) + (1 - c[k][1] / c[k][3]) * 0.5f * float(vp.height);
+                x[k] = float(vp.x) + (kept[k][0] / kept[k][3] + 1) * 0.5f * float(vp.width);
+                y[k] = float(vp.y) + (1 - kept[k][1] / kept[k][3]) * 0.5f * float(vp.height);
             }
+            if (corners == 0) continue;  // wholly before the near plane
         }
-        const float left = std::max(std::min({x[0], x[1], x[2]}), 0.0f);
-        const float right = std::min(std::max({x[0], x[1], x[2]}), targetWidth);
-        const float top = std::max(std::min({y[0], y[1], y[2]}), 0.0f);
-        const float bottom = std::min(std::max({y[0], y[1], y[2]}), targetHeight);
+        const float left = std::max(*std::min_element(x, x + corners), 0.0f);
+        const float right = std::min(*std::max_element(x, x + corners), targetWidth);
+        const float top = std::max(*std::min_element(y, y + corners), 0.0f);
+        const float bottom = std::min(*std::max_element(y, y + corners), targetHeight);
         if (!(left <= right && top <= bottom)) continue;  // off the target
         if (b.right < b.left) {
             b.left = left, b.right = right, b.top = top, b.bottom = bottom;

@@ -234,7 +234,9 @@ void SetupFrameTarget() {
         D3DDevice->SetDepthStencilSurface(f.SceneTarget ? SceneDepthSurface : BackBufferDepthSurface);
     }
     f.FogColor = FrameFogColor();
-    if (D3DDevice) D3DDevice->Clear(ClearFlag::Target | ClearFlag::ZBuffer, f.FogColor, 1.0f, 0);
+    // The stencil too: the shadow volumes' shade clears only the part their counts can reach,
+    // so the frame starts from a stencil known to be 0 (a new surface's is undefined).
+    if (D3DDevice) D3DDevice->Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, f.FogColor, 1.0f, 0);
     SetRender(RenderStateId::CullMode, CullModeType::CW);
     FogColorBytes[0] = uint8_t(f.FogColor >> 16);
     FogColorBytes[1] = uint8_t(f.FogColor >> 8);
@@ -378,7 +380,15 @@ void RenderFrame() {
     Pass(3);
     SetupFrameTarget();
     Pass(4);
-    if (!Menu2DShown) DrawSky(f.Eye, f.Direction, f.Up, /*underWaterTest=*/true);
+    // Over ground the sky goes in after the ground's opaque layer, into what that layer left
+    // uncovered, so the screen-filling blended sky layers are shaded only where they show
+    // (the pixels come out the same). Objects drawn always before the ground keep the sky
+    // first: a blended one must lie over it.
+    const bool skyBehindGround = !Menu2DShown && GroundEnabled && AlwaysVisibleObjectList.Count() == 0;
+    if (skyBehindGround)
+        SetSkyFarPlane();
+    else if (!Menu2DShown)
+        DrawSky(f.Eye, f.Direction, f.Up, /*underWaterTest=*/true);
     ApplyFrameFog();
     if (!Menu2DShown && AlwaysVisibleObjectList.Count() > 0) {
         Pass(5);
@@ -388,7 +398,16 @@ void RenderFrame() {
     SetFrameLights();
     Pass(7);
     UpdateRegionsInView();
-    DrawGroundPasses();
+    if (skyBehindGround) {
+        DrawGroundPass(0);
+        DrawSkyBehind(f.Eye, f.Direction, f.Up);
+        ApplyFrameFog();
+        SetFrameLights();
+        DrawGroundPass(1);
+        Light.DisableLighting();
+    } else {
+        DrawGroundPasses();
+    }
     if (MirrorEnabled && !Menu2DShown) {
         Pass(8);
         FindMirrorObject();

@@ -152,11 +152,6 @@ bool RegionUnderLight(const MapRegionItemType& r, const MatrixType& lightClip, c
     return left < 8 && right < 8 && below < 8 && above < 8;
 }
 
-// The clip coordinates (x, y, z, w) of a world point under a view-projection matrix.
-void ClipOf(const MatrixType& m, const Vector3Type& p, float clip[4]) {
-    for (int32_t j = 0; j < 4; ++j) clip[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
-}
-
 // The solid in which the projected map can reach ground lying between two heights: the part
 // of the light's frame where the map holds anything, cut by those heights, eight world
 // points, round the frame at the lower height (0 to 3), then at the upper (4 to 7). False

@@ -65,10 +65,20 @@ void WriteCoords(int32_t model, const std::vector<TexCoordType>& coords) {
 
 }  // namespace
 
-void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
-             bool underWaterTest) {
+namespace {
+
+void DrawSkyLayers(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
+                   bool underWaterTest, bool behindDrawn) {
     if (!D3DDevice) return;
     TDrawDevice& d = *D3DDevice;
+    // Behind what is drawn: every layer at the far end of the depth range, so the depth test
+    // lets it through only where the depth buffer still holds its clear value.
+    const ViewportType viewport = d.GetViewport();
+    if (behindDrawn) {
+        ViewportType far = viewport;
+        far.minZ = far.maxZ = 1;
+        d.SetViewport(far);
+    }
     Light.DisableLighting();
     float fogStart = 0, fogEnd = 0, fogDensity = 0;
     Camera.GetFogRange(fogStart, fogEnd, fogDensity);
@@ -150,10 +160,27 @@ void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3
             fogTo(model);
             DrawLayer(model, -1, shown(hideHigh, day));
         }
-        d.Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+        if (!behindDrawn) d.Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
     }
+    if (behindDrawn) d.SetViewport(viewport);
     Camera.SetFogRange(fogStart, fogEnd, fogDensity);
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+}
+
+}  // namespace
+
+void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
+             bool underWaterTest) {
+    DrawSkyLayers(eye, direction, up, underWaterTest, /*behindDrawn=*/false);
+}
+
+void DrawSkyBehind(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up) {
+    DrawSkyLayers(eye, direction, up, /*underWaterTest=*/true, /*behindDrawn=*/true);
+}
+
+void SetSkyFarPlane() {
+    const int32_t row = SkyObject.ObjectType;
+    if (row >= 0 && row < int32_t(GroundSkyList.size())) Camera.SetCameraFar(SkyFarDistance);
 }
 
 // ---- The flare test ---------------------------------------------------------------------

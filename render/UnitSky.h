@@ -1,9 +1,11 @@
 // The sky: blended layers centred on the eye (back and night layers on the sky dome, the
 // sun with its flare, the moon with its phase and halo, the cloud layer cross-fading while
-// the sky changes, and the panorama and floor that close the horizon), drawn first in every
-// frame and into the water reflection. Nothing of the sky writes depth, and the depth buffer
-// is cleared behind it, so sky models of any size never clip the world. After the world a
-// lens flare is laid over everything while nothing blocks the line from the eye to the sun.
+// the sky changes, and the panorama and floor that close the horizon), drawn into the water
+// reflection first, and in the frame first or (over ground) behind the ground's opaque layer.
+// Nothing of the sky writes depth: drawn first, the depth buffer is cleared behind it, and
+// drawn behind, its depth is pinned to the far end; so sky models of any size never clip the
+// world. After the world a lens flare is laid over everything while nothing blocks the line
+// from the eye to the sun.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,14 @@ constexpr float FlareScale = 5.0f, FlareDistance = 0.5f, LensFlareScale = 40.0f;
 // is set.
 void DrawSky(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up,
              bool underWaterTest);
+// The main pass's sky drawn after opaque ground instead of before it: the same layers, the
+// same colours, but only into pixels whose depth still holds the clear value (nothing drawn
+// there yet), and the depth left as it is. Where the ground covers the screen its pixels are
+// then never shaded for the sky's blended, screen-filling layers.
+void DrawSkyBehind(const Vector3Type& eye, const Vector3Type& direction, const Vector3Type& up);
+// The far plane the camera has after DrawSky when a sky is set (DrawSky leaves it there):
+// what the world drawn before DrawSkyBehind must be drawn with.
+void SetSkyFarPlane();
 // True when the lens flare is drawn this frame: flare on, the sun not below the horizon and
 // nothing (terrain, solid objects, other characters) on the line from the camera to the sun.
 bool IsSunFlareVisible();

@@ -98,20 +98,22 @@ void UpdateRegionsInView() {
     });
 }
 
-void DrawGroundPasses() {
-    if (GroundEnabled && !Menu2DShown) {
-        for (int32_t pass = 0; pass < 2; ++pass) {
-            if (D3DDevice) {
-                ApplyDeviceStates(*D3DDevice, GroundStates);
-                if (pass == 1) ApplyDeviceStates(*D3DDevice, BlendOn);
-            }
-            Mesh.SetPartShading(PlaneMesh, 1, /*Gouraud*/ 1);
-            ForEachRegion(FrameContext.WalkRegions, [pass](int32_t column, int32_t row) {
-                const MapRegionItemType* r = RecordOf(column, row);
-                if (r && r->InView) DrawRegionGround(column, row, pass, 0);
-            });
-        }
+void DrawGroundPass(int32_t pass) {
+    if (!GroundEnabled || Menu2DShown) return;
+    if (D3DDevice) {
+        ApplyDeviceStates(*D3DDevice, GroundStates);
+        if (pass == 1) ApplyDeviceStates(*D3DDevice, BlendOn);
     }
+    Mesh.SetPartShading(PlaneMesh, 1, /*Gouraud*/ 1);
+    ForEachRegion(FrameContext.WalkRegions, [pass](int32_t column, int32_t row) {
+        const MapRegionItemType* r = RecordOf(column, row);
+        if (r && r->InView) DrawRegionGround(column, row, pass, 0);
+    });
+}
+
+void DrawGroundPasses() {
+    DrawGroundPass(0);
+    DrawGroundPass(1);
     Light.DisableLighting();
 }
 

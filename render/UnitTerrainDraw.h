@@ -12,7 +12,8 @@ bool IsRegionVisible(int32_t column, int32_t row, bool far);
 // The frame's region loop over the walk rectangle: in-view flags, use counts, building of
 // regions in view, and WaterInView.
 void UpdateRegionsInView();
-void DrawGroundPasses();  // the opaque and the blended ground layer of the regions in view
+void DrawGroundPass(int32_t pass);  // 0 the opaque, 1 the blended ground layer of the regions in view
+void DrawGroundPasses();            // both, then lighting off
 void DrawCausticPass();   // the caustic texture over the ground near the eye, under water
 // Draws the region's entries of one pass (0 opaque, 1 blended, 2 surface layer);
 // texture, when not 0, replaces each entry's own texture.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/ByteReader.h"
@@ -109,6 +110,27 @@ void LoadWaterSettings(const std::string& path) {
 
 namespace {
 
+// The lowest and highest corner of the patch as last built (both layers share its corners):
+// the slab every water region's surface lies in.
+float WaterPatchLow = std::numeric_limits<float>::infinity(), WaterPatchHigh = -WaterPatchLow;
+
+// Where a region's patch is drawn: the middle of its square, at height 0.
+Vector3Type RegionWaterCentre(int32_t column, int32_t row) {
+    const float R = float(RegionSize);
+    return {-float(RegionCountX / 2) * R + R * float(column) + R / 2, 0,
+            float(RegionCountY / 2) * R - R * float(row) - R / 2};
+}
+
+// The regions of the walk rectangle in view that hold water, each once.
+template <typename Visit> void ForEachWaterRegionInView(Visit visit) {
+    const GridRectType& r = FrameContext.WalkRegions;
+    for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
+        for (int32_t row = std::max(r.Top, 0); row <= std::min(r.Bottom, RegionCountY - 1); ++row) {
+            const MapRegionItemType& record = MapRegionCache[row * RegionCountX + column];
+            if (record.InView && record.HasWater) visit(column, row);
+        }
+}
+
 // One cell's six corners: (x+ z+, x- z+, x- z-) and (x+ z+, x- z-, x+ z-) as signs, and the
 // order that flips the split diagonal on odd cells (corners 6, 1, 2, 6, 2, 3).
 constexpr float CornerSign[6][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, 1}, {-1, -1}, {1, -1}};
@@ -141,6 +163,8 @@ float WaveHeight(float x, float z, float phase) {
 
 void BuildWaterMesh(float wavePhase) {
     const float R = float(RegionSize), twoPi = 2 * std::numbers::pi_v<float>;
+    WaterPatchLow = std::numeric_limits<float>::infinity();
+    WaterPatchHigh = -WaterPatchLow;
     Mesh.ResetBatch(WaterBatchSlot);
     Mesh.SetBatchTexture(WaterBatchSlot, WaterTexture);
     for (int32_t i = 0; i < CellsPerRegion; ++i)
@@ -159,6 +183,8 @@ void BuildWaterMesh(float wavePhase) {
                                   WaterVertexColor,
                                   c[k].U + std::sin((wavePhase + b) * twoPi) * WaterUvWobble,
                                   c[k].V + std::cos((wavePhase + a) * twoPi) * WaterUvWobble};
+                WaterPatchLow = std::min(WaterPatchLow, v[k].Y);
+                WaterPatchHigh = std::max(WaterPatchHigh, v[k].Y);
             }
             Mesh.AddBatchPart(WaterBatchSlot, PlaneMesh, 1, v, {.Colour = WaterVertexColor});
         }
@@ -193,9 +219,7 @@ void BuildWaterMesh(float wavePhase) {
 
 void DrawRegionWater(int32_t column, int32_t row, int32_t layer) {
     if (column < 0 || column >= RegionCountX || row < 0 || row >= RegionCountY) return;
-    const float R = float(RegionSize);
-    const Vector3Type at{-float(RegionCountX / 2) * R + R * float(column) + R / 2, 0,
-                         float(RegionCountY / 2) * R - R * float(row) - R / 2};
+    const Vector3Type at = RegionWaterCentre(column, row);
     const Vector3Type forward{0, 0, 1}, up{0, 1, 0};
     switch (layer) {
     case 0:
@@ -263,12 +287,7 @@ const auto AfterLayerStates = std::array{
 MatrixType Then(const MatrixType& a, const MatrixType& b) { return MatrixMultiply(b, a); }
 
 void ForEachWaterRegion(int32_t layer) {
-    const GridRectType& r = FrameContext.WalkRegions;
-    for (int32_t column = std::max(r.Left, 0); column <= std::min(r.Right, RegionCountX - 1); ++column)
-        for (int32_t row = std::max(r.Top, 0); row <= std::min(r.Bottom, RegionCountY - 1); ++row) {
-            const MapRegionItemType& record = MapRegionCache[row * RegionCountX + column];
-            if (record.InView && record.HasWater) DrawRegionWater(column, row, layer);
-        }
+    ForEachWaterRegionInView([layer](int32_t column, int32_t row) { DrawRegionWater(column, row, layer); });
 }
 
 void RestoreFog(float start, float end, float density) {
@@ -437,11 +456,8 @@ namespace {
 // projections (the water is drawn with the eye's field of view of pi/3). The waves lift the
 // water off the plane by at most their amplitude, which moves the point by a bound that grows
 // as the eye nears the plane, and the caustic layer's bump moves the look-up by at most 0.05.
-// Drawn only there (and a texel more), the water shows the reflection exactly as if it had
-// been drawn whole. Unbounded (false) with a mirror object or the bump layer, which read the
-// reflection elsewhere, or with the eye too near the plane.
-bool ReflectionReach(float planeHeight, const Vector3Type& eye, SpriteRectType& rect) {
-    if (MirrorObject >= 0 || WaterSettings.BumpOn || !D3DDevice) return false;
+// Unbounded (false) with the eye too near the plane.
+bool PlaneReach(float planeHeight, const Vector3Type& eye, const TextureInfoType& info, SpriteRectType& rect) {
     const float cot = 1 / std::tan(DefaultEyeFieldOfView / 2);
     const float eyeX =
         std::fabs(float(ScreenHeight) / float(std::max(ScreenWidth, 1)) * cot * ProjectionScaleX);
@@ -456,14 +472,136 @@ bool ReflectionReach(float planeHeight, const Vector3Type& eye, SpriteRectType& 
     constexpr float Bump = 2 * 0.05f;  // in the view's -1..1 span
     const float reachX = mirrorX / eyeX + mirrorX * lift * (1 + 1 / eyeX) / (depth - lift) + Bump;
     const float reachY = mirrorY / eyeY + mirrorY * lift * (1 + 1 / eyeY) / (depth - lift) + Bump;
-    TextureInfoType info;
-    if (!D3DDevice->GetTextureInfo(ReflectionSurface, info)) return false;
     auto span = [](float reach, int32_t size, int32_t& low, int32_t& high) {
         low = std::clamp(int32_t(std::floor((0.5f - 0.5f * reach) * float(size))) - 2, 0, size);
         high = std::clamp(int32_t(std::ceil((0.5f + 0.5f * reach) * float(size))) + 2, low, size);
     };
     span(reachX, info.width, rect.left, rect.right);
     span(reachY, info.height, rect.top, rect.bottom);
+    return true;
+}
+
+// A corner of a face of a water slab: where it lies and where the eye's frame puts it.
+struct SlabPointType {
+    Vector3Type World;
+    float Clip[4];
+};
+constexpr int32_t SlabPolygonMost = 16;  // a quadrilateral cut by five planes keeps at most nine corners
+
+// How far inside plane k of the eye's view (-w <= x, y <= w, 0 <= z) a point is. The far
+// plane is not cut at: the far distance the water is drawn with may differ from the one the
+// frame's eye matrices were stored with.
+float InsideViewPlane(const float c[4], int32_t plane) {
+    switch (plane) {
+    case 0:
+        return c[3] + c[0];
+    case 1:
+        return c[3] - c[0];
+    case 2:
+        return c[3] + c[1];
+    case 3:
+        return c[3] - c[1];
+    default:
+        return c[2];
+    }
+}
+
+// Cuts a convex polygon to the eye's view, plane by plane; returns its corner count.
+int32_t CutToView(SlabPointType* polygon, int32_t count) {
+    SlabPointType kept[SlabPolygonMost];
+    for (int32_t plane = 0; plane < 5 && count > 0; ++plane) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const SlabPointType &a = polygon[i], &b = polygon[(i + 1) % count];
+            const float da = InsideViewPlane(a.Clip, plane), db = InsideViewPlane(b.Clip, plane);
+            if (da >= 0 && n < SlabPolygonMost) kept[n++] = a;
+            if ((da >= 0) != (db >= 0) && n < SlabPolygonMost) {
+                const float t = da / (da - db);
+                SlabPointType& c = kept[n++];
+                c.World = VectorAdd(a.World, VectorScale(VectorSubtract(b.World, a.World), t));
+                for (int32_t j = 0; j < 4; ++j) c.Clip[j] = a.Clip[j] + (b.Clip[j] - a.Clip[j]) * t;
+            }
+        }
+        count = n;
+        std::copy(kept, kept + n, polygon);
+    }
+    return count;
+}
+
+// The part of the reflection the water on the screen reads: each water region's slab (its
+// square, between the lowest and highest corner of the patch) cut to the eye's view, as the
+// mirrored camera projects it, and around that the caustic layer's bump (0.05) and two texels
+// for the filter. Every water pixel looks up the mirrored projection of a point of its
+// region's slab that the eye sees, and a slab cut to a view is convex, so its corners bound
+// those look-ups. Empty when no water is on the screen. False when the patch was never built
+// or some of the cut slab lies behind the mirrored camera, where the look-ups are unbounded.
+bool WaterReach(const TextureInfoType& info, SpriteRectType& rect) {
+    if (!(WaterPatchLow <= WaterPatchHigh)) return false;
+    const MatrixType eyeClip = Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]);
+    const MatrixType mirrorClip = Then(ReflectionView, ReflectionProjection);
+    constexpr float Nearest = 1e-3f, Bump = 0.05f;
+    float left = 1, right = 0, top = 1, bottom = 0;
+    bool bounded = true;
+    ForEachWaterRegionInView([&](int32_t column, int32_t row) {
+        if (!bounded) return;
+        const Vector3Type at = RegionWaterCentre(column, row);
+        const float half = float(RegionSize) / 2;
+        const float xs[2] = {at.x - half, at.x + half}, ys[2] = {WaterPatchLow, WaterPatchHigh},
+                    zs[2] = {at.z - half, at.z + half};
+        // The six faces, each round its four corners (bit 0 x, bit 1 y, bit 2 z).
+        constexpr int32_t Faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& face : Faces) {
+            SlabPointType polygon[SlabPolygonMost];
+            for (int32_t k = 0; k < 4; ++k) {
+                const int32_t corner = face[k];
+                polygon[k].World = {xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]};
+                ClipOf(eyeClip, polygon[k].World, polygon[k].Clip);
+            }
+            const int32_t count = CutToView(polygon, 4);
+            for (int32_t k = 0; k < count; ++k) {
+                float c[4];
+                ClipOf(mirrorClip, polygon[k].World, c);
+                if (!(c[3] >= Nearest)) {
+                    bounded = false;
+                    return;
+                }
+                const float u = 0.5f + 0.5f * c[0] / c[3], v = 0.5f - 0.5f * c[1] / c[3];
+                left = std::min(left, u - Bump), right = std::max(right, u + Bump);
+                top = std::min(top, v - Bump), bottom = std::max(bottom, v + Bump);
+            }
+        }
+    });
+    if (!bounded) return false;
+    rect = SpriteRectType{};
+    if (left > right) return true;  // no water on the screen: nothing of the reflection is read
+    auto span = [](float low, float high, int32_t size, int32_t& first, int32_t& end) {
+        const float s = float(size);
+        first = int32_t(std::clamp(std::floor(low * s) - 2, 0.0f, s));
+        end = std::max(int32_t(std::clamp(std::ceil(high * s) + 2, 0.0f, s)), first);
+    };
+    span(left, right, info.width, rect.left, rect.right);
+    span(top, bottom, info.height, rect.top, rect.bottom);
+    return true;
+}
+
+// Where the reflection is drawn: only the part the water can show (and a texel more), so the
+// water shows it exactly as if it had been drawn whole; the tighter of the two bounds above.
+// Unbounded (false) with a mirror object or the bump layer, which read the reflection
+// elsewhere, or when neither bound holds.
+bool ReflectionReach(float planeHeight, const Vector3Type& eye, SpriteRectType& rect) {
+    if (MirrorObject >= 0 || WaterSettings.BumpOn || !D3DDevice) return false;
+    TextureInfoType info;
+    if (!D3DDevice->GetTextureInfo(ReflectionSurface, info)) return false;
+    SpriteRectType plane, water;
+    const bool planeBound = PlaneReach(planeHeight, eye, info, plane), waterBound = WaterReach(info, water);
+    if (!planeBound && !waterBound) return false;
+    rect = planeBound ? plane : water;
+    if (planeBound && waterBound) {
+        rect.left = std::max(plane.left, water.left), rect.top = std::max(plane.top, water.top);
+        rect.right = std::max(std::min(plane.right, water.right), rect.left);
+        rect.bottom = std::max(std::min(plane.bottom, water.bottom), rect.top);
+    }
     return true;
 }
 
@@ -482,13 +620,7 @@ void DrawReflection() {
     const Vector3Type direction{f.Direction.x, -f.Direction.y, f.Direction.z};
     const Vector3Type side = VectorNormalize(VectorCross(direction, Vector3(0, 1, 0)));
     const Vector3Type up = VectorNormalize(VectorCross(side, direction));
-    // 2. The target; under water its colour is the water's, without alpha.
-    d.SetRenderTarget(ReflectionSurface);
-    d.SetDepthStencilSurface(ReflectionDepthSurface);
-    const uint32_t clear = f.Eye.y < WaterLevel ? (UnderWaterColor & 0x00FFFFFFu) : 0x00000000u;
-    d.Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, clear, 1.0f, 0);
-    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
-    // 3. The mirrored camera and its matrices.
+    // 2. The mirrored camera and its matrices.
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
     Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
     Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
@@ -496,13 +628,21 @@ void DrawReflection() {
     ReflectionProjection = Camera.ProjectionMatrix();
     MatrixInvertAffine(ReflectionView, ReflectionViewInverse);
     MatrixInvertAffine(ReflectionProjection, ReflectionProjectionInverse);
-    // 4. States; only what the water can show is drawn.
-    ApplyDeviceStates(d, ReflectionStates);
+    // 3. The target; under water its colour is the water's, without alpha. Only what the water
+    // can show is cleared and drawn: the rest of the target is never read, and clearing a
+    // whole target costs as much as drawing over it.
+    d.SetRenderTarget(ReflectionSurface);
+    d.SetDepthStencilSurface(ReflectionDepthSurface);
     SpriteRectType reach;
     if (ReflectionReach(H, f.Eye, reach)) {
         d.SetScissorRect(reach);
         d.SetRenderState(RS::ScissorTestEnable, 1);
     }
+    const uint32_t clear = f.Eye.y < WaterLevel ? (UnderWaterColor & 0x00FFFFFFu) : 0x00000000u;
+    d.Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, clear, 1.0f, 0);
+    d.SetRenderState(RS::ColorWriteEnable, ColorWrite::All);
+    // 4. States.
+    ApplyDeviceStates(d, ReflectionStates);
     // 5. The sky, with nothing hidden.
     if (WaterInView && WaterQuality >= 2) DrawSky(eye, direction, up, /*underWaterTest=*/false);
     // 6. The reflecting world, unless the water asks for the sky alone.

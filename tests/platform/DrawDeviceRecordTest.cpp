@@ -295,8 +295,8 @@ TEST_F(RecordingDevice, TexturesKnowWhetherEveryTexelIsOpaque) {
 }
 
 // What the draws between the two calls can have covered, in the target's pixels: a pixel
-// quad as it is, a transformed triangle where the view puts it; open when a vertex lies
-// behind the eye, empty when nothing was drawn.
+// quad as it is, a transformed triangle where the view puts it, cut at the near plane as the
+// rasterizer cuts it (nothing for one wholly before it); empty when nothing was drawn.
 TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
     SpriteRectType rect;
     d().BeginDrawnBounds();
@@ -321,11 +321,26 @@ TEST_F(RecordingDevice, DrawnBoundsCoverWhatTheDrawsCover) {
     ASSERT_TRUE(d().EndDrawnBounds(rect));
     EXPECT_TRUE(rect.left < 320 && rect.right > 320 && rect.top < 240 && rect.bottom > 240);
     EXPECT_LT(rect.right - rect.left, 100);
+    // A corner behind the eye: the triangle cut at the near plane (z 0.1) reaches from its
+    // two corners ahead (round y 262) up past the top, between the cut points at x -0.02 and
+    // 0.02 (round x 164 and 476). Cut whole, it adds nothing.
     std::vector<MeshVertex> behind = ahead;
-    behind[1].z = -1;
+    behind[0].x = -0.2f, behind[2].x = 0.2f, behind[1].z = -1;
     d().BeginDrawnBounds();
     DrawVertices(d(), FormatMeshVertex, behind);
-    EXPECT_FALSE(d().EndDrawnBounds(rect));
+    ASSERT_TRUE(d().EndDrawnBounds(rect));
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_TRUE(rect.left >= 160 && rect.left <= 164 && rect.right >= 476 && rect.right <= 480) << rect.left << " "
+                                                                                               << rect.right;
+    EXPECT_TRUE(rect.bottom >= 262 && rect.bottom <= 266) << rect.bottom;
+    for (float z : {-1.0f, 0.05f}) {
+        std::vector<MeshVertex> before = ahead;
+        for (MeshVertex& v : before) v.z = z;
+        d().BeginDrawnBounds();
+        DrawVertices(d(), FormatMeshVertex, before);
+        ASSERT_TRUE(d().EndDrawnBounds(rect)) << z;
+        EXPECT_EQ(rect.right - rect.left, 0) << z;
+    }
     // Draws after the end are not counted.
     DrawVertices(d(), FormatScreenVertex, ScreenQuad({.Right = 640, .Bottom = 480}));
     d().BeginDrawnBounds();

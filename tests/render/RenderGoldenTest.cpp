@@ -287,6 +287,59 @@ TEST_F(RenderGoldenTest, SkyAtNoonAndDusk) {
     }
 }
 
+// The sky drawn after the ground's opaque layer, behind it, gives the very pixels the sky
+// drawn first gives with the ground laid over it: at noon and at dusk, toward the horizon
+// and down at the ground (which then hides most of the sky), with clouds cross-fading.
+TEST_F(RenderGoldenTest, TheSkyBehindTheGroundGivesThePixelsOfTheSkyFirst) {
+    SetUpSky();
+    // Wider than the sky's models, so that unpinned they would lie nearer than its far part.
+    const int32_t plane = Shape("Ground", Square(600, false), Picture("Grass", 0xFF50A040u, 0xFF408030u));
+    auto drawGround = [&] {
+        Device->SetRenderState(RenderStateId::CullMode, CullModeType::CCW);
+        Device->SetRenderState(RenderStateId::ZFunc, CompareFunc::LessEqual);
+        Device->SetRenderState(RenderStateId::ZWriteEnable, 1);
+        Device->SetRenderState(RenderStateId::AlphaBlendEnable, 0);
+        Light.DisableLighting();
+        Mesh.DrawMesh(plane, {.DoubledLight = false});
+    };
+    const struct {
+        const char* Name;
+        float Hour, Blend;
+        Vector3Type Direction;
+    } cases[] = {{"noon, the horizon", 12.0f, 0, {0.3f, 0.05f, 1}},
+                 {"noon, down", 12.0f, 0.5f, {0, -0.35f, 1}},
+                 {"dusk, the horizon", 18.6f, 0.5f, {-0.4f, 0.1f, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetTimeOfDay(/*force=*/true, c.Hour);
+        SkyBlend = c.Blend;
+        Look({0, 2, 0}, c.Direction);
+        Clear(0xFF800080u);  // a clear no sky pixel keeps as it is
+        Device->SetRenderState(RenderStateId::CullMode, CullModeType::None);
+        DrawSky(FrameContext.Eye, FrameContext.Direction, FrameContext.Up, /*underWaterTest=*/true);
+        drawGround();
+        const std::vector<uint32_t> first = Pixels();
+
+        Clear(0xFF800080u);
+        drawGround();
+        Device->SetRenderState(RenderStateId::CullMode, CullModeType::None);
+        DrawSkyBehind(FrameContext.Eye, FrameContext.Direction, FrameContext.Up);
+        const std::vector<uint32_t> behind = Pixels();
+        ASSERT_EQ(first.size(), behind.size());
+        int32_t differ = 0, ground = 0;
+        for (size_t i = 0; i < first.size(); ++i) {
+            differ += first[i] != behind[i];
+            ground += (first[i] & 0xFFFFFFu) == 0;  // the ground comes out black, unlit and uncoloured
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(ground, 100);                            // the ground is in the picture,
+        EXPECT_LT(ground, int32_t(first.size()) - 100);    // and so is the sky
+        EXPECT_EQ(Device->GetViewport().maxZ, 1.0f);
+        EXPECT_EQ(Device->GetViewport().minZ, 0.0f);      // the depth range given back
+    }
+    SkyBlend = 0;
+}
+
 TEST_F(RenderGoldenTest, WaterWithReflectionAndCaustics) {
     SetUpWater();
     const std::vector<uint32_t> p = DrawWater([] {});

@@ -195,9 +195,11 @@ TEST_F(WaterTest, RegionDrawPlacesThePatchAndPicksEachLayersTextures) {
     EXPECT_EQ(boundAtDraw(2, 0), ReflectionTexture);
 }
 
-// The water shows only a middle part of the reflection (the mirrored eye's frame is wider):
-// only that part is drawn. A mirror object or the bump layer read it elsewhere, and an eye
-// near the plane sees it through big waves: then it is drawn whole.
+// Only the part of the reflection the water on the screen reads is cleared and drawn: every
+// look-up a water pixel can make (a point of a water region's slab seen by the eye, through
+// the mirrored camera, moved by the caustic bump's 0.05 at most) falls inside the cut, which
+// is empty with no water on the screen. A mirror object or the bump layer read the
+// reflection elsewhere: then it is drawn whole.
 TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
     CreateRenderTargets();
     BackBufferSurface = Device->GetBackBuffer();
@@ -206,41 +208,88 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
     MirrorEnabled = WaterInView = true;
     WaterQuality = 2;
     WaterLevel = -1;
+    BuildWaterMesh(0.3f);
     MapObjectList.emplace_back();  // a mirror object, when the case names it
+    constexpr int32_t Column = 64, Ahead = 63, Under = 64;  // squares x 0..64, z 0..64 and -64..0
     const struct {
         const char* Name;
-        float EyeHeight;
-        bool Mirror, Bump, Cut;
-    } cases[] = {{"the water seen from above", 4, false, false, true},
-                 {"the eye at the water", -0.9f, false, false, false},
-                 {"a mirror object", 4, true, false, false},
-                 {"the bump layer on", 4, false, true, false}};
+        Vector3Type Eye, Direction;
+        std::vector<int32_t> Rows;  // of the water regions in view, in column 64
+        bool Mirror, Bump, Cut, Empty;
+    } cases[] = {
+        {"water ahead, seen from above", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, false, false, true, false},
+        {"water ahead and under the eye", {20, 4, -20}, {0.3f, -0.6f, 1}, {Ahead, Under}, false, false, true, false},
+        {"water ahead, the eye low", {32, -0.5f, -10}, {0, -0.05f, 1}, {Ahead}, false, false, true, false},
+        {"water only behind the eye", {32, 4, -40}, {0, -0.3f, -1}, {Ahead}, false, false, true, true},
+        {"no water region in view", {32, 4, -40}, {0, -0.3f, 1}, {}, false, false, true, true},
+        {"a mirror object", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, true, false, false, false},
+        {"the bump layer on", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, false, true, false, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        FrameContext.Eye = {0, c.EyeHeight, 0};
-        FrameContext.Direction = VectorNormalize(Vector3(0, -0.3f, 1));
-        FrameContext.Up = {0, 1, 0};
+        const Vector3Type d = VectorNormalize(c.Direction);
+        const Vector3Type up = VectorNormalize(VectorCross(VectorNormalize(VectorCross(d, Vector3(0, 1, 0))), d));
+        FrameContext.Eye = c.Eye, FrameContext.Direction = d, FrameContext.Up = up;
+        Camera.SetCameraPosition(c.Eye.x, c.Eye.y, c.Eye.z);
+        Camera.SetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+        Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
+        EyeMatrices[EyeView] = Camera.ViewMatrix();
+        EyeMatrices[EyeProjection] = Camera.ProjectionMatrix();
+        MatrixInvertAffine(EyeMatrices[EyeView], EyeMatrices[EyeViewInverse]);
+        for (MapRegionItemType& r : MapRegionCache) r.InView = r.HasWater = false;
+        FrameContext.WalkRegions = {Column - 2, Ahead - 2, Column + 2, Under + 2};
+        for (int32_t row : c.Rows) {
+            MapRegionItemType& r = MapRegionCache[row * RegionCountX + Column];
+            r.InView = r.HasWater = true;
+        }
         MirrorObject = c.Mirror ? 0 : -1;
         WaterSettings.BumpOn = c.Bump;
         Device->ClearRecordLog();
         DrawReflection();
-        bool cut = false;
+        bool cut = false, clearedInside = false;
         SpriteRectType rect;
         for (const DrawRecordType& r : Device->RecordLog()) {
             if (r.kind == DrawRecordKind::ScissorRect) rect = r.rect;
             if (r.kind == DrawRecordKind::RenderState &&
                 r.state == int32_t(RenderStateId::ScissorTestEnable) && r.value == 1)
                 cut = true;
+            if (r.kind == DrawRecordKind::Clear) clearedInside = cut;
         }
         EXPECT_EQ(cut, c.Cut);
         EXPECT_EQ(Device->GetRenderState(RenderStateId::ScissorTestEnable), 0u);
         if (!c.Cut) continue;
-        // Round the middle of the 1024 x 1024 target, well inside it.
-        EXPECT_NEAR(rect.left + rect.right, 1024, 2);
-        EXPECT_NEAR(rect.top + rect.bottom, 1024, 2);
-        EXPECT_GT(rect.left, 200);
-        EXPECT_GT(rect.top, 100);
+        EXPECT_TRUE(clearedInside);  // the clear keeps inside the cut too
+        EXPECT_EQ(rect.right <= rect.left || rect.bottom <= rect.top, c.Empty)
+            << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom;
+        // Every look-up of the slab's points the eye sees, with the bump either way.
+        const MatrixType eyeClip = MatrixMultiply(EyeMatrices[EyeProjection], EyeMatrices[EyeView]);
+        const MatrixType mirrorClip = MatrixMultiply(ReflectionProjection, ReflectionView);
+        int32_t seen = 0, outside = 0;
+        for (int32_t row : c.Rows)
+            for (int32_t i = 0; i <= 64; ++i)
+                for (int32_t j = 0; j <= 64; ++j)
+                    for (float y : {WaterLevel - WaveAmplitude, WaterLevel, WaterLevel + WaveAmplitude}) {
+                        const Vector3Type p{-4096.0f + 64 * float(Column) + float(i),
+                                            y, 4096.0f - 64 * float(row) - float(j)};
+                        float e[4], m[4];
+                        ClipOf(eyeClip, p, e);
+                        if (!(std::fabs(e[0]) <= e[3] && std::fabs(e[1]) <= e[3] && e[2] >= 0 && e[2] <= e[3]))
+                            continue;
+                        ++seen;
+                        ClipOf(mirrorClip, p, m);
+                        const float u = (0.5f + 0.5f * m[0] / m[3]) * 1024, v = (0.5f - 0.5f * m[1] / m[3]) * 1024;
+                        for (float bump : {-0.05f * 1024, 0.05f * 1024})
+                            if (!(u + bump >= float(rect.left) && u + bump <= float(rect.right) &&
+                                  v + bump >= float(rect.top) && v + bump <= float(rect.bottom)))
+                                ++outside;
+                    }
+        EXPECT_EQ(seen == 0, c.Empty) << seen;
+        EXPECT_EQ(outside, 0) << "of " << seen;
+        if (!c.Empty) {
+            EXPECT_LT(float(rect.right - rect.left) * float(rect.bottom - rect.top), 0.8f * 1024 * 1024);
+        }
     }
+    for (MapRegionItemType& r : MapRegionCache) r.InView = r.HasWater = false;
     WaterSettings = WaterSettingsType();
     MapObjectList.clear();
 }
