@@ -79,7 +79,7 @@ TEST_F(KeyPressEventTest, TheLeftButtonRunsItsHandlerAsThePlayersCharacter) {
 TEST_F(KeyPressEventTest, EveryPressBetweenTwoFramesRunsTheHandler) {
     for (int i = 0; i < 2; ++i) {
         PressKey(KeyA);
-        ReleaseKey(KeyA);
+        LetGoKey(KeyA);
         SendMouse({.Left = true});
         SendMouse({});
     }

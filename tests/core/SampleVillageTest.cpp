@@ -388,7 +388,7 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     PlayerPanels.InventoryShown = true;
     PressKey(KeyEscape);
     Frames(1);
-    ReleaseKey(KeyEscape);
+    LetGoKey(KeyEscape);
     EXPECT_FALSE(PlayerPanels.InventoryShown);
     EXPECT_FALSE(GameEnded);
 }
@@ -406,7 +406,7 @@ TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
         *p.Shown = true;
         PressKey(KeyEscape);
         Frames(1);
-        ReleaseKey(KeyEscape);
+        LetGoKey(KeyEscape);
         EXPECT_FALSE(*p.Shown);
     }
     MainMenuShown = true;
@@ -414,7 +414,7 @@ TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
     for (const int32_t page : {0, -1}) {
         PressKey(KeyEscape);
         Frames(1);
-        ReleaseKey(KeyEscape);
+        LetGoKey(KeyEscape);
         Frames(1);
         if (page < 0)
             EXPECT_FALSE(MainMenuShown);
@@ -556,7 +556,7 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
     const auto loads = [&] { return events.Count(OwnerGlobal, GlobalEventGameLoaded); };
     Money = 12;
     PressKey(insert);
-    ReleaseKey(insert);
+    LetGoKey(insert);
     Frames(1);
     ASSERT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     int32_t expected = loads();
@@ -575,7 +575,7 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
             PressKey(home);
             Frames(1);
         }
-        ReleaseKey(home);
+        LetGoKey(home);
         EXPECT_EQ(loads(), ++expected);
         EXPECT_EQ(Money, 12);
         Frames(press.WaitFrames);

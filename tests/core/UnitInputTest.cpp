@@ -53,7 +53,7 @@ TEST_F(InputTest, HeldKeyRaisesOnePressAndReleaseAllowsAnother) {
     EXPECT_TRUE(KeyDownTable[65]);
     EXPECT_EQ(LastKey, 65);
     EndInputFrame();
-    ReleaseKey(65);
+    LetGoKey(65);
     EXPECT_FALSE(KeyDownTable[65]);
     PressKey(65);
     EXPECT_EQ(Presses, (std::vector<int32_t>{65, 65}));
@@ -143,7 +143,7 @@ TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
     SendMouse({.Left = true});
     BeginInputFrame();
     EndInputFrame();
-    ReleaseKey(71);
+    LetGoKey(71);
     SendMouse({});
     BeginInputFrame();
     EXPECT_FALSE(KeyDownTable[71]);
@@ -157,7 +157,7 @@ TEST_F(InputTest, APressAFrameSawComesUpAtOnce) {
 TEST_F(InputTest, ATapWhoseHandlerTookThePressIsNotShown) {
     SetKeyPressHandler(RecordAndTakePress);
     PressKey(45);
-    ReleaseKey(45);
+    LetGoKey(45);
     BeginInputFrame();
     EXPECT_FALSE(KeyDownTable[45]);
     EXPECT_EQ(Presses, (std::vector<int32_t>{45}));
@@ -182,7 +182,7 @@ TEST_F(InputTest, OnlyANewPressClearsThePressTakenMark) {
         std::function<void(bool)> Down;  // a message with the key down (true: a new press)
         std::function<void()> Up;
     } cases[] = {
-        {"a key", 66, [](bool) { PressKey(66); }, [] { ReleaseKey(66); }},
+        {"a key", 66, [](bool) { PressKey(66); }, [] { LetGoKey(66); }},
         {"the left button", KeyMouseLeft, [](bool) { SendMouse({.Left = true}); }, [] { SendMouse({}); }},
         {"the right button, a wheel turn while held", KeyMouseRight,
          [](bool fresh) { SendMouse({.Right = true, .Wheel = fresh ? 0 : 120}); }, [] { SendMouse({}); }},
@@ -209,7 +209,7 @@ TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
     for (int32_t key : {1000, 5000, -1}) {
         PressKey(key);
         EXPECT_EQ(LastKey, key);
-        ReleaseKey(key);
+        LetGoKey(key);
     }
     EXPECT_TRUE(Presses.empty());
     for (bool down : KeyDownTable) EXPECT_FALSE(down);
@@ -220,7 +220,7 @@ TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
 
 TEST_F(InputTest, KeyUpKeepsLastKey) {
     PressKey(70);
-    ReleaseKey(70);
+    LetGoKey(70);
     EXPECT_EQ(LastKey, 70);
 }
 

@@ -18,4 +18,4 @@ inline void SendMouse(const MouseEventType& m) {
 }
 inline void SendKey(int32_t key, bool down) { OnKeyboard(key, down, false); }
 inline void PressKey(int32_t key) { SendKey(key, true); }
-inline void ReleaseKey(int32_t key) { SendKey(key, false); }
+inline void LetGoKey(int32_t key) { SendKey(key, false); }
