@@ -165,6 +165,7 @@ TEST_F(ObjectWorld, BoxMeasuresTheDisplayedModelIntoMinimumsThenMaximums) {
     const MemoryModel model({{"Body", 0, Vector3(5, 5, 5), Vector3(1, 0, 0)}});
     const float bounds[6] = {-1, 1, 0, 2, -3, 4};  // min x, max x, min y, max y, min z, max z
     std::copy(std::begin(bounds), std::end(bounds), model.Data().Parts.Parts[1].Bounds);
+    std::copy(std::begin(bounds), std::end(bounds), model.Data().Bounds);  // as a load leaves them
     model.Data().Parts.Parts[0].Position = Vector3(10, 10, 10);  // where the last drawing left it
     model.Data().Parts.Parts[0].Direction = Vector3(1, 0, 0);
     GroundObjectList[size_t(Cart)].Models = {model.Row};
