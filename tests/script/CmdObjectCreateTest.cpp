@@ -215,7 +215,8 @@ TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
 }
 
 // References by row around a deleted object (row 1 of rows 0 to 3): each on row 1 goes to
-// -1 (and what hung on it is let go), each on row 2 moves to 1, each on row 0 stays.
+// -1 (and what hung on it is let go: its kind or switch cleared), each on row 2 moves to 1,
+// each on row 0 stays. A reference left naming row -1 with its kind still set reads -5.
 struct ReferenceCase {
     const char* What;
     void (*Set)(int32_t row);
@@ -249,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                           MapFXList.assign(1, MapFXItemType{});
                           MapFXList[0].AttachKind = 3, MapFXList[0].AttachIndex = r;
                       },
-                      [] { return MapFXList[0].AttachKind == 3 ? MapFXList[0].AttachIndex : -1; }},
+                      [] {
+                          const MapFXItemType& fx = MapFXList[0];
+                          return fx.AttachKind == 3 ? (fx.AttachIndex < 0 ? -5 : fx.AttachIndex) : -1;
+                      }},
         ReferenceCase{"an attached sound source",
                       [](int32_t r) {
                           MapSoundSourceList.assign(1, MapSoundSourceItemType{});
@@ -257,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [] {
                           const MapSoundSourceItemType& s = MapSoundSourceList[0];
-                          return s.AttachKind == 3 ? s.AttachIndex : -1;
+                          return s.AttachKind == 3 ? (s.AttachIndex < 0 ? -5 : s.AttachIndex) : -1;
                       }},
         ReferenceCase{"a linked character",
                       [](int32_t r) {
@@ -269,11 +273,20 @@ INSTANTIATE_TEST_SUITE_P(
                           if (c.Attached != 3) {
                               EXPECT_EQ(c.LinkOffset.x, 0);
                           }
-                          return c.Attached == 3 ? c.LinkParent : -1;
+                          return c.Attached == 3 ? (c.LinkParent < 0 ? -5 : c.LinkParent) : -1;
                       }},
         ReferenceCase{"a linked object",
-                      [](int32_t r) { MapObjectList[3].LinkKind = 3, MapObjectList[3].LinkIndex = r; },
-                      [] { return MapObjectList[2].LinkKind == 3 ? MapObjectList[2].LinkIndex : -1; }},
+                      [](int32_t r) {
+                          MapObjectItemType& o = MapObjectList[3];
+                          o.LinkKind = 3, o.LinkIndex = r, o.LinkDirection = Vector3(1, 0, 0);
+                      },
+                      [] {
+                          const MapObjectItemType& o = MapObjectList[2];
+                          if (o.LinkKind != 3) {
+                              EXPECT_EQ(o.LinkDirection.z, 1);  // let go: the free link's axes
+                          }
+                          return o.LinkKind == 3 ? (o.LinkIndex < 0 ? -5 : o.LinkIndex) : -1;
+                      }},
         ReferenceCase{"the object a character stands in",
                       [](int32_t r) { CharacterList[size_t(PlayerCharacter)].StandObject = r; },
                       [] { return CharacterList[size_t(PlayerCharacter)].StandObject; }},
@@ -284,20 +297,24 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [] {
                           EXPECT_EQ(ActiveObjectList.back().ObjectIndex, 2);  // the other row moved down
-                          return ActiveObjectList.size() == 2 ? ActiveObjectList[0].ObjectIndex : -1;
+                          if (ActiveObjectList.size() != 2) return -1;  // the deleted object's row went
+                          return ActiveObjectList[0].ObjectIndex < 0 ? -5 : ActiveObjectList[0].ObjectIndex;
                       }},
         ReferenceCase{"an object's schedule",
                       [](int32_t r) {
                           ActiveSchedules.assign(1, ScheduleRunItemType{1, OwnerObject, r, 0, 1, 1, 1, 0});
                       },
-                      [] { return ActiveSchedules[0].Active ? ActiveSchedules[0].OwnerIndex : -1; }},
+                      [] {
+                          const ScheduleRunItemType& s = ActiveSchedules[0];
+                          return s.Active ? (s.OwnerIndex < 0 ? -5 : s.OwnerIndex) : -1;
+                      }},
         ReferenceCase{"the light object", [](int32_t r) { LightSourceObject = r; },
                       [] { return LightSourceObject; }},
         ReferenceCase{"the target bar", [](int32_t r) { TargetBarKind = 2, TargetBarIndex = r; },
-                      [] { return TargetBarKind == 2 ? TargetBarIndex : -1; }},
+                      [] { return TargetBarKind == 2 ? (TargetBarIndex < 0 ? -5 : TargetBarIndex) : -1; }},
         ReferenceCase{"the object health display",
                       [](int32_t r) { HealthBar.Shown = 3, HealthBar.Owner = r; },
-                      [] { return HealthBar.Shown == 3 ? HealthBar.Owner : -1; }},
+                      [] { return HealthBar.Shown == 3 ? (HealthBar.Owner < 0 ? -5 : HealthBar.Owner) : -1; }},
         ReferenceCase{"the camera's object", [](int32_t r) { CameraPositionMode = 1, CameraTarget = r; },
                       [] { return CameraTarget; }},
         ReferenceCase{"the camera's look target", [](int32_t r) { CameraLookMode = 4, CameraLookTarget = r; },
@@ -305,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"the GPS target", [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
                       [] { return GpsPanel.Target; }},
         ReferenceCase{"the use target", [](int32_t r) { PlayerPointer.UseTargetKind = 2, UseTarget = r; },
-                      [] { return PlayerPointer.UseTargetKind == 2 ? UseTarget : -1; }},
+                      [] { return PlayerPointer.UseTargetKind == 2 ? (UseTarget < 0 ? -5 : UseTarget) : -1; }},
         ReferenceCase{"the driven object", [](int32_t r) { PlayerVehicle.MainObject = r; },
                       [] { return PlayerVehicle.MainObject; }},
         ReferenceCase{"the steered object", [](int32_t r) { PlayerVehicle.MovedObject = r; },

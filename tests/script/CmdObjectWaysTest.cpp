@@ -142,6 +142,11 @@ TEST_F(WayWorld, TheNearStartTakesTheNearestStillObjectStrictlyWithinTheRadius) 
     TestScript("OBJECT_MOVE_SPEED_NEAR, Cart, Lane, 5, 2, 5.5").Run();
     EXPECT_EQ(Object(still).WayIndex, Lane);
     EXPECT_EQ(Object(moving).WayIndex, Back);
+    // Of two still objects at one distance the lower row starts.
+    const int32_t first = PlaceAt(Cart, Vector3(0, 0, 4)), second = PlaceAt(Cart, Vector3(-4, 0, 0));
+    TestScript("OBJECT_MOVE_SPEED_NEAR, Cart, Lane, 5, 2, 5").Run();
+    EXPECT_EQ(Object(first).WayIndex, Lane);
+    EXPECT_EQ(Object(second).WayIndex, -1);
 }
 
 // A start plays the "Move" animation of the type's first model from its start.
