@@ -118,7 +118,7 @@ TEST_F(AnimationWorld, SetAnimationWritesTheFieldsEvenWithoutTheAnimation) {
 TEST_F(AnimationWorld, AnimationsAreTheOwnTypesModels) {
     const MemoryModel walls({}, {"Stand", "Open", "Use"});
     const MemoryModel carts({}, {"Open"});
-    GroundObjectList[size_t(Wall)].Models = {walls.Row};
+    GroundObjectList[size_t(Wall)].Models = {walls.Row, carts.Row};  // the first one plays
     GroundObjectList[size_t(Cart)].Models = {carts.Row};
     MapObjectList[1].DisplayType = Cart;
     TestScript("OBJECT_SET_ANIMATION, Wall, Open, 0, 1, 0, 0").Run(OwnerObject, Owner);
@@ -150,11 +150,22 @@ TEST_F(AnimationWorld, SchedulesOfObjects) {
     TestScript("OBJECT_SCHEDULE_OWNER").Run(OwnerObject, Owner);
     EXPECT_EQ(ActiveSchedules[1].Active, 0);
 
+    const auto started = [] {
+        int32_t n = 0;
+        for (const ScheduleRunItemType& s : ActiveSchedules)
+            n += s.Active && s.OwnerKind == OwnerObject && s.OwnerIndex == 2 && s.Schedule == 1;
+        return n;
+    };
+    const int32_t shownBefore = ShownSchedule;
+    TestScript("OBJECT_SCHEDULE_NEAR, Wall, T, 5, 1, 2, 3").Run(OwnerObject, Owner);  // not strictly within 3
+    EXPECT_EQ(started(), 0);
     TestScript("OBJECT_SCHEDULE_NEAR, Wall, T, 5, 1, 2, 4").Run(OwnerObject, Owner);
-    int32_t started = 0;
-    for (const ScheduleRunItemType& s : ActiveSchedules)
-        started += s.Active && s.OwnerKind == OwnerObject && s.OwnerIndex == 2 && s.Schedule == 1;
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(started(), 1);
+    EXPECT_EQ(ShownSchedule, shownBefore);  // no show flag (argument 7)
+    // A show flag shows the schedule started.
+    TestScript("OBJECT_SCHEDULE_OWNER, S, 5, 1, 1, 1").Run(OwnerObject, Owner);
+    ASSERT_GE(ShownSchedule, 0);
+    EXPECT_EQ(ActiveSchedules[size_t(ShownSchedule)].OwnerIndex, Owner);
 }
 
 TEST_F(AnimationWorld, ProceduresOfObjectsAndCharacters) {
@@ -184,6 +195,16 @@ TEST_F(AnimationWorld, CountsTheObjectsWithinTheNearRadius) {
         script.Run(OwnerObject, Owner);
         EXPECT_EQ(script.Value("N"), c.Count) << c.Radius;
     }
+    // The owner counts when it is of the type; the radius is scaled by the owner's scale
+    // when its type says so.
+    GroundObjectList[size_t(Cart)].EventNearDist = 2.5f;
+    const TestScript carts("OBJECT_COUNT_INSIDE_NEAR_OWNER, Cart, N\nOBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, M",
+                           {{"N", -1}, {"M", -1}});
+    GroundObjectList[size_t(Cart)].DistScaleMode = 1;
+    MapObjectList[size_t(Owner)].Scale = 2;
+    carts.Run(OwnerObject, Owner);
+    EXPECT_EQ(carts.Value("N"), 1);
+    EXPECT_EQ(carts.Value("M"), 2);  // within 5: the walls at 3 and 5
     const TestScript global("OBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, N", {{"N", -1}});
     global.Run();
     EXPECT_EQ(global.Value("N"), -1);
