@@ -162,10 +162,12 @@ void CmdObjectBox(ScriptRun& run) {
     Mesh.SetPartPosition(model, 1, 0, 0, 0);
     Mesh.SetPartOrientation(model, 1, Vector3(0, 0, 1), Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, Vector3(scale, scale, scale));
-    float bounds[6] = {};
+    float bounds[6] = {};  // min x, max x, min y, max y, min z, max z
     Mesh.GetMeshBounds(model, /*transformed=*/false, bounds);
+    // The variables take the minimums first, then the maximums.
+    constexpr int32_t order[6] = {0, 2, 4, 1, 3, 5};
     for (int32_t i = 0; i < 6; ++i)
-        if (ScriptDialogVarType* v = ArgOwnerVar(run, 2 + i)) v->Value = bounds[i];
+        if (ScriptDialogVarType* v = ArgOwnerVar(run, 2 + i)) v->Value = bounds[order[i]];
 }
 
 void CmdObjectIdOwner(ScriptRun& run) {

@@ -2,6 +2,7 @@
 // along x from a cart owner at the origin whose near radius is 5.
 #include <gtest/gtest.h>
 
+#include "tests/support/MemoryModel.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -35,10 +36,16 @@ TEST_F(AnimationWorld, UseOwnerSetsTheRateByModeAndRaisesItsEvent) {
     for (const auto& c : cases) {
         MapObjectList[size_t(Owner)].AnimationDirection = c.Before;
         MapObjectList[size_t(Owner)].AnimationTime = 0.5f;
+        MapObjectList[size_t(Owner)].AnimationLoop = 1;
+        MapObjectList[size_t(Owner)].AnimationSpeed = 3;
         Events.Clear();
         TestScript(std::string("OBJECT_USE_OWNER, ") + c.Mode).Run(OwnerObject, Owner);
         EXPECT_EQ(Row(Owner).AnimationDirection, c.After) << c.Mode << " from " << c.Before;
         EXPECT_EQ(Row(Owner).AnimationTime, 0.5f);
+        // A use plays once at the normal speed; the execute mode leaves the animation alone.
+        const bool execute = c.Event == ObjectEventUseExecute;
+        EXPECT_EQ(Row(Owner).AnimationLoop, execute ? 1 : 0) << c.Mode;
+        EXPECT_EQ(Row(Owner).AnimationSpeed, execute ? 3 : 1) << c.Mode;
         ASSERT_EQ(Events.Raised().size(), 1u);
         EXPECT_EQ(Events.Raised()[0].Event, c.Event) << c.Mode << " from " << c.Before;
         EXPECT_EQ(Events.Raised()[0].OwnerIndex, Owner);
@@ -92,6 +99,7 @@ TEST_F(AnimationWorld, SetAnimationWritesTheFieldsEvenWithoutTheAnimation) {
         {"OBJECT_SET_ANIMATION, Wall, Open, T, -3, 0, 0", 1, 4, -1, 1, 0},
         {"OBJECT_SET_ANIMATION_NEAR, Wall, Open, 2, 4, 1, -1", 2, 2, 1, 1, 1},
         {"OBJECT_SET_ANIMATION_OWNER, Open, 3, 0, 0, 0.5", 0, 3, 0, 0.5f, 0},
+        {"OBJECT_SET_ANIMATION_OWNER, Open, 3, -1, 1, 0", 0, 3, -1, 1, 1},
     };
     for (const auto& c : cases) {
         MapObjectList[size_t(c.Row)].Animation = 5;
@@ -103,6 +111,25 @@ TEST_F(AnimationWorld, SetAnimationWritesTheFieldsEvenWithoutTheAnimation) {
         EXPECT_EQ(o.AnimationSpeed, c.Speed) << c.Line;
         EXPECT_EQ(o.AnimationLoop, c.Loop) << c.Line;
     }
+}
+
+// The animations are those of the first model of the object's own type, whatever draws it:
+// setting one selects it on that model; a use selects "Use".
+TEST_F(AnimationWorld, AnimationsAreTheOwnTypesModels) {
+    const MemoryModel walls({}, {"Stand", "Open", "Use"});
+    const MemoryModel carts({}, {"Open"});
+    GroundObjectList[size_t(Wall)].Models = {walls.Row, carts.Row};  // the first one plays
+    GroundObjectList[size_t(Cart)].Models = {carts.Row};
+    MapObjectList[1].DisplayType = Cart;
+    TestScript("OBJECT_SET_ANIMATION, Wall, Open, 0, 1, 0, 0").Run(OwnerObject, Owner);
+    EXPECT_EQ(Row(1).Animation, 1);
+    EXPECT_EQ(walls.Data().CurrentSet, 1);
+    TestScript("OBJECT_USE_NEAR, Wall, 1, 9, 0").Run(OwnerObject, Owner);  // the nearest: row 2
+    EXPECT_EQ(Row(2).Animation, 2);
+    EXPECT_EQ(walls.Data().CurrentSet, 2);
+    // The near form needs the object strictly within the distance (row 2 lies at 3).
+    TestScript("OBJECT_SET_ANIMATION_NEAR, Wall, Stand, 0, 3, 0, 0").Run(OwnerObject, Owner);
+    EXPECT_EQ(Row(2).Animation, 2);
 }
 
 TEST_F(AnimationWorld, SchedulesOfObjects) {
@@ -123,11 +150,22 @@ TEST_F(AnimationWorld, SchedulesOfObjects) {
     TestScript("OBJECT_SCHEDULE_OWNER").Run(OwnerObject, Owner);
     EXPECT_EQ(ActiveSchedules[1].Active, 0);
 
+    const auto started = [] {
+        int32_t n = 0;
+        for (const ScheduleRunItemType& s : ActiveSchedules)
+            n += s.Active && s.OwnerKind == OwnerObject && s.OwnerIndex == 2 && s.Schedule == 1;
+        return n;
+    };
+    const int32_t shownBefore = ShownSchedule;
+    TestScript("OBJECT_SCHEDULE_NEAR, Wall, T, 5, 1, 2, 3").Run(OwnerObject, Owner);  // not strictly within 3
+    EXPECT_EQ(started(), 0);
     TestScript("OBJECT_SCHEDULE_NEAR, Wall, T, 5, 1, 2, 4").Run(OwnerObject, Owner);
-    int32_t started = 0;
-    for (const ScheduleRunItemType& s : ActiveSchedules)
-        started += s.Active && s.OwnerKind == OwnerObject && s.OwnerIndex == 2 && s.Schedule == 1;
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(started(), 1);
+    EXPECT_EQ(ShownSchedule, shownBefore);  // no show flag (argument 7)
+    // A show flag shows the schedule started.
+    TestScript("OBJECT_SCHEDULE_OWNER, S, 5, 1, 1, 1").Run(OwnerObject, Owner);
+    ASSERT_GE(ShownSchedule, 0);
+    EXPECT_EQ(ActiveSchedules[size_t(ShownSchedule)].OwnerIndex, Owner);
 }
 
 TEST_F(AnimationWorld, ProceduresOfObjectsAndCharacters) {
@@ -157,6 +195,16 @@ TEST_F(AnimationWorld, CountsTheObjectsWithinTheNearRadius) {
         script.Run(OwnerObject, Owner);
         EXPECT_EQ(script.Value("N"), c.Count) << c.Radius;
     }
+    // The owner counts when it is of the type; the radius is scaled by the owner's scale
+    // when its type says so.
+    GroundObjectList[size_t(Cart)].EventNearDist = 2.5f;
+    const TestScript carts("OBJECT_COUNT_INSIDE_NEAR_OWNER, Cart, N\nOBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, M",
+                           {{"N", -1}, {"M", -1}});
+    GroundObjectList[size_t(Cart)].DistScaleMode = 1;
+    MapObjectList[size_t(Owner)].Scale = 2;
+    carts.Run(OwnerObject, Owner);
+    EXPECT_EQ(carts.Value("N"), 1);
+    EXPECT_EQ(carts.Value("M"), 2);  // within 5: the walls at 3 and 5
     const TestScript global("OBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, N", {{"N", -1}});
     global.Run();
     EXPECT_EQ(global.Value("N"), -1);

@@ -3,6 +3,7 @@
 // reference to an object by row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/UnitGlobal_Player.h"
@@ -11,6 +12,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "script/ObjectRows.h"
+#include "tests/support/MemoryModel.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
@@ -81,6 +83,13 @@ TEST_P(ObjectAddTest, PlacesObjectsOnTheDiscWithinTheLimits) {
         EXPECT_EQ(o.Up.y, 1) << c.What;
         EXPECT_NEAR(VectorLength(o.Direction), 1, 1e-5) << c.What;
         EXPECT_EQ(o.CellX, GetCellX(o.Position.x, o.Position.z)) << c.What;
+        EXPECT_EQ(o.RegionX, GetCellRegionX(o.CellX)) << c.What;
+        EXPECT_EQ(o.RegionY, GetCellRegionY(o.CellY)) << c.What;
+        // A new object is shown whole at its own size and colours, playing nothing.
+        EXPECT_EQ(o.Scale, 1) << c.What;
+        EXPECT_EQ(o.Animation, -1) << c.What;
+        EXPECT_EQ(o.FadeLevel, 255) << c.What;
+        EXPECT_EQ(o.FadeColor, 0xFFFFFFFFu) << c.What;
         EXPECT_TRUE(InItsCell(int32_t(i))) << c.What;
     }
     EXPECT_EQ(placed, c.Placed);
@@ -97,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"a range at or below the ground never fits", "OBJECT_ADD, Wall, 2, 0, 10, 0.5, 2, 0, 4, 4", 0, 0, 0,
                 0, 0, true},
         AddCase{"ground below the lowest height", "OBJECT_ADD, Wall, 2, 3, 10, 0, 0, 5, 4, 4", 0, 0, 0, 0, 0, true},
+        AddCase{"ground above the highest height", "OBJECT_ADD, Wall, 2, 0, 1, 0, 0, 5, 4, 4", 0, 0, 0, 0, 0, true},
+        AddCase{"a range whose height is the ground's never fits", "OBJECT_ADD, Wall, 2, 0, 10, 2, 2, 0, 4, 4", 0, 0,
+                0, 0, 0, true},
+        AddCase{"a range from 0 up: above the ground only", "OBJECT_ADD, Wall, 3, 0, 10, 0, 6, 0, 4, 4", 3, 4, 4,
+                2.0001f, 6, false},
+        AddCase{"the centre's x then z", "OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 0, 4, -12", 1, 4, -12, 2, 2, false},
         AddCase{"a disc off the map", "OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 5, 500, 500", 0, 0, 0, 0, 0, true},
         AddCase{"no centre z: the owner's position, argument 8 unused",
                 "OBJECT_ADD, Wall, 2, 0, 10, 0, 0, 0, 100", 2, -12, -12, 2, 2, false},
@@ -105,6 +120,64 @@ INSTANTIATE_TEST_SUITE_P(
                 0, 0, false},
         AddCase{"count 0", "OBJECT_ADD, Wall, 0, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false},
         AddCase{"an unknown type", "OBJECT_ADD, Nothing, 2, 0, 10, 0, 0, 0, 4, 4", 0, 0, 0, 0, 0, false}));
+
+// The points are spread over the whole disc, and only the disc.
+TEST_F(ObjectWorld, AddSpreadsTheObjectsOverTheWholeDisc) {
+    TestScript("OBJECT_ADD, Wall, 40, 0, 10, 0, 0, 8, 0, 0").Run();
+    ASSERT_EQ(MapObjectList.size(), 40u);
+    float farthest = 0;
+    for (const MapObjectItemType& o : MapObjectList) {
+        const float d = std::hypot(o.Position.x, o.Position.z);
+        EXPECT_LE(d, 8);
+        farthest = std::max(farthest, d);
+    }
+    EXPECT_GT(farthest, 6);
+}
+
+// Every model of the type shows its working animation: "Work" over "Use", a vehicle its
+// first drive animation. A line object keeps the vertices of its part 1.
+TEST_F(ObjectWorld, AddSelectsTheTypesAnimationsAndKeepsALinesVertices) {
+    const MemoryModel model({{"Line", 0, {}}}, {"Use", "Work"});
+    ObjectItemType& wall = GroundObjectList[size_t(Wall)];
+    wall.Models = {model.Row};
+    wall.UseAnimation = 0;
+    wall.WorkAnimation = 1;
+    TestScript("OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 0, 4, 4").Run();
+    EXPECT_EQ(model.Data().CurrentSet, 1);
+    wall.Kind = ObjectKindVehicle;
+    TestScript("OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 0, 4, 4").Run();
+    EXPECT_EQ(model.Data().CurrentSet, 0);
+
+    MeshVertex a, b;
+    a.X = 1, a.Y = 2, a.Z = 3, b.X = 4;
+    model.Data().Parts.Parts[1].ModelVertices = {a, b};
+    GroundObjectList[size_t(Line)].Models = {model.Row};
+    TestScript("OBJECT_ADD, Line, 1, 0, 10, 0, 0, 0, 4, 4").Run();
+    const MapObjectItemType& line = MapObjectList.back();
+    ASSERT_EQ(line.LinePoints.size(), 2u);
+    EXPECT_EQ(line.LinePoints[0].z, 3);
+    EXPECT_EQ(line.LinePoints[1].x, 4);
+}
+
+// The box of the displayed type's first model, unturned, into the variables in the order
+// min x, min y, min z, max x, max y, max z; the model keeps part 1 at the origin facing +z.
+TEST_F(ObjectWorld, BoxMeasuresTheDisplayedModelIntoMinimumsThenMaximums) {
+    const MemoryModel model({{"Body", 0, Vector3(5, 5, 5), Vector3(1, 0, 0)}});
+    const float bounds[6] = {-1, 1, 0, 2, -3, 4};  // min x, max x, min y, max y, min z, max z
+    std::copy(std::begin(bounds), std::end(bounds), model.Data().Parts.Parts[1].Bounds);
+    std::copy(std::begin(bounds), std::end(bounds), model.Data().Bounds);  // as a load leaves them
+    model.Data().Parts.Parts[0].Position = Vector3(10, 10, 10);  // where the last drawing left it
+    model.Data().Parts.Parts[0].Direction = Vector3(1, 0, 0);
+    GroundObjectList[size_t(Cart)].Models = {model.Row};
+    const int32_t wall = PlaceObject(Wall, Vector3(4, 2, 4));
+    MapObjectList[size_t(wall)].DisplayType = Cart;
+    const TestScript script("OBJECT_BOX, Wall, A, B, C, D, E, F", {{"A"}, {"B"}, {"C"}, {"D"}, {"E"}, {"F"}});
+    script.Run();
+    const char* names[6] = {"A", "D", "B", "E", "C", "F"};  // min x, max x, min y, ...
+    for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(script.Value(names[k]), bounds[k]) << names[k];
+    EXPECT_EQ(model.Data().Parts.Parts[1].Position.x, 0);
+    EXPECT_EQ(model.Data().Parts.Parts[1].Direction.z, 1);
+}
 
 // A count of two billion in one line is not bounded by the line limit of a run: the map's
 // object limit stops it, with a note in the log.
@@ -142,7 +215,8 @@ TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
 }
 
 // References by row around a deleted object (row 1 of rows 0 to 3): each on row 1 goes to
-// -1 (and what hung on it is let go), each on row 2 moves to 1, each on row 0 stays.
+// -1 (and what hung on it is let go: its kind or switch cleared), each on row 2 moves to 1,
+// each on row 0 stays. A reference left naming row -1 with its kind still set reads -5.
 struct ReferenceCase {
     const char* What;
     void (*Set)(int32_t row);
@@ -176,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                           MapFXList.assign(1, MapFXItemType{});
                           MapFXList[0].AttachKind = 3, MapFXList[0].AttachIndex = r;
                       },
-                      [] { return MapFXList[0].AttachKind == 3 ? MapFXList[0].AttachIndex : -1; }},
+                      [] {
+                          const MapFXItemType& fx = MapFXList[0];
+                          return fx.AttachKind == 3 ? (fx.AttachIndex < 0 ? -5 : fx.AttachIndex) : -1;
+                      }},
         ReferenceCase{"an attached sound source",
                       [](int32_t r) {
                           MapSoundSourceList.assign(1, MapSoundSourceItemType{});
@@ -184,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [] {
                           const MapSoundSourceItemType& s = MapSoundSourceList[0];
-                          return s.AttachKind == 3 ? s.AttachIndex : -1;
+                          return s.AttachKind == 3 ? (s.AttachIndex < 0 ? -5 : s.AttachIndex) : -1;
                       }},
         ReferenceCase{"a linked character",
                       [](int32_t r) {
@@ -196,11 +273,20 @@ INSTANTIATE_TEST_SUITE_P(
                           if (c.Attached != 3) {
                               EXPECT_EQ(c.LinkOffset.x, 0);
                           }
-                          return c.Attached == 3 ? c.LinkParent : -1;
+                          return c.Attached == 3 ? (c.LinkParent < 0 ? -5 : c.LinkParent) : -1;
                       }},
         ReferenceCase{"a linked object",
-                      [](int32_t r) { MapObjectList[3].LinkKind = 3, MapObjectList[3].LinkIndex = r; },
-                      [] { return MapObjectList[2].LinkKind == 3 ? MapObjectList[2].LinkIndex : -1; }},
+                      [](int32_t r) {
+                          MapObjectItemType& o = MapObjectList[3];
+                          o.LinkKind = 3, o.LinkIndex = r, o.LinkDirection = Vector3(1, 0, 0);
+                      },
+                      [] {
+                          const MapObjectItemType& o = MapObjectList[2];
+                          if (o.LinkKind != 3) {
+                              EXPECT_EQ(o.LinkDirection.z, 1);  // let go: the free link's axes
+                          }
+                          return o.LinkKind == 3 ? (o.LinkIndex < 0 ? -5 : o.LinkIndex) : -1;
+                      }},
         ReferenceCase{"the object a character stands in",
                       [](int32_t r) { CharacterList[size_t(PlayerCharacter)].StandObject = r; },
                       [] { return CharacterList[size_t(PlayerCharacter)].StandObject; }},
@@ -211,20 +297,24 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       [] {
                           EXPECT_EQ(ActiveObjectList.back().ObjectIndex, 2);  // the other row moved down
-                          return ActiveObjectList.size() == 2 ? ActiveObjectList[0].ObjectIndex : -1;
+                          if (ActiveObjectList.size() != 2) return -1;  // the deleted object's row went
+                          return ActiveObjectList[0].ObjectIndex < 0 ? -5 : ActiveObjectList[0].ObjectIndex;
                       }},
         ReferenceCase{"an object's schedule",
                       [](int32_t r) {
                           ActiveSchedules.assign(1, ScheduleRunItemType{1, OwnerObject, r, 0, 1, 1, 1, 0});
                       },
-                      [] { return ActiveSchedules[0].Active ? ActiveSchedules[0].OwnerIndex : -1; }},
+                      [] {
+                          const ScheduleRunItemType& s = ActiveSchedules[0];
+                          return s.Active ? (s.OwnerIndex < 0 ? -5 : s.OwnerIndex) : -1;
+                      }},
         ReferenceCase{"the light object", [](int32_t r) { LightSourceObject = r; },
                       [] { return LightSourceObject; }},
         ReferenceCase{"the target bar", [](int32_t r) { TargetBarKind = 2, TargetBarIndex = r; },
-                      [] { return TargetBarKind == 2 ? TargetBarIndex : -1; }},
+                      [] { return TargetBarKind == 2 ? (TargetBarIndex < 0 ? -5 : TargetBarIndex) : -1; }},
         ReferenceCase{"the object health display",
                       [](int32_t r) { HealthBar.Shown = 3, HealthBar.Owner = r; },
-                      [] { return HealthBar.Shown == 3 ? HealthBar.Owner : -1; }},
+                      [] { return HealthBar.Shown == 3 ? (HealthBar.Owner < 0 ? -5 : HealthBar.Owner) : -1; }},
         ReferenceCase{"the camera's object", [](int32_t r) { CameraPositionMode = 1, CameraTarget = r; },
                       [] { return CameraTarget; }},
         ReferenceCase{"the camera's look target", [](int32_t r) { CameraLookMode = 4, CameraLookTarget = r; },
@@ -232,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"the GPS target", [](int32_t r) { GpsPanel.TargetKind = 3, GpsPanel.Target = r; },
                       [] { return GpsPanel.Target; }},
         ReferenceCase{"the use target", [](int32_t r) { PlayerPointer.UseTargetKind = 2, UseTarget = r; },
-                      [] { return PlayerPointer.UseTargetKind == 2 ? UseTarget : -1; }},
+                      [] { return PlayerPointer.UseTargetKind == 2 ? (UseTarget < 0 ? -5 : UseTarget) : -1; }},
         ReferenceCase{"the driven object", [](int32_t r) { PlayerVehicle.MainObject = r; },
                       [] { return PlayerVehicle.MainObject; }},
         ReferenceCase{"the steered object", [](int32_t r) { PlayerVehicle.MovedObject = r; },

@@ -2,7 +2,10 @@
 // origin, crates at 2 and 6 along x, the player 3 along z.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/UnitSettings.h"
+#include "tests/support/MemoryModel.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -37,6 +40,39 @@ TEST_F(EffectWorld, ThrowingTheOwnerAlongItsAxesOrStoppingIt) {
     EXPECT_EQ(Events.Count(OwnerObject, ObjectEventThrowBegin), 1);
     TestScript("OBJECT_THROW_OBJ_OWNER, 0, -1, 1, 0, 0").Run(OwnerObject, Owner);
     EXPECT_EQ(Row(Owner).Thrown, 0);
+    // The side weight throws along up x direction: +x for a barrel facing +z.
+    TestScript("OBJECT_THROW_OBJ_OWNER, 10, -1, 0, 0, 1").Run(OwnerObject, Owner);
+    EXPECT_GT(Row(Owner).FlightVelocity.x, 0);
+    EXPECT_NEAR(Row(Owner).FlightVelocity.y, 0, 1e-5);
+}
+
+// The effects that the parts of the owner type's frame model name start on the owner.
+TEST_F(EffectWorld, TheOwnersFrameStartsItsEffects) {
+    const MemoryModel frame({{"FIRE01|2|0.5", 0, Vector3(0, 1, 0)}});
+    GroundObjectList[size_t(Barrel)].FrameModel = frame.Row;
+    const size_t before = MapFXList.size();
+    TestScript("OBJECT_FX_OWNER").Run(OwnerObject, Owner);
+    EXPECT_EQ(MapFXList.size(), before + 1);
+}
+
+// A character takes the whole damage within the inner radius, falling linearly to none at
+// the outer: the player 3 away from a blow of 50 between 1 and 10 loses 50 x 7 / 9.
+TEST_F(EffectWorld, ACharacterTakesTheBlowsDamageFallingOffOutward) {
+    TestScript("OBJECT_BLOW_CHAR_OWNER, 50, 1, 10").Run(OwnerObject, Owner);
+    EXPECT_NEAR(CharacterList[size_t(PlayerCharacter)].Health, 100 - 50.0f * 7 / 9, 1e-3);
+}
+
+// Of two crates at one distance the lower row is the target; the jump rises as high as the arc
+// factor times the horizontal distance.
+TEST_F(EffectWorld, ThePlayerJumpsOntoTheLowerOfTwoCratesAsHighAsTheArcAsks) {
+    PlaceObject(Crate, Vector3(-2, 0, 0));
+    for (const float arc : {1.0f, 3.0f}) {
+        CharacterList[size_t(PlayerCharacter)].Flying = 0;
+        TestScript("OBJECT_THROW_MAIN_OWNER, Crate, " + std::to_string(arc) + ", 2").Run(OwnerObject, Owner);
+        const Vector3Type v = CharacterList[size_t(PlayerCharacter)].FlightVelocity;
+        EXPECT_GT(v.x, 0) << arc;  // toward the crate at +2
+        EXPECT_NEAR(v.y, std::sqrt(2 * SystemSettings.GRAVITY * arc * std::sqrt(13.0f)), 1e-3) << arc;
+    }
 }
 
 TEST_F(EffectWorld, PushingMovesOnlyTypesWithAThrowFactor) {
@@ -79,8 +115,10 @@ TEST_F(EffectWorld, ThrowingThePlayerOntoTheNearestCrateOffTheWays) {
         const char* Line;
         int32_t WayOfNearCrate;
         bool Jumps;
+        float Lift = 0;  // the near crate's height offset
     } cases[] = {
         {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 2", -1, true},
+        {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 2", -1, false, 1},  // measured to its location
         {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 1.9", -1, false},
         {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 5", 0, false},  // the far crate lies at 6
         {"OBJECT_THROW_MAIN_OWNER, Crate, 1, 6", 0, true},
@@ -88,6 +126,7 @@ TEST_F(EffectWorld, ThrowingThePlayerOntoTheNearestCrateOffTheWays) {
     };
     for (const auto& c : cases) {
         MapObjectList[1].WayIndex = c.WayOfNearCrate;
+        MapObjectList[1].HeightOffset = c.Lift;
         CharacterList[size_t(PlayerCharacter)].Flying = 0;
         TestScript(c.Line).Run(OwnerObject, Owner);
         EXPECT_EQ(CharacterList[size_t(PlayerCharacter)].Flying == 1, c.Jumps) << c.Line;

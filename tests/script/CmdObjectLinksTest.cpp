@@ -107,6 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"OBJECT_LINK_OBJ_NEAR_OWNER, Cart, 1", 'C', 'C', 'C', {0, 0, 0}, {0, 0, 1}, 0, 1},
         LinkCase{"OBJECT_LINK_OBJ_NEAR_OWNER, Cart, 1", 'g', '-', '-', {}, {}, 0, 0}));
 
+// The offset runs between the two locations, each with its height offset.
+TEST_F(LinkWorld, TheOffsetIsMeasuredBetweenTheLocations) {
+    Object(B).HeightOffset = 2;
+    Object(C).HeightOffset = Object(D).HeightOffset = 1;  // C and D still tie
+    TestScript("OBJECT_LINK_OBJ_NEAR, Wall, Cart").Run();
+    EXPECT_EQ(Object(D).LinkIndex, B);
+    EXPECT_NEAR(Object(D).LinkOffset.y, -1, 1e-5f);
+    EXPECT_NEAR(Object(D).LinkDistance, std::sqrt(11.0f), 1e-5f);
+}
+
 TEST(ParentFrameTest, AVectorAheadOfAParentFacingXIsAheadInItsFrame) {
     const Vector3Type v = InParentFrame(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(2, 0, 0));
     EXPECT_NEAR(v.x, 0, 1e-6f);

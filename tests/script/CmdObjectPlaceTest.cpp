@@ -10,6 +10,7 @@
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "render/UnitObjectDraw.h"
+#include "tests/support/MemoryModel.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "world/UnitEffects.h"
 
@@ -158,7 +159,9 @@ TEST_F(PlaceWorld, APlacementRenewsTheShadowAndTheGroundFit) {
 
 TEST_F(PlaceWorld, CameraFollowingEndsWithAPlacementAtTheCamera) {
     const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0));
-    TestScript("OBJECT_POS, Cart, 1, 0, 0, 4\nOBJECT_POS_CAMERA, Cart").Run();
+    TestScript("OBJECT_POS, Cart, 1, 0, 0, 4").Run();
+    EXPECT_EQ(Object(cart).MenuObject, 1);  // a free object starts following
+    TestScript("OBJECT_POS_CAMERA, Cart").Run();
     EXPECT_EQ(Object(cart).MenuObject, 0);
     EXPECT_EQ(Object(cart).MenuOffset.z, 4);
     EXPECT_EQ(Object(cart).Position.z, 20);
@@ -173,6 +176,83 @@ TEST_F(PlaceWorld, ThePlacementAtTheOwnerDrawsThreeRandomNumbers) {
     SeedFrameRandom(5);
     TestScript("OBJECT_POS_OBJ_OWNER, Cart, 0, 0, 0, 0, 0, 0").Run(OwnerObject, lamp);
     EXPECT_EQ(FrameRandom(), fourth);
+}
+
+// The spreads are drawn forward, sideways, then up, each uniform within twice its spread.
+TEST_F(PlaceWorld, ThePlacementAtTheOwnerSpreadsForwardSidewaysAndUpInThatOrder) {
+    const int32_t lamp = PlaceAt(Lamp, Vector3(8, 2, -8), 1, Vector3(0, 0, 1));
+    const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0));
+    SeedFrameRandom(5);
+    const float r1 = FrameRandom(), r2 = FrameRandom(), r3 = FrameRandom();
+    SeedFrameRandom(5);
+    // No offsets; spreads side 1, up 2, forward 4. The lamp faces +z with up +y, so its
+    // side axis (direction x up) is -x.
+    TestScript("OBJECT_POS_OBJ_OWNER, Cart, 0, 0, 0, 1, 2, 4").Run(OwnerObject, lamp);
+    const float forward = (r1 - 0.5f) * 8, side = (r2 - 0.5f) * 2, up = (r3 - 0.5f) * 4;
+    EXPECT_NEAR(Object(cart).Position.x, 8 - side, 1e-4);
+    EXPECT_NEAR(Object(cart).Position.z, -8 + forward, 1e-4);
+    EXPECT_NEAR(Object(cart).HeightOffset, 1 + up, 1e-4);
+}
+
+// With a point name the owner character's point places the objects (a character without a
+// rig has none: the objects keep their place and take the default axes); a positive forward
+// offset turns them to the camera's axes. Without a point, the player's character stands at
+// PlayerPose, not at its placed row.
+TEST_F(PlaceWorld, TheOwnerCharactersPointTakesTheCameraAxesOnAForwardOffset) {
+    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    struct {
+        const char* Line;
+        bool PlayerOwns;
+        Vector3Type Position, Direction;
+    } const cases[] = {
+        {"OBJECT_POS_CHAR_OWNER, Cart, Hand, 1", false, {1, 2, 0}, {1, 0, 0}},
+        {"OBJECT_POS_CHAR_OWNER, Cart, Hand, 0", false, {0, 2, 0}, {0, 0, 1}},
+        {"OBJECT_POS_CHAR_OWNER, Cart, , 1", true, {3, 10, 6}, {-1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0), 0, Vector3(0, 0, -1));
+        TestScript(c.Line).Run(OwnerCharacter, c.PlayerOwns ? PlayerInstance : Smith);
+        ExpectNear(Object(cart).Position, c.Position, c.Line);
+        ExpectNear(Object(cart).Direction, c.Direction, c.Line);
+        MapObjectList.pop_back();
+        RebuildObjectGrid();
+    }
+}
+
+// A part of the target's skeleton: the skeleton's root is put at the target's location (its
+// height offset included) and axes, the part's place is found through its parents with the
+// target's scale, and the ground is split off. A part name is matched whole.
+TEST_F(PlaceWorld, AtANamedPartOfTheTargetsSkeleton) {
+    const MemoryModel frame({{"HookArm", 0, Vector3(0, 1, 0)},
+                             {"Hook", 1, Vector3(0, 0, 2), Vector3(0, 0, 1), Vector3(0, 1, 0)}});
+    GroundObjectList[size_t(Wall)].FrameModel = frame.Row;
+    frame.Data().Parts.Parts[0].Position = Vector3(50, 50, 50);  // the root's pose left by others
+    frame.Data().Parts.Parts[0].Direction = Vector3(0, 0, 1);
+    Object(Target).Scale = 2;
+    Object(Target).Up = Vector3(0, 1, 0);
+    const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0), 0.5f, Vector3(0, 0, -1));
+    Object(cart).MenuObject = 1;
+    TestScript("OBJECT_POS_OBJ, Cart, Wall:Hook").Run();
+    // The hook: (0, 1, 2) under the root, scaled by 2 to (0, 2, 4); the root faces +x at
+    // (-20, 2 + 3, -20): (-16, 7, -20), of which 5 above the ground.
+    ExpectNear(Object(cart).Position, Vector3(-16, 2, -20), "at the hook");
+    EXPECT_NEAR(Object(cart).HeightOffset, 5, 1e-4);
+    ExpectNear(Object(cart).Direction, PlusX, "the hook's direction");
+    ExpectNear(Object(cart).Up, PlusY, "the hook's up");
+    EXPECT_EQ(Object(cart).MenuObject, 0);
+    EXPECT_TRUE(InCell(cart));
+
+    // Without a part the target's up is not taken.
+    Object(Target).Up = Vector3(0, 0, -1);
+    TestScript("OBJECT_POS_OBJ, Cart, Wall").Run();
+    ExpectNear(Object(cart).Up, PlusY, "the cart's own up");
+
+    // A name only the start of a part's name is no part: only the ground split.
+    Object(cart).HeightOffset = 1;
+    const Vector3Type before = Object(cart).Position;
+    TestScript("OBJECT_POS_OBJ, Cart, Wall:HookA").Run();
+    ExpectNear(Object(cart).Position, before, "no part of that name");
+    EXPECT_NEAR(Object(cart).HeightOffset, 0, 1e-4);
 }
 
 TEST_F(PlaceWorld, EveryObjectOfTheTypeGoesToTheOwnerCharacter) {
@@ -206,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GetCase{"OBJECT_GET_POS, 7, 1, X, Y, Z, ID, ROW", false, -1, -1, -1, 7, 0},
                       GetCase{"OBJECT_GET_POS, Lamp, 0, X, Y, Z, ID, ROW", false, -1, -1, -1, 0, 0},
                       GetCase{"OBJECT_GET_POS_OWNER, 0, X, Y, Z, ID, ROW", true, -20, 5, -20, 7, 0},
+                      GetCase{"OBJECT_GET_POS_OWNER, 1, X, Y, Z, ID, ROW", true, -1, -1, -1, 7, 0},
                       GetCase{"OBJECT_GET_POS_OWNER, 0, X, Y, Z, ID, ROW", false, -1, -1, -1, 0, 0}));
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_P(ObjectChangeTest, ChangesTheChosenObjects) {
     EXPECT_EQ(TypesOf(), c.Types);
     EXPECT_EQ(Events.Count(OwnerObject, ObjectEventChange), c.ChangeEvents);
     for (const MapObjectItemType& o : MapObjectList) {
+        EXPECT_EQ(o.DisplayType, o.ObjectType) << c.Line;  // a changed object is drawn as its new type
         if (o.ObjectType == Gate) {
             EXPECT_EQ(o.Health, 80);
         }
@@ -87,7 +88,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"OBJECT_CHANGE_NEAR, Wall, Gate, 11.3, 0", "CWWW", 0},  // 8 * sqrt 2 away
                       ChangeCase{"OBJECT_CHANGE_OWNER, Gate, 0", "GWWW", 1},
                       ChangeCase{"OBJECT_CHANGE_NEAR_CHAR, Wall, Gate, 5, Hero, 0", "CWWG", 1},
-                      ChangeCase{"OBJECT_CHANGE_NEAR_CHAR, Wall, Gate, 5, Nobody, 0", "CWWW", 0}));
+                      ChangeCase{"OBJECT_CHANGE_NEAR_CHAR, Wall, Gate, 5, Nobody, 0", "CWWW", 0},
+                      ChangeCase{"OBJECT_CHANGE_NEAR_CHAR, Wall, Gate, 1, Hero, 0", "CWWW", 0}));  // 1 away
+
+// The square of cells reaches below the owner's row as well as above it.
+TEST_F(StateWorld, TheCellSquareReachesTheRowsBelowTheOwnersRow) {
+    PlaceAt(Wall, 4, 2);
+    RebuildObjectGrid();
+    TestScript("OBJECT_CHANGE, Wall, Gate, 0, 1").Run(OwnerObject, Owner);
+    EXPECT_EQ(TypesOf(), "CGWWG");
+}
+
+// Every form turns the changed object by its angle in degrees about the vertical, the mesh
+// form too; the change builds the object's shadow anew.
+TEST_F(StateWorld, EachChangeTurnsByItsAngleInDegrees) {
+    struct {
+        const char* Line;
+        int32_t Row;
+    } const cases[] = {
+        {"OBJECT_CHANGE, Wall, Gate, 30, 0", 1},
+        {"OBJECT_CHANGE_MESH, Wall, Gate, 30, 0", 1},
+        {"OBJECT_CHANGE_NEAR, Wall, Gate, 12, 30", 1},
+        {"OBJECT_CHANGE_NEAR_CHAR, Wall, Gate, 5, Hero, 30", 3},
+        {"OBJECT_CHANGE_OWNER, Gate, 30", 0},
+    };
+    const Vector3Type turned = VectorRotateAxis(Vector3(0, 0, 1), Vector3(0, 1, 0), std::numbers::pi_v<float> / 6);
+    for (const auto& c : cases) {
+        for (MapObjectItemType& o : MapObjectList) {
+            o.Direction = Vector3(0, 0, 1);
+            o.ShadowVolumeSize = 4;
+        }
+        MapObjectList[size_t(Owner)].ObjectType = MapObjectList[size_t(Owner)].DisplayType = Cart;
+        for (int32_t row : {1, 2, 3}) MapObjectList[size_t(row)].ObjectType = MapObjectList[size_t(row)].DisplayType = Wall;
+        TestScript(c.Line).Run(OwnerObject, Owner);
+        const MapObjectItemType& o = MapObjectList[size_t(c.Row)];
+        EXPECT_NEAR(o.Direction.x, turned.x, 1e-5) << c.Line;
+        EXPECT_NEAR(o.Direction.z, turned.z, 1e-5) << c.Line;
+        EXPECT_EQ(o.ShadowVolumeSize, 0) << c.Line;
+    }
+}
 
 TEST_F(StateWorld, ChangeNearTurnsTheFacingAndKeepsUp) {
     TestScript("OBJECT_CHANGE_NEAR, Wall, Gate, 12, 90").Run(OwnerObject, Owner);
@@ -127,12 +166,15 @@ TEST_F(StateWorld, SwitchesOfTypesAndObjects) {
         const char* ObjectsEnabled;
     } cases[] = {
         {"OBJECT_VISIBLE, Wall, 0", false, true, "1111", "1111"},
+        {"OBJECT_VISIBLE, Wall, -1", false, true, "1111", "1111"},
         {"OBJECT_VISIBLE, 7, 0", false, true, "1111", "1111"},
         {"OBJECT_ENABLED, Wall, 0", true, false, "1111", "1111"},
         {"OBJECT_ENABLED, Wall, 0x", true, false, "1111", "1111"},
         {"OBJECT_VISIBLE_NEAR, Wall, 0, 100, 1", true, true, "1000", "1111"},
         {"OBJECT_VISIBLE_NEAR, Wall, 0, 0, 1", true, true, "1111", "1111"},
         {"OBJECT_VISIBLE_NEAR, Wall, 0, 100, 0", true, true, "1011", "1111"},
+        {"OBJECT_VISIBLE_NEAR, Wall, 0, 100, 2", true, true, "1011", "1111"},  // only mode 1 is every object
+        {"OBJECT_VISIBLE_NEAR, Wall, 0, 11, 0", true, true, "1111", "1111"},   // the nearest is 11.3 away
         {"OBJECT_ENABLED_NEAR, Wall, 0, 100", true, true, "1111", "1011"},
         {"OBJECT_ENABLED_NEAR, Wall, 0, 11", true, true, "1111", "1111"},
         {"OBJECT_VISIBLE_OWNER, 0", true, true, "0111", "1111"},
@@ -151,6 +193,61 @@ TEST_F(StateWorld, SwitchesOfTypesAndObjects) {
     }
 }
 
+// Mode 1 counts the objects strictly within the distance of their location (the height
+// offset included); here from the player, 1 from the far wall.
+TEST_F(StateWorld, VisibleNearMeasuresStrictlyToEachObjectsLocation) {
+    struct {
+        const char* Line;
+        float Lift;  // the far wall's height offset
+        bool FarWallVisible;
+    } const cases[] = {
+        {"OBJECT_VISIBLE_NEAR, Wall, 0, 1, 1", 0, true},
+        {"OBJECT_VISIBLE_NEAR, Wall, 0, 1.01, 1", 0, false},
+        {"OBJECT_VISIBLE_NEAR, Wall, 0, 1.5, 1", 2, true},
+    };
+    for (const auto& c : cases) {
+        MapObjectList[3].Visible = true;
+        MapObjectList[3].HeightOffset = c.Lift;
+        TestScript(c.Line).Run();
+        EXPECT_EQ(MapObjectList[3].Visible, c.FarWallVisible) << c.Line << " lift " << c.Lift;
+    }
+}
+
+// The radius is the owner's far radius (hiding outside) or near radius (inside), scaled by the
+// owner's scale when its type says so; a thing at the radius is inside; objects are measured
+// to their location. A fifth wall stands 8 from the owner.
+TEST_F(StateWorld, TheOwnersOwnRadiusDecidesWhatIsOutsideOrInside) {
+    const int32_t fifth = PlaceAt(Wall, 4, 3);
+    ObjectItemType& cart = GroundObjectList[size_t(Cart)];
+    struct {
+        const char* Line;
+        float Near, Far, Scale;
+        uint8_t ScaleMode;
+        float Lift;            // the fifth wall's height offset
+        const char* Visible;   // per row afterwards, all shown before
+    } const cases[] = {
+        {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, 0, 0, -1", 6, 10, 1, 0, 0, "10001"},
+        {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, 0, 0, -1", 6, 8, 1, 0, 0, "10001"},
+        {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, 0, 0, -1", 6, 10, 1, 0, 7, "10000"},
+        {"OBJECT_VISIBLE_INSIDE_NEAR_OWNER, 0, 0, 0, -1", 8, 10, 1, 0, 0, "01110"},
+        {"OBJECT_VISIBLE_INSIDE_NEAR_OWNER, 0, 0, 0, -1", 6, 10, 2, 1, 0, "00110"},
+        {"OBJECT_VISIBLE_INSIDE_NEAR_OWNER, 0, 0, 0, -1", 6, 10, 2, 0, 0, "01111"},
+    };
+    for (const auto& c : cases) {
+        for (MapObjectItemType& o : MapObjectList) o.Visible = true;
+        cart.EventNearDist = c.Near;
+        cart.EventFarDist = c.Far;
+        cart.DistScaleMode = c.ScaleMode;
+        MapObjectList[size_t(Owner)].Scale = c.Scale;
+        MapObjectList[size_t(fifth)].HeightOffset = c.Lift;
+        TestScript(c.Line).Run(OwnerObject, Owner);
+        std::string visible;
+        for (const MapObjectItemType& o : MapObjectList) visible += o.Visible ? '1' : '0';
+        EXPECT_EQ(visible, c.Visible) << c.Line << " near " << c.Near << " far " << c.Far << " scale " << c.Scale
+                                      << " mode " << int(c.ScaleMode) << " lift " << c.Lift;
+    }
+}
+
 TEST_F(StateWorld, HidingOutsideAndShowingInsideTheOwnersRadii) {
     const int32_t knight = PlaceCharacter(AddNamedCharacter("Knight"), Vector3(CellX(7), 0, CellZ(7)));
     CharacterItemType& knightRow = CharacterList[size_t(MapCharacterList[size_t(knight)].Character)];
@@ -163,6 +260,7 @@ TEST_F(StateWorld, HidingOutsideAndShowingInsideTheOwnersRadii) {
     } cases[] = {
         {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, 0, 0, -1", "1000", 1, 1},
         {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, -1, -1, 0", "1111", 0, 1},
+        {"OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 0, -1, 1, 0", "1111", 0, 1},  // each group its own argument
         {"OBJECT_VISIBLE_INSIDE_NEAR_OWNER, 0, -1, -1, -1", "0111", 1, 0},
     };
     for (const auto& c : cases) {
@@ -197,8 +295,16 @@ TEST_F(StateWorld, ShowingGroundGivesBackOnlyTheCellsItHid) {
     }
     GroundCellGrid[CellIndex(7, 7)].Layer1 = -1;  // a real hole far out
     TestScript("OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, -1, 0, 0, 0").Run(OwnerObject, Owner);
-    EXPECT_LT(GroundCellGrid[CellIndex(0, 7)].Layer1, 0);
-    EXPECT_EQ(GroundCellGrid[CellIndex(3, 3)].Layer1, CellIndex(3, 3) % 5);
+    // Cells are measured at their centres: only the owner's cell and its four neighbours
+    // (8 away) lie within the far radius of 10; every other cell is a hole in both layers.
+    for (int32_t row = 0; row < 8; ++row)
+        for (int32_t column = 0; column < 8; ++column) {
+            const int32_t i = CellIndex(column, row);
+            if (i == CellIndex(7, 7)) continue;
+            const bool within = std::abs(column - 3) + std::abs(row - 3) <= 1;
+            EXPECT_EQ(GroundCellGrid[i].Layer1 < 0, !within) << "cell " << column << ", " << row;
+            EXPECT_EQ(GroundCellGrid[i].Layer2 < 0, !within) << "cell " << column << ", " << row;
+        }
     TestScript("OBJECT_VISIBLE_OUTSIDE_FAR_OWNER, 1, 0, 0, 0").Run(OwnerObject, Owner);
     for (int32_t i = 0; i < 64; ++i) {
         if (i == CellIndex(7, 7)) {
@@ -225,6 +331,9 @@ TEST_F(StateWorld, DescriptionsTextsAndVariables) {
         TestScript(c.Line, {{"V", 7.6f}, {"W", 2.5f}}).Run(OwnerObject, Owner);
         EXPECT_EQ(GroundObjectList[size_t(Wall)].DescText, c.Text) << c.Line;
     }
+    // A description is cut to 255 characters.
+    TestScript("OBJECT_DESC, Wall, " + std::string(250, 'A') + ", , " + std::string(20, 'B')).Run(OwnerObject, Owner);
+    EXPECT_EQ(GroundObjectList[size_t(Wall)].DescText, std::string(250, 'A') + "/BBBB");
 }
 
 TEST_F(StateWorld, LightSwitchesOfTheTypeAndTheOwnersType) {
@@ -233,6 +342,9 @@ TEST_F(StateWorld, LightSwitchesOfTheTypeAndTheOwnersType) {
     EXPECT_TRUE(GroundObjectList[size_t(Wall)].Overburn);
     EXPECT_TRUE(GroundObjectList[size_t(Cart)].LightingOn);
     EXPECT_FALSE(GroundObjectList[size_t(Cart)].Overburn);
+    TestScript("OBJECT_LIGHT, Gate, 0, 1").Run(OwnerObject, Owner);
+    EXPECT_FALSE(GroundObjectList[size_t(Gate)].LightingOn);
+    EXPECT_TRUE(GroundObjectList[size_t(Gate)].Overburn);
 }
 
 TEST_F(StateWorld, TheOwnerLightsTheSceneWithTheDefaultFactorsAndAQuarterTurnView) {
@@ -244,6 +356,10 @@ TEST_F(StateWorld, TheOwnerLightsTheSceneWithTheDefaultFactorsAndAQuarterTurnVie
     TestScript("OBJECT_SHADOW_SOURCE_OBJ_OWNER, 1, 1, 1, 0.2, 0.3, 0.4, 1").Run(OwnerObject, Owner);
     EXPECT_FLOAT_EQ(LightSourceColor[2], 0.4f);
     EXPECT_FLOAT_EQ(LightSourceFieldOfView, 1);
+    // Only all three at 0 take the default factors.
+    TestScript("OBJECT_SHADOW_SOURCE_OBJ_OWNER, 0, 0, 0, 0, 0.3, 0, 0").Run(OwnerObject, Owner);
+    EXPECT_EQ(LightSourceColor[0], 0);
+    EXPECT_FLOAT_EQ(LightSourceColor[1], 0.3f);
     LightSourceObject = -1;
 }
 
@@ -254,6 +370,13 @@ TEST_F(StateWorld, RotatingAboutAZeroAxisTurnsAboutZ) {
     EXPECT_NEAR(std::fabs(o.Direction.y), 1, 1e-5);
     EXPECT_NEAR(std::fabs(o.Up.x), 1, 1e-5);
     EXPECT_NEAR(o.Direction.z, 0, 1e-5);
+    // An axis of any length is made a unit axis: a quarter turn about y stays a quarter turn.
+    MapObjectList[size_t(Owner)].Direction = Vector3(1, 0, 0);
+    MapObjectList[size_t(Owner)].Up = Vector3(0, 1, 0);
+    TestScript("OBJECT_ROTATE_OWNER, 0, 3, 0, 90").Run(OwnerObject, Owner);
+    EXPECT_NEAR(std::fabs(o.Direction.z), 1, 1e-5);
+    EXPECT_NEAR(o.Direction.x, 0, 1e-5);
+    EXPECT_NEAR(o.Up.y, 1, 1e-5);
 }
 
 TEST_F(StateWorld, DeepAndTheTargetBar) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "script/ObjectChoice.h"
+#include "tests/support/MemoryModel.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 
 namespace {
@@ -36,6 +37,12 @@ class ObjectStartTest : public WayWorld, public ::testing::WithParamInterface<St
 TEST_P(ObjectStartTest, SetsTheMotionOrRefusesIt) {
     const StartCase& c = GetParam();
     Object(Car).HeadingOffset = 7;
+    // What a way before left behind: the start replaces all of it.
+    Object(Car).PreviousWay = 3;
+    Object(Car).PreviousWayPoint = 4;
+    Object(Car).WaySpeed = 2;
+    Object(Car).SegmentDistance = 6;
+    Object(Car).SegmentPosition = 0.5f;
     TestScript(c.Line).Run(c.OwnerIsCart ? OwnerObject : OwnerGlobal, c.OwnerIsCart ? Car : -1);
     const MapObjectItemType& o = Object(Car);
     EXPECT_EQ(o.WayIndex, c.Way);
@@ -52,6 +59,8 @@ TEST_P(ObjectStartTest, SetsTheMotionOrRefusesIt) {
     EXPECT_FLOAT_EQ(o.WayAcceleration, c.Acceleration);
     EXPECT_FLOAT_EQ(o.HeadingOffset, c.Heading);
     EXPECT_EQ(o.WaySpeed, 0);
+    EXPECT_EQ(o.SegmentDistance, 0);
+    EXPECT_EQ(o.SegmentPosition, 0);
     EXPECT_EQ(o.WayIdSlot, -1);
     ASSERT_EQ(ActiveObjectList.size(), 1u);
     EXPECT_EQ(ActiveObjectList[0].Active, 1);
@@ -100,6 +109,54 @@ TEST_F(WayWorld, AStartOfAMovingFirstObjectChangesNothing) {
     EXPECT_EQ(Object(Car).WayIndex, Back);
     EXPECT_EQ(Object(second).WayIndex, Lane);
     EXPECT_EQ(Object(second).WayPointIndex, 0);
+}
+
+// The owner form searches the samples behind the object as its heading, turned by the heading
+// offset, sees it: just past Lane's middle point and facing +x the nearest sample behind lies
+// on the first segment; turned about, on the second.
+TEST_F(WayWorld, TheOwnerStartSearchesBehindTheTurnedHeading) {
+    struct {
+        const char* Line;
+        int32_t Point;
+    } const cases[] = {
+        {"OBJECT_MOVE_SPEED_OWNER, Lane, 4, 1", 1},
+        {"OBJECT_MOVE_SPEED_OWNER, Lane, 4, 1, , , 180", 2},
+    };
+    for (const auto& c : cases) {
+        Object(Car).Position = Vector3(10.05f, 2, 0);
+        Object(Car).WayIndex = -1;
+        Object(Car).HeadingOffset = 0;
+        TestScript(c.Line).Run(OwnerObject, Car);
+        EXPECT_EQ(Object(Car).WayPointIndex, c.Point) << c.Line;
+    }
+}
+
+// The near start takes the nearest object of the type that stands still, strictly within
+// the radius; a nearer moving one is passed over.
+TEST_F(WayWorld, TheNearStartTakesTheNearestStillObjectStrictlyWithinTheRadius) {
+    const int32_t moving = PlaceAt(Cart, Vector3(1, 0, 0));
+    Object(moving).WayIndex = Back;
+    const int32_t still = PlaceAt(Cart, Vector3(3, 0, 4));  // 5 from the player
+    TestScript("OBJECT_MOVE_SPEED_NEAR, Cart, Lane, 5, 2, 5").Run();
+    EXPECT_EQ(Object(still).WayIndex, -1);
+    TestScript("OBJECT_MOVE_SPEED_NEAR, Cart, Lane, 5, 2, 5.5").Run();
+    EXPECT_EQ(Object(still).WayIndex, Lane);
+    EXPECT_EQ(Object(moving).WayIndex, Back);
+    // Of two still objects at one distance the lower row starts.
+    const int32_t first = PlaceAt(Cart, Vector3(0, 0, 4)), second = PlaceAt(Cart, Vector3(-4, 0, 0));
+    TestScript("OBJECT_MOVE_SPEED_NEAR, Cart, Lane, 5, 2, 5").Run();
+    EXPECT_EQ(Object(first).WayIndex, Lane);
+    EXPECT_EQ(Object(second).WayIndex, -1);
+}
+
+// A start plays the "Move" animation of the type's first model from its start.
+TEST_F(WayWorld, AStartPlaysTheMoveAnimationFromItsStart) {
+    const MemoryModel model({}, {"Stand", "Move"});
+    GroundObjectList[size_t(Cart)].Models = {model.Row};
+    Object(Car).AnimationTime = 3;
+    TestScript("OBJECT_MOVE_SPEED, Cart, Lane, 5, 2").Run();
+    EXPECT_EQ(model.Data().CurrentSet, 1);
+    EXPECT_EQ(Object(Car).AnimationTime, 0);
 }
 
 TEST_F(WayWorld, AnOwnerThatMovesOnlyTurns) {
@@ -159,6 +216,8 @@ TEST_F(WayWorld, AStartTakesTheObjectsOwnActiveRowOrTheFirstFreeOne) {
     // A stop clears its row and every motion field.
     Object(Car).WayIdSlot = 4;
     Object(Car).WaySpeed = 3;
+    Object(Car).HeadingOffset = 4;
+    Object(Car).WayBaseAcceleration = 2;
     TestScript("OBJECT_MOVE_STOP, Cart").Run();
     const MapObjectItemType& o = Object(Car);
     EXPECT_EQ(ActiveObjectList[2].Active, 0);
@@ -167,6 +226,8 @@ TEST_F(WayWorld, AStartTakesTheObjectsOwnActiveRowOrTheFirstFreeOne) {
     EXPECT_EQ(o.PreviousWayPoint, 1);
     EXPECT_EQ(o.WaySpeed, 0);
     EXPECT_EQ(o.WayTargetSpeed, 0);
+    EXPECT_EQ(o.HeadingOffset, 0);
+    EXPECT_EQ(o.WayBaseAcceleration, 0);
     EXPECT_EQ(o.WayIdSlot, -1);
 }
 
@@ -180,6 +241,11 @@ TEST_F(WayWorld, TheNearStopTakesTheNearestMovingObjectWithinTheRadius) {
     EXPECT_EQ(Object(moving).WayIndex, -1);
     EXPECT_EQ(Object(Car).WayIndex, Lane);
     EXPECT_EQ(Object(near).PreviousWay, -1);
+    // The plain stop takes the first moving object of the type, not the first of the type.
+    Object(Car).WayIndex = -1;
+    Object(moving).WayIndex = Lane;
+    TestScript("OBJECT_MOVE_STOP, Cart").Run();
+    EXPECT_EQ(Object(moving).WayIndex, -1);
 }
 
 struct SpeedCase {
@@ -269,6 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"WAY_POINT_OBJECT_NEAR, Nope, 1, Lamp, 9", -1},
                       PointCase{"WAY_POINT_OBJECT_NEAR, Lane, 1, Gate, 9", -1}));
 
+// The point goes to the object's location: its height offset included.
+TEST_F(WayWorld, WayPointObjectNearPutsThePointAtTheObjectsLocation) {
+    PlaceAt(Lamp, Vector3(2, 0, 0), 3);
+    TestScript("WAY_POINT_OBJECT_NEAR, Lane, 1, Lamp, 5").Run();
+    EXPECT_EQ(WayList[Lane].Points[1].Position.x, 2);
+    EXPECT_EQ(WayList[Lane].Points[1].Position.y, 3);
+}
+
 TEST_F(WayWorld, WayPointObjectNearInAConversationMeasuresFromThePartner) {
     const int32_t lamp = PlaceAt(Lamp, Vector3(30, 2, 30));
     const int32_t smith = AddNamedCharacter("Smith");
@@ -310,7 +384,7 @@ TEST_P(ObjectSwitchTest, PutsTheObjectOnTheNearestSampleOfTheWay) {
              {"Back", 31, {Vector3(0, 2, 20), Vector3(10, 2, 20)}},
              {"Dot", 32, {Vector3(5, 2, 5)}},
              {"Pin", 33, {Vector3(5, 2, 5), Vector3(5, 2, 5)}}});
-    GlobalVars = MakeScriptVars({{"WID"}});
+    GlobalVars = MakeScriptVars({{"WID"}, {"WPT"}});
     MapObjectItemType& o = Object(Car);
     o.Position = c.At;
     o.WayIndex = c.OldWay;
@@ -319,8 +393,9 @@ TEST_P(ObjectSwitchTest, PutsTheObjectOnTheNearestSampleOfTheWay) {
     o.PreviousWayPoint = c.OldPreviousPoint;
     o.WaySpeed = o.WayTargetSpeed = 3;
     o.HeadingOffset = 5;
-    o.WayIdArray = -1;
+    o.WayIdArray = o.WayPointArray = -1;
     o.WayIdSlot = 0;
+    o.WayPointSlot = 1;
     Seen() = {};
     EventRecorder::Answer() = &SeeWayPoint;
     TestScript(c.Line).Run(c.Owner ? OwnerObject : OwnerGlobal, c.Owner ? Car : -1);
@@ -343,6 +418,7 @@ TEST_P(ObjectSwitchTest, PutsTheObjectOnTheNearestSampleOfTheWay) {
     EXPECT_EQ(Seen().Way, c.Way) << c.What;
     EXPECT_EQ(Seen().Point, c.Point) << c.What;
     EXPECT_EQ(Seen().BoundId, float(WayList[size_t(c.Way)].Id)) << c.What;
+    EXPECT_EQ(GlobalVars[1].Value, float(10 + c.Point)) << c.What;  // the new point's user number
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -364,6 +440,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Vector3(11, 2, 1), 0, 2, 5},
         SwitchCase{"the owner form near", "OBJECT_SWITCH_WAY_OWNER, NEAR, 0", true, 1, 1, -1, -1,
                    Vector3(11, 2, 1), 0, 2, 0},
+        // Facing +x just past the middle point: the nearest sample lies ahead, the one taken behind.
+        SwitchCase{"the owner form takes only samples behind", "OBJECT_SWITCH_WAY_OWNER, Lane", true, 1, 1, -1, -1,
+                   Vector3(10.05f, 2, 0), 0, 1, 5},
+        // Onto the way it is on, heading for its middle point (not below n - 2): every segment.
+        SwitchCase{"its own way, not before its end", "OBJECT_SWITCH_WAY_OWNER, Lane", true, 0, 1, -1, -1,
+                   Vector3(15, 2, 0.5f), 0, 2, 5},
         // At the end of the way just ended, the last segment is left out: it goes on from the start.
         SwitchCase{"the way just ended again", "OBJECT_SWITCH_WAY_OWNER, Lane", true, -1, 2, 0, 2,
                    Vector3(20.5f, 2, 0), 0, 1, 5},
@@ -399,6 +481,12 @@ TEST_F(WayWorld, ASwitchPlacesTheObjectBetweenItsTwoNearestSamples) {
     EXPECT_LT(o.SegmentPosition, 0.505f);
     EXPECT_GT(o.SegmentDistance, p.Lengths[50]);
     EXPECT_LT(o.SegmentDistance, p.Lengths[51]);
+    // Nearer sample 51 than 50: the object lies between 50 and 51 all the same.
+    o.WayIndex = Back;
+    o.Position = VectorAdd(VectorAdd(p.Samples[50], VectorScale(along, 0.7f)), Vector3(0, 0, 0.5f));
+    TestScript("OBJECT_SWITCH_WAY, Cart, Lane").Run();
+    EXPECT_GT(o.SegmentPosition, 0.50f);
+    EXPECT_LT(o.SegmentPosition, 0.51f);
     // On two coincident samples the object stays on the first.
     AddWays({{"Pin", 33, {Vector3(5, 2, 5), Vector3(5, 2, 5)}}});
     o.Position = Vector3(5, 2, 5);
