@@ -14,6 +14,8 @@ class VariableCommandTest : public ScriptTest {
         GlobalVars[1].Value = 4;
         ScriptDialogArrayType list{"LIST", 1, {1, 2, 3}, {"a", "b", "c"}};
         GlobalArrays.push_back(list);
+        // A later array of the name is never reached.
+        GlobalArrays.push_back(ScriptDialogArrayType{"LIST", 1, {7, 8, 9}, {"x", "y", "z"}});
     }
     // Owner variables: numbers A 6, B 3, ZERO, three indices, the text T (Value 7), and K, of
     // a kind neither number nor text (Value 1), as a saved game may give it.
