@@ -9,6 +9,7 @@
 #include "world/UnitCharacterClone.h"
 #include "world/UnitGrid.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tests/support/WorldModelTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
 
 namespace {
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ground at 0 outside the range, a height range under the ground:
                       // no place anywhere, so the command gives up.
                       AddCase{"ANIMAL_ADD, Deer, 3, 1, 2, 0, 0, 12", 0, 0, 0},
+                      AddCase{"ANIMAL_ADD, Deer, 3, -2, -1, 0, 0, 12", 0, 0, 0},
                       AddCase{"ANIMAL_ADD, Deer, 3, -1, 1, -5, -1, 12", 0, 0, 0}));
 
 TEST_F(AnimalWorld, TheDrawsComeInTheirOrderAndTheTypeGivesTheSwitches) {
@@ -123,6 +125,8 @@ struct NearCase {
     const char* Line;
     int32_t NearType, FarType;  // the types of the deer 10 and 20 units off afterwards
     uint8_t NearVisible, FarVisible;
+    uint8_t StartVisible = 1;  // every animal's before the line
+    float Height = 0;          // every animal stands this high above the owner
 };
 void PrintTo(const NearCase& c, std::ostream* os) { *os << c.Line; }
 class AnimalNearTest : public AnimalWorld, public ::testing::WithParamInterface<NearCase> {};
@@ -133,6 +137,7 @@ TEST_P(AnimalNearTest, ActsOnTheNearestAnimalOfTheTypeWithinTheRange) {
     const int32_t farDeer = AddAnimal(Deer, Vector3(60, 0, 40));
     const int32_t nearDeer = AddAnimal(Deer, Vector3(40, 0, 50));
     AddAnimal(Deer, Vector3(40, 0, 30));  // as near as nearDeer, but later: the first wins
+    for (MapAnimalItemType& a : MapAnimalList) a.Visible = c.StartVisible, a.Pose.Position.y = c.Height;
     TestScript(c.Line).Run();
     EXPECT_EQ(MapAnimalList[size_t(nearDeer)].Animal, c.NearType);
     EXPECT_EQ(MapAnimalList[size_t(farDeer)].Animal, c.FarType);
@@ -148,7 +153,39 @@ INSTANTIATE_TEST_SUITE_P(Nearest, AnimalNearTest,
                                            NearCase{"ANIMAL_CHANGE_NEAR, Deer, Elk, 50", 0, 0, 1, 1},
                                            NearCase{"ANIMAL_VISIBLE_NEAR, Deer, 50, 0", 0, 0, 0, 1},
                                            NearCase{"ANIMAL_VISIBLE_NEAR, DEER, 10, 0", 0, 0, 1, 1},
-                                           NearCase{"ANIMAL_VISIBLE_NEAR, Deer, 50, 0.9", 0, 0, 0, 1}));
+                                           NearCase{"ANIMAL_VISIBLE_NEAR, Deer, 50, 0.9", 0, 0, 0, 1},
+                                           NearCase{"ANIMAL_VISIBLE_NEAR, Deer, 50, 1", 0, 0, 1, 0, 0},
+                                           // 10 units off along the ground, 12.8 through the air
+                                           NearCase{"ANIMAL_CHANGE_NEAR, Deer, Hare, 11", 0, 0, 1, 1, 1, 8}));
+
+// A solid platform 3 x 3 and 1 high on flat ground at the owner's feet: no animal is put
+// on it or under it.
+class AnimalPlatformTest : public WorldModelTest {
+  protected:
+    void SetUp() override {
+        WorldModelTest::SetUp();
+        for (int32_t i = 0; i < MapWidth * MapHeight; ++i) ResetGroundCell(GroundCellGrid[i]);
+        MakePlayer("Hero", Vector3(0, 0, 0));
+        AddNamedRow(GroundAnimalList, "Deer");
+        const int32_t platform =
+            SolidType(LoadModel("platform", {{"Top", Box({-1.5f, 0, -1.5f}, {1.5f, 1, 1.5f}), {}}}));
+        GroundObjectList[size_t(platform)].SurfaceFlag = true;  // one can stand on it
+        AddMapObject(platform, 0, 0);
+        RebuildObjectGrid();
+    }
+    ScriptTestReset Reset;  // first: the recorder below installs itself on the reset tables
+    EventRecorder Events;
+};
+
+TEST_F(AnimalPlatformTest, NoAnimalIsPutOnOrUnderAnObject) {
+    TestScript("ANIMAL_ADD, Deer, 20, -1, 1, 0, 0, 3").Run();
+    ASSERT_EQ(MapAnimalList.size(), 20u);
+    for (const MapAnimalItemType& a : MapAnimalList) {
+        const Vector3Type& p = a.Pose.Position;
+        EXPECT_TRUE(std::abs(p.x) > 1.5f || std::abs(p.z) > 1.5f)
+            << "a deer on the platform at " << p.x << ", " << p.y << ", " << p.z;
+    }
+}
 
 TEST_F(AnimalWorld, AddCharacterMakesOneCloneForEachTemplateAndKey) {
     const int32_t guard = AddNamedCharacter("Guard");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/UnitActions.h"
 #include "tests/support/ScriptTestSupport.h"
@@ -24,8 +25,12 @@ class ParamWorld : public ScriptTest {
             c.WeaponSkills[6] = 5, c.WeaponSkillsMax[6] = 10;  // HUMMER
             c.Fatigue = 20, c.FatigueMax = 40;
         }
-        for (CharacterInstanceType& placed : MapCharacterList) placed.Pose.Action = ActionWalkF;
+        for (CharacterInstanceType& placed : MapCharacterList) {
+            placed.Pose.Action = ActionWalkF;
+            placed.Pose.AnimationTime = 1.5f;
+        }
         PlayerPose.Action = ActionWalkF;
+        PlayerPose.AnimationTime = 1.5f;
         PlaceObject(AddNamedObjectType("Crate"), Vector3(1, 0, 1));
     }
     static CharacterItemType& Row(int32_t c) { return CharacterList[size_t(c)]; }
@@ -56,10 +61,21 @@ struct HealthCase {
 void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.Line << " from " << c.Start; }
 class HealthTest : public ParamWorld, public ::testing::WithParamInterface<HealthCase> {};
 
+// The action each knight's EVENT_DEAD handler finds its placement in.
+std::vector<uint8_t>& ActionsAtDeath() {
+    static std::vector<uint8_t> actions;
+    return actions;
+}
+
 TEST_P(HealthTest, ChangesHealthAndRaisesTheEventsOfAWoundOrADeath) {
     const HealthCase& c = GetParam();
     for (CharacterItemType& row : CharacterList) row.Health = c.Start;
     const bool main = std::string(c.Line).starts_with("MAIN");
+    ActionsAtDeath().clear();
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.Event == CharacterEventDead && e.OwnerIndex >= 0 && size_t(e.OwnerIndex) < MapCharacterList.size())
+            ActionsAtDeath().push_back(MapCharacterList[size_t(e.OwnerIndex)].Pose.Action);
+    };
     RunFrom(c.Line, c.RunFrom, KnightSecond);
     EXPECT_EQ(Row(main ? PlayerCharacter : Knight).Health, c.Health);
     EXPECT_EQ(Events.Count(OwnerCharacter, CharacterEventHit), c.Hits);
@@ -69,6 +85,14 @@ TEST_P(HealthTest, ChangesHealthAndRaisesTheEventsOfAWoundOrADeath) {
     if (c.FirstDead || c.SecondDead) {
         EXPECT_EQ(Row(Knight).ScriptedAction, 0);
     }
+    // A placement lies dead from the start of its death animation, before its handler runs.
+    if (c.FirstDead) {
+        EXPECT_EQ(MapCharacterList[size_t(KnightFirst)].Pose.AnimationTime, 0);
+    }
+    if (c.SecondDead) {
+        EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.AnimationTime, 0);
+    }
+    for (uint8_t action : ActionsAtDeath()) EXPECT_EQ(action, ActionDead) << "what the EVENT_DEAD handler finds";
     for (const RaisedEventType& e : Events.Raised()) EXPECT_EQ(e.TypeRow, main ? PlayerCharacter : Knight);
 }
 
@@ -146,7 +170,8 @@ constexpr int32_t Fatigue = 1, HealthMax = 3, FatigueMax = 4, Strength = 11, Agi
 TEST_P(ParamTest, ChangesTheNamedWordWithinItsLimits) {
     const ParamCase& c = GetParam();
     RunFrom(c.Line, c.RunFrom, KnightSecond);
-    EXPECT_EQ(GetParamValue(Row(Knight), c.Word), c.Value);
+    const bool main = std::string(c.Line).find("MAIN") != std::string::npos;  // the hero's word
+    EXPECT_EQ(GetParamValue(Row(main ? PlayerCharacter : Knight), c.Word), c.Value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The owner forms need a character owner.
         ParamCase{"CHARACTER_PARAM_SET_OWNER, AGILITY, 3", From::KnightSecond, Agility, 3},
         ParamCase{"CHARACTER_PARAM_SET_OWNER, AGILITY, 3", From::Object, Agility, 2},
-        ParamCase{"CHARACTER_PARAM_SUB_OWNER, AGILITY, 1", From::KnightSecond, Agility, 1}));
+        ParamCase{"CHARACTER_PARAM_SUB_OWNER, AGILITY, 1", From::KnightSecond, Agility, 1},
+        // MAIN names the player's character; the player's own forms change only its health.
+        ParamCase{"CHARACTER_PARAM_SET, MAIN, AGILITY, 3", From::Global, Agility, 3},
+        ParamCase{"MAIN_CHARACTER_PARAM_ADD, AGILITY, 3", From::Global, Agility, 2}));
 
 TEST_F(ParamWorld, TheSetFormSetsTheEasedFactorsTargetsAndRates) {
     TestScript("CHARACTER_PARAM_SET, Knight, SCALE, 2, 0").Run();

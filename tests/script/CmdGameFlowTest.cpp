@@ -303,16 +303,21 @@ TEST_F(GameFlowTest, VariablesAndQuestsCarryOverByNameAndPosition) {
     EXPECT_EQ(GlobalVar("GOLD").Value, 12);
     EXPECT_EQ(GlobalVar("NAME").Text, "Ann");
 
-    QuestList = {GroundQuestType{"Mill", 2, "The mill", 1, {{"Key", 3, "Find it", "SET_G, A, 1"}}}};
+    QuestList = {GroundQuestType{"Mill", 2, "The mill", 1, {{"Key", 3, "Find it", "SET_G, A, 1"}, {"Door", 1, "", ""}}}};
     Run("EXPORT_QUEST");
-    QuestList = {GroundQuestType{"Other", 1, "", 0, {}},
+    QuestList = {GroundQuestType{"Other", 1, "", 0, {{"Old", 0, "old", ""}}},
                  GroundQuestType{"Second", 1, "", 0, {{"A", 1, "", ""}, {"B", 1, "", ""}}}};
     Run("IMPORT_QUEST");
     ASSERT_EQ(QuestList.size(), 2u);  // the longer list keeps its length
     EXPECT_EQ(QuestList[0].Name, "Mill");
     EXPECT_EQ(QuestList[0].Group, 2);
     EXPECT_EQ(QuestList[0].ListInfos, 1);
-    EXPECT_TRUE(QuestList[0].Infos.empty());  // no entry of its own to take the exported one
+    // Its one entry takes the exported first; the second has no entry of its own to go to.
+    ASSERT_EQ(QuestList[0].Infos.size(), 1u);
+    EXPECT_EQ(QuestList[0].Infos[0].Name, "Key");
+    EXPECT_EQ(QuestList[0].Infos[0].Number, 3);
+    EXPECT_EQ(QuestList[0].Infos[0].Text, "Find it");
+    EXPECT_EQ(QuestList[0].Infos[0].Command, "SET_G, A, 1");
     EXPECT_EQ(QuestList[1].Name, "Second");
 }
 
@@ -373,6 +378,8 @@ TEST_F(CarryOverTest, TheMaskChoosesTheGroups) {
         EXPECT_EQ(k.Description, c.State ? "Brave" : "");
         EXPECT_EQ(k.LinkParent, c.State ? 1 : -1);
         EXPECT_EQ(k.StandingOnPart, c.State ? 2 : -1);
+        EXPECT_EQ(k.Visible, c.State ? 0 : 1);
+        EXPECT_EQ(k.AiMode, c.State ? 3 : 0);
         EXPECT_EQ(k.Sword, c.Equipment ? 1 : -1);
         EXPECT_EQ(k.Armor[3], c.Equipment ? 0 : -1);
         EXPECT_EQ(k.WeaponDamage, c.Equipment ? 9 : 0);

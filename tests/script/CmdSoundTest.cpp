@@ -69,6 +69,7 @@ TEST_F(CmdSoundTest, SoundPlaysOrStops) {
         {"SOUND, DOOR, 0, -5, 1", {K::StopBank}, 0, 0, 0, false},
         {"SOUND, DOOR, 0, 50x", {K::StopBank}, 0, 0, 0, false},  // strict: 50x reads 0
         {"SOUND, GONG, 0, 100", {}, -1, 0, 0, false},
+        {"SOUND, DOO, 0, 100", {}, -1, 0, 0, false},  // the whole name, not a part of one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -81,6 +82,7 @@ TEST_F(CmdSoundTest, SoundPlaysOrStops) {
         EXPECT_EQ(calls[0].Pan, c.pan);
         EXPECT_EQ(calls[0].Volume, c.volume);
         EXPECT_EQ(calls[0].Loop, c.loop);
+        EXPECT_TRUE(calls[0].Force) << "a start goes on the next voice even over an earlier start";
     }
 }
 
@@ -260,11 +262,10 @@ TEST_F(CmdSoundTest, SoundAmbientSwitchesTheFirstDefinitionOfTheName) {
     GroundSoundList[0].Name = "wind";
     GroundSoundList[1].Name = "Brook";
     GroundSoundList[2].Name = "BROOK";
-    GroundSoundList[2].AmbientSwitch = 1;
     Run("SOUND_AMBIENT, BROOK, 2\nSOUND_AMBIENT, WIND, 1\nSOUND_AMBIENT, WIND, 0\nSOUND_AMBIENT, RAIN, 1");
     EXPECT_EQ(GroundSoundList[0].AmbientSwitch, 0);
     EXPECT_EQ(GroundSoundList[1].AmbientSwitch, 1);
-    EXPECT_EQ(GroundSoundList[2].AmbientSwitch, 1);  // untouched
+    EXPECT_EQ(GroundSoundList[2].AmbientSwitch, 0);  // untouched
 }
 
 TEST_F(CmdSoundTest, SoundStopAllLeavesWaveAndMusic) {

@@ -14,8 +14,11 @@ class VariableCommandTest : public ScriptTest {
         GlobalVars[1].Value = 4;
         ScriptDialogArrayType list{"LIST", 1, {1, 2, 3}, {"a", "b", "c"}};
         GlobalArrays.push_back(list);
+        // A later array of the name is never reached.
+        GlobalArrays.push_back(ScriptDialogArrayType{"LIST", 1, {7, 8, 9}, {"x", "y", "z"}});
     }
-    // Owner variables: numbers A 6, B 3, ZERO, three indices, and the text T (Value 7).
+    // Owner variables: numbers A 6, B 3, ZERO, three indices, the text T (Value 7), and K, of
+    // a kind neither number nor text (Value 1), as a saved game may give it.
     static TestScript Script(const std::string& line) {
         TestScript script(line, {{"A", 6},
                                  {"B", 3},
@@ -26,8 +29,11 @@ class VariableCommandTest : public ScriptTest {
                                  {"T", "old"},
                                  {"X"},
                                  {"Y"},
-                                 {"Z"}});
+                                 {"Z"},
+                                 {"K", "k"}});
         script.Var("T").Value = 7;
+        script.Var("K").Kind = 2;
+        script.Var("K").Value = 1;
         return script;
     }
 };
@@ -71,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // SET reads its value strictly; a text variable takes the text upper-cased.
         VariableCase{"SET, A, 42", "A", 42, ""}, VariableCase{"SET, A, 4 apples", "A", 0, ""},
         VariableCase{"SET, T, hello World", "T", 7, "HELLO WORLD"}, VariableCase{"SET, NOPE, 4", "A", 6, ""},
-        VariableCase{"set, a, 1.5", "A", 1.5f, ""},
+        VariableCase{"set, a, 1.5", "A", 1.5f, ""}, VariableCase{"SET, K, 5", "K", 1, "k"},
         // INC and DEC: no amount is 1, a malformed amount 0; a text variable's Value changes.
         VariableCase{"INC, A", "A", 7, nullptr}, VariableCase{"INC, A, 2.5", "A", 8.5f, nullptr},
         VariableCase{"INC, A, 2x", "A", 6, nullptr}, VariableCase{"DEC, A", "A", 5, nullptr},
@@ -109,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"VECTOR_NORMALIZE, X, Y, Z", "Z", 1, nullptr},
         VariableCase{"VECTOR_NORMALIZE, X, Y, NOPE", "Z", 0, nullptr},
         VariableCase{"VECTOR_MAGNITUDE, X, B, 0, 4", "X", 5, nullptr},
+        VariableCase{"VECTOR_MAGNITUDE, X, 0, B, 4", "X", 5, nullptr},
         VariableCase{"VECTOR_MAGNITUDE, X, 3, NOPE, 4x", "X", 5, nullptr}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

@@ -41,6 +41,7 @@ TEST(ScriptReadings, PlainAndStrictNumbersAndIntegers) {
         {"+7", 7, 7, 7, 7},
         {"99999999999", 99999999999.0f, 99999999999.0f, INT32_MAX, 0},  // past the range: its end
         {"-99999999999", -99999999999.0f, -99999999999.0f, INT32_MIN, 0},
+        {"18446744073709551617", 1.8446744e19f, 1.8446744e19f, INT32_MAX, 0},  // past 64 bits too
         {"$123456789", 0, 0, -1, 0},
         {"1E40", 0, 0, 1, 0},  // past the float range: 0
         {"ABC", 0, 0, 0, 0},
@@ -80,6 +81,7 @@ TEST(ScriptReadings, ComparisonOperators) {
         {"=", 1, 1, true},   {"=", 1, 2, false},  {">", 2, 1, true},   {">", 1, 1, false},
         {"<", 1, 2, true},   {">=", 1, 1, true},  {"<=", 2, 1, false}, {"<>", 2, 1, true},
         {"<>", 1, 1, false}, {"==", 1, 1, false}, {"", 1, 1, false},   {"=>", 2, 1, false},
+        {"<=", 1, 1, true},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptCompare(c.Op, c.Left, c.Right), c.Holds) << c.Op;
 }
@@ -104,6 +106,7 @@ TEST(ScriptArguments, VariableFormsFallBackInOrder) {
     EXPECT_FLOAT_EQ(ArgNumberOrVar(run, 2), 4);     // an owner variable
     EXPECT_FLOAT_EQ(ArgNumberOrGlobalVar(run, 2), 9);
     EXPECT_FLOAT_EQ(ArgNumberOrVar(run, 3), 7);  // else the leading value
+    EXPECT_FLOAT_EQ(ArgNumberOrGlobalVar(run, 3), 7);
     EXPECT_FLOAT_EQ(ArgNumberOrVarElseOne(run, 3), 1);
     EXPECT_FLOAT_EQ(ArgNumberOrVarElseOne(run, 4), 1);  // empty
     EXPECT_EQ(ArgIndex(run, 5), 1);                     // "1.5" is no integer: its leading value

@@ -45,9 +45,9 @@ TEST_P(CompileLines, RewriteAsExpected) {
 }
 
 const LineCase LineCases[] = {
-    {"a prefixed line gets no second prefix, a resolved JUMP no second index",
-     {"#007#SAY, Hi, 0007", "#018#JUMP, @A, 2", "@A"},
-     {"#007#SAY, Hi, 0007, 0001", "#018#JUMP, @A, 2", "@A"}},
+    {"a prefixed line gets no second prefix, a resolved JUMP no second index, a prefixed carried command none",
+     {"#007#SAY, Hi, 0007", "#018#JUMP, @A, 2", "@A", "#042#IF, X, =, 1, #007#SAY, Yes"},
+     {"#007#SAY, Hi, 0007, 0001", "#018#JUMP, @A, 2", "@A", "#042#IF, X, =, 1, #007#SAY, Yes, 0002"}},
     {"a JUMP finds the first of two labels, from the start of the script",
      {"@L", "JUMP, @L", "@L"},
      {"@L", "#018#JUMP, @L, 0", "@L"}},
@@ -72,6 +72,12 @@ const LineCase LineCases[] = {
     {"an IF carrying no command, or at slot 13, changes nothing but its prefix",
      {"IF, A, =, 1, Hello", "a,b,c,d,e,f,g,h,i,j,k,l,m,IF,x,y,z,SAY"},
      {"#042#IF, A, =, 1, Hello", "a,b,c,d,e,f,g,h,i,j,k,l,m,IF,x,y,z,SAY"}},
+    {"the first 15 slots are looked at: a talk word in the 15th is numbered, in the 16th not",
+     {"a,b,c,d,e,f,g,h,i,j,k,l,m,n,SAY", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,SAY"},
+     {"a,b,c,d,e,f,g,h,i,j,k,l,m,n,SAY, 0001", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,SAY"}},
+    {"blanks around a token hide neither its word nor its label",
+     {"SAY , Hello", "JUMP, @A ", "@A"},
+     {"#007#SAY , Hello, 0001", "#018#JUMP, @A , 2", "@A"}},
     {"two talk words on one line append one number twice",
      {"OUT, Question, SAY", "SAY, Next"},
      {"#008#OUT, Question, SAY, 0001, 0001", "#007#SAY, Next, 0003"}},

@@ -111,7 +111,8 @@ TEST_F(ScriptLoaderTest, AKeyLabelBindsEveryKeyOfItsName) {
 
 TEST_F(ScriptLoaderTest, GlobalAndKeyHandlersAreFoundOverTheCommonAndTheMapLines) {
     WriteScript("Global.scr", {"ATTR", "@EVENT_NEW", "END", "@EVENT_TIMER", "END", "@EVENT_KEYPRESS.F1",
-                               "END", "@event_keypress.space", "END", "@EVENT_KEYPRESS.NOSUCHKEY", "END"});
+                               "END", "@event_keypress.space", "END", "@EVENT_KEYPRESS.NOSUCHKEY", "END",
+                               "MESSAGE, Hello"});
     WriteScript("Map/Global.scr", {"DATA", "MAPVAR, 1", "ATTR", "@EVENT_NEW", "END"});
     LoadScripts("");
     EXPECT_EQ(GlobalEventLine[GlobalEventNew], 2);
@@ -122,11 +123,19 @@ TEST_F(ScriptLoaderTest, GlobalAndKeyHandlersAreFoundOverTheCommonAndTheMapLines
         std::count_if(KeyPressEventLine.begin(), KeyPressEventLine.end(), [](int32_t l) { return l >= 0; }),
         2);
     LoadScripts("Map");
-    EXPECT_EQ(GlobalEventLine[GlobalEventNew], 15);  // the map's, after the 11 common lines
+    EXPECT_EQ(GlobalEventLine[GlobalEventNew], 16);  // the map's, after the 12 common lines
     EXPECT_EQ(GlobalEventLine[GlobalEventTimer], 4);
     EXPECT_EQ(KeyPressEventLine[112], 6);
     EXPECT_EQ(VarNames(GlobalVars), WithParameters({"MAPVAR"}));
-    EXPECT_EQ(GlobalScript.size(), 16u);
+    EXPECT_EQ(GlobalScript.size(), 17u);
+    // A map without a global script of its own keeps the common lines, compiled once, and
+    // their handlers.
+    LoadScripts("");
+    const ScriptDataType common = GlobalScript;
+    LoadScripts("Other");
+    EXPECT_EQ(GlobalScript, common);
+    EXPECT_EQ(GlobalEventLine[GlobalEventNew], 2);
+    EXPECT_EQ(KeyPressEventLine[112], 6);
     // Without a global script of its own the next map keeps none of the old handlers.
     std::filesystem::remove(Dir / "Global.scr");
     ResetPathCache();

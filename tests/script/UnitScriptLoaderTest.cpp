@@ -43,6 +43,7 @@ struct LabelCase {
     const char* What;
     std::vector<std::string> Common, Map;  // Map empty: no map file
     int32_t Near, Hit;                     // EventLine of EVENT_NEAR and EVENT_HIT after both loads
+    int32_t Attack = -1;                   // of EVENT_ATTACK, the table's last event
 };
 
 class Labels : public ScriptLoaderTest, public ::testing::WithParamInterface<LabelCase> {};
@@ -55,6 +56,7 @@ TEST_P(Labels, GiveTheLineAfterTheLastLabelOfTheName) {
     LoadScripts("Map");
     EXPECT_EQ(CharacterList[size_t(c)].EventLine[1], GetParam().Near) << GetParam().What;
     EXPECT_EQ(CharacterList[size_t(c)].EventLine[10], GetParam().Hit) << GetParam().What;
+    EXPECT_EQ(CharacterList[size_t(c)].EventLine[CharacterEventAttack], GetParam().Attack) << GetParam().What;
 }
 
 const LabelCase LabelCases[] = {
@@ -66,19 +68,31 @@ const LabelCase LabelCases[] = {
      {"@EVENT_NEAR", "END"},
      5,
      3},
+    {"the table's last event has its label too", {"SAY, x", "@EVENT_ATTACK", "END"}, {}, -1, -1, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Labels, ::testing::ValuesIn(LabelCases));
 
 TEST_F(ScriptLoaderTest, AFullLoadForgetsTheHandlersOfTheMapBefore) {
     const int32_t c = AddCharacter("Knight");
+    // Types whose only file is the map's: the full load reads no file of theirs.
+    const int32_t guard = AddCharacter("Guard"), apple = AddItem("Apple"), door = AddObject("Door");
     WriteScript("Knight.scr", {"SAY, x"});
     WriteScript("Map/Knight.scr", {"@EVENT_HIT", "END"});
+    WriteScript("Map/Guard.scr", {"@EVENT_HIT", "END"});
+    WriteScript("Map/Apple.scr", {"@EVENT_USE", "END"});
+    WriteScript("Map/Door.scr", {"@EVENT_USE", "END"});
     LoadScripts("");
     LoadScripts("Map");
     ASSERT_EQ(CharacterList[size_t(c)].EventLine[10], 2);
+    ASSERT_EQ(CharacterList[size_t(guard)].EventLine[10], 1);
+    ASSERT_EQ(GroundItemList[size_t(apple)].EventLine[ItemEventUse], 1);
+    ASSERT_EQ(GroundObjectList[size_t(door)].EventLine[ObjectEventUse], 1);
     LoadScripts("");  // the next map has no handler: none may point into the lines of the old one
     EXPECT_EQ(CharacterList[size_t(c)].EventLine[10], -1);
     EXPECT_EQ(CharacterList[size_t(c)].Script->size(), 1u);
+    EXPECT_EQ(CharacterList[size_t(guard)].EventLine[10], -1);
+    EXPECT_EQ(GroundItemList[size_t(apple)].EventLine[ItemEventUse], -1);
+    EXPECT_EQ(GroundObjectList[size_t(door)].EventLine[ObjectEventUse], -1);
 }
 
 // ---- Header -----------------------------------------------------------------------------------
@@ -324,9 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Header, ::testing::ValuesIn(HeaderCases));
 TEST_F(ScriptLoaderTest, LightModesAndZWritesReachTheModelsAtTheCommit) {
     const int32_t model = LoadPartsModel("Lamp", {"Glass", "Frame"});
     const int32_t t = AddObject("Lamp", model);
+    const auto otherMode = Part(model, 1).LightMode;
     WriteScript("Lamp.scr", {"ATTR", "LIGHTMODE, 2, 3", "BUFFERZ, 0"});
     LoadScripts("");
     EXPECT_EQ(Part(model, 2).LightMode, 3);
+    EXPECT_EQ(Part(model, 1).LightMode, otherMode);  // only the named part
     EXPECT_FALSE(Part(model, 1).ZWrite);
     EXPECT_FALSE(Part(model, 2).ZWrite);
     EXPECT_EQ(GroundObjectList[size_t(t)].PartLightModes, 4);
@@ -348,6 +364,7 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     const int32_t wall = AddObject("Wall", wallModel);
     const int32_t cart = AddObject("Cart", cartModel);
     GroundObjectList[size_t(cart)].ScriptName = "Wall";
+    GroundObjectList[size_t(cart)].Models.push_back(wallModel);  // part handlers follow the first model
     WriteScript("Wall.scr",
                 {"ATTR", "LIGHT, 0", "SELECTIONDIST, 3", "DATA", "HITS, 4", "@EVENT_HIT", "END",
                  "@EVENT_OVER.STONES", "END", "@EVENT_STEP.box", "END", "@EVENT_OVER.CLIP", "END"});
@@ -382,6 +399,7 @@ TEST_F(ScriptLoaderTest, MapLoadsAddOnlyVariablesNotThereYet) {
     WriteScript("Door.scr", {"DATA", "OPEN, 0"});
     WriteScript("Map/Knight.scr", {"@EVENT_NEAR", "END"});
     WriteScript("Map/Gate.scr", {"DATA", "SHUT, 1"});
+    WriteScript("Map/Door.scr", {"@EVENT_USE", "END"});
     LoadScripts("");
     (*CharacterList[size_t(knight)].Vars)[0].Value = 7;  // the game changed it
     for (int32_t pass = 0; pass < 3; ++pass) LoadScripts("Map");
@@ -390,6 +408,8 @@ TEST_F(ScriptLoaderTest, MapLoadsAddOnlyVariablesNotThereYet) {
     EXPECT_EQ(VarNames(*CharacterList[size_t(guard)].Vars), (std::vector<std::string>{"POST"}));
     EXPECT_EQ(VarNames(*GroundObjectList[size_t(door)].Vars), WithParameters({"OPEN"}));
     EXPECT_EQ(VarNames(*GroundObjectList[size_t(gate)].Vars), WithParameters({"SHUT"}));
+    // The last map load's label, after the common lines and two earlier map loads, is the handler.
+    EXPECT_EQ(GroundObjectList[size_t(door)].EventLine[ObjectEventUse], 7);
     // A full load builds them once again from nothing.
     LoadScripts("");
     EXPECT_FLOAT_EQ((*CharacterList[size_t(knight)].Vars)[0].Value, 1);
@@ -539,12 +559,17 @@ TEST_F(ScriptLoaderTest, TooManyTalkLinesOrArrayCellsFailAtTheirLine) {
     const LiveTablesType live = Live();
     std::vector<std::string> talk = {"// one", "// two"};  // the 10,000th talk line is record 10,002
     for (int32_t i = 0; i < 10000; ++i) talk.push_back("SAY, line");
+    // A schedule's lines come after its section lines; the global script keeps its comments.
+    std::vector<std::string> schedule = {"SCHEDULE, S, 1", "SCRIPT", "// one"};
+    schedule.insert(schedule.end(), talk.begin() + 2, talk.end());
     const struct {
         const char* File;
         std::vector<std::string> Lines;
         const char* Line;
     } cases[] = {
         {"Knight.scr", talk, "line 10002:"},
+        {"Schedule.scr", schedule, "line 10003:"},
+        {"Global.scr", talk, "line 10002:"},
         {"Global.scr", {"// arrays", "ARRAY", "OK, 65536", "BIG, 65537, 1"}, "line 4:"},
     };
     for (const auto& c : cases) {
@@ -559,6 +584,7 @@ TEST_F(ScriptLoaderTest, TooManyTalkLinesOrArrayCellsFailAtTheirLine) {
         EXPECT_TRUE(Live() == live) << c.File;
         WriteScript("Knight.scr", {"SAY, fine"});
         std::filesystem::remove(Dir / "Global.scr");
+        std::filesystem::remove(Dir / "Schedule.scr");
         ResetPathCache();
     }
 }

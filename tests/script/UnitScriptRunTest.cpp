@@ -316,6 +316,7 @@ TEST_F(ScriptRunTest, TheCameraIsReadBeforeEveryLine) {
 TEST_F(ScriptRunTest, ProceduresRunForTheirOwnerWithTheirOwnVariables) {
     ScriptProbe probe;
     AddProcedureNamed("COUNT", "INC, CALLS\n#276#PROBE", {{"CALLS"}});
+    AddProcedureNamed("COUNT", "INC, CALLS", {{"CALLS"}});  // a map's row of the name: the first wins
     RunProcedure("COUNT", OwnerObject, 4);
     RunProcedure("COUNT", OwnerCharacter, 2);
     RunProcedure("count", OwnerCharacter, 2);  // names are stored upper-case and compared exactly
@@ -361,6 +362,7 @@ TEST_F(ScheduleStartTest, StartsRunsAtOnceWhenDueAndCountsRepeats) {
         {"later", {"TICK", "5", "10", "3", ""}, 0, 1, 5, 3, 1},
         {"values read their leading number", {"TICK", "5s", "10x", "3 times", ""}, 0, 1, 5, 3, 1},
     };
+    AddScheduleNamed("TICK", "SET_G, RUNS, 9");  // a map's row of the name: the first wins
     for (const auto& c : cases) {
         ActiveSchedules.clear();
         GlobalVar("RUNS").Value = 0;

@@ -124,6 +124,7 @@ TEST_F(WayTest, AMapLoadKeepsTheForwardWaysAndBuildsTheReversedBlockOnce) {
                                           "POINT, 0, 0, 5, 1, 0, 0, 0, 0, 1"};
     WriteScript("Map/Way.scr", map);
     Load(common);
+    for (WayPointType& p : WayList[0].Points) p.Passed = 1, p.StartPosition = Vector3(9, 9, 9);  // a mover's marks
     LoadScripts("Map");
     LoadScripts("Map");  // a second map load changes nothing but the map's ways, read again
     const std::vector<GroundWayType> loaded = WayList;
@@ -145,6 +146,8 @@ TEST_F(WayTest, AMapLoadKeepsTheForwardWaysAndBuildsTheReversedBlockOnce) {
             ExpectNear(a.HandleOut, b.HandleOut, "out");
             ExpectNear(a.Samples[37], b.Samples[37], "sample");
             EXPECT_FLOAT_EQ(a.Lengths.back(), b.Lengths.back());
+            EXPECT_EQ(a.Passed, b.Passed) << "a map load leaves no point passed";
+            ExpectNear(a.StartPosition, b.StartPosition, "start");
         }
 }
 
