@@ -75,6 +75,11 @@ TEST_F(CmdCameraTest, RestoreTurnsTheCameraToTheSavedDirection) {
     Run("CAMERA, -1");
     ExpectNear(CameraDirection(), Vector3(1, 0, 0));
     ExpectNear(SavedCamera.StoredDirection, Vector3(1, 0, 0));
+    // A state given back is in force at once: a first-person camera stands by the player.
+    SavedCamera.PositionMode = 0;
+    Camera.SetCameraPosition(60, 60, 60);
+    Run("CAMERA, -1");
+    EXPECT_LT(VectorLength(CameraPosition()), 20);
 }
 
 TEST_F(CmdCameraTest, ResetsTouchOnlyTheirCopy) {
@@ -118,6 +123,7 @@ TEST_F(CmdCameraTest, ObjectModeBindsTheNearestObject) {
         {"OWNER elsewhere is a type name", "CAMERA, 0, 1, 0, OWNER", OwnerGlobal, -1, -1},
         {"no such type", "CAMERA, 0, 1, 0, CASTLE", OwnerGlobal, -1, -1},
         {"mode 3 keeps the controls", "CAMERA, 0, 3, 0, TOWER", OwnerGlobal, -1, 1},
+        {"mode 3 takes OWNER as a type name", "CAMERA, 0, 3, 0, OWNER", OwnerObject, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,17 +132,89 @@ TEST_F(CmdCameraTest, ObjectModeBindsTheNearestObject) {
         PlaceObject(Tower, Vector3(0, 0, 5));   // 1
         PlaceObject(Tower, Vector3(0, 0, 15));  // 2: as far from row 3 as row 1
         PlaceObject(Cart, Vector3(0, 0, 10));   // 3
+        MapObjectList[0].Direction = Vector3(0, 0, -1);
         MapObjectList[1].Direction = Vector3(1, 0, 0);
         CharacterList[size_t(PlayerCharacter)].InterfaceShown = 1;
         CameraTarget = 9;
+        CameraTargetPart = CameraTargetPoint = 7;  // left by an earlier binding to a part
+        CameraLookRamp = 1;
         Run(c.line, c.ownerKind, c.owner);
+        const bool mode3 = std::string(c.line).find(", 3,") != std::string::npos;
         EXPECT_EQ(CameraTarget, c.object);
         EXPECT_EQ(CameraTargetPart, -1);
         EXPECT_EQ(CameraTargetPoint, -1);
-        EXPECT_EQ(Controlled(), std::string(c.line).find(", 3,") == std::string::npos ? 0 : 1);
+        EXPECT_EQ(Controlled(), mode3 ? 1 : 0);
+        EXPECT_EQ(CameraLookRamp, mode3 ? 1 : 0);  // mode 1 turns toward a look target afresh
+        if (c.object == 0) ExpectNear(CameraDirection(), Vector3(0, 0, -1));
         if (c.object == 1) ExpectNear(CameraDirection(), Vector3(1, 0, 0));
         Run("CAMERA, 0, 0, 0");
         EXPECT_EQ(Controlled(), 1);
+    }
+}
+
+// The controls a camera on an object takes away come back as they were before it took them;
+// only first person with look mode 0 may hand them back by its argument 4.
+TEST_F(CmdCameraTest, TheControlsComeBackAsTheyWereBeforeTheCameraTookThem) {
+    struct Case {
+        uint8_t before;  // the player's character under control before
+        const char* first;
+        const char* then;
+        uint8_t after;
+    };
+    const Case cases[] = {
+        {0, "CAMERA, 0, 1, 0, TOWER", "CAMERA, 0, 0, 0", 0},
+        {0, "CAMERA, 0, 3, 0, TOWER", "CAMERA, 0, 0, 0", 0},
+        {0, "CAMERA, 0, 1, 0, TOWER", "CAMERA, 0, 0, 0, 1", 1},
+        {0, "CAMERA, 0, 1, 0, TOWER", "CAMERA, 0, 0, 1, 1", 0},
+        {1, "CAMERA, 0, 1, 0, TOWER", "CAMERA, 0, 2, 0", 1},
+        {1, "CAMERA, 0, 1, 0, TOWER", "CAMERA, 0, 4, 0, CART", 1},
+    };
+    PlaceObject(Tower, Vector3(0, 0, 5));
+    PlaceObject(Cart, Vector3(0, 0, 8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " / " << c.then);
+        CameraPlayerControl = 1;
+        CharacterList[size_t(PlayerCharacter)].InterfaceShown = c.before;
+        Run(c.first);
+        Run(c.then);
+        EXPECT_EQ(Controlled(), c.after);
+    }
+}
+
+// First person and third person turn the camera along the player's heading (third person
+// against it), level; first person also sets its orbit values and leaves any part. Either
+// way the camera stands in its new place at once, its eye at no named point.
+TEST_F(CmdCameraTest, FirstAndThirdPersonTurnAlongThePlayersHeading) {
+    struct Case {
+        const char* line;
+        Vector3Type direction;
+        float orbitAngle, turnSpeed;
+        int32_t part;
+    };
+    const Case cases[] = {
+        {"CAMERA, 0, 0, 0", {1, 0, 0}, 0, 2, -1},
+        {"CAMERA, 0, 2, 0", {-1, 0, 0}, 3, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        PlayerPose.Forward = VectorNormalize(Vector3(1, 0.5f, 0));
+        Camera.SetCameraPosition(60, 60, 60);
+        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+        CameraOrbitAngle = 3;
+        CameraTurnSpeed = 1;
+        CameraPointKind = 1;
+        CameraPointIndex = 5;
+        CameraTargetPart = CameraTargetPoint = 4;
+        Run(c.line);
+        ExpectNear(CameraDirection(), c.direction);
+        ExpectNear(CameraUp(), Vector3(0, 1, 0));
+        EXPECT_FLOAT_EQ(CameraOrbitAngle, c.orbitAngle);
+        EXPECT_FLOAT_EQ(CameraTurnSpeed, c.turnSpeed);
+        EXPECT_EQ(CameraPointKind, 0);
+        EXPECT_EQ(CameraPointIndex, -1);
+        EXPECT_EQ(CameraTargetPart, c.part);
+        EXPECT_EQ(CameraTargetPoint, c.part);
+        EXPECT_LT(VectorLength(CameraPosition()), 20);  // placed by the player, not left far off
     }
 }
 
@@ -169,16 +247,23 @@ TEST_F(CmdCameraTest, FreeLookLimitsFollowTheLookMode) {
 TEST_F(CmdCameraTest, FollowingModeReadsItsOrbitValues) {
     PlaceObject(Cart, Vector3(0, 0, 8));
     const int32_t miller = PlaceCharacter(Miller, Vector3(3, 0, 0));
+    CameraOrbitHeight = 5;
+    CameraTargetPoint = 3;
     Run("CAMERA, 0, 4, 2, CART, MILLER");
     EXPECT_EQ(CameraTarget, 0);
+    EXPECT_EQ(CameraTargetPoint, -1);
     EXPECT_FLOAT_EQ(CameraOrbitDistance, 0);  // MILLER reads as the number 0
+    EXPECT_FLOAT_EQ(CameraOrbitHeight, 5);    // argument 6 empty: kept
     EXPECT_EQ(CameraLookTarget, miller);
+    // Following the same object again keeps the camera's own direction.
+    Camera.SetCameraDirection(0.6f, 0, 0.8f, 0, 1, 0);
     Run("CAMERA, 0, 5, 0, CART, , 2, 45, 3, 7");
     EXPECT_FLOAT_EQ(CameraOrbitDistance, 8);  // empty: the distance to the cart
     EXPECT_FLOAT_EQ(CameraOrbitHeight, 2);
     EXPECT_NEAR(CameraOrbitAngle, 45 * Degree, 1e-6);
     EXPECT_FLOAT_EQ(CameraTurnSpeed, 3);
     EXPECT_FLOAT_EQ(CurrentCameraState().Extra, 7);
+    ExpectNear(CurrentCameraState().StoredDirection, Vector3(0.6f, 0, 0.8f));
 }
 
 TEST_F(CmdCameraTest, FollowingModeCarriesTheObjectsSlope) {
@@ -200,6 +285,9 @@ TEST_F(CmdCameraTest, FollowingModeCarriesTheObjectsSlope) {
         CameraTarget = -1;
         const int32_t cart = PlaceObject(Cart, Vector3(0, 0, 8));
         MapObjectList[size_t(cart)].Direction = c.objectDirection;
+        CameraStateType before = CurrentCameraState();
+        before.StoredUp = Vector3(1, 0, 0);
+        SetCameraState(before);
         Run("CAMERA, 0, 4, 0, CART");
         const CameraStateType state = CurrentCameraState();
         EXPECT_FALSE(std::isnan(state.StoredDirection.y));
@@ -226,17 +314,33 @@ TEST_F(CmdCameraTest, LookTargets) {
         {"CAMERA, 0, 0, 4, , , WHAT", 5, 5},    // neither a number nor a variable: unchanged
         {"CAMERA, 0, 0, 1, , TOWER", 5, 5},     // look mode 1: no target read
         {"CAMERA, 0, 0, 5, , LAMP", 5, -1},
+        {"CAMERA, 0, 0, 4, , CASTLE", 5, -1},  // no type by name, id or variable
+        {"CAMERA, 0, 0, 4, , , HALF", 5, 2},   // the variable's value rounded
+        // Nearest to the point raised by the height offset.
+        {"CAMERA, 0, 0, 4, , WELL", 5, 4},
+        {"CAMERA, 0, 0, 5, , CANDLE", 5, 1},
+        {"CAMERA, 0, 0, 3, , HARE", 5, 1},  // a tie keeps the earlier row; the fox is no hare
     };
     PlaceObject(Tower, Vector3(0, 0, 20));
     PlaceObject(Tower, Vector3(0, 0, 4));
     PlaceObject(Cart, Vector3(0, 0, 9));
     GroundObjectList[size_t(Cart)].TypeNumber = 77;
+    const int32_t well = AddNamedObjectType("WELL");
+    PlaceObject(well, Vector3(0, 0, 3), /*heightOffset=*/40);  // 3
+    PlaceObject(well, Vector3(0, 0, 12));                      // 4
+    const int32_t candle = AddNamedItemType("CANDLE");
+    PlaceItem(candle, Vector3(0, 0, 3), /*heightOffset=*/40);
+    PlaceItem(candle, Vector3(0, 0, 12));
+    PlaceAnimal(AddNamedRow(GroundAnimalList, std::string("FOX")), Vector3(0, 0, 1));
+    const int32_t hare = AddNamedRow(GroundAnimalList, std::string("HARE"));
+    PlaceAnimal(hare, Vector3(0, 0, 6));
+    PlaceAnimal(hare, Vector3(0, 0, -6));
     PlaceCharacter(Miller, Vector3(0, 0, 30));
     PlaceCharacter(Miller, Vector3(0, 0, 3));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         CameraLookTarget = c.before;
-        TestScript(c.line, {{"ROW", 77}}).Run();
+        TestScript(c.line, {{"ROW", 77}, {"HALF", 1.6f}}).Run();
         EXPECT_EQ(CameraLookTarget, c.expected);
     }
 }
@@ -273,6 +377,10 @@ TEST_F(CmdCameraTest, InAConversation) {
     RunLineInTalk("CAMERA, -1", partner, vars);
     EXPECT_EQ(MouseX, 400);
     EXPECT_EQ(MouseY, 300);
+    SetMousePos(10, 10);
+    RunLineInTalk("CAMERA_POS, 1, 2, 3", partner, vars);
+    EXPECT_EQ(MouseX, 400);
+    EXPECT_EQ(MouseY, 300);
 }
 
 TEST_F(CmdCameraTest, CameraCollision) {
@@ -299,8 +407,14 @@ TEST_F(CmdCameraTest, CameraPosPlacesAndTurnsTheCamera) {
     TestScript("CAMERA_POS, 410, Y, 10, 1, 0, 0", {{"Y", 7}}).Run();
     ExpectNear(CameraPosition(), Vector3(410, 7, 10));
     ExpectNear(CameraDirection(), Vector3(1, 0, 0));
+    ExpectNear(CameraUp(), Vector3(0, 1, 0));  // no up given: the frame's
     EXPECT_LT(SunUpdateTimer, 0);  // a far jump: the sun is computed again at once
     ExpectNear(PreviousCameraEye, Vector3(410, 7, 10));
+    ExpectNear(PreviousCameraDirection, Vector3(1, 0, 0));
+    // A turn alone counts ten times the change of direction.
+    SunUpdateTimer = 20;
+    Run("CAMERA_POS, 410, 7, 10, 0, 0, 1");
+    EXPECT_NEAR(SunUpdateTimer, 20 - 10 * std::sqrt(2.0f), 1e-4);
     Run("CAMERA_POS, 0, 0, 0, 0, 0, 1, 1, 0, 0");
     ExpectNear(CameraUp(), Vector3(1, 0, 0));
 }

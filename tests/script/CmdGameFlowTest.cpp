@@ -71,8 +71,15 @@ TEST_F(GameFlowTest, SaveChangeLoadComesBackWithBothEvents) {
     EXPECT_TRUE(std::filesystem::exists(Saves.File("Chapter2.sav")));
     EXPECT_EQ(LastSaveName, "Chapter2");
     Money = 9;
+    LastKey = 13;
+    MouseButton = 1;
+    MouseClickCount = 2;
     Run("LOAD, Chapter2");
     EXPECT_EQ(Money, 5);
+    // The keys and clicks held before the load are forgotten.
+    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_EQ(MouseClickCount, 0);
     ASSERT_EQ(Events.Raised().size(), 2u);
     EXPECT_EQ(Events.Raised()[0].Event, GlobalEventGameSaved);
     EXPECT_EQ(Events.Raised()[1].Event, GlobalEventGameLoaded);
@@ -166,7 +173,7 @@ TEST_F(GameFlowTest, LoadWithAMapStopsSchedulesReloadsScriptsAndImportsTheScene)
     GroundObjectList[0].Name = "Oak";
     ASSERT_TRUE(WriteScrambledFile(Saves.File("Forest.dat"), {"Oak, 1, 0, 1, 0, 0, 0"}));
     ResetPathCache();
-    SystemSettings.IMPORTMAPSCALE = 1;
+    SystemSettings.IMPORTMAPSCALE = 2;
     ActiveSchedules.push_back(ScheduleRunItemType{/*Active=*/1});
     const uint32_t scripts = ScriptGeneration;
     GroundEnabled = true;
@@ -178,15 +185,29 @@ TEST_F(GameFlowTest, LoadWithAMapStopsSchedulesReloadsScriptsAndImportsTheScene)
     for (const ScheduleRunItemType& s : ActiveSchedules) EXPECT_EQ(s.Active, 0);
     EXPECT_FALSE(GroundEnabled);
     size_t imported = 0;
-    for (const MapObjectItemType& o : MapObjectList) imported += o.Imported;
+    for (const MapObjectItemType& o : MapObjectList) {
+        imported += o.Imported;
+        if (o.Imported) { EXPECT_EQ(o.Position.z, 2); }  // at the setting's scale
+    }
     EXPECT_EQ(imported, 1u);
     EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
+    // IMPORT_MAP brings a scene at its own scale.
+    Run("IMPORT_MAP, Forest, 3");
+    for (const MapObjectItemType& o : MapObjectList)
+        if (o.Imported) { EXPECT_EQ(o.Position.z, 3); }
 
     // Without the setting no scene comes in and the terrain stays.
     SystemSettings.IMPORTMAPSCALE = 0;
     GroundEnabled = true;
     Run("LOAD, , Forest");
     EXPECT_TRUE(GroundEnabled);
+
+    // After the map, the last saved game comes in too.
+    Money = 9;
+    Run("SAVE, InForest");
+    Money = 0;
+    Run("LOAD, , Forest");
+    EXPECT_EQ(Money, 9);
 }
 
 // ---- Names from scripts ------------------------------------------------------------------
@@ -284,6 +305,7 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             EXPECT_EQ(Money, 7);
             if (c.AlwaysTold) {
                 EXPECT_TRUE(LastMessageNames(Saves.File(c.File)));
+                EXPECT_TRUE(LastMessageNames("wczyta\xE6"));  // told as a file that cannot be read
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitSettings.h"
+#include "graphics/UnitMesh.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "tests/support/ScriptTestSupport.h"
@@ -72,7 +73,11 @@ TEST_F(InterfaceCommandTest, MessageShowsItsWordsAndPlaysTheScriptsNumberedVoice
         EXPECT_EQ(MessageList[MessageLineCount - 1].Colour, c.Colour);
         ASSERT_EQ(Sounds->Played().size(), 1u);
         EXPECT_EQ(Sounds->Played()[0].WaveFile, c.Voice);
+        EXPECT_TRUE(Sound.IsWavePlaying());  // a voice that is missing counts as playing
     }
+    // A long message is cut to 255 characters.
+    Run(("MESSAGE, " + std::string(300, 'a') + ", 0005").c_str());
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, std::string(255, 'a'));
 }
 
 // In a conversation the voice is named after the partner's character type.
@@ -105,9 +110,10 @@ TEST_F(InterfaceCommandTest, TimeWrapsOutsideTheDayAndTimeRunSetsTheClock) {
     } times[] = {{"TIME, 12", 12}, {"TIME, 30", 0}, {"TIME, -2", 0}, {"TIME, 24", 24}, {"TIME, 6.5", 6.5f}};
     for (const auto& c : times) {
         SCOPED_TRACE(c.Line);
-        TimeOfDay = 0.3f;
+        TimeOfDay = LightTime = 0.3f;
         Run(c.Line);
         EXPECT_NEAR(TimeOfDay * 24, std::fmod(c.Hours, 24.0f), 1e-4);
+        EXPECT_NEAR(LightTime * 24, std::fmod(c.Hours, 24.0f), 1e-4);  // the light follows while the clock stands
     }
     const struct {
         const char* Line;
@@ -151,6 +157,7 @@ class GpsTest : public InterfaceCommandTest {
         placed.Pose.Position = Vector3(0, 0, 5);
         MapAnimalList.push_back(placed);
         Apple = PlaceItem(AddNamedItemType("Apple"), Vector3(0, 0, 3), /*heightOffset=*/4);
+        PlaceObject(AddNamedObjectType("Post"), Vector3(0, 0, 3), /*heightOffset=*/4);  // 4
     }
     int32_t FarWell = -1, NearWell = -1, Tower = -1, FirstKnight = -1, SecondKnight = -1, Apple = -1;
 };
@@ -171,6 +178,9 @@ TEST_F(GpsTest, PointsAtTheNearestOrKeepsANearerTarget) {
         {"GPS, 0, 3, TOWER, T\nGPS, 1, 1, KNIGHT, Sir", 1, 1, 3, "Sir"},  // keep: the first near enough
         {"GPS, 0, 2, HARE, Hare", 2, 0, 5, "Hare"},
         {"GPS, 0, 4, APPLE, Apple", 4, 0, 5, "Apple"},  // the item's height offset counts
+        {"GPS, 0, 3, POST, Post", 3, 4, 5, "Post"},     // and the object's
+        {"GPS, 0, 3, WELL, W\nGPS, 1, 3, WELL, X", 3, 1, 4, "X"},  // keep: as near is near enough
+        {"GPS, 0, 3, WELL, W\nGPS, -1, 3, TOWER, T", 3, 3, 6, "T"},  // keep is above 0 only
         {"GPS, 0, 3, WELL, W\nGPS, 0, 0", 0, -1, 100000, ""},
         {"GPS, 0, 3, WELL, W\nGPS, 1, 0", 0, -1, 100000, ""},  // kind 0 clears also with keep
         {"GPS, 0, 3, WELL, W\nGPS, 1, 9, WELL, X", 9, 1, 4, "W"},  // another kind: nothing more
@@ -249,6 +259,10 @@ TEST_F(InterfaceCommandTest, MenuTogglesWithItsEventsUnlessAPanelOrAConversation
     Run("MENU, 1");
     EXPECT_FALSE(ScriptMenuShown);
     PlayerPanels.InventoryShown = false;
+    PlayerPanels.ExchangeShown = true;
+    Run("MENU, 1");
+    EXPECT_FALSE(ScriptMenuShown);
+    PlayerPanels.ExchangeShown = false;
     TalkState.Partner = 0;
     Run("MENU, 1");
     EXPECT_FALSE(ScriptMenuShown);
@@ -256,6 +270,7 @@ TEST_F(InterfaceCommandTest, MenuTogglesWithItsEventsUnlessAPanelOrAConversation
     EXPECT_TRUE(Events.Raised().empty());
 
     MouseButton = 1;
+    MouseClickCount = 2;
     PlayerPanels.InventoryMode = 1;
     PlayerPanels.InventoryShownItem = 3;
     LastThumbnailSlot = 4;
@@ -265,6 +280,7 @@ TEST_F(InterfaceCommandTest, MenuTogglesWithItsEventsUnlessAPanelOrAConversation
     EXPECT_EQ(PlayerPanels.InventoryShownItem, -1);
     EXPECT_EQ(LastThumbnailSlot, -1);
     EXPECT_EQ(MouseButton, 0);
+    EXPECT_EQ(MouseClickCount, 0);
     EXPECT_TRUE(ClickConsumed);
     ScriptMenuLoadList = true;
     Run("MENU, 0");
@@ -290,8 +306,12 @@ TEST_F(InterfaceCommandTest, MenuListsShowOneListWhenAllowed) {
     Run("MENU_SAVE, 1");
     EXPECT_FALSE(ScriptMenuSaveList);  // a panel is open
     PlayerPanels.QuestShown = false;
+    MouseButton = 1;
+    LastThumbnailSlot = 4;
     Run("MENU_SAVE, 1");
     EXPECT_TRUE(ScriptMenuSaveList);
+    EXPECT_EQ(MouseButton, 0);          // the click is used up
+    EXPECT_EQ(LastThumbnailSlot, -1);  // the slots' pictures are loaded afresh
     EXPECT_TRUE(ScriptMenuShown);
     EXPECT_FALSE(ScriptMenuLoadList);
     EXPECT_FALSE(ScriptMenuTopsList);
@@ -366,10 +386,12 @@ TEST_F(InterfaceCommandTest, TheFiveSwitchesFollowTheirArgument) {
 
 TEST_F(InterfaceCommandTest, Menu2DAddAppendsAnEntryToTheSetNamedFromTheShownOne) {
     SetGlobalScript("", {{"HP", 75}, {"TITLE", "Start"}});
-    GlobalScriptHandleRun("MENU2D_ADD, 0, BUTTONS, 0, 0, 199, 49, 100, 100, $FFFFFFFF, START");
+    GlobalScriptHandleRun("MENU2D_ADD, 0, BUTTONS, 1, 2, 200, 51, 100, 100, $FFFFFFFF, Start");
     ASSERT_EQ(Menu2DItems[0].size(), 1u);
     const ShowMenuItemType& button = Menu2DItems[0][0];
     EXPECT_EQ(button.Picture, "BUTTONS");
+    EXPECT_EQ(button.Left, 1);
+    EXPECT_EQ(button.Top, 2);
     EXPECT_EQ(button.Right - button.Left + 1, 200);
     EXPECT_EQ(button.Bottom - button.Top + 1, 50);
     EXPECT_EQ(button.X, 100);
@@ -396,13 +418,18 @@ TEST_F(InterfaceCommandTest, Menu2DAddAppendsAnEntryToTheSetNamedFromTheShownOne
     EXPECT_EQ(bar.Format, 1);
     EXPECT_TRUE(bar.Live);
     EXPECT_TRUE(bar.Caret);
+    EXPECT_EQ(Mesh.ScreenQuadLists[1].Colors.back(), 0x80FF0000u);  // the picture drawn in its colour
+    // A number variable's value is copied for its text.
+    GlobalScriptHandleRun("MENU2D_ADD, 1, BAR, 0, 0, 9, 9, 0, 0, 0, , 0, 0, HP");
+    ASSERT_EQ(Menu2DItems[0].size(), 2u);
+    EXPECT_EQ(Menu2DItems[0][1].Number, 75);
 
     // A set other than 0 or 1, or a picture name that leaves its folder, adds nothing.
     for (const char* line : {"MENU2D_ADD, 2, BUTTONS, 0, 0, 9, 9, 0, 0, 0", "MENU2D_ADD, -1, BUTTONS",
                              "MENU2D_ADD, 0, ../BUTTONS, 0, 0, 9, 9", "MENU2D_ADD, 0, C:BUTTONS",
                              "MENU2D_ADD, 0, MENU/BUTTONS"}) {
         Run(line);
-        EXPECT_EQ(Menu2DItems[0].size() + Menu2DItems[1].size(), 2u) << line;
+        EXPECT_EQ(Menu2DItems[0].size() + Menu2DItems[1].size(), 3u) << line;
     }
 }
 
@@ -426,9 +453,13 @@ TEST_F(InterfaceCommandTest, Menu2DClearEmptiesTheSetsItNames) {
         Menu2DShown = true;
         Menu2DBackColor = 0xFF123456u;
         Menu2DUpload[0] = Menu2DUpload[1] = false;
+        Mesh.ScreenQuadLists[0].TriangleCount = Mesh.ScreenQuadLists[1].TriangleCount = 2;
         Run(c.Line);
         EXPECT_EQ(Menu2DItems[0].size(), c.Left0);
         EXPECT_EQ(Menu2DItems[1].size(), c.Left1);
+        // Their pictures go with them.
+        EXPECT_EQ(Mesh.ScreenQuadLists[0].TriangleCount, c.Left0 ? 2 : 0);
+        EXPECT_EQ(Mesh.ScreenQuadLists[1].TriangleCount, c.Left1 ? 2 : 0);
         EXPECT_FALSE(Menu2DShown);
         EXPECT_EQ(Menu2DBackColor, 0xFF000000u);
         EXPECT_TRUE(Menu2DUpload[0] && Menu2DUpload[1]);

@@ -144,6 +144,11 @@ TEST_P(PlaceTest, PutsThePlayerThereAndTurnsTheCamera) {
     const PlaceCase& c = GetParam();
     Row(PlayerCharacter).Way = 1;
     PlayerPose.Action = ActionSwim;
+    PlayerPose.Up = Vector3(1, 0, 0);  // a tilted player: a move takes the place's own axes
+    // The raft the owner script runs for lies on a slope.
+    MapObjectList[1].Direction = VectorNormalize(Vector3(0, 0.5f, -1));
+    Camera.SetCameraPosition(1000, 1000, 1000);
+    PoseOf(KnightRow).PreviousPosition = Vector3(19, 0, 0);
     const TestScript script(std::string(c.Line) + "\nSET, AFTER, 1", {{"AFTER"}});
     script.Run(c.FromObject ? OwnerObject : OwnerCharacter, c.FromObject ? 1 : KnightRow);
     EXPECT_EQ(PlayerPose.Position.x, c.X);
@@ -151,7 +156,20 @@ TEST_P(PlaceTest, PutsThePlayerThereAndTurnsTheCamera) {
     EXPECT_EQ(Row(PlayerCharacter).Way, c.WayLeft ? -1 : 1);
     EXPECT_EQ(script.Value("AFTER"), c.GoesOn ? 1 : 0);
     EXPECT_EQ(PlayerPose.Action, ActionSwim);  // the action goes on
+    // Moved, the player takes the place's whole pose: previous position, heading and up.
+    EXPECT_EQ(PlayerPose.PreviousPosition.x, !c.WayLeft ? 4 : c.X == 20 ? 19 : c.X);
+    const Vector3Type forward = !c.WayLeft            ? Vector3(1, 0, 0)
+                                : c.X == 20           ? Vector3(0, 0, 1)
+                                : c.X == 305          ? Vector3(0, 0, -1)
+                                                      : MapObjectList[1].Direction;
+    EXPECT_NEAR(PlayerPose.Forward.x, forward.x, 1e-6f);
+    EXPECT_NEAR(PlayerPose.Forward.y, forward.y, 1e-6f);
+    EXPECT_NEAR(PlayerPose.Forward.z, forward.z, 1e-6f);
+    EXPECT_EQ(PlayerPose.Up.x, c.WayLeft ? 0 : 1);
     if (c.WayLeft) {
+        Vector3Type eye;
+        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        EXPECT_LT(VectorLength(VectorSubtract(eye, PlayerPose.Position)), 50);  // placed at once
         // Along the new heading, 45 degrees down.
         const Vector3Type heading = VectorNormalize(Vector3(PlayerPose.Forward.x, 0, PlayerPose.Forward.z));
         EXPECT_NEAR(CameraDirection().x, heading.x * std::sqrt(0.5f), 1e-5f);
@@ -167,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"MAIN_CHARACTER_POS_CHAR, Ghost", false, 5, 0, false, true},
         // The nearest raft (300 units off), whatever the radius; the run ends.
         PlaceCase{"MAIN_CHARACTER_POS_OBJ_NEAR, Raft, 1", false, 305, 2, true, false},
+        // Nearest to the player, not to the object whose script runs.
+        PlaceCase{"MAIN_CHARACTER_POS_OBJ_NEAR, Raft, 1", true, 305, 2, true, false},
         PlaceCase{"MAIN_CHARACTER_POS_OBJ_NEAR, Barrel, 1", false, 5, 0, false, true},
         PlaceCase{"MAIN_CHARACTER_POS_OBJ_OWNER", false, 5, 0, false, true},
         PlaceCase{"MAIN_CHARACTER_POS_OBJ_OWNER", true, -315, 2, true, true}));

@@ -117,6 +117,7 @@ TEST_F(CmdPresentationTest, FlagsAndValues) {
         {"MASK, 9", [] { return MaskIndex == 9; }},  // stored; the renderer draws nothing
         {"MOVIE_BAR, 1", [] { return MovieBarsShown == 1; }},
         {"MOVIE_BAR, 257", [] { return MovieBarsShown == 1; }},
+        {"MOVIE_BAR, 2", [] { return MovieBarsShown == 2; }},
         {"WATER_PARAM, 2, , -3, , 0.4",
          [] {
              return WaterLevel == 2 && SystemSettings.SWIMHEIGHT == -1.6f && SystemSettings.NOSWIMHEIGHT == -3 &&
@@ -126,14 +127,16 @@ TEST_F(CmdPresentationTest, FlagsAndValues) {
          [] { return !ShadowGroup[0] && ShadowGroup[2] && !ShadowGroup[4] && ShadowGroupAny; }},
         {"SHADOWS, 0, 0, 0, 0, 0", [] { return !ShadowGroup[0] && !ShadowGroupAny; }},
         {"WATER, 2", [] { return WaterQuality == 2; }},
+        {"WATER, 300", [] { return WaterQuality == 44; }},  // the low byte
         {"MIRROR, 0", [] { return !MirrorEnabled; }},
+        {"MIRROR, -1", [] { return !MirrorEnabled; }},
         {"SUNFLARE, 0, 1", [] { return !SunFlareEnabled && SunEnabled; }},
         {"GROUND, 0", [] { return !GroundEnabled; }},
         {"SHADOW_VOLDIST, 40", [] { return SystemSettings.SHADOWVOLDIST == 40; }},
         {"SHADOW_VOLCOLOR, $80102030", [] { return ShadowColor == 0x80102030u; }},
         {"SHADOW_VOLCOLOR", [] { return ShadowColor == 0x40000000u; }},
         {"WEATHER_MIN_DIST, 12", [] { return WeatherMinDistance == 12; }},
-        {"WEATHER_MIN_DIST", [] { return WeatherMinDistance == 0; }},
+        {"WEATHER_MIN_DIST", [] { return WeatherMinDistance == 5; }},  // not given: unchanged
         {"SKY_BACK, 1", [] { return SkyBackIndex == 1; }},
         {"SKY_BACK, -4", [] { return SkyBackIndex == 0; }},
         {"SKY_BACK, 999", [] { return SkyBackIndex == 2; }},
@@ -155,6 +158,7 @@ TEST_F(CmdPresentationTest, FlagsAndValues) {
         SCOPED_TRACE(c.line);
         SetUp();
         LightSourceObject = 3;
+        WeatherMinDistance = 5;
         std::fill(std::begin(StrategyExtent), std::end(StrategyExtent), 0.0f);
         StrategyExtent[0] = StrategyExtent[1] = -100;
         StrategyExtent[2] = StrategyExtent[3] = 100;
@@ -206,6 +210,8 @@ TEST_F(CmdPresentationTest, ShadowVol) {
     EXPECT_EQ(MapObjectList[0].ShadowVolumeSize, 12);  // release switch off: volumes kept
 
     ShadowVolumeRelease = true;
+    Run("SHADOW_VOL, 1, , -1");  // any force value but 0 sets it
+    EXPECT_TRUE(ShadowVolumeForce);
     Run("SHADOW_VOL, ON, 0.3, 0");  // ON is no variable: 1
     EXPECT_TRUE(ShadowVolumesOn);
     EXPECT_FLOAT_EQ(ShadowBoxMargin, 0.3f);
@@ -234,6 +240,7 @@ TEST_F(CmdPresentationTest, ShadowVolInAConversation) {
 
 TEST_F(CmdPresentationTest, Weather) {
     SkyFrom = 2;
+    SkyBlend = 0.5f;  // a change under way starts its blend again
     Run("WEATHER, , , 3, 1, 0, 0.05");
     EXPECT_EQ(SkyFrom, 2);
     EXPECT_EQ(SkyTo, 3);
@@ -262,6 +269,7 @@ TEST_F(CmdPresentationTest, FogColourRangeAndSky) {
         {"FOG, 0, 256, 0", 0xFF010000u, 0, 0, false},  // green carries into red
         {"FOG, 10, 20, 30, 0.1, 0.9, 1", 0xFF0A141Eu, 0.1f, 0.9f, true},
         {"FOG, $10, 0, 0, 0.1, 0.9, 0", 0xFF100000u, 0.1f, 0.9f, false},
+        {"FOG, 0, 0, 0, 0.1, 0.9, -1", 0xFF000000u, 0.1f, 0.9f, false},  // the sky fogged above 0 only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -319,6 +327,11 @@ TEST_F(CmdPresentationTest, SkySwitchesAndAMissingMeshKeepsTheOldOne) {
     EXPECT_FALSE(SkySwitches.CloudLayer);
     EXPECT_FLOAT_EQ(SkySwitches.PanoramaHeight, 0.5f);
     EXPECT_FLOAT_EQ(SkySwitches.PanoramaHeightScale, 2);
+    // Switches not given stay; a cloud layer value other than 0 turns it on.
+    SkySwitches.LayerDrift = true;
+    Run("SKY, , , , -1");
+    EXPECT_TRUE(SkySwitches.LayerDrift);
+    EXPECT_TRUE(SkySwitches.CloudLayer);
     EXPECT_NE(log.Text().find("NOPANORAMA.fmx"), std::string::npos);
     EXPECT_NE(log.Text().find("NOFLOOR.fmx"), std::string::npos);
     Run("SKY, ..\\PANORAMA\nFLOOR, SUB\\FLOOR");  // names that leave the folder do nothing

@@ -41,11 +41,18 @@ TEST_F(TalkHelpTest, TheNearestThingOfTheTypeBecomesTheGuidesTarget) {
     PlaceObject(AddNamedObjectType("Stone"), {1, 0, 0});
     PlaceObject(well, {0, 0, 6}, /*heightOffset=*/2.0f);
     const int32_t hare = AddNamedRow(GroundAnimalList, std::string("Hare"));
+    PlaceAnimal(AddNamedRow(GroundAnimalList, std::string("Fox")), {1, 0, 0});  // nearer, another type
     PlaceAnimal(hare, {2, 0, 2});
+    // Pears: the one on the roof is nearer across the ground, the one by the wall nearer
+    // in a straight line.
+    const int32_t pear = AddNamedItemType("Pear");
+    PlaceItem(pear, {0, 5, 1});
+    PlaceItem(pear, {3, 0, 0});
     const HelpCase cases[] = {
         {"HELP_FIND_ITEM, apple", true, 1, {4, 4.5f, 0}, true},
         {"HELP_FIND_OBJECT, WELL", true, 1, {0, 5, 6}, false},
-        {"HELP_FIND_ANIMAL, Hare", true, 0, {2, 3, 2}, false},
+        {"HELP_FIND_ANIMAL, Hare", true, 1, {2, 3, 2}, false},
+        {"HELP_FIND_ITEM, Pear", true, 4, {3, 3, 0}, true},
         // The guide's own placement may be the nearest of its kind.
         {"HELP_FIND_CHARACTER, HELP", true, -2, {0, 13, 0}, false},
         {"HELP_FIND_ITEM, Plum", false, 0, {}, false},   // no such type
@@ -119,6 +126,7 @@ TEST_F(TalkHelpTest, OnlyTheGuidesConversationFindsAndOnlyAfterThePick) {
 
 TEST_F(TalkHelpTest, ExecuteHandsTheRestToTheGeneralExecutor) {
     const int32_t partner = AddTalkPartner("Knight", R"(
+        INC, Y
         OUT, Well?
         IN, Yes.
         EXECUTE
@@ -127,7 +135,7 @@ TEST_F(TalkHelpTest, ExecuteHandsTheRestToTheGeneralExecutor) {
         INC, X
         WAIT
     )",
-                                           {{"X", 0.0f}});
+                                           {{"X", 0.0f}, {"Y", 0.0f}});
     TalkDriver::Start(partner);
     // EXECUTE runs while the answers are collected: the general run sets X, passes the talk
     // lines over and the conversation ends.
@@ -137,6 +145,7 @@ TEST_F(TalkHelpTest, ExecuteHandsTheRestToTheGeneralExecutor) {
     EXPECT_EQ(TalkState.Mode, 2);  // left as it was; nothing shows it any more
     EXPECT_EQ(FindScriptVar(*PartnerType(partner).Vars, "X"), 0);
     EXPECT_EQ((*PartnerType(partner).Vars)[0].Value, 6);
+    EXPECT_EQ((*PartnerType(partner).Vars)[1].Value, 1);  // the lines before EXECUTE ran once
 }
 
 TEST_F(TalkHelpTest, ExecuteAtTheEndOfTheScriptJustEnds) {

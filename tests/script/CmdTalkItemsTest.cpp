@@ -91,6 +91,8 @@ TEST_F(TalkItemsTest, ItemsMoveBetweenThePlayerAndThePartner) {
          true},
         {"ITEM_TAKE, Apple, 0", {}, {{"Apple", 4}}, {{"Apple", 0}}, {{"Apple", 4}}, "Przedmiot: Apple \xb3" "ad + 0",
          true},
+        {"ITEM_TAKE, Apple", {}, {{"Apple", 4}}, {{"Apple", 0}}, {{"Apple", 4}}, "Przedmiot: Apple \xb3" "ad + 0",
+         true},  // a missing count is 0 too
         {"ITEM_TAKE, Apple, -1", {}, {{"Apple", 4}}, {}, {{"Apple", 4}}, "", false},
         {"ITEM_TAKE, Pear, 1", {}, {{"Apple", 4}}, {}, {{"Apple", 4}}, "", false},
         {"ITEM_TAKE_ALL, Sword", {{"Apple", 1}}, {{"Sword", 2}, {"Apple", 4}}, {{"Apple", 1}, {"Sword", 2}},
@@ -130,23 +132,28 @@ TEST_F(TalkItemsTest, WithoutPickUpMessagesNothingIsSaid) {
 // inventory holds it: the scroll on the start of a five-slot row (never -1), the selection
 // cleared past the last item.
 TEST_F(TalkItemsTest, GivingLimitsThePlayersPanel) {
+    constexpr const char* Both = "ITEM_GIVE_ALL, Apple\nITEM_GIVE, Apple, 0";
     const struct {
+        const char* Lines;
         Rows Player;
         int32_t Scroll, Selected;
         int32_t ScrollAfter, SelectedAfter;
     } cases[] = {
-        {{{"Apple", 5}}, 0, 0, 0, -1},  // the only row goes
-        {{{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
-        {{{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 0, 0, 0},
-        {{{"Pear", 1}}, 5, 3, 0, -1},  // nothing given, still limited
-        {Rows(7, {"Pear", 1}), 7, 6, 5, 6},  // scrolled onto the second five-slot row: it stays there
+        {Both, {{"Apple", 5}}, 0, 0, 0, -1},  // the only row goes
+        {Both, {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
+        {Both, {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 0, 0, 0},
+        {Both, {{"Pear", 1}}, 5, 3, 0, -1},  // nothing given, still limited
+        {Both, Rows(7, {"Pear", 1}), 7, 6, 5, 6},  // scrolled onto the second five-slot row: it stays there
+        // Each giving alone limits the panel.
+        {"ITEM_GIVE_ALL, Apple", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
+        {"ITEM_GIVE, Apple, 5", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Scroll << " " << c.Selected);
+        SCOPED_TRACE(testing::Message() << c.Lines << ": " << c.Scroll << " " << c.Selected);
         CharacterList[size_t(PlayerCharacter)].Inventory = Inventory(c.Player);
         PlayerPanels.InventoryScroll = c.Scroll;
         PlayerPanels.InventorySelected = c.Selected;
-        TalkDriver::Start(AddTalkPartner("Trader", "ITEM_GIVE_ALL, Apple\nITEM_GIVE, Apple, 0\nEND"));
+        TalkDriver::Start(AddTalkPartner("Trader", std::string(c.Lines) + "\nEND"));
         EXPECT_EQ(PlayerPanels.InventoryScroll, c.ScrollAfter);
         EXPECT_EQ(PlayerPanels.InventorySelected, c.SelectedAfter);
     }

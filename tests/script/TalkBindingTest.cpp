@@ -68,6 +68,20 @@ TEST_F(TalkBindingTest, GeneralCommandsDifferInAConversationOnlyWhereTheyShould)
     }
 }
 
+// Distances are measured from where the partner stands when the line runs: moved earlier in
+// the same stretch, it measures from its new place.
+TEST_F(TalkBindingTest, APartnerMovedInTheStretchMeasuresFromItsNewPlace) {
+    const int32_t partner = AddTalkPartner("Guard", R"(
+        CHARACTER_POS_MAIN, Guard
+        IF_CHARACTER_NEAR, Hero, 1, 2, SET, X, 1
+        SAY, done
+    )",
+                                           {{"X", 0.0f}}, {10, 0, 0});
+    TalkDriver::Start(partner);
+    EXPECT_EQ(MapCharacterList[size_t(partner)].Pose.Position.x, 0);
+    EXPECT_EQ((*PartnerType(partner).Vars)[0].Value, 1);
+}
+
 TEST_F(TalkBindingTest, ConditionsAndVariablesActForThePartnerWhileTheAnswersWait) {
     const int32_t partner = AddTalkPartner("Knight", R"(
         OUT, Well?

@@ -56,7 +56,7 @@ constexpr const char* GateScript = R"(
     END
 )";
 
-enum class Step { TimeOut, Pick0, Pick1 };
+enum class Step { TimeOut, Pick0, Pick1, Pick2 };
 
 struct StretchCase {
     const char* Name;
@@ -83,6 +83,7 @@ TEST_P(TalkStretchTest, LeavesTheStateTheScreenShows) {
         if (step == Step::TimeOut) TalkDriver::TimeOut();
         if (step == Step::Pick0) TalkDriver::Pick(0);
         if (step == Step::Pick1) TalkDriver::Pick(1);
+        if (step == Step::Pick2) TalkDriver::Pick(2);
     }
     EXPECT_EQ(TalkState.Partner, c.Open ? partner : -1);
     if (!c.Open) {
@@ -102,6 +103,8 @@ const StretchCase StretchCases[] = {
     {"ASayOf40CharactersStays4Seconds", "SAY, Halt, none may pass this gate now.\nEND", 0, 0, {}, true, 1, 1,
      {"Halt, none may pass this gate now."}, nullptr, 4.0f},
     {"AShortSayStays2Seconds", "SAY, Hi.\nEND", 0, 0, {}, true, 1, 1, {"Hi."}, nullptr, 2.0f},
+    {"ASayOf31CharactersStays3Seconds", "SAY, Who comes to the gate now\nEND", 0, 0, {}, true, 1, 1,
+     {"Who comes to the gate now"}, nullptr, 3.0f},
     {"AQuestionCollectsItsAnswersUpToWait", GateScript, 0, 0, {}, true, 2, 8,
      {"A friend.", "A stranger.", "Nobody."}, "Who goes there?", -1},
     {"AnAnswerWhoseTestHoldsIsOffered", GateScript, 1, 0, {}, true, 2, 8,
@@ -109,6 +112,10 @@ const StretchCase StretchCases[] = {
     {"APickedAnswerRunsItsReaction", GateScript, 0, 0, {Step::Pick0}, true, 1, 12, {"Welcome friend."}, nullptr, -1},
     {"AnAnswerLineInTheReactionResumesAfterTheAnswers", GateScript, 0, 0, {Step::Pick0, Step::TimeOut}, true, 1, 9,
      {"Farewell then."}, nullptr, -1},
+    // The last answer's reaction is the line after the answers: the WAIT it meets there does
+    // nothing outside the collection.
+    {"TheLastAnswerRunsOnPastItsWait", GateScript, 0, 0, {Step::Pick2}, true, 1, 9, {"Farewell then."}, nullptr,
+     -1},
     {"EndClosesTheConversation", GateScript, 0, 0, {Step::Pick1, Step::TimeOut}, false, 0, 0, {}, nullptr, -1},
     {"ASayAmongTheAnswersReplacesThem", "OUT, Well?\nIN, Yes.\nSAY, Enough.\nIN, No.\nWAIT", 0, 0, {}, true, 1, 3,
      {"Enough."}, nullptr, -1},
@@ -125,6 +132,8 @@ const StretchCase StretchCases[] = {
     {"AJumpOutsideTheScriptEnds", "JUMP, @NOWHERE, 500\nSAY, never", 0, 0, {}, false, 0, 0, {}, nullptr, -1},
     {"AnswersCollectedAtTheEndAreShownAsWaitWouldShowThem", "OUT, Well?\nIN, Yes.\nIN, No.", 0, 0, {}, true, 2, 4,
      {"Yes.", "No."}, "Well?", -1},
+    {"AnAnswerPickedAtTheEndGoesPastTheAnswersAndEnds", "OUT, Well?\nIN, Yes.\nIN, No.", 0, 0, {Step::Pick0},
+     false, 0, 0, {}, nullptr, -1},
     {"AnEmptyScriptEnds", "", 0, 0, {}, false, 0, 0, {}, nullptr, -1},
     // The commands a conversation passes over: declarations, labels, words that are none,
     // the inert ones; a general command bound to the partner runs.
@@ -172,11 +181,14 @@ TEST_F(TalkTest, SaidLinesAndQuestionsPlayTheirVoicesWithTheirFallbacks) {
         const char* Played;  // nullptr: none
         bool Playing;        // what the device-less channel then reports
         int32_t VoiceAfter;
+        bool Opened = false;  // started as a new conversation, not resumed
     } cases[] = {
         {"SAY, Hello.", 0, "Sound/Knight_0001.wav", false, 0},
         {"OUT, Well?\nIN, Yes.\nWAIT", 0, "Sound/Knight_0001.wav", true, 1},
         {"OUT, Well?\nIN, Yes.\nWAIT", 3, nullptr, false, 3},  // after an answer the controller plays it
         {"OUT, First?\nOUT, Second?\nIN, a\nWAIT", 0, "Sound/Knight_0001.wav", true, 1},
+        // A new conversation plays its question whatever voice state the last one left.
+        {"OUT, Well?\nIN, Yes.\nWAIT", 3, "Sound/Knight_0001.wav", true, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
@@ -185,10 +197,15 @@ TEST_F(TalkTest, SaidLinesAndQuestionsPlayTheirVoicesWithTheirFallbacks) {
         ResetSound();
         Sounds.emplace();
         const int32_t partner = AddTalkPartner("Knight", c.Script);
-        TalkState.Partner = partner;
-        TalkState.Line = 0;
         TalkState.VoiceState = c.VoiceState;
-        RunTalkScript();
+        if (c.Opened) {
+            TalkState.Line = 5;
+            OpenConversation(partner);
+        } else {
+            TalkState.Partner = partner;
+            TalkState.Line = 0;
+            RunTalkScript();
+        }
         std::vector<std::string> files;
         for (const SoundCallType& p : Sounds->Played())
             if (!p.WaveFile.empty()) files.push_back(p.WaveFile);
@@ -282,6 +299,7 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
         PlayerPanels.InventoryShown = false;
         PlayerPanels.InventoryMode = 0;
         PlayerPanels.InventoryShownItem = -1;
+        PlayerPanels.StatisticsShown = PlayerPanels.QuestShown = ScriptMenuShown = true;
         const int32_t guide = AddTalkPartner("HELP", "SAY, Go north.\nEND");
         HelpInstance = guide;
         HelpCharacter = MapCharacterList[size_t(guide)].Character;
@@ -290,9 +308,16 @@ TEST_F(TalkTest, EndWithTheGuideShowsItAndLetsItGo) {
         HelpCalled = true;
         HelpSuppressed = c.Suppressed;
         TalkDriver::Start(guide);
+        MouseButton = 1;  // the click that ends the guide's line
         TalkDriver::TimeOut();
         EXPECT_EQ(TalkState.Partner, -1);
         EXPECT_EQ(PlayerPanels.InventoryShown, c.InventoryOpens);
+        // The gift is held ready in the inventory alone: the other panels and the menu close,
+        // and the click is used up so that it does not drop the gift at once.
+        EXPECT_EQ(PlayerPanels.StatisticsShown, !c.InventoryOpens);
+        EXPECT_EQ(PlayerPanels.QuestShown, !c.InventoryOpens);
+        EXPECT_EQ(ScriptMenuShown, !c.InventoryOpens);
+        EXPECT_EQ(MouseButton, c.InventoryOpens ? 0 : 1);
         EXPECT_EQ(PlayerPanels.InventoryMode, c.InventoryOpens ? 1 : 0);
         EXPECT_EQ(PlayerPanels.InventoryShownItem, c.InventoryOpens ? 0 : -1);
         EXPECT_FALSE(HelpCalled);
@@ -370,8 +395,7 @@ TEST_F(TalkTest, AnswerTestsCompareWholeNumbers) {
         SCOPED_TRACE(c.Line);
         const int32_t partner = AddTalkPartner("Knight", std::string("OUT, Well?\n") + c.Line + "\nWAIT", {{"MET", 2}});
         TalkDriver::Start(partner);
-        EXPECT_EQ(TalkDriver::Shown().size(), c.Offered ? 1u : 0u);
-        if (c.Offered) { EXPECT_EQ(TalkDriver::Shown()[0], "a"); }
+        EXPECT_EQ(TalkDriver::Shown(), c.Offered ? std::vector<std::string>{"a"} : std::vector<std::string>{});
         CloseConversation();
     }
 }
