@@ -416,6 +416,9 @@ class TMesh {
     int32_t GetPartTexCoords(int32_t model, int32_t part, float* pairs, int32_t count) const;
     void SetPartTexCoords(int32_t model, int32_t part, const float* pairs, int32_t count);
     void GetPartTriangle(int32_t model, int32_t part, int32_t triangle, MeshBlendVertex corners[3]) const;
+    // The corners of the triangles the part draws, three a triangle, where its world matrix
+    // (PartWorldMatrix) puts them at its present pose; empty for the root or a bad part.
+    void GetPartWorldCorners(int32_t model, int32_t part, std::vector<Vector3Type>& corners);
     Vector3Type GetVertexPosition(int32_t model, int32_t part, int32_t vertex);
     int32_t GetPartVertexCount(int32_t model, int32_t part);
 
@@ -428,6 +431,8 @@ class TMesh {
     int32_t FindAnimationTrack(int32_t model, int32_t part) const;
     void SetAnimationTime(int32_t model, float time);
     float GetAnimationTime(int32_t model) const;
+    // A set is current: ApplyAnimation then poses the model's parts.
+    bool HasCurrentAnimation(int32_t model) const;
     // The current set advanced by its speed times step (no stored pose), or put at a time.
     void AdvanceAnimation(int32_t model, float step, const AnimationPoseType& how = {});
     void ApplyAnimation(int32_t model, float time, const AnimationPoseType& how = {});

@@ -121,6 +121,12 @@ void TMesh::SetAnimationTime(int32_t model, float time) {
     m.CurrentTime = m.PreviousTime = time;
 }
 
+bool TMesh::HasCurrentAnimation(int32_t model) const {
+    if (!ValidModel(model)) return false;
+    const MeshDataType& m = ModelLibrary[model];
+    return m.CurrentSet >= 0 && m.CurrentSet < int32_t(m.Animations.size());
+}
+
 float TMesh::GetAnimationTime(int32_t model) const {
     return ValidModel(model) ? ModelLibrary[model].CurrentTime : 0;
 }

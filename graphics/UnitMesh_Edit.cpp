@@ -257,6 +257,27 @@ void TMesh::GetPartTriangle(int32_t model, int32_t part, int32_t triangle, MeshB
     }
 }
 
+void TMesh::GetPartWorldCorners(int32_t model, int32_t part, std::vector<Vector3Type>& corners) {
+    corners.clear();
+    if (!ValidPart(model, part) || part < 1) return;
+    UseMesh(model, true);
+    const MeshType& p = PartOf(model, part);
+    const MatrixType world = PartWorldMatrix(model, part);
+    auto take = [&](const auto& list) {
+        const size_t whole = list.size() / 3 * 3;
+        corners.reserve(whole);
+        for (size_t i = 0; i < whole; ++i) {
+            float at[4];  // the world matrix is affine and taken by a row vector, as the device takes it
+            ClipOf(world, Vector3(list[i].X, list[i].Y, list[i].Z), at);
+            corners.push_back(Vector3(at[0], at[1], at[2]));
+        }
+    };
+    if (p.BlendMode != 0)
+        take(p.BlendVertices);
+    else
+        take(DrawnVertices(p));
+}
+
 Vector3Type TMesh::GetVertexPosition(int32_t model, int32_t part, int32_t vertex) {
     if (!ValidPart(model, part) || part == 0) return Vector3(0, 0, 0);
     UseMesh(model, true);

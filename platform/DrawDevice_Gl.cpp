@@ -1107,6 +1107,7 @@ void GlReleaseBuffer(DrawDeviceData& d, VertexBufferId id) {
 
 void GlCreateDepthSurface(DrawDeviceData& d, DepthSurfaceId id) {
     auto& rec = d.depthSurfaces[id];
+    rec.depthKnown = false;
     glGenRenderbuffers(1, &rec.glRenderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, rec.glRenderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH32F_STENCIL8, rec.width, rec.height);
@@ -1120,8 +1121,6 @@ void GlReleaseDepthSurface(DrawDeviceData& d, DepthSurfaceId id) {
 }
 
 void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-    ApplyTarget(d);
-    ApplyViewport(d);
     // A clear keeps inside the viewport, and inside the scissor rectangle while it is on.
     const ViewportType& vp = d.state.viewport;
     int32_t left = vp.x, top = vp.y, right = vp.x + std::max(0, vp.width),
@@ -1131,6 +1130,25 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
         left = std::max(left, r.left), top = std::max(top, r.top);
         right = std::min(right, r.right), bottom = std::min(bottom, r.bottom);
     }
+    // A depth-only clear of a rectangle whose depth a clear already left at that value, with
+    // no depth written since, changes nothing and is left out: on a joint depth and stencil
+    // buffer it reads and writes every pixel it covers, as dear as a draw over them. (A
+    // sky, which writes no depth, is followed by such a clear, and so is a flare when the
+    // 2D passes clear the depth again.) Joint clears always go: they are a cheap fill.
+    DepthSurfaceRecordType* depth =
+        (flags & ClearFlag::ZBuffer) && d.state.depthSurface ? &d.depthSurfaces[d.state.depthSurface] : nullptr;
+    const float depthValue = std::clamp(z, 0.0f, 1.0f);
+    if (depth && flags == ClearFlag::ZBuffer && depth->depthKnown && depth->knownZ == depthValue &&
+        left >= depth->knownRect[0] && top >= depth->knownRect[1] && right <= depth->knownRect[2] &&
+        bottom <= depth->knownRect[3])
+        return;
+    if (depth && right > left && bottom > top) {
+        depth->depthKnown = true;
+        depth->knownZ = depthValue;
+        depth->knownRect[0] = left, depth->knownRect[1] = top, depth->knownRect[2] = right, depth->knownRect[3] = bottom;
+    }
+    ApplyTarget(d);
+    ApplyViewport(d);
     glEnable(GL_SCISSOR_TEST);
     glScissor(left, top, std::max(0, right - left), std::max(0, bottom - top));
     GLbitfield mask = 0;
@@ -1143,7 +1161,7 @@ void GlClear(DrawDeviceData& d, uint32_t flags, uint32_t color, float z, uint32_
     }
     if ((flags & ClearFlag::ZBuffer) && d.state.depthSurface) {
         glDepthMask(GL_TRUE);
-        glClearDepth(1.0 - std::clamp(z, 0.0f, 1.0f));
+        glClearDepth(1.0 - depthValue);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if ((flags & ClearFlag::Stencil) && d.state.depthSurface) {
@@ -1206,6 +1224,8 @@ void GlDraw(DrawDeviceData& d, int32_t startVertex, int32_t triangleCount) {
     if (dirty & DirtyBit::Stream) ApplyStream(d);
     glDrawArrays(GL_TRIANGLES, startVertex, triangleCount * 3);
     d.textures[d.state.target].pixelsValid = false;
+    if (d.state.depthSurface && Rs(d.state, RenderStateId::ZEnable) && Rs(d.state, RenderStateId::ZWriteEnable))
+        d.depthSurfaces[d.state.depthSurface].depthKnown = false;
 }
 
 void GlReadTarget(DrawDeviceData& d, TextureId id, std::vector<uint32_t>& pixels) {
@@ -1288,5 +1308,6 @@ void GlForgetState(DrawDeviceData& d) {
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glDisable(GL_SCISSOR_TEST);
+    for (DepthSurfaceRecordType& depth : d.depthSurfaces) depth.depthKnown = false;
     d.dirty = DirtyBit::All;
 }

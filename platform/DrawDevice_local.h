@@ -79,6 +79,11 @@ struct DepthSurfaceRecordType {
     bool used = false;
     int32_t width = 0, height = 0;
     uint32_t glRenderbuffer = 0;
+    // What the GL back end knows of the depth: a rectangle (left, top, right, bottom) a clear
+    // left at knownZ, with no depth written since. Unknown after any draw that may write depth.
+    bool depthKnown = false;
+    float knownZ = 0;
+    int32_t knownRect[4] = {0, 0, 0, 0};
 };
 
 struct GlBackendType;  // DrawDevice_Gl.cpp

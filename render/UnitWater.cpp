@@ -528,22 +528,60 @@ int32_t CutToView(SlabPointType* polygon, int32_t count) {
     return count;
 }
 
-// The part of the reflection the water on the screen reads: each water region's slab (its
-// square, between the lowest and highest corner of the patch) cut to the eye's view, as the
-// mirrored camera projects it, and around that the caustic layer's bump (0.05) and two texels
-// for the filter. Every water pixel looks up the mirrored projection of a point of its
-// region's slab that the eye sees, and a slab cut to a view is convex, so its corners bound
-// those look-ups. Empty when no water is on the screen. False when the patch was never built
-// or some of the cut slab lies behind the mirrored camera, where the look-ups are unbounded.
-bool WaterReach(const TextureInfoType& info, SpriteRectType& rect) {
+// The look-ups some convex polygons seen by the eye can make of the reflection: a box in the
+// target's 0..1 span. Each polygon is cut to the eye's view, and a point the eye sees of it
+// is looked up where the mirrored camera projects it; a cut polygon is convex, so its corners
+// bound those look-ups. Unbounded once some cut polygon lies behind the mirrored camera,
+// where the look-ups are.
+struct LookupBoxType {
+    float Left = 1, Right = 0, Top = 1, Bottom = 0;
+    bool Bounded = true;
+};
+
+// Adds a polygon whose corners' World is set (at most four), each look-up moved by margin at
+// most either way.
+void AddLookups(LookupBoxType& box, SlabPointType* polygon, int32_t count, const MatrixType& eyeClip,
+                const MatrixType& mirrorClip, float margin) {
+    constexpr float Nearest = 1e-3f;
+    if (!box.Bounded) return;
+    for (int32_t k = 0; k < count; ++k) ClipOf(eyeClip, polygon[k].World, polygon[k].Clip);
+    count = CutToView(polygon, count);
+    for (int32_t k = 0; k < count; ++k) {
+        float c[4];
+        ClipOf(mirrorClip, polygon[k].World, c);
+        if (!(c[3] >= Nearest)) {
+            box.Bounded = false;
+            return;
+        }
+        const float u = 0.5f + 0.5f * c[0] / c[3], v = 0.5f - 0.5f * c[1] / c[3];
+        box.Left = std::min(box.Left, u - margin), box.Right = std::max(box.Right, u + margin);
+        box.Top = std::min(box.Top, v - margin), box.Bottom = std::max(box.Bottom, v + margin);
+    }
+}
+
+// The target's pixels a bounded box covers, and two texels round it for the filter; empty
+// when nothing seen was added.
+SpriteRectType LookupRect(const LookupBoxType& box, const TextureInfoType& info) {
+    SpriteRectType rect{};
+    if (box.Left > box.Right) return rect;
+    auto span = [](float low, float high, int32_t size, int32_t& first, int32_t& end) {
+        const float s = float(size);
+        first = int32_t(std::clamp(std::floor(low * s) - 2, 0.0f, s));
+        end = std::max(int32_t(std::clamp(std::ceil(high * s) + 2, 0.0f, s)), first);
+    };
+    span(box.Left, box.Right, info.width, rect.left, rect.right);
+    span(box.Top, box.Bottom, info.height, rect.top, rect.bottom);
+    return rect;
+}
+
+// The look-ups of the water on the screen: each water region's slab (its square, between the
+// lowest and highest corner of the patch), and around that the caustic layer's bump (0.05).
+// False when the patch was never built.
+bool AddWaterLookups(LookupBoxType& box, const MatrixType& eyeClip, const MatrixType& mirrorClip) {
     if (!(WaterPatchLow <= WaterPatchHigh)) return false;
-    const MatrixType eyeClip = Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]);
-    const MatrixType mirrorClip = Then(ReflectionView, ReflectionProjection);
-    constexpr float Nearest = 1e-3f, Bump = 0.05f;
-    float left = 1, right = 0, top = 1, bottom = 0;
-    bool bounded = true;
+    constexpr float Bump = 0.05f;
     ForEachWaterRegionInView([&](int32_t column, int32_t row) {
-        if (!bounded) return;
+        if (!box.Bounded) return;
         const Vector3Type at = RegionWaterCentre(column, row);
         const float half = float(RegionSize) / 2;
         const float xs[2] = {at.x - half, at.x + half}, ys[2] = {WaterPatchLow, WaterPatchHigh},
@@ -556,46 +594,62 @@ bool WaterReach(const TextureInfoType& info, SpriteRectType& rect) {
             for (int32_t k = 0; k < 4; ++k) {
                 const int32_t corner = face[k];
                 polygon[k].World = {xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]};
-                ClipOf(eyeClip, polygon[k].World, polygon[k].Clip);
             }
-            const int32_t count = CutToView(polygon, 4);
-            for (int32_t k = 0; k < count; ++k) {
-                float c[4];
-                ClipOf(mirrorClip, polygon[k].World, c);
-                if (!(c[3] >= Nearest)) {
-                    bounded = false;
-                    return;
-                }
-                const float u = 0.5f + 0.5f * c[0] / c[3], v = 0.5f - 0.5f * c[1] / c[3];
-                left = std::min(left, u - Bump), right = std::max(right, u + Bump);
-                top = std::min(top, v - Bump), bottom = std::max(bottom, v + Bump);
-            }
+            AddLookups(box, polygon, 4, eyeClip, mirrorClip, Bump);
         }
     });
-    if (!bounded) return false;
-    rect = SpriteRectType{};
-    if (left > right) return true;  // no water on the screen: nothing of the reflection is read
-    auto span = [](float low, float high, int32_t size, int32_t& first, int32_t& end) {
-        const float s = float(size);
-        first = int32_t(std::clamp(std::floor(low * s) - 2, 0.0f, s));
-        end = std::max(int32_t(std::clamp(std::ceil(high * s) + 2, 0.0f, s)), first);
-    };
-    span(left, right, info.width, rect.left, rect.right);
-    span(top, bottom, info.height, rect.top, rect.bottom);
     return true;
 }
 
-// Where the reflection is drawn: only the part the water can show (and a texel more), so the
-// water shows it exactly as if it had been drawn whole; the tighter of the two bounds above.
-// Unbounded (false) with a mirror object or the bump layer, which read the reflection
-// elsewhere, or when neither bound holds.
+// The look-ups of the mirror object's reflecting part (part 1), with the pose the cell walk
+// draws it in: placed at the level its distance gives. Nothing when that walk leaves it
+// undrawn. False when the pose cannot be known before the walk: a model with an animation
+// running is posed again as the walk draws it.
+bool AddMirrorLookups(LookupBoxType& box, const MatrixType& eyeClip, const MatrixType& mirrorClip) {
+    if (MirrorObject < 0 || MirrorObject >= int32_t(MapObjectList.size())) return false;
+    const ObjectItemType* t = ObjectTypeRow(MapObjectList[size_t(MirrorObject)].DisplayType);
+    if (!t) return false;
+    const int32_t level = ChooseObjectLod(*t, ObjectDistance(MirrorObject, FrameContext.Eye), /*withRatio=*/true);
+    if (level < 0) return true;
+    const int32_t model = ValueAtOr(t->Models, level, -1);
+    if (model < 0) return true;
+    if (Mesh.HasCurrentAnimation(model)) return false;
+    PlaceObjectModel(MirrorObject, level);
+    std::vector<Vector3Type> corners;
+    Mesh.GetPartWorldCorners(model, 1, corners);
+    for (size_t k = 0; k + 3 <= corners.size() && box.Bounded; k += 3) {
+        SlabPointType polygon[SlabPolygonMost];
+        for (int32_t j = 0; j < 3; ++j) polygon[j].World = corners[k + size_t(j)];
+        AddLookups(box, polygon, 3, eyeClip, mirrorClip, 0);
+    }
+    return box.Bounded;
+}
+
+// Where the reflection is drawn: only the part the water and the mirror object can show (and
+// a texel more), so they show it exactly as if it had been drawn whole. Without a mirror
+// object, the tighter of the water plane's bound and the water regions' look-ups; with one,
+// its part's look-ups joined with the water's. Unbounded (false) with the bump layer, which
+// reads the reflection elsewhere, or when no bound holds.
 bool ReflectionReach(float planeHeight, const Vector3Type& eye, SpriteRectType& rect) {
-    if (MirrorObject >= 0 || WaterSettings.BumpOn || !D3DDevice) return false;
+    if (WaterSettings.BumpOn || !D3DDevice) return false;
     TextureInfoType info;
     if (!D3DDevice->GetTextureInfo(ReflectionSurface, info)) return false;
-    SpriteRectType plane, water;
-    const bool planeBound = PlaneReach(planeHeight, eye, info, plane), waterBound = WaterReach(info, water);
+    const MatrixType eyeClip = Then(EyeMatrices[EyeView], EyeMatrices[EyeProjection]);
+    const MatrixType mirrorClip = Then(ReflectionView, ReflectionProjection);
+    LookupBoxType box;
+    if (MirrorObject >= 0) {
+        // The plane's bound is the water's only when the plane is the water's.
+        if (!AddMirrorLookups(box, eyeClip, mirrorClip)) return false;
+        if (WaterInView && !AddWaterLookups(box, eyeClip, mirrorClip)) return false;
+        if (!box.Bounded) return false;
+        rect = LookupRect(box, info);
+        return true;
+    }
+    SpriteRectType plane;
+    const bool planeBound = PlaneReach(planeHeight, eye, info, plane);
+    const bool waterBound = AddWaterLookups(box, eyeClip, mirrorClip) && box.Bounded;
     if (!planeBound && !waterBound) return false;
+    const SpriteRectType water = waterBound ? LookupRect(box, info) : plane;
     rect = planeBound ? plane : water;
     if (planeBound && waterBound) {
         rect.left = std::max(plane.left, water.left), rect.top = std::max(plane.top, water.top);

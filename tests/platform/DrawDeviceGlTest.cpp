@@ -611,6 +611,75 @@ TEST_F(GlDeviceTest, TheScissorRectangleKeepsDrawsAndClearsInside) {
     d().ReleaseVertexBuffer(quad);
 }
 
+// A depth-only clear that would find the depth already at its value (cleared so over at least
+// its rectangle, nothing written since) is left out: it reaches no GL call. Whatever may have
+// written depth, a new value, a wider rectangle or a surface made anew let it through, and
+// the depth it leaves is then the clear's: a far quad drawn after it is seen.
+// A quad over the whole target at a depth, with the depth test and writes as given.
+void DepthQuad(TDrawDevice& d, float z, uint32_t color, uint32_t zEnable, uint32_t zWrite) {
+    d.SetRenderState(RenderStateId::ZEnable, zEnable);
+    d.SetRenderState(RenderStateId::ZWriteEnable, zWrite);
+    auto q = ScreenQuad({.Right = Size, .Bottom = Size, .Color = color});
+    for (auto& v : q) v.z = z;
+    DrawVertices(d, FormatScreenVertex, q);
+}
+
+TEST_F(GlDeviceTest, ADepthClearIsLeftOutOnlyWhereTheDepthAlreadyHoldsItsValue) {
+    d().SetTextureStageState(0, TextureStageStateId::ColorOp, TextureOp::SelectArg2);
+    d().SetTextureStageState(0, TextureStageStateId::ColorArg2, TextureArg::Diffuse);
+    d().SetRenderState(RenderStateId::ZFunc, CompareFunc::Less);
+    const struct {
+        const char* Name;
+        void (*Between)(TDrawDevice& d);  // after a whole clear to 1
+        bool Narrow;                      // the clear kept inside a scissor rectangle
+        uint32_t Flags;
+        float Z;
+        bool LeftOut;
+    } cases[] = {
+        {"nothing drawn since", [](TDrawDevice&) {}, false, ClearFlag::ZBuffer, 1, true},
+        {"a draw that wrote depth", [](TDrawDevice& d) { DepthQuad(d, 0.2f, 0xFF00FF00u, 1, 1); }, false,
+         ClearFlag::ZBuffer, 1, false},
+        {"a draw without depth writes", [](TDrawDevice& d) { DepthQuad(d, 0.2f, 0xFF00FF00u, 1, 0); }, false,
+         ClearFlag::ZBuffer, 1, true},
+        {"a draw without the depth test", [](TDrawDevice& d) { DepthQuad(d, 0.2f, 0xFF00FF00u, 0, 1); }, false,
+         ClearFlag::ZBuffer, 1, true},
+        {"another value", [](TDrawDevice&) {}, false, ClearFlag::ZBuffer, 0.9f, false},
+        {"a wider rectangle than the last clear's",
+         [](TDrawDevice& d) {
+             DepthQuad(d, 0.2f, 0xFF00FF00u, 1, 1);
+             d.SetScissorRect({8, 8, 24, 24});
+             d.SetRenderState(RenderStateId::ScissorTestEnable, 1);
+             d.Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+             d.SetRenderState(RenderStateId::ScissorTestEnable, 0);
+         },
+         false, ClearFlag::ZBuffer, 1, false},
+        {"a narrower one", [](TDrawDevice& d) { d.SetScissorRect({8, 8, 24, 24}); }, true, ClearFlag::ZBuffer, 1,
+         true},
+        {"the surface made anew", [](TDrawDevice& d) { d.ResizeBackBuffer(Size, Size); }, false, ClearFlag::ZBuffer,
+         1, false},
+        {"a clear of the colour too", [](TDrawDevice&) {}, false, ClearFlag::ZBuffer | ClearFlag::Target, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        d().SetRenderState(RenderStateId::ScissorTestEnable, 0);
+        d().Clear(ClearFlag::Target | ClearFlag::ZBuffer | ClearFlag::Stencil, 0xFF000000u, 1.0f, 0);
+        c.Between(d());
+        d().SetRenderState(RenderStateId::ScissorTestEnable, c.Narrow ? 1 : 0);
+        int64_t calls = 0;
+        {
+            TGlCallCounter counter(TGlCallCounter::Mode::PassThrough);
+            d().Clear(c.Flags, 0xFF000000u, c.Z, 0);
+            calls = counter.Calls();
+        }
+        EXPECT_EQ(calls == 0, c.LeftOut) << calls;
+        d().SetRenderState(RenderStateId::ScissorTestEnable, 0);
+        // Just nearer than the clear's depth: seen wherever the depth is the clear's.
+        DepthQuad(d(), c.Z - 0.01f, 0xFF0000FFu, 1, 1);
+        ExpectPixel(12, 12, 0xFF0000FFu, 0);
+        if (!c.Narrow) ExpectPixel(40, 50, 0xFF0000FFu, 0);
+    }
+}
+
 // The benchmark's skipping counter: a draw does all of the device's work but reaches neither
 // the driver nor the target; once it goes, and the device is told to forget what it sent,
 // the same draw lands. The frame report's counter lets the draws through while it counts.

@@ -5,9 +5,11 @@
 #include <numbers>
 
 #include "base/UnitLoadError.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRenderTargets.h"
+#include "tests/support/WorldTestSupport.h"
 #include "tools/writers/WaterSettingsWriter.h"
 #include "world/UnitWorldClocks.h"
 
@@ -195,12 +197,13 @@ TEST_F(WaterTest, RegionDrawPlacesThePatchAndPicksEachLayersTextures) {
     EXPECT_EQ(boundAtDraw(2, 0), ReflectionTexture);
 }
 
-// Only the part of the reflection the water on the screen reads is cleared and drawn: every
-// look-up a water pixel can make (a point of a water region's slab seen by the eye, through
-// the mirrored camera, moved by the caustic bump's 0.05 at most) falls inside the cut, which
-// is empty with no water on the screen. A mirror object or the bump layer read the
-// reflection elsewhere: then it is drawn whole.
-TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
+// Only the part of the reflection the water and the mirror object on the screen read is
+// cleared and drawn: every look-up a water pixel can make (a point of a water region's slab
+// seen by the eye, through the mirrored camera, moved by the caustic bump's 0.05 at most) and
+// every look-up of the mirror's part 1 the eye sees falls inside the cut, which is empty with
+// neither on the screen. The bump layer reads the reflection elsewhere, and a mirror posed
+// by a running animation or of no known type cannot be bounded: then it is drawn whole.
+TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterAndTheMirrorCanShowIt) {
     CreateRenderTargets();
     BackBufferSurface = Device->GetBackBuffer();
     BackBufferDepthSurface = Device->GetBackBufferDepthSurface();
@@ -209,21 +212,50 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
     WaterQuality = 2;
     WaterLevel = -1;
     BuildWaterMesh(0.3f);
-    MapObjectList.emplace_back();  // a mirror object, when the case names it
+    // A mirror lying flat: its part 1 a square of 3 either way round the object.
+    constexpr float MirrorHalf = 3;
+    WriteModel("Mirror", {TestPartType("Glass", MirrorHalf)});
+    const int32_t mirrorModel = Mesh.LoadMeshFile(MeshFolder + "Mirror.fmx", TextFileSeed, /*loadAnew=*/false);
+    ASSERT_GE(mirrorModel, 0);
+    ObjectItemType mirrorType;
+    mirrorType.Kind = ObjectKindMirror;
+    mirrorType.Models = {mirrorModel};
+    mirrorType.LodDistances = {500};
+    mirrorType.FrontModes = {0};
+    mirrorType.ShadowPart = {-1};
+    mirrorType.TintMemo = {255};
+    GroundObjectList.push_back(mirrorType);
+    const int32_t mirrorRow = int32_t(GroundObjectList.size()) - 1;
+    enum class MirrorKind { None, Flat, Animated, NoType };
     constexpr int32_t Column = 64, Ahead = 63, Under = 64;  // squares x 0..64, z 0..64 and -64..0
     const struct {
         const char* Name;
         Vector3Type Eye, Direction;
         std::vector<int32_t> Rows;  // of the water regions in view, in column 64
-        bool Mirror, Bump, Cut, Empty;
+        MirrorKind Mirror;
+        Vector3Type MirrorAt;
+        bool Bump, Cut, Empty;
     } cases[] = {
-        {"water ahead, seen from above", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, false, false, true, false},
-        {"water ahead and under the eye", {20, 4, -20}, {0.3f, -0.6f, 1}, {Ahead, Under}, false, false, true, false},
-        {"water ahead, the eye low", {32, -0.5f, -10}, {0, -0.05f, 1}, {Ahead}, false, false, true, false},
-        {"water only behind the eye", {32, 4, -40}, {0, -0.3f, -1}, {Ahead}, false, false, true, true},
-        {"no water region in view", {32, 4, -40}, {0, -0.3f, 1}, {}, false, false, true, true},
-        {"a mirror object", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, true, false, false, false},
-        {"the bump layer on", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, false, true, false, false},
+        {"water ahead, seen from above", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::None, {}, false, true, false},
+        {"water ahead and under the eye", {20, 4, -20}, {0.3f, -0.6f, 1}, {Ahead, Under}, MirrorKind::None, {}, false,
+         true, false},
+        {"water ahead, the eye low", {32, -0.5f, -10}, {0, -0.05f, 1}, {Ahead}, MirrorKind::None, {}, false, true,
+         false},
+        {"water only behind the eye", {32, 4, -40}, {0, -0.3f, -1}, {Ahead}, MirrorKind::None, {}, false, true, true},
+        {"no water region in view", {32, 4, -40}, {0, -0.3f, 1}, {}, MirrorKind::None, {}, false, true, true},
+        {"a mirror ahead, no water", {32, 4, -40}, {0, -0.3f, 1}, {}, MirrorKind::Flat, {36, 0.5f, -25}, false, true,
+         false},
+        {"a mirror ahead and the water", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::Flat, {28, 0.5f, -28},
+         false, true, false},
+        {"a mirror under the eye, partly behind it", {32, 4, -40}, {0, -0.6f, 1}, {}, MirrorKind::Flat,
+         {32, 0.5f, -40}, false, true, false},
+        {"a mirror behind the eye, the water ahead", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::Flat,
+         {32, 0.5f, -60}, false, true, false},
+        {"a mirror posed by an animation", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::Animated,
+         {36, 0.5f, -25}, false, false, false},
+        {"a mirror of no known type", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::NoType, {36, 0.5f, -25},
+         false, false, false},
+        {"the bump layer on", {32, 4, -40}, {0, -0.3f, 1}, {Ahead}, MirrorKind::None, {}, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -242,7 +274,18 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
             MapRegionItemType& r = MapRegionCache[row * RegionCountX + Column];
             r.InView = r.HasWater = true;
         }
-        MirrorObject = c.Mirror ? 0 : -1;
+        WaterInView = !c.Rows.empty() || c.Mirror == MirrorKind::None;
+        MapObjectList.clear();
+        MirrorObject = -1;
+        Mesh.ModelLibrary[size_t(mirrorModel)].CurrentSet = -1;
+        if (c.Mirror != MirrorKind::None) {
+            MirrorObject = AddMapObject(c.Mirror == MirrorKind::NoType ? -1 : mirrorRow, c.MirrorAt.x, c.MirrorAt.z,
+                                        c.MirrorAt.y);
+            if (c.Mirror == MirrorKind::Animated) {
+                Mesh.ModelLibrary[size_t(mirrorModel)].Animations.resize(1);
+                Mesh.ModelLibrary[size_t(mirrorModel)].CurrentSet = 0;
+            }
+        }
         WaterSettings.BumpOn = c.Bump;
         Device->ClearRecordLog();
         DrawReflection();
@@ -261,37 +304,50 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterCanShowIt) {
         EXPECT_TRUE(clearedInside);  // the clear keeps inside the cut too
         EXPECT_EQ(rect.right <= rect.left || rect.bottom <= rect.top, c.Empty)
             << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom;
-        // Every look-up of the slab's points the eye sees, with the bump either way.
+        // Every look-up of the points the eye sees: the slab's with the bump either way, the
+        // mirror's as they are.
         const MatrixType eyeClip = MatrixMultiply(EyeMatrices[EyeProjection], EyeMatrices[EyeView]);
         const MatrixType mirrorClip = MatrixMultiply(ReflectionProjection, ReflectionView);
         int32_t seen = 0, outside = 0;
+        auto lookUp = [&](const Vector3Type& p, std::initializer_list<float> bumps) {
+            float e[4], m[4];
+            ClipOf(eyeClip, p, e);
+            if (!(std::fabs(e[0]) <= e[3] && std::fabs(e[1]) <= e[3] && e[2] >= 0 && e[2] <= e[3])) return;
+            ++seen;
+            ClipOf(mirrorClip, p, m);
+            const float u = (0.5f + 0.5f * m[0] / m[3]) * 1024, v = (0.5f - 0.5f * m[1] / m[3]) * 1024;
+            for (float bump : bumps)
+                if (!(u + bump >= float(rect.left) && u + bump <= float(rect.right) && v + bump >= float(rect.top) &&
+                      v + bump <= float(rect.bottom)))
+                    ++outside;
+        };
         for (int32_t row : c.Rows)
             for (int32_t i = 0; i <= 64; ++i)
                 for (int32_t j = 0; j <= 64; ++j)
-                    for (float y : {WaterLevel - WaveAmplitude, WaterLevel, WaterLevel + WaveAmplitude}) {
-                        const Vector3Type p{-4096.0f + 64 * float(Column) + float(i),
-                                            y, 4096.0f - 64 * float(row) - float(j)};
-                        float e[4], m[4];
-                        ClipOf(eyeClip, p, e);
-                        if (!(std::fabs(e[0]) <= e[3] && std::fabs(e[1]) <= e[3] && e[2] >= 0 && e[2] <= e[3]))
-                            continue;
-                        ++seen;
-                        ClipOf(mirrorClip, p, m);
-                        const float u = (0.5f + 0.5f * m[0] / m[3]) * 1024, v = (0.5f - 0.5f * m[1] / m[3]) * 1024;
-                        for (float bump : {-0.05f * 1024, 0.05f * 1024})
-                            if (!(u + bump >= float(rect.left) && u + bump <= float(rect.right) &&
-                                  v + bump >= float(rect.top) && v + bump <= float(rect.bottom)))
-                                ++outside;
-                    }
+                    for (float y : {WaterLevel - WaveAmplitude, WaterLevel, WaterLevel + WaveAmplitude})
+                        lookUp({-4096.0f + 64 * float(Column) + float(i), y, 4096.0f - 64 * float(row) - float(j)},
+                               {-0.05f * 1024, 0.05f * 1024});
+        const int32_t waterSeen = seen;
+        if (c.Mirror != MirrorKind::None)
+            for (int32_t i = 0; i <= 60; ++i)
+                for (int32_t j = 0; j <= 60; ++j)
+                    lookUp({c.MirrorAt.x + MirrorHalf * (float(i) / 30 - 1), c.MirrorAt.y,
+                            c.MirrorAt.z + MirrorHalf * (float(j) / 30 - 1)},
+                           {0.0f});
         EXPECT_EQ(seen == 0, c.Empty) << seen;
         EXPECT_EQ(outside, 0) << "of " << seen;
         if (!c.Empty) {
             EXPECT_LT(float(rect.right - rect.left) * float(rect.bottom - rect.top), 0.8f * 1024 * 1024);
         }
+        if (c.Mirror != MirrorKind::None && waterSeen == 0) {
+            // The mirror alone is a small part of the target.
+            EXPECT_LT(float(rect.right - rect.left) * float(rect.bottom - rect.top), 0.25f * 1024 * 1024);
+        }
     }
     for (MapRegionItemType& r : MapRegionCache) r.InView = r.HasWater = false;
     WaterSettings = WaterSettingsType();
     MapObjectList.clear();
+    MirrorObject = -1;
 }
 
 }  // namespace
