@@ -6,8 +6,10 @@
 // being in the table; nothing here names a command.
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "platform/PlatformFiles.h"
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
@@ -19,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,12 +44,14 @@ void ClearWorld() {
 
 void BuildWorld() {
     static bool built = false;
+    static std::filesystem::path folder;
     static std::string files;
     if (!built) {
         ResetWorldTables();  // once: it clears a million cell lists
         // The files the input names (saved games, maps, fragments, scenes, scripts) are
         // written and read in a folder of this process's own.
-        files = FuzzFolder("script_run").string() + "/";
+        folder = FuzzFolder("script_run");
+        files = folder.string() + "/";
         // A loop without an exit ends after a thousand lines, as it would after a million:
         // the same lines and the same limit, at a fuzzer's pace. A loop around a saved game
         // or a map's load ran each of them thousands of times an input, and a thousand lines
@@ -59,6 +64,11 @@ void BuildWorld() {
         MapObjectLimit = 512;
         built = true;
     }
+    // Every input starts from the same state: the same random numbers, and a folder without
+    // the files of earlier inputs (nor their names in the folder listings kept).
+    SeedFrameRandom(1);
+    EmptyFuzzFolder(folder);
+    ResetPathCache();
     SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
     ClearWorld();
