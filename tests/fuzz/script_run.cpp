@@ -9,7 +9,9 @@
 #include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitHud.h"
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
@@ -25,33 +27,60 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // The input's sections, split at NUL bytes: the script, the procedure "P", the schedule "S".
 ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 4096); }
 
-// What an input may have made is given back before it ends: every input then frees as much
-// as it takes, and libFuzzer does not run it again to look for a leak.
+// The folder of the files the input names (saved games, maps, fragments, scenes, scripts),
+// this process's own.
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = FuzzFolder("script_run");
+    return folder;
+}
+
+// What an input may have made is given back before it ends: the runs and events that hold
+// script lines, the tables, the rows filed in the grids' lists, the files it wrote and the
+// folder listings kept of them. Every input then frees as much as it takes (libFuzzer runs
+// an input again, and looks for a leak, whenever it does not), and the next one finds
+// nothing of it: a failing input fails again when run alone.
 void ClearWorld() {
+    ResetScriptRuns();
+    ResetEvents();
     ResetCatalogues();
     ResetScriptTables();
     MapObjectList.clear();
     MapItemList.clear();
+    StoredItemList.clear();
     MapCharacterList.clear();
     MapAnimalList.clear();
+    MapFXList.clear();
+    MapSoundSourceList.clear();
+    MapGroundDensityList.clear();
+    ActiveObjectList.clear();
+    for (IntegerListType* grid :
+         {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
+        ClearLists(grid, CellGridSize);
+    ClearLists(MapObjectRegions, RegionGridSize);
+    ClearLists(MapFXRegions, RegionGridSize);
+    AlwaysVisibleObjectList.Clear();
+    AttachedSoundSourceList.Clear();
+    // The messages, menus and switches the commands set.
+    ResetGlobals();
+    for (std::vector<ShowMenuItemType>& items : Menu2DItems) items.clear();
+    for (int32_t list : {0, 1}) Mesh.ClearScreenQuads(list);
+    EmptyFuzzFolder(Folder());
+    ResetPathCache();
 }
 
 void BuildWorld() {
     static bool built = false;
-    static std::filesystem::path folder;
     static std::string files;
     if (!built) {
-        ResetWorldTables();  // once: it clears a million cell lists
-        // The files the input names (saved games, maps, fragments, scenes, scripts) are
-        // written and read in a folder of this process's own.
-        folder = FuzzFolder("script_run");
-        files = folder.string() + "/";
+        ResetWorldTables();  // once: it reads the whole of every ground grid
+        files = Folder().string() + "/";
         // A loop without an exit ends after a thousand lines, as it would after a million:
         // the same lines and the same limit, at a fuzzer's pace. A loop around a saved game
         // or a map's load ran each of them thousands of times an input, and a thousand lines
@@ -64,16 +93,11 @@ void BuildWorld() {
         MapObjectLimit = 512;
         built = true;
     }
-    // Every input starts from the same state: the same random numbers, and a folder without
-    // the files of earlier inputs (nor their names in the folder listings kept).
+    // Every input starts from the same state, the same random numbers included.
     SeedFrameRandom(1);
-    EmptyFuzzFolder(folder);
-    ResetPathCache();
     SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
     ClearWorld();
-    ResetScriptRuns();
-    ResetEvents();
     ResetPlayerControllerState();
     ResetPlayerState();
     ProgramMode = ProgramModeRunning;
