@@ -162,7 +162,9 @@ TEST(IntegerList, TheWalkOverFilledListsFindsEveryOneAndClearsThem) {
                  i = NextFilledList(lists.data(), i + 1, c.Count))
                 walked.push_back(i);
             EXPECT_EQ(walked, expected) << c.Count << " lists from " << from;
-            if (from == 0) EXPECT_EQ(FilledLists(lists.data(), c.Count), expected) << c.Count << " lists";
+            if (from == 0) {
+                EXPECT_EQ(FilledLists(lists.data(), c.Count), expected) << c.Count << " lists";
+            }
         }
         const int64_t live = GetIntegerListStoreFigures().LiveLists;
         ClearLists(lists.data(), c.Count);

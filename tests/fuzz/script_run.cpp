@@ -42,35 +42,25 @@ const std::filesystem::path& Folder() {
 }
 
 // What an input may have made is given back before it ends: the runs and events that hold
-// script lines, the tables, the rows filed in the grids' lists, the files it wrote and the
-// folder listings kept of them. Every input then frees as much as it takes (libFuzzer runs
-// an input again, and looks for a leak, whenever it does not), and the next one finds
-// nothing of it: a failing input fails again when run alone.
+// script lines, the tables, the rows filed in the grids' lists, the messages and menus.
+// Every input then frees as much as it takes (libFuzzer runs an input again, and looks for a
+// leak, whenever it does not), and the next one finds nothing of it: a failing input fails
+// again when run alone.
 void ClearWorld() {
     ResetScriptRuns();
     ResetEvents();
     ResetCatalogues();
     ResetScriptTables();
-    MapObjectList.clear();
-    MapItemList.clear();
-    StoredItemList.clear();
-    MapCharacterList.clear();
-    MapAnimalList.clear();
-    MapFXList.clear();
-    MapSoundSourceList.clear();
-    MapGroundDensityList.clear();
-    ActiveObjectList.clear();
-    for (IntegerListType* grid :
-         {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
-        ClearLists(grid, CellGridSize);
-    ClearLists(MapObjectRegions, RegionGridSize);
-    ClearLists(MapFXRegions, RegionGridSize);
-    AlwaysVisibleObjectList.Clear();
-    AttachedSoundSourceList.Clear();
+    ClearMapRows();
     // The messages, menus and switches the commands set.
     ResetGlobals();
     for (std::vector<ShowMenuItemType>& items : Menu2DItems) items.clear();
     for (int32_t list : {0, 1}) Mesh.ClearScreenQuads(list);
+}
+
+// Likewise the files the input wrote and the folder listings kept of them, at its end only:
+// the folder starts empty, and reading it costs a block of memory and three system calls.
+void ClearFiles() {
     EmptyFuzzFolder(Folder());
     ResetPathCache();
 }
@@ -208,5 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          GlobalArrays[0].Texts.size() != 3))
         __builtin_trap();
     ClearWorld();
+    ClearFiles();
     return 0;
 }
