@@ -83,11 +83,12 @@ void BuildWorld() {
         MapObjectLimit = 512;
         built = true;
     }
-    // Every input starts from the same state, the same random numbers included.
+    // Every input starts from the same state, the same random numbers included. The folders
+    // are set after the clear, which empties them with the other globals.
     SeedFrameRandom(1);
+    ClearWorld();
     SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
-    ClearWorld();
     ResetPlayerControllerState();
     ResetPlayerState();
     ProgramMode = ProgramModeRunning;
