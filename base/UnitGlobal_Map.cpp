@@ -99,6 +99,11 @@ void ResetWorldTables() {
     ZeroUntouched(GroundHeightGrid, sizeof GroundHeightGrid);
     ZeroUntouched(GroundAlphaGrid, sizeof GroundAlphaGrid);
     ZeroUntouched(GroundColorGrid, sizeof GroundColorGrid);
+    ClearMapRows();
+    TrimIntegerListStore();
+}
+
+void ClearMapRows() {
     MapObjectList.clear();
     MapItemList.clear();
     MapFXList.clear();
@@ -111,11 +116,8 @@ void ResetWorldTables() {
     for (IntegerListType* grid :
          {MapObjectCells, MapItemCells, MapFXCells, MapSoundSourceCells, MapAnimalCells, MapCharacterCells})
         ClearLists(grid, CellGridSize);
-    for (int32_t i = 0; i < RegionGridSize; ++i) {
-        MapObjectRegions[i].Clear();
-        MapFXRegions[i].Clear();
-    }
+    ClearLists(MapObjectRegions, RegionGridSize);
+    ClearLists(MapFXRegions, RegionGridSize);
     AlwaysVisibleObjectList.Clear();
     AttachedSoundSourceList.Clear();
-    TrimIntegerListStore();
 }

@@ -267,3 +267,7 @@ extern IntegerListType AttachedSoundSourceList;  // MapSoundSourceList rows with
 // that finds it changed under a command ends, since its rows belong to the old world.
 extern uint32_t MapGeneration;
 void ResetWorldTables();  // map tables, index lists, grids zero, grid geometry defaults
+// The map's rows (objects, items, effects, sounds, animals, characters, grass, active objects,
+// stored items) emptied and the index lists over them given back; the ground grids and the
+// grid geometry are left. Costs what the tables and lists hold, not the grids' size.
+void ClearMapRows();

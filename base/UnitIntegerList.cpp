@@ -1,6 +1,7 @@
 #include "base/UnitIntegerList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,7 +34,7 @@ uint64_t NewStamp() { return ++LastStamp; }
 constexpr int32_t FirstCapacity = 4;
 constexpr int32_t MaxCapacity = 1 << 28;  // far beyond any table; refuses runaway growth
 
-uint32_t NewBlock(int32_t capacity) {
+uint32_t NewBlock(int32_t capacity, IntegerListType* owner) {
     StoreType& s = Store();
     uint32_t handle;
     if (!s.FreeHandles.empty()) {
@@ -49,6 +50,7 @@ uint32_t NewBlock(int32_t capacity) {
     b.Count = 0;
     b.Capacity = capacity;
     b.Stamp = NewStamp();
+    b.Owner = owner;
     s.LiveLists++;
     s.EntryBytes += int64_t(capacity) * 4;
     return handle;
@@ -61,6 +63,7 @@ void FreeBlock(uint32_t handle) {
     s.LiveLists--;
     b.Data.reset();
     b.Count = b.Capacity = 0;
+    b.Owner = nullptr;
     s.FreeHandles.push_back(handle);
 }
 
@@ -75,7 +78,7 @@ IntegerListType& IntegerListType::operator=(const IntegerListType& other) {
     Clear();
     int32_t n = other.Count();
     if (n == 0) return *this;
-    handle_ = NewBlock(std::max(n, FirstCapacity));
+    handle_ = NewBlock(std::max(n, FirstCapacity), this);
     BlockType& mine = Store().Blocks[handle_];
     std::memcpy(mine.Data.get(), Store().Blocks[other.handle_].Data.get(), size_t(n) * 4);
     mine.Count = n;
@@ -88,6 +91,7 @@ IntegerListType& IntegerListType::operator=(IntegerListType&& other) noexcept {
     Clear();
     handle_ = other.handle_;
     other.handle_ = 0;
+    if (handle_ != 0) Store().Blocks[handle_].Owner = this;
     return *this;
 }
 
@@ -113,7 +117,7 @@ void IntegerListType::Set(int32_t index, int32_t value) {
 void IntegerListType::Add(int32_t value) { Insert(Count(), value); }
 
 void IntegerListType::Insert(int32_t index, int32_t value) {
-    if (handle_ == 0) handle_ = NewBlock(FirstCapacity);
+    if (handle_ == 0) handle_ = NewBlock(FirstCapacity, this);
     BlockType* b = &Store().Blocks[handle_];
     if (b->Count == b->Capacity) {
         if (b->Capacity >= MaxCapacity) return;
@@ -192,7 +196,43 @@ int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count
     return count;
 }
 
+namespace {
+
+// Whether the store's blocks are fewer than the lists of a range by enough that walking them
+// costs less than walking the range: a block is read whole, a list is 4 bytes compared in bulk.
+bool FewerBlocksThanLists(int32_t count) { return Store().Blocks.size() * 8 < size_t(std::max(count, 0)); }
+
+// The position within lists[0 .. count) of a block's list, -1 when it lies elsewhere.
+int32_t PositionIn(const IntegerListType* lists, int32_t count, const IntegerListType* owner) {
+    const auto first = reinterpret_cast<uintptr_t>(lists), at = reinterpret_cast<uintptr_t>(owner);
+    if (owner == nullptr || at < first || at >= first + size_t(count) * sizeof(IntegerListType)) return -1;
+    return int32_t((at - first) / sizeof(IntegerListType));
+}
+
+}  // namespace
+
+std::vector<int32_t> FilledLists(const IntegerListType* lists, int32_t count) {
+    std::vector<int32_t> filled;
+    if (FewerBlocksThanLists(count)) {
+        const StoreType& s = Store();
+        for (size_t handle = 1; handle < s.Blocks.size(); ++handle)
+            if (const int32_t at = PositionIn(lists, count, s.Blocks[handle].Owner); at >= 0) filled.push_back(at);
+        std::sort(filled.begin(), filled.end());
+        return filled;
+    }
+    for (int32_t i = NextFilledList(lists, 0, count); i < count; i = NextFilledList(lists, i + 1, count))
+        filled.push_back(i);
+    return filled;
+}
+
 void ClearLists(IntegerListType* lists, int32_t count) {
+    if (FewerBlocksThanLists(count)) {
+        // Giving a block back leaves the block table where it is: the walk goes on over it.
+        StoreType& s = Store();
+        for (size_t handle = 1; handle < s.Blocks.size(); ++handle)
+            if (const int32_t at = PositionIn(lists, count, s.Blocks[handle].Owner); at >= 0) lists[at].Release();
+        return;
+    }
     for (int32_t i = NextFilledList(lists, 0, count); i < count; i = NextFilledList(lists, i + 1, count))
         lists[i].Clear();
 }

@@ -15,6 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class IntegerListType;
 
 // One list's storage in the shared store. The block table is read inline by the lists'
 // accessors (every collision and footing test walks many cells' lists): a list holding a
@@ -24,6 +27,7 @@ struct IntegerListBlockType {
     int32_t Count = 0;
     int32_t Capacity = 0;
     uint64_t Stamp = 0;  // taken afresh from one counter by every change of the entries
+    IntegerListType* Owner = nullptr;  // the list holding the block (a move hands it on)
 };
 extern IntegerListBlockType* IntegerListBlocks;  // row 0 is the empty list's and never used
 
@@ -31,7 +35,10 @@ class IntegerListType {
   public:
     constexpr IntegerListType() = default;
     IntegerListType(const IntegerListType& other);
-    IntegerListType(IntegerListType&& other) noexcept : handle_(other.handle_) { other.handle_ = 0; }
+    IntegerListType(IntegerListType&& other) noexcept : handle_(other.handle_) {
+        other.handle_ = 0;
+        if (handle_ != 0) IntegerListBlocks[handle_].Owner = this;
+    }
     IntegerListType& operator=(const IntegerListType& other);
     IntegerListType& operator=(IntegerListType&& other) noexcept;
     ~IntegerListType() {
@@ -60,6 +67,8 @@ class IntegerListType {
 
   private:
     friend int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
+    friend std::vector<int32_t> FilledLists(const IntegerListType* lists, int32_t count);
+    friend void ClearLists(IntegerListType* lists, int32_t count);
     static constexpr int32_t NoEntries[1] = {0};  // where an empty list begins and ends
     int32_t StoredCount() const { return IntegerListBlocks[handle_].Count; }
     const int32_t* StoredBegin() const { return IntegerListBlocks[handle_].Data.get(); }
@@ -73,7 +82,12 @@ static_assert(sizeof(IntegerListType) == 4, "an empty index list must stay one 3
 // entry was deleted), count when none does. A grid of a million lists holds a few: the runs
 // without storage are passed a block of handles at a time, not a list at a time.
 int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
-// Empties lists[0 .. count) and gives their storage back, touching only those that hold some.
+// The positions in lists[0 .. count) of every list holding storage, ascending: what walking
+// NextFilledList over the range gives. Costs the lists holding storage anywhere (each block
+// knows its list), not the range, while those are few beside it.
+std::vector<int32_t> FilledLists(const IntegerListType* lists, int32_t count);
+// Empties lists[0 .. count) and gives their storage back, touching only those that hold some:
+// a grid of a million lists is not walked to clear the few that hold rows.
 void ClearLists(IntegerListType* lists, int32_t count);
 
 // Figures of the shared store, for the memory test and the benchmark.

@@ -44,9 +44,14 @@ class ByteFileWriter {
     void Text(std::string_view text);         // the bytes as they stand, no length
     void Raw(const void* data, size_t size);  // a record or array as it lies in memory
 
+    ByteFileWriter() = default;
+    // Builds the file in the storage of `storage`, emptied first: a writer of files that come
+    // often and large hands the storage on from one file to the next (TakeBytes).
+    explicit ByteFileWriter(std::vector<uint8_t> storage) : bytes_(std::move(storage)) { bytes_.clear(); }
     void Reserve(size_t size) { bytes_.reserve(size); }  // room for a file of about this size
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
+    std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }  // the file; the writer is left empty
 
     // With a listing, every field written is also told there as a text line: its kind and
     // value (floats with nine digits, which name a float exactly; strings quoted; records in

@@ -188,9 +188,12 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     SaveSlotType* s = GetSaveSlot(slot);
     if (mode != 1 || s == nullptr) return false;
-    static size_t lastSize = 0;  // a saved game is about as large as the one before
-    ByteFileWriter w;
-    w.Reserve(lastSize + lastSize / 8 + 300000);
+    // A saved game is about as large as the one before: its bytes are put together in the
+    // storage the last save used, kept for the next, rather than in a fresh block of a few
+    // hundred kilobytes for every save.
+    static std::vector<uint8_t> storage;
+    ByteFileWriter w(std::move(storage));
+    w.Reserve(w.Size() + 300000);
     w.Raw(WorldFileMagic, sizeof WorldFileMagic);
     w.I32(WorldFileVersion);
     const std::string_view description = std::string_view(s->Description).substr(0, MaxStoredTextLength);
@@ -201,9 +204,11 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     const size_t words = size_t(ThumbnailSize) * ThumbnailSize;
     const size_t shown = std::min(SaveThumbnailBuffer.size(), words);
     w.Raw(SaveThumbnailBuffer.data(), shown * 4);
-    if (shown < words) {
-        const std::vector<uint32_t> black(words - shown, 0);
-        w.Raw(black.data(), black.size() * 4);
+    static constexpr uint8_t Black[4096] = {};
+    for (size_t left = (words - shown) * 4; left > 0;) {
+        const size_t n = std::min(left, sizeof Black);
+        w.Raw(Black, n);
+        left -= n;
     }
     const double date = CurrentDayCount();
     w.F64(date);
@@ -211,9 +216,10 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     WriteContentBlocks(w);
     WriteGameStateBlocks(w);
 
-    lastSize = w.Size();
     std::string reason;
-    if (!WriteFileAtomically(path, w.Bytes(), &reason)) {
+    const bool written = WriteFileAtomically(path, w.Bytes(), &reason);
+    storage = w.TakeBytes();
+    if (!written) {
         // The old file is whole and the slot unchanged: say so and let the game go on.
         TellSaveFailed(path, reason);
         return false;

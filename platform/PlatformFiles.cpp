@@ -32,6 +32,15 @@ static std::map<std::string, ListingType> PathCache;
 // Longer than the coarsest clock of the file systems in use (one second).
 constexpr std::chrono::seconds ListingSettleTime{2};
 
+// One look at the disk for a name as given (links followed): false when there is nothing
+// there or it cannot be looked at. Asked for every name a load reads, so it builds no
+// std::filesystem::path (an allocation and a split into components each time).
+static bool StatOf(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
+static bool IsFolderOnDisk(const std::string& path) {
+    struct stat info {};
+    return StatOf(path, info) && S_ISDIR(info.st_mode);
+}
+
 static std::string LowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -91,15 +100,15 @@ std::string ResolvePath(const std::string& path) {
     // reading a directory (the walk below would find the same spelling, an exact match
     // winning). A doubled "/" is left to the walk, which drops it.
     if (text.find("//") == std::string::npos) {
-        std::error_code error;
-        if (fs::exists(text, error)) return text;
+        struct stat info {};
+        if (StatOf(text, info)) return text;
         // The folder is spelled as on disk, and only the name is not: the name is looked up
         // in that folder's listing alone. (The walk below would find the folder's own spelling
         // part by part from the root, reading or checking a listing at every step.)
         const size_t slash = text.rfind('/');
         if (slash != std::string::npos && slash + 1 < text.size()) {
             const std::string folder = text.substr(0, slash + 1), name = text.substr(slash + 1);
-            if (name != "." && name != ".." && fs::is_directory(folder, error)) {
+            if (name != "." && name != ".." && IsFolderOnDisk(folder)) {
                 const std::string onDisk = FindInDirectory(folder, name);
                 return folder + (onDisk.empty() ? name : onDisk);
             }
@@ -157,14 +166,11 @@ std::string PlatformUserDataFolder() {
 }
 
 bool PlatformFileExists(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(ResolvePath(path), error);
+    struct stat info {};
+    return StatOf(ResolvePath(path), info) && S_ISREG(info.st_mode);
 }
 
-bool PlatformFolderExists(const std::string& path) {
-    std::error_code error;
-    return fs::is_directory(ResolvePath(path), error);
-}
+bool PlatformFolderExists(const std::string& path) { return IsFolderOnDisk(ResolvePath(path)); }
 
 bool PlatformCreateFolders(const std::string& path) {
     std::error_code error;
@@ -196,14 +202,13 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
     PlatformFileRead result;
     bytes.clear();
     const std::string resolved = ResolvePath(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(resolved, error);
-    if (path.empty() || !fs::exists(status)) {
+    struct stat status {};
+    if (path.empty() || !StatOf(resolved, status)) {
         result.Error = "not found";
         result.Missing = true;
         return result;
     }
-    if (!fs::is_regular_file(status)) {
+    if (!S_ISREG(status.st_mode)) {
         result.Error = "not a regular file";
         return result;
     }

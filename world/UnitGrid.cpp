@@ -210,7 +210,7 @@ template <size_t N> bool RemoveFromGrid(IntegerListType (&grid)[N], int32_t list
         }
     }
     int32_t found = -1;
-    for (int32_t i = NextFilledList(grid, 0, int32_t(N)); i < int32_t(N); i = NextFilledList(grid, i + 1, int32_t(N)))
+    for (const int32_t i : FilledLists(grid, int32_t(N)))
         if (grid[i].IndexOf(row) >= 0) found = i;
     if (found < 0) return false;
     grid[found].Delete(grid[found].IndexOf(row));

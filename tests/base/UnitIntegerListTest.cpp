@@ -140,7 +140,12 @@ TEST(IntegerList, TheWalkOverFilledListsFindsEveryOneAndClearsThem) {
         {3000, {2999}, 2048},  // a short last block
         {7, {3, 6}, 5},        // shorter than one block
     };
+    // With few blocks in the store the clear and the list of filled lists walk the blocks;
+    // with as many blocks as lists elsewhere they walk the range. Both must agree.
+    for (const bool crowded : {false, true})
     for (const Case& c : cases) {
+        std::vector<IntegerListType> elsewhere(crowded ? size_t(c.Count) : 0);
+        for (IntegerListType& list : elsewhere) list.Add(0);
         std::vector<IntegerListType> lists(size_t(c.Count));
         for (const int32_t i : c.Filled) lists[size_t(i)].Add(i);
         if (c.EmptiedByDelete >= 0) {
@@ -157,12 +162,67 @@ TEST(IntegerList, TheWalkOverFilledListsFindsEveryOneAndClearsThem) {
                  i = NextFilledList(lists.data(), i + 1, c.Count))
                 walked.push_back(i);
             EXPECT_EQ(walked, expected) << c.Count << " lists from " << from;
+            if (from == 0) {
+                EXPECT_EQ(FilledLists(lists.data(), c.Count), expected) << c.Count << " lists";
+            }
         }
         const int64_t live = GetIntegerListStoreFigures().LiveLists;
         ClearLists(lists.data(), c.Count);
         for (const IntegerListType& list : lists) EXPECT_TRUE(list.Empty());
         EXPECT_EQ(GetIntegerListStoreFigures().LiveLists,
                   live - int64_t(c.Filled.size()) - (c.EmptiedByDelete >= 0 ? 1 : 0));
+        for (const IntegerListType& list : elsewhere) EXPECT_EQ(list.Count(), 1);
+    }
+}
+
+// A clear of a range gives back the storage of the lists in it, however the storage came
+// there (added, copied, moved in, carried along when a table of lists grew), and nothing of
+// lists beside it or moved out of it. Ranges large beside the store, so that the store's
+// blocks are walked rather than the range.
+TEST(IntegerList, AClearOfARangeGivesBackJustTheStorageInIt) {
+    constexpr int32_t Count = 1 << 16;
+    struct Case {
+        const char* Name;
+        int32_t Position;  // where the list with storage lies: in the range, or just outside it
+        void (*Fill)(std::vector<IntegerListType>& table, int32_t at, IntegerListType& outside);
+        bool Cleared;
+    };
+    const Case cases[] = {
+        {"added first", 0, [](auto& t, int32_t at, auto&) { t[size_t(at)].Add(1); }, true},
+        {"added last", Count - 1, [](auto& t, int32_t at, auto&) { t[size_t(at)].Add(1); }, true},
+        {"just past the range", Count, [](auto& t, int32_t at, auto&) { t[size_t(at)].Add(1); }, false},
+        {"copied in", 77, [](auto& t, int32_t at, auto& o) { o.Add(1), t[size_t(at)] = o; }, true},
+        {"moved in", 77, [](auto& t, int32_t at, auto& o) { o.Add(1), t[size_t(at)] = std::move(o); }, true},
+        {"moved out", 77, [](auto& t, int32_t at, auto& o) { t[size_t(at)].Add(1), o = std::move(t[size_t(at)]); },
+         false},
+        {"carried by growth", 5,
+         [](auto& t, int32_t at, auto&) {
+             std::vector<IntegerListType> grown(size_t(at) + 1);
+             grown[size_t(at)].Add(1);
+             grown.reserve(t.size());  // the lists move to new storage
+             grown.resize(t.size());
+             t.swap(grown);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<IntegerListType> table(Count + 1);
+        IntegerListType outside;
+        c.Fill(table, c.Position, outside);
+        const int64_t live = GetIntegerListStoreFigures().LiveLists;
+        const std::vector<int32_t> outsideBefore = Entries(outside), pastBefore = Entries(table[Count]);
+        EXPECT_EQ(FilledLists(table.data(), Count),
+                  c.Cleared ? std::vector<int32_t>{c.Position} : std::vector<int32_t>{})
+            << c.Name;
+        ClearLists(table.data(), Count);
+        for (int32_t i = 0; i < Count; ++i) ASSERT_TRUE(table[size_t(i)].Empty()) << c.Name << " list " << i;
+        EXPECT_EQ(GetIntegerListStoreFigures().LiveLists, live - (c.Cleared ? 1 : 0)) << c.Name;
+        EXPECT_EQ(Entries(outside), outsideBefore) << c.Name;
+        EXPECT_EQ(Entries(table[Count]), pastBefore) << c.Name;
+        if (c.Cleared && c.Position < Count) {  // the emptied list takes storage again as before
+            table[size_t(c.Position)].Add(2);
+            EXPECT_EQ(Entries(table[size_t(c.Position)]), std::vector<int32_t>{2}) << c.Name;
+        }
     }
 }
 

@@ -822,6 +822,42 @@ TEST_F(SavedGameTest, EveryProperPrefixFailsAndChangesNothing) {
 }
 
 // A failed save leaves the old file byte for byte and the slot as it was, and says so.
+// Saves one after another each write their own world alone: a save of a small world after a
+// large one gives the bytes it gave before, and the picture is the buffer's words padded with
+// black to its full size however much of it was taken.
+TEST_F(SavedGameTest, SavesInARowEachWriteTheirOwnWorldAndPicture) {
+    GetSaveSlot(2)->Description = "Kuznia";
+    const size_t pictureAt = sizeof WorldFileMagic + 4 + 4 + GetSaveSlot(2)->Description.size();
+    const size_t pictureBytes = size_t(ThumbnailSize) * ThumbnailSize * 4;
+    const struct {
+        const char* Name;
+        size_t Words;  // taken into the picture buffer
+    } pictures[] = {{"none", 0}, {"a few", 3}, {"all", size_t(ThumbnailSize) * ThumbnailSize}};
+    for (const auto& p : pictures) {
+        SaveThumbnailBuffer.assign(p.Words, 0);
+        for (size_t i = 0; i < p.Words; ++i) SaveThumbnailBuffer[i] = 0xFF000000u | uint32_t(i + 1);
+        ASSERT_TRUE(SaveWorld(Folder.File("small.sav"), 1, 2)) << p.Name;
+        const std::vector<uint8_t> small = Read(Folder.File("small.sav"));
+        const std::vector<ScriptDialogVarType> vars = GlobalVars;
+        GlobalVars.resize(20000, {"WIDE", 1, 0, std::string(40, 'x')});
+        ASSERT_TRUE(SaveWorld(Folder.File("large.sav"), 1, 2)) << p.Name;
+        GlobalVars = vars;
+        ASSERT_TRUE(SaveWorld(Folder.File("again.sav"), 1, 2)) << p.Name;
+        EXPECT_GT(Read(Folder.File("large.sav")).size(), small.size() + 20000 * 40) << p.Name;
+        EXPECT_TRUE(Read(Folder.File("again.sav")) == small) << p.Name;
+
+        ASSERT_GT(small.size(), pictureAt + pictureBytes) << p.Name;
+        std::vector<uint32_t> picture(size_t(ThumbnailSize) * ThumbnailSize);
+        std::memcpy(picture.data(), small.data() + pictureAt, pictureBytes);
+        std::vector<uint32_t> expected(picture.size(), 0);
+        std::copy(SaveThumbnailBuffer.begin(), SaveThumbnailBuffer.end(), expected.begin());
+        EXPECT_TRUE(picture == expected) << p.Name;
+        ASSERT_TRUE(LoadSave(small, 2)) << p.Name;
+        EXPECT_TRUE(GetSaveSlot(2)->Thumbnail == expected) << p.Name;
+    }
+    SaveThumbnailBuffer.clear();
+}
+
 TEST_F(SavedGameTest, FailedSaveKeepsTheOldFileAndSlot) {
     const std::string path = Folder.File("Save01.sav");
     ASSERT_TRUE(WriteFileBytes(path, {1, 2, 3}));

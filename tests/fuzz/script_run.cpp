@@ -6,8 +6,12 @@
 // being in the table; nothing here names a command.
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "graphics/UnitMesh.h"
+#include "platform/PlatformFiles.h"
+#include "render/UnitHud.h"
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
@@ -19,34 +23,54 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // The input's sections, split at NUL bytes: the script, the procedure "P", the schedule "S".
 ScriptDataType Lines(std::string_view text) { return FuzzScriptLines(text, 4096); }
 
-// What an input may have made is given back before it ends: every input then frees as much
-// as it takes, and libFuzzer does not run it again to look for a leak.
+// The folder of the files the input names (saved games, maps, fragments, scenes, scripts),
+// this process's own.
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = FuzzFolder("script_run");
+    return folder;
+}
+
+// What an input may have made is given back before it ends: the runs and events that hold
+// script lines, the tables, the rows filed in the grids' lists, the messages and menus.
+// Every input then frees as much as it takes (libFuzzer runs an input again, and looks for a
+// leak, whenever it does not), and the next one finds nothing of it: a failing input fails
+// again when run alone.
 void ClearWorld() {
+    ResetScriptRuns();
+    ResetEvents();
     ResetCatalogues();
     ResetScriptTables();
-    MapObjectList.clear();
-    MapItemList.clear();
-    MapCharacterList.clear();
-    MapAnimalList.clear();
+    ClearMapRows();
+    // The messages, menus and switches the commands set.
+    ResetGlobals();
+    for (std::vector<ShowMenuItemType>& items : Menu2DItems) items.clear();
+    for (int32_t list : {0, 1}) Mesh.ClearScreenQuads(list);
+}
+
+// Likewise the files the input wrote and the folder listings kept of them, at its end only:
+// the folder starts empty, and reading it costs a block of memory and three system calls.
+void ClearFiles() {
+    EmptyFuzzFolder(Folder());
+    ResetPathCache();
 }
 
 void BuildWorld() {
     static bool built = false;
     static std::string files;
     if (!built) {
-        ResetWorldTables();  // once: it clears a million cell lists
-        // The files the input names (saved games, maps, fragments, scenes, scripts) are
-        // written and read in a folder of this process's own.
-        files = FuzzFolder("script_run").string() + "/";
+        ResetWorldTables();  // once: it reads the whole of every ground grid
+        files = Folder().string() + "/";
         // A loop without an exit ends after a thousand lines, as it would after a million:
         // the same lines and the same limit, at a fuzzer's pace. A loop around a saved game
         // or a map's load ran each of them thousands of times an input, and a thousand lines
@@ -59,11 +83,12 @@ void BuildWorld() {
         MapObjectLimit = 512;
         built = true;
     }
+    // Every input starts from the same state, the same random numbers included. The folders
+    // are set after the clear, which empties them with the other globals.
+    SeedFrameRandom(1);
+    ClearWorld();
     SaveFolder = MapFolder = ScriptFolder = files;
     MapWidth = MapHeight = 64;
-    ClearWorld();
-    ResetScriptRuns();
-    ResetEvents();
     ResetPlayerControllerState();
     ResetPlayerState();
     ProgramMode = ProgramModeRunning;
@@ -174,5 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          GlobalArrays[0].Texts.size() != 3))
         __builtin_trap();
     ClearWorld();
+    ClearFiles();
     return 0;
 }

@@ -4,6 +4,7 @@
 // whether a map's folder brings the same file again over the common one (bit 4). Any input
 // must end in loaded tables or a LoadError, every handler line inside its lines, every
 // array and way within the loader's limits.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,13 @@ const std::filesystem::path& Folder(size_t pick) {
             std::filesystem::create_directories(made.back() / "Map");
             WriteFileBytes((made.back() / Files[k]).string(), {});
             WriteFileBytes((made.back() / "Map" / Files[k]).string(), {});
+            // Dated an hour back: the engine keeps a folder's listing only once the folder has
+            // stood unchanged for a while, and for the first seconds of a run it would read the
+            // folders again for every name they lack. Writing over a file leaves a folder's
+            // date as it is.
+            for (const std::filesystem::path& folder : {made.back(), made.back() / "Map"})
+                std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() -
+                                                             std::chrono::hours(1));
         }
         return made;
     }();

@@ -5,6 +5,7 @@
 // stretch must end and leave TalkState as the screen and the controller may read it.
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
 #include "script/UnitCompile.h"
@@ -63,6 +64,7 @@ void BuildWorld() {
         MapObjectLimit = 512;
         built = true;
     }
+    SeedFrameRandom(1);  // every input draws the same random numbers
     MapWidth = MapHeight = 64;
     ClearWorld();
     ResetScriptRuns();

@@ -25,6 +25,14 @@ inline void RemoveFuzzFolders() {
     for (const std::filesystem::path& folder : FuzzFoldersMade()) std::filesystem::remove_all(folder, ignored);
 }
 
+// Removes everything in the folder: an input that reads a file finds only what it wrote
+// itself, never a file an earlier input left, so a failing input fails again when run alone.
+inline void EmptyFuzzFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end; it.increment(ignored))
+        std::filesystem::remove_all(it->path(), ignored);
+}
+
 inline std::filesystem::path FuzzFolder(const std::string& target) {
     std::error_code error;
     const std::filesystem::path memory = "/dev/shm";
