@@ -4,6 +4,7 @@
 #include "core/UnitProgram.h"
 #include "platform/PlatformFiles.h"
 #include "tools/writers/BmpWriter.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
 
@@ -20,8 +21,7 @@ namespace {
 class StartDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("qm_dialog_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = PerTestFolder("qm_dialog");
         fs::remove_all(root);
         fs::create_directories(root / "prog");
         fs::create_directories(root / "user");

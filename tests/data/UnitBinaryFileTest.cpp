@@ -2,6 +2,7 @@
 
 #include "base/UnitLoadError.h"
 #include "platform/PlatformFiles.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/writers/ByteWriter.h"
 
 #include <gtest/gtest.h>
@@ -134,9 +135,7 @@ class AtomicWriteTest : public ::testing::Test {
   protected:
     std::filesystem::path Dir;
     void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() /
-              ("qm_atomic_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Dir = PerTestFolder("qm_atomic");
         std::filesystem::remove_all(Dir);
         std::filesystem::create_directories(Dir);
         ResetPathCache();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/GlTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
 
@@ -39,9 +40,7 @@ inline std::vector<std::pair<std::string, std::string>> DumpSections(const std::
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        home = std::filesystem::temp_directory_path() /
-               ("qm_program_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home = PerTestFolder("qm_program");
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home / "prog");
         // A program folder of its own with a copy of the bundled sample world, so the data

@@ -43,6 +43,7 @@
 #include "tools/writers/FontWriter.h"
 #include "tools/writers/RecordWriter.h"
 #include "world/UnitCameraControl.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,7 @@
 class StartupTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Root = std::filesystem::temp_directory_path() /
-               ("qm_startup_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Root = PerTestFolder("qm_startup");
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Data");
         ResetAll();
