@@ -1,15 +1,16 @@
 // Fuzzes the container directory reader: any file gives entries inside the file or a LoadError.
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
+#include "tests/support/FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/qm_fuzz_container_" + std::to_string(getpid()) + ".ctr";
+    // In the run's own folder, which goes with the run: a file beside it would stay behind.
+    static const std::string path = (FuzzFolder("container") / "input.ctr").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
