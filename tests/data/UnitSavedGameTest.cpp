@@ -844,7 +844,14 @@ TEST_F(SavedGameTest, SavesInARowEachWriteTheirOwnWorldAndPicture) {
         GlobalVars = vars;
         ASSERT_TRUE(SaveWorld(Folder.File("again.sav"), 1, 2)) << p.Name;
         EXPECT_GT(Read(Folder.File("large.sav")).size(), small.size() + 20000 * 40) << p.Name;
-        EXPECT_TRUE(Read(Folder.File("again.sav")) == small) << p.Name;
+        // Byte for byte but for the date, the moment of each save: the large save between
+        // them can take long enough on a slow machine for the clock to move on.
+        auto undated = [&](std::vector<uint8_t> bytes) {
+            const size_t dateAt = pictureAt + pictureBytes;
+            if (bytes.size() >= dateAt + 8) std::memset(bytes.data() + dateAt, 0, 8);
+            return bytes;
+        };
+        EXPECT_TRUE(undated(Read(Folder.File("again.sav"))) == undated(small)) << p.Name;
 
         ASSERT_GT(small.size(), pictureAt + pictureBytes) << p.Name;
         std::vector<uint32_t> picture(size_t(ThumbnailSize) * ThumbnailSize);
