@@ -679,7 +679,7 @@ void DrawReflection() {
     const Vector3Type up = VectorNormalize(VectorCross(side, direction));
     // 2. The mirrored camera and its matrices.
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraDirection(direction, up);
     Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
     ReflectionView = Camera.ViewMatrix();
     ReflectionProjection = Camera.ProjectionMatrix();
