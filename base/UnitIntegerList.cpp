@@ -226,13 +226,5 @@ std::vector<int32_t> FilledLists(const IntegerListType* lists, int32_t count) {
 }
 
 void ClearLists(IntegerListType* lists, int32_t count) {
-    if (FewerBlocksThanLists(count)) {
-        // Giving a block back leaves the block table where it is: the walk goes on over it.
-        StoreType& s = Store();
-        for (size_t handle = 1; handle < s.Blocks.size(); ++handle)
-            if (const int32_t at = PositionIn(lists, count, s.Blocks[handle].Owner); at >= 0) lists[at].Release();
-        return;
-    }
-    for (int32_t i = NextFilledList(lists, 0, count); i < count; i = NextFilledList(lists, i + 1, count))
-        lists[i].Clear();
+    for (const int32_t i : FilledLists(lists, count)) lists[i].Clear();
 }

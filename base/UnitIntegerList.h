@@ -68,7 +68,6 @@ class IntegerListType {
   private:
     friend int32_t NextFilledList(const IntegerListType* lists, int32_t from, int32_t count);
     friend std::vector<int32_t> FilledLists(const IntegerListType* lists, int32_t count);
-    friend void ClearLists(IntegerListType* lists, int32_t count);
     static constexpr int32_t NoEntries[1] = {0};  // where an empty list begins and ends
     int32_t StoredCount() const { return IntegerListBlocks[handle_].Count; }
     const int32_t* StoredBegin() const { return IntegerListBlocks[handle_].Data.get(); }

@@ -43,7 +43,7 @@ static void BM_WorldUpdateBench_Animals(benchmark::State& state) {
     Vector3Type eye;
     Camera.GetCameraPosition(eye.x, eye.y, eye.z);
     const Vector3Type look = Vector3(0, 0, 1);
-    Camera.SetCameraDirection(look.x, look.y, look.z, 0, 1, 0);
+    Camera.SetCameraDirection(look, {0, 1, 0});
     // The pond under the animals: the water stands 3 above the ground there.
     WaterLevel = GetGroundHeight(eye.x, eye.z + 20) + 3;
     MapAnimalList.clear();

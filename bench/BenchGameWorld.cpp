@@ -372,7 +372,7 @@ void PutPlayerAt(float x, float z, float lookX, float lookZ) {
     }
     // Level, a little down onto the player from behind: as the camera follows a walk.
     const Vector3Type view = VectorNormalize(Vector3(look.x, -0.25f, look.z));
-    Camera.SetCameraDirection(view.x, view.y, view.z, 0, 1, 0);
+    Camera.SetCameraDirection(view, {0, 1, 0});
     UpdateCamera(/*keepHeight=*/false, CameraDistance);
 }
 

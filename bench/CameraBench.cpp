@@ -16,6 +16,7 @@
 #include "render/UnitInterface.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"
+#include "tests/support/LibraryModel.h"
 
 namespace {
 
@@ -28,14 +29,8 @@ MeshVertex At(float x, float y, float z) {
 
 // A pillar 1 wide and 4 high about its foot: four sides of two triangles each, facing out.
 int32_t AddPillarModel() {
-    MeshDataType m;
-    m.Name = "pillar";
-    m.Resident = true;
-    MeshType root;
-    root.Name = "Root";
-    root.Direction = Vector3(0, 0, 1);
-    root.Up = Vector3(0, 1, 0);
-    MeshType p = root;
+    MeshDataType m = ModelWithRoot("pillar");
+    MeshType p = m.Parts.Parts[0];
     p.Name = "Pillar";
     p.Parent = 0;
     const float h = 0.5f, top = 4;
@@ -49,9 +44,8 @@ int32_t AddPillarModel() {
     p.ModelVertices = p.Vertices;
     const float bounds[6] = {-h, h, 0, top, -h, h};
     std::copy(std::begin(bounds), std::end(bounds), p.Bounds);
-    m.Parts.Parts = {root, p};
-    Mesh.ModelLibrary.push_back(std::move(m));
-    const int32_t model = int32_t(Mesh.ModelLibrary.size()) - 1;
+    m.Parts.Parts.push_back(std::move(p));
+    const int32_t model = AddLibraryModel(std::move(m));
     Mesh.UpdateMeshBounds(model);
     return model;
 }
@@ -100,7 +94,7 @@ void CameraFrames(benchmark::State& state, uint8_t positionMode) {
     SystemSettings.CAMERAALPHA = positionMode == 4;
     for (auto _ : state) {
         Camera.SetCameraPosition(0, 0, 0);
-        Camera.SetCameraDirection(0, -0.3f, 1, 0, 1, 0);
+        Camera.SetCameraDirection({0, -0.3f, 1}, {0, 1, 0});
         UpdateCamera(/*keepHeight=*/false, /*distance=*/3);
         benchmark::ClobberMemory();
     }

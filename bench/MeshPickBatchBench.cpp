@@ -7,6 +7,7 @@
 
 #include "graphics/UnitMesh.h"
 #include "bench/BenchDevice.h"
+#include "tests/support/LibraryModel.h"
 
 namespace {
 
@@ -39,18 +40,10 @@ MeshType GridPart(int32_t columns, int32_t rows, float x0) {
 }
 
 int32_t AddGridModel(int32_t parts) {
-    MeshDataType m;
-    m.Name = "grid" + std::to_string(parts);
-    m.Resident = true;
-    MeshType root;
-    root.Name = "Root";
-    root.Direction = Vector3(0, 0, 1);
-    root.Up = Vector3(0, 1, 0);
-    m.Parts.Parts.push_back(root);
+    MeshDataType m = ModelWithRoot("grid" + std::to_string(parts));
     const int32_t columns = 100 / parts;  // 10,000 triangles in all: 100 x 50 quads
     for (int32_t k = 0; k < parts; ++k) m.Parts.Parts.push_back(GridPart(columns, 50, float(k * columns)));
-    Mesh.ModelLibrary.push_back(std::move(m));
-    return int32_t(Mesh.ModelLibrary.size()) - 1;
+    return AddLibraryModel(std::move(m));
 }
 
 void PickRays(benchmark::State& state) {

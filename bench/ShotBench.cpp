@@ -16,6 +16,7 @@
 #include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
 #include "world/UnitShots.h"
+#include "tests/support/LibraryModel.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ MeshVertex Corner(float x, float y, float z) {
 
 // A closed box of 12 triangles, each wound so that a ray from outside hits it.
 int32_t AddBoxModel() {
-    MeshDataType m;
-    m.Name = "box";
-    m.Resident = true;
-    MeshType root;
-    root.Name = "Root";
-    root.Direction = Vector3(0, 0, 1);
-    root.Up = Vector3(0, 1, 0);
-    MeshType body = root;
+    MeshDataType m = ModelWithRoot("box");
+    MeshType body = m.Parts.Parts[0];
     body.Name = "Body";
     body.Parent = 0;
     body.TextureRow = 2;
@@ -66,9 +61,8 @@ int32_t AddBoxModel() {
     const float bounds[6] = {-h, h, 0, 2 * h, -h, h};
     std::copy(bounds, bounds + 6, body.Bounds);
     std::copy(bounds, bounds + 6, m.Bounds);
-    m.Parts.Parts = {root, body};
-    Mesh.ModelLibrary.push_back(std::move(m));
-    return int32_t(Mesh.ModelLibrary.size()) - 1;
+    m.Parts.Parts.push_back(std::move(body));
+    return AddLibraryModel(std::move(m));
 }
 
 struct WorldType {

@@ -121,7 +121,7 @@ static void SceneSetup() {
     Camera.SetCameraNear(0.01f);
     Camera.SetCameraFov(1.0472f, float(ScreenHeight) / float(ScreenWidth));
     Camera.SetCameraPosition(0, 0, 0);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     Weather.InitWeather();
     Weather.ResetWeather();
     Weather.SetWeatherKind(0);

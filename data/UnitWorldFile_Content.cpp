@@ -393,7 +393,7 @@ void PlacePlayerAndGuide(const std::vector<uint8_t>& foundById) {
         PlayerPose.Position = c.Pose.Position;
         PlayerPose.Forward = c.Pose.Forward;
         PlayerPose.Up = c.Pose.Up;
-        Camera.SetCameraDirection(c.Pose.Forward.x, c.Pose.Forward.y, c.Pose.Forward.z, 0, 1, 0);
+        Camera.SetCameraDirection(c.Pose.Forward, {0, 1, 0});
     }
     HelpCharacter = FindHelpCharacter();
     HelpInstance = HelpCharacter >= 0 ? FindFirstPlacement(HelpCharacter) : -1;

@@ -644,8 +644,7 @@ void ApplyGameState(const GameStateValues& values) {
     PlayerPanels.ExchangeSelected = 0;
 
     Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
-    Camera.SetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
-                              g.CameraUp.y, g.CameraUp.z);
+    Camera.SetCameraDirection(g.CameraDirection, g.CameraUp);
     SetCameraState(g.Camera);
     // The camera's projection takes the field of view and the scale again.
     Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());

@@ -134,5 +134,5 @@ void ResetWorld() {
     PlayerMove.WalkImpulse = 0;
     SetMousePos(CursorHomeX, CursorHomeY);
     Camera.SetCameraPosition(0, 10, 0);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
 }

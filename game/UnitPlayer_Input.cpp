@@ -124,7 +124,7 @@ bool PutWeaponAway(CharacterItemType& c) {
 
 void SetCameraAt(const Vector3Type& position, const Vector3Type& direction) {
     Camera.SetCameraPosition(position.x, position.y, position.z);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
+    Camera.SetCameraDirection(direction, {0, 1, 0});
 }
 void LookAlongPlayer() {
     const Vector3Type d = PlayerPose.Forward;
@@ -158,7 +158,7 @@ void FishingMouseLook() {
             const float h = FlatLength(n), s = std::sqrt(std::max(0.0f, 1 - y * y));
             n = h > 0 ? Vector3(n.x * s / h, y, n.z * s / h) : Vector3(0, y, s);
         }
-        Camera.SetCameraDirection(n.x, n.y, n.z, 0, 1, 0);
+        Camera.SetCameraDirection(n, {0, 1, 0});
     }
     SetMousePos(CursorHomeX, CursorHomeY);
 }

@@ -34,7 +34,7 @@ void TCamera::InitCameras(int32_t count, bool apply, float far) {
     for (int32_t i = 0; i < count; ++i) {
         SetCameraIndex(i);
         SetCameraPosition(0, 0, 0);
-        SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/1, /*ux=*/0, /*uy=*/1, /*uz=*/0);
+        SetCameraDirection({0, 0, 1}, {0, 1, 0});
     }
     SetCameraIndex(0);
     FieldOfView = 1.5707964f;
@@ -106,16 +106,15 @@ void TCamera::GetCameraPosition(float& x, float& y, float& z) const {
     x = p.x, y = p.y, z = p.z;
 }
 
-void TCamera::SetCameraDirection(float dx, float dy, float dz, float ux, float uy, float uz) {
+void TCamera::SetCameraDirection(Vector3Type direction, Vector3Type up) {
     if (!HasCamera()) return;
     CameraItemType& c = CameraList[size_t(Current)];
-    const Vector3Type d = Vector3(dx, dy, dz);
-    if (VectorLength(d) < 0.1f) {
+    if (VectorLength(direction) < 0.1f) {
         c.Direction = Vector3(0, 0, 1);
         c.Up = Vector3(0, 1, 0);
     } else {
-        c.Direction = d;
-        c.Up = Vector3(ux, uy, uz);
+        c.Direction = direction;
+        c.Up = up;
     }
     SetView();
 }

@@ -38,7 +38,9 @@ class TCamera {
     void SetCameraIndex(int32_t index);
     void SetCameraPosition(float x, float y, float z);
     void GetCameraPosition(float& x, float& y, float& z) const;
-    void SetCameraDirection(float dx, float dy, float dz, float ux, float uy, float uz);
+    // Where the current camera looks and which way is up; a direction shorter than 0.1 gives
+    // the resting pose (looking along +z, +y up).
+    void SetCameraDirection(Vector3Type direction, Vector3Type up);
     void GetCameraDirection(float& dx, float& dy, float& dz, float& ux, float& uy, float& uz) const;
     // The current camera's position, direction and up, as the two getters above give them.
     CameraItemType CurrentView() const;

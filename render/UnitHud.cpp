@@ -289,7 +289,7 @@ void DrawGuideArrow() {
         SetDepthWrites(true);
         Camera.SetCameraIndex(0);
         Camera.SetCameraPosition(0, 7.07f, 2.93f);
-        Camera.SetCameraDirection(0, -0.707f, 0.707f, 0, 0.707f, 0.707f);
+        Camera.SetCameraDirection({0, -0.707f, 0.707f}, {0, 0.707f, 0.707f});
         Camera.SetCameraFov(Pi / 16, float(h) / float(w));
         const float* pos = SystemSettings.GPSPOS;
         Mesh.SetPartPosition(GpsArrowModel, 0, pos[0], pos[1], pos[2]);
@@ -302,8 +302,7 @@ void DrawGuideArrow() {
         Mesh.DrawMeshBlended(GpsArrowModel, -1, {.UseFactor = true, .FactorColor = 0x80808080u});
         if (!Camera.CameraList.empty()) {
             Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
-            Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
-                                      eye.Up.z);
+            Camera.SetCameraDirection(eye.Direction, eye.Up);
         }
         Camera.SetCameraFov(EyeFieldOfView, float(h) / float(w));
     }

@@ -141,7 +141,7 @@ void StoreCameraMatrices(int32_t first) {
 
 void SetCameraPose(const Vector3Type& position, const Vector3Type& direction, const Vector3Type& up) {
     Camera.SetCameraPosition(position.x, position.y, position.z);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraDirection(direction, up);
 }
 
 void SetRender(RenderStateId state, uint32_t value) {

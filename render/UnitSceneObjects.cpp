@@ -447,8 +447,7 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const SceneEyeType eye = SceneEye();
     Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
-    Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
-                              eye.Up.z);
+    Camera.SetCameraDirection(eye.Direction, eye.Up);
     Camera.SetCameraFov(Camera.FieldOfView, Camera.Aspect);
     MatrixType view, projection;
     GetReflectionMatrices(view, projection);

@@ -427,7 +427,7 @@ void DrawInventoryScreen() {
     ProjectionScaleX = 1.0f;
     Camera.SetCameraIndex(0);
     Camera.SetCameraPosition(0, 0, 0);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     Camera.SetCameraFov(ItemCameraFov, float(h) / float(w));
     SetDepthWrites(false);
     if (D3DDevice) D3DDevice->SetRenderState(RenderStateId::AlphaRef, 0);
@@ -446,8 +446,7 @@ void DrawInventoryScreen() {
     ProjectionScaleX = DefaultProjectionScaleX;
     if (hasEye) {
         Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
-        Camera.SetCameraDirection(eye.Direction.x, eye.Direction.y, eye.Direction.z, eye.Up.x, eye.Up.y,
-                                  eye.Up.z);
+        Camera.SetCameraDirection(eye.Direction, eye.Up);
     }
     Camera.SetCameraFov(eyeFov, float(h) / float(w));
 }

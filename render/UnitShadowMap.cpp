@@ -393,7 +393,7 @@ void DrawShadowMap() {
     const bool lightObject = LightSourceObject >= 0 && LightSourceObject < int32_t(MapObjectList.size());
     const LightCameraType& L = LightCamera;
     Camera.SetCameraPosition(L.Position.x, L.Position.y, L.Position.z);
-    Camera.SetCameraDirection(L.Direction.x, L.Direction.y, L.Direction.z, L.Up.x, L.Up.y, L.Up.z);
+    Camera.SetCameraDirection(L.Direction, L.Up);
     Camera.SetCameraFov(lightObject ? LightSourceFieldOfView : DefaultLightFieldOfView, LightCameraAspect);
     Camera.SetCameraFar(ShadowMapFar);
     ViewDistance = ShadowMapFar;

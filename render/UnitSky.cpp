@@ -85,7 +85,7 @@ void DrawSkyLayers(const Vector3Type& eye, const Vector3Type& direction, const V
     ApplyDeviceStates(d, SkyStates);
     d.SetRenderState(RS::FogEnable, SkyFogEnabled ? 1 : 0);
     Camera.SetCameraPosition(0, 0, 0);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraDirection(direction, up);
 
     // Two forms of the under-water test: the dome, the sun and the horizon go when the eye
     // is not above the water; the moon and clouds only when it is below.
@@ -336,7 +336,7 @@ void DrawLensFlare() {
     const float c = VectorDot(SunDirection, VectorNormalize(direction));
     const float s = std::pow(c, 8.0f) * LensFlareScale;
     Camera.SetCameraPosition(0, 0, 0);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraDirection(direction, up);
     Place(SunFlareMesh, FlarePosition, SunDirection, Vector3(0, 1, 0));
     Mesh.ScaleMesh(SunFlareMesh, Vector3(s, s, s), {.Part = 1});
     // The flare keeps its model's own colours.

@@ -601,6 +601,10 @@ bool AddWaterLookups(LookupBoxType& box, const MatrixType& eyeClip, const Matrix
     return true;
 }
 
+// The corners of the mirror object's reflecting part, kept from frame to frame: the part's
+// corners are taken afresh every frame into storage that holds the largest part seen.
+std::vector<Vector3Type> MirrorCorners;
+
 // The look-ups of the mirror object's reflecting part (part 1), with the pose the cell walk
 // draws it in: placed at the level its distance gives. Nothing when that walk leaves it
 // undrawn. False when the pose cannot be known before the walk: a model with an animation
@@ -615,11 +619,10 @@ bool AddMirrorLookups(LookupBoxType& box, const MatrixType& eyeClip, const Matri
     if (model < 0) return true;
     if (Mesh.HasCurrentAnimation(model)) return false;
     PlaceObjectModel(MirrorObject, level);
-    std::vector<Vector3Type> corners;
-    Mesh.GetPartWorldCorners(model, 1, corners);
-    for (size_t k = 0; k + 3 <= corners.size() && box.Bounded; k += 3) {
+    Mesh.GetPartWorldCorners(model, 1, MirrorCorners);
+    for (size_t k = 0; k + 3 <= MirrorCorners.size() && box.Bounded; k += 3) {
         SlabPointType polygon[SlabPolygonMost];
-        for (int32_t j = 0; j < 3; ++j) polygon[j].World = corners[k + size_t(j)];
+        for (int32_t j = 0; j < 3; ++j) polygon[j].World = MirrorCorners[k + size_t(j)];
         AddLookups(box, polygon, 3, eyeClip, mirrorClip, 0);
     }
     return box.Bounded;
@@ -676,7 +679,7 @@ void DrawReflection() {
     const Vector3Type up = VectorNormalize(VectorCross(side, direction));
     // 2. The mirrored camera and its matrices.
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-    Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.SetCameraDirection(direction, up);
     Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
     ReflectionView = Camera.ViewMatrix();
     ReflectionProjection = Camera.ProjectionMatrix();
@@ -728,6 +731,7 @@ void ResetWater() {
     WaveAmplitude = 0.1f;
     MirrorObject = -1;
     MirrorDistance = 0;
+    MirrorCorners.clear();
     ReflectionView = ReflectionProjection = ReflectionViewInverse = ReflectionProjectionInverse =
         MatrixIdentity();
 }

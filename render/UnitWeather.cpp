@@ -178,7 +178,7 @@ void TWeather::RenderWeather() {
         Light.DisableLighting();
         Camera.SetCameraPosition(0, 0, 0);
         if (rain && RainModel >= 0 && RainSlot >= 0) {
-            Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+            Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
             Mesh.ResetBatch(RainSlot);
             // The streaks lean with the view's pitch.
             const Vector3Type lean = VectorNormalize(Vector3(0, -D.y, 0.5f));
@@ -200,7 +200,7 @@ void TWeather::RenderWeather() {
             ApplyDeviceStates(d, WeatherExitStates);
         } else if (snow && SnowModel >= 0 && SnowSlot >= 0) {
             const Vector3Type look = VectorNormalize(D);
-            Camera.SetCameraDirection(look.x, look.y, look.z, 0, 1, 0);
+            Camera.SetCameraDirection(look, {0, 1, 0});
             Mesh.ResetBatch(SnowSlot);
             const int32_t parts = Mesh.GetPartCount(SnowModel);
             for (int32_t part = 1; part < parts; ++part)
@@ -221,7 +221,7 @@ void TWeather::RenderWeather() {
         // a failure ends the weather for this frame only
     }
     Camera.SetCameraPosition(E.x, E.y, E.z);
-    Camera.SetCameraDirection(D.x, D.y, D.z, U.x, U.y, U.z);
+    Camera.SetCameraDirection(D, U);
 }
 
 void TWeather::Reset() {

@@ -59,6 +59,6 @@ void AimCameraAtPlayer() {
     d = VectorNormalize(d);
     d.y = -1;
     d = VectorNormalize(d);
-    Camera.SetCameraDirection(d.x, d.y, d.z, 0, 1, 0);
+    Camera.SetCameraDirection(d, {0, 1, 0});
     UpdateCamera(/*keepHeight=*/false, CameraDistance);
 }

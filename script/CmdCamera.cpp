@@ -37,7 +37,7 @@ uint8_t PlayerControlledNow() {
     return c ? *c : 1;
 }
 
-void TurnCamera(const Vector3Type& d, const Vector3Type& u) { Camera.SetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z); }
+void TurnCamera(const Vector3Type& d, const Vector3Type& u) { Camera.SetCameraDirection(d, u); }
 void CameraFrame(Vector3Type& d, Vector3Type& u) { Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z); }
 
 // The nearest placed thing whose point `at` gives for each row of `count` accepted by

@@ -11,6 +11,7 @@
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
+#include "world/UnitObjectLinks.h"
 
 namespace {
 
@@ -41,24 +42,19 @@ void RenumberAttachments(int32_t k) {
     if (soundsLetGo) RebuildAttachedSoundSourceList();
 }
 
+// A link to the removed object is released whole, as a release command leaves it: a child
+// keeping its old link distance would carry a measure of an object that no longer exists
+// into the saved world.
 void RenumberLinks(int32_t k) {
-    for (CharacterItemType& c : CharacterList) {
-        if (c.Attached == AttachedToObject && Renumber(c.LinkParent, k)) {
-            c.Attached = 0;
-            c.LinkOffset = Vector3(0, 0, 0);
-            c.LinkDirection = Vector3(0, 0, 1);
-            c.LinkUp = Vector3(0, 1, 0);
-        }
+    for (size_t i = 0; i < CharacterList.size(); ++i) {
+        CharacterItemType& c = CharacterList[i];
+        if (c.Attached == AttachedToObject && Renumber(c.LinkParent, k)) ReleaseCharacterLink(int32_t(i));
         for (int32_t* ref : {&c.StandObject, &c.PreviousStandingOn, &c.Overhead, &c.PreviousOverhead})
             Renumber(*ref, k);
     }
-    for (MapObjectItemType& o : MapObjectList)
-        if (o.LinkKind == AttachedToObject && Renumber(o.LinkIndex, k)) {
-            o.LinkKind = 0;
-            o.LinkOffset = Vector3(0, 0, 0);
-            o.LinkDirection = Vector3(0, 0, 1);
-            o.LinkUp = Vector3(0, 1, 0);
-        }
+    for (size_t i = 0; i < MapObjectList.size(); ++i)
+        if (MapObjectList[i].LinkKind == AttachedToObject && Renumber(MapObjectList[i].LinkIndex, k))
+            ReleaseObjectLink(int32_t(i));
 }
 
 // The moved-objects list loses the first row of the object; any other row that named it is

@@ -158,7 +158,7 @@ void SteerObject(int32_t object) {
     const float factor = std::max(1 - PlayerVehicle.SteerSpeed / 0.5f, 0.4f);
     MapObjectItemType& o = MapObjectList[size_t(object)];
     o.Direction = VectorRotateAxis(o.Direction, o.Up, SteerYawSpeed * factor);
-    Camera.SetCameraDirection(o.Direction.x, o.Direction.y, o.Direction.z, o.Up.x, o.Up.y, o.Up.z);
+    Camera.SetCameraDirection(o.Direction, o.Up);
     ReturnCursorHome();
 }
 
@@ -191,7 +191,7 @@ void MouseLook() {
         d = LimitLook(CursorRay(float(MouseX), float(MouseY)));
         break;
     }
-    Camera.SetCameraDirection(d.x, d.y, d.z, 0, 1, 0);
+    Camera.SetCameraDirection(d, {0, 1, 0});
     ReturnCursorHome();
 }
 
@@ -537,7 +537,7 @@ void UpdateCamera(bool keepHeight, float distance) {
     PreviousCameraEye = f.E;
     PreviousCameraDirection = f.D;
     Camera.SetCameraPosition(f.E.x, f.E.y, f.E.z);
-    Camera.SetCameraDirection(f.D.x, f.D.y, f.D.z, f.U.x, f.U.y, f.U.z);
+    Camera.SetCameraDirection(f.D, f.U);
 }
 
 void ComputeStrategyBounds() {

@@ -69,7 +69,7 @@ class HeldButtonPlayTest : public ProgramTest {
         PlayerPose.Position = Vector3(x, GetGroundHeight(x, z), z);
         PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(0, 0, 1);
-        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+        Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
         TakeInHand("Fishing rod");
         pilot.Wait(5);
     }

@@ -92,7 +92,7 @@ class RiflemanFightPlayTest : public ProgramTest {
         PlayerPose.Position = Vector3(x, GetGroundHeight(x, RiflemanAt.z), RiflemanAt.z);
         PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(1, 0, 0);
-        Camera.SetCameraDirection(1, -0.1f, 0, 0, 1, 0);
+        Camera.SetCameraDirection({1, -0.1f, 0}, {0, 1, 0});
         pilot.Wait(3);
         RunCommandLine("SAVE, QUICK", OwnerCharacter, PlayerInstance);
         pilot.Wait(2);

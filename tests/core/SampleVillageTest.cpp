@@ -109,7 +109,7 @@ class SampleVillageTest : public SampleTalkFixture {
         PlayerPose.Position = at;
         PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(1, 0, 0);
-        Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+        Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     }
     // The player steps up to a lying item from the west and clicks it.
     static void PickUp(int32_t mapRow) {
@@ -233,7 +233,7 @@ TEST_F(SampleVillageTest, TheRiflemanShootsWhenNearAndHisDeathIsNewsUntilHeIsBac
     StandAt(Vector3(post.x - 4, post.y, post.z));
     int32_t frames = 0;
     for (; frames < 300 && r.Health > 0 && Player().Health > 0; ++frames) {
-        Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+        Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
         KeyDownTable[KeyMouseLeft] = true;
         Frames(1);
     }

@@ -14,6 +14,7 @@
 #include "game/UnitAmbient.h"
 #include "game/UnitGameUpdate.h"
 #include "graphics/UnitMesh.h"
+#include "tests/support/LibraryModel.h"
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "world/UnitGrid.h"
 
@@ -83,12 +84,7 @@ class ObjectUpdateTest : public ObjectWorldTest {
         float Length, Speed;
     };
     static int32_t AnimatedModel(const std::vector<AnimationSpec>& animations) {
-        MeshDataType m;
-        m.Name = "model" + std::to_string(Mesh.ModelLibrary.size());
-        m.Resident = true;
-        MeshType root;
-        root.Name = "Root";
-        m.Parts.Parts.push_back(root);
+        MeshDataType m = ModelWithRoot("model" + std::to_string(Mesh.ModelLibrary.size()));
         for (const AnimationSpec& a : animations) {
             AnimationSetType set;
             set.Index = int32_t(m.Animations.size());
@@ -96,8 +92,7 @@ class ObjectUpdateTest : public ObjectWorldTest {
             set.Speed = a.Speed;
             m.Animations.push_back(set);
         }
-        Mesh.ModelLibrary.push_back(std::move(m));
-        return int32_t(Mesh.ModelLibrary.size()) - 1;
+        return AddLibraryModel(std::move(m));
     }
     // A moving-source sound row with the distances.
     static int32_t MovingSound(const std::string& name, float minDistance, float maxDistance) {

@@ -193,7 +193,7 @@ class PlayerTest : public WorldModelTest {
 
     static void LookAlong(const Vector3Type& d) {
         Camera.SetCameraPosition(PlayerPose.Position.x, PlayerPose.Position.y + 2, PlayerPose.Position.z - 4);
-        Camera.SetCameraDirection(d.x, d.y, d.z, 0, 1, 0);
+        Camera.SetCameraDirection(d, {0, 1, 0});
     }
     static Vector3Type CameraDirection() {
         Vector3Type d, u;

@@ -68,7 +68,7 @@ class AmbientTest : public ObjectWorldTest {
     }
     static void ListenAt(Vector3Type p, Vector3Type forward = Vector3(0, 0, 1)) {
         Camera.SetCameraPosition(p.x, p.y, p.z);
-        Camera.SetCameraDirection(forward.x, forward.y, forward.z, 0, 1, 0);
+        Camera.SetCameraDirection(forward, {0, 1, 0});
     }
     static int32_t AddDefinition(const DefinitionSpec& s) {
         GroundSoundItemType d;

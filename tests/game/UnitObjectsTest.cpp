@@ -369,7 +369,7 @@ TEST_F(ObjectsTest, ALinkedObjectIsCarriedInItsParentsFrame) {
 
 TEST_F(ObjectsTest, ACameraFixedObjectStaysAtItsOffsetBeforeTheCamera) {
     Camera.SetCameraPosition(1, 3, 2);
-    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);  // looking east: right is -z
+    Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});  // looking east: right is -z
     const int32_t menu = PlaceAt(Lamp, Vector3(4, Ground, 4), 0.25f);
     Object(menu).MenuObject = 1;
     Object(menu).MenuOffset = Vector3(2, 1, 5);  // right, up, ahead

@@ -49,7 +49,7 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
         float ground = GetGroundHeight(x, z);
         PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(x, ground, z);
         PlayerPose.Forward = forward;
-        Camera.SetCameraDirection(forward.x, forward.y, forward.z, 0, 1, 0);
+        Camera.SetCameraDirection(forward, {0, 1, 0});
     }
     // The player standing six paces from the ladder's foot, heading at it `degrees` aslant of
     // its wall and aimed `across` beside its middle, off the ladder, with full health (the
@@ -153,7 +153,7 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     // Back the way the player came: turned west on the roof, Up walks onto the ladder's top,
     // climbs down it and walks on over the ground west of its foot.
     PlayerPose.Forward = Vector3(-1, 0, 0);
-    Camera.SetCameraDirection(-1, 0, 0, 0, 1, 0);
+    Camera.SetCameraDirection({-1, 0, 0}, {0, 1, 0});
     bool down = false;
     for (int32_t frame = 0; frame < 400 && PlayerPose.Position.x > LadderFootX - 3; ++frame) {
         KeyDownTable[KeyUp] = true;  // held, pressed again after a landing as a player does
@@ -247,7 +247,7 @@ TEST_F(VillagePlacesTest, UpPressedAgainAtTheLaddersTopWalksOnOverTheRoof) {
                 for (int32_t i = 0; i < 5; ++i) frame();
                 // Turned to face across the roof: aslant, the walk on would leave by its side.
                 PlayerPose.Forward = Vector3(1, 0, 0);
-                Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+                Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
                 const float edge = PlayerPose.Position.x;
                 KeyDownTable[KeyUp] = true;
                 for (int32_t i = 0; i < int32_t(20 / timeScale); ++i) frame();
@@ -307,7 +307,7 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f);
     EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f) << "on the ground, not on the seat";
     const float from = PlayerPose.Position.z;
-    Camera.SetCameraDirection(0, 0, -1, 0, 1, 0);  // back south along the drive
+    Camera.SetCameraDirection({0, 0, -1}, {0, 1, 0});  // back south along the drive
     KeyDownTable[KeyUp] = true;
     Frames(60);
     EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";

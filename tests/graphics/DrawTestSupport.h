@@ -18,6 +18,7 @@
 #include "graphics/UnitMeshDrawDevice.h"
 #include "platform/DrawDevice.h"
 #include "tests/support/DeviceTestSupport.h"
+#include "tests/support/LibraryModel.h"
 
 // The device as it stood when one draw was made.
 struct DrawSnapshot {
@@ -185,18 +186,10 @@ class DrawTest : public ::testing::Test {
 
     // A resident, unswappable model of a root and the parts; buffers come at first use.
     int32_t AddModel(std::vector<MeshType> parts) {
-        MeshDataType m;
-        m.Name = "test" + std::to_string(Mesh.ModelLibrary.size());
-        m.Resident = true;
+        MeshDataType m = ModelWithRoot("test" + std::to_string(Mesh.ModelLibrary.size()));
         m.UseCounter = -MeshTimeToLive;
-        MeshType root;
-        root.Name = "Root";
-        root.Direction = Vector3(0, 0, 1);
-        root.Up = Vector3(0, 1, 0);
-        m.Parts.Parts.push_back(root);
         for (MeshType& p : parts) m.Parts.Parts.push_back(std::move(p));
-        Mesh.ModelLibrary.push_back(std::move(m));
-        return int32_t(Mesh.ModelLibrary.size()) - 1;
+        return AddLibraryModel(std::move(m));
     }
     MeshType& Part(int32_t model, int32_t part) {
         return Mesh.ModelLibrary[size_t(model)].Parts.Parts[size_t(part)];

@@ -21,7 +21,7 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
     EXPECT_EQ(Camera.Current, 0);
     Camera.SetCameraNear(0.01f);
     Camera.SetCameraPosition(1, 2, 3);
-    Camera.SetCameraDirection(/*dx=*/1, /*dy=*/0, /*dz=*/0, /*ux=*/0, /*uy=*/1, /*uz=*/0);
+    Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     const MatrixType view = FromDevice(Device->GetTransform(TransformId::View));
     // The eye sits at the view origin and looks along +z of view space.
     const Vector3Type eye =
@@ -44,7 +44,7 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
 
 TEST_F(CameraTest, ShortDirectionsBecomeTheDefaultLook) {
     Camera.InitCameras(1, true, 100);
-    Camera.SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/0.05f, /*ux=*/1, /*uy=*/0, /*uz=*/0);
+    Camera.SetCameraDirection({0, 0, 0.05f}, {1, 0, 0});
     float d[3], u[3];
     Camera.GetCameraDirection(d[0], d[1], d[2], u[0], u[1], u[2]);
     EXPECT_EQ(d[2], 1.0f);
@@ -65,7 +65,7 @@ TEST_F(CameraTest, CurrentViewReadsTheCurrentCamerasPose) {
     Camera.InitCameras(2, true, 100);
     Camera.SetCameraIndex(1);
     Camera.SetCameraPosition(4, 5, 6);
-    Camera.SetCameraDirection(/*dx=*/1, /*dy=*/0, /*dz=*/0, /*ux=*/0, /*uy=*/0, /*uz=*/1);
+    Camera.SetCameraDirection({1, 0, 0}, {0, 0, 1});
     view = Camera.CurrentView();
     EXPECT_EQ(view.Position.y, 5.0f);
     EXPECT_NEAR(view.Direction.x, 1.0f, 1e-6);
@@ -139,7 +139,7 @@ TEST_F(CameraTest, ScreenToWorldAndBackThroughTheCentre) {
     Camera.InitCameras(2, true, 1000);
     Camera.SetCameraFov(1.5707964f, 0.75f);
     Camera.SetCameraPosition(10, 5, 0);
-    Camera.SetCameraDirection(/*dx=*/0, /*dy=*/0, /*dz=*/1, /*ux=*/0, /*uy=*/1, /*uz=*/0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     float x, y, z;
     Camera.ScreenToWorld(x, y, 400, 300, z);  // the centre pixel: one unit ahead
     EXPECT_NEAR(x, 10.0f, 1e-4);

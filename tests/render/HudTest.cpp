@@ -411,7 +411,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         ScreenWidth = c.Width, ScreenHeight = c.Height;
-        Camera.SetCameraDirection(c.Eye.x, c.Eye.y, c.Eye.z, 0, 1, 0);
+        Camera.SetCameraDirection(c.Eye, {0, 1, 0});
         GpsPanel.TargetKind = 1;
         GpsPanel.Target = 0;
         MapCharacterList[0].Pose.Position = c.Target;

@@ -197,7 +197,7 @@ class RenderGoldenTest : public RenderTest {
             VectorNormalize(VectorCross(VectorNormalize(VectorCross(d, Vector3(0, 1, 0))), d));
         FrameContext.Eye = eye, FrameContext.Direction = d, FrameContext.Up = up;
         Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-        Camera.SetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+        Camera.SetCameraDirection(d, up);
         Camera.SetCameraFov(DefaultEyeFieldOfView, float(Height) / float(Width));
         Camera.SetCameraFar(1000);
         EyeMatrices[EyeView] = Camera.ViewMatrix();

@@ -93,8 +93,7 @@ class ShadowGroundTest : public TerrainTest {
             VectorCross(VectorCross(LightCamera.Direction, Vector3(0, 1, 0)), LightCamera.Direction));
         if (std::fabs(LightCamera.Direction.y) > 0.99f) LightCamera.Up = {0, 0, 1};
         Camera.SetCameraPosition(position.x, position.y, position.z);
-        Camera.SetCameraDirection(LightCamera.Direction.x, LightCamera.Direction.y, LightCamera.Direction.z,
-                                  LightCamera.Up.x, LightCamera.Up.y, LightCamera.Up.z);
+        Camera.SetCameraDirection(LightCamera.Direction, LightCamera.Up);
         Camera.SetCameraFov(DefaultLightFieldOfView, LightCameraAspect);
         EyeMatrices[LightView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
         EyeMatrices[LightProjection] = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
@@ -184,7 +183,7 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyWhereTheLightsFrameMeetsTheGround) {
     // The eye looks down at the point under the light from the south, high up.
     const Vector3Type under{-32, 0, 32};
     Camera.SetCameraPosition(-32, 30, 0);
-    Camera.SetCameraDirection(0, -30, 32, 0, 1, 0);
+    Camera.SetCameraDirection({0, -30, 32}, {0, 1, 0});
     Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
     EyeMatrices[EyeView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
     EyeMatrices[EyeProjection] = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
@@ -241,7 +240,7 @@ TEST_F(ShadowGroundTest, TheGroundIsNotDrawnIntoTheMaps) {
 TEST_F(ShadowGroundTest, TheMapIsLaidOnlyRoundWhatItsCastersCover) {
     // The eye looks down at the point under the light from the south, high up.
     Camera.SetCameraPosition(-32, 30, 0);
-    Camera.SetCameraDirection(0, -30, 32, 0, 1, 0);
+    Camera.SetCameraDirection({0, -30, 32}, {0, 1, 0});
     Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
     EyeMatrices[EyeView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
     EyeMatrices[EyeProjection] = FromDevice(D3DDevice->GetTransform(TransformId::Projection));

@@ -43,7 +43,7 @@ TEST_F(TerrainGoldenTest, SampleTerrainFromAFixedCamera) {
     const Vector3Type look = VectorNormalize(VectorSubtract(target, eye));
     Camera.SetCameraIndex(0);
     Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-    Camera.SetCameraDirection(look.x, look.y, look.z, 0, 1, 0);
+    Camera.SetCameraDirection(look, {0, 1, 0});
 
     TDrawDevice& d = *Device;
     SetFixedDeviceStates(&d);

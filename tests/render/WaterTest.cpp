@@ -263,7 +263,7 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterAndTheMirrorCanShowIt) {
         const Vector3Type up = VectorNormalize(VectorCross(VectorNormalize(VectorCross(d, Vector3(0, 1, 0))), d));
         FrameContext.Eye = c.Eye, FrameContext.Direction = d, FrameContext.Up = up;
         Camera.SetCameraPosition(c.Eye.x, c.Eye.y, c.Eye.z);
-        Camera.SetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+        Camera.SetCameraDirection(d, up);
         Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
         EyeMatrices[EyeView] = Camera.ViewMatrix();
         EyeMatrices[EyeProjection] = Camera.ProjectionMatrix();

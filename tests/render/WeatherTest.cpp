@@ -169,7 +169,7 @@ TEST_F(WeatherTest, MinimumDistanceLeavesAClearColumnAndTheBatchStaysBounded) {
 TEST_F(WeatherTest, RainIsDrawnScreenFixedOverEverythingAndTheCameraComesBack) {
     WeatherKind = 1;
     Camera.SetCameraPosition(3, 10, 4);
-    Camera.SetCameraDirection(0, -0.6f, 0.8f, 0, 0.8f, 0.6f);
+    Camera.SetCameraDirection({0, -0.6f, 0.8f}, {0, 0.8f, 0.6f});
     Device->ClearRecordLog();
     Weather.RenderWeather();
     ASSERT_EQ(Draws().size(), 1u);

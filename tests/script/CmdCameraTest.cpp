@@ -54,13 +54,13 @@ class CmdCameraTest : public ScriptTest {
 };
 
 TEST_F(CmdCameraTest, SaveAndRestoreGiveBackModesDirectionAndControl) {
-    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     Run("CAMERA, 1, 0, 1, 0");  // saves, then first person looking at the player
     EXPECT_EQ(CameraLookMode, 1);
     Run("CAMERA, 0, 1, 0, TOWER");  // no tower placed: controls taken all the same
     EXPECT_EQ(Controlled(), 0);
     EXPECT_EQ(CameraPositionMode, 1);
-    Camera.SetCameraDirection(0, 0, -1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, -1}, {0, 1, 0});
     Run("CAMERA, -1");
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraLookMode, 0);  // the state of the moment of the save: before look mode 1
@@ -68,9 +68,9 @@ TEST_F(CmdCameraTest, SaveAndRestoreGiveBackModesDirectionAndControl) {
 }
 
 TEST_F(CmdCameraTest, RestoreTurnsTheCameraToTheSavedDirection) {
-    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     Run("CAMERA, 1, 6, 0");  // a position mode the control does not move
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     SavedCamera.PositionMode = 7;  // a mode the control does not move
     Run("CAMERA, -1");
     ExpectNear(CameraDirection(), Vector3(1, 0, 0));
@@ -199,7 +199,7 @@ TEST_F(CmdCameraTest, FirstAndThirdPersonTurnAlongThePlayersHeading) {
         SCOPED_TRACE(c.line);
         PlayerPose.Forward = VectorNormalize(Vector3(1, 0.5f, 0));
         Camera.SetCameraPosition(60, 60, 60);
-        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+        Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
         CameraOrbitAngle = 3;
         CameraTurnSpeed = 1;
         CameraPointKind = 1;
@@ -256,7 +256,7 @@ TEST_F(CmdCameraTest, FollowingModeReadsItsOrbitValues) {
     EXPECT_FLOAT_EQ(CameraOrbitHeight, 5);    // argument 6 empty: kept
     EXPECT_EQ(CameraLookTarget, miller);
     // Following the same object again keeps the camera's own direction.
-    Camera.SetCameraDirection(0.6f, 0, 0.8f, 0, 1, 0);
+    Camera.SetCameraDirection({0.6f, 0, 0.8f}, {0, 1, 0});
     Run("CAMERA, 0, 5, 0, CART, , 2, 45, 3, 7");
     EXPECT_FLOAT_EQ(CameraOrbitDistance, 8);  // empty: the distance to the cart
     EXPECT_FLOAT_EQ(CameraOrbitHeight, 2);
@@ -396,7 +396,7 @@ TEST_F(CmdCameraTest, CameraCollision) {
 }
 
 TEST_F(CmdCameraTest, CameraPosPlacesAndTurnsTheCamera) {
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     PreviousCameraEye = Vector3(10, 5, 10);
     PreviousCameraDirection = Vector3(0, 0, 1);
     SunUpdateTimer = 100;

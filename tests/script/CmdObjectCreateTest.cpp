@@ -279,11 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                       [](int32_t r) {
                           MapObjectItemType& o = MapObjectList[3];
                           o.LinkKind = 3, o.LinkIndex = r, o.LinkDirection = Vector3(1, 0, 0);
+                          o.LinkOffset = Vector3(0, 0, 6), o.LinkDistance = 6;
                       },
                       [] {
                           const MapObjectItemType& o = MapObjectList[2];
-                          if (o.LinkKind != 3) {
-                              EXPECT_EQ(o.LinkDirection.z, 1);  // let go: the free link's axes
+                          if (o.LinkKind != 3) {  // let go: a free link's pose, no distance kept
+                              EXPECT_EQ(o.LinkDirection.z, 1);
+                              EXPECT_EQ(o.LinkOffset.z, 0);
+                              EXPECT_EQ(o.LinkDistance, 0);
                           }
                           return o.LinkKind == 3 ? (o.LinkIndex < 0 ? -5 : o.LinkIndex) : -1;
                       }},

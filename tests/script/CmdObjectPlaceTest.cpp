@@ -29,7 +29,7 @@ class PlaceWorld : public ObjectWorldTest {
     void SetUp() override {
         ObjectWorldTest::SetUp();
         Camera.SetCameraPosition(10, 5, 20);
-        Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+        Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
         MakePlayer("Hero", Vector3(4, 10, 6));
         PlayerPose.Forward = Vector3(-1, 0, 0);
         PlayerPose.Up = Vector3(0, 1, 0);
@@ -199,7 +199,7 @@ TEST_F(PlaceWorld, ThePlacementAtTheOwnerSpreadsForwardSidewaysAndUpInThatOrder)
 // offset turns them to the camera's axes. Without a point, the player's character stands at
 // PlayerPose, not at its placed row.
 TEST_F(PlaceWorld, TheOwnerCharactersPointTakesTheCameraAxesOnAForwardOffset) {
-    Camera.SetCameraDirection(1, 0, 0, 0, 1, 0);
+    Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     struct {
         const char* Line;
         bool PlayerOwns;

@@ -146,7 +146,7 @@ TEST_F(CmdSoundTest, Sound3DPansByWhereTheOwnerLiesSeenFromTheCamera) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MapObjectList.clear();
-        Camera.SetCameraDirection(c.camera.x, c.camera.y, c.camera.z, 0, 1, 0);
+        Camera.SetCameraDirection(c.camera, {0, 1, 0});
         const int32_t object = PlaceObject(type, c.owner);
         const std::vector<SoundCallType> calls = Run("SOUND_3D, DOOR, 0, 10, 30", OwnerObject, object);
         ASSERT_EQ(calls.size(), 1u);

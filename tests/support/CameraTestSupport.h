@@ -72,7 +72,7 @@ class CameraTest : public MeshTest {
     }
     static void PutCamera(const Vector3Type& eye, const Vector3Type& direction) {
         Camera.SetCameraPosition(eye.x, eye.y, eye.z);
-        Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
+        Camera.SetCameraDirection(direction, {0, 1, 0});
     }
     static Vector3Type Eye() {
         Vector3Type e;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/UnitMesh.h"
+#include "tests/support/LibraryModel.h"
 
 struct MemoryPartType {
     std::string Name;
@@ -23,14 +24,7 @@ class MemoryModel {
   public:
     explicit MemoryModel(const std::vector<MemoryPartType>& parts, const std::vector<std::string>& animations = {})
         : Before(Mesh.ModelLibrary.size()) {
-        MeshDataType m;
-        m.Name = "memory" + std::to_string(Before);
-        m.Resident = true;
-        MeshType root;
-        root.Name = "Root";
-        root.Direction = Vector3(0, 0, 1);
-        root.Up = Vector3(0, 1, 0);
-        m.Parts.Parts.push_back(root);
+        MeshDataType m = ModelWithRoot("memory" + std::to_string(Before));
         for (const MemoryPartType& p : parts) {
             MeshType part;
             part.Name = p.Name;
@@ -48,8 +42,7 @@ class MemoryModel {
             set.Length = 1;
             m.Animations.push_back(set);
         }
-        Mesh.ModelLibrary.push_back(std::move(m));
-        Row = int32_t(Before);
+        Row = AddLibraryModel(std::move(m));
     }
     ~MemoryModel() { Mesh.ModelLibrary.resize(Before); }
     MemoryModel(const MemoryModel&) = delete;

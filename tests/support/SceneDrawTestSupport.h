@@ -57,7 +57,7 @@ class SceneDrawTest : public DrawTest {
     // frame's first step, so the eye matrices the view tests read are the camera's.
     void Eye(float x, float y, float z, Vector3Type direction = Vector3(0, 0, 1)) {
         Camera.SetCameraPosition(x, y, z);
-        Camera.SetCameraDirection(direction.x, direction.y, direction.z, 0, 1, 0);
+        Camera.SetCameraDirection(direction, {0, 1, 0});
         SetupFrameEye();
     }
 

@@ -57,7 +57,7 @@ inline void ResetScriptTestWorld() {
     ResetTalk();
     ResetCamera();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    Camera.SetCameraDirection(0, 0, 1, 0, 1, 0);
+    Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     SeedFrameRandom(1);
     PlayerCharacter = -1;
     PlayerInstance = -1;

@@ -125,6 +125,6 @@ class WorldModelTest : public MeshTest {
     }
     void PlaceCamera(Vector3Type p, Vector3Type direction = {0, 0, 1}, Vector3Type up = {0, 1, 0}) {
         Camera.SetCameraPosition(p.x, p.y, p.z);
-        Camera.SetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+        Camera.SetCameraDirection(direction, up);
     }
 };
