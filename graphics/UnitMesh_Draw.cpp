@@ -306,7 +306,17 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& ho
             if (const uint32_t buffer = DrawnBuffer(p)) {
                 d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
                 d.SetVertexFormat(FormatMeshVertex);
+                // An alpha test of "above 0" turns away only fragments of alpha 0, which,
+                // blended by their own alpha and writing no depth or stencil, leave the target
+                // as it was: the draw goes without it (on a software rasterizer the test is a
+                // discard in every pixel of a screen-wide sky layer).
+                const bool idleTest = d.GetRenderState(RenderStateId::AlphaTestEnable) != 0 &&
+                                      d.GetRenderState(RenderStateId::AlphaFunc) == CompareFunc::Greater &&
+                                      d.GetRenderState(RenderStateId::StencilEnable) == 0 &&
+                                      d.GetRenderState(RenderStateId::BlendOp) == BlendOperation::Add;
+                if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
                 if (!plainPartsInvisible) d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
+                if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 1);
             }
             d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
         } else if (p.BlendMode >= 1 && p.BlendMode <= 3 && p.BlendVertices.size() >= 3) {

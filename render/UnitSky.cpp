@@ -331,7 +331,10 @@ bool IsSunFlareVisible() {
 void DrawLensFlare() {
     if (!D3DDevice || SunFlareMesh < 0) return;
     const Vector3Type &eye = FrameContext.Eye, &direction = FrameContext.Direction, &up = FrameContext.Up;
-    D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+    // The stencil goes with the depth: the volumes' shade has already used it, nothing later in
+    // the frame reads it, and a joint clear is a plain fill where a depth-only one must read
+    // every pixel to keep its stencil.
+    D3DDevice->Clear(ClearFlag::ZBuffer | ClearFlag::Stencil, 0, 1.0f, 0);
     FlarePosition = VectorScale(SunPosition, FlareDistance);
     const float c = VectorDot(SunDirection, VectorNormalize(direction));
     const float s = std::pow(c, 8.0f) * LensFlareScale;

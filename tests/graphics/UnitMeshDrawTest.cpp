@@ -428,6 +428,43 @@ TEST_F(DrawMeshTest, BlendedDrawLeavesOutPlainPartsWithoutFactorAlpha) {
     Device->SetRenderState(RenderStateId::StencilEnable, 0);
 }
 
+// An alpha test of "above 0" on a plain part blended by its alpha turns away only fragments
+// that would leave the target as it was: the draw goes without it. Wherever such a fragment
+// would still change something (a stencil write, a blend that is not an addition) or the
+// test turns away more, the draw keeps it; either way the test is left as it was.
+TEST_F(DrawMeshTest, BlendedDrawLeavesOutAnAlphaTestThatTurnsAwayNothingVisible) {
+    const int32_t plain = AddModel({PlainPart(0)});
+    struct Case {
+        const char* What;
+        uint32_t Test, Func, Stencil, Op;
+        uint32_t TestInDraw;
+    };
+    const Case cases[] = {
+        {"above 0, added", 1, CompareFunc::Greater, 0, BlendOperation::Add, 0},
+        {"stencil on", 1, CompareFunc::Greater, 1, BlendOperation::Add, 1},
+        {"subtracted", 1, CompareFunc::Greater, 0, BlendOperation::Subtract, 1},
+        {"the smaller kept", 1, CompareFunc::Greater, 0, BlendOperation::Min, 1},
+        {"at least 0", 1, CompareFunc::GreaterEqual, 0, BlendOperation::Add, 1},
+        {"no test", 0, CompareFunc::Greater, 0, BlendOperation::Add, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Device->ClearRecordLog();
+        Device->SetRenderState(RenderStateId::AlphaTestEnable, c.Test);
+        Device->SetRenderState(RenderStateId::AlphaFunc, c.Func);
+        Device->SetRenderState(RenderStateId::StencilEnable, c.Stencil);
+        Device->SetRenderState(RenderStateId::BlendOp, c.Op);
+        Mesh.DrawMeshBlended(plain, -1, {.UseFactor = true, .FactorColor = 0x80FFFFFFu});
+        const auto snaps = Snapshots(Log());
+        ASSERT_EQ(snaps.size(), 1u);
+        EXPECT_EQ(snaps[0].R(RenderStateId::AlphaTestEnable), c.TestInDraw);
+        EXPECT_EQ(snaps[0].R(RenderStateId::AlphaRef), 0u);
+        EXPECT_EQ(Device->GetRenderState(RenderStateId::AlphaTestEnable), c.Test);
+    }
+    Device->SetRenderState(RenderStateId::StencilEnable, 0);
+    Device->SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
+}
+
 TEST_F(DrawMeshTest, PartTexturedDrawsOnlyWithAnObjectAndUnlit) {
     const int32_t m = AddModel({PlainPart(0), BlendPart(1, 0, 0)});
     const TextureId object = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);

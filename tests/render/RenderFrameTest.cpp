@@ -404,6 +404,16 @@ TEST_F(RenderFrameTest, TheStencilShadeDarkensTheSceneBeforeAnythingIsDrawnOverI
             if (m.Pass >= 24 && m.Pass != 30) {
                 EXPECT_LT(shade, m.LogAt) << "the shade follows pass " << m.Pass;
             }
+        // The shade is the stencil's last reader in the frame: the lens flare clears it with
+        // the depth (a plain fill), which would wipe out what a later stencil test wanted.
+        for (size_t i = shade + 1; i < log.size(); ++i) {
+            const DrawRecordType& r = log[i];
+            if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::StencilEnable))
+                stencil = r.value;
+            if (r.kind == DrawRecordKind::Draw) {
+                EXPECT_EQ(stencil, 0u) << "a draw tests the stencil after the shade, at record " << i;
+            }
+        }
     }
     Mesh.ShadowLevel = level;
 }
