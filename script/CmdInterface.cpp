@@ -3,6 +3,7 @@
 // menu of pictures, the mouse cursor and the mouse-look speed. They only set the state that
 // the player controller, the game tick and the renderer act on.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/UnitVoices.h"
@@ -362,11 +363,17 @@ constexpr AnchorType Anchors[9] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2
 int32_t AnchorShift(uint8_t halves, int32_t size) {
     return halves == 0 ? 0 : halves == 1 ? size / 2 : size - 1;
 }
+// The number's whole part (toward zero) plus the anchor's shift, stopping at the int32
+// range's ends: a script may write any number, and one past the range must not wrap.
+int32_t AnchoredOffset(float value, uint8_t halves, int32_t size) {
+    const double whole = value == value ? std::trunc(std::clamp(double(value), -2147483648.0, 2147483647.0)) : 0.0;
+    return SaturateInt32(int64_t(whole) + AnchorShift(halves, size));
+}
 void CmdMenu2DOffset(ScriptRun& run) {
     const uint8_t anchor = static_cast<uint8_t>(ArgInt(run, 3) & 0xFF);
     const AnchorType a = anchor < 9 ? Anchors[anchor] : Anchors[0];
-    Menu2DOffsets[0] = int32_t(ArgNumber(run, 1)) + AnchorShift(a.X, ScreenWidth);
-    Menu2DOffsets[1] = int32_t(ArgNumber(run, 2)) + AnchorShift(a.Y, ScreenHeight);
+    Menu2DOffsets[0] = AnchoredOffset(ArgNumber(run, 1), a.X, ScreenWidth);
+    Menu2DOffsets[1] = AnchoredOffset(ArgNumber(run, 2), a.Y, ScreenHeight);
 }
 
 // ---- Cursor and mouse --------------------------------------------------------------------

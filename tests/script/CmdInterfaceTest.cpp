@@ -487,6 +487,10 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
         {"MENU2D_OFFSET, 5, 5, 8", 405, 305},
         {"MENU2D_OFFSET, 5, 5, 9", 5, 5},    // other anchors: the top left
         {"MENU2D_OFFSET, 0, 0, 258", 799, 0},  // the low byte
+        {"MENU2D_OFFSET, -0.5, 1.9, 8", 400, 301},  // the whole part, toward zero
+        // Numbers past the int32 range stop at its ends, the anchor's shift included.
+        {"MENU2D_OFFSET, 99999999999, -99999999999, 4", INT32_MAX, INT32_MIN + 599},
+        {"MENU2D_OFFSET, 2147483000, 0, 2", INT32_MAX, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
