@@ -75,6 +75,11 @@ int32_t RoundHalfEven(double x);
 inline int32_t SaturateInt32(int64_t x) {
     return static_cast<int32_t>(x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : x);
 }
+// A number's whole part toward zero, as a plain conversion takes it, but a number beyond the
+// int32 range stops at its end and NaN gives 0 (a plain conversion of those is undefined).
+inline int32_t TruncToInt32(double x) {
+    return x != x ? 0 : x >= 2147483647.0 ? INT32_MAX : x <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(x);
+}
 int32_t FloatBits(float x);
 
 // A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no

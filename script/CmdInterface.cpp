@@ -3,7 +3,6 @@
 // menu of pictures, the mouse cursor and the mouse-look speed. They only set the state that
 // the player controller, the game tick and the renderer act on.
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "audio/UnitVoices.h"
@@ -316,7 +315,8 @@ void CmdMenu2DAdd(ScriptRun& run) {
     const int32_t texture = Mesh.FindTexture("", item.Picture);
     Mesh.AddScreenQuad(
         set, texture,
-        {.Source = {int32_t(item.Left), int32_t(item.Top), int32_t(item.Right), int32_t(item.Bottom)},
+        {.Source = {TruncToInt32(item.Left), TruncToInt32(item.Top), TruncToInt32(item.Right),
+                    TruncToInt32(item.Bottom)},
          .X = item.X,
          .Y = item.Y,
          .Colour = item.Color});
@@ -366,8 +366,7 @@ int32_t AnchorShift(uint8_t halves, int32_t size) {
 // The number's whole part (toward zero) plus the anchor's shift, stopping at the int32
 // range's ends: a script may write any number, and one past the range must not wrap.
 int32_t AnchoredOffset(float value, uint8_t halves, int32_t size) {
-    const double whole = value == value ? std::trunc(std::clamp(double(value), -2147483648.0, 2147483647.0)) : 0.0;
-    return SaturateInt32(int64_t(whole) + AnchorShift(halves, size));
+    return SaturateInt32(int64_t(TruncToInt32(value)) + AnchorShift(halves, size));
 }
 void CmdMenu2DOffset(ScriptRun& run) {
     const uint8_t anchor = static_cast<uint8_t>(ArgInt(run, 3) & 0xFF);

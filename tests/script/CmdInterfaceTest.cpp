@@ -506,6 +506,21 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
     EXPECT_EQ(Menu2DItems[0][0].TextY, 14);
 }
 
+// A picture rectangle past the int32 range stops at its ends: the quad, wider than the
+// screen, starts at its top left corner, its texture at the range's first texel and ends at
+// its last.
+TEST_F(InterfaceCommandTest, Menu2DAddTakesAPictureRectanglePastTheIntegerRange) {
+    Run("MENU2D_CLEAR, -1\nMENU2D_ADD, 0, B, -99999999999, -99999999999, 99999999999, 99999999999, 5, 5, 0");
+    ASSERT_EQ(Menu2DItems[0].size(), 1u);
+    ASSERT_EQ(Mesh.ScreenQuadLists[0].TriangleCount, 2);
+    const std::vector<ScreenVertexType>& v = Mesh.ScreenQuadLists[0].Vertices;
+    EXPECT_EQ(v[0].X, 0);
+    EXPECT_EQ(v[0].Y, 0);
+    EXPECT_EQ(v[0].U, float(INT32_MIN) / 1024);
+    EXPECT_EQ(v[2].U, float(INT32_MAX) / 1024);
+    EXPECT_EQ(v[2].V, float(INT32_MAX) / 1024);
+}
+
 TEST_F(InterfaceCommandTest, Menu2DFlipSwapsAtOnceOrKeepsTheFadesFraction) {
     Run("MENU2D_FLIP");
     EXPECT_EQ(Menu2DSet, 1);
