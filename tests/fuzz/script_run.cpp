@@ -28,6 +28,7 @@
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 #include "script/UnitWays.h"
+#include "tests/support/FuzzFlags.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzScriptLines.h"
 #include "world/UnitCameraControl.h"
@@ -275,14 +276,20 @@ void StartWorld() {
     // the paths that five thousand did.
     ScriptLinesLimit = 1000;
     // Likewise the object table: nested schedules that copy a box of objects into itself
-    // double it each time, and every later save then writes the whole of it. A few hundred
+    // double it each time, and every later save then writes the whole of it. A hundred-odd
     // rows reach the same limit and its refusals; a million made one input run for twenty
-    // minutes.
-    MapObjectLimit = 512;
+    // minutes, and at 512 the inputs that save and load fragments of objects in a loop
+    // still took a fifth of the whole fuzzing run.
+    MapObjectLimit = 128;
     ResetWorld();
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    PutScriptFuzzFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
