@@ -20,8 +20,9 @@ inline void PutDefaultFuzzFlags(int* argc, char*** argv, std::initializer_list<c
 // each run, libFuzzer's entropic schedule looks every feature it saw fewer times than the
 // threshold up in its list of rare features, and that list keeps every such feature. A run
 // of a script touches thousands of features, and in a run of minutes most are seen fewer
-// than 255 times: the look-ups took a third of each run (two fifths once the target itself
-// was quicker), and at 16 they take a twentieth, with the same coverage at equal runs.
+// than 255 times: the look-ups took a quarter of each run of the executor's target (two
+// fifths once the target itself was quicker), and at 16 they take a tenth, with the same
+// coverage at equal runs.
 inline void PutScriptFuzzFlags(int* argc, char*** argv) {
     PutDefaultFuzzFlags(argc, argv, {"-entropic_feature_frequency_threshold=16"});
 }
