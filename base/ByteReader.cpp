@@ -123,9 +123,8 @@ std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64
 
 std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes) {
     std::vector<uint8_t> bytes;
-    // The size is asked first (a read of no bytes), so a file over the limit costs nothing.
-    PlatformFileRead read = PlatformReadFile(path, bytes, /*maxBytes=*/0);
-    if (read.Ok() && read.FileSize <= maxBytes) read = PlatformReadFile(path, bytes, maxBytes);
+    // One look at the file: one over the limit is measured, not read, so it costs nothing.
+    const PlatformFileRead read = PlatformReadWholeFile(path, bytes, maxBytes);
     if (!read.Ok()) throw LoadError(path, 0, read.Error);
     if (read.FileSize > maxBytes)
         throw LoadError(path, 0,

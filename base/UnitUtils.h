@@ -69,6 +69,17 @@ int32_t RoundFloat(float x);  // TruncFloat(x + 0.5)
 // The plain "round": to the nearest integer, halves to the even one (12.5 gives 12, 13.5
 // gives 14), whatever the rounding mode; saturates at the int32 range, NaN gives 0.
 int32_t RoundHalfEven(double x);
+// A whole-number result kept in the int32 range: script amounts added up stop at the range's
+// ends rather than wrap (a purse of 2147483647 pieces given one more stays full, it does not
+// turn into a debt).
+inline int32_t SaturateInt32(int64_t x) {
+    return static_cast<int32_t>(x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : x);
+}
+// A number's whole part toward zero, as a plain conversion takes it, but a number beyond the
+// int32 range stops at its end and NaN gives 0 (a plain conversion of those is undefined).
+inline int32_t TruncToInt32(double x) {
+    return x != x ? 0 : x >= 2147483647.0 ? INT32_MAX : x <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(x);
+}
 int32_t FloatBits(float x);
 
 // A plain file name stays in the folder it is looked up in: not empty, no "/" or "\\", no

@@ -124,9 +124,16 @@ std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t 
     return cells;
 }
 
+// MapGeneration when a fragment's load last made the whole colour grid opaque. Only a map's
+// load or a reset writes colours that may lack alpha, and both raise MapGeneration; until one
+// does, the grid outside a fragment is still opaque, and a load need only make opaque the
+// corners it writes (the whole grid is four megabytes).
+static uint32_t OpaqueColorsGeneration = ~0u;
+
 void LoadGroundFile(const std::string& fileName) {
     const std::vector<uint8_t> bytes = LoadWholeFile(fileName, MaxFragmentBytes);
     const std::vector<GroundFragmentCell> cells = ParseGroundFragment(bytes.data(), bytes.size(), fileName);
+    const bool wholeGridOpaque = OpaqueColorsGeneration == MapGeneration;
     for (const GroundFragmentCell& g : cells) {
         GroundCellType& cell = GroundCellGrid[g.Cell];
         cell.Layer1 = cell.Layer1Saved = TextureRowOf(g.Layer1);
@@ -138,9 +145,13 @@ void LoadGroundFile(const std::string& fileName) {
         cell.DensityPatch = -1;
         GroundHeightGrid[g.Corner] = g.Height;
         GroundAlphaGrid[g.Corner] = g.Alpha;
-        GroundColorGrid[g.Corner] = g.Color;
+        GroundColorGrid[g.Corner] = wholeGridOpaque ? g.Color | 0xFF000000u : g.Color;
     }
-    for (uint32_t& colour : GroundColorGrid) colour |= 0xFF000000u;
+    // Every colour of the grid has alpha 0xFF afterwards, also outside the rectangle.
+    if (!wholeGridOpaque) {
+        for (uint32_t& colour : GroundColorGrid) colour |= 0xFF000000u;
+        OpaqueColorsGeneration = MapGeneration;
+    }
 }
 
 void SaveObjectsFile(const std::string& fileName, float MinX, float MinY, float MinZ, float MaxX, float MaxY,

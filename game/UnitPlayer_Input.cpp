@@ -13,6 +13,7 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitAnimals.h"
 #include "game/UnitMotion.h"
@@ -249,7 +250,7 @@ void LandCatch(CharacterItemType& player) {
     auto row = std::find_if(player.Inventory.begin(), player.Inventory.end(),
                             [item](const InventoryItemType& r) { return r.Item == item; });
     if (row != player.Inventory.end()) {
-        row->Count += 1;
+        row->Count = SaturateInt32(int64_t(row->Count) + 1);
     } else {
         InventoryItemType added;
         added.Item = item;

@@ -192,8 +192,9 @@ void TMesh::AddScreenQuad(int32_t list, int32_t row, const ScreenQuadType& quad)
     if (l.Vertices.size() < size_t(ScreenQuadVertices)) l.Vertices.resize(size_t(ScreenQuadVertices));
     const ScreenRectType& t = quad.Source;
     float x = quad.X, y = quad.Y;
-    float width = float(t.Right - t.Left + 1) * quad.ScaleX,
-          height = float(t.Bottom - t.Top + 1) * quad.ScaleY;
+    // In 64 bits: the corners of a rectangle as wide as the int32 range are 2^32 apart.
+    float width = float(int64_t(t.Right) - t.Left + 1) * quad.ScaleX,
+          height = float(int64_t(t.Bottom) - t.Top + 1) * quad.ScaleY;
     if (width > float(ScreenWidth - 1)) width = float(ScreenWidth - 1), x = 0;
     if (height > float(ScreenHeight - 1)) height = float(ScreenHeight - 1), y = 0;
     FillQuad(&l.Vertices[size_t(l.TriangleCount) * 3], x, y, x + width, y + height, 0xFFFFFFFFu,

@@ -197,8 +197,10 @@ struct OpenFile {
 };
 }  // namespace
 
-PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
-                                  int64_t offset) {
+namespace {
+// whole: a file larger than maxBytes is not read at all (its size is told), rather than cut.
+PlatformFileRead ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
+                               int64_t offset, bool whole) {
     PlatformFileRead result;
     bytes.clear();
     const std::string resolved = ResolvePath(path);
@@ -226,7 +228,7 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
         result.Error = "offset or length below zero";
         return result;
     }
-    if (offset >= size || maxBytes == 0) return result;
+    if (offset >= size || maxBytes == 0 || (whole && size > maxBytes)) return result;
     const int64_t n = std::min<int64_t>(maxBytes, size - offset);
     bytes.resize(size_t(n));
     int64_t done = 0;
@@ -241,4 +243,14 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
         result.Error = "cannot read";
     }
     return result;
+}
+}  // namespace
+
+PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
+                                  int64_t offset) {
+    return ReadFileBytes(path, bytes, maxBytes, offset, /*whole=*/false);
+}
+
+PlatformFileRead PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
+    return ReadFileBytes(path, bytes, maxBytes, /*offset=*/0, /*whole=*/true);
 }

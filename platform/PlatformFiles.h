@@ -38,3 +38,6 @@ struct PlatformFileRead {
 // allocated, so a huge file costs no more than the caller's limit. On failure bytes is empty.
 PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes,
                                   int64_t offset = 0);
+// The whole file in one look: all of it when it holds at most maxBytes; nothing read or
+// allocated when it holds more (FileSize tells how much).
+PlatformFileRead PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes);

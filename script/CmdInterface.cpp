@@ -315,7 +315,8 @@ void CmdMenu2DAdd(ScriptRun& run) {
     const int32_t texture = Mesh.FindTexture("", item.Picture);
     Mesh.AddScreenQuad(
         set, texture,
-        {.Source = {int32_t(item.Left), int32_t(item.Top), int32_t(item.Right), int32_t(item.Bottom)},
+        {.Source = {TruncToInt32(item.Left), TruncToInt32(item.Top), TruncToInt32(item.Right),
+                    TruncToInt32(item.Bottom)},
          .X = item.X,
          .Y = item.Y,
          .Colour = item.Color});
@@ -362,11 +363,16 @@ constexpr AnchorType Anchors[9] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2
 int32_t AnchorShift(uint8_t halves, int32_t size) {
     return halves == 0 ? 0 : halves == 1 ? size / 2 : size - 1;
 }
+// The number's whole part (toward zero) plus the anchor's shift, stopping at the int32
+// range's ends: a script may write any number, and one past the range must not wrap.
+int32_t AnchoredOffset(float value, uint8_t halves, int32_t size) {
+    return SaturateInt32(int64_t(TruncToInt32(value)) + AnchorShift(halves, size));
+}
 void CmdMenu2DOffset(ScriptRun& run) {
     const uint8_t anchor = static_cast<uint8_t>(ArgInt(run, 3) & 0xFF);
     const AnchorType a = anchor < 9 ? Anchors[anchor] : Anchors[0];
-    Menu2DOffsets[0] = int32_t(ArgNumber(run, 1)) + AnchorShift(a.X, ScreenWidth);
-    Menu2DOffsets[1] = int32_t(ArgNumber(run, 2)) + AnchorShift(a.Y, ScreenHeight);
+    Menu2DOffsets[0] = AnchoredOffset(ArgNumber(run, 1), a.X, ScreenWidth);
+    Menu2DOffsets[1] = AnchoredOffset(ArgNumber(run, 2), a.Y, ScreenHeight);
 }
 
 // ---- Cursor and mouse --------------------------------------------------------------------

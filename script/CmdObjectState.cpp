@@ -50,9 +50,12 @@ int32_t NearWithin(const ScriptRun& run, int32_t type, float distance, bool base
 // column by column, each from its lowest row, each cell's list in order.
 std::vector<int32_t> ObjectsAroundOwnerCell(const ScriptRun& run, int32_t type, float radius) {
     std::vector<int32_t> rows;
-    const int32_t reach = TruncFloat(radius / 8) + 1;
-    const int32_t c0 = std::max(0, run.OwnerCellX - reach), c1 = std::min(MapWidth - 1, run.OwnerCellX + reach);
-    const int32_t r0 = std::max(0, run.OwnerCellY - reach), r1 = std::min(MapHeight - 1, run.OwnerCellY + reach);
+    // In 64 bits: a radius past the int32 range reaches the whole map, it does not wrap.
+    const int64_t reach = int64_t(TruncFloat(radius / 8)) + 1;
+    const int32_t c0 = int32_t(std::clamp<int64_t>(run.OwnerCellX - reach, 0, MapWidth));
+    const int32_t c1 = int32_t(std::clamp<int64_t>(run.OwnerCellX + reach, -1, MapWidth - 1));
+    const int32_t r0 = int32_t(std::clamp<int64_t>(run.OwnerCellY - reach, 0, MapHeight));
+    const int32_t r1 = int32_t(std::clamp<int64_t>(run.OwnerCellY + reach, -1, MapHeight - 1));
     for (int32_t column = c0; column <= c1; ++column)
         for (int32_t row = r0; row <= r1; ++row) {
             const int32_t cell = CellIndex(column, row);

@@ -113,6 +113,41 @@ TEST_F(FragmentTest, GroundCellsComeBackWhereTheyWereCut) {
     EXPECT_EQ(GroundColorGrid[CornerGridSize - 1] >> 24, 0xFFu);
 }
 
+// Every load leaves every colour of the grid opaque, however the grid was written since the
+// last one: the fragment's own colours each time, the rest again after a map's load or a
+// reset wrote colours without alpha.
+TEST_F(FragmentTest, EachGroundLoadLeavesEveryColourOpaque) {
+    const std::string map = Folder.File("base.map"), path = Folder.File("g.grd");
+    GroundColorGrid[CornerIndex(1, 1)] = 0x00112233u;
+    SaveGroundFile(path, -16, -16, 0, 16);  // columns 0 and 1: corner (3, 3) lies outside
+    const struct {
+        const char* What;
+        void (*Between)(const std::string& map);
+    } cases[] = {
+        {"nothing", [](const std::string&) {}},
+        {"a map's load",
+         [](const std::string& map) {
+             LoadWorld(map, 0, -1);
+             GroundColorGrid[CornerIndex(3, 3)] = 0x00445566u;  // as a map's colour may be
+         }},
+        {"a reset",
+         [](const std::string&) {
+             ResetWorldTables();
+             MapWidth = MapHeight = 4;
+             GroundColorGrid[CornerIndex(3, 3)] = 0x00445566u;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        LoadGroundFile(path);
+        c.Between(map);
+        LoadGroundFile(path);
+        EXPECT_EQ(GroundColorGrid[CornerIndex(1, 1)], 0xFF112233u);
+        EXPECT_EQ(GroundColorGrid[CornerIndex(3, 3)] >> 24, 0xFFu);
+        EXPECT_EQ(GroundColorGrid[CornerGridSize - 1] >> 24, 0xFFu);
+    }
+}
+
 TEST_F(FragmentTest, WriterBuiltGroundFragments) {
     GroundFragmentCellDesc cell;
     cell.Layer1Id = 12;

@@ -7,23 +7,42 @@
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitRandom.h"
+#include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitCharacterDraw.h"
 #include "render/UnitHud.h"
+#include "render/UnitInterface.h"
+#include "render/UnitObjectDraw.h"
+#include "render/UnitQuestLog.h"
+#include "render/UnitRender.h"
+#include "render/UnitSky.h"
+#include "render/UnitText.h"
+#include "render/UnitWater.h"
+#include "render/UnitWeather.h"
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
+#include "script/UnitTalk.h"
 #include "script/UnitWays.h"
+#include "tests/support/FuzzFlags.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzScriptLines.h"
+#include "world/UnitCameraControl.h"
+#include "world/UnitDayTime.h"
+#include "world/UnitEffects.h"
 #include "world/UnitGrid.h"
+#include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
 
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,130 +60,240 @@ const std::filesystem::path& Folder() {
     return folder;
 }
 
-// What an input may have made is given back before it ends: the runs and events that hold
-// script lines, the tables, the rows filed in the grids' lists, the messages and menus.
-// Every input then frees as much as it takes (libFuzzer runs an input again, and looks for a
-// leak, whenever it does not), and the next one finds nothing of it: a failing input fails
-// again when run alone.
-void ClearWorld() {
-    ResetScriptRuns();
-    ResetEvents();
-    ResetCatalogues();
-    ResetScriptTables();
-    ClearMapRows();
-    // The messages, menus and switches the commands set.
-    ResetGlobals();
-    for (std::vector<ShowMenuItemType>& items : Menu2DItems) items.clear();
-    for (int32_t list : {0, 1}) Mesh.ClearScreenQuads(list);
-}
+constexpr int32_t MapSide = 64;  // cells along each side of the small world's map
+// The ground that a map of that size covers: cells and corners are numbered row by row over
+// the map's width, so they are the first entries of each grid.
+constexpr size_t MapCells = size_t(MapSide) * MapSide, MapCorners = size_t(MapSide + 1) * (MapSide + 1);
 
-// Likewise the files the input wrote and the folder listings kept of them, at its end only:
-// the folder starts empty, and reading it costs a block of memory and three system calls.
-void ClearFiles() {
-    EmptyFuzzFolder(Folder());
-    ResetPathCache();
-}
+// The small world every input starts from (named types, placed objects, items and
+// characters, a player, global variables and an array, a quest and two ways with their
+// reversed copies), made once. Each input's end puts it back by assignment over the tables
+// the input ran on: their storage is used again, so an input that leaves a table's rows as
+// they were costs no allocation, and the ways' curves are not sampled again.
+struct WorldType {
+    std::vector<ObjectItemType> ObjectTypes;
+    std::vector<ItemItemType> ItemTypes;
+    std::vector<AnimalItemType> AnimalTypes;
+    std::vector<CharacterItemType> Characters;
+    std::vector<CharacterInstanceType> PlacedCharacters;
+    std::vector<MapObjectItemType> Objects;
+    std::vector<MapItemItemType> Items;
+    std::vector<GroundQuestType> Quests;
+    std::vector<GroundWayType> Ways;
+    int32_t ForwardWays = -1;
+    ScriptVarType Globals;
+    ScriptArrayType Arrays;
+    // The map's ground as it starts: what an input writes of it lies inside the map.
+    std::vector<GroundCellType> Cells;
+    std::vector<float> Heights;
+    std::vector<uint8_t> Alphas;
+    std::vector<uint32_t> Colors;
+};
 
-void BuildWorld() {
-    static bool built = false;
-    static std::string files;
-    if (!built) {
-        ResetWorldTables();  // once: it reads the whole of every ground grid
-        files = Folder().string() + "/";
-        // A loop without an exit ends after a thousand lines, as it would after a million:
-        // the same lines and the same limit, at a fuzzer's pace. A loop around a saved game
-        // or a map's load ran each of them thousands of times an input, and a thousand lines
-        // reach the paths that five thousand did.
-        ScriptLinesLimit = 1000;
-        // Likewise the object table: nested schedules that copy a box of objects into itself
-        // double it each time, and every later save then writes the whole of it. A few
-        // hundred rows reach the same limit and its refusals; a million made one input
-        // run for twenty minutes.
-        MapObjectLimit = 512;
-        built = true;
-    }
-    // Every input starts from the same state, the same random numbers included. The folders
-    // are set after the clear, which empties them with the other globals.
-    SeedFrameRandom(1);
-    ClearWorld();
-    SaveFolder = MapFolder = ScriptFolder = files;
-    MapWidth = MapHeight = 64;
-    ResetPlayerControllerState();
-    ResetPlayerState();
-    ProgramMode = ProgramModeRunning;
-    Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-
-    for (const char* name : {"WALL", "DOOR"}) {
-        ObjectItemType t;
-        t.Name = name;
-        GroundObjectList.push_back(t);
-    }
-    for (const char* name : {"APPLE", "PEAR"}) {
-        ItemItemType t;
-        t.Name = name;
-        GroundItemList.push_back(t);
-    }
-    for (const char* name : {"DEER", "HARE"}) {
-        AnimalItemType t;
-        t.Name = name;
-        GroundAnimalList.push_back(t);
-    }
+WorldType MakeWorld() {
+    WorldType w;
+    for (const char* name : {"WALL", "DOOR"}) w.ObjectTypes.emplace_back().Name = name;
+    for (const char* name : {"APPLE", "PEAR"}) w.ItemTypes.emplace_back().Name = name;
+    for (const char* name : {"DEER", "HARE"}) w.AnimalTypes.emplace_back().Name = name;
     for (const char* name : {"HERO", "KNIGHT"}) {
-        CharacterItemType c;
+        CharacterItemType& c = w.Characters.emplace_back();
         c.Name = name;
-        c.CharacterId = int32_t(CharacterList.size()) + 7;  // the knight is ADD_CHARACTER's template 8
-        CharacterList.push_back(c);
-        CharacterInstanceType placed;
-        placed.Character = int32_t(CharacterList.size()) - 1;
-        placed.Pose.Position = Vector3(float(CharacterList.size()) * 3, 0, 2);
-        MapCharacterList.push_back(placed);
+        c.CharacterId = int32_t(w.Characters.size()) + 6;  // the knight is ADD_CHARACTER's template 8
+        CharacterInstanceType& placed = w.PlacedCharacters.emplace_back();
+        placed.Character = int32_t(w.Characters.size()) - 1;
+        placed.Pose.Position = Vector3(float(w.Characters.size()) * 3, 0, 2);
     }
     InventoryItemType apples;
     apples.Item = 0, apples.Count = 3;
-    CharacterList[0].Inventory.push_back(apples);
-    PlayerCharacter = 0;
-    PlayerInstance = 0;
+    w.Characters[0].Inventory.push_back(apples);
     for (int32_t i = 0; i < 3; ++i) {
-        MapObjectItemType o;
+        MapObjectItemType& o = w.Objects.emplace_back();
         o.ObjectType = o.DisplayType = i % 2;
         o.Position = Vector3(float(i), 0, float(-i));
-        MapObjectList.push_back(o);
-        MapItemItemType item;
-        item.Item = i % 2;
-        MapItemList.push_back(item);
+        w.Items.emplace_back().Item = i % 2;
     }
-    GroundQuestType quest;
+    GroundQuestType& quest = w.Quests.emplace_back();
     quest.Name = "MILL";
     quest.Infos.push_back({"KEY", 1, "", ""});
-    QuestList.push_back(quest);
-    GroundWayType road;
-    road.Name = "ROAD";
-    road.Points.resize(2);
-    WayList.push_back(road);
-    GlobalVars = {{"G", 0, 0, ""}, {"T", 1, 0, "TEXT"}, {"H", 0, 2.5f, ""}};
-    GlobalArrays = {{"LIST", 0, {1, 2, 3}, {"A", "B", "C"}}};
+    w.Globals = {{"G", 0, 0, ""}, {"T", 1, 0, "TEXT"}, {"H", 0, 2.5f, ""}};
+    w.Arrays = {{"LIST", 0, {1, 2, 3}, {"A", "B", "C"}}};
     // Ways: "LANE" of three points and "DOT" of one, with their reversed copies.
-    WayList.clear();
     for (const auto& [name, count] : {std::pair<const char*, int32_t>{"LANE", 3}, {"DOT", 1}}) {
-        GroundWayType way;
+        GroundWayType& way = w.Ways.emplace_back();
         way.Name = name;
-        way.Id = int32_t(WayList.size()) + 1;
+        way.Id = int32_t(w.Ways.size());
         for (int32_t i = 0; i < count; ++i) {
-            WayPointType point;
+            WayPointType& point = way.Points.emplace_back();
             point.Position = Vector3(float(i) * 4, 0, 1);
             point.UserNumber = i;
-            way.Points.push_back(point);
         }
-        WayList.push_back(way);
     }
-    ForwardWayHigh = BuildWayTable(WayList);
+    w.ForwardWays = BuildWayTable(w.Ways);
+    w.Cells.assign(GroundCellGrid, GroundCellGrid + MapCells);
+    w.Heights.assign(GroundHeightGrid, GroundHeightGrid + MapCorners);
+    w.Alphas.assign(GroundAlphaGrid, GroundAlphaGrid + MapCorners);
+    w.Colors.assign(GroundColorGrid, GroundColorGrid + MapCorners);
+    return w;
+}
+
+// The tables the engine's resets empty and the world fills again, taken out around a reset
+// so that their rows and storage outlive it.
+template <typename Reset>
+void KeepingWorldTables(Reset reset) {
+    auto objectTypes = std::move(GroundObjectList);
+    auto itemTypes = std::move(GroundItemList);
+    auto animalTypes = std::move(GroundAnimalList);
+    auto characters = std::move(CharacterList);
+    auto placedCharacters = std::move(MapCharacterList);
+    auto objects = std::move(MapObjectList);
+    auto items = std::move(MapItemList);
+    auto quests = std::move(QuestList);
+    auto ways = std::move(WayList);
+    auto globals = std::move(GlobalVars);
+    auto arrays = std::move(GlobalArrays);
+    reset();
+    GroundObjectList = std::move(objectTypes);
+    GroundItemList = std::move(itemTypes);
+    GroundAnimalList = std::move(animalTypes);
+    CharacterList = std::move(characters);
+    MapCharacterList = std::move(placedCharacters);
+    MapObjectList = std::move(objects);
+    MapItemList = std::move(items);
+    QuestList = std::move(quests);
+    WayList = std::move(ways);
+    GlobalVars = std::move(globals);
+    GlobalArrays = std::move(arrays);
+}
+
+// Likewise the save slots' pictures: a save copies its 256 x 256 picture into its slot, and
+// a fresh block of that size each time cost more than the rest of the save. A slot's picture
+// is left empty, as the reset leaves it, with its storage kept.
+template <typename Reset>
+void KeepingSlotPictures(Reset reset) {
+    std::vector<uint32_t> pictures[std::size(SaveSlots)];
+    for (size_t i = 0; i < std::size(SaveSlots); ++i) pictures[i] = std::move(SaveSlots[i].Thumbnail);
+    reset();
+    for (size_t i = 0; i < std::size(SaveSlots); ++i) {
+        pictures[i].clear();
+        SaveSlots[i].Thumbnail = std::move(pictures[i]);
+    }
+}
+
+// Every input starts from the same state, the same random numbers included, so a failing
+// input fails again when run alone. What an input may have made is given back at its end
+// (libFuzzer runs an input again, and looks for a leak, whenever it takes more than it
+// frees): the runs and events that hold script lines, the tables, the rows filed in the
+// grids' lists, the messages and menus, the clock, sky, weather, light and camera the
+// commands set, the ground a fragment was loaded into, the files written and the folder
+// listings kept of them.
+void ResetWorld() {
+    static const std::string files = Folder().string() + "/";
+    static const WorldType world = MakeWorld();
+    ResetScriptRuns();
+    ResetEvents();
+    KeepingWorldTables([] {
+        ResetCatalogues();
+        ResetScriptTables();
+        ClearMapRows();
+        KeepingSlotPictures(ResetGlobals);  // the messages, menus and switches the commands set
+    });
+    for (std::vector<ShowMenuItemType>& items : Menu2DItems) items.clear();
+    for (int32_t list : {0, 1}) Mesh.ClearScreenQuads(list);
+    ResetSystemSettings();  // the settings that presentation and game-flow commands overwrite
+    ResetDayTime();
+    ResetWorldClocks();
+    ResetSky();
+    Weather.Reset();
+    Weather.SetWeatherKind(0);
+    ResetWater();
+    ResetLight();
+    ResetEffects();
+    ResetInterface();
+    ResetHud();
+    ResetRenderState();
+    ResetObjectDraw();
+    ResetCameraControl();
+    ResetCamera();
+    ResetCharacterDraw();
+    ResetGuide();
+    ResetTalk();
+    ResetQuestLog();
+    ResetTextQueue();
+    ResetGrid();
+    EmptyFuzzFolder(Folder());
+    ResetPathCache();
+
+    // A map's load writes the whole of every ground grid; an input cannot write a map file
+    // that large, but should one load, the grids are cleared whole.
+    if (MapWidth != MapSide || MapHeight != MapSide) ResetWorldTables();
+    MapWidth = MapHeight = MapSide;
+    std::copy(world.Cells.begin(), world.Cells.end(), GroundCellGrid);
+    std::copy(world.Heights.begin(), world.Heights.end(), GroundHeightGrid);
+    std::copy(world.Alphas.begin(), world.Alphas.end(), GroundAlphaGrid);
+    std::copy(world.Colors.begin(), world.Colors.end(), GroundColorGrid);
+
+    GroundObjectList = world.ObjectTypes;
+    GroundItemList = world.ItemTypes;
+    GroundAnimalList = world.AnimalTypes;
+    CharacterList = world.Characters;
+    MapCharacterList = world.PlacedCharacters;
+    MapObjectList = world.Objects;
+    MapItemList = world.Items;
+    QuestList = world.Quests;
+    WayList = world.Ways;
+    ForwardWayHigh = world.ForwardWays;
+    GlobalVars = world.Globals;
+    GlobalArrays = world.Arrays;
+    PlayerCharacter = 0;
+    PlayerInstance = 0;
+
+    SeedFrameRandom(1);
+    // The folders are set after the reset, which empties them with the other globals.
+    SaveFolder = MapFolder = ScriptFolder = files;
+    ResetPlayerControllerState();
+    ResetPlayerState();
+    ResetPlayerRecords();
+    PlayerPanels = PlayerPanelsType{};
+    PlayerVehicle = PlayerVehicleType{};
+    PlayerPointer = PlayerPointerType{};
+    ProgramMode = ProgramModeRunning;
+    Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
+}
+
+// Once, before the first input.
+void StartWorld() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    ResetWorldTables();  // once: it reads the whole of every ground grid
+    MapWidth = MapHeight = MapSide;
+    // Loading a ground fragment makes every colour of the grid opaque, beyond the map too:
+    // they start so, and the grid beyond the map is then the same whatever the inputs before.
+    std::fill(std::begin(GroundColorGrid), std::end(GroundColorGrid), 0xFF000000u);
+    // A loop without an exit ends after a thousand lines, as it would after a million: the
+    // same lines and the same limit, at a fuzzer's pace. A loop around a saved game or a
+    // map's load ran each of them thousands of times an input, and a thousand lines reach
+    // the paths that five thousand did.
+    ScriptLinesLimit = 1000;
+    // Likewise the object table: nested schedules that copy a box of objects into itself
+    // double it each time, and every later save then writes the whole of it. A hundred-odd
+    // rows reach the same limit and its refusals; a million made one input run for twenty
+    // minutes, and at 512 the inputs that save and load fragments of objects in a loop
+    // still took a fifth of the whole fuzzing run.
+    MapObjectLimit = 128;
+    ResetWorld();
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    PutScriptFuzzFlags(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    BuildWorld();
+    StartWorld();
     const uint8_t owner = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const size_t first = text.find('\0');
@@ -198,7 +327,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (GlobalVars.size() != 3 || GlobalArrays.size() != 1 || GlobalArrays[0].Values.size() != 3 ||
          GlobalArrays[0].Texts.size() != 3))
         __builtin_trap();
-    ClearWorld();
-    ClearFiles();
+    ResetWorld();
     return 0;
 }

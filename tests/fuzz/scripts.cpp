@@ -16,6 +16,7 @@
 #include "data/UnitFixedResources.h"
 #include "platform/PlatformFiles.h"
 #include "script/UnitScriptLoader.h"
+#include "tests/support/FuzzFlags.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/RecordFileFuzz.h"
 #include "tools/writers/ByteWriter.h"
@@ -79,6 +80,11 @@ template <class Table> void CheckLines(const Table& table, size_t lines) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    PutScriptFuzzFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

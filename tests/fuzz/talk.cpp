@@ -12,6 +12,7 @@
 #include "script/UnitEvents.h"
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
+#include "tests/support/FuzzFlags.h"
 #include "tests/support/FuzzScriptLines.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"
@@ -112,6 +113,11 @@ bool TalkStateValid() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    PutScriptFuzzFlags(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -105,6 +105,33 @@ TEST_F(PathTest, ReadFileReadsThroughTheResolverWithinItsLimit) {
     }
 }
 
+// A whole file is read when it fits the limit and not at all when it does not: a file one
+// byte over the limit gives no bytes, only its size.
+TEST_F(PathTest, AWholeFileIsReadOnlyWhenItFitsTheLimit) {
+    std::ofstream(root / "Data" / "Mesh" / "Model" / "Ten.BIN", std::ios::binary) << "0123456789";
+    const std::string r = root.string();
+    const struct {
+        std::string path;
+        int64_t maxBytes;
+        std::string bytes, error;
+        int64_t fileSize;
+    } cases[] = {
+        {r + "/data/mesh/model/ten.bin", 100, "0123456789", "", 10},
+        {r + "/data/mesh/model/ten.bin", 10, "0123456789", "", 10},
+        {r + "/data/mesh/model/ten.bin", 9, "", "", 10},
+        {r + "/data/mesh/model/ten.bin", 0, "", "", 10},
+        {r + "/data/mesh/model/none.bin", 100, "", "not found", -1},
+        {r + "/data/mesh", 100, "", "not a regular file", -1},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = {1, 2, 3};  // replaced, even on failure
+        const PlatformFileRead read = PlatformReadWholeFile(c.path, bytes, c.maxBytes);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes) << c.path << " " << c.maxBytes;
+        EXPECT_EQ(read.Error, c.error) << c.path << " " << c.maxBytes;
+        EXPECT_EQ(read.FileSize, c.fileSize) << c.path << " " << c.maxBytes;
+    }
+}
+
 TEST_F(PathTest, FolderHelpers) {
     const std::string deep = root.string() + "/data/User/Quillmoor/Save";
     EXPECT_FALSE(PlatformFolderExists(deep));

@@ -487,6 +487,10 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
         {"MENU2D_OFFSET, 5, 5, 8", 405, 305},
         {"MENU2D_OFFSET, 5, 5, 9", 5, 5},    // other anchors: the top left
         {"MENU2D_OFFSET, 0, 0, 258", 799, 0},  // the low byte
+        {"MENU2D_OFFSET, -0.5, 1.9, 8", 400, 301},  // the whole part, toward zero
+        // Numbers past the int32 range stop at its ends, the anchor's shift included.
+        {"MENU2D_OFFSET, 99999999999, -99999999999, 4", INT32_MAX, INT32_MIN + 599},
+        {"MENU2D_OFFSET, 2147483000, 0, 2", INT32_MAX, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -500,6 +504,21 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
     EXPECT_EQ(Menu2DItems[0][0].Y, 12);
     EXPECT_EQ(Menu2DItems[0][0].TextX, 792);
     EXPECT_EQ(Menu2DItems[0][0].TextY, 14);
+}
+
+// A picture rectangle past the int32 range stops at its ends: the quad, wider than the
+// screen, starts at its top left corner, its texture at the range's first texel and ends at
+// its last.
+TEST_F(InterfaceCommandTest, Menu2DAddTakesAPictureRectanglePastTheIntegerRange) {
+    Run("MENU2D_CLEAR, -1\nMENU2D_ADD, 0, B, -99999999999, -99999999999, 99999999999, 99999999999, 5, 5, 0");
+    ASSERT_EQ(Menu2DItems[0].size(), 1u);
+    ASSERT_EQ(Mesh.ScreenQuadLists[0].TriangleCount, 2);
+    const std::vector<ScreenVertexType>& v = Mesh.ScreenQuadLists[0].Vertices;
+    EXPECT_EQ(v[0].X, 0);
+    EXPECT_EQ(v[0].Y, 0);
+    EXPECT_EQ(v[0].U, float(INT32_MIN) / 1024);
+    EXPECT_EQ(v[2].U, float(INT32_MAX) / 1024);
+    EXPECT_EQ(v[2].V, float(INT32_MAX) / 1024);
 }
 
 TEST_F(InterfaceCommandTest, Menu2DFlipSwapsAtOnceOrKeepsTheFadesFraction) {

@@ -105,7 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
         InventoryCase{"ITEM_ADD, Plum, 1\nITEM_SUB_ALL, Apple", false, true, "Pear:1,Plum:1", 50, 0,
                       "Przedmiot: Red apple - 3", 4},
         // POINTS_ADD always speaks.
-        InventoryCase{"POINTS_ADD, 7", false, false, "Apple:3,Pear:1", 50, 7, "Punkty doświadczenia + 7", 5}));
+        InventoryCase{"POINTS_ADD, 7", false, false, "Apple:3,Pear:1", 50, 7, "Punkty doświadczenia + 7", 5},
+        // Sums past the int32 range stop at its ends: a full purse or row stays full, it does
+        // not turn negative.
+        InventoryCase{"MONEY_ADD, 2147483647", false, true, "Apple:3,Pear:1", INT32_MAX, 0, "", 0},
+        InventoryCase{"MONEY_SUB, 2147483647\nMONEY_SUB, 2147483647", false, true, "Apple:3,Pear:1", INT32_MIN, 0,
+                      "", 0},
+        InventoryCase{"MONEY_SUB, -2147483648", false, true, "Apple:3,Pear:1", INT32_MAX, 0, "", 0},
+        InventoryCase{"ITEM_ADD, Apple, 2147483647", false, false, "Apple:2147483647,Pear:1", 50, 0, "", 0},
+        InventoryCase{"ITEM_ADD, Apple, -2147483648\nITEM_ADD, Apple, -9", false, false, "Apple:-2147483648,Pear:1",
+                      50, 0, "", 0},
+        InventoryCase{"ITEM_SUB, Apple, -2147483648", false, false, "Apple:2147483647,Pear:1", 50, 0, "", 0},
+        InventoryCase{"POINTS_ADD, 2147483647\nPOINTS_ADD, 1", false, false, "Apple:3,Pear:1", 50, INT32_MAX,
+                      "Punkty doświadczenia + 1", 5}));
 
 // The panel after the inventory shrinks: the scroll on the start of a five-slot row within
 // the items, the selection -1 past the last item.

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChangeCase{"OBJECT_CHANGE, Wall, Gate, 0, 0", "CGGG", 3},
                       ChangeCase{"OBJECT_CHANGE, Wall, Gate, 0, 1", "CGWW", 1},   // 3 x 3 cells
                       ChangeCase{"OBJECT_CHANGE, Wall, Gate, 0, 8", "CGGW", 2},   // 5 x 5 cells
+                      ChangeCase{"OBJECT_CHANGE, Wall, Gate, 0, 99999999999", "CGGG", 3},  // past int32: all
                       ChangeCase{"OBJECT_CHANGE, Wall, Wall, 0, 0", "CWWW", 3},   // health back, events
                       ChangeCase{"OBJECT_CHANGE, 7, Gate, 0, 0", "CWWW", 0},      // names only
                       ChangeCase{"OBJECT_CHANGE, Wall, Nothing, 0, 0", "CWWW", 0},

@@ -82,6 +82,9 @@ TEST_F(TalkItemsTest, ItemsMoveBetweenThePlayerAndThePartner) {
         {"ITEM_GIVE_ALL, Apple", {{"Apple", 5}, {"Pear", 1}}, {}, {{"Pear", 1}}, {{"Apple", 5}},
          "Przedmiot: Apple \xb3" "ad - 5", false},
         {"ITEM_GIVE_ALL, Apple", {{"Pear", 1}}, {}, {{"Pear", 1}}, {}, "", false},
+        // Counts added past the int32 range stop at its end.
+        {"ITEM_GIVE, Apple, 2147483647\nITEM_GIVE, Apple, 2147483647", {{"Pear", 1}}, {{"Apple", 1}},
+         {{"Pear", 1}}, {{"Apple", 2147483647}}, "", false},
         {"ITEM_TAKE, Apple, 10", {}, {{"Apple", 4}}, {{"Apple", 4}}, {}, "Przedmiot: Apple \xb3" "ad + 4", true},
         {"ITEM_TAKE, Apple, 1", {{"Apple", 1}}, {{"Apple", 4}}, {{"Apple", 2}}, {{"Apple", 3}},
          "Przedmiot: Apple \xb3" "ad + 1", true},
