@@ -217,21 +217,13 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Failed(reason, "cannot create " + temporary, errno);
     PassWriteStep(step);
-    size_t done = 0, blockEnd = std::min(bytes.size(), WriteBlockSize);
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, blockEnd - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
+    for (size_t done = 0; done < bytes.size(); done += WriteBlockSize) {
+        if (const int error = PlatformWriteAll(fd, bytes.data() + done, std::min(WriteBlockSize, bytes.size() - done))) {
             ::close(fd);
             ::unlink(temporary.c_str());
             return Failed(reason, "cannot write " + temporary, error);
         }
-        done += static_cast<size_t>(n);
-        if (done == blockEnd) {
-            PassWriteStep(step);
-            blockEnd = std::min(bytes.size(), done + WriteBlockSize);
-        }
+        PassWriteStep(step);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;

@@ -193,7 +193,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     // hundred kilobytes for every save.
     static std::vector<uint8_t> storage;
     ByteFileWriter w(std::move(storage));
-    w.Reserve(w.Size() + 300000);
+    w.Reserve(300000);  // the first save's room: later ones start in the last one's storage
     w.Raw(WorldFileMagic, sizeof WorldFileMagic);
     w.I32(WorldFileVersion);
     const std::string_view description = std::string_view(s->Description).substr(0, MaxStoredTextLength);

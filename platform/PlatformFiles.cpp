@@ -254,3 +254,14 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
 PlatformFileRead PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
     return ReadFileBytes(path, bytes, maxBytes, /*offset=*/0, /*whole=*/true);
 }
+
+int PlatformWriteAll(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}

@@ -41,3 +41,6 @@ PlatformFileRead PlatformReadFile(const std::string& path, std::vector<uint8_t>&
 // The whole file in one look: all of it when it holds at most maxBytes; nothing read or
 // allocated when it holds more (FileSize tells how much).
 PlatformFileRead PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes);
+// The one write loop: all of size bytes to the open file fd, going on after an interrupted or
+// short write. 0 when all were written, else the error (EIO when the system wrote nothing).
+int PlatformWriteAll(int fd, const uint8_t* data, size_t size);

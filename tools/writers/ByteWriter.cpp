@@ -3,22 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/PlatformFiles.h"
 
 // Straight to the file, without a stream's buffer: the fuzz targets write a file for every input.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
+    const bool written = PlatformWriteAll(fd, bytes.data(), bytes.size()) == 0;
+    return ::close(fd) == 0 && written;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
