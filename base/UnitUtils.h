@@ -75,6 +75,8 @@ int32_t RoundHalfEven(double x);
 inline int32_t SaturateInt32(int64_t x) {
     return static_cast<int32_t>(x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : x);
 }
+inline int32_t AddSaturated(int32_t a, int32_t b) { return SaturateInt32(int64_t(a) + b); }
+inline int32_t SubtractSaturated(int32_t a, int32_t b) { return SaturateInt32(int64_t(a) - b); }
 // A number's whole part toward zero, as a plain conversion takes it, but a number beyond the
 // int32 range stops at its end and NaN gives 0 (a plain conversion of those is undefined).
 inline int32_t TruncToInt32(double x) {

@@ -250,7 +250,7 @@ void LandCatch(CharacterItemType& player) {
     auto row = std::find_if(player.Inventory.begin(), player.Inventory.end(),
                             [item](const InventoryItemType& r) { return r.Item == item; });
     if (row != player.Inventory.end()) {
-        row->Count = SaturateInt32(int64_t(row->Count) + 1);
+        row->Count = AddSaturated(row->Count, 1);
     } else {
         InventoryItemType added;
         added.Item = item;

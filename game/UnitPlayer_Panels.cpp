@@ -143,9 +143,9 @@ void TakeFromPartner() {
         player->Inventory.push_back(row);
         own = player->Inventory.end() - 1;
     }
-    own->Count = SaturateInt32(int64_t(own->Count) + 1);
+    own->Count = AddSaturated(own->Count, 1);
     InventoryItemType& theirs = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)];
-    theirs.Count = SaturateInt32(int64_t(theirs.Count) - 1);
+    theirs.Count = SubtractSaturated(theirs.Count, 1);
     if (theirs.Count <= 0)
         partner->Inventory.erase(partner->Inventory.begin() + PlayerPanels.ExchangeSelected);
 }

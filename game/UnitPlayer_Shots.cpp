@@ -111,7 +111,7 @@ int32_t AmmunitionRow(const CharacterItemType& c) {
 // some.
 bool Spend(CharacterItemType& c, int32_t row, int32_t n) {
     InventoryItemType& r = c.Inventory[size_t(row)];
-    r.Count = SaturateInt32(int64_t(r.Count) - n);
+    r.Count = SubtractSaturated(r.Count, n);
     if (r.Count > 0) return true;
     c.Inventory.erase(c.Inventory.begin() + row);
     ClampInventoryPanel(int32_t(c.Inventory.size()));

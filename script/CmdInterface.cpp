@@ -366,7 +366,7 @@ int32_t AnchorShift(uint8_t halves, int32_t size) {
 // The number's whole part (toward zero) plus the anchor's shift, stopping at the int32
 // range's ends: a script may write any number, and one past the range must not wrap.
 int32_t AnchoredOffset(float value, uint8_t halves, int32_t size) {
-    return SaturateInt32(int64_t(TruncToInt32(value)) + AnchorShift(halves, size));
+    return AddSaturated(TruncToInt32(value), AnchorShift(halves, size));
 }
 void CmdMenu2DOffset(ScriptRun& run) {
     const uint8_t anchor = static_cast<uint8_t>(ArgInt(run, 3) & 0xFF);

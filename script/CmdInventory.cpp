@@ -51,17 +51,17 @@ void ItemMessage(int32_t item, const std::string& change) {
 }
 
 void CmdMoneyAdd(ScriptRun& run) {
-    Money = SaturateInt32(int64_t(Money) + ArgInt(run, 1));
+    Money = AddSaturated(Money, ArgInt(run, 1));
     if (SystemSettings.MONEYMESSAGE)
         AddMessageLine(MoneyWord() + " + " + std::string(ArgUpper(run, 1)), MoneyMessageColour);
 }
 void CmdMoneySub(ScriptRun& run) {
-    Money = SaturateInt32(int64_t(Money) - ArgInt(run, 1));
+    Money = SubtractSaturated(Money, ArgInt(run, 1));
     if (SystemSettings.MONEYMESSAGE)
         AddMessageLine(MoneyWord() + " - " + std::string(ArgUpper(run, 1)), MoneyMessageColour);
 }
 void CmdPointsAdd(ScriptRun& run) {
-    if (CharacterItemType* player = PlayerRecord()) player->Experience = SaturateInt32(int64_t(player->Experience) + ArgInt(run, 1));
+    if (CharacterItemType* player = PlayerRecord()) player->Experience = AddSaturated(player->Experience, ArgInt(run, 1));
     AddMessageLine(PointsWord() + " + " + std::string(ArgUpper(run, 1)), PointsMessageColour);
 }
 
@@ -79,7 +79,7 @@ void CmdItemAdd(ScriptRun& run) {
         row = static_cast<int32_t>(player->Inventory.size()) - 1;
     }
     InventoryItemType& r = player->Inventory[size_t(row)];
-    r.Count = SaturateInt32(int64_t(r.Count) + ArgInt(run, 2));
+    r.Count = AddSaturated(r.Count, ArgInt(run, 2));
     ItemMessage(r.Item, " + " + std::string(ArgUpper(run, 2)));
 }
 
@@ -95,7 +95,7 @@ void CmdItemSub(ScriptRun& run) {
     if (row < 0) return;
     InventoryItemType& r = player->Inventory[size_t(row)];
     ItemMessage(r.Item, " - " + std::string(ArgUpper(run, 2)));
-    r.Count = SaturateInt32(int64_t(r.Count) - ArgInt(run, 2));
+    r.Count = SubtractSaturated(r.Count, ArgInt(run, 2));
     if (r.Count < 1)
         RemoveInventoryRow(*player, row);
     else

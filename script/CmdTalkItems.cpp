@@ -36,7 +36,7 @@ std::vector<InventoryItemType>* PartnerInventory(const ScriptRun& run) {
 // Takes n pieces out of row r; a row left with fewer than 1 goes (in use or not).
 void TakeOut(std::vector<InventoryItemType>& inventory, int32_t r, int32_t n) {
     InventoryItemType& row = inventory[size_t(r)];
-    row.Count = SaturateInt32(int64_t(row.Count) - n);
+    row.Count = SubtractSaturated(row.Count, n);
     if (row.Count < 1) inventory.erase(inventory.begin() + r);
 }
 
@@ -48,7 +48,7 @@ void PutIn(std::vector<InventoryItemType>& inventory, int32_t itemType, std::str
         r = static_cast<int32_t>(inventory.size()) - 1;
     }
     inventory[size_t(r)].Item = itemType;
-    inventory[size_t(r)].Count = SaturateInt32(int64_t(inventory[size_t(r)].Count) + n);
+    inventory[size_t(r)].Count = AddSaturated(inventory[size_t(r)].Count, n);
 }
 
 // The player's inventory panel points at rows that still exist, by the one panel clamp

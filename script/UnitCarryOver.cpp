@@ -116,7 +116,7 @@ void CarryOneItem(CharacterItemType& to, const CharacterItemType& from, std::str
         bool added = false;
         for (InventoryItemType& own : to.Inventory)
             if (own.Item == row.Item) {
-                own.Count = SaturateInt32(int64_t(own.Count) + row.Count);
+                own.Count = AddSaturated(own.Count, row.Count);
                 added = true;
                 break;
             }

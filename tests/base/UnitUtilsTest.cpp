@@ -149,6 +149,23 @@ TEST(Numbers, RoundHalfEvenTakesHalvesToTheEvenInteger) {
     std::fesetround(mode);
 }
 
+TEST(Numbers, SaturatedSumsStopAtTheIntegerRangesEnds) {
+    const struct {
+        int32_t a, b, sum, difference;
+    } cases[] = {
+        {5, 3, 8, 2},
+        {INT32_MAX, 1, INT32_MAX, INT32_MAX - 1},
+        {INT32_MIN, 1, INT32_MIN + 1, INT32_MIN},
+        {0, INT32_MIN, INT32_MIN, INT32_MAX},  // taking the most negative amount away
+        {-1, INT32_MIN, INT32_MIN, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SubtractSaturated(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 TEST(ScriptCommands, TableAndCodes) {
     EXPECT_STREQ(ScriptCommandNames[0], "NONE");
     EXPECT_STREQ(ScriptCommandNames[7], "SAY");
