@@ -40,8 +40,7 @@ static void BM_WorldUpdateBench_Animals(benchmark::State& state) {
     SeedFrameRandom(5);
     TimeScale = 1;
 
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     const Vector3Type look = Vector3(0, 0, 1);
     Camera.SetCameraDirection(look, {0, 1, 0});
     // The pond under the animals: the water stands 3 above the ground there.

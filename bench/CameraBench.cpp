@@ -100,8 +100,7 @@ void CameraFrames(benchmark::State& state, uint8_t positionMode) {
     }
     int32_t faded = 0;
     for (const MapObjectItemType& o : MapObjectList) faded += o.FadeLevel == 255;
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     state.counters["eye z"] = eye.z;
     state.counters["faded"] = faded;
     state.SetItemsProcessed(state.iterations());

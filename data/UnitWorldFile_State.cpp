@@ -620,9 +620,8 @@ template <typename Copy> void PairGameState(GameStateValues& g, Copy&& copy) {
 GameStateValues CaptureGameState() {
     GameStateValues g;
     PairGameState(g, [](const auto& live, auto& saved) { saved = live; });
-    Camera.GetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
-    Camera.GetCameraDirection(g.CameraDirection.x, g.CameraDirection.y, g.CameraDirection.z, g.CameraUp.x,
-                              g.CameraUp.y, g.CameraUp.z);
+    g.CameraPosition = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(g.CameraDirection, g.CameraUp);
     g.Camera = CurrentCameraState();
     g.MusicName = MusicName;
     return g;

@@ -204,8 +204,8 @@ void UpdateUnderwaterLoop(bool underWater) {
 void UpdateAmbientSounds() {
     if (ScriptMenuShown) return;
     ListenerType l;
-    Camera.GetCameraPosition(l.Position.x, l.Position.y, l.Position.z);
-    Camera.GetCameraDirection(l.Forward.x, l.Forward.y, l.Forward.z, l.Up.x, l.Up.y, l.Up.z);
+    l.Position = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(l.Forward, l.Up);
     const bool underWater = l.Position.y <= WaterLevel;
     if (!underWater) {
         Nearest.resize(GroundSoundList.size());

@@ -395,8 +395,8 @@ void SetFishPullTimer(float seconds) { PlayerFishing.FishWord = std::bit_cast<ui
 void UpdateAnimals() {
     const float dt = TimeScale / NominalFrameRate;
     Vector3Type eye, look, up;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-    Camera.GetCameraDirection(look.x, look.y, look.z, up.x, up.y, up.z);
+    eye = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(look, up);
     WalkViewCells(CellWindowAround(eye, SystemSettings.MAPSEEDIST), /*ring=*/0, [&](int32_t cell) {
         const IntegerListType& list = MapAnimalCells[cell];
         for (int32_t k = 0; k < list.Count(); ++k) {  // by place: a step may file animals anew

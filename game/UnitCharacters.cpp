@@ -508,9 +508,8 @@ void SetPoseAction(PoseStateType& pose, uint8_t action) {
 void UpdateCharacters() {
     CharacterFrameType f;
     f.Dt = TimeScale / NominalFrameRate;
-    Camera.GetCameraPosition(f.CameraPosition.x, f.CameraPosition.y, f.CameraPosition.z);
-    Camera.GetCameraDirection(f.CameraDirection.x, f.CameraDirection.y, f.CameraDirection.z, f.CameraUp.x,
-                              f.CameraUp.y, f.CameraUp.z);
+    f.CameraPosition = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(f.CameraDirection, f.CameraUp);
     const int32_t column = GetCellX(f.CameraPosition.x, f.CameraPosition.z);
     const int32_t row = GetCellY(f.CameraPosition.x, f.CameraPosition.z);
     const int32_t see = std::max(SystemSettings.CHARACTERSEEDIST, 0);

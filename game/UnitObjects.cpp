@@ -348,8 +348,7 @@ void UpdateObjects() {
 void NoteSoundSource(int32_t soundRow, const Vector3Type& position) {
     if (soundRow < 0 || soundRow >= int32_t(GroundSoundList.size())) return;
     GroundSoundItemType& sound = GroundSoundList[size_t(soundRow)];
-    Vector3Type camera;
-    Camera.GetCameraPosition(camera.x, camera.y, camera.z);
+    const Vector3Type camera = Camera.GetCameraPosition();
     const float d = VectorDistance(position, camera);
     float f = 1.0f;
     if (d <= sound.MinDistance)

@@ -103,9 +103,8 @@ PlayerFrameType StartFrame(float cameraDistance) {
     PlayerFrameType f;
     f.Dt = TimeScale / float(NominalFrameRate);
     f.CameraDistance = cameraDistance;
-    Camera.GetCameraPosition(f.EyePosition.x, f.EyePosition.y, f.EyePosition.z);
-    Camera.GetCameraDirection(f.EyeDirection.x, f.EyeDirection.y, f.EyeDirection.z, f.EyeUp.x, f.EyeUp.y,
-                              f.EyeUp.z);
+    f.EyePosition = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(f.EyeDirection, f.EyeUp);
     return f;
 }
 

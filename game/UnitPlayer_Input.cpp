@@ -129,13 +129,12 @@ void SetCameraAt(const Vector3Type& position, const Vector3Type& direction) {
 }
 void LookAlongPlayer() {
     const Vector3Type d = PlayerPose.Forward;
-    Vector3Type e;
-    Camera.GetCameraPosition(e.x, e.y, e.z);
+    const Vector3Type e = Camera.GetCameraPosition();
     SetCameraAt(e, d);
 }
 Vector3Type CameraDirection() {
     Vector3Type d, u;
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    Camera.GetCameraDirection(d, u);
     return d;
 }
 
@@ -148,8 +147,8 @@ void FishingMouseLook() {
         PlayerPose.Forward = VectorRotateAxis(PlayerPose.Forward, VerticalAxis, turn);
     } else {
         Vector3Type e, d, u, w;
-        Camera.GetCameraPosition(e.x, e.y, e.z);
-        Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+        e = Camera.GetCameraPosition();
+        Camera.GetCameraDirection(d, u);
         Camera.ScreenToWorld(w.x, w.y, float(MouseX), float(MouseY), w.z);
         Vector3Type n = VectorNormalize(
             Vector3(w.x - e.x, d.y + (w.y - e.y - d.y) * CameraTurnSpeed * 0.1f, w.z - e.z));

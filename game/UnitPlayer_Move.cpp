@@ -337,7 +337,7 @@ void RunGroundContact(PlayerFrameType& f) {
     PlayerPose.Position = k.R;
     PlayerMove.BelowGround = k.Ground - UndergroundDepth > PlayerPose.Position.y;
     Vector3Type d, u;
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    Camera.GetCameraDirection(d, u);
     const Vector3Type flat = VectorNormalize(Vector3(d.x, 0, d.z));
     if (c->Health > 0) {
         if (CameraPositionMode == 0) PlayerPose.Forward = flat;

@@ -177,8 +177,8 @@ std::string StateReportText(int32_t frames) {
     t += " main-menu " + std::to_string(int(MainMenuShown)) + " script-menu " +
          std::to_string(int(ScriptMenuShown)) + "\n";
     Vector3Type e, d, u;
-    Camera.GetCameraPosition(e.x, e.y, e.z);
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    e = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(d, u);
     t += "camera " + Vec(e) + " direction " + Vec(d) + "\n";
     t += TalkFacts() + "\n";
     for (size_t i = 0; i < MapCharacterList.size(); ++i) {  // every placed character's pose and behaviour

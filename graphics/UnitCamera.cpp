@@ -97,13 +97,8 @@ void TCamera::SetCameraPosition(float x, float y, float z) {
     SetView();
 }
 
-void TCamera::GetCameraPosition(float& x, float& y, float& z) const {
-    if (!HasCamera()) {
-        x = y = z = 0;
-        return;
-    }
-    const Vector3Type& p = CameraList[size_t(Current)].Position;
-    x = p.x, y = p.y, z = p.z;
+Vector3Type TCamera::GetCameraPosition() const {
+    return HasCamera() ? CameraList[size_t(Current)].Position : Vector3(0, 0, 0);
 }
 
 void TCamera::SetCameraDirection(Vector3Type direction, Vector3Type up) {
@@ -119,20 +114,18 @@ void TCamera::SetCameraDirection(Vector3Type direction, Vector3Type up) {
     SetView();
 }
 
-void TCamera::GetCameraDirection(float& dx, float& dy, float& dz, float& ux, float& uy, float& uz) const {
-    Vector3Type d = Vector3(0, 0, 1), u = Vector3(0, 1, 0);
+void TCamera::GetCameraDirection(Vector3Type& direction, Vector3Type& up) const {
+    direction = Vector3(0, 0, 1), up = Vector3(0, 1, 0);
     if (HasCamera() && VectorLength(CameraList[size_t(Current)].Direction) >= 0.1f) {
-        d = CameraList[size_t(Current)].Direction;
-        u = CameraList[size_t(Current)].Up;
+        direction = CameraList[size_t(Current)].Direction;
+        up = CameraList[size_t(Current)].Up;
     }
-    dx = d.x, dy = d.y, dz = d.z;
-    ux = u.x, uy = u.y, uz = u.z;
 }
 
 CameraItemType TCamera::CurrentView() const {
     CameraItemType view;
-    GetCameraPosition(view.Position.x, view.Position.y, view.Position.z);
-    GetCameraDirection(view.Direction.x, view.Direction.y, view.Direction.z, view.Up.x, view.Up.y, view.Up.z);
+    view.Position = GetCameraPosition();
+    GetCameraDirection(view.Direction, view.Up);
     return view;
 }
 
@@ -190,9 +183,8 @@ void TCamera::TintGammaRamp(bool brighten, GammaRampType& out, float red, float 
 }
 
 void TCamera::ScreenToWorld(float& x, float& y, float screenX, float screenY, float& z) const {
-    float cx = 0, cy = 0, cz = 0;
-    GetCameraPosition(cx, cy, cz);
-    x = cx, y = cy, z = cz;       // a degenerate projection or screen answers the eye itself
+    const Vector3Type eye = GetCameraPosition();
+    x = eye.x, y = eye.y, z = eye.z;  // a degenerate projection or screen answers the eye itself
     MatrixType projection, view;  // zero without a device to read
     if (Apply && D3DDevice) {
         projection = FromDevice(D3DDevice->GetTransform(TransformId::Projection));
@@ -206,9 +198,9 @@ void TCamera::ScreenToWorld(float& x, float& y, float screenX, float screenY, fl
     const float dy = -(2 * screenY / h - 1) / projection.m[1][1];
     const float dz = 1;
     const auto& m = inverse.m;
-    const float rx = cx + dx * m[0][0] + dy * m[1][0] + dz * m[2][0];
-    const float ry = cy + dx * m[0][1] + dy * m[1][1] + dz * m[2][1];
-    const float rz = cz + dx * m[0][2] + dy * m[1][2] + dz * m[2][2];
+    const float rx = eye.x + dx * m[0][0] + dy * m[1][0] + dz * m[2][0];
+    const float ry = eye.y + dx * m[0][1] + dy * m[1][1] + dz * m[2][1];
+    const float rz = eye.z + dx * m[0][2] + dy * m[1][2] + dz * m[2][2];
     if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(rz)) return;
     x = rx, y = ry, z = rz;
 }
@@ -222,9 +214,7 @@ void TCamera::WorldToScreen(float& x, float& y, float wx, float wy, float wz) co
     }
     MatrixType inverse;
     if (MatrixInvertAffine(view, inverse) != MathOk) return;
-    float cx = 0, cy = 0, cz = 0;
-    GetCameraPosition(cx, cy, cz);
-    Vector3Type v = VectorTransformCoord(VectorSubtract(Vector3(wx, wy, wz), Vector3(cx, cy, cz)), inverse);
+    Vector3Type v = VectorTransformCoord(VectorSubtract(Vector3(wx, wy, wz), GetCameraPosition()), inverse);
     v.z *= ProjectionScaleX;
     const Vector3Type q = VectorTransformCoord(v, projection);
     if (!Usable(q.z)) return;  // on the camera plane: no screen point

@@ -37,11 +37,11 @@ class TCamera {
     void InitCameras(int32_t count, bool apply, float far);
     void SetCameraIndex(int32_t index);
     void SetCameraPosition(float x, float y, float z);
-    void GetCameraPosition(float& x, float& y, float& z) const;
+    Vector3Type GetCameraPosition() const;
     // Where the current camera looks and which way is up; a direction shorter than 0.1 gives
     // the resting pose (looking along +z, +y up).
     void SetCameraDirection(Vector3Type direction, Vector3Type up);
-    void GetCameraDirection(float& dx, float& dy, float& dz, float& ux, float& uy, float& uz) const;
+    void GetCameraDirection(Vector3Type& direction, Vector3Type& up) const;
     // The current camera's position, direction and up, as the two getters above give them.
     CameraItemType CurrentView() const;
     void SetCameraNear(float value);

@@ -161,9 +161,9 @@ bool LightSourceObjectValid() {
 void SetupFrameEye() {
     FrameContextType& f = FrameContext;
     f.Step = FrameStep();
-    Camera.GetCameraPosition(f.Eye.x, f.Eye.y, f.Eye.z);
+    f.Eye = Camera.GetCameraPosition();
     Vector3Type up;
-    Camera.GetCameraDirection(f.Direction.x, f.Direction.y, f.Direction.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(f.Direction, up);
     f.Up = UpFor(f.Direction);
     SetCameraPose(f.Eye, f.Direction, f.Up);
     Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());

@@ -65,8 +65,7 @@ void UpdateObjectShadow(int32_t object) {
     if (o.ShadowVolumeSize > 0) return;  // it has its volume already
     const ObjectItemType* t = DisplayTypeOf(o);
     if (t) {
-        Vector3Type eye;
-        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        const Vector3Type eye = Camera.GetCameraPosition();
         const int32_t model = PlaceStandingModel(object, eye);
         if (model >= 0) {
             const Vector3Type L = ShadowLightDirection();

@@ -290,8 +290,7 @@ bool IsSunFlareVisible() {
     if (P.y < 0) return false;
     const Vector3Type D = VectorNormalize(P);
     const Vector3Type H = VectorNormalize(Vector3(D.x, 0, D.z));
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     const float sx = float(CellSizeX), sz = float(CellSizeZ);
     if (sx <= 0 || sz <= 0 || MapWidth <= 0 || MapHeight <= 0) return true;
     // Plain truncation, kept within 2^30 cells as the grid's conversions are, so an eye far

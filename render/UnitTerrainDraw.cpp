@@ -61,8 +61,8 @@ template <typename Visit> void ForEachRegion(const GridRectType& rect, Visit vis
 
 bool IsRegionVisible(int32_t column, int32_t row, bool far) {
     Vector3Type p, d, up;
-    Camera.GetCameraPosition(p.x, p.y, p.z);
-    Camera.GetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+    p = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(d, up);
     d.y = 0;
     d = VectorNormalize(d);
     if (column < 0 || column >= RegionCountX || row < 0 || row >= RegionCountY) return false;

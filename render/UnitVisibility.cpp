@@ -431,8 +431,8 @@ SphereTestType SphereTest(int32_t model, const Vector3Type& position, float scal
     const float extent = std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[4]), std::fabs(b[5])});
     const float radius = 1.5f * scale * extent + 1;
     Vector3Type p, d, up;
-    Camera.GetCameraPosition(p.x, p.y, p.z);
-    Camera.GetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+    p = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(d, up);
     d = VectorNormalize(d);
     SphereTestType t;
     const float distance = VectorLength(VectorSubtract(position, p));

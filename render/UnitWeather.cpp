@@ -109,8 +109,7 @@ void TWeather::SetWeatherKind(uint8_t kind) { WeatherKind = kind; }
 void TWeather::SeedWeather(uint32_t seed) { random_.seed(seed); }
 
 void TWeather::UpdateWeather() {
-    Vector3Type E;
-    Camera.GetCameraPosition(E.x, E.y, E.z);
+    const Vector3Type E = Camera.GetCameraPosition();
     Movement = {E.x - LastCameraPosition.x, 0, E.z - LastCameraPosition.z};
     LastCameraPosition = E;
     HeightAboveGround = E.y - GetGroundHeight(E.x, E.z);
@@ -166,8 +165,8 @@ void TWeather::UpdateWeather() {
 void TWeather::RenderWeather() {
     if (!D3DDevice) return;
     Vector3Type E, D, U;
-    Camera.GetCameraPosition(E.x, E.y, E.z);
-    Camera.GetCameraDirection(D.x, D.y, D.z, U.x, U.y, U.z);
+    E = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(D, U);
     if (!(HeightAboveGround > WeatherMinimumHeight && E.y > WaterLevel)) return;
     const bool rain = IsRain(WeatherKind), snow = WeatherKind == 3;
     if (!rain && !snow) return;

@@ -37,9 +37,6 @@ uint8_t PlayerControlledNow() {
     return c ? *c : 1;
 }
 
-void TurnCamera(const Vector3Type& d, const Vector3Type& u) { Camera.SetCameraDirection(d, u); }
-void CameraFrame(Vector3Type& d, Vector3Type& u) { Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z); }
-
 // The nearest placed thing whose point `at` gives for each row of `count` accepted by
 // `take`: a tie keeps the earlier row; -1 when none is taken.
 template <class Take, class At>
@@ -120,7 +117,7 @@ void PlaceFirstPerson(ScriptRun& run) {
     }
     Vector3Type d = PlayerPose.Forward;
     d.y = 0;
-    TurnCamera(VectorNormalize(d), VerticalAxis);
+    Camera.SetCameraDirection(VectorNormalize(d), VerticalAxis);
 }
 
 // Argument 4 of modes 1 and 3: TYPE, TYPE:PART or TYPE.PART; further separators are
@@ -145,7 +142,7 @@ void BindToObject(ScriptRun& run, bool ownerAllowed) {
             CameraTarget = owner;
             CameraTargetPart = CameraTargetPoint = -1;
             const MapObjectItemType& o = MapObjectList[size_t(owner)];
-            TurnCamera(o.Direction, o.Up);
+            Camera.SetCameraDirection(o.Direction, o.Up);
             return;
         }
     }
@@ -157,7 +154,7 @@ void BindToObject(ScriptRun& run, bool ownerAllowed) {
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     CameraTarget = object;
     if (partName.empty()) {
-        TurnCamera(o.Direction, o.Up);
+        Camera.SetCameraDirection(o.Direction, o.Up);
         return;
     }
     const ObjectItemType& t = GroundObjectList[size_t(type)];
@@ -173,7 +170,7 @@ void BindToObject(ScriptRun& run, bool ownerAllowed) {
     Vector3Type at, d, u;
     Mesh.GetPartWorldPosition(skeleton, CameraTargetPoint, -1, o.Scale, at);
     Mesh.GetPartWorldOrientation(skeleton, CameraTargetPoint, -1, d, u);
-    TurnCamera(d, u);
+    Camera.SetCameraDirection(d, u);
 }
 
 // Mode 1: at an object or its part, the controls taken away, with the free-look limits.
@@ -202,7 +199,7 @@ void PlaceFollowing(ScriptRun& run) {
     const int32_t object = NearestObject(run, FindObjectTypeByName(ArgUpper(run, 4)), &distance);
     if (object < 0) return;
     Vector3Type d, u;
-    CameraFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     if (object != CameraTarget) {
         const Vector3Type f = PlayerPose.Forward;
         const Vector3Type o = MapObjectList[size_t(object)].Direction;
@@ -211,7 +208,7 @@ void PlaceFollowing(ScriptRun& run) {
         const float slope = across > 0 ? o.y * std::sqrt(f.x * f.x + f.z * f.z) / across : 0.0f;
         d = VectorNormalize(Vector3(f.x, slope, f.z));
         u = VerticalAxis;
-        TurnCamera(d, u);
+        Camera.SetCameraDirection(d, u);
     }
     CameraTarget = object;
     CameraOrbitDistance = distance;
@@ -238,7 +235,7 @@ void PositionStep(ScriptRun& run) {
         SetPlayerControlled(CameraPlayerControl);
         Vector3Type d = VectorNegate(PlayerPose.Forward);
         d.y = 0;
-        TurnCamera(VectorNormalize(d), VerticalAxis);
+        Camera.SetCameraDirection(VectorNormalize(d), VerticalAxis);
         break;
     }
     case 3:
@@ -361,7 +358,7 @@ void CmdCamera(ScriptRun& run) {
     }
     if (n == -1) {
         SetCameraState(SavedCamera);
-        TurnCamera(SavedCamera.StoredDirection, SavedCamera.StoredUp);
+        Camera.SetCameraDirection(SavedCamera.StoredDirection, SavedCamera.StoredUp);
         SetPlayerControlled(SavedCamera.PlayerControl);
         if (run.InTalk) SetMousePos(CursorHomeX, CursorHomeY);
         UpdateCamera(/*keepHeight=*/false, CameraDistance);
@@ -369,7 +366,7 @@ void CmdCamera(ScriptRun& run) {
     }
     if (n > 0) {
         SavedCamera = CurrentCameraState();
-        CameraFrame(SavedCamera.StoredDirection, SavedCamera.StoredUp);
+        Camera.GetCameraDirection(SavedCamera.StoredDirection, SavedCamera.StoredUp);
     }
     CameraPointKind = 0;
     CameraPointIndex = -1;
@@ -393,7 +390,7 @@ void CmdCameraPos(ScriptRun& run) {
     };
     const Vector3Type position = vec(1);
     Vector3Type d, u;
-    CameraFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     if (!ArgEmpty(run, 4)) d = vec(4);
     if (!ArgEmpty(run, 7)) u = vec(7);
     SunUpdateTimer -= VectorLength(VectorSubtract(position, PreviousCameraEye)) +
@@ -401,7 +398,7 @@ void CmdCameraPos(ScriptRun& run) {
     PreviousCameraEye = position;
     PreviousCameraDirection = d;
     Camera.SetCameraPosition(position.x, position.y, position.z);
-    TurnCamera(d, u);
+    Camera.SetCameraDirection(d, u);
     if (run.InTalk) SetMousePos(CursorHomeX, CursorHomeY);
 }
 

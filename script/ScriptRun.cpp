@@ -60,8 +60,8 @@ void RunInlineCommand(ScriptRun& run, int32_t k) {
 void ReadRunCamera(ScriptRun& run) {
     Vector3Type& p = run.CameraPosition;
     Vector3Type &d = run.CameraDirection, &u = run.CameraUp;
-    Camera.GetCameraPosition(p.x, p.y, p.z);
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    p = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(d, u);
     run.CameraRight = VectorCross(u, d);
 }
 

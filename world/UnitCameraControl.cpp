@@ -54,13 +54,6 @@ Vector3Type Sideways(const Vector3Type& d) { return VectorNormalize(VectorCross(
 // Its left, the axis about which a positive pitch raises the view.
 Vector3Type LeftAxis(const Vector3Type& d) { return VectorNegate(Sideways(d)); }
 
-Vector3Type EyePosition() {
-    Vector3Type e;
-    Camera.GetCameraPosition(e.x, e.y, e.z);
-    return e;
-}
-void EyeFrame(Vector3Type& d, Vector3Type& u) { Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z); }
-
 // The vertical component of d kept within lo..hi; the horizontal part then rescaled so the
 // direction stays of unit length.
 Vector3Type LimitVertical(const Vector3Type& d, float lo, float hi) {
@@ -81,13 +74,13 @@ Vector3Type LimitLook(const Vector3Type& d) {
 // The direction from the eye through a screen point; the current direction when the
 // projection cannot give one.
 Vector3Type CursorRay(float screenX, float screenY) {
-    const Vector3Type eye = EyePosition();
+    const Vector3Type eye = Camera.GetCameraPosition();
     Vector3Type p;
     Camera.ScreenToWorld(p.x, p.y, screenX, screenY, p.z);
     const Vector3Type t = VectorSubtract(p, eye);
     if (VectorLength(t) > 0) return VectorNormalize(t);
     Vector3Type d, u;
-    EyeFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     return d;
 }
 
@@ -134,7 +127,7 @@ float GroundOrWater(float x, float z) { return std::max(GetGroundHeight(x, z), W
 // Look mode 6 with the right button held: the cursor's offset turns the free look.
 void TurnFreeLook() {
     Vector3Type d, u;
-    EyeFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     const Vector3Type t = CursorRay(float(MouseX), float(MouseY));
     const Vector3Type right = Sideways(d);
     const Vector3Type cameraUp = VectorNormalize(VectorCross(d, right));
@@ -151,7 +144,7 @@ void TurnFreeLook() {
 // along it.
 void SteerObject(int32_t object) {
     Vector3Type d, u;
-    EyeFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     const Vector3Type t = CursorRay(float(MouseX), float(MouseY));
     const float s = VectorDot(t, Sideways(d));
     SteerYawSpeed = std::clamp(SteerYawSpeed + FrameStep() * s * 0.005f, -0.02f, 0.02f);
@@ -166,7 +159,7 @@ void SteerObject(int32_t object) {
 void MouseLook() {
     if (SystemSettings.WALKSPEEDMODE != 0 || !PlayerAlive()) return;
     Vector3Type d, u;
-    EyeFrame(d, u);
+    Camera.GetCameraDirection(d, u);
     switch (CameraPositionMode) {
     case 3:
     case 4:
@@ -500,8 +493,8 @@ void UpdateMouseLook() {
 
 void UpdateCamera(bool keepHeight, float distance) {
     CameraFrameType f;
-    f.E = f.T = EyePosition();
-    EyeFrame(f.D, f.U);
+    f.E = f.T = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(f.D, f.U);
     switch (CameraPositionMode) {
     case 0:
         PlaceAtPlayer(f, distance);

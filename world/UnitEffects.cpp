@@ -148,8 +148,7 @@ int32_t FindEffectKind(const char* name) {
 int32_t SpawnFX(int32_t kind, const Vector3Type& position, const Vector3Type& direction,
                 const Vector3Type& up, const FXSpawnType& how) {
     if (kind < 0 || kind >= EffectKindCount) return -1;
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     Vector3Type at = position;
     const bool towardCamera = kind == FXShock01 || kind == FXShock02 || kind == FXHit01 || kind == FXHit02;
     if (towardCamera) at = VectorAdd(at, VectorScale(VectorSubtract(eye, at), 0.1f));

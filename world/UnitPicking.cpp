@@ -19,8 +19,7 @@ namespace {
 constexpr int32_t StrategyEvents[3] = {22, 23, 24};  // EVENT_STRATEGYOVER, ..CLICK, ..DBLCLICK
 
 Vector3Type CameraPosition() {
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     return eye;
 }
 
@@ -42,7 +41,7 @@ bool HasStrategyHandler(const ObjectItemType& t) {
 Vector3Type PickRayDirection() {
     const Vector3Type e = CameraPosition();
     Vector3Type d, up;
-    Camera.GetCameraDirection(d.x, d.y, d.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(d, up);
     Vector3Type w;
     Camera.ScreenToWorld(w.x, w.y, float(MouseX), float(MouseY), w.z);
     return VectorNormalize(

@@ -50,8 +50,7 @@ float Falloff(float d, float inner, float outer) {
     return 1 - (d - inner) / (outer - inner);  // d > inner and d <= outer, so outer > inner
 }
 Vector3Type CameraEye() {
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     return eye;
 }
 void ShakeCamera(const Vector3Type& centre) {
@@ -169,7 +168,7 @@ float SkillFactor() {
 
 void SpawnSpark(const Vector3Type& at) {
     Vector3Type direction, up;
-    Camera.GetCameraDirection(direction.x, direction.y, direction.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(direction, up);
     SpawnFX(FXHit01, at, direction, up);
 }
 

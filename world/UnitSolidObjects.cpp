@@ -74,8 +74,7 @@ float HorizontalDistance(const Vector3Type& a, const Vector3Type& b) {
 }
 
 int32_t CameraLevelOfDetail(const ObjectItemType& type, const Vector3Type& point) {
-    Vector3Type eye;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    const Vector3Type eye = Camera.GetCameraPosition();
     const int32_t level = ObjectLevel(type, HorizontalDistance(eye, point));
     if (level < 0) return -1;
     const int32_t model = size_t(level) < type.Models.size() ? type.Models[size_t(level)] : -1;

@@ -42,7 +42,7 @@ MatrixType ObjectTurn(const MapObjectItemType& o) {
 // Where the world tests place a model from: its facing modes look from the camera.
 ObjectPlacementType TestPlacement(bool restPartOne, bool pose) {
     ObjectPlacementType how;
-    Camera.GetCameraPosition(how.Viewer.x, how.Viewer.y, how.Viewer.z);
+    how.Viewer = Camera.GetCameraPosition();
     how.RestPartOne = restPartOne;
     how.Pose = pose;
     return how;

@@ -40,11 +40,7 @@ bool Carries(int32_t item) {
     return false;
 }
 // Where the game camera stands now.
-Vector3Type Eye() {
-    float x = 0, y = 0, z = 0;
-    Camera.GetCameraPosition(x, y, z);
-    return Vector3(x, y, z);
-}
+Vector3Type Eye() { return Camera.GetCameraPosition(); }
 
 class CameraViewsPlayTest : public ProgramTest {
   protected:

@@ -530,8 +530,7 @@ TEST_F(CharactersTest, AFootstepHalfwayOutPlaysAtHalfAttenuation) {
     Of(k).ScriptedAction = 4;
     Of(k).Control.AiParam1 = 100;
     Of(k).Control.AiFlag = 1;
-    Vector3Type camera;
-    Camera.GetCameraPosition(camera.x, camera.y, camera.z);
+    const Vector3Type camera = Camera.GetCameraPosition();
     int32_t steps = 0;
     for (int32_t frame = 0; frame < 60; ++frame) {
         Sounds->Clear();

@@ -751,8 +751,8 @@ class FishingTest : public PlayerInputTest {
 // player's head, looking straight at the bait.
 void ExpectWatchingBait() {
     Vector3Type eye, d, u;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    eye = Camera.GetCameraPosition();
+    Camera.GetCameraDirection(d, u);
     EXPECT_GT(eye.y, std::max(WaterLevel, GetGroundHeight(eye.x, eye.z)) + 1.0f) << "above what it looks through";
     EXPECT_GT(eye.y, PlayerPose.Position.y + 2.0f) << "over the player's head";
     const auto flat = [](const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); };

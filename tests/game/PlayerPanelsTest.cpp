@@ -270,14 +270,14 @@ TEST_F(PlayerPanelsTest, ShuttingAPanelWithTheCursorAwayLeavesTheViewWhereItWas)
     LookAlong(Vector3(0, 0, 1));
     Frames(1);
     Vector3Type before, up;
-    Camera.GetCameraDirection(before.x, before.y, before.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(before, up);
     PlayerPanels.InventoryShown = true;
     Frames(1);
     MouseX = CursorHomeX + 150, MouseY = CursorHomeY + 60;  // left over the panel
     Press(KeyEscape);
     Frames(2);
     Vector3Type after;
-    Camera.GetCameraDirection(after.x, after.y, after.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(after, up);
     ExpectNear(after, before, 1e-4f);
     EXPECT_EQ(MouseX, CursorHomeX);
 }

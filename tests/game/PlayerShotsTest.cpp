@@ -78,9 +78,8 @@ class ShotsTest : public PlayerTest {
     static void ShotStep() {
         PlayerFrameType f;
         f.Dt = TimeScale / float(NominalFrameRate);
-        Camera.GetCameraPosition(f.EyePosition.x, f.EyePosition.y, f.EyePosition.z);
-        Camera.GetCameraDirection(f.EyeDirection.x, f.EyeDirection.y, f.EyeDirection.z, f.EyeUp.x, f.EyeUp.y,
-                                  f.EyeUp.z);
+        f.EyePosition = Camera.GetCameraPosition();
+        Camera.GetCameraDirection(f.EyeDirection, f.EyeUp);
         UpdatePlayerShots(f);
     }
     void Carry(std::vector<InventoryItemType> rows) { Hero().Inventory = std::move(rows); }

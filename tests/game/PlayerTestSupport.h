@@ -197,7 +197,7 @@ class PlayerTest : public WorldModelTest {
     }
     static Vector3Type CameraDirection() {
         Vector3Type d, u;
-        Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+        Camera.GetCameraDirection(d, u);
         return d;
     }
     // Frames of the controller as the tick runs them.

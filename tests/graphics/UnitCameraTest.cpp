@@ -37,22 +37,21 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
     Camera.SetCameraIndex(5);
     EXPECT_EQ(Camera.Current, 0);
     Camera.SetCameraIndex(1);
-    float x, y, z;
-    Camera.GetCameraPosition(x, y, z);
-    EXPECT_EQ(x + y + z, 0.0f);  // camera 1 keeps its initial pose
+    const Vector3Type second = Camera.GetCameraPosition();
+    EXPECT_EQ(second.x + second.y + second.z, 0.0f);  // camera 1 keeps its initial pose
 }
 
 TEST_F(CameraTest, ShortDirectionsBecomeTheDefaultLook) {
     Camera.InitCameras(1, true, 100);
     Camera.SetCameraDirection({0, 0, 0.05f}, {1, 0, 0});
-    float d[3], u[3];
-    Camera.GetCameraDirection(d[0], d[1], d[2], u[0], u[1], u[2]);
-    EXPECT_EQ(d[2], 1.0f);
-    EXPECT_EQ(u[1], 1.0f);
+    Vector3Type d, u;
+    Camera.GetCameraDirection(d, u);
+    EXPECT_EQ(d.z, 1.0f);
+    EXPECT_EQ(u.y, 1.0f);
     Camera.CameraList[0].Direction = Vector3(0.01f, 0, 0);  // stored short: still answered as default
-    Camera.GetCameraDirection(d[0], d[1], d[2], u[0], u[1], u[2]);
-    EXPECT_EQ(d[0], 0.0f);
-    EXPECT_EQ(d[2], 1.0f);
+    Camera.GetCameraDirection(d, u);
+    EXPECT_EQ(d.x, 0.0f);
+    EXPECT_EQ(d.z, 1.0f);
 }
 
 // The whole view in one read answers what the two getters do, defaults included.

@@ -417,8 +417,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
         MapCharacterList[0].Pose.Position = c.Target;
         CharacterList[0].Health = c.Dead ? 0.0f : 100.0f;
         CharacterList[0].AliveState = c.Dead ? 0 : 1;
-        float eye[6] = {};
-        Camera.GetCameraDirection(eye[0], eye[1], eye[2], eye[3], eye[4], eye[5]);
+        const CameraItemType eye = Camera.CurrentView();
         FreshFrame();
         DrawGuideArrow();
         std::vector<DrawSnapshot> arrows;
@@ -441,12 +440,13 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
         EXPECT_EQ(label->X, c.Width / 2);
         EXPECT_EQ(label->Y, c.Height - 16);
         // The eye comes back as it was.
-        float after[6] = {};
-        Camera.GetCameraDirection(after[0], after[1], after[2], after[3], after[4], after[5]);
-        for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(after[k], eye[k]) << k;
-        float x = 0, y = 0, z = 0;
-        Camera.GetCameraPosition(x, y, z);
-        EXPECT_FLOAT_EQ(y, 2);
+        const CameraItemType after = Camera.CurrentView();
+        for (const auto& [now, before] : {std::pair{after.Direction, eye.Direction}, std::pair{after.Up, eye.Up}}) {
+            EXPECT_FLOAT_EQ(now.x, before.x);
+            EXPECT_FLOAT_EQ(now.y, before.y);
+            EXPECT_FLOAT_EQ(now.z, before.z);
+        }
+        EXPECT_FLOAT_EQ(after.Position.y, 2);
     }
 }
 

@@ -270,11 +270,10 @@ TEST_F(SkyTest, NoSkyRowDrawsNothingButPutsTheCameraAndFogBack) {
         Draw(3, true);
         EXPECT_TRUE(Draws().empty());
         EXPECT_TRUE(Records(DrawRecordKind::Clear).empty());
-        float x, y, z;
-        Camera.GetCameraPosition(x, y, z);
-        EXPECT_EQ(x, 5);
-        EXPECT_EQ(y, 3);
-        EXPECT_EQ(z, 7);
+        const Vector3Type eye = Camera.GetCameraPosition();
+        EXPECT_EQ(eye.x, 5);
+        EXPECT_EQ(eye.y, 3);
+        EXPECT_EQ(eye.z, 7);
         float start, end, density;
         Camera.GetFogRange(start, end, density);
         EXPECT_EQ(end, 22);

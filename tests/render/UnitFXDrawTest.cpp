@@ -34,8 +34,7 @@ class FXDrawTest : public WorldModelTest {
     }
     // Spawns with the camera on the effect (nothing pulled toward it), then puts it back.
     int32_t SpawnAt(uint8_t kind, Vector3Type at, float size = 1, float delay = 0) {
-        Vector3Type eye;
-        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        const Vector3Type eye = Camera.GetCameraPosition();
         PlaceCamera(at);
         const int32_t row =
             SpawnFX(kind, at, Vector3(1, 0, 0), Vector3(0, 1, 0), {.Size = size, .Delay = delay});

@@ -186,13 +186,13 @@ TEST_F(WeatherTest, RainIsDrawnScreenFixedOverEverythingAndTheCameraComesBack) {
             always = r.value == CompareFunc::Always;
     }
     EXPECT_TRUE(always);
-    float x, y, z, dx, dy, dz, ux, uy, uz;
-    Camera.GetCameraPosition(x, y, z);
-    Camera.GetCameraDirection(dx, dy, dz, ux, uy, uz);
-    EXPECT_EQ(x, 3);
-    EXPECT_EQ(y, 10);
-    EXPECT_EQ(z, 4);
-    EXPECT_FLOAT_EQ(dy, -0.6f);
+    const Vector3Type eye = Camera.GetCameraPosition();
+    Vector3Type direction, up;
+    Camera.GetCameraDirection(direction, up);
+    EXPECT_EQ(eye.x, 3);
+    EXPECT_EQ(eye.y, 10);
+    EXPECT_EQ(eye.z, 4);
+    EXPECT_FLOAT_EQ(direction.y, -0.6f);
 }
 
 }  // namespace

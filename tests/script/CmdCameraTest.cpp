@@ -21,17 +21,16 @@ constexpr float Degree = std::numbers::pi_v<float> / 180;
 
 Vector3Type CameraDirection() {
     Vector3Type d, u;
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    Camera.GetCameraDirection(d, u);
     return d;
 }
 Vector3Type CameraUp() {
     Vector3Type d, u;
-    Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+    Camera.GetCameraDirection(d, u);
     return u;
 }
 Vector3Type CameraPosition() {
-    Vector3Type p;
-    Camera.GetCameraPosition(p.x, p.y, p.z);
+    const Vector3Type p = Camera.GetCameraPosition();
     return p;
 }
 

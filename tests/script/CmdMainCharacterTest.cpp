@@ -45,7 +45,7 @@ class MainWorld : public ScriptTest {
     static PoseStateType& PoseOf(int32_t row) { return MapCharacterList[size_t(row)].Pose; }
     static Vector3Type CameraDirection() {
         Vector3Type d, u;
-        Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+        Camera.GetCameraDirection(d, u);
         return d;
     }
     ScriptProbe Probe;
@@ -167,8 +167,7 @@ TEST_P(PlaceTest, PutsThePlayerThereAndTurnsTheCamera) {
     EXPECT_NEAR(PlayerPose.Forward.z, forward.z, 1e-6f);
     EXPECT_EQ(PlayerPose.Up.x, c.WayLeft ? 0 : 1);
     if (c.WayLeft) {
-        Vector3Type eye;
-        Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+        const Vector3Type eye = Camera.GetCameraPosition();
         EXPECT_LT(VectorLength(VectorSubtract(eye, PlayerPose.Position)), 50);  // placed at once
         // Along the new heading, 45 degrees down.
         const Vector3Type heading = VectorNormalize(Vector3(PlayerPose.Forward.x, 0, PlayerPose.Forward.z));

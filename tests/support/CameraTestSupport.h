@@ -75,13 +75,12 @@ class CameraTest : public MeshTest {
         Camera.SetCameraDirection(direction, {0, 1, 0});
     }
     static Vector3Type Eye() {
-        Vector3Type e;
-        Camera.GetCameraPosition(e.x, e.y, e.z);
+        const Vector3Type e = Camera.GetCameraPosition();
         return e;
     }
     static Vector3Type Direction() {
         Vector3Type d, u;
-        Camera.GetCameraDirection(d.x, d.y, d.z, u.x, u.y, u.z);
+        Camera.GetCameraDirection(d, u);
         return d;
     }
 };

@@ -154,7 +154,7 @@ float TGameAutopilot::HeadingError(const Vector3Type& point) {
     // The view's heading: the mouse turns it within the frame, and the player takes it on
     // the next (its own heading would answer one frame late, and the turn overshoot).
     Vector3Type forward, up;
-    Camera.GetCameraDirection(forward.x, forward.y, forward.z, up.x, up.y, up.z);
+    Camera.GetCameraDirection(forward, up);
     forward = Flat(forward);
     const Vector3Type to = Flat(VectorSubtract(point, PlayerPose.Position));
     if (VectorLength(to) < 1e-4f || VectorLength(forward) < 1e-4f) return 0;
@@ -172,7 +172,7 @@ int32_t TGameAutopilot::TurnOffset(float degrees) const {
     // The view turns to the ray through the cursor: a screen offset grows with the tangent
     // of the angle. The camera's own projection says how many pixels a tangent is.
     Vector3Type eye, centre, side;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    eye = Camera.GetCameraPosition();
     const float cx = float(CursorHomeX), cy = float(CursorHomeY), probe = 100;
     Camera.ScreenToWorld(centre.x, centre.y, cx, cy, centre.z);
     Camera.ScreenToWorld(side.x, side.y, cx + probe, cy, side.z);
@@ -190,7 +190,7 @@ int32_t TGameAutopilot::TurnOffset(float degrees) const {
 namespace {
 Vector3Type PixelRay(float x, float y) {
     Vector3Type eye, p;
-    Camera.GetCameraPosition(eye.x, eye.y, eye.z);
+    eye = Camera.GetCameraPosition();
     Camera.ScreenToWorld(p.x, p.y, x, y, p.z);
     const Vector3Type r = VectorSubtract(p, eye);
     return VectorLength(r) > 1e-6f ? VectorNormalize(r) : r;
@@ -233,7 +233,7 @@ bool TGameAutopilot::FireAt(const std::function<Vector3Type()>& target, const st
         // leaves the eye along the view: the view aims from the eye.
         const bool sighted = ViewMode == ZoomViewMode;
         Vector3Type from = VectorAdd(PlayerPose.Position, Vector3(0, ShotHandHeight, 0));
-        if (sighted) Camera.GetCameraPosition(from.x, from.y, from.z);
+        if (sighted) from = Camera.GetCameraPosition();
         Vector3Type d = VectorSubtract(target(), from);
         if (VectorLength(d) > 1e-4f) {
             d = VectorNormalize(d);
