@@ -74,7 +74,7 @@ void SetUpAmbientWorld(const std::filesystem::path& bank) {
     RebuildSoundSourceGrid();
     RebuildAttachedSoundSourceList();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    Camera.SetCameraPosition(0, 3, 0);
+    Camera.SetCameraPosition({0, 3, 0});
     Camera.SetCameraDirection({0.6f, 0, 0.8f}, {0, 1, 0});
     WaterLevel = -10;
 }

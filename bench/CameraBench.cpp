@@ -93,7 +93,7 @@ void CameraFrames(benchmark::State& state, uint8_t positionMode) {
     CameraOrbitDistance = 30;
     SystemSettings.CAMERAALPHA = positionMode == 4;
     for (auto _ : state) {
-        Camera.SetCameraPosition(0, 0, 0);
+        Camera.SetCameraPosition({0, 0, 0});
         Camera.SetCameraDirection({0, -0.3f, 1}, {0, 1, 0});
         UpdateCamera(/*keepHeight=*/false, /*distance=*/3);
         benchmark::ClobberMemory();

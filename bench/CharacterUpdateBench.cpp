@@ -28,7 +28,7 @@ static void BM_WorldUpdateBench_Characters(benchmark::State& state) {
     const std::filesystem::path& root = world.Root;
     const Vector3Type centre = world.Centre;
     const CrowdType& crowd = world.Crowd;
-    Camera.SetCameraPosition(centre.x, centre.y + 3, centre.z - 6);
+    Camera.SetCameraPosition({centre.x, centre.y + 3, centre.z - 6});
     Camera.SetCameraDirection({0, -0.3f, 1}, {0, 1, 0});
     TimeScale = 1;
     const CrowdCopyType copy = CopyCrowd();

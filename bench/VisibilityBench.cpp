@@ -73,7 +73,7 @@ void SetUpScene() {
     ResetRenderState();
     ScreenWidth = 800, ScreenHeight = 600;
     Camera.InitCameras(1, /*apply=*/true, /*far=*/1000);
-    Camera.SetCameraPosition(0, 2, 0);
+    Camera.SetCameraPosition({0, 2, 0});
     Camera.SetCameraDirection({0.3f, -0.1f, 1}, {0, 1, 0});
     SetupFrameEye();
 }

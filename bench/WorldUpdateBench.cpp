@@ -25,7 +25,7 @@ ObjectSceneType BuildScene() {
     ResetCamera();
     ResetGrid();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
-    Camera.SetCameraPosition(0, 2, 0);
+    Camera.SetCameraPosition({0, 2, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     MapWidth = MapHeight = 128;
     BuildViewRings();

@@ -120,7 +120,7 @@ static void SceneSetup() {
     Camera.SetCameraIndex(0);
     Camera.SetCameraNear(0.01f);
     Camera.SetCameraFov(1.0472f, float(ScreenHeight) / float(ScreenWidth));
-    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraPosition({0, 0, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     Weather.InitWeather();
     Weather.ResetWeather();

@@ -642,7 +642,7 @@ void ApplyGameState(const GameStateValues& values) {
     PlayerPanels.ExchangeScroll = 0;
     PlayerPanels.ExchangeSelected = 0;
 
-    Camera.SetCameraPosition(g.CameraPosition.x, g.CameraPosition.y, g.CameraPosition.z);
+    Camera.SetCameraPosition(g.CameraPosition);
     Camera.SetCameraDirection(g.CameraDirection, g.CameraUp);
     SetCameraState(g.Camera);
     // The camera's projection takes the field of view and the scale again.

@@ -133,6 +133,6 @@ void ResetWorld() {
     SlowCycle = CameraShake = FastCycle = 0;
     PlayerMove.WalkImpulse = 0;
     SetMousePos(CursorHomeX, CursorHomeY);
-    Camera.SetCameraPosition(0, 10, 0);
+    Camera.SetCameraPosition({0, 10, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
 }

@@ -124,7 +124,7 @@ bool PutWeaponAway(CharacterItemType& c) {
 // ---- Fishing ---------------------------------------------------------------------------------
 
 void SetCameraAt(const Vector3Type& position, const Vector3Type& direction) {
-    Camera.SetCameraPosition(position.x, position.y, position.z);
+    Camera.SetCameraPosition(position);
     Camera.SetCameraDirection(direction, {0, 1, 0});
 }
 void LookAlongPlayer() {

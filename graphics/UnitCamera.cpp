@@ -33,7 +33,7 @@ void TCamera::InitCameras(int32_t count, bool apply, float far) {
     CameraList.assign(size_t(std::max(count, 0)), CameraItemType());
     for (int32_t i = 0; i < count; ++i) {
         SetCameraIndex(i);
-        SetCameraPosition(0, 0, 0);
+        SetCameraPosition({0, 0, 0});
         SetCameraDirection({0, 0, 1}, {0, 1, 0});
     }
     SetCameraIndex(0);
@@ -91,9 +91,9 @@ void TCamera::SetCameraIndex(int32_t index) {
     SetProjection();
 }
 
-void TCamera::SetCameraPosition(float x, float y, float z) {
+void TCamera::SetCameraPosition(Vector3Type position) {
     if (!HasCamera()) return;
-    CameraList[size_t(Current)].Position = Vector3(x, y, z);
+    CameraList[size_t(Current)].Position = position;
     SetView();
 }
 

@@ -36,7 +36,7 @@ class TCamera {
 
     void InitCameras(int32_t count, bool apply, float far);
     void SetCameraIndex(int32_t index);
-    void SetCameraPosition(float x, float y, float z);
+    void SetCameraPosition(Vector3Type position);
     Vector3Type GetCameraPosition() const;
     // Where the current camera looks and which way is up; a direction shorter than 0.1 gives
     // the resting pose (looking along +z, +y up).

@@ -288,7 +288,7 @@ void DrawGuideArrow() {
     if (GpsArrowModel >= 0 && GpsArrowModel < int32_t(Mesh.ModelLibrary.size())) {
         SetDepthWrites(true);
         Camera.SetCameraIndex(0);
-        Camera.SetCameraPosition(0, 7.07f, 2.93f);
+        Camera.SetCameraPosition({0, 7.07f, 2.93f});
         Camera.SetCameraDirection({0, -0.707f, 0.707f}, {0, 0.707f, 0.707f});
         Camera.SetCameraFov(Pi / 16, float(h) / float(w));
         const float* pos = SystemSettings.GPSPOS;
@@ -301,7 +301,7 @@ void DrawGuideArrow() {
         Mesh.ScaleMesh(GpsArrowModel, Vector3(pos[3], pos[3], pos[3]));
         Mesh.DrawMeshBlended(GpsArrowModel, -1, {.UseFactor = true, .FactorColor = 0x80808080u});
         if (!Camera.CameraList.empty()) {
-            Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
+            Camera.SetCameraPosition(eye.Position);
             Camera.SetCameraDirection(eye.Direction, eye.Up);
         }
         Camera.SetCameraFov(EyeFieldOfView, float(h) / float(w));

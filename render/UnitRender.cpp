@@ -140,7 +140,7 @@ void StoreCameraMatrices(int32_t first) {
 }
 
 void SetCameraPose(const Vector3Type& position, const Vector3Type& direction, const Vector3Type& up) {
-    Camera.SetCameraPosition(position.x, position.y, position.z);
+    Camera.SetCameraPosition(position);
     Camera.SetCameraDirection(direction, up);
 }
 

@@ -446,7 +446,7 @@ void DrawMirrorSurface(int32_t object, int32_t level) {
     if (!r.Object || object != MirrorObject || !MirrorEnabled || ReflectionTexture == 0) return;
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
     const SceneEyeType eye = SceneEye();
-    Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
+    Camera.SetCameraPosition(eye.Position);
     Camera.SetCameraDirection(eye.Direction, eye.Up);
     Camera.SetCameraFov(Camera.FieldOfView, Camera.Aspect);
     MatrixType view, projection;

@@ -426,7 +426,7 @@ void DrawInventoryScreen() {
     const float eyeFov = Camera.FieldOfView;
     ProjectionScaleX = 1.0f;
     Camera.SetCameraIndex(0);
-    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraPosition({0, 0, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     Camera.SetCameraFov(ItemCameraFov, float(h) / float(w));
     SetDepthWrites(false);
@@ -445,7 +445,7 @@ void DrawInventoryScreen() {
     }
     ProjectionScaleX = DefaultProjectionScaleX;
     if (hasEye) {
-        Camera.SetCameraPosition(eye.Position.x, eye.Position.y, eye.Position.z);
+        Camera.SetCameraPosition(eye.Position);
         Camera.SetCameraDirection(eye.Direction, eye.Up);
     }
     Camera.SetCameraFov(eyeFov, float(h) / float(w));

@@ -392,7 +392,7 @@ void DrawShadowMap() {
     // 2. The light camera.
     const bool lightObject = LightSourceObject >= 0 && LightSourceObject < int32_t(MapObjectList.size());
     const LightCameraType& L = LightCamera;
-    Camera.SetCameraPosition(L.Position.x, L.Position.y, L.Position.z);
+    Camera.SetCameraPosition(L.Position);
     Camera.SetCameraDirection(L.Direction, L.Up);
     Camera.SetCameraFov(lightObject ? LightSourceFieldOfView : DefaultLightFieldOfView, LightCameraAspect);
     Camera.SetCameraFar(ShadowMapFar);

@@ -84,7 +84,7 @@ void DrawSkyLayers(const Vector3Type& eye, const Vector3Type& direction, const V
     Camera.GetFogRange(fogStart, fogEnd, fogDensity);
     ApplyDeviceStates(d, SkyStates);
     d.SetRenderState(RS::FogEnable, SkyFogEnabled ? 1 : 0);
-    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraPosition({0, 0, 0});
     Camera.SetCameraDirection(direction, up);
 
     // Two forms of the under-water test: the dome, the sun and the horizon go when the eye
@@ -164,7 +164,7 @@ void DrawSkyLayers(const Vector3Type& eye, const Vector3Type& direction, const V
     }
     if (behindDrawn) d.SetViewport(viewport);
     Camera.SetFogRange(fogStart, fogEnd, fogDensity);
-    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraPosition(eye);
 }
 
 }  // namespace
@@ -337,13 +337,13 @@ void DrawLensFlare() {
     FlarePosition = VectorScale(SunPosition, FlareDistance);
     const float c = VectorDot(SunDirection, VectorNormalize(direction));
     const float s = std::pow(c, 8.0f) * LensFlareScale;
-    Camera.SetCameraPosition(0, 0, 0);
+    Camera.SetCameraPosition({0, 0, 0});
     Camera.SetCameraDirection(direction, up);
     Place(SunFlareMesh, FlarePosition, SunDirection, Vector3(0, 1, 0));
     Mesh.ScaleMesh(SunFlareMesh, Vector3(s, s, s), {.Part = 1});
     // The flare keeps its model's own colours.
     Mesh.DrawMeshBlended(SunFlareMesh, 1, {.KeepVertexColor = true});
-    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraPosition(eye);
 }
 
 void ResetSky() {

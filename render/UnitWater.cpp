@@ -678,7 +678,7 @@ void DrawReflection() {
     const Vector3Type side = VectorNormalize(VectorCross(direction, Vector3(0, 1, 0)));
     const Vector3Type up = VectorNormalize(VectorCross(side, direction));
     // 2. The mirrored camera and its matrices.
-    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraPosition(eye);
     Camera.SetCameraDirection(direction, up);
     Camera.SetCameraFov(ReflectionFieldOfView, ReflectionAspect);
     ReflectionView = Camera.ViewMatrix();

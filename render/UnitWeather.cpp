@@ -175,7 +175,7 @@ void TWeather::RenderWeather() {
     try {
         ApplyDeviceStates(d, WeatherEntryStates);
         Light.DisableLighting();
-        Camera.SetCameraPosition(0, 0, 0);
+        Camera.SetCameraPosition({0, 0, 0});
         if (rain && RainModel >= 0 && RainSlot >= 0) {
             Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
             Mesh.ResetBatch(RainSlot);
@@ -219,7 +219,7 @@ void TWeather::RenderWeather() {
     } catch (...) {
         // a failure ends the weather for this frame only
     }
-    Camera.SetCameraPosition(E.x, E.y, E.z);
+    Camera.SetCameraPosition(E);
     Camera.SetCameraDirection(D, U);
 }
 

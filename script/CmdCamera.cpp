@@ -397,7 +397,7 @@ void CmdCameraPos(ScriptRun& run) {
                       10 * VectorLength(VectorSubtract(d, PreviousCameraDirection));
     PreviousCameraEye = position;
     PreviousCameraDirection = d;
-    Camera.SetCameraPosition(position.x, position.y, position.z);
+    Camera.SetCameraPosition(position);
     Camera.SetCameraDirection(d, u);
     if (run.InTalk) SetMousePos(CursorHomeX, CursorHomeY);
 }

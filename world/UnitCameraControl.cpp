@@ -529,7 +529,7 @@ void UpdateCamera(bool keepHeight, float distance) {
                       10 * VectorLength(VectorSubtract(f.D, PreviousCameraDirection));
     PreviousCameraEye = f.E;
     PreviousCameraDirection = f.D;
-    Camera.SetCameraPosition(f.E.x, f.E.y, f.E.z);
+    Camera.SetCameraPosition(f.E);
     Camera.SetCameraDirection(f.D, f.U);
 }
 

@@ -37,7 +37,7 @@ class ObjectUpdateTest : public ObjectWorldTest {
         SystemSettings = SystemSettingsType{};
         TimeScale = 1;
         for (int32_t type : {Wall, Cart, Lamp}) GroundObjectList[size_t(type)].LodDistances = {100};
-        Camera.SetCameraPosition(0, 2, 0);
+        Camera.SetCameraPosition({0, 2, 0});
     }
     void TearDown() override {
         Mesh.Reset();

@@ -398,7 +398,7 @@ TEST_F(ShotsTest, InTheZoomViewTheShotStartsAtTheCamera) {
     ViewMode = 3;
     Hold(WeaponClassRifle);
     const Vector3Type eye = Vector3(1, 2, -4), view = VectorNormalize(Vector3(0.3f, -0.1f, 1));
-    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraPosition(eye);
     Camera.SetCameraDirection(view, {0, 1, 0});
     Fire(1);
     ASSERT_EQ(Shots->Shots().size(), 1u);

@@ -192,7 +192,7 @@ class PlayerTest : public WorldModelTest {
     int32_t Rig() const { return CharacterMeshLegsList[0].ModelRows[0]; }
 
     static void LookAlong(const Vector3Type& d) {
-        Camera.SetCameraPosition(PlayerPose.Position.x, PlayerPose.Position.y + 2, PlayerPose.Position.z - 4);
+        Camera.SetCameraPosition({PlayerPose.Position.x, PlayerPose.Position.y + 2, PlayerPose.Position.z - 4});
         Camera.SetCameraDirection(d, {0, 1, 0});
     }
     static Vector3Type CameraDirection() {

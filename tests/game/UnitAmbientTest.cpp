@@ -67,7 +67,7 @@ class AmbientTest : public ObjectWorldTest {
         return path;
     }
     static void ListenAt(Vector3Type p, Vector3Type forward = Vector3(0, 0, 1)) {
-        Camera.SetCameraPosition(p.x, p.y, p.z);
+        Camera.SetCameraPosition(p);
         Camera.SetCameraDirection(forward, {0, 1, 0});
     }
     static int32_t AddDefinition(const DefinitionSpec& s) {

@@ -570,7 +570,7 @@ TEST_F(WalkerTest, OffTheMapAWalkerStaysUprightAndKeepsItsHeight) {
     // Listed in the map's last row, it has walked past the edge at z 128.
     const int32_t w = Walker({0, 3, 124});
     Animal(w).Pose.Position = Animal(w).Pose.PreviousPosition = Vector3(0, 3, 140);
-    Camera.SetCameraPosition(0, 5, 100);
+    Camera.SetCameraPosition({0, 5, 100});
     Frame();
     const PoseStateType& p = Animal(w).Pose;
     ExpectNear(p.Up, Vector3(0, 1, 0), 1e-6f);

@@ -215,7 +215,7 @@ TEST_P(NearObjectTest, AnimatesOnlyWhatLiesNear) {
     GroundObjectList[size_t(Lamp)].LodDistances = c.Distances;
     GroundObjectList[size_t(Lamp)].DistanceMode = c.DistanceMode;
     SystemSettings.MAPSEEDIST = c.SeeCells;
-    Camera.SetCameraPosition(0, c.CameraHeight, 0);
+    Camera.SetCameraPosition({0, c.CameraHeight, 0});
     const int32_t lamp = PlaceAt(Lamp, Vector3(c.At.x, Ground, c.At.z));
     Object(lamp).Animation = 0;
     Object(lamp).AnimationLoop = 1;
@@ -368,7 +368,7 @@ TEST_F(ObjectsTest, ALinkedObjectIsCarriedInItsParentsFrame) {
 }
 
 TEST_F(ObjectsTest, ACameraFixedObjectStaysAtItsOffsetBeforeTheCamera) {
-    Camera.SetCameraPosition(1, 3, 2);
+    Camera.SetCameraPosition({1, 3, 2});
     Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});  // looking east: right is -z
     const int32_t menu = PlaceAt(Lamp, Vector3(4, Ground, 4), 0.25f);
     Object(menu).MenuObject = 1;

@@ -121,7 +121,7 @@ TEST_F(MeshGoldenTest, LitTexturedBoxWithPanelAndGlyphs) {
 
     Camera.InitCameras(1, true, 100);
     Camera.SetCameraNear(0.1f);
-    Camera.SetCameraPosition(0, 1.4f, -2.4f);
+    Camera.SetCameraPosition({0, 1.4f, -2.4f});
     Camera.SetCameraDirection({0, -1.4f, 2.4f}, {0, 1, 0});
     SystemSettings.LIGHTFACTOR[0] = 1.0f;
     SystemSettings.LIGHTFACTOR[1] = 0.4f;

@@ -20,7 +20,7 @@ TEST_F(CameraTest, InitSelectsCameraZeroAndSetsViewAndProjection) {
     ASSERT_EQ(Camera.CameraList.size(), 2u);
     EXPECT_EQ(Camera.Current, 0);
     Camera.SetCameraNear(0.01f);
-    Camera.SetCameraPosition(1, 2, 3);
+    Camera.SetCameraPosition({1, 2, 3});
     Camera.SetCameraDirection({1, 0, 0}, {0, 1, 0});
     const MatrixType view = FromDevice(Device->GetTransform(TransformId::View));
     // The eye sits at the view origin and looks along +z of view space.
@@ -63,7 +63,7 @@ TEST_F(CameraTest, CurrentViewReadsTheCurrentCamerasPose) {
     EXPECT_EQ(view.Up.y, 1.0f);
     Camera.InitCameras(2, true, 100);
     Camera.SetCameraIndex(1);
-    Camera.SetCameraPosition(4, 5, 6);
+    Camera.SetCameraPosition({4, 5, 6});
     Camera.SetCameraDirection({1, 0, 0}, {0, 0, 1});
     view = Camera.CurrentView();
     EXPECT_EQ(view.Position.y, 5.0f);
@@ -78,7 +78,7 @@ TEST_F(CameraTest, CurrentViewReadsTheCurrentCamerasPose) {
 
 TEST_F(CameraTest, WithoutApplyNoSetterTouchesTheDevice) {
     Camera.InitCameras(2, false, 100);
-    Camera.SetCameraPosition(1, 1, 1);
+    Camera.SetCameraPosition({1, 1, 1});
     Camera.SetCameraFov(1, 0.75f);
     Camera.SetFogRange(10, 20, 0.5f);
     Camera.SetFogColor(1, 2, 3);
@@ -137,7 +137,7 @@ TEST_F(CameraTest, ScreenToWorldAndBackThroughTheCentre) {
     Mesh.ScreenWidth = 800, Mesh.ScreenHeight = 600;
     Camera.InitCameras(2, true, 1000);
     Camera.SetCameraFov(1.5707964f, 0.75f);
-    Camera.SetCameraPosition(10, 5, 0);
+    Camera.SetCameraPosition({10, 5, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     float x, y, z;
     Camera.ScreenToWorld(x, y, 400, 300, z);  // the centre pixel: one unit ahead
@@ -157,7 +157,7 @@ TEST_F(CameraTest, ScreenToWorldAndBackThroughTheCentre) {
 
 TEST_F(CameraTest, DegenerateConversionsGiveDefinedResults) {
     Camera.InitCameras(1, true, 1000);
-    Camera.SetCameraPosition(3, 4, 5);
+    Camera.SetCameraPosition({3, 4, 5});
     // A point on the plane where the transform's depth term vanishes, and no screen size.
     const float p22 = Device->GetTransform(TransformId::Projection).m[2][2];
     float sx = 7, sy = 7;

@@ -385,7 +385,7 @@ TEST_F(HudTest, ScheduleCounterWritesTheCountdown) {
 TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
     Camera.InitCameras(1, /*apply=*/true, 1000);
     Camera.SetCameraIndex(0);
-    Camera.SetCameraPosition(10, 2, 10);
+    Camera.SetCameraPosition({10, 2, 10});
     GpsArrowModel = AddModel({PlainPart(AddTexture("Arrow", /*translucent=*/false, /*dds=*/false), 2)});
     CharacterList.emplace_back();  // the target character, row 0
     MapCharacterList.emplace_back();

@@ -196,7 +196,7 @@ class RenderGoldenTest : public RenderTest {
         const Vector3Type up =
             VectorNormalize(VectorCross(VectorNormalize(VectorCross(d, Vector3(0, 1, 0))), d));
         FrameContext.Eye = eye, FrameContext.Direction = d, FrameContext.Up = up;
-        Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+        Camera.SetCameraPosition(eye);
         Camera.SetCameraDirection(d, up);
         Camera.SetCameraFov(DefaultEyeFieldOfView, float(Height) / float(Width));
         Camera.SetCameraFar(1000);

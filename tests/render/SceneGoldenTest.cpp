@@ -38,7 +38,7 @@ TEST_F(SceneGoldenTest, SampleWorldObjectsCharactersAndAnimals) {
     ASSERT_TRUE(WorldLoaded);
     TDrawDevice& d = *D3DDevice;
     const float ground = GetGroundHeight(0, 0);
-    Camera.SetCameraPosition(0, ground + 2.2f, 0);
+    Camera.SetCameraPosition({0, ground + 2.2f, 0});
     Camera.SetCameraDirection({0, -0.12f, 1}, {0, 1, 0});
     FrameCounter = 1;
     SystemSettings.OBJECTREGIONALWAYSVISIBLE = true;  // the region test is the terrain pass's

@@ -16,7 +16,7 @@ class ScreensTest : public InterfaceTest {
         Camera.InitCameras(2, /*apply=*/true, 1000);
         Camera.SetCameraIndex(0);
         Camera.SetCameraFov(1.0472f, 0.75f);
-        Camera.SetCameraPosition(0, 0, 0);
+        Camera.SetCameraPosition({0, 0, 0});
         Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     }
     void StartConversation(uint8_t mode, int32_t voiceState) {

@@ -92,7 +92,7 @@ class ShadowGroundTest : public TerrainTest {
         LightCamera.Up = VectorNormalize(
             VectorCross(VectorCross(LightCamera.Direction, Vector3(0, 1, 0)), LightCamera.Direction));
         if (std::fabs(LightCamera.Direction.y) > 0.99f) LightCamera.Up = {0, 0, 1};
-        Camera.SetCameraPosition(position.x, position.y, position.z);
+        Camera.SetCameraPosition(position);
         Camera.SetCameraDirection(LightCamera.Direction, LightCamera.Up);
         Camera.SetCameraFov(DefaultLightFieldOfView, LightCameraAspect);
         EyeMatrices[LightView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
@@ -182,7 +182,7 @@ TEST_F(ShadowGroundTest, TheMapIsLaidOnlyWhereTheLightsFrameMeetsTheGround) {
     AddCaster(0, 0, 200);
     // The eye looks down at the point under the light from the south, high up.
     const Vector3Type under{-32, 0, 32};
-    Camera.SetCameraPosition(-32, 30, 0);
+    Camera.SetCameraPosition({-32, 30, 0});
     Camera.SetCameraDirection({0, -30, 32}, {0, 1, 0});
     Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
     EyeMatrices[EyeView] = FromDevice(D3DDevice->GetTransform(TransformId::View));
@@ -239,7 +239,7 @@ TEST_F(ShadowGroundTest, TheGroundIsNotDrawnIntoTheMaps) {
 // caster under the light, neither is drawn at all.
 TEST_F(ShadowGroundTest, TheMapIsLaidOnlyRoundWhatItsCastersCover) {
     // The eye looks down at the point under the light from the south, high up.
-    Camera.SetCameraPosition(-32, 30, 0);
+    Camera.SetCameraPosition({-32, 30, 0});
     Camera.SetCameraDirection({0, -30, 32}, {0, 1, 0});
     Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
     EyeMatrices[EyeView] = FromDevice(D3DDevice->GetTransform(TransformId::View));

@@ -308,7 +308,7 @@ class SunFlareTest : public RenderTest {
         column = GetCellX(H.x * distance, H.z * distance);
         row = GetCellY(H.x * distance, H.z * distance);
     }
-    static void SetEye(float y) { Camera.SetCameraPosition(0.5f, y, 0.5f); }
+    static void SetEye(float y) { Camera.SetCameraPosition({0.5f, y, 0.5f}); }
 };
 
 TEST_F(SunFlareTest, SwitchAndTheHorizon) {

@@ -42,7 +42,7 @@ TEST_F(TerrainGoldenTest, SampleTerrainFromAFixedCamera) {
     const Vector3Type eye = Vector3(-16, 30, -20), target = Vector3(-70, -4, -86);
     const Vector3Type look = VectorNormalize(VectorSubtract(target, eye));
     Camera.SetCameraIndex(0);
-    Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+    Camera.SetCameraPosition(eye);
     Camera.SetCameraDirection(look, {0, 1, 0});
 
     TDrawDevice& d = *Device;

@@ -262,7 +262,7 @@ TEST_F(WaterTest, TheReflectionIsDrawnOnlyWhereTheWaterAndTheMirrorCanShowIt) {
         const Vector3Type d = VectorNormalize(c.Direction);
         const Vector3Type up = VectorNormalize(VectorCross(VectorNormalize(VectorCross(d, Vector3(0, 1, 0))), d));
         FrameContext.Eye = c.Eye, FrameContext.Direction = d, FrameContext.Up = up;
-        Camera.SetCameraPosition(c.Eye.x, c.Eye.y, c.Eye.z);
+        Camera.SetCameraPosition(c.Eye);
         Camera.SetCameraDirection(d, up);
         Camera.SetCameraFov(DefaultEyeFieldOfView, 600.0f / 800.0f);
         EyeMatrices[EyeView] = Camera.ViewMatrix();

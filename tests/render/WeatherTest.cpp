@@ -21,7 +21,7 @@ class WeatherTest : public RenderTest {
         PlaceCamera(0, 10, 0);
         Device->ClearRecordLog();
     }
-    static void PlaceCamera(float x, float y, float z) { Camera.SetCameraPosition(x, y, z); }
+    static void PlaceCamera(float x, float y, float z) { Camera.SetCameraPosition({x, y, z}); }
     int32_t DrawnTriangles() const {
         int32_t n = 0;
         for (const DrawRecordType& d : Draws()) n += int32_t(d.value);
@@ -168,7 +168,7 @@ TEST_F(WeatherTest, MinimumDistanceLeavesAClearColumnAndTheBatchStaysBounded) {
 
 TEST_F(WeatherTest, RainIsDrawnScreenFixedOverEverythingAndTheCameraComesBack) {
     WeatherKind = 1;
-    Camera.SetCameraPosition(3, 10, 4);
+    Camera.SetCameraPosition({3, 10, 4});
     Camera.SetCameraDirection({0, -0.6f, 0.8f}, {0, 0.8f, 0.6f});
     Device->ClearRecordLog();
     Weather.RenderWeather();

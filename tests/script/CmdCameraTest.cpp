@@ -76,14 +76,14 @@ TEST_F(CmdCameraTest, RestoreTurnsTheCameraToTheSavedDirection) {
     ExpectNear(SavedCamera.StoredDirection, Vector3(1, 0, 0));
     // A state given back is in force at once: a first-person camera stands by the player.
     SavedCamera.PositionMode = 0;
-    Camera.SetCameraPosition(60, 60, 60);
+    Camera.SetCameraPosition({60, 60, 60});
     Run("CAMERA, -1");
     EXPECT_LT(VectorLength(CameraPosition()), 20);
 }
 
 TEST_F(CmdCameraTest, ResetsTouchOnlyTheirCopy) {
     Run("CAMERA, 1, 2, 1");
-    Camera.SetCameraPosition(3, 4, 5);
+    Camera.SetCameraPosition({3, 4, 5});
     SavedCamera.PositionMode = 5;
     CameraTarget = 4;
     CameraOrbitAngle = 3;
@@ -197,7 +197,7 @@ TEST_F(CmdCameraTest, FirstAndThirdPersonTurnAlongThePlayersHeading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         PlayerPose.Forward = VectorNormalize(Vector3(1, 0.5f, 0));
-        Camera.SetCameraPosition(60, 60, 60);
+        Camera.SetCameraPosition({60, 60, 60});
         Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
         CameraOrbitAngle = 3;
         CameraTurnSpeed = 1;

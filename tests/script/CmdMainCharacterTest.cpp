@@ -147,7 +147,7 @@ TEST_P(PlaceTest, PutsThePlayerThereAndTurnsTheCamera) {
     PlayerPose.Up = Vector3(1, 0, 0);  // a tilted player: a move takes the place's own axes
     // The raft the owner script runs for lies on a slope.
     MapObjectList[1].Direction = VectorNormalize(Vector3(0, 0.5f, -1));
-    Camera.SetCameraPosition(1000, 1000, 1000);
+    Camera.SetCameraPosition({1000, 1000, 1000});
     PoseOf(KnightRow).PreviousPosition = Vector3(19, 0, 0);
     const TestScript script(std::string(c.Line) + "\nSET, AFTER, 1", {{"AFTER"}});
     script.Run(c.FromObject ? OwnerObject : OwnerCharacter, c.FromObject ? 1 : KnightRow);

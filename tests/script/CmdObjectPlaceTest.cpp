@@ -28,7 +28,7 @@ class PlaceWorld : public ObjectWorldTest {
   protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
-        Camera.SetCameraPosition(10, 5, 20);
+        Camera.SetCameraPosition({10, 5, 20});
         Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
         MakePlayer("Hero", Vector3(4, 10, 6));
         PlayerPose.Forward = Vector3(-1, 0, 0);

@@ -307,7 +307,7 @@ TEST_F(ScriptRunTest, TheCameraIsReadBeforeEveryLine) {
     static int32_t count = 0;
     ProbeCommand look(ScriptCode("MOUSE_SPEED"),
                       [](ScriptRun& run) { seen[count++ % 2] = run.CameraPosition; });
-    ProbeCommand move(ScriptCode("CURSOR"), [](ScriptRun&) { Camera.SetCameraPosition(1, 2, 3); });
+    ProbeCommand move(ScriptCode("CURSOR"), [](ScriptRun&) { Camera.SetCameraPosition({1, 2, 3}); });
     TestScript("MOUSE_SPEED\nCURSOR\nMOUSE_SPEED").Run();
     ExpectNear(seen[0], Vector3(0, 0, 0));
     ExpectNear(seen[1], Vector3(1, 2, 3));

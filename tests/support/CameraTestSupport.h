@@ -71,7 +71,7 @@ class CameraTest : public MeshTest {
         for (int32_t i = 0; i < (MapWidth + 1) * (MapHeight + 1); ++i) GroundHeightGrid[i] = height;
     }
     static void PutCamera(const Vector3Type& eye, const Vector3Type& direction) {
-        Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+        Camera.SetCameraPosition(eye);
         Camera.SetCameraDirection(direction, {0, 1, 0});
     }
     static Vector3Type Eye() {

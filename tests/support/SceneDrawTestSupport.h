@@ -56,7 +56,7 @@ class SceneDrawTest : public DrawTest {
     // The frame's eye (and the eye camera) at a point, looking along +z unless told: the
     // frame's first step, so the eye matrices the view tests read are the camera's.
     void Eye(float x, float y, float z, Vector3Type direction = Vector3(0, 0, 1)) {
-        Camera.SetCameraPosition(x, y, z);
+        Camera.SetCameraPosition({x, y, z});
         Camera.SetCameraDirection(direction, {0, 1, 0});
         SetupFrameEye();
     }

@@ -125,7 +125,7 @@ class TerrainTest : public ::testing::Test {
     }
     // Points the camera from a position along a direction.
     static void LookFrom(const Vector3Type& eye, const Vector3Type& direction) {
-        Camera.SetCameraPosition(eye.x, eye.y, eye.z);
+        Camera.SetCameraPosition(eye);
         Camera.SetCameraDirection(direction, {0, 1, 0});
     }
 

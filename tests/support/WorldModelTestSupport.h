@@ -124,7 +124,7 @@ class WorldModelTest : public MeshTest {
         return instance;
     }
     void PlaceCamera(Vector3Type p, Vector3Type direction = {0, 0, 1}, Vector3Type up = {0, 1, 0}) {
-        Camera.SetCameraPosition(p.x, p.y, p.z);
+        Camera.SetCameraPosition(p);
         Camera.SetCameraDirection(direction, up);
     }
 };
