@@ -613,6 +613,10 @@ struct FrameReportType {
     double ProcessorStart = 0, ThreadStart = 0;
     double LongestFrame = 0;  // seconds between two presents, the first counted from the start
     int32_t SlowFrames = 0;   // frames that took longer than SlowFrameSeconds
+    // The first frame apart from the rest: it is the first time the driver meets each drawing
+    // state (on llvmpipe each one compiles its shaders), and its textures are read from disk,
+    // while the loading picture is still shown.
+    double FirstFrame = -1, LongestLaterFrame = 0;
 
     // A frame rate can hide a stall: a region's ground built in one frame shows only as the
     // longest frame and the count of slow ones.
@@ -623,6 +627,10 @@ struct FrameReportType {
         LastPresent = now;
         LongestFrame = std::max(LongestFrame, frame);
         if (frame > SlowFrameSeconds) ++SlowFrames;
+        if (FirstFrame < 0)
+            FirstFrame = frame;
+        else
+            LongestLaterFrame = std::max(LongestLaterFrame, frame);
     }
 };
 
@@ -674,10 +682,13 @@ void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::
                  "draws per frame         %.1f (the window's own copy included)\n"
                  "GL calls per frame      %.1f (the draw path's)\n"
                  "longest frame ms        %.1f\n"
-                 "frames over 100 ms      %d\n",
+                 "frames over 100 ms      %d\n"
+                 "first frame ms          %.1f (from the end of start-up to the first picture)\n"
+                 "longest later frame ms  %.1f (the longest after the first)\n",
                  int(frames), wall, wall > 0 ? frames / wall : 0.0, processor, ownThread, processors, load[0],
                  double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame,
-                 report.LongestFrame * 1000.0, int(report.SlowFrames));
+                 report.LongestFrame * 1000.0, int(report.SlowFrames), std::max(report.FirstFrame, 0.0) * 1000.0,
+                 report.LongestLaterFrame * 1000.0);
     std::fclose(file);
 }
 }  // namespace

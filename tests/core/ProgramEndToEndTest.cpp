@@ -213,6 +213,12 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GE(value("longest frame ms ") * 5, value("wall seconds ") * 1000 * 0.9) << counts;
     EXPECT_LE(value("longest frame ms "), value("wall seconds ") * 1000 + 0.1) << counts;
     EXPECT_GE(value("frames over 100 ms "), 0) << counts;
+    // The first frame and the longest of the other four are told apart, and the longer of
+    // them is the longest frame.
+    EXPECT_GT(value("first frame ms "), 0) << counts;
+    EXPECT_GT(value("longest later frame ms "), 0) << counts;
+    EXPECT_EQ(std::max(value("first frame ms "), value("longest later frame ms ")), value("longest frame ms "))
+        << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
