@@ -274,11 +274,13 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& ho
     const uint32_t x =
         useFactor ? (keepVertexColor ? TextureArg::Diffuse : TextureArg::TFactor) : TextureArg::Diffuse;
     const uint32_t y = useFactor ? TextureArg::TFactor : TextureArg::Diffuse;
-    // A factor without alpha gives a plain part alpha 0: blended by its source alpha, with no
-    // depth or stencil writes, it leaves the target as it was. Its draw is left out (a whole
+    // A fragment of alpha 0 of a plain part, blended by its own alpha with an added blend and
+    // writing no depth or stencil, leaves the target as it was.
+    const bool alphaZeroUnseen = d.GetRenderState(RenderStateId::StencilEnable) == 0 &&
+                                 d.GetRenderState(RenderStateId::BlendOp) == BlendOperation::Add;
+    // So a factor without alpha, which gives a plain part alpha 0, leaves its draw out (a whole
     // screen of fill for a sky layer faded out, on a software rasterizer).
-    const bool plainPartsInvisible = useFactor && (factorColor >> 24) == 0 &&
-                                     d.GetRenderState(RenderStateId::StencilEnable) == 0;
+    const bool plainPartsInvisible = useFactor && (factorColor >> 24) == 0 && alphaZeroUnseen;
 
     const bool allParts = part < 0;
     const int32_t first = allParts ? 1 : part, last = allParts ? GetPartCount(model) - 1 : part;
@@ -306,17 +308,16 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& ho
             if (const uint32_t buffer = DrawnBuffer(p)) {
                 d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
                 d.SetVertexFormat(FormatMeshVertex);
-                // An alpha test of "above 0" turns away only fragments of alpha 0, which,
-                // blended by their own alpha and writing no depth or stencil, leave the target
-                // as it was: the draw goes without it (on a software rasterizer the test is a
+                // Likewise an alpha test of "above 0" turns away only fragments that leave no
+                // trace: the draw goes without it (on a software rasterizer the test is a
                 // discard in every pixel of a screen-wide sky layer).
-                const bool idleTest = d.GetRenderState(RenderStateId::AlphaTestEnable) != 0 &&
-                                      d.GetRenderState(RenderStateId::AlphaFunc) == CompareFunc::Greater &&
-                                      d.GetRenderState(RenderStateId::StencilEnable) == 0 &&
-                                      d.GetRenderState(RenderStateId::BlendOp) == BlendOperation::Add;
-                if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
-                if (!plainPartsInvisible) d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
-                if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 1);
+                const bool idleTest = alphaZeroUnseen && d.GetRenderState(RenderStateId::AlphaTestEnable) != 0 &&
+                                      d.GetRenderState(RenderStateId::AlphaFunc) == CompareFunc::Greater;
+                if (!plainPartsInvisible) {
+                    if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+                    d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
+                    if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 1);
+                }
             }
             d.SetRenderState(RenderStateId::AlphaBlendEnable, 1);
         } else if (p.BlendMode >= 1 && p.BlendMode <= 3 && p.BlendVertices.size() >= 3) {

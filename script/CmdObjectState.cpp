@@ -50,14 +50,10 @@ int32_t NearWithin(const ScriptRun& run, int32_t type, float distance, bool base
 // column by column, each from its lowest row, each cell's list in order.
 std::vector<int32_t> ObjectsAroundOwnerCell(const ScriptRun& run, int32_t type, float radius) {
     std::vector<int32_t> rows;
-    // In 64 bits: a radius past the int32 range reaches the whole map, it does not wrap.
-    const int64_t reach = int64_t(TruncFloat(radius / 8)) + 1;
-    const int32_t c0 = int32_t(std::clamp<int64_t>(run.OwnerCellX - reach, 0, MapWidth));
-    const int32_t c1 = int32_t(std::clamp<int64_t>(run.OwnerCellX + reach, -1, MapWidth - 1));
-    const int32_t r0 = int32_t(std::clamp<int64_t>(run.OwnerCellY - reach, 0, MapHeight));
-    const int32_t r1 = int32_t(std::clamp<int64_t>(run.OwnerCellY + reach, -1, MapHeight - 1));
-    for (int32_t column = c0; column <= c1; ++column)
-        for (int32_t row = r0; row <= r1; ++row) {
+    // A radius past the int32 range reaches the whole map, it does not wrap.
+    const CellWindowType w = CellWindowAt(run.OwnerCellX, run.OwnerCellY, int64_t(TruncFloat(radius / 8)) + 1);
+    for (int32_t column = w.Left; column <= w.Right; ++column)
+        for (int32_t row = w.Top; row <= w.Bottom; ++row) {
             const int32_t cell = CellIndex(column, row);
             if (cell < 0) continue;
             for (int32_t object : MapObjectCells[cell])

@@ -274,12 +274,18 @@ int32_t GetCellRegionY(int32_t row) {
     return GetRegionY(0, float(MapHeight / 2) * d - float(row) * d - d / 2);
 }
 
-CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach) {
+CellWindowType CellWindowAt(int32_t column, int32_t row, int64_t reach) {
     CellWindowType w;
-    w.Column = GetCellX(at.x, at.z), w.Row = GetCellY(at.x, at.z);
-    w.Left = std::max(w.Column - reach, 0), w.Right = std::min(w.Column + reach, MapWidth - 1);
-    w.Top = std::max(w.Row - reach, 0), w.Bottom = std::min(w.Row + reach, MapHeight - 1);
+    w.Column = column, w.Row = row;
+    w.Left = int32_t(std::clamp<int64_t>(column - reach, 0, MapWidth));
+    w.Right = int32_t(std::clamp<int64_t>(column + reach, -1, MapWidth - 1));
+    w.Top = int32_t(std::clamp<int64_t>(row - reach, 0, MapHeight));
+    w.Bottom = int32_t(std::clamp<int64_t>(row + reach, -1, MapHeight - 1));
     return w;
+}
+
+CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach) {
+    return CellWindowAt(GetCellX(at.x, at.z), GetCellY(at.x, at.z), reach);
 }
 
 namespace {

@@ -48,10 +48,14 @@ int32_t GetCellRegionY(int32_t row);
 
 void BuildViewRings();  // the six tables from ViewRingRadius
 
-// The cells within `reach` cells of a point's cell, clipped to the map.
+// The cells within `reach` cells of a cell, clipped to the map (empty when it misses the
+// map). Reckoned in 64 bits: any reach, one past the int32 range included, covers at most
+// the whole map rather than wrap.
 struct CellWindowType {
     int32_t Column = 0, Row = 0, Left = 0, Top = 0, Right = -1, Bottom = -1;
 };
+CellWindowType CellWindowAt(int32_t column, int32_t row, int64_t reach);
+// The same around a point's cell.
 CellWindowType CellWindowAround(const Vector3Type& at, int32_t reach);
 // Hands `visit` each cell of view ring `ring` (checked) inside the window, farthest first. A
 // visitor returning bool stops the walk by returning false.
