@@ -2,8 +2,9 @@
 // by the autopilot and replayed by the built program with screenshots: the farm wagon driven
 // north (the wagon and its driver in view, not the inside of the seat), the flat roof just
 // stepped onto from the ladder (the camera over the player, not in the legs), and a cast at
-// the pond (the float watched from above the water, not from under it). The player starts
-// beside the wagon, with the guide switched off.
+// the pond (the camera rides on the float in flight, then follows it under the water, where
+// the view is the water's own: no sky, the water's colour and fog). The player starts beside
+// the wagon, with the guide switched off.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
@@ -101,7 +102,7 @@ class CameraViewsPlayTest : public ProgramTest {
         return Check(up, "onto the roof");
     }
 
-    // Down again, to the rod at the pond's rim, a cast; the float watched from above the water.
+    // Down again, to the rod at the pond's rim, a cast; the float followed under the water.
     bool Cast(TGameAutopilot& p) {
         const float roof = PlayerPose.Position.y;
         const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
@@ -131,17 +132,30 @@ class CameraViewsPlayTest : public ProgramTest {
             return false;
         if (!Check(p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60), "facing the water")) return false;
         p.Click(CursorHomeX, CursorHomeY);
-        if (!Check(p.WaitUntil([] { return PlayerFishing.State == 2; }, 120), "the float in the water"))
+        bool ridden = true;  // the camera on the float all its flight
+        if (!Check(p.WaitUntil(
+                       [&] {
+                           if (PlayerFishing.State == 1)
+                               ridden =
+                                   ridden &&
+                                   VectorLength(VectorSubtract(Eye(), PlayerFishing.Bait.Position)) < 1e-3f;
+                           return PlayerFishing.State == 2;
+                       },
+                       120),
+                   "the float in the water"))
             return false;
+        Check(ridden, "the camera on the float in flight");
         p.Wait(30);
         Shots.push_back({"CameraCastFloat", p.Frame()});
-        Check(Eye().y > WaterLevel + 1, "the camera above the water");
+        Check(Eye().y <= WaterLevel - 0.1f + 1e-4f &&
+                  VectorLength(VectorSubtract(Eye(), PlayerFishing.Bait.Position)) < 1.5f + 1e-3f,
+              "the camera under the water behind the float");
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the line taken in
         return Check(p.WaitUntil([] { return !PlayerFishing.Active; }, 10), "the line in");
     }
 };
 
-TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenFromOutside) {
+TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenRight) {
     SwitchGuideOff();
     AddToNewGame("MAIN_CHARACTER_POS_OBJ_NEAR, VillageWagonStep01");
     const fs::path inproc = home / "inproc";
