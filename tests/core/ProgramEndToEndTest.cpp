@@ -99,6 +99,21 @@ TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// A run killed with SIGKILL (here in the middle of a save) cannot remove its swap file. The
+// next start clears it at once, also one that never gets past the start dialog (here the
+// dialog is left standing until the run is ended from outside).
+TEST_F(ProgramTest, TheNextStartClearsTheSwapFileOfAKilledRun) {
+    const fs::path script = home / "save.txt";
+    const std::string text = "10 key down Insert\n11 key up Insert\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    EXPECT_EQ(Run("--start --constant-frame-time 33 --quit-after-frame 30 --crash-at-save-step 1 --input-script '" +
+                  script.string() + "'"),
+              128 + 9);  // the launcher's report of a SIGKILL
+    ASSERT_TRUE(fs::is_regular_file(UserFolder() / "Objects.dat")) << "the killed run left it";
+    EXPECT_EQ(Run("", /*seconds=*/3), 124);  // timeout's report of the run it ended
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
 TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     fs::remove(home / "prog" / "Data" / "Texture" / "Med" / "System" / "Font.dat");
     EXPECT_EQ(Run("--start --quit-after-frame 5"), 1);
