@@ -71,6 +71,14 @@ float GetParamValue(const CharacterItemType& character, int32_t index) {
     return value;
 }
 
+float CarriedWeight(const CharacterItemType& character) {
+    float carried = 0;
+    for (const InventoryItemType& row : character.Inventory)
+        if (row.Item >= 0 && row.Item < static_cast<int32_t>(GroundItemList.size()))
+            carried += GroundItemList[size_t(row.Item)].Weight;
+    return carried;
+}
+
 void SetParamValue(CharacterItemType& character, int32_t index, float value) {
     WithParamWord(character, index, [&](ParamWordType w) {
         if (w.Float) {

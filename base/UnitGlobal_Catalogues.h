@@ -283,6 +283,8 @@ constexpr int32_t ParamValueCount = 122;
 // NextLevel, ItemWeight, ItemWeightMax, Attributes, AttributesMax, WeaponSkills,
 // WeaponSkillsMax, Skills); integer words convert. Out of range: 0 / nothing.
 float GetParamValue(const CharacterItemType& character, int32_t index);
+// The weight a character carries: one item weight for each inventory row, whatever its count.
+float CarriedWeight(const CharacterItemType& character);
 void SetParamValue(CharacterItemType& character, int32_t index, float value);
 
 // The character part catalogues. Every entry has the Name and Id its file gives; lists

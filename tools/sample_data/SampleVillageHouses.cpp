@@ -104,21 +104,40 @@ void AddHouseModel(SampleWorldType& world, const HouseType& h) {
     AddModelFile(world.Files, mesh, h.Name, model);
 }
 
+constexpr float WellDrawFrames = 20;  // a bucket drawn in two thirds of a second
+constexpr float WellWaterDrop = 0.2f;
+
 void AddWellModel(SampleWorldType& world) {
     const fs::path mesh = world.Data / "Mesh";
     std::vector<PartFileVertexType> wood;
     for (const float sx : {-1.0f, 1.0f})
         wood = Joined({wood, Moved(Box(0.14f, 1.7f, 0.14f, 0.6f), sx * 0.8f, 0, 0)});
     wood = Joined({wood, Box(1.8f, 0.12f, 0.12f, 2.1f), Box(1.5f, 0.08f, 0.08f, 1.5f)});
-    AddModelFile(
-        world.Files, mesh, "VillageWell01",
+    ModelFileType model =
         SampleModel(world.Files, mesh, "VillageWell01",
                     {{"Stones", "VillageStone", Cylinder(0.95f, 0.85f, /*segments=*/14, WallTile)},
                      {"Water", "VillageWater", Cylinder(0.75f, 0.87f, /*segments=*/14, WallTile)},
                      {"Wood", "VillageWood", Tiled(wood, WoodTile)},
                      {"Roof", "VillageThatch",
                       Tiled(PitchedRoof(1.8f, 1.3f, /*wallHeight=*/2.25f, /*rise=*/0.55f, /*overhang=*/0.2f),
-                            RoofTile)}}));
+                            RoofTile)}});
+    // "Use", which makes the well a thing to use (a drink, VillageWell.scr): the water sinks
+    // as a bucket is drawn; the next use plays it back.
+    ModelFileSetType use;
+    use.Name = "Use";
+    use.Length = WellDrawFrames;
+    for (size_t p = 1; p < model.Parts.size(); ++p) {
+        const Vector3Type at = model.Parts[p].Position;
+        Vector3Type drawn = at;
+        if (model.Parts[p].Name == "Water") drawn.y -= WellWaterDrop;
+        ModelFileKeyType from, to;
+        from.Position = at;
+        to.Time = WellDrawFrames;
+        to.Position = drawn;
+        use.Tracks.push_back({model.Parts[p].Name, int32_t(p), {from, to}});
+    }
+    model.Animations = {use};
+    AddModelFile(world.Files, mesh, "VillageWell01", model);
 }
 
 void AddHouseModels(SampleWorldType& world) {
