@@ -262,6 +262,9 @@ void VisitObjectRecord(IO& io, MapObjectItemType& o, bool withMeshType, bool wit
 template <typename IO, typename Row, typename Visit>
 void VisitRows(IO& io, std::vector<Row>& rows, size_t minBytes, const char* what, Visit visit) {
     const size_t count = io.Count(rows.size(), minBytes, what);
+    // Room for what the scripts add after the load: the first row added to a list read full
+    // would otherwise move every row (a full-size map's objects are tens of megabytes).
+    if constexpr (IO::Reading) rows.reserve(count + count / 16 + 16);
     if constexpr (IO::Reading) rows.assign(count, Row{});
     for (Row& row : rows) visit(row);
 }
