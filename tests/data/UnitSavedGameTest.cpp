@@ -1023,24 +1023,29 @@ TEST_F(SavedGameTest, ASavedGameDamagedAnywhereIsRefused) {
     ASSERT_TRUE(SaveWorld(Folder.File("whole.sav"), 1, -1));
     const std::vector<uint8_t> whole = Read(Folder.File("whole.sav"));
     const size_t size = whole.size();
-    ASSERT_TRUE(HasTail(whole));
-    uint32_t table = 0;
-    std::memcpy(&table, whole.data() + size - 16, 4);
-    const size_t blocksEnd = size - 16 - table;
     const size_t pictureAt = sizeof WorldFileMagic + 4 + 4;
-    const struct {
+    struct Damage {
         const char* What;
         size_t At, Length;  // bytes changed
-    } cases[] = {
+    };
+    std::vector<Damage> cases = {
         {"a byte of the picture", pictureAt + 70000, 1},
         {"2,000 random bytes in the middle", size / 2, 2000},
         {"the object type count", pictureAt + 262144 + 8, 1},
-        {"the last byte of the blocks", blocksEnd - 1, 1},
-        {"the clone table's count", blocksEnd, 1},
-        {"the clone's template id", blocksEnd + 4, 1},
-        {"the clone table's length", size - 16, 1},
-        {"the checksum", size - 12, 1},
     };
+    // The tail itself: the clone table, its length and the checksum.
+    if (HasTail(whole)) {
+        uint32_t table = 0;
+        std::memcpy(&table, whole.data() + size - 16, 4);
+        const size_t blocksEnd = size - 16 - table;
+        cases.insert(cases.end(), {{"the last byte of the blocks", blocksEnd - 1, 1},
+                                   {"the clone table's count", blocksEnd, 1},
+                                   {"the clone's template id", blocksEnd + 4, 1},
+                                   {"the clone table's length", size - 16, 1},
+                                   {"the checksum", size - 12, 1}});
+    } else {
+        ADD_FAILURE() << "the saved game has no tail";
+    }
     std::mt19937 random(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
