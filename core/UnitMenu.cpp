@@ -168,10 +168,15 @@ int32_t ListSlotAt(const ListPosType& list, int32_t first) {
     return -1;
 }
 
+// The built-in menu, when it is open, lies over the script menus' lists: its clicks are
+// its own, and the rows of a list beneath it (whose boxes reach to the screen's right
+// edge) take none of them.
+bool ListUnderBuiltInMenu() { return MainMenuShown; }
+
 // A load that fails leaves the list open, with the message lines saying why: the player
 // chooses again (the fallen player's only ways on are this list and the built-in menu).
 void ScriptLoadListClick() {
-    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuLoadList) return;
+    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuLoadList || ListUnderBuiltInMenu()) return;
     const int32_t slot = ListSlotAt(SystemSettings.SAVELISTPOS, 0);
     if (slot < 0 || !SlotToLoad(slot)) return;
     TakeMenuClick();
@@ -190,7 +195,9 @@ void ScriptLoadListClick() {
 }
 
 void ScriptSaveListClick() {
-    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuSaveList || !GameInProgress) return;
+    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuSaveList || !GameInProgress ||
+        ListUnderBuiltInMenu())
+        return;
     const int32_t slot = ListSlotAt(SystemSettings.SAVELISTPOS, 0);
     if (slot >= 0) SelectedSaveSlot = slot;
 }

@@ -327,7 +327,6 @@ class LoadListClickTest : public MenuTest, public ::testing::WithParamInterface<
 TEST_P(LoadListClickTest, LoadsTheSlotUnderTheCursor) {
     const ListClickCase& c = GetParam();
     ScriptMenuShown = ScriptMenuLoadList = true;
-    MainMenuShown = true;
     CursorHomeX = 512;
     CursorHomeY = 384;
     ClickAt(c.x, c.y);
@@ -351,6 +350,38 @@ TEST_P(LoadListClickTest, LoadsTheSlotUnderTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, LoadListClickTest, ::testing::ValuesIn(ListClicks),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The built-in menu open over a script list (F2 on the fallen player's list) takes its own
+// clicks: a click on one of its rows loads nothing from the list beneath, whose rows reach
+// under it, and picks no slot of a save list.
+TEST_F(MenuTest, TheBuiltInMenuOverAListTakesItsOwnClicks) {
+    const struct {
+        const char* What;
+        bool LoadList;
+        int32_t Y;         // a built-in menu row over a used slot's row of the list
+        uint8_t PageAfter;  // of the built-in menu
+    } cases[] = {
+        {"the load page's row over the load list", true, 384 + 5, 3},
+        {"the save row over the save list", false, 352 + 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();
+        GameInProgress = true;
+        ScriptMenuShown = true;
+        ScriptMenuLoadList = c.LoadList;
+        ScriptMenuSaveList = !c.LoadList;
+        MainMenuShown = true;
+        MainMenuPage = 0;
+        const EventRecorder events;
+        ClickAt(600, c.Y);
+        EXPECT_TRUE(events.Raised().empty());
+        EXPECT_EQ(SelectedSaveSlot, -1);
+        EXPECT_TRUE(ScriptMenuShown);
+        EXPECT_TRUE(MainMenuShown);
+        EXPECT_EQ(MainMenuPage, c.PageAfter);
+    }
+}
 
 TEST_F(MenuTest, SaveListClickSelectsAnySlotWhileAGameIsInProgress) {
     ScriptMenuShown = ScriptMenuSaveList = true;
@@ -532,7 +563,9 @@ TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
             SCOPED_TRACE(std::string(RouteName(route)) + ", " + c.What);
             SetUp();
             std::filesystem::remove(SaveSlotPath(3));
-            if (!c.Bytes.empty()) ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), c.Bytes));
+            if (!c.Bytes.empty()) {
+                ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), c.Bytes));
+            }
             OpenRoute(route);
             KeyDownTable[38] = true;
             const EventRecorder events;
@@ -625,7 +658,9 @@ TEST_F(MenuTest, ANewGameWhoseStartCannotBeLoadedDoesNotStart) {
         SetUp();
         DataSaveFolder = Saves.Folder();
         std::filesystem::remove(Saves.File("New.sav"));
-        if (!c.Bytes.empty()) ASSERT_TRUE(WriteFileBytes(Saves.File("New.sav"), c.Bytes));
+        if (!c.Bytes.empty()) {
+            ASSERT_TRUE(WriteFileBytes(Saves.File("New.sav"), c.Bytes));
+        }
         Money = 9;
         GameInProgress = true;
         MainMenuShown = true;
