@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t Width = 320, Height = 240;
+constexpr int32_t Width = 800, Height = 600;  // the fall's words stand under the list of saved games
 constexpr int32_t KeyH = 'H', KeyHome = 36, KeyF2 = 113, KeyEnter = 13;
 
 std::string ReadText(const fs::path& file) {
@@ -207,7 +207,7 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldLosesNoWayOnAndIsNotSaved) {
         SCOPED_TRACE(seconds);
         pilot.Wait(seconds == 2 ? 0 : (seconds == 10 ? 240 : 600));
         EXPECT_TRUE(Shown("You have fallen."));
-        EXPECT_TRUE(Shown("Click a saved game below to load it"));
+        EXPECT_TRUE(Shown("Click a saved game above to load it"));
         EXPECT_TRUE(ScriptMenuShown && ScriptMenuLoadList);
     }
     EXPECT_TRUE(Shown("Zapis nieczytelny"));
@@ -220,7 +220,9 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldLosesNoWayOnAndIsNotSaved) {
 
     // F2: the save row leads nowhere, and no slot is written.
     pilot.Tap(KeyF2);
+    ASSERT_TRUE(MainMenuShown);
     pilot.ClickMainMenuRow(2);
+    EXPECT_EQ(MainMenuPage, 0);
     pilot.ClickSlotRow(5);
     pilot.Type("DEAD");
     pilot.Tap(KeyEnter);
