@@ -11,6 +11,7 @@
 #include "data/UnitWorldFile.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
+#include "render/UnitHud.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitTargets.h"
@@ -357,9 +358,12 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     EXPECT_EQ(Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(PlayerRig())].SkeletonRow)].Animations[size_t(set)].Name,
               "Dead");
     EXPECT_EQ(Model.GetAnimationFallback(PlayerRig(), ActionDead), 0);
-    EXPECT_EQ(MessageList[MessageLineCount - 2].Text, "You have fallen.");
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
-              "Click a saved game to load it, or F2 for a new game or the end of the game.");
+    // The news and the way on, on a 2D menu's lines (which stay, as message lines do not).
+    std::vector<std::string> told;
+    for (const ShowMenuItemType& item : Menu2DItems[Menu2DSet & 1])
+        if (item.Variable >= 0) told.push_back(GlobalVars[size_t(item.Variable)].Text);
+    EXPECT_EQ(told, (std::vector<std::string>{"You have fallen.", "Click a saved game above to load it",
+                                              "or press F2 for a new game or the end."}));
     EXPECT_FALSE(ScriptMenuShown);  // the fall plays first: a menu holds the pose
 
     KeyDownTable[38] = true;

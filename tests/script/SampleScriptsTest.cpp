@@ -58,7 +58,8 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     EXPECT_GE(KeyPressEventLine[112], 0);  // F1
     EXPECT_EQ(ForwardWayHigh, 2);
     EXPECT_EQ(WayList.size(), 6u);
-    ASSERT_EQ(ScheduleList.size(), 4u);  // the tick, the village's two that put things back, the fall's list
+    // The tick, the village's two that put things back, the fall's news and list.
+    ASSERT_EQ(ScheduleList.size(), 5u);
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
     EXPECT_EQ(ProcedureList.size(), 1u);
     // Every SAY and OUT line of the knight has its voice.
