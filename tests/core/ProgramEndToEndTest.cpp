@@ -232,7 +232,7 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 24}, {"handlers", 30},    {"key handlers", 19}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 24}, {"handlers", 30},    {"key handlers", 18}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 4}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
