@@ -507,7 +507,7 @@ TEST_F(SampleVillageTest, TheHintEntrysCommandSaysWhereTheAmuletLies) {
     EXPECT_TRUE(PlatformFileExists(SoundFolder + "Command_0001.wav"));
 }
 
-// The rod lies on the pond's bank, on dry ground a few steps from the water (not out on the
+// The rod lies on the pond's bank, on its dry top a few steps from the water (not out on the
 // grass of the village); picked up and used, it is in the player's hand for the fishing
 // controller.
 TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
@@ -518,7 +518,7 @@ TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
     EXPECT_GT(GetGroundHeight(at.x, at.z), WaterLevel + 0.5f);
     float water = 0;  // the walk north to the water's edge
     while (water < 20 && GetGroundHeight(at.x, at.z + water) > WaterLevel) water += 0.25f;
-    EXPECT_LE(water, 5.0f);
+    EXPECT_LE(water, 7.0f);
     PickUp(lying);
     ASSERT_EQ(Count(Player(), rod), 1);
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod));

@@ -6,6 +6,8 @@
 // fishing spot lands among the pond's fish; the ambient loops are in the bank and placed.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal_Player.h"
@@ -305,14 +307,92 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     ASSERT_EQ(DrivenVehicle(), -1);
     EXPECT_NEAR(PlayerPose.Position.x, o.Position.x - WagonStepAside, 0.05f);
     EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f);
-    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f) << "on the ground, not on the seat";
+    EXPECT_NEAR(PlayerPose.Position.y, o.Position.y, 0.05f) << "at the wagon's feet, not on the seat";
     const float from = PlayerPose.Position.z;
     Camera.SetCameraDirection({0, 0, -1}, {0, 1, 0});  // back south along the drive
     KeyDownTable[KeyUp] = true;
     Frames(60);
     EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";
     EXPECT_LT(PlayerPose.Position.z, from - 3) << "walking on beside the wagon";
-    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f);
+    EXPECT_NEAR(PlayerPose.Position.y, GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z), 0.05f);
+}
+
+// The pond's bank rings its water with ground above the wagon's depth limit, and the limit
+// lies above every height of the village's ground: from where the wagon stands, no way over
+// ground it may drive on reaches ground under the water.
+TEST_F(VillagePlacesTest, ThePondsBankRingsTheWaterAboveTheWagonsLimit) {
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(wagon, 0);
+    const float limit = GroundObjectList[size_t(MapObjectList[size_t(wagon)].ObjectType)].DeepLimit;
+    EXPECT_GT(limit, VillageGround + 0.15f);
+    EXPECT_LT(limit, PondBankHeight);
+    // Every half unit the wagon could reach over the ground, within 60 of the pond's middle.
+    constexpr float Step = 0.5f, Reach = 60;
+    const float pondX = 72, pondZ = 72;
+    const int32_t side = int32_t(2 * Reach / Step) + 1;
+    std::vector<bool> reached(size_t(side) * size_t(side), false);
+    const auto at = [&](int32_t i, int32_t j) {
+        return Vector3(pondX - Reach + Step * float(i), 0, pondZ - Reach + Step * float(j));
+    };
+    std::vector<std::pair<int32_t, int32_t>> open = {
+        {int32_t((WagonX - pondX + Reach) / Step), int32_t((WagonZ - pondZ + Reach) / Step)}};
+    reached[size_t(open[0].second) * size_t(side) + size_t(open[0].first)] = true;
+    int32_t count = 0;
+    while (!open.empty()) {
+        const auto [i, j] = open.back();
+        open.pop_back();
+        ++count;
+        const Vector3Type p = at(i, j);
+        ASSERT_GT(GetGroundHeight(p.x, p.z), WaterLevel) << "the water reached at " << p.x << ", " << p.z;
+        for (const auto& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int32_t ni = i + di, nj = j + dj;
+            if (ni < 0 || nj < 0 || ni >= side || nj >= side) continue;
+            const size_t k = size_t(nj) * size_t(side) + size_t(ni);
+            const Vector3Type n = at(ni, nj);
+            if (reached[k] || GetGroundHeight(n.x, n.z) > limit) continue;
+            reached[k] = true;
+            open.push_back({ni, nj});
+        }
+    }
+    EXPECT_GT(count, 10000) << "the village's ground is open to the wagon";
+}
+
+// The wagon driven at the pond from the village or round it stops on the bank, dry, short of
+// the water, and stands there however long Up is held.
+TEST_F(VillagePlacesTest, TheWagonDrivenAtThePondStopsOnItsBank) {
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(wagon, 0);
+    const struct {
+        const char* What;
+        float X, Z;
+        Vector3Type Heading;
+    } cases[] = {
+        {"north from the fishing spot", 72, 34, {0, 0, 1}},
+        {"north-east from the vehicle point", WagonX, WagonZ, {0.6f, 0, 0.8f}},
+        {"east from west of the pond", 30, 72, {1, 0, 0}},
+        {"south from north of the pond", 72, 115, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectItemType& o = MapObjectList[size_t(wagon)];
+        o.Position = Vector3(c.X, GetGroundHeight(c.X, c.Z), c.Z);
+        o.Direction = c.Heading;
+        EnterVehicle(wagon);
+        ASSERT_EQ(DrivenVehicle(), wagon);
+        KeyDownTable[KeyUp] = true;
+        bool stopped = false;
+        for (int32_t frame = 0; frame < 900 && !stopped; ++frame) {
+            Frames(1);
+            stopped = PlayerVehicle.Blocked;
+            ASSERT_GT(GetGroundHeight(o.Position.x, o.Position.z), WaterLevel) << "driven into the water";
+        }
+        EXPECT_TRUE(stopped);
+        Frames(30);
+        KeyDownTable[KeyUp] = false;
+        EXPECT_GT(GetGroundHeight(o.Position.x, o.Position.z), WaterLevel);
+        EXPECT_LT(std::hypot(o.Position.x - 72, o.Position.z - 72), 34) << "on the bank, not short of it";
+        LeaveVehicle();
+    }
 }
 
 // Coming near the well the first time, the village's tune starts.

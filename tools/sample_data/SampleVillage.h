@@ -32,6 +32,12 @@ constexpr float FishingRodX = 72, FishingRodZ = 48;
 constexpr float LadderFootX = 66, LadderFootZ = 24;
 constexpr float FlatRoofHeight = 4.5f;  // the roof's top over the ground
 
+// The pond's bank: a rim of ground round the water this high, which the wagon's depth limit
+// (DEEPLIMIT in "VillageWagon.scr", between the village's ground and the bank) does not let
+// it climb, so that a wagon driven at the pond stops on its bank: nothing but its limit
+// keeps a vehicle out of ground, the water's included.
+constexpr float PondBankHeight = 1.7f;
+
 // The vehicle parked at the vehicle point facing north, with a clear drive ahead of it: its
 // front (WagonFront ahead of its position) may move this far north over open ground (the
 // pillar by the pond stands west of the drive).
