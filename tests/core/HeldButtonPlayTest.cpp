@@ -222,7 +222,7 @@ TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
 // the line into water shallower than it swims: the catch is made from the water's edge.
 TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
-    StandWithTheRodFacingThePond(72, 51.8f);
+    StandWithTheRodFacingThePond(72, 53.3f);  // on the bank's inner slope, at the water's edge
     ASSERT_GT(PlayerPose.Position.y, WaterLevel) << "the spot is dry";
     ASSERT_TRUE(PlayerFishing.RodEquipped);
     const int32_t trout = ItemRow("Trout");
