@@ -43,9 +43,13 @@ uint32_t FileChecksum(std::span<const uint8_t> bytes) {
     return crc ^ 0xFFFFFFFFu;
 }
 
+// Most fields are a few bytes: the file grows by them and they are copied in, which costs
+// far less than a general insert at the end each time (a save appends tens of thousands).
 void ByteFileWriter::Append(const void* data, size_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    if (size == 0) return;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
 }
 
 void ByteFileWriter::List(std::string_view kind, std::string_view value) {

@@ -165,7 +165,7 @@ void RunTalkScript() {
                 RunOutOfLines(run);
                 return;
             }
-            SplitScriptLine(run, (*run.Lines)[size_t(run.Line)]);
+            SplitRunLine(run);
         }
         run.Code = ScriptCommandCode(run.Word);
         run.Advance = true;

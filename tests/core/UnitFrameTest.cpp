@@ -692,6 +692,47 @@ TEST_F(FrameTest, BurningToDeathKillsOnceAndStopsTheDamage) {
     EXPECT_EQ(PlayerPose.Action, 229);
 }
 
+// A death by hunger or by fire is the player character's death as a shot's is: its
+// EVENT_DEAD is raised once, for the player's character as the owner.
+TEST_F(FrameTest, ADeathByHungerOrFireRaisesTheDeadEventOnce) {
+    const struct {
+        const char* What;
+        bool Fire;
+    } cases[] = {{"starved", false}, {"burnt", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();  // each death from the fixture's start
+        for (int r = -6; r <= 6; ++r)
+            for (int k = -6; k <= 6; ++k) ViewRings[0].push_back({k, r});
+        CharacterList.resize(2);
+        PlayerCharacter = 1;
+        CharacterItemType& p = CharacterList[1];
+        p.Fatigue = 100;
+        p.Health = 0.05f;
+        p.Hunger = c.Fire ? 100 : 0;
+        PlayerPose.Position = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
+        if (c.Fire) {
+            MapFXItemType fx;
+            fx.InUse = 1;
+            fx.Kind = 2;
+            fx.Size = 2;
+            fx.Position = PlayerPose.Position;
+            MapFXList.assign(2, fx);  // two fires: the dead burn no further
+            MapFXCells[CellIndex(512, 512)].Add(0);
+            MapFXCells[CellIndex(512, 512)].Add(1);
+        }
+        const EventRecorder events;
+        Ticks(30);
+        EXPECT_EQ(p.Health, 0.0f);
+        ASSERT_EQ(events.Count(OwnerCharacter, CharacterEventDead), 1);
+        for (const RaisedEventType& e : events.Raised())
+            if (e.Event == CharacterEventDead) {
+                EXPECT_EQ(e.TypeRow, 1);
+                EXPECT_EQ(e.OwnerIndex, -1);  // the player's character
+            }
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Messages and sky
 // ---------------------------------------------------------------------------------

@@ -25,8 +25,11 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitInterface.h"
+#include "render/UnitRender.h"
+#include "render/UnitSky.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitCameraControl.h"
@@ -608,6 +611,142 @@ TEST_F(SavedGameTest, EveryKeptPlayerFieldComesBackFromASave) {
     ASSERT_TRUE(LoadSave(Read(Folder.File("player.sav"))));
     for (int32_t i = 0; i < rows; ++i)
         EXPECT_TRUE(KeptFieldIsSaved(KeptPlayerFields[i], i)) << KeptPlayerFields[i].Name;
+}
+
+// Every single value of the game state beside its field in the record that saves and loads
+// it. The test gives each value one of its own, captures, and finds each in its own field;
+// then gives each field another, applies, and finds each in its value. Two values crossed
+// in the engine's list (fog start taken for fog end) carry the wrong value both ways. Of the
+// Booleans, which cannot all differ at once, each pair differs in at least one of six passes.
+GameStateValues StateRecord;
+using StateValueType = std::variant<int32_t*, float*, uint8_t*, bool*, Vector3Type*, std::string*>;
+struct StatePair {
+    const char* Name;
+    StateValueType Live, Saved;
+};
+const StatePair StatePairs[] = {
+    {"sky from", &SkyFrom, &StateRecord.SkyFrom},
+    {"sky to", &SkyTo, &StateRecord.SkyTo},
+    {"sky change timer", &SkyChangeTimer, &StateRecord.SkyChangeTimer},
+    {"sky blend", &SkyBlend, &StateRecord.SkyBlend},
+    {"sky blend rate", &SkyBlendRate, &StateRecord.SkyBlendRate},
+    {"sky light red", &SkyLightFactor[0], &StateRecord.SkyLightFactor[0]},
+    {"sky light green", &SkyLightFactor[1], &StateRecord.SkyLightFactor[1]},
+    {"sky light blue", &SkyLightFactor[2], &StateRecord.SkyLightFactor[2]},
+    {"player character", &PlayerCharacter, &StateRecord.PlayerCharacter},
+    {"guide suppressed", &HelpSuppressed, &StateRecord.HelpSuppressed},
+    {"guide called", &HelpCalled, &StateRecord.HelpCalled},
+    {"guide base height", &HelpBaseHeight, &StateRecord.HelpBaseHeight},
+    {"guide height", &HelpHeight, &StateRecord.HelpHeight},
+    {"guide target", &HelpTarget, &StateRecord.HelpTarget},
+    {"guide guiding", &HelpGuiding, &StateRecord.HelpGuiding},
+    {"guide target is an item", &HelpTargetIsItem, &StateRecord.HelpTargetIsItem},
+    {"guide target row", &HelpTargetRow, &StateRecord.HelpTargetRow},
+    {"money", &Money, &StateRecord.Money},
+    {"free look yaw", &StrategyYaw, &StateRecord.FreeLookYaw},
+    {"free look pitch", &StrategyPitch, &StateRecord.FreeLookPitch},
+    {"look ramp", &CameraLookRamp, &StateRecord.LookRamp},
+    {"view mode", &ViewMode, &StateRecord.ViewMode},
+    {"saved view mode", &SavedViewMode, &StateRecord.SavedViewMode},
+    {"zoom level", &ZoomLevel, &StateRecord.ViewPicture},
+    {"view distance ratio", &ViewDistanceRatio, &StateRecord.ViewDistanceRatio},
+    {"field of view", &EyeFieldOfView, &StateRecord.FieldOfView},
+    {"projection scale", &ProjectionScaleX, &StateRecord.ProjectionScaleX},
+    {"fog start", &FogStartFraction, &StateRecord.FogStart},
+    {"fog end", &FogEndFraction, &StateRecord.FogEnd},
+    {"sky fogged", &SkyFogEnabled, &StateRecord.SkyFogged},
+    {"movie bars", &MovieBarsShown, &StateRecord.MovieBars},
+    {"mask", &MaskIndex, &StateRecord.Mask},
+    {"shadow groups any", &ShadowGroupAny, &StateRecord.ShadowGroupAny},
+    {"sun flare", &SunFlareEnabled, &StateRecord.SunFlareEnabled},
+    {"ground", &GroundEnabled, &StateRecord.GroundEnabled},
+    {"camera collision", &CameraCollisionEnabled, &StateRecord.CameraCollision},
+    {"shadow group 0", &ShadowGroup[0], &StateRecord.ShadowGroup[0]},
+    {"shadow group 1", &ShadowGroup[1], &StateRecord.ShadowGroup[1]},
+    {"shadow group 2", &ShadowGroup[2], &StateRecord.ShadowGroup[2]},
+    {"shadow group 3", &ShadowGroup[3], &StateRecord.ShadowGroup[3]},
+    {"shadow group 4", &ShadowGroup[4], &StateRecord.ShadowGroup[4]},
+    {"water quality", &WaterQuality, &StateRecord.WaterQuality},
+    {"health bar picture", &HealthBar.Pictures[0], &StateRecord.HealthPictures[0]},
+    {"health bar second picture", &HealthBar.Pictures[1], &StateRecord.HealthPictures[1]},
+    {"health bar shown", &HealthBar.Shown, &StateRecord.HealthShown},
+    {"health bar owner", &HealthBar.Owner, &StateRecord.HealthOwner},
+    {"health bar value", &HealthBar.Value, &StateRecord.HealthValue},
+    {"music level", &MusicLevel, &StateRecord.MusicLevel},
+    {"map shown", &GpsPanel.Shown, &StateRecord.GpsShown},
+    {"map target kind", &GpsPanel.TargetKind, &StateRecord.GpsTargetKind},
+    {"map target", &GpsPanel.Target, &StateRecord.GpsTarget},
+    {"map position", &GpsPanel.Position, &StateRecord.GpsPosition},
+    {"map distance", &GpsPanel.Distance, &StateRecord.GpsDistance},
+    {"map label", &GpsPanel.Label, &StateRecord.GpsLabel},
+    {"fatigue", &FatigueEnabled, &StateRecord.FatigueEnabled},
+    {"hunger", &HungerEnabled, &StateRecord.HungerEnabled},
+    {"load enabled", &LoadEnabled, &StateRecord.LoadEnabled},
+    {"save enabled", &SaveEnabled, &StateRecord.SaveEnabled},
+    {"best scores enabled", &TopsEnabled, &StateRecord.TopsEnabled},
+};
+constexpr int32_t StatePasses = 6;  // 2^6 rows at most: any two Booleans differ in some pass
+static_assert(std::size(StatePairs) <= size_t(1) << StatePasses);
+
+// Row i's value in a pass, of the live value's type: one for the capture, another for the
+// apply. The record's field holds it in its own type (a switch as a byte).
+template <typename T> T StateValue(int32_t i, int32_t pass, bool captured) {
+    const int32_t n = i + (captured ? 1 : 101);
+    if constexpr (std::is_same_v<T, bool>)
+        return (((i >> pass) & 1) != 0) == captured;
+    else if constexpr (std::is_same_v<T, float>)
+        return float(n) / 2;
+    else if constexpr (std::is_same_v<T, Vector3Type>)
+        return Vector3(float(n), float(n) + 0.25f, float(n) + 0.5f);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "V" + std::to_string(n);
+    else
+        return static_cast<T>(n);
+}
+template <typename T> bool SameState(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, Vector3Type>)
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    else
+        return a == b;
+}
+// Sets (or, with check, compares) one side of a row, live or saved, to the row's value.
+bool StateSide(const StatePair& row, bool saved, int32_t i, int32_t pass, bool captured, bool check) {
+    return std::visit(
+        [&]<typename T, typename U>(T*, U* field) {
+            if constexpr (std::is_convertible_v<T, U>) {
+                const U want = static_cast<U>(StateValue<T>(i, pass, captured));
+                if (check) return SameState(*field, want);
+                *field = want;
+                return true;
+            } else {
+                ADD_FAILURE() << row.Name << ": a live value and a field that cannot hold it";
+                return false;
+            }
+        },
+        row.Live, saved ? row.Saved : row.Live);
+}
+
+TEST_F(SavedGameTest, EveryGameStateValueIsCapturedAndAppliedThroughItsOwnField) {
+    CharacterList.resize(std::size(StatePairs) + 101);  // every value a row, as a load requires
+    for (int32_t pass = 0; pass < StatePasses; ++pass) {
+        SCOPED_TRACE(pass);
+        int32_t i = 0;
+        for (const StatePair& row : StatePairs)
+            StateSide(row, /*saved=*/false, i++, pass, true, /*check=*/false);
+        StateRecord = CaptureGameState();
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            EXPECT_TRUE(StateSide(row, /*saved=*/true, i++, pass, true, /*check=*/true))
+                << "captured: " << row.Name;
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            StateSide(row, /*saved=*/true, i++, pass, false, /*check=*/false);
+        ApplyGameState(StateRecord);
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            EXPECT_TRUE(StateSide(row, /*saved=*/false, i++, pass, false, /*check=*/true))
+                << "applied: " << row.Name;
+    }
 }
 
 // A speed factor word outside 0..1 (a damaged or foreign file) runs at full speed.
