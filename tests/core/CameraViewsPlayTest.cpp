@@ -127,8 +127,7 @@ class CameraViewsPlayTest : public ProgramTest {
         if (!Check(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5), "the inventory")) return false;
         int32_t row = 0;
         while (size_t(row) < Player()->Inventory.size() && Player()->Inventory[size_t(row)].Item != rod) ++row;
-        p.Click(PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-                PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+        p.ClickGridCell(row, /*partnerGrid=*/false);
         p.Tap(KeySpaceBar);
         p.Wait(2);
         p.Tap(KeyFunction3);

@@ -169,8 +169,7 @@ bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
         if (partner->Inventory[i].Item == item) row = int32_t(i);
     const int32_t cell = row - PlayerPanels.ExchangeScroll;
     if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/true);
     for (int32_t k = 0; k < units; ++k) p.Tap(KeySpaceBar);
     return true;
 }
@@ -186,8 +185,7 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
     if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return false;
     const int32_t cell = row - PlayerPanels.InventoryScroll;
     if (cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/false);
     p.Tap(KeySpaceBar);
     p.Wait(2);
     const bool used = Player()->Inventory[size_t(row)].InUse;
