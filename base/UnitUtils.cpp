@@ -1,6 +1,6 @@
 #include "base/UnitUtils.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "platform/PlatformTime.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "core/UnitHooks.h"
 
+#include "base/UnitSettings.h"
 #include "data/UnitStartup.h"
 #include "game/UnitConversation.h"
 #include "render/UnitScreens.h"

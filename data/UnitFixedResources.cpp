@@ -1,7 +1,12 @@
 #include "data/UnitFixedResources.h"
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Saves.h"
 
 void LoadSaveSlotHeaders();  // slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder
 void LoadTopScores();        // TopScores from "TopS.dat" in SaveFolder; defaults when missing or damaged

@@ -20,7 +20,11 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "game/UnitMotion.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Screen.h"
 #include "game/UnitPlayer.h"
 #include "world/UnitTerrain.h"
 

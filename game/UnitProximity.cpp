@@ -17,7 +17,10 @@
 #include <limits>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"

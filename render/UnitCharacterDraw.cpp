@@ -8,7 +8,11 @@
 #include <cmath>
 #include <random>
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"

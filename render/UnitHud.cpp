@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Saves.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"

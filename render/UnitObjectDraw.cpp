@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"

@@ -4,7 +4,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Player.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
 
 int32_t PartnerPaneLeft() { return std::max(ScreenWidth / 2, ScreenWidth - PartnerPaneWidth); }

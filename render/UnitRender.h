@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 #include "platform/DrawStates.h"

@@ -1,6 +1,6 @@
 #include "render/UnitRenderTargets.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitWorldClocks.h"
 

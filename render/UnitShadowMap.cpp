@@ -7,7 +7,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"

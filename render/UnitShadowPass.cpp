@@ -5,7 +5,6 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Program.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"

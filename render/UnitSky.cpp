@@ -5,7 +5,8 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"

@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"

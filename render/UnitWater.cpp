@@ -7,7 +7,9 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"

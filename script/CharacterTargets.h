@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "script/ScriptRun.h"
 
 CharacterItemType* CharacterRow(int32_t row);             // nullptr outside CharacterList

@@ -2,7 +2,8 @@
 // one, and ADD_CHARACTER, which clones a placed character.
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"

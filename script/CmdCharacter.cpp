@@ -9,7 +9,11 @@
 #include <string>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "script/CharacterTargets.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"

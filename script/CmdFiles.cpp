@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "platform/PlatformFiles.h"

@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Saves.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitFragments.h"

@@ -4,7 +4,10 @@
 // messages show the amounts as the script wrote them.
 #include <algorithm>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "graphics/UnitMesh.h"
 #include "script/ObjectChoice.h"
 #include "script/ObjectRows.h"

@@ -5,7 +5,10 @@
 // object is fitted again where it now stands, and its shadow volume is built anew.
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"

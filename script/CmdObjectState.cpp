@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitFixedResources.h"

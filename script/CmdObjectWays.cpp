@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "script/ObjectChoice.h"

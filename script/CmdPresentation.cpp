@@ -9,7 +9,10 @@
 #include <exception>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"

@@ -9,7 +9,11 @@
 #include <cmath>
 
 #include "audio/UnitVoices.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"

@@ -10,7 +10,8 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"

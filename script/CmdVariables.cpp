@@ -4,7 +4,8 @@
 // is not there makes the command do nothing.
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"

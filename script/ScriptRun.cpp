@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitCamera.h"

@@ -26,6 +26,9 @@
 #include <unordered_map>
 
 #include "audio/UnitSound.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"

@@ -3,15 +3,21 @@
 // lower unit must call above it is handed in at program start (a function pointer the unit
 // declares), and the state it reads lives in the data model (base/UnitGlobal_*.h) or in the
 // lowest unit that owns it. Folders that share a layer include neither each other. Only
-// platform/ includes the system libraries. Tests and benchmarks drive the whole program and
-// may include anything.
+// platform/ includes the system libraries. A unit outside base/ includes the data model's
+// groups it uses, never their index base/UnitGlobal.h, so its includes say which state it
+// touches. Tests and benchmarks drive the whole program and may include anything, the index
+// too: they reset the whole model (ResetGlobalState) and touch it across its groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +41,9 @@ const struct {
 };
 
 const char* const SystemHeaders[] = {"SDL", "GL/", "epoxy/", "sndfile", "stb/", "stb_"};
+
+// The index of the data model's groups: base/ alone includes it.
+const char* const DataModelIndex = "base/UnitGlobal.h";
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -60,6 +69,8 @@ std::string LayerViolation(const std::string& file, const std::string& included)
     if (top != "platform")
         for (const char* system : SystemHeaders)
             if (StartsWith(included, system)) return "only platform/ includes the system libraries";
+    if (included == DataModelIndex && top != "base" && LayerOf(top) >= 0)
+        return "the data model's index: include the groups whose names the file uses";
     const std::string target = TopFolder(included);
     const int from = LayerOf(top), to = LayerOf(target);
     if (from < 0 || to < 0 || top == target) return {};
@@ -82,6 +93,122 @@ std::vector<IncludeType> Includes(const fs::path& file) {
     for (int n = 1; std::getline(in, line); ++n)
         if (std::regex_search(line, m, include)) found.push_back({n, m[1].str()});
     return found;
+}
+
+// The text of a file without its comments, string and character literals.
+std::string CodeOf(const fs::path& file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string code;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "//") == 0) {
+            while (i < text.size() && text[i] != '\n') ++i;
+            code += '\n';
+        } else if (text.compare(i, 2, "/*") == 0) {
+            const size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + 1;
+            code += ' ';
+        } else if (text[i] == '"' || text[i] == '\'') {
+            const char quote = text[i];
+            for (++i; i < text.size() && text[i] != quote && text[i] != '\n'; ++i)
+                if (text[i] == '\\') ++i;
+            code += ' ';
+        } else {
+            code += text[i];
+        }
+    }
+    return code;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names a header declares at namespace scope: its records and aliases, and the
+// variables and routines its declarations at the line's start name (an identifier at the
+// declaration's top level followed by "(", "[", "=", "," or ";", or inside "(&...)").
+std::set<std::string> DeclaredNames(const fs::path& header) {
+    static const std::regex record(R"(^(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+(\w+))");
+    static const std::regex alias(R"(^using\s+(\w+)\s*=)");
+    std::set<std::string> names;
+    std::istringstream lines(CodeOf(header));
+    std::string line, declaration;
+    std::smatch m;
+    bool inDeclaration = false;
+    auto finish = [&] {
+        int depth = 0;
+        for (size_t i = 0; i < declaration.size(); ++i) {
+            const char c = declaration[i];
+            if (c == '(' || c == '[' || c == '{' || c == '<') ++depth;
+            if (c == ')' || c == ']' || c == '}' || c == '>') --depth;
+            if (!IsNameChar(c) || (i > 0 && IsNameChar(declaration[i - 1]))) continue;
+            size_t end = i;
+            while (end < declaration.size() && IsNameChar(declaration[end])) ++end;
+            size_t next = end;
+            while (next < declaration.size() && declaration[next] == ' ') ++next;
+            const char after = next < declaration.size() ? declaration[next] : ';';
+            const bool referenced = i >= 2 && declaration.compare(i - 2, 2, "(&") == 0;
+            if (!std::isdigit(static_cast<unsigned char>(c)) &&
+                ((depth == 0 && std::string("([=,;").find(after) != std::string::npos) || referenced))
+                names.insert(declaration.substr(i, end - i));
+        }
+        declaration.clear();
+        inDeclaration = false;
+    };
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        const bool atStart = line[0] != ' ' && line[0] != '\t' && line[0] != '#' && line[0] != '}';
+        if (atStart && std::regex_search(line, m, record)) {
+            names.insert(m[1].str());
+            continue;
+        }
+        if (atStart && std::regex_search(line, m, alias)) {
+            names.insert(m[1].str());
+            continue;
+        }
+        if (atStart && !inDeclaration && !StartsWith(line, "static_assert") &&
+            !StartsWith(line, "namespace")) {
+            inDeclaration = true;
+            declaration.clear();
+        }
+        if (!inDeclaration) continue;
+        const size_t stop = line.find_first_of(";{");
+        declaration += ' ' + line.substr(0, stop);
+        if (stop != std::string::npos) {
+            declaration += ';';
+            finish();
+        }
+    }
+    return names;
+}
+
+// The data model's group headers whose names `file` uses, for the message that tells it
+// what to include in place of the index.
+std::string GroupsUsedBy(const fs::path& root, const fs::path& file) {
+    std::set<std::string> tokens;
+    const std::string code = CodeOf(file);
+    for (size_t i = 0; i < code.size();) {
+        if (!IsNameChar(code[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < code.size() && IsNameChar(code[end])) ++end;
+        tokens.insert(code.substr(i, end - i));
+        i = end;
+    }
+    std::string groups;
+    std::vector<fs::path> headers = {root / "base" / "UnitSettings.h"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "base"))
+        if (StartsWith(entry.path().filename().string(), "UnitGlobal_") && entry.path().extension() == ".h")
+            headers.push_back(entry.path());
+    std::sort(headers.begin(), headers.end());
+    for (const fs::path& header : headers)
+        for (const std::string& name : DeclaredNames(header))
+            if (tokens.count(name)) {
+                groups +=
+                    "\n    #include \"" + fs::relative(header, root).generic_string() + "\"  // " + name;
+                break;
+            }
+    return groups.empty() ? "\n    (none: it uses no name of the data model)" : groups;
 }
 
 TEST(LayeringTest, TheOrderGivesEveryFolderOneLayer) {
@@ -135,9 +262,48 @@ TEST(LayeringTest, RulesTellAllowedIncludesFromForbiddenOnes) {
         {"audio/UnitSound.cpp", "sndfile.h", false},
         {"tests/platform/PlatformFrameworkTest.cpp", "SDL.h", true},
         {"world/UnitGrid.cpp", "algorithm", true},
+        {"render/UnitHud.cpp", "base/UnitGlobal.h", false},
+        {"tools/make_sample_data.cpp", "base/UnitGlobal.h", false},
+        {"core/UnitFrame.cpp", "base/UnitGlobal.h", false},
+        {"render/UnitHud.cpp", "base/UnitGlobal_Input.h", true},
+        {"base/UnitGlobal_Program.cpp", "base/UnitGlobal.h", true},
+        {"tests/core/UnitFrameTest.cpp", "base/UnitGlobal.h", true},
+        {"bench/FrameBench.cpp", "base/UnitGlobal.h", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LayerViolation(c.File, c.Included).empty(), c.Allowed) << c.File << " -> " << c.Included;
+}
+
+// The message for a file that includes the index names the groups of the names it uses: a
+// name declared across lines, one of several on a line, a routine, a record and a
+// reference to an array each lead to their group, and a group none of whose names the file
+// uses is left out.
+TEST(LayeringTest, TheIndexMessageNamesTheGroupsAFileUses) {
+    const fs::path root = QM_SOURCE_DIR;
+    const fs::path file = fs::temp_directory_path() / "LayeringTestUsesGroups.cpp";
+    const struct {
+        const char* Code;
+        const char* Group;  // the header the message must name, or empty for none
+    } cases[] = {
+        {"int f() { return KeyDownTable[0]; }", "base/UnitGlobal_Input.h"},
+        {"void f() { MeshSystemFolder.clear(); }", "base/UnitGlobal_Folders.h"},
+        {"void f() { (void)KeyMouseRight; }", "base/UnitGlobal_Input.h"},
+        {"void f() { (void)GetSaveSlot(0); }", "base/UnitGlobal_Saves.h"},
+        {"MessageLineType line;", "base/UnitGlobal_Messages.h"},
+        {"void f() { MapObjectCells[0].Clear(); }", "base/UnitGlobal_Map.h"},
+        {"// KeyDownTable in a comment only\nint f() { return 0; }", ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file) << c.Code << "\n";
+        const std::string message = GroupsUsedBy(root, file);
+        if (*c.Group) {
+            EXPECT_NE(message.find(c.Group), std::string::npos) << c.Code << ":" << message;
+        } else {
+            EXPECT_NE(message.find("(none"), std::string::npos) << message;
+        }
+        EXPECT_EQ(message.find("UnitGlobal_Screen.h"), std::string::npos) << c.Code << ":" << message;
+    }
+    fs::remove(file);
 }
 
 TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
@@ -154,7 +320,8 @@ TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
             for (const IncludeType& include : Includes(entry.path())) {
                 const std::string why = LayerViolation(file, include.Path);
                 EXPECT_TRUE(why.empty())
-                    << file << ":" << include.Line << " includes \"" << include.Path << "\": " << why;
+                    << file << ":" << include.Line << " includes \"" << include.Path << "\": " << why
+                    << (include.Path == DataModelIndex ? GroupsUsedBy(root, entry.path()) : "");
                 const std::string target = TopFolder(include.Path);
                 if (LayerOf(target) >= 0 && target != row.Folder)
                     folderIncludes.emplace(std::make_pair(std::string(row.Folder), target), file);
