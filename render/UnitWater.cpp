@@ -13,6 +13,7 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
