@@ -16,6 +16,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
+#include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitWorldClocks.h"

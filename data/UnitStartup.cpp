@@ -44,6 +44,7 @@
 #include "render/UnitQuestLog.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitText.h"
+#include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"

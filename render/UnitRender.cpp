@@ -42,38 +42,6 @@
 #include "world/UnitTerrain.h"
 #include "world/UnitWorldClocks.h"
 
-FrameContextType FrameContext;
-MatrixType EyeMatrices[EyeMatrixCount];
-Vector3Type SunPosition, MoonPosition;
-
-float EyeFieldOfView = DefaultEyeFieldOfView;
-int32_t ZoomLevel = 0;
-int32_t MaskIndex = -1;
-float FogStartFraction = DefaultFogStartFraction;
-float FogEndFraction = DefaultFogEndFraction;
-float FogDensity = 0.025f;
-int32_t RegionWalkRadius = DefaultRegionWalkRadius;
-float LightSourceFieldOfView = DefaultLightFieldOfView;
-
-TextureId BackBufferSurface = 0;
-DepthSurfaceId BackBufferDepthSurface = 0;
-
-void ResetRenderState() {
-    FrameContext = FrameContextType{};
-    for (MatrixType& m : EyeMatrices) m = MatrixIdentity();
-    SunPosition = MoonPosition = Vector3Type{};
-    EyeFieldOfView = DefaultEyeFieldOfView;
-    ZoomLevel = 0;
-    MaskIndex = -1;
-    FogStartFraction = DefaultFogStartFraction;
-    FogEndFraction = DefaultFogEndFraction;
-    FogDensity = 0.025f;
-    RegionWalkRadius = DefaultRegionWalkRadius;
-    LightSourceFieldOfView = DefaultLightFieldOfView;
-    BackBufferSurface = 0;
-    BackBufferDepthSurface = 0;
-}
-
 namespace {
 
 constexpr DeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
@@ -112,17 +80,6 @@ void SetFixedDeviceStates(TDrawDevice* device) {
 }
 
 void ResetRenderStates() { SetFixedDeviceStates(D3DDevice); }
-
-GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY) {
-    GridRectType r;
-    r.Left = std::clamp(x - rx, 0, std::max(maxX, 0));
-    r.Right = std::clamp(x + rx, 0, std::max(maxX, 0));
-    r.Top = std::clamp(y - ry, 0, std::max(maxY, 0));
-    r.Bottom = std::clamp(y + ry, 0, std::max(maxY, 0));
-    return r;
-}
-
-float ScreenAspect() { return ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f; }
 
 namespace {
 
@@ -220,12 +177,6 @@ void UpdateLightCamera() {
                         LightCameraAspect);
     StoreCameraMatrices(LightView);
     RestoreEyeCamera();
-}
-
-void RestoreEyeCamera() {
-    const FrameContextType& f = FrameContext;
-    SetCameraPose(f.Eye, f.Direction, f.Up);
-    Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
 }
 
 void SetupFrameTarget() {

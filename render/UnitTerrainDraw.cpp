@@ -15,13 +15,13 @@
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitGroundBuilder.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
-#include "render/UnitWater.h"
+#include "render/UnitRenderTargets.h"
 #include "world/UnitWorldClocks.h"
 
 namespace {

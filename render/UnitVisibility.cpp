@@ -17,8 +17,8 @@
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
-#include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -93,6 +94,62 @@ std::vector<IncludeType> Includes(const fs::path& file) {
     for (int n = 1; std::getline(in, line); ++n)
         if (std::regex_search(line, m, include)) found.push_back({n, m[1].str()});
     return found;
+}
+
+// Folders whose units include one another only downward: a unit (a header and its source,
+// render/UnitSky.h and render/UnitSky.cpp) never includes one that includes it back, however
+// far round. The passes of render/ read the frame's state (render/UnitFrameState.h), never
+// the pipeline's header, which includes them all.
+const char* const DownwardFolders[] = {"render"};
+
+// The unit a file belongs to: its path without the extension.
+std::string UnitOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+struct UnitIncludeType {
+    std::string To;    // the unit included
+    std::string Site;  // "file:line includes "header""
+};
+
+// A round of includes among the units of `folder`, each step with the include that makes it;
+// empty when the units stand in a strict order.
+std::vector<UnitIncludeType> IncludeRound(const fs::path& root, const std::string& folder) {
+    std::map<std::string, std::vector<UnitIncludeType>> edges;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+        const std::string file = fs::relative(entry.path(), root).generic_string();
+        for (const IncludeType& include : Includes(entry.path()))
+            if (TopFolder(include.Path) == folder && UnitOf(include.Path) != UnitOf(file))
+                edges[UnitOf(file)].push_back(
+                    {UnitOf(include.Path),
+                     file + ":" + std::to_string(include.Line) + " includes \"" + include.Path + "\""});
+    }
+    std::map<std::string, int> state;  // 1 on the path being walked, 2 done
+    std::vector<std::string> stack;     // the units being walked
+    std::vector<UnitIncludeType> path;  // path[i] leads from stack[i] to stack[i + 1]
+    std::vector<UnitIncludeType> round;
+    std::function<bool(const std::string&)> walk = [&](const std::string& unit) {
+        state[unit] = 1;
+        stack.push_back(unit);
+        for (const UnitIncludeType& edge : edges[unit]) {
+            if (state[edge.To] == 1) {
+                const auto first = std::find(stack.begin(), stack.end(), edge.To) - stack.begin();
+                round.assign(path.begin() + first, path.end());
+                round.push_back(edge);
+                return true;
+            }
+            if (state[edge.To] != 0) continue;
+            path.push_back(edge);
+            if (walk(edge.To)) return true;
+            path.pop_back();
+        }
+        state[unit] = 2;
+        stack.pop_back();
+        return false;
+    };
+    for (const auto& [unit, out] : edges)
+        if (state[unit] == 0 && walk(unit)) break;
+    return round;
 }
 
 // The text of a file without its comments, string and character literals.
@@ -337,6 +394,53 @@ TEST(LayeringTest, NoSourceFileReachesAboveItsLayer) {
             << pair.first << "/ and " << pair.second << "/ include each other: " << file << " and "
             << (back == folderIncludes.end() ? "" : back->second);
     }
+}
+
+TEST(LayeringTest, TheUnitsOfADownwardFolderIncludeNoneThatIncludesThemBack) {
+    const fs::path root = QM_SOURCE_DIR;
+    for (const char* folder : DownwardFolders) {
+        const std::vector<UnitIncludeType> round = IncludeRound(root, folder);
+        std::string steps;
+        for (const UnitIncludeType& step : round) steps += "\n    " + step.Site;
+        EXPECT_TRUE(round.empty()) << folder << "/: these includes run round, so one of them runs back up:"
+                                   << steps;
+    }
+}
+
+// The round search on a small tree of its own: a round of three units is found with the
+// includes that make it, and a strict order is none.
+TEST(LayeringTest, AnIncludeRoundIsFoundWithItsIncludes) {
+    const fs::path root = fs::temp_directory_path() / "LayeringTestRounds";
+    const struct {
+        const char* What;
+        std::vector<std::pair<const char*, const char*>> Files;  // name and text
+        size_t Steps;                                            // of the round; 0 none
+    } cases[] = {
+        {"a strict order",
+         {{"A.h", "#include \"x/B.h\"\n"}, {"A.cpp", "#include \"x/A.h\"\n#include \"x/C.h\"\n"}, {"B.h", ""},
+          {"C.h", "#include \"x/B.h\"\n"}},
+         0},
+        {"a source including the header of a unit that includes it back",
+         {{"A.h", ""}, {"A.cpp", "#include \"x/A.h\"\n#include \"x/B.h\"\n"}, {"B.h", ""},
+          {"B.cpp", "#include \"x/B.h\"\n#include \"x/A.h\"\n"}},
+         2},
+        {"a round of three",
+         {{"A.h", "#include \"x/B.h\"\n"}, {"B.h", "#include \"x/C.h\"\n"}, {"C.cpp", "#include \"x/A.h\"\n"},
+          {"D.h", "#include \"x/A.h\"\n"}},
+         3},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "x");
+        for (const auto& [name, text] : c.Files) std::ofstream(root / "x" / name) << text;
+        const std::vector<UnitIncludeType> round = IncludeRound(root, "x");
+        EXPECT_EQ(round.size(), c.Steps) << c.What;
+        for (size_t i = 0; i < round.size(); ++i) {
+            const std::string& next = round[(i + 1) % round.size()].Site;
+            EXPECT_EQ(UnitOf(next.substr(0, next.find(':'))), round[i].To) << c.What << ": " << round[i].Site;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
