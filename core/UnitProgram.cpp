@@ -1,8 +1,6 @@
 #include "core/UnitProgram.h"
 #include "core/UnitMemoryReport.h"
 
-#include "audio/UnitSound.h"
-#include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
@@ -72,14 +70,6 @@ void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserData
 
 // The settings' WAVEGROUP names the sound object's wave list; a damaged list is logged and
 // the settings go on, as for a missing one.
-static void LoadSettingsWaveList(const std::string& path) {
-    try {
-        Sound.LoadWaveList(path);
-    } catch (const LoadError& e) {
-        WriteEngineLog(std::string("SystemInfo: ") + e.what());
-    }
-}
-
 static void StartDialogModeChange() { cbxModeChange(); }
 static void StartDialogStartClick() { btnStartClick(); }
 
@@ -145,7 +135,6 @@ int ProgramEntry(int argc, char** argv) {
     try {
         PlatformSetApplicationTitle(StartDialogCaption);
         SetupFolders();
-        WaveListLoader = LoadSettingsWaveList;
         HandInUnitHooks();
         ResetStartDialog();
         FormCreate();

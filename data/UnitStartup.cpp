@@ -18,6 +18,7 @@
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -58,7 +59,8 @@ SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
 ScriptFolderLoaderType StartupScriptLoader = nullptr;
 
 static void LoadScriptFolder(const std::string& folder) {
-    if (StartupScriptLoader) StartupScriptLoader(folder);
+    if (!StartupScriptLoader) UnsetHandInCalled("StartupScriptLoader");
+    StartupScriptLoader(folder);
 }
 
 // A run with a constant frame time is a reproducible run (screenshots, recorded checks): its

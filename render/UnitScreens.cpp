@@ -15,6 +15,7 @@
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"
@@ -138,7 +139,8 @@ void DrawTalkScreen() {
              width, /*styleA=*/1);
         if (lit && KeyDownTable[KeyMouseRight]) {
             KeyDownTable[KeyMouseRight] = false;
-            if (AnswerVoicePlayer) AnswerVoicePlayer(option);
+            if (!AnswerVoicePlayer) UnsetHandInCalled("AnswerVoicePlayer");
+            AnswerVoicePlayer(option);
         }
         y += int64_t(TalkRowHeight) * TalkOptionRows(option.LineCount);
     }
