@@ -332,9 +332,6 @@ void WaitWithMessages(uint32_t milliseconds) {
     }
 }
 
-// The systems this runs on all have what the test for Vista or later looked for.
-bool IsVistaOrLater() { return true; }
-
 void ResetUtils() {
     TokenLine.clear();
     TokenPos = 0;
