@@ -9,6 +9,12 @@
 // One space of 1000 key codes: 0..255 virtual keys, 997..999 the mouse buttons.
 constexpr int32_t KeyCodeCount = 1000;
 constexpr int32_t KeyMouseLeft = 997, KeyMouseMiddle = 998, KeyMouseRight = 999;
+// The virtual keys the engine acts on by name; the settings and the scripts name the others
+// by code, and KeyNameTable gives them all their script names (data/UnitFixedResources.cpp).
+constexpr int32_t KeyBackspace = 8, KeyEnter = 13, KeyShift = 16, KeyControl = 17, KeyAlt = 18,
+                  KeyCapsLock = 20, KeyEscape = 27, KeySpace = 32, KeyLeft = 37, KeyUp = 38, KeyRight = 39,
+                  KeyDown = 40, KeyOne = 49, KeyTwo = 50, KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115,
+                  KeyF5 = 116, KeyF6 = 117;
 extern bool KeyDownTable[KeyCodeCount];
 // Clears a key's KeyDownTable mark, as a key that acted once (a code outside the table: nothing).
 void ReleaseKey(int32_t code);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t KeyBackspace = 8, KeyEnter = 13, KeyEscape = 27;
 constexpr int32_t SavedGameMode = 1;
 constexpr int32_t MenuSlotCount = 10;
 

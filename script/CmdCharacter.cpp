@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr int32_t KeyBackspace = 8;  // the put-away key the weapon orders clear beside KEYWEAPONUSE
-
 bool Positive(int32_t value) { return value > 0; }
 
 // ---- Visibility and activity ------------------------------------------------------------
@@ -375,7 +373,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
     const bool draw = ActionBetween(code, ActionGetWeapon, ActionGetWeapon + WeaponClassCount - 1);
     const bool putAway = ActionBetween(code, ActionPutWeapon, LastPutWeaponAction);
     if (!draw && !putAway) return;
-    ReleaseKey(KeyBackspace);
+    ReleaseKey(KeyBackspace);  // the put-away key, beside KEYWEAPONUSE
     ReleaseKey(SystemSettings.KEYWEAPONUSE);
     CharacterItemType* c = CharacterRow(PlayerCharacter);
     if (!c) return;
