@@ -328,14 +328,23 @@ void Pass(int32_t number) {
 
 void SetFramePassObserver(FramePassObserver observer) { PassObserver = observer; }
 
-void RenderFrame() {
-    const FrameContextType& f = FrameContext;
+namespace {
+
+// Passes 1 to 3: the eye, the light camera, the main target with its clear and the frame's
+// rectangles.
+void SetUpFrame() {
     Pass(1);
     SetupFrameEye();
     Pass(2);
     UpdateLightCamera();
     Pass(3);
     SetupFrameTarget();
+}
+
+// Passes 4 to 7: the sky, the fog, the objects drawn before everything, the lights and the
+// ground's regions.
+void DrawSkyAndGround() {
+    const FrameContextType& f = FrameContext;
     Pass(4);
     // Over ground the sky goes in after the ground's opaque layer, into what that layer left
     // uncovered, so the screen-filling blended sky layers are shaded only where they show
@@ -365,6 +374,12 @@ void RenderFrame() {
     } else {
         DrawGroundPasses();
     }
+}
+
+// Passes 8 to 13: the mirror search, the shadow map and its shade, the reflection and the
+// caustics under water.
+void DrawShadowsAndReflection() {
+    const FrameContextType& f = FrameContext;
     if (MirrorEnabled && !Menu2DShown) {
         Pass(8);
         FindMirrorObject();
@@ -389,6 +404,12 @@ void RenderFrame() {
         Pass(13);
         DrawCausticPass();
     }
+}
+
+// Passes 14 to 24 and 30: characters, objects, items, animals, water, weather, the volumes'
+// shade and the wobble, while no 2D menu covers the scene.
+void DrawWorldPasses() {
+    const FrameContextType& f = FrameContext;
     Pass(14);
     SetRender(RenderStateId::ZFunc, CompareFunc::Less);
     SetRender(RenderStateId::ZWriteEnable, 1);
@@ -430,6 +451,11 @@ void RenderFrame() {
             DrawWobble();
         }
     }
+}
+
+// Passes 25 to 27: the lens flare, the view overlays and the depth clear the 2D layer
+// starts from.
+void DrawPostEffects() {
     if (!Menu2DShown && IsSunFlareVisible()) {
         Pass(25);
         DrawLensFlare();
@@ -440,6 +466,11 @@ void RenderFrame() {
     }
     Pass(27);
     if (D3DDevice) D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+}
+
+// Passes 28, 29 and 31: the interaction screens, the HUD and menus, and the 2D layer with
+// the cursor on top.
+void DrawInterface() {
     Pass(28);
     DrawTalkScreen();
     DrawUseLabel();
@@ -463,4 +494,15 @@ void RenderFrame() {
     DrawTextLayer(1);
     DrawCursor();
     DrawFrameMovieBars();
+}
+
+}  // namespace
+
+void RenderFrame() {
+    SetUpFrame();
+    DrawSkyAndGround();
+    DrawShadowsAndReflection();
+    DrawWorldPasses();
+    DrawPostEffects();
+    DrawInterface();
 }
