@@ -31,7 +31,7 @@
 #include "game/UnitPlayer_local.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitInterface.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitCharacterPoint.h"

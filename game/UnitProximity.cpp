@@ -25,7 +25,7 @@
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/ObjectRows.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitGrid.h"
 #include "world/UnitSolidObjects.h"
 

@@ -16,7 +16,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 CharacterItemType* CharacterRow(int32_t row);             // nullptr outside CharacterList
 CharacterInstanceType* CharacterPlacement(int32_t row);   // nullptr outside MapCharacterList

@@ -8,7 +8,7 @@
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCharacterClone.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"

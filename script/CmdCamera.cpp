@@ -20,7 +20,7 @@
 #include "render/UnitInterface.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitCharacterPoint.h"
 

@@ -24,7 +24,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitCollision.h"
 #include "world/UnitGrid.h"

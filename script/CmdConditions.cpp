@@ -12,7 +12,7 @@
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "render/UnitRender.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitCarryOver.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptLoader.h"

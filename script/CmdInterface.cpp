@@ -26,7 +26,7 @@
 #include "render/UnitText.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"

@@ -12,7 +12,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGrid.h"

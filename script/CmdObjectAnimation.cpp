@@ -13,7 +13,7 @@
 #include "script/ObjectRows.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 

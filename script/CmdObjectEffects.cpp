@@ -7,7 +7,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitEffects.h"
 #include "world/UnitShots.h"
 

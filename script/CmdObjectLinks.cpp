@@ -8,7 +8,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitObjectLinks.h"
 #include "world/UnitShots.h"

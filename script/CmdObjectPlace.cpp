@@ -16,7 +16,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"

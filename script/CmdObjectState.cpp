@@ -23,7 +23,7 @@
 #include "script/ObjectRows.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"

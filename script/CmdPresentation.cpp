@@ -31,7 +31,7 @@
 #include "render/UnitWeather.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"

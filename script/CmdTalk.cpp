@@ -19,7 +19,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"

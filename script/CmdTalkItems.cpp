@@ -18,7 +18,7 @@
 #include "render/UnitText.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

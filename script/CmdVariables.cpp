@@ -10,7 +10,7 @@
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"

@@ -22,7 +22,7 @@
 #include "script/ScriptLineLimit.h"
 #include "render/UnitText.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"

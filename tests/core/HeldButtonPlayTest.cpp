@@ -9,7 +9,7 @@
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitCamera.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"

@@ -1,6 +1,6 @@
 // The shared rules of a script run: splitting a line, the inline command of a condition,
 // the owner and the lookups by name.
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 #include <algorithm>
 
