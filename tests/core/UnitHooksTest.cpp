@@ -33,41 +33,41 @@ std::string SourceText(const fs::path& file) {
 // "Observer": a test's listener, none by default) is none.
 std::set<std::string> HandInsOfTheTree() {
     static const std::regex alias(R"(using\s+(\w+)\s*=[^;]*\(\s*\*\s*\))");
+    static const std::regex declared(R"(^extern\s+(\w+)\s+([^;]*);)");
     static const std::regex definition(R"(^(\w+)\s+([^;(]*=\s*nullptr[^;]*);)");
     static const std::regex nulled(R"((\w+)\s*=\s*nullptr)");
+    static const std::regex word(R"(\w+)");
     const fs::path root = QM_SOURCE_DIR;
-    std::set<std::string> aliases, externs, found;
-    std::vector<fs::path> sources;
+    std::set<std::string> aliases, externs;  // externs: "Type Name" of every extern declaration
+    std::vector<std::pair<std::string, std::string>> nullDefinitions;  // type and name
     for (const char* folder :
          {"base", "audio", "graphics", "world", "render", "data", "script", "game", "core"})
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string text = SourceText(entry.path());
-            for (std::sregex_iterator m(text.begin(), text.end(), alias), end; m != end; ++m)
-                aliases.insert((*m)[1].str());
-            if (entry.path().extension() == ".h") {
-                static const std::regex declared(R"(extern\s+(\w+)\s+([^;]*);)");
-                for (std::sregex_iterator m(text.begin(), text.end(), declared), end; m != end; ++m)
-                    externs.insert((*m)[1].str() + " " + (*m)[2].str());
-            }
-            if (entry.path().extension() == ".cpp") sources.push_back(entry.path());
-        }
-    for (const fs::path& source : sources) {
-        std::istringstream lines(SourceText(source));
-        std::string line;
-        std::smatch m;
-        while (std::getline(lines, line)) {
-            if (!std::regex_search(line, m, definition) || !aliases.count(m[1].str())) continue;
-            const std::string type = m[1].str(), names = m[2].str();
-            for (std::sregex_iterator n(names.begin(), names.end(), nulled), end; n != end; ++n) {
-                const std::string name = (*n)[1].str();
-                const bool isExtern = std::any_of(externs.begin(), externs.end(), [&](const std::string& e) {
-                    return e.rfind(type + " ", 0) == 0 &&
-                           std::regex_search(e, std::regex("\\b" + name + "\\b"));
-                });
-                const bool observer = name.size() >= 8 && name.compare(name.size() - 8, 8, "Observer") == 0;
-                if (isExtern && !observer) found.insert(name);
+            std::istringstream lines(SourceText(entry.path()));
+            std::string line;
+            std::smatch m;
+            while (std::getline(lines, line)) {
+                line.erase(0, line.find_first_not_of(" \t"));  // a declaration inside a namespace
+                // Only lines that can match are given to the regular expressions: they are slow.
+                if (line.find("using ") != std::string::npos && line.find('*') != std::string::npos &&
+                    std::regex_search(line, m, alias))
+                    aliases.insert(m[1].str());
+                if (line.rfind("extern ", 0) == 0 && std::regex_search(line, m, declared)) {
+                    const std::string type = m[1].str(), names = m[2].str();
+                    for (std::sregex_iterator n(names.begin(), names.end(), word), end; n != end; ++n)
+                        externs.insert(type + " " + n->str());
+                }
+                if (line.find("nullptr") != std::string::npos && std::regex_search(line, m, definition)) {
+                    const std::string type = m[1].str(), names = m[2].str();
+                    for (std::sregex_iterator n(names.begin(), names.end(), nulled), end; n != end; ++n)
+                        nullDefinitions.push_back({type, (*n)[1].str()});
+                }
             }
         }
+    std::set<std::string> found;
+    for (const auto& [type, name] : nullDefinitions) {
+        const bool observer = name.size() >= 8 && name.compare(name.size() - 8, 8, "Observer") == 0;
+        if (aliases.count(type) && externs.count(type + " " + name) && !observer) found.insert(name);
     }
     return found;
 }
@@ -81,20 +81,32 @@ TEST(UnitHooksTest, TheTableHoldsEveryHandInOfTheTree) {
     EXPECT_EQ(table, tree);
 }
 
-// No call site passes over a hand-in that is not set ("if (Runner) Runner(...)"): each one
-// goes through UnsetHandInCalled.
-TEST(UnitHooksTest, NoCallPassesSilentlyOverAnUnsetHandIn) {
+// Every call through a hand-in is guarded by UnsetHandInCalled on the line before it, and no
+// call site passes over one that is not set ("if (Runner) Runner(...)").
+TEST(UnitHooksTest, EveryCallThroughAHandInEndsTheProgramWhenItIsUnset) {
     const fs::path root = QM_SOURCE_DIR;
+    int calls = 0;
     for (const char* folder :
          {"base", "audio", "graphics", "world", "render", "data", "script", "game", "core"})
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string text = SourceText(entry.path());
+            const std::string text = SourceText(entry.path()), file = entry.path().generic_string();
             for (const std::string& name : UnitHookNames()) {
-                const std::regex silent("if\\s*\\(\\s*" + name + "\\s*\\)");
-                EXPECT_FALSE(std::regex_search(text, silent))
-                    << entry.path().generic_string() << ": " << name;
+                if (text.find(name) == std::string::npos) continue;  // the expressions are slow
+                const std::regex call("\\b" + name + "\\s*\\(");
+                const std::regex silent("if\\s*\\(\\s*" + name + "\\s*(!=\\s*nullptr\\s*)?\\)");
+                const std::string guard = "UnsetHandInCalled(\"" + name + "\")";
+                EXPECT_FALSE(std::regex_search(text, silent)) << file << ": " << name;
+                std::istringstream lines(text);
+                std::string line, previous;
+                for (int number = 1; std::getline(lines, line); previous = line, ++number) {
+                    if (line.find(name) == std::string::npos || !std::regex_search(line, call)) continue;
+                    ++calls;
+                    EXPECT_NE(previous.find(guard), std::string::npos)
+                        << file << ":" << number << ": a call through " << name << " without " << guard;
+                }
             }
         }
+    EXPECT_GE(calls, 7) << "the scan found the calls";
 }
 
 // Each program runs HandInUnitHooks before anything else: the game, the new-game maker and,
