@@ -31,6 +31,8 @@ struct PlatformFileRead {
     int64_t FileSize = -1;  // the whole file's size, whatever part of it was read
     std::string Error;      // "not found", "not a regular file", "cannot read" ...
     bool Missing = false;   // nothing of that name: a caller with an optional file stops quietly
+    bool NotAFile = false;  // something of that name, but no regular file (a folder)
+    std::string Path;       // the name as resolved on disk (ResolvePath)
     bool Ok() const { return Error.empty(); }
 };
 // The one read of a file's bytes: the file named by path (through ResolvePath) from offset,

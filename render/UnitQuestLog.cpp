@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
 #include "base/UnitGlobal_Menus.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Screen.h"
@@ -50,8 +51,9 @@ void AddQuest(int32_t q, float scale, bool withInfos) {
 int32_t PanelLeft() { return QuestPanelLeft(); }
 int32_t PanelTop() { return QuestPanelTop(); }
 
+// The screens over the scene hide the log, the end picture as the built-in menu does.
 bool LogHidden() {
-    return MainMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+    return MainMenuShown || GameEnded || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
            PlayerPanels.StatisticsShown || ScriptMenuShown || ConversationRuns() || MovieBarsShown == 1;
 }
 

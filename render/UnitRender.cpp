@@ -81,6 +81,17 @@ void SetFixedDeviceStates(TDrawDevice* device) {
 
 void ResetRenderStates() { SetFixedDeviceStates(D3DDevice); }
 
+void RestoreFrameDevice() {
+    if (D3DDevice) {
+        D3DDevice->SetRenderTarget(D3DDevice->GetBackBuffer());
+        D3DDevice->SetDepthStencilSurface(D3DDevice->GetBackBufferDepthSurface());
+        D3DDevice->SetRenderState(RenderStateId::ScissorTestEnable, 0);
+        D3DDevice->SetRenderState(RenderStateId::StencilEnable, 0);
+        D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
+    }
+    SetFixedDeviceStates(D3DDevice);
+}
+
 namespace {
 
 // normalize(normalize(d x (0,1,0)) x d): the up vector square to a direction.
