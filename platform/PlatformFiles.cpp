@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,14 +173,27 @@ std::string PlatformProgramFolder() {
     return folder;
 }
 
+// The account's home as the password database gives it, empty when it gives none: a program
+// started without $HOME (a service, `env -i`) still belongs to a user with a home.
+static std::string AccountHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir[0] == '/' ? std::string(found->pw_dir) : std::string();
+}
+
 std::string PlatformUserDataFolder() {
     std::string folder;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
+    const char* env = std::getenv("HOME");
+    const std::string home = env && env[0] != '\0' ? std::string(env) : AccountHome();
     if (xdg && xdg[0] == '/')  // a relative value is invalid and ignored
         folder = xdg;
-    else if (home && home[0] != '\0')
-        folder = std::string(home) + (home[std::strlen(home) - 1] == '/' ? "" : "/") + ".local/share";
+    else if (!home.empty())
+        folder = home + (home.back() == '/' ? "" : "/") + ".local/share";
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }

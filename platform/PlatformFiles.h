@@ -16,8 +16,9 @@ std::string ResolvePath(const std::string& path);
 void ResetPathCache();  // forgets every cached listing (tests; after outside changes)
 
 std::string PlatformProgramFolder();  // folder of the running program, ending in "/"
-// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; ending in "/".
-// Empty when neither is known: the caller then keeps its own fallback.
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share, else the same under
+// the account's home from the password database; ending in "/". Empty when none is known:
+// the caller then keeps its own fallback.
 std::string PlatformUserDataFolder();
 
 bool PlatformFileExists(const std::string& path);     // a regular file (resolved)
