@@ -626,6 +626,9 @@ class TMesh {
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
 
     // Animation and shadow internals (the shadow builder's scratch is UnitMesh_Shadow.cpp's own).
+    struct AnimationStepType;  // what the tracks of one ApplyAnimation share
+    MeshType* AnimationBoundPart(int32_t model);
+    void PoseAnimationTrack(int32_t model, const AnimationType& track, const AnimationStepType& step);
     void SkinTrack(int32_t skeleton, int32_t partIndex, bool markMoved);
     void SwayPartWith(int32_t model, int32_t part, float time, bool strong);
     void ResetAnimationState();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitSettings.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshCalls.h"

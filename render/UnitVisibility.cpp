@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
-#include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"
 

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitSettings.h"
 #include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
