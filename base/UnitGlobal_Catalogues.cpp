@@ -1,5 +1,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 
+#include "base/UnitGlobal_Program.h"
+
 std::vector<ObjectItemType> GroundObjectList;
 std::vector<ItemItemType> GroundItemList;
 std::vector<AnimalItemType> GroundAnimalList;
@@ -63,6 +65,11 @@ template <typename F> void WithParamWord(CharacterItemType& c, int32_t index, F 
 static_assert(6 + 3 + 2 + 2 * AttributeCount + 2 * WeaponSkillCount + SkillCount == ParamValueCount);
 
 }  // namespace
+
+bool PlayerFallen() {
+    return PlayerCharacter >= 0 && size_t(PlayerCharacter) < CharacterList.size() &&
+           CharacterList[size_t(PlayerCharacter)].Health <= 0;
+}
 
 float GetParamValue(const CharacterItemType& character, int32_t index) {
     float value = 0;

@@ -184,12 +184,15 @@ template <typename IO> void VisitAnimal(IO& io, MapAnimalItemType& a, uint8_t mo
 }
 
 // Block 22. `foundById` tells whether a row carries the stored id (else row 0 stands in).
-template <typename IO> void VisitCharacterPlacement(IO& io, CharacterInstanceType& c, uint8_t& foundById) {
-    const size_t catalogue = CharacterList.size();
-    int32_t id = ValidRow(c.Character, catalogue) ? CharacterList[c.Character].CharacterId : -1;
+// The ids are those of `characters`: CharacterList, or a saved game's own rows with its clones.
+template <typename IO>
+void VisitCharacterPlacement(IO& io, CharacterInstanceType& c, uint8_t& foundById,
+                             const std::vector<CharacterItemType>& characters) {
+    const size_t catalogue = characters.size();
+    int32_t id = ValidRow(c.Character, catalogue) ? characters[size_t(c.Character)].CharacterId : -1;
     io.I32(id);
     if constexpr (IO::Reading) {
-        c.Character = FindCharacterById(id);
+        c.Character = FirstCharacterWithId(characters, id);
         foundById = c.Character >= 0;
         c.Character = RowOrFirst(io.r, c.Character, catalogue, "character list");
     }
@@ -288,6 +291,7 @@ struct ContentRows {
     std::vector<uint8_t>& CharacterFoundById;
     MapObjectItemType& Sky;
     uint8_t Mode;
+    const std::vector<CharacterItemType>& CharacterRows;  // whose ids block 22 stores
 };
 
 template <typename IO> void VisitContent(IO& io, ContentRows rows) {
@@ -318,7 +322,7 @@ template <typename IO> void VisitContent(IO& io, ContentRows rows) {
     VisitRows(io, rows.Characters, 48, "character placement", [](CharacterInstanceType&) {});
     rows.CharacterFoundById.assign(rows.Characters.size(), 0);
     for (size_t i = 0; i < rows.Characters.size(); ++i)
-        VisitCharacterPlacement(io, rows.Characters[i], rows.CharacterFoundById[i]);
+        VisitCharacterPlacement(io, rows.Characters[i], rows.CharacterFoundById[i], rows.CharacterRows);
     VisitSky(io, rows.Sky);
 }
 
@@ -435,7 +439,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
     FieldWriter io{w};
     std::vector<uint8_t> foundById;
     VisitContent(io, {MapObjectList, MapItemList, StoredItemList, MapFXList, MapSoundSourceList,
-                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1});
+                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1, CharacterList});
 }
 
 int32_t FindObjectTypeById(int32_t id) {
@@ -453,8 +457,9 @@ int32_t FindSoundTypeById(int32_t id) {
 int32_t FindAnimalTypeById(int32_t id) {
     return FirstRowWithId(GroundAnimalList, id, [](const AnimalItemType& t) { return t.Id; });
 }
-int32_t FindCharacterById(int32_t id) {
-    return FirstRowWithId(CharacterList, id, [](const CharacterItemType& t) { return t.CharacterId; });
+int32_t FindCharacterById(int32_t id) { return FirstCharacterWithId(CharacterList, id); }
+int32_t FirstCharacterWithId(const std::vector<CharacterItemType>& rows, int32_t id) {
+    return FirstRowWithId(rows, id, [](const CharacterItemType& t) { return t.CharacterId; });
 }
 int32_t FindSkyById(int32_t id) {
     return FirstRowWithId(GroundSkyList, id, [](const SkyItemType& t) { return t.Id; });
@@ -462,8 +467,9 @@ int32_t FindSkyById(int32_t id) {
 
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
     FieldReader io{r, version};
+    // A saved game's placements name its own rows (its clones among them); a map's, the list's.
     VisitContent(io, {s.Objects, s.Items, s.State.StoredItems, s.Effects, s.Sounds, s.Animals, s.Characters,
-                      s.CharacterFoundById, s.Sky, s.Mode});
+                      s.CharacterFoundById, s.Sky, s.Mode, s.Mode == 1 ? s.State.Characters : CharacterList});
     if (s.Mode == 1) DropStoredItemsOutsideCatalogue(r.File(), s.State.StoredItems);
 }
 

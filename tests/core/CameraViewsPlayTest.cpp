@@ -9,6 +9,7 @@
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
@@ -27,7 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr int32_t Width = 1024, Height = 768;
 constexpr int32_t KeyUpArrow = 38, KeyDownArrow = 40, KeySpaceBar = 32, KeyFunction3 = 114;
-const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(66, 0, 24), RodAt = Vector3(FishingRodX, 0, FishingRodZ);
+const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(LadderFootX, 0, LadderFootZ),
+                  RodAt = Vector3(FishingRodX, 0, FishingRodZ);
 
 const CharacterItemType* Player() {
     return PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
@@ -106,11 +108,14 @@ class CameraViewsPlayTest : public ProgramTest {
     bool Cast(TGameAutopilot& p) {
         const float roof = PlayerPose.Position.y;
         const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
-        if (!Check(p.TurnToward(west, 2, 90) &&
-                       p.WalkToward(
-                           west, [&] { return PlayerPose.Position.y < roof - 4 && Player()->OnLadder == 0; },
-                           400),
-                   "down the ladder"))
+        // Off the roof's edge (a ladder is climbed up only); the landing lets go of the arrow.
+        if (!Check(
+                p.TurnToward(west, 2, 90) &&
+                    p.WalkToward(
+                        west, [&] { return PlayerPose.Position.y < roof - 4; }, 400) &&
+                    p.WaitUntil(
+                        [] { return !ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction); }, 90),
+                "down off the roof"))
             return false;
         for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
             if (!Check(p.WalkTo(at, 1.0f, 600), "to the pond")) return false;
@@ -122,8 +127,7 @@ class CameraViewsPlayTest : public ProgramTest {
         if (!Check(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5), "the inventory")) return false;
         int32_t row = 0;
         while (size_t(row) < Player()->Inventory.size() && Player()->Inventory[size_t(row)].Item != rod) ++row;
-        p.Click(PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-                PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+        p.ClickGridCell(row, /*partnerGrid=*/false);
         p.Tap(KeySpaceBar);
         p.Wait(2);
         p.Tap(KeyFunction3);

@@ -1,7 +1,7 @@
 // A whole session of the sample village: the autopilot plays the route in-process (the guide's
 // talk, the walk to the trader, his news, two cartridges and the rifle from his wares, the
 // fight until the rifleman's death, the amulet picked up, the wagon driven north and got out
-// of, the ladder onto the flat roof and down again, a cast at the pond reeled in, the quest
+// of, the ladder onto the flat roof and down off its edge, a cast at the pond reeled in, the quest
 // log, a save through the built-in menu and the way out through its Exit page) and writes
 // what it did as an input script; the built program replays the script; a second start
 // loads the slot. The world dump after the load equals the one after the save, less what a
@@ -140,7 +140,7 @@ struct ShotType {
     int32_t Frame = 0;
 };
 
-const Vector3Type LadderAt = Vector3(66, 0, 24), WagonAt = Vector3(52, 0, 28);
+const Vector3Type LadderAt = Vector3(LadderFootX, 0, LadderFootZ), WagonAt = Vector3(52, 0, 28);
 constexpr float WagonSeatAhead = 0.55f;  // the seat, ahead of the wagon's middle
 const Vector3Type TraderAt = Vector3(44, 0, 16), AmuletAt = Vector3(60, 0, 4), RiflemanAt = Vector3(84, 0, 0),
                   RodAt = Vector3(FishingRodX, 0, FishingRodZ);
@@ -169,8 +169,7 @@ bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
         if (partner->Inventory[i].Item == item) row = int32_t(i);
     const int32_t cell = row - PlayerPanels.ExchangeScroll;
     if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/true);
     for (int32_t k = 0; k < units; ++k) p.Tap(KeySpaceBar);
     return true;
 }
@@ -186,8 +185,7 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
     if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return false;
     const int32_t cell = row - PlayerPanels.InventoryScroll;
     if (cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/false);
     p.Tap(KeySpaceBar);
     p.Wait(2);
     const bool used = Player()->Inventory[size_t(row)].InUse;
@@ -320,23 +318,22 @@ const std::vector<RouteStep>& Route() {
              p.Wait(10);
              return up;
          }},
-        {"the ladder climbed down from the roof",
+        {"down off the roof's edge",
          [](TGameAutopilot& p, std::vector<ShotType>&) {
-             // Turned round on the roof and walking back west onto the ladder's top climbs
-             // down it; at its foot the walk goes on over the ground.
+             // A ladder is climbed up only: turned round on the roof, the player walks west off
+             // its edge beside the ladder's top, falls to the ground and, the landing having let
+             // go of the arrow, walks on.
              const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
              const float roof = PlayerPose.Position.y;
              if (!p.TurnToward(west, 2, 90)) return false;
-             bool climbed = false;
-             const bool down = p.WalkToward(
-                 west,
-                 [&] {
-                     climbed = climbed || PlayerPose.Action == ActionLadderDown;
-                     return PlayerPose.Position.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
-                            PlayerPose.Position.x < LadderAt.x - 2;
-                 },
-                 400);
-             return down && climbed;
+             if (!p.WalkToward(
+                     west, [&] { return PlayerPose.Position.y < roof - 4; }, 400))
+                 return false;
+             if (!p.WaitUntil(
+                     [] { return !ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction); }, 90))
+                 return false;
+             return p.WalkTo(Vector3(LadderAt.x - 3, 0, LadderAt.z), 0.5f, 300) && Player() &&
+                    Player()->OnLadder == 0;
          }},
         {"a cast at the pond, reeled in",
          [](TGameAutopilot& p, std::vector<ShotType>& shots) {

@@ -25,10 +25,12 @@ struct HouseType {
     bool Chimney;
 };
 
-// The flat-roofed house: its west wall 0.3 east of the ladder, the ladder near its south-west
-// corner, so that the way from the ladder's foot south-east only passes the house's corner.
+// The flat-roofed house: its west wall 0.3 east of the ladder, the ladder a unit from its
+// south-west corner, so that the way from the ladder's foot south-east only passes the
+// house's corner, and one who climbs the ladder at its south rail, heading a little south,
+// still steps off onto the roof.
 constexpr float FlatWidth = 6, FlatDepth = 6, FlatSlab = 0.3f;
-constexpr float FlatX = LadderFootX + 0.3f + FlatWidth / 2, FlatZ = LadderFootZ - 0.5f + FlatDepth / 2;
+constexpr float FlatX = LadderFootX + 0.3f + FlatWidth / 2, FlatZ = LadderFootZ - 1 + FlatDepth / 2;
 
 const HouseType Houses[] = {
     {"VillageHouse01", "VillagePlaster", "VillageThatch", 5, 5, 2.6f, 1.8f, false},
@@ -53,6 +55,16 @@ std::vector<PartFileVertexType> Woodwork(const HouseType& h) {
     for (const float sx : {-1.0f, 1.0f})  // a shuttered window on each side wall
         v = Joined({v, Moved(Box(0.1f, 0.9f, 1.0f, 1.3f), sx * x, 0, 0.15f * h.Depth)});
     v = Joined({v, Moved(Box(1.0f, 0.9f, 0.1f, 1.3f), -0.2f * h.Width, 0, z)});  // and one by the door
+    return v;
+}
+
+// The flagstones of the path that leads straight west from the ladder's foot, in the
+// house's own frame, flat on the ground.
+std::vector<PartFileVertexType> LadderPath(float x, float z) {
+    constexpr float Stone = 0.6f, Gap = 0.15f, Width = 0.7f;
+    std::vector<PartFileVertexType> v;
+    for (float west = 0.45f; west + Stone <= LadderPathLength; west += Stone + Gap)
+        v = Joined({v, Moved(Box(Stone, 0.03f, Width), x - west - Stone / 2, 0, z)});
     return v;
 }
 
@@ -84,22 +96,32 @@ void AddHouseModel(SampleWorldType& world, const HouseType& h) {
         roof = Box(h.Width + 0.2f, FlatSlab, h.Depth + 0.2f, h.WallHeight);
         wood = Joined({wood, Ladder(LadderFootX - FlatX, LadderFootZ - FlatZ)});
     }
-    ModelFileType model = SampleModel(world.Files, mesh, h.Name,
-                                      {{"Walls", h.Wall, Tiled(walls, WallTile)},
-                                       {"Roof", h.Roof, Tiled(roof, RoofTile)},
-                                       {"Wood", "VillageWood", Tiled(wood, WoodTile)}});
+    std::vector<SamplePartType> parts = {{"Walls", h.Wall, Tiled(walls, WallTile)},
+                                         {"Roof", h.Roof, Tiled(roof, RoofTile)},
+                                         {"Wood", "VillageWood", Tiled(wood, WoodTile)}};
+    // The ladder's path: marked "#C", no part of the house that one meets or stands on.
+    if (h.Rise == 0)
+        parts.push_back({"Path#C", "VillageStone",
+                         Tiled(LadderPath(LadderFootX - FlatX, LadderFootZ - FlatZ), RoofTile)});
+    ModelFileType model = SampleModel(world.Files, mesh, h.Name, parts);
     if (h.Rise == 0) {
-        // The ladder, in the frame the type's skeleton gives: its foot, facing the wall as the
-        // climber does, then its top at the roof.
-        ModelFilePartType root, bottom;
+        // The ladder, in the frame the type's skeleton gives: its foot at each of its marks,
+        // facing the wall as the climber does, each followed by its top at the roof.
+        ModelFilePartType root;
         root.Name = "Root";
-        bottom.Name = "LadderBottom";
-        bottom.Position = {LadderFootX - FlatX, 0, LadderFootZ - FlatZ};
-        bottom.Direction = {1, 0, 0};
-        ModelFilePartType top = bottom;
-        top.Name = "LadderTop";
-        top.Position.y = FlatRoofHeight;
-        model.Bones = {root, bottom, top};
+        model.Bones = {root};
+        for (const float along : LadderMarksAlong)
+            for (const float across : LadderMarksAcross) {
+                ModelFilePartType bottom;
+                bottom.Name = "LadderBottom";
+                bottom.Position = {LadderFootX + along - FlatX, 0, LadderFootZ + across - FlatZ};
+                bottom.Direction = {1, 0, 0};
+                ModelFilePartType top = bottom;
+                top.Name = "LadderTop";
+                top.Position.y = FlatRoofHeight;
+                model.Bones.push_back(bottom);
+                model.Bones.push_back(top);
+            }
     }
     AddModelFile(world.Files, mesh, h.Name, model);
 }
