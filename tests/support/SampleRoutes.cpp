@@ -113,11 +113,16 @@ RouteStep GuideTalk() {
             }};
 }
 
+RouteStep UpToTheTrader() {
+    return {"the walk to the trader", [](TGameAutopilot& p, Moments&) {
+                // Up to his stall from the west, as he faces, until his label shows.
+                return p.WalkTo(Vector3(TraderAt.x - 5, 0, TraderAt.z), 1.5f, 900) &&
+                       p.WalkUntilLabel(TraderAt, "Odo the trader", 120);
+            }};
+}
+
 RouteStep TraderNews() {
-    return {"the walk to the trader and his news", [](TGameAutopilot& p, Moments& moments) {
-                // Up to his stall from the west, as he faces.
-                if (!p.WalkTo(Vector3(TraderAt.x - 5, 0, TraderAt.z), 1.5f, 900)) return false;
-                if (!p.WalkUntilLabel(TraderAt, "Odo the trader", 120)) return false;
+    return {"the trader's news", [](TGameAutopilot& p, Moments& moments) {
                 p.Click(CursorHomeX, CursorHomeY);
                 if (!p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 30)) return false;
                 moments.push_back({"SessionTrader", p.Frame() + 1});
@@ -403,20 +408,21 @@ RouteStep QuickSaved(const std::string& moment, const std::function<bool(const s
 }  // namespace
 
 std::vector<RouteStep> SavesRoute(const std::function<bool(const std::string& moment)>& kept) {
-    return {QuickSaved("start", kept), GuideTalk(),     TraderNews(),   Exchange(),
+    return {QuickSaved("start", kept), GuideTalk(),     UpToTheTrader(), TraderNews(),   Exchange(),
             RifleInHand(),            RiflemanFight(), QuickSaved("fight", kept), AmuletPickedUp(),
             WagonDriven(),            QuickSaved("wagon", kept), WagonLeft(), LadderUp(),
             LadderDown(),             CastAtThePond(), QuickSaved("fishing", kept)};
 }
 
 std::vector<RouteStep> SessionRoute(int32_t slot, const std::string& name) {
-    return {GuideTalk(),   TraderNews(), Exchange(),      RifleInHand(), RiflemanFight(),
+    return {GuideTalk(),   UpToTheTrader(), TraderNews(), Exchange(),      RifleInHand(), RiflemanFight(),
             AmuletPickedUp(), WagonDriven(), WagonLeft(), LadderUp(), LadderDown(),
             CastAtThePond(), ReeledIn(),  QuestLog(),      SavedThroughTheMenu(slot, name), QuitThroughTheExitPage()};
 }
 
 std::vector<RouteStep> SoakLap(int32_t slot, const std::string& name) {
     return {GuideTalk(),
+            UpToTheTrader(),
             TraderNews(),
             Exchange(),
             SavedThroughTheMenu(slot, name),
@@ -440,7 +446,7 @@ std::vector<RouteStep> SoakLap(int32_t slot, const std::string& name) {
 }
 
 std::vector<RouteStep> SoakPanels() {
-    return {GuideTalk(), TraderNews(), Exchange(), RifleInHand(), Statistics(), QuestLog(), QuitThroughTheExitPage()};
+    return {GuideTalk(), UpToTheTrader(), Exchange(), RifleInHand(), Statistics(), QuestLog(), QuitThroughTheExitPage()};
 }
 
 bool PlayRoute(TGameAutopilot& pilot, const std::vector<RouteStep>& steps, std::vector<RouteMomentType>& moments,

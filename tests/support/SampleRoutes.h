@@ -42,8 +42,9 @@ std::vector<RouteStep> SessionRoute(int32_t slot, const std::string& name);
 // load, and a new game through the built-in menu.
 std::vector<RouteStep> SoakLap(int32_t slot, const std::string& name);
 
-// The panels of the lap at another screen size: the guide's talk, the trader's news and his
-// wares, the rifle in hand, the statistics sheet, the quest log and the way out.
+// The panels of the lap at another screen size: the guide's talk, the trader's wares (his
+// question and the exchange), the rifle in hand, the statistics sheet, the quest log and the
+// way out.
 std::vector<RouteStep> SoakPanels();
 
 // The session's route as far as the float in the pond's water, with a quick save (Insert,
