@@ -1,5 +1,6 @@
 // The scripts CI leans on to judge its runs: the sanitizer build's runner, which runs again a
-// program whose leak check could not run and fails when it cannot run twice.
+// program whose leak check could not run and fails when it cannot run twice, and the soak's
+// memory check, which compares the program's heap and tables at the ends of its laps.
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
@@ -80,6 +81,59 @@ TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCa
         EXPECT_EQ(std::atoi(Text(count).c_str()), c.RunsMade);
         const std::string noted = Text(retries);
         EXPECT_EQ(std::count(noted.begin(), noted.end(), '\n'), c.Retries);
+    }
+}
+
+// The soak's memory check: two laps' ends at least; the program's own heap, taken at its
+// least over a lap's last 30 frames (it swings from frame to frame with the graphics driver's
+// blocks), grown by less than 1 MB from the first lap's end to the last's; and no table larger
+// at the last lap's end frame. The report's columns are found by its heading.
+TEST(SoakMemoryCheckTest, TheLastLapsEndIsJudgedAgainstTheFirstLapsEnd) {
+    const std::string heading = "# frame heap-bytes program-heap-bytes resident-bytes effects messages\n";
+    // A report line: frame, the whole heap, the program's own heap, and the two tables.
+    const auto line = [](int frame, long heap, long own, int effects = 3, int messages = 2) {
+        return std::to_string(frame) + " " + std::to_string(heap) + " " + std::to_string(own) + " 1 " +
+               std::to_string(effects) + " " + std::to_string(messages) + "\n";
+    };
+    const struct {
+        const char* What;
+        std::string Ends, Report;
+        bool Passes;
+    } cases[] = {
+        {"two laps alike", "100\n200\n",
+         heading + line(100, 9000000, 5000000) + line(150, 9900000, 5900000, 9, 4) + line(200, 9000000, 5000000),
+         true},
+        {"the heap swinging by 2 MB at the lap's end, its least alike", "100\n200\n",
+         heading + line(99, 11000000, 7000000) + line(100, 9000000, 5000000) + line(199, 9000000, 5000000) +
+             line(200, 11000000, 7000000),
+         true},
+        {"the least a little below 1 MB more", "100\n200\n",
+         heading + line(100, 9000000, 5000000) + line(200, 11000000, 6048575), true},
+        {"the least 1 MB more", "100\n200\n",
+         heading + line(99, 9000000, 5000000) + line(100, 9000000, 5000000) + line(199, 9000000, 6048576) +
+             line(200, 9000000, 7000000),
+         false},
+        {"a least 30 frames before the end left out", "100\n200\n",
+         heading + line(100, 9000000, 5000000) + line(170, 9000000, 5000000) + line(200, 9000000, 6500000), false},
+        {"only the whole heap grew", "100\n200\n", heading + line(100, 9000000, 5000000) + line(200, 19000000, 5000000),
+         true},
+        {"a table larger at the last lap's end", "100\n200\n300\n",
+         heading + line(100, 9000000, 5000000) + line(200, 9000000, 5000000) + line(300, 9000000, 5000000, 3, 3),
+         false},
+        {"a table larger at a middle lap's end only", "100\n200\n300\n",
+         heading + line(100, 9000000, 5000000) + line(200, 9000000, 5000000, 5) + line(300, 9000000, 5000000), true},
+        {"one lap", "100\n", heading + line(100, 9000000, 5000000), false},
+        {"the last lap's end missing from the report", "100\n200\n", heading + line(100, 9000000, 5000000), false},
+    };
+    const ScratchFolder folder("soak_memory_check");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteText(folder.File("ends"), c.Ends);
+        WriteText(folder.File("memory"), c.Report);
+        EXPECT_EQ(ExitCode("bash '" QM_SOURCE_DIR "/scripts/soak-memory-check' '" + folder.File("ends") + "' '" +
+                           folder.File("memory") + "' >'" + folder.File("out") + "' 2>&1") == 0,
+                  c.Passes)
+            << Text(folder.File("out"));
     }
 }
 

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     for (int32_t lap = 1; route == "lap" && played && (lap <= 2 || int64_t(pilot.Frame()) * frameTime < least); ++lap) {
         std::printf("lap %d at %d x %d\n", lap, width, height);
         played = PlayRoute(pilot, SoakLap(0, "SOAK"), moments, failed, told);
-        // A moment on the new game's first view, whose frame ends the lap: the memory report
-        // compares one lap's end with the next's there.
+        // 30 frames on the new game's first view end the lap: the soak's memory check compares
+        // the heap over them with the next lap's.
         pilot.Wait(30);
         if (played) std::printf("lap-end %d\n", pilot.Frame());
     }
