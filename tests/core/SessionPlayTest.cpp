@@ -6,8 +6,8 @@
 // what it did as an input script; the built program replays the script; a second start
 // loads the slot. The world dump after the load equals the one after the save, less what a
 // load leaves out by design; two replays give the same dumps, and so does the in-process run.
-// The route is SessionRoute (tests/support/SampleRoutes.h).
-// Under the sanitizers the in-process route and load alone are played and compared.
+// The route is SessionRoute (tests/support/SampleRoutes.h). The sanitizer build leaves this
+// session to the plain build: its soak plays the route's steps through the built program.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/LiveStateDiff.h"
 #include "tests/support/ProgramTestSupport.h"
@@ -23,17 +23,6 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_UNDER_SANITIZER 1
-#endif
-#endif
-#ifndef QM_UNDER_SANITIZER
-#define QM_UNDER_SANITIZER 0
-#endif
 
 namespace {
 
@@ -178,16 +167,6 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     // lists the saved game's fields, then the live state.
     ASSERT_NO_FATAL_FAILURE(ExpectMoments(inSession, "save"));
     ASSERT_NO_FATAL_FAILURE(ExpectMoments(inLoad, "load"));
-#if QM_UNDER_SANITIZER
-    // Under the sanitizers the route is played in-process only: the engine's code is all
-    // there, and the built program, many times slower there, plays the soak's route under
-    // them. The load brings back what the save listed, as below.
-    const std::vector<std::string> inDifferences = LoadDifferences(inSession[0].second, inLoad[0].second);
-    EXPECT_TRUE(inDifferences.empty()) << Joined(inDifferences);
-    const std::vector<std::string> inLive = LiveDifferences(inSession[1].second, inLoad[1].second);
-    EXPECT_TRUE(inLive.empty()) << Joined(inLive);
-    (void)sessionFrames;
-#else
     // The same in the built program: the session with its screenshots, the load, and the
     // session once more (without the screenshots).
     std::string shotSwitches;
@@ -228,7 +207,6 @@ TEST_F(SessionPlayTest, TheRoutePlayedInProcessReplaysIntoTheProgramAndItsSaveLo
     std::vector<std::string> names;
     for (const RouteMomentType& shot : shots) names.push_back(shot.Name);
     ExpectScreenshotsMatchGoldens(names);
-#endif
 }
 
 // The in-process run stands for the program's only if each start in a test process begins
