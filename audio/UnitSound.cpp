@@ -115,7 +115,12 @@ void TSound::FreeBankVoices(int32_t bank) {
 
 void TSound::InitSound(SoundOutputMode output) {
     MusicReady = false;
-    if (!SoundOpen(output)) {
+    // Without a sound device the sounds run unheard on the clock, as on a silent device: a
+    // voice that cannot be heard still ends after its length, so a conversation offers its
+    // answers (and the keys it holds shut come free) without waiting for a key.
+    const bool open =
+        SoundOpen(output) || (output == SoundOutputMode::Device && SoundOpen(SoundOutputMode::DeviceLess));
+    if (!open) {
         Ready = false;
         return;
     }

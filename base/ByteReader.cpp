@@ -121,14 +121,29 @@ std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64
     return bytes;
 }
 
-std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes) {
-    std::vector<uint8_t> bytes;
-    // One look at the file: one over the limit is measured, not read, so it costs nothing.
-    const PlatformFileRead read = PlatformReadWholeFile(path, bytes, maxBytes);
+namespace {
+void CheckWholeRead(const PlatformFileRead& read, const std::string& path, int64_t maxBytes) {
     if (!read.Ok()) throw LoadError(path, 0, read.Error);
     if (read.FileSize > maxBytes)
         throw LoadError(path, 0,
                         "file of " + std::to_string(read.FileSize) + " bytes is over the limit of " +
                             std::to_string(maxBytes));
+}
+}  // namespace
+
+std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes) {
+    std::vector<uint8_t> bytes;
+    // One look at the file: one over the limit is measured, not read, so it costs nothing.
+    const PlatformFileRead read = PlatformReadWholeFile(path, bytes, maxBytes);
+    CheckWholeRead(read, path, maxBytes);
     return bytes;
+}
+
+bool LoadWholeFileIfThere(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes,
+                          std::string& resolved) {
+    const PlatformFileRead read = PlatformReadWholeFile(path, bytes, maxBytes);
+    if (read.Missing || read.NotAFile) return false;
+    resolved = read.Path;
+    CheckWholeRead(read, resolved, maxBytes);
+    return true;
 }

@@ -74,4 +74,9 @@ class ByteReader {
 // file. LoadWholeFile also refuses a file larger than maxBytes before allocating anything;
 // LoadFilePart reads at most maxBytes from offset (fewer at the file's end).
 std::vector<uint8_t> LoadWholeFile(const std::string& path, int64_t maxBytes);
+// The same for a file that may be absent, in one look at the disk: false, with nothing read,
+// when there is nothing of that name or no regular file; else the bytes, and the name as
+// resolved on disk in `resolved`, which a failure names.
+bool LoadWholeFileIfThere(const std::string& path, int64_t maxBytes, std::vector<uint8_t>& bytes,
+                          std::string& resolved);
 std::vector<uint8_t> LoadFilePart(const std::string& path, int64_t offset, int64_t maxBytes);

@@ -1,5 +1,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 
+#include "base/UnitGlobal_Program.h"
+
 std::vector<ObjectItemType> GroundObjectList;
 std::vector<ItemItemType> GroundItemList;
 std::vector<AnimalItemType> GroundAnimalList;
@@ -64,11 +66,24 @@ static_assert(6 + 3 + 2 + 2 * AttributeCount + 2 * WeaponSkillCount + SkillCount
 
 }  // namespace
 
+bool PlayerFallen() {
+    return PlayerCharacter >= 0 && size_t(PlayerCharacter) < CharacterList.size() &&
+           CharacterList[size_t(PlayerCharacter)].Health <= 0;
+}
+
 float GetParamValue(const CharacterItemType& character, int32_t index) {
     float value = 0;
     WithParamWord(const_cast<CharacterItemType&>(character), index,
                   [&](ParamWordType w) { value = w.Float ? *w.Float : float(*w.Int); });
     return value;
+}
+
+float CarriedWeight(const CharacterItemType& character) {
+    float carried = 0;
+    for (const InventoryItemType& row : character.Inventory)
+        if (row.Item >= 0 && row.Item < static_cast<int32_t>(GroundItemList.size()))
+            carried += GroundItemList[size_t(row.Item)].Weight;
+    return carried;
 }
 
 void SetParamValue(CharacterItemType& character, int32_t index, float value) {

@@ -190,6 +190,7 @@ extern const char* const WeaponSkillNames[WeaponSkillCount];  // bone slots 0 ("
 struct CharacterItemType {
     std::string Name;
     int32_t CharacterId = 0, TemplateId = 0, CloneKey = 0;
+    bool Cloned = false;      // appended by ADD_CHARACTER: saved games keep how to make it again
     std::string Description;  // the script command CHARACTER_DESC changes it
     std::string ScriptName;   // also the prefix of its voice names
     int32_t HeadMesh = -1, BodyMesh = -1, LegsMesh = -1;
@@ -277,12 +278,18 @@ struct CharacterItemType {
 
 constexpr uint8_t CharacterLinkedToObject = 3;  // Attached: carried by the map object LinkParent
 
+// The player's character (CharacterList row PlayerCharacter) has no health left: it lies
+// fallen, and no game is saved of it.
+bool PlayerFallen();
+
 constexpr int32_t ParamValueCount = 122;
 // The parameter words of a character, Health to the last of Skills, by their index in that
 // order (Health, Fatigue, Hunger, HealthMax, FatigueMax, HungerMax, Level, Experience,
 // NextLevel, ItemWeight, ItemWeightMax, Attributes, AttributesMax, WeaponSkills,
 // WeaponSkillsMax, Skills); integer words convert. Out of range: 0 / nothing.
 float GetParamValue(const CharacterItemType& character, int32_t index);
+// The weight a character carries: one item weight for each inventory row, whatever its count.
+float CarriedWeight(const CharacterItemType& character);
 void SetParamValue(CharacterItemType& character, int32_t index, float value);
 
 // The character part catalogues. Every entry has the Name and Id its file gives; lists

@@ -18,6 +18,7 @@ struct SaveSlotType {  // rows -1..9 of SaveSlots
     std::vector<uint32_t> Thumbnail;  // 256 x 256 pixels, 32-bit, empty until loaded
     double Date = 0;                  // days since 1899-12-30 with the time as the fraction
     bool Used = false;
+    bool Unreadable = false;  // the file is there but cannot be loaded (damaged, or made for another game)
 };
 constexpr int32_t FirstSaveSlot = -1;  // the slot of the script's save and load commands
 constexpr int32_t LastSaveSlot = 9;

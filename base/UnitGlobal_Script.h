@@ -17,7 +17,20 @@
 // Script records (filled by the script loader)
 // ---------------------------------------------------------------------------------
 
-using ScriptDataType = std::vector<std::string>;  // the text of one script, one string a line
+struct ScriptLineSplitType;  // a line cut into its command word and arguments (script/ScriptRun.h)
+
+// The text of one script, one string a line, and beside it each line as the executors split
+// it: split once, when the script is compiled (or, for a line no compile saw, when it first
+// runs), and not again each time the line runs. A split serves only while its line still
+// reads as the text it was split from: a JUMP that writes its target's index into its line,
+// or a copy of the lines that a caller changes, has the line split anew. LineSplits[i]
+// belongs to line i; a missing or empty entry means the line has not been split.
+struct ScriptDataType : std::vector<std::string> {
+    using std::vector<std::string>::vector;
+    ScriptDataType() = default;
+    ScriptDataType(std::vector<std::string> lines) : std::vector<std::string>(std::move(lines)) {}
+    mutable std::vector<std::shared_ptr<const ScriptLineSplitType>> LineSplits;
+};
 
 struct ScriptDialogVarType {  // a named script variable
     std::string Name;

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <iterator>
 #include <random>
+#include <set>
+#include <string>
 
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal.h"
@@ -40,6 +44,38 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 uint32_t ReadFrameClock() { return FrameClock ? FrameClock() : PlatformTicks(); }
 
+// The faults already told, by where and what. A fault that repeats every frame is told once,
+// and only so many kinds in all: a broken pass would otherwise fill the terminal.
+std::set<std::string> ToldFaults;
+constexpr size_t MostFaultKindsTold = 32;
+
+// A fault that ended a part of the frame, told on standard error and in the engine log. The
+// log is off unless a developer switches it on, so standard error is where a player who
+// started the game from a terminal, or a maintainer reading a run's output, sees that a
+// step failed; the game itself goes on with the next frame.
+void TellFrameFault(const char* where, const char* what) {
+    if (ToldFaults.size() >= MostFaultKindsTold) return;
+    const std::string kind = std::string(where) + ": " + what;
+    if (!ToldFaults.insert(kind).second) return;
+    std::string line = "Quillmoor: a fault in " + kind + " (frame " + std::to_string(FrameCounter) + ")";
+    if (ToldFaults.size() == MostFaultKindsTold) line += "; further kinds of fault are not told";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    WriteEngineLog(line);
+}
+
+// Runs one part of the frame; a fault ends that part only, and is told.
+template <typename Part> bool RunFramePart(const char* where, Part part) {
+    try {
+        part();
+        return true;
+    } catch (const std::exception& e) {
+        TellFrameFault(where, e.what());
+    } catch (...) {
+        TellFrameFault(where, "an exception of no standard kind");
+    }
+    return false;
+}
+
 // Milliseconds between two clock readings, either way round; a wrap of the 32-bit
 // clock counts as the short distance across it.
 uint32_t ClockDistance(uint32_t now, uint32_t before) {
@@ -58,6 +94,7 @@ void ResetFrame() {
     PhaseTimes = FramePhaseTimesType{};
     SetScheduleScriptRunner(nullptr);
     SeedFrameRandom(1);
+    ToldFaults.clear();
 
     ResetWorldClocks();
     ResetGuide();
@@ -71,7 +108,7 @@ void StopGame() {
 
 void GameFrame() {
     if (!DeviceReady || !WorldLoaded) return;
-    try {
+    RunFramePart("the frame", [] {
         if (QuitRequested) {
             StopGame();
             PlatformShutdown(0);
@@ -91,11 +128,8 @@ void GameFrame() {
 
         BeginInputFrame();  // taps let go before this frame are seen by its tick
         const auto updateStart = std::chrono::steady_clock::now();
-        try {
-            UpdateGame();
-        } catch (...) {
-            // The rest of this frame's tick is lost; the next frame runs normally.
-        }
+        // A fault loses the rest of this frame's tick; the next frame runs normally.
+        RunFramePart("the game tick", UpdateGame);
         const auto drawStart = std::chrono::steady_clock::now();
         PhaseTimes.UpdateSeconds = SecondsSince(updateStart);
 
@@ -113,19 +147,16 @@ void GameFrame() {
         if (FrameCounter > 1000000) FrameCounter = 0;
         RecordStateReportFrame(FrameCounter);
 
-        try {
-            RenderFrame();
-        } catch (...) {
-            // The frame's drawing ends here; ageing and the next frame go on.
-        }
+        // A fault ends the frame's drawing; the device is given back as the frame found it
+        // (a pass cut short may have left its own target bound), and ageing and the next
+        // frame go on.
+        if (!RunFramePart("the drawing", RenderFrame)) RestoreFrameDevice();
 
         AgeRegionCache();
         Mesh.AgeTextures();
         Mesh.AgeMeshes();
         PhaseTimes.DrawSeconds = SecondsSince(drawStart);
-    } catch (...) {
-        WriteEngineLog("");
-    }
+    });
 }
 
 void UpdateGame() {

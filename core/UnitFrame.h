@@ -6,6 +6,10 @@
 // game and calls the per-frame work of the other subsystems in a fixed order. All of it
 // runs on the window's one thread.
 //
+// A fault (an exception) inside the tick or the drawing ends that part of the frame only:
+// it is told on standard error and in the engine log, once for each place and message, and
+// after a fault in the drawing the device is given back its back buffer and fixed states.
+//
 // The millisecond clock is injectable so that tests can drive frames with exact times; the
 // frame draws on D3DDevice, where tests put the recording device to check its states.
 #pragma once
@@ -36,6 +40,6 @@ using FrameClockFunction = uint32_t (*)();
 void SetFrameClock(FrameClockFunction clock);  // nullptr: the platform's millisecond clock
 
 // Clock and schedule runner back to the real ones, the frame random source seeded 1, the
-// phase times 0, and the state the tick keeps in the units below (world/UnitWorldClocks.h:
+// phase times 0, no fault told yet, and the state the tick keeps in the units below (world/UnitWorldClocks.h:
 // clocks and sky change; world/UnitGuide.h: the guide) back to its start values.
 void ResetFrame();

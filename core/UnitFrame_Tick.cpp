@@ -154,6 +154,9 @@ void UpdatePlayerNeeds(float dt) {
     if (ProgramMode != ProgramModeRunning) return;
     CharacterItemType* c = PlayerRecord();
     if (!c || c->Health <= 0) return;
+    // The load follows what is carried: set only when a world starts, it would not count
+    // anything picked up, taken or given away since.
+    c->ItemWeight = CarriedWeight(*c);
 
     if (FatigueEnabled) {
         const float* down = SystemSettings.STATFATIGUEDOWN;

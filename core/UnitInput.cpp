@@ -139,7 +139,8 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
     switch (MouseButton) {
     case 1:
         LastKey = KeyMouseLeft;
-        KeyDownTable[KeyMouseLeft] = true;
+        // A press a menu took stays released while it is held (the menu's click is its alone).
+        if (!KeyPressTaken[KeyMouseLeft]) KeyDownTable[KeyMouseLeft] = true;
         MouseClickCount = 1;
         PreviousLeftPressTime = LeftPressTime;
         LeftPressTime = PlatformTicks();

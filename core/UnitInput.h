@@ -21,7 +21,8 @@ void BeginInputFrame();
 void EndInputFrame();
 // The left button is down as the mouse callback last saw it. While it is, the frame driver
 // keeps the left pseudo key: the guns' bursts and the fishing reel read it as held; a panel
-// or a talk that takes a click releases the key itself, and it stays released until the next
+// or a talk that takes a click releases the key itself. A menu's click also marks the press
+// taken (KeyPressTaken), and the mouse callback then leaves the key released until the next
 // press.
 bool LeftButtonHeld();
 void ResetInput();  // start values, including the mouse callback's own memory (tests)

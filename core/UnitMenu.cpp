@@ -35,6 +35,44 @@ void CloseScriptMenus() {
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
 }
 
+// A click that chooses a menu row is the menu's alone: the press it came from fires no gun
+// and picks nothing once the menu has closed, for as long as the button stays down (the
+// mouse callback does not mark a taken press held again).
+void TakeMenuClick() {
+    MouseButton = 0;
+    MouseClickCount = 0;
+    ReleaseKey(KeyMouseLeft);
+    KeyPressTaken[KeyMouseLeft] = true;
+    ClickConsumed = true;
+}
+
+// A slot a click may load: one in use, or one whose file is there but could not be read
+// (the click then says why again).
+bool SlotToLoad(int32_t slot) {
+    const SaveSlotType* s = GetSaveSlot(slot);
+    return s && (s->Used || s->Unreadable);
+}
+
+// Loads a saved game for a menu: true when it was loaded. Otherwise the player is told
+// why (LoadWorld tells a refused file; a file gone since the slot was listed is told here,
+// and its slot is empty from now on) and the world is as it was.
+bool LoadForMenu(const std::string& path, int32_t slot) {
+    switch (LoadWorld(path, SavedGameMode, slot)) {
+    case WorldLoadResult::Loaded:
+        return true;
+    case WorldLoadResult::Missing:
+        if (SaveSlotType* s = GetSaveSlot(slot); s && slot >= 0) {
+            s->Used = s->Unreadable = false;
+            s->Description.clear();
+        }
+        TellLoadFailed(path, "no such file", MissingFileText);
+        return false;
+    case WorldLoadResult::Refused:
+        break;
+    }
+    return false;
+}
+
 enum class NameEdit { Ignored, Edited, Entered };
 
 // One key on a save description or a best-score name: Backspace and the typed keys edit
@@ -130,12 +168,20 @@ int32_t ListSlotAt(const ListPosType& list, int32_t first) {
     return -1;
 }
 
+// The built-in menu, when it is open, lies over the script menus' lists: its clicks are
+// its own, and the rows of a list beneath it (whose boxes reach to the screen's right
+// edge) take none of them.
+bool ListUnderBuiltInMenu() { return MainMenuShown; }
+
+// A load that fails leaves the list open, with the message lines saying why: the player
+// chooses again (the fallen player's only ways on are this list and the built-in menu).
 void ScriptLoadListClick() {
-    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuLoadList) return;
+    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuLoadList || ListUnderBuiltInMenu()) return;
     const int32_t slot = ListSlotAt(SystemSettings.SAVELISTPOS, 0);
-    if (slot < 0 || !GetSaveSlot(slot)->Used) return;
+    if (slot < 0 || !SlotToLoad(slot)) return;
+    TakeMenuClick();
+    if (!LoadForMenu(SaveSlotPath(slot), slot)) return;
     SelectedSaveSlot = slot;
-    LoadWorld(SaveSlotPath(slot), SavedGameMode, slot);
     CurrentSaveName = SlotFileName(slot);
     RunGlobalEvent(GlobalEventMenuOff);
     RunGlobalEvent(GlobalEventGameLoaded);
@@ -149,7 +195,9 @@ void ScriptLoadListClick() {
 }
 
 void ScriptSaveListClick() {
-    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuSaveList || !GameInProgress) return;
+    if (MouseButton != 1 || GameEnded || !ScriptMenuShown || !ScriptMenuSaveList || !GameInProgress ||
+        ListUnderBuiltInMenu())
+        return;
     const int32_t slot = ListSlotAt(SystemSettings.SAVELISTPOS, 0);
     if (slot >= 0) SelectedSaveSlot = slot;
 }
@@ -161,22 +209,29 @@ int32_t MainMenuRowAt(int32_t top, int32_t rows) {
     return row < rows ? row : -1;
 }
 
+// Every load of the built-in menu, as every other load, raises EVENT_GAMELOADED and forgets
+// the input held. A load that fails keeps the menu on its page and says why; a new game
+// whose "New.sav" cannot be loaded does not start (its scripts would run on the world as
+// it stands).
 void MainMenuClick() {
     if (MouseButton != 1 || GameEnded || !MainMenuShown) return;
-    MouseButton = 0;
+    TakeMenuClick();
     const int32_t half = ScreenHeight / 2;
     switch (MainMenuPage) {
     case 0:
         switch (MainMenuRowAt(half - 64, 5)) {
-        case 0:  // new game
-            if (GameInProgress) LoadWorld(DataSaveFolder + "New.sav", SavedGameMode, -1);  // the bundled start
+        case 0: {  // new game: the player's own "New.sav", else the bundled start
+            const bool loads = GameInProgress;
+            if (loads && !LoadForMenu(SaveFileToRead("New.sav"), FirstSaveSlot)) break;
             MainMenuShown = false;
             HelpSuppressed = !SystemSettings.HELPENABLED;
             RunGlobalEvent(GlobalEventNew);
             GameInProgress = true;
+            if (loads) ClearInputState();  // as after every load
             break;
-        case 1:
-            if (GameInProgress) MainMenuPage = 2;
+        }
+        case 1:  // no game is saved of a fallen player
+            if (GameInProgress && !PlayerFallen()) MainMenuPage = 2;
             break;
         case 2:
             MainMenuPage = 3;
@@ -196,12 +251,13 @@ void MainMenuClick() {
         break;
     case 3: {
         const int32_t slot = MainMenuRowAt(half - 128, MenuSlotCount);
-        if (slot < 0 || !GetSaveSlot(slot)->Used) break;
+        if (slot < 0 || !SlotToLoad(slot) || !LoadForMenu(SaveSlotPath(slot), slot)) break;
         SelectedSaveSlot = slot;
-        LoadWorld(SaveSlotPath(slot), SavedGameMode, slot);
         MainMenuShown = false;
         HelpSuppressed = true;
         GameInProgress = true;
+        RunGlobalEvent(GlobalEventGameLoaded);
+        ClearInputState();
         break;
     }
     case 5:

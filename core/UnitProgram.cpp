@@ -146,6 +146,9 @@ int ProgramEntry(int argc, char** argv) {
         HandInUnitHooks();
         ResetStartDialog();
         FormCreate();
+        // A run that was killed left its swap file in the user folder; nothing reads it
+        // again, so the next start clears it at once, whether or not the game then starts.
+        Mesh.DeleteSwapFile();
         LastKey = 0;
         std::memset(KeyDownTable, 0, sizeof KeyDownTable);
         MouseButton = 0;

@@ -3,6 +3,7 @@
 #include "platform/PlatformFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -27,9 +28,28 @@ void ReadFileMagic(ByteReader& reader, std::string_view magic) {
         reader.FailAt(at, "not a file of this kind (no \"" + std::string(magic) + "\")");
 }
 
+uint32_t FileChecksum(std::span<const uint8_t> bytes) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const uint8_t b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// Most fields are a few bytes: the file grows by them and they are copied in, which costs
+// far less than a general insert at the end each time (a save appends tens of thousands).
 void ByteFileWriter::Append(const void* data, size_t size) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    if (size == 0) return;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    std::memcpy(bytes_.data() + at, data, size);
 }
 
 void ByteFileWriter::List(std::string_view kind, std::string_view value) {

@@ -29,7 +29,11 @@ void MarkSlotUnused(SaveSlotType& slot) {
     slot.Description.clear();
     slot.Thumbnail.assign(ThumbnailWords, 0u);
     slot.Used = false;
+    slot.Unreadable = false;
 }
+
+// Far above any saved game of the largest map; a larger file is refused unread.
+constexpr int64_t MaxSavedGameBytes = int64_t(1) << 30;
 
 std::string TopScoresPath() { return SaveFolder + "TopS.dat"; }
 
@@ -75,6 +79,22 @@ void LoadSaveSlotHeaders() {
             slot = std::move(read);
         } catch (const std::exception& e) {
             WriteEngineLog(e.what());  // the slot stays unused; start-up goes on
+            slot.Unreadable = true;
+        }
+    }
+}
+
+void CheckSaveSlots() {
+    for (int32_t s = 0; s <= LastSaveSlot; ++s) {
+        SaveSlotType& slot = *GetSaveSlot(s);
+        const std::string path = SaveFolder + slot.FileName + ".sav";
+        if (slot.FileName.empty() || !PlatformFileExists(path)) continue;
+        try {
+            const std::vector<uint8_t> bytes = LoadWholeFile(path, MaxSavedGameBytes);
+            ParseWorldFile(bytes.data(), bytes.size(), path, /*mode=*/1);
+        } catch (const std::exception& e) {
+            WriteEngineLog(e.what());
+            slot.Unreadable = true;
         }
     }
 }
@@ -132,14 +152,15 @@ bool SaveTopScores() {
     return false;
 }
 
-void TellSaveFailed(const std::string& path, const std::string& reason) {
+void TellSaveFailed(const std::string& path, const std::string& reason, const std::string& shown) {
     WriteEngineLog("cannot save " + path + ": " + reason);
-    AddMessageLine("Nie mo\xBFna zapisa\xE6 pliku " + path, /*colour=*/0);
+    AddMessageLine(shown.empty() ? "Nie mo\xBFna zapisa\xE6 pliku " + path : shown, /*colour=*/0);
 }
 
-void TellLoadFailed(const std::string& path, const std::string& reason) {
+void TellLoadFailed(const std::string& path, const std::string& reason, const std::string& shown) {
     WriteEngineLog(reason);
     AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
+    if (!shown.empty()) AddMessageLine(shown, /*colour=*/0);
 }
 
 int32_t EnterTopScore(float score) {

@@ -12,17 +12,24 @@
 
 #include "base/UnitGlobal.h"
 
-void LoadSaveSlotHeaders();  // slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder
+// Slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder: a file whose header cannot be
+// read is not in use and is Unreadable.
+void LoadSaveSlotHeaders();
+// Once the catalogues and every script of the first map are loaded: each slot's file is
+// read whole as a load would read it, and one that would be refused is Unreadable, so the
+// lists show it so before anyone clicks it.
+void CheckSaveSlots();
 void LoadTopScores();        // TopScores from "TopS.dat" in SaveFolder; defaults when missing or damaged
 // Writes "TopS.dat" in SaveFolder from TopScores through a temporary file, so a failure
 // leaves the old file whole. A failure is logged and told to the player, as a failed game
 // save is; false then.
 bool SaveTopScores();
 // What a failed save of ours does: the log gets the reason, the message area a line
-// naming the file, and the game goes on.
-void TellSaveFailed(const std::string& path, const std::string& reason);
-// The same for a file of ours that could not be read: the world stays as it was.
-void TellLoadFailed(const std::string& path, const std::string& reason);
+// naming the file (or `shown`, when the player is better told why), and the game goes on.
+void TellSaveFailed(const std::string& path, const std::string& reason, const std::string& shown = "");
+// The same for a file of ours that could not be read: the world stays as it was. With a
+// `shown` reason, a second line says it to the player.
+void TellLoadFailed(const std::string& path, const std::string& reason, const std::string& shown = "");
 
 // The best-score menu's rule: the new score goes to the first row, from the best down,
 // whose score is smaller, pushing the rows below down one; its name is empty and its date

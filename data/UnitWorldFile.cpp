@@ -7,7 +7,9 @@
 // whole is committed: then the mesh engine lets go of its resources, the stage replaces
 // the world tables and the closing work rebuilds the cell lists, residency and camera.
 // A damaged file leaves the world, the save slot and the mesh engine as they were; the
-// error is logged and shown as a message line, and the game goes on.
+// error is logged, the message lines name the file and say why, and the game goes on. A
+// saved game of ours ends in a tail (its clones and a checksum, UnitWorldFile_local.h),
+// which is checked before any block is read.
 #include "data/UnitWorldFile.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdio>
 
 #include <cstring>
+#include <span>
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
@@ -29,6 +32,7 @@
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "platform/PlatformFiles.h"
+#include "render/UnitCaptions.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitQuestLog.h"
@@ -39,6 +43,7 @@
 #include "render/UnitText.h"
 #include "render/UnitWeather.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitCharacterClone.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
@@ -68,17 +73,61 @@ void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot) {
     slot.Date = r.F64();
 }
 
+SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName) {
+    SaveTailStage tail;
+    constexpr size_t Fixed = 4 + 4 + sizeof SaveTailMagic;  // table length, checksum, magic
+    if (size < Fixed || std::memcmp(data + size - sizeof SaveTailMagic, SaveTailMagic, sizeof SaveTailMagic) != 0)
+        return tail;
+    const size_t lengthAt = size - Fixed, checksumAt = lengthAt + 4;
+    ByteReader end(std::span<const uint8_t>(data + lengthAt, 8), fileName, int64_t(lengthAt));
+    const uint32_t tableLength = end.U32();
+    const uint32_t checksum = end.U32();
+    if (checksum != FileChecksum(std::span<const uint8_t>(data, checksumAt)))
+        end.FailAt(4, "the file is damaged: its bytes do not give its checksum");
+    if (tableLength < 4 || tableLength > lengthAt) end.FailAt(0, "clone table length outside the file");
+    tail.Present = true;
+    tail.BlocksEnd = lengthAt - tableLength;
+    ByteReader r(std::span<const uint8_t>(data + tail.BlocksEnd, tableLength), fileName, int64_t(tail.BlocksEnd));
+    const size_t count = r.CountI32(16, INT32_MAX, "clone");
+    tail.Clones.resize(count);
+    for (CloneStage& c : tail.Clones) {
+        c.TemplateId = r.I32();
+        c.CloneKey = r.I32();
+        c.CharacterId = r.I32();
+        c.Name = r.Str32(MaxStoredTextLength);
+    }
+    if (!r.AtEnd()) r.Fail("bytes after the clone table");
+    return tail;
+}
+
+void WriteCloneTable(ByteFileWriter& w) {
+    w.Section("clones");
+    const int32_t first = CatalogueCharacterCount(CharacterList);
+    w.I32(static_cast<int32_t>(CharacterList.size()) - first);
+    for (size_t i = size_t(first); i < CharacterList.size(); ++i) {
+        const CharacterItemType& c = CharacterList[i];
+        w.I32(c.TemplateId);
+        w.I32(c.CloneKey);
+        w.I32(c.CharacterId);
+        w.Str32(std::string_view(c.Name).substr(0, MaxStoredTextLength));
+    }
+}
+
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode) {
-    ByteReader r(data, size, fileName);
     WorldStage s;
     s.Mode = mode;
+    // A saved game's tail is checked first: a file damaged anywhere is refused before any
+    // block is read, and block 13 needs its clones.
+    if (mode == 1) s.Tail = ReadSaveTail(data, size, fileName);
+    ByteReader r(data, s.Tail.Present ? s.Tail.BlocksEnd : size, fileName);
     s.Version = ReadWorldHeader(r);
     if (mode == 1) {
         // A saved game holds no terrain: it is read over the map loaded at the moment.
         ReadSlotHeader(r, s.Version, s.Slot);
-        ReadTypeAndScriptBlocks(r, s.Version, s.State);
+        ReadTypeAndScriptBlocks(r, s.Version, s.Tail, s.State);
         ReadContentBlocks(r, s.Version, s);
         ReadGameStateBlocks(r, s.Version, s);
+        if (s.Tail.Present && !r.AtEnd()) r.Fail("bytes between the last block and the clone table");
         return s;
     }
     ReadTerrainBlocks(r, s.Version, s.Terrain);
@@ -188,6 +237,10 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     SaveSlotType* s = GetSaveSlot(slot);
     if (mode != 1 || s == nullptr) return false;
+    if (PlayerFallen()) {  // a game whose player lies fallen would load only to the fall
+        TellSaveFailed(path, "the player's character has fallen", FallenSaveText);
+        return false;
+    }
     // A saved game is about as large as the one before: its bytes are put together in the
     // storage the last save used, kept for the next, rather than in a fresh block of a few
     // hundred kilobytes for every save.
@@ -215,6 +268,11 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     WriteTypeAndScriptBlocks(w);
     WriteContentBlocks(w);
     WriteGameStateBlocks(w);
+    const size_t tableAt = w.Size();
+    WriteCloneTable(w);
+    w.U32(static_cast<uint32_t>(w.Size() - tableAt));
+    w.U32(FileChecksum(w.Bytes()));
+    w.Raw(SaveTailMagic, sizeof SaveTailMagic);
 
     std::string reason;
     const bool written = WriteFileAtomically(path, w.Bytes(), &reason);
@@ -225,6 +283,7 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
         return false;
     }
     s->Used = true;
+    s->Unreadable = false;
     s->Description = std::string(description);
     s->Thumbnail.assign(SaveThumbnailBuffer.begin(), SaveThumbnailBuffer.begin() + std::ptrdiff_t(shown));
     s->Thumbnail.resize(words, 0);
@@ -233,20 +292,30 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     return true;
 }
 
-void LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
-    if (mode != 0 && mode != 1) return;
-    if (mode == 1 && GetSaveSlot(slot) == nullptr) return;
-    if (!PlatformFileExists(path)) return;
+WorldLoadResult LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
+    if (mode != 0 && mode != 1) return WorldLoadResult::Missing;
+    SaveSlotType* saveSlot = mode == 1 ? GetSaveSlot(slot) : nullptr;
+    if (mode == 1 && saveSlot == nullptr) return WorldLoadResult::Missing;
+    if (!PlatformFileExists(path)) return WorldLoadResult::Missing;
     try {
         std::vector<uint8_t> bytes = LoadWholeFile(path, MaxWorldFileBytes);
         WorldStage stage = ParseWorldFile(bytes.data(), bytes.size(), path, static_cast<uint8_t>(mode));
         bytes = {};
         CommitWorldStage(stage, slot);
+        if (saveSlot) saveSlot->Unreadable = false;
         if (mode == 1) AppendWorldDump("load");
+        return WorldLoadResult::Loaded;
     } catch (const std::exception& e) {
-        // The world is as it was: say so and let the game go on.
-        TellLoadFailed(path, e.what());
+        // The world is as it was: say so and why, and let the game go on.
+        if (saveSlot) saveSlot->Unreadable = true;
+        TellLoadFailed(path, e.what(), LoadFailureForPlayer(e.what()));
+        return WorldLoadResult::Refused;
     }
+}
+
+std::string LoadFailureForPlayer(const std::string& error) {
+    const std::string mismatch = SavedGameMismatch(error);
+    return mismatch.empty() ? std::string(DamagedFileText) : Utf8ToCp1250(mismatch);  // the font's letters
 }
 
 std::string WorldDumpFile;
@@ -258,6 +327,7 @@ std::string ListSavedWorld() {
     WriteTypeAndScriptBlocks(w);
     WriteContentBlocks(w);
     WriteGameStateBlocks(w);
+    WriteCloneTable(w);
     return listing;
 }
 

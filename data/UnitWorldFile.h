@@ -8,16 +8,28 @@ constexpr int32_t WorldFileVersion = 28;  // the version every written world fil
 
 // Reads a map (mode 0) or a saved game (mode 1) and replaces the map tables; a saved game
 // is read over the map loaded at the moment and also restores the state of the types,
-// characters, scripts, player, camera and interface. In mode 1 the file's slot header goes
-// into SaveSlots[slot]. A missing file, or a slot outside -1..9 in mode 1, changes nothing.
-// A damaged file changes nothing either (a saved game made for other catalogues or
-// scripts is one): the error is logged and shown as a message line, and the game goes on.
-void LoadWorld(const std::string& path, int32_t mode, int32_t slot);
+// characters (the clones it was saved with, and no others), scripts, player, camera and
+// interface. In mode 1 the file's slot header goes into SaveSlots[slot]. A missing file, or
+// a slot outside -1..9 in mode 1, changes nothing (Missing). A damaged file changes nothing
+// either (a saved game made for other catalogues or scripts is one): the error is logged,
+// the message lines name the file and say why, the game goes on (Refused). The slot's
+// Unreadable switch follows what a saved game's load found.
+enum class WorldLoadResult { Loaded, Missing, Refused };
+WorldLoadResult LoadWorld(const std::string& path, int32_t mode, int32_t slot);
+// Why a load failed, in the words of the message lines: a saved game made for other
+// catalogues or scripts names the count that differs (the format's own messages, such as
+// "Niezgodność ilości postaci!"); any other failure is a damaged file (DamagedFileText).
+std::string LoadFailureForPlayer(const std::string& error);
+inline constexpr const char* DamagedFileText = "Plik jest uszkodzony.";    // "the file is damaged"
+inline constexpr const char* MissingFileText = "Nie ma takiego pliku.";    // "there is no such file"
 // Mode 1 (the only mode written) writes a saved game for the slot, -1..9. The file is
 // replaced whole or not at all: on failure the old file stays, the slot is unchanged, the
 // error is logged and shown, and the result is false. On success the slot is in use and
-// takes the thumbnail buffer and the date of the save.
+// takes the thumbnail buffer and the date of the save. While the player lies fallen
+// (PlayerFallen) nothing is saved: the message lines say why.
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot);
+// "Cannot save the game: the player's character has fallen."
+inline constexpr const char* FallenSaveText = "Nie mo\xBFna zapisa\xE6 gry: posta\xE6 gracza nie \xBFyje.";
 
 // What a saved game keeps of the world, as text: every field of the blocks after the
 // slot header (description, picture and date, which are the slot's), one a line, under

@@ -184,12 +184,15 @@ template <typename IO> void VisitAnimal(IO& io, MapAnimalItemType& a, uint8_t mo
 }
 
 // Block 22. `foundById` tells whether a row carries the stored id (else row 0 stands in).
-template <typename IO> void VisitCharacterPlacement(IO& io, CharacterInstanceType& c, uint8_t& foundById) {
-    const size_t catalogue = CharacterList.size();
-    int32_t id = ValidRow(c.Character, catalogue) ? CharacterList[c.Character].CharacterId : -1;
+// The ids are those of `characters`: CharacterList, or a saved game's own rows with its clones.
+template <typename IO>
+void VisitCharacterPlacement(IO& io, CharacterInstanceType& c, uint8_t& foundById,
+                             const std::vector<CharacterItemType>& characters) {
+    const size_t catalogue = characters.size();
+    int32_t id = ValidRow(c.Character, catalogue) ? characters[size_t(c.Character)].CharacterId : -1;
     io.I32(id);
     if constexpr (IO::Reading) {
-        c.Character = FindCharacterById(id);
+        c.Character = FirstCharacterWithId(characters, id);
         foundById = c.Character >= 0;
         c.Character = RowOrFirst(io.r, c.Character, catalogue, "character list");
     }
@@ -262,6 +265,9 @@ void VisitObjectRecord(IO& io, MapObjectItemType& o, bool withMeshType, bool wit
 template <typename IO, typename Row, typename Visit>
 void VisitRows(IO& io, std::vector<Row>& rows, size_t minBytes, const char* what, Visit visit) {
     const size_t count = io.Count(rows.size(), minBytes, what);
+    // Room for what the scripts add after the load: the first row added to a list read full
+    // would otherwise move every row (a full-size map's objects are tens of megabytes).
+    if constexpr (IO::Reading) rows.reserve(count + count / 16 + 16);
     if constexpr (IO::Reading) rows.assign(count, Row{});
     for (Row& row : rows) visit(row);
 }
@@ -279,6 +285,7 @@ struct ContentRows {
     std::vector<uint8_t>& CharacterFoundById;
     MapObjectItemType& Sky;
     uint8_t Mode;
+    const std::vector<CharacterItemType>& CharacterRows;  // whose ids block 22 stores
 };
 
 template <typename IO> void VisitContent(IO& io, ContentRows rows) {
@@ -309,7 +316,7 @@ template <typename IO> void VisitContent(IO& io, ContentRows rows) {
     VisitRows(io, rows.Characters, 48, "character placement", [](CharacterInstanceType&) {});
     rows.CharacterFoundById.assign(rows.Characters.size(), 0);
     for (size_t i = 0; i < rows.Characters.size(); ++i)
-        VisitCharacterPlacement(io, rows.Characters[i], rows.CharacterFoundById[i]);
+        VisitCharacterPlacement(io, rows.Characters[i], rows.CharacterFoundById[i], rows.CharacterRows);
     VisitSky(io, rows.Sky);
 }
 
@@ -426,7 +433,7 @@ void WriteContentBlocks(ByteFileWriter& w) {
     FieldWriter io{w};
     std::vector<uint8_t> foundById;
     VisitContent(io, {MapObjectList, MapItemList, StoredItemList, MapFXList, MapSoundSourceList,
-                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1});
+                      MapAnimalList, MapCharacterList, foundById, SkyObject, /*Mode=*/1, CharacterList});
 }
 
 int32_t FindObjectTypeById(int32_t id) {
@@ -444,8 +451,9 @@ int32_t FindSoundTypeById(int32_t id) {
 int32_t FindAnimalTypeById(int32_t id) {
     return FirstRowWithId(GroundAnimalList, id, [](const AnimalItemType& t) { return t.Id; });
 }
-int32_t FindCharacterById(int32_t id) {
-    return FirstRowWithId(CharacterList, id, [](const CharacterItemType& t) { return t.CharacterId; });
+int32_t FindCharacterById(int32_t id) { return FirstCharacterWithId(CharacterList, id); }
+int32_t FirstCharacterWithId(const std::vector<CharacterItemType>& rows, int32_t id) {
+    return FirstRowWithId(rows, id, [](const CharacterItemType& t) { return t.CharacterId; });
 }
 int32_t FindSkyById(int32_t id) {
     return FirstRowWithId(GroundSkyList, id, [](const SkyItemType& t) { return t.Id; });
@@ -453,8 +461,9 @@ int32_t FindSkyById(int32_t id) {
 
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
     FieldReader io{r, version};
+    // A saved game's placements name its own rows (its clones among them); a map's, the list's.
     VisitContent(io, {s.Objects, s.Items, s.State.StoredItems, s.Effects, s.Sounds, s.Animals, s.Characters,
-                      s.CharacterFoundById, s.Sky, s.Mode});
+                      s.CharacterFoundById, s.Sky, s.Mode, s.Mode == 1 ? s.State.Characters : CharacterList});
     if (s.Mode == 1) DropStoredItemsOutsideCatalogue(r.File(), s.State.StoredItems);
 }
 

@@ -21,6 +21,7 @@
 #include "data/UnitWorldFile_local.h"
 #include "graphics/UnitCamera.h"
 #include "render/UnitHud.h"
+#include "world/UnitCharacterClone.h"
 #include "world/UnitInventoryUse.h"
 
 namespace {
@@ -34,6 +35,10 @@ const char* const VariableCountMessage = "Niezgodność ilości zmiennych skrypt
 const char* const StartItemCountMessage = "Niezgodność ilości przedmiotów skryptowych!";
 const char* const QuestCountMessage = "Niezgodność ilości zadań!";
 const char* const InfoCountMessage = "Niezgodność ilości informacji!";
+
+const char* const CountMessages[] = {ObjectCountMessage,    ItemCountMessage,  CharacterCountMessage,
+                                     VariableCountMessage,  StartItemCountMessage, QuestCountMessage,
+                                     InfoCountMessage};
 
 // The camera's eye point as the file keeps it: a kind byte, three bytes of padding and the
 // point's index (kind 0 and index -1 for none).
@@ -618,6 +623,13 @@ template <typename Copy> void PairGameState(GameStateValues& g, Copy&& copy) {
 
 }  // namespace
 
+std::string SavedGameMismatch(const std::string& error) {
+    for (const char* message : CountMessages)
+        if (error.size() >= std::strlen(message) && error.compare(error.size() - std::strlen(message), std::string::npos, message) == 0)
+            return message;
+    return {};
+}
+
 GameStateValues CaptureGameState() {
     GameStateValues g;
     PairGameState(g, [](const auto& live, auto& saved) { saved = live; });
@@ -662,7 +674,7 @@ void ApplyGameState(const GameStateValues& values) {
     SetGpsArrow();
 }
 
-void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s) {
+void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, const SaveTailStage& tail, SavedStateStage& s) {
     // Block 11.
     CheckCount(r, GroundObjectList.size(), ObjectCountMessage);
     s.ObjectTypes.assign(GroundObjectList.size(), TypeStateStage{});
@@ -680,12 +692,30 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& s)
         VisitTypeState(io, t, false);
         t.Vars = ReadVarList(r, GroundItemList[i].Vars->size());
     }
-    // Block 13: each row is read over a copy of itself.
-    CheckCount(r, CharacterList.size(), CharacterCountMessage);
+    // Block 13: the catalogue's rows are read over copies of themselves. A clone of the
+    // tail is made again from its template (already read: clones follow their templates);
+    // a file without a tail stores the clones it was saved with, which are those of the
+    // moment when it was saved in this run, and the later ones go.
+    const size_t catalogue = size_t(CatalogueCharacterCount(CharacterList));
+    const size_t countAt = r.Position();
+    const int64_t count = r.I32();
+    const bool fits = tail.Present ? count == int64_t(catalogue + tail.Clones.size())
+                                   : count >= int64_t(catalogue) && count <= int64_t(CharacterList.size());
+    if (!fits) r.FailAt(countAt, CharacterCountMessage);
     s.Characters.clear();
-    s.Characters.reserve(CharacterList.size());
-    for (size_t i = 0; i < CharacterList.size(); ++i) {
-        s.Characters.push_back(CharacterList[i]);
+    s.Characters.reserve(size_t(count));
+    for (size_t i = 0; i < size_t(count); ++i) {
+        if (i < catalogue || !tail.Present) {
+            s.Characters.push_back(CharacterList[i]);
+        } else {
+            const CloneStage& clone = tail.Clones[i - catalogue];
+            const int32_t from = FirstCharacterWithId(s.Characters, clone.TemplateId);
+            if (from < 0)
+                r.Fail("clone " + std::to_string(clone.CharacterId) + " of character id " +
+                       std::to_string(clone.TemplateId) + ", which no character has");
+            s.Characters.push_back(MakeCharacterClone(s.Characters[size_t(from)], int32_t(i), clone.TemplateId,
+                                                      clone.CloneKey, clone.CharacterId, clone.Name));
+        }
         ReadCharacter(r, version, s.Characters.back(), i);
     }
     // Block 14.
@@ -731,8 +761,7 @@ void CommitTypeAndScriptState(SavedStateStage& s) {
         t.Enabled = s.ItemTypes[i].Enabled != 0;
         ApplyVarList(*t.Vars, s.ItemTypes[i].Vars);
     }
-    for (size_t i = 0; i < s.Characters.size() && i < CharacterList.size(); ++i)
-        CharacterList[i] = std::move(s.Characters[i]);
+    CharacterList = std::move(s.Characters);
     ApplyVarList(GlobalVars, s.GlobalVars);
     for (size_t i = 0; i < s.Arrays.size() && i < GlobalArrays.size(); ++i)
         std::copy(s.Arrays[i].begin(), s.Arrays[i].end(), GlobalArrays[i].Values.begin());

@@ -177,11 +177,39 @@ struct GameStateValues {
 GameStateValues CaptureGameState();
 void ApplyGameState(const GameStateValues& values);
 
+// A row that ADD_CHARACTER appended to CharacterList, as a saved game keeps it after its
+// last block: the clone is made again from its template when the game is loaded.
+struct CloneStage {
+    int32_t TemplateId = 0, CloneKey = 0, CharacterId = 0;
+    std::string Name;
+};
+
+// What a saved game of ours carries after block 32, where the format's own readers stop:
+//   int32 clone count, then per clone its template id, clone key, id (int32 each) and name
+//   (int32 length and its bytes), in CharacterList order;
+//   uint32 the length of the clone table;
+//   uint32 CRC-32 (FileChecksum) of every byte of the file before it;
+//   the 8 bytes SaveTailMagic.
+// A file without it (one written before, or by another writer) is read as before: its
+// stored character count may then leave out the clones of the moment, which go.
+constexpr char SaveTailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
+struct SaveTailStage {
+    bool Present = false;
+    size_t BlocksEnd = 0;  // where block 32 ends and the clone table begins
+    std::vector<CloneStage> Clones;
+};
+// Finds and checks the tail of a saved game's bytes: the checksum must match and the clone
+// table fill its room exactly. No magic at the end: no tail.
+SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName);
+// The clone table of the world's CharacterList (the rows after CatalogueCharacterCount).
+void WriteCloneTable(ByteFileWriter& w);
+
 // The state blocks of a saved game (11 to 15, 18, 24 to 32 without the placed content).
 struct SavedStateStage {
     std::vector<TypeStateStage> ObjectTypes, ItemTypes;
-    // Copies of the CharacterList rows with the stored state read over them; the load
-    // puts them in place whole, as nothing else changes the rows between parse and commit.
+    // Copies of the CharacterList rows with the stored state read over them, and the
+    // saved game's clones made again from their templates; the load puts them in place as
+    // CharacterList whole, as nothing else changes the rows between parse and commit.
     std::vector<CharacterItemType> Characters;
     std::vector<VarStage> GlobalVars;
     std::vector<std::vector<float>> Arrays;  // per loaded array: the stored values that fit it
@@ -206,11 +234,17 @@ struct WorldStage {
     std::vector<uint8_t> CharacterFoundById;  // per placement: a row carries its stored id
     MapObjectItemType Sky;
     SavedStateStage State;  // mode 1
+    SaveTailStage Tail;     // mode 1
 };
 
 // The world file's magic and the version every written file carries.
 constexpr char WorldFileMagic[8] = {'F', 'M', 'T', 'S', ' ', '0', '0', '1'};
 constexpr int32_t MaxStoredTextLength = 255;  // descriptions and names
+
+// The saved-game count message (Polish, as the format gives them) that an error of a
+// parse names; "" when it names none (the file is damaged rather than made for other
+// catalogues or scripts).
+std::string SavedGameMismatch(const std::string& error);
 
 // Parsing (no world state changes).
 int32_t ReadWorldHeader(ByteReader& r);  // the version; 0 and back to offset 0 without the magic
@@ -220,7 +254,9 @@ void ReadStoredCells(ByteReader& r, int32_t version, TerrainStage& terrain);    
 void ReadCornerGrids(ByteReader& r, TerrainStage& terrain);                         // block 8
 void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& terrain);  // blocks 9, 10
 void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& stage);          // 16 to 23 (18 in mode 1)
-void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, SavedStateStage& state);  // 11 to 15
+// Blocks 11 to 15; block 13's rows are the catalogue's and the tail's clones (a file
+// without a tail: the catalogue's and as many of the clones of the moment as it stores).
+void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, const SaveTailStage& tail, SavedStateStage& state);
 void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage);           // 24 to 32
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode);
 
@@ -256,6 +292,7 @@ int32_t FindFXKindById(int32_t id);
 int32_t FindSoundTypeById(int32_t id);
 int32_t FindAnimalTypeById(int32_t id);
 int32_t FindCharacterById(int32_t id);
+int32_t FirstCharacterWithId(const std::vector<CharacterItemType>& rows, int32_t id);
 int32_t FindSkyById(int32_t id);
 
 // The guide and the player's placement (world reset and block 22).

@@ -25,11 +25,9 @@ static uint8_t DrawSkyWeather(int32_t sky) {
 }
 
 static void ResetCharacterNeeds() {
-    float carried = 0;
-    if (PlayerCharacter >= 0 && PlayerCharacter < static_cast<int32_t>(CharacterList.size()))
-        for (const InventoryItemType& entry : CharacterList[PlayerCharacter].Inventory)
-            if (entry.Item >= 0 && entry.Item < static_cast<int32_t>(GroundItemList.size()))
-                carried += GroundItemList[entry.Item].Weight;  // one weight per entry, whatever the count
+    const float carried = PlayerCharacter >= 0 && PlayerCharacter < static_cast<int32_t>(CharacterList.size())
+                              ? CarriedWeight(CharacterList[PlayerCharacter])
+                              : 0;
     for (CharacterItemType& c : CharacterList) {
         c.Health = c.HealthMax;
         c.Fatigue = c.FatigueMax;

@@ -6,9 +6,10 @@
 // definition never play at once. The loop under water plays while the camera is below the
 // water level.
 //
-// A definition plays only while its condition holds (always, above ground or below ground);
-// when it does not, its sound stops as when no emitter is in range. Under water the
-// definitions are left as they are.
+// A definition is looked at only while its condition holds (always, above ground or below
+// ground); while it does not, the definition is passed over and left as it is: a sound it
+// plays goes on at its last level, a one-shot's trigger waits. Under water every definition
+// is left so.
 #include "game/UnitAmbient.h"
 
 #include <vector>
@@ -216,12 +217,8 @@ void UpdateAmbientSounds() {
         FindNearestEmitters(l.Position);
         for (size_t i = 0; i < GroundSoundList.size(); ++i) {
             GroundSoundItemType& d = GroundSoundList[i];
-            if (!ConditionHolds(d)) {
-                if (d.Placement == PlacedEmitters)
-                    Unheard(d);
-                else
-                    StopDefinition(d);
-            } else if (d.Placement == PlacedEmitters) {
+            if (!ConditionHolds(d)) continue;
+            if (d.Placement == PlacedEmitters) {
                 UpdatePlacedDefinition(d, Nearest[i], l);
             } else if (d.Placement == MovingSources) {
                 UpdateMovingDefinition(d, l);

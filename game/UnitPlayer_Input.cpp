@@ -31,9 +31,9 @@ namespace {
 
 constexpr float LadderClimbSpeed = 1.0f;  // units a second, whatever the animation's root motion
 constexpr float LandingReach = 3.0f;  // the line comes in when the bait is this near the player
-// The bait is watched from this far behind the player and this high above the player's feet
-// (or the water or ground under the camera, where that is higher).
-constexpr float BaitWatchDistance = 3.5f, BaitWatchHeight = 2.5f;
+// The camera under water stands this far behind the bait, at least this high over the bed and
+// at least this deep under the surface.
+constexpr float UnderwaterCameraBehind = 1.5f, UnderwaterCameraOverBed = 0.2f, UnderwaterCameraDepth = 0.1f;
 constexpr uint8_t CatchMessageColour = 4;
 
 bool PlayerAnimationEnded() { return Model.ModelAnimationEnded(PlayerRig(), PlayerPose); }
@@ -163,20 +163,14 @@ void FishingMouseLook() {
     SetMousePos(CursorHomeX, CursorHomeY);
 }
 
-// The camera watching the bait: behind the player on the line from the bait through the
-// player, above the player's head and above the water or the ground under the camera,
-// looking at the bait. The cast and the reel are seen over the angler's shoulder, from the
-// bank, never from under the water the bait sinks into.
-void WatchBait() {
-    const Vector3Type& bait = PlayerFishing.Bait.Position;
-    Vector3Type away = VectorHorizontal(VectorSubtract(PlayerPose.Position, bait));
-    away = VectorLength(away) > 0 ? VectorNormalize(away) : VectorNegate(VectorHorizontalNormal(PlayerPose.Forward));
-    Vector3Type p = VectorAdd(PlayerPose.Position, VectorScale(away, BaitWatchDistance));
-    const float surface = std::max(GetGroundHeight(p.x, p.z), WaterLevel);
-    p.y = std::max(PlayerPose.Position.y, surface) + BaitWatchHeight;
-    Vector3Type d = VectorSubtract(bait, p);
-    d = VectorLength(d) > 0 ? VectorNormalize(d) : VectorNegate(away);
-    SetCameraAt(p, d);
+// The camera under water behind the bait, looking the way the mouse turned it, kept between
+// the bed and the surface: the bait, and the fish that come for it, seen from among them.
+void UnderwaterCamera() {
+    const Vector3Type back = VectorScale(CameraDirection(), UnderwaterCameraBehind);
+    Vector3Type p = VectorSubtract(PlayerFishing.Bait.Position, back);
+    p.y = std::max(p.y, GetGroundHeight(p.x, p.z) + UnderwaterCameraOverBed);
+    p.y = std::min(p.y, WaterLevel - UnderwaterCameraDepth);
+    Camera.SetCameraPosition(p);
 }
 
 void Reel(const PlayerFrameType& f) {
@@ -200,7 +194,7 @@ void BaitFlies(const PlayerFrameType& f) {
     Vector3Type& v = PlayerFishing.BaitVelocity;
     PlayerFishing.Bait.Position = VectorAdd(PlayerFishing.Bait.Position, VectorScale(v, 10 * f.Dt));
     v.y -= f.Dt;
-    WatchBait();
+    SetCameraAt(PlayerFishing.Bait.Position, PlayerPose.Forward);  // the flight seen from the bait
     if (PlayerFishing.Bait.Position.y < WaterLevel) {
         PlayerFishing.Bait.Direction = Vector3(0, -1, 0);
         v = Vector3Type{};
@@ -232,7 +226,7 @@ void BaitInWater(const PlayerFrameType& f) {
     p.y = std::min(p.y, WaterLevel - 0.02f);
     Reel(f);
     FishingMouseLook();
-    WatchBait();
+    UnderwaterCamera();
     if (DistanceToBait() < LandingReach || MouseButton == 2) {
         EndLineInput();
         LookAlongPlayer();
@@ -265,7 +259,7 @@ void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
     if (FlatLength(toBait) > 0) PlayerPose.Forward = VectorHorizontalNormal(toBait);
     Reel(f);
     FishingMouseLook();
-    WatchBait();
+    UnderwaterCamera();
     const bool cancelled = MouseButton == 2;
     if (DistanceToBait() >= LandingReach && !cancelled) return;
     if (!cancelled) LandCatch(player);

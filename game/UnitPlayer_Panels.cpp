@@ -92,21 +92,22 @@ int32_t DraggedScroll(int32_t hidden, float shown, int32_t y) {
 // ---- The panels ---------------------------------------------------------------------------
 
 
-void DragInventoryScroll(const CharacterItemType& player) {
+void DragInventoryScroll(const CharacterItemType& player, int32_t y) {
     const int32_t rows = int32_t(player.Inventory.size());
     const int32_t hidden = std::max(0, (rows - 1) / PanelColumns - PanelRows + 1);
-    const int32_t scroll = DraggedScroll(hidden, float(PanelRows), MouseY);
+    const int32_t scroll = DraggedScroll(hidden, float(PanelRows), y);
     if (scroll >= 0) PlayerPanels.InventoryScroll = PanelColumns * scroll;
 }
 
 void RunInventoryPanel() {
     CharacterItemType* player = PlayerRecord();
     if (MouseButton == 1 && PlayerPanels.InventoryMode == 0) {
-        if (InScrollBox(MouseX, MouseY)) {
-            if (player) DragInventoryScroll(*player);
+        const PanesPointType at = PanesPointOfScreen(MouseX, MouseY);  // the panes are drawn scaled
+        if (InScrollBox(at.X, at.Y)) {
+            if (player) DragInventoryScroll(*player, at.Y);
         } else {
             MouseButton = 0;
-            const int32_t cell = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
+            const int32_t cell = GridCellAt(at.X, at.Y, PanelGridLeft, PanelGridTop, OwnSlotPitch);
             if (cell >= 0) PlayerPanels.InventorySelected = cell + PlayerPanels.InventoryScroll;
         }
     }
@@ -153,8 +154,9 @@ void TakeFromPartner() {
 void RunExchangePanel() {
     if (MouseButton == 1) {
         MouseButton = 0;
-        const int32_t own = GridCellAt(MouseX, MouseY, PanelGridLeft, PanelGridTop, OwnSlotPitch);
-        const int32_t theirs = GridCellAt(MouseX, MouseY, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch);
+        const PanesPointType at = PanesPointOfScreen(MouseX, MouseY);  // the panes are drawn scaled
+        const int32_t own = GridCellAt(at.X, at.Y, PanelGridLeft, PanelGridTop, OwnSlotPitch);
+        const int32_t theirs = GridCellAt(at.X, at.Y, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch);
         if (own >= 0) {
             PlayerPanels.InventorySelected = own + PlayerPanels.InventoryScroll;
             PlayerPanels.ExchangeSelected = -1;

@@ -4,7 +4,6 @@
 // after each event the use goes on only while its target is still the row it chose.
 #include "game/UnitTargets.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -376,25 +375,13 @@ void RunLeftButton() {
     }
 }
 
-// On the ladder from foot to top, climbing in that action.
-void MountLadder(CharacterItemType& c, const Vector3Type& bottom, const Vector3Type& top, uint8_t action) {
-    SetPlayerAction(action);
-    c.LadderBottom = bottom;
-    c.LadderTop = top;
-    c.OnLadder = 1;
-}
-
+// Up at a ladder's foot climbs it. Once the ladder is no longer found (the probe above its
+// top, or the player turned away from it) the player lets go; above the top he steps off
+// ahead of it.
 void RunLadders() {
     CharacterItemType* c = PlayerRecord();
     if (!c || c->Flying != 0) return;
     Vector3Type bottom, top;
-    if (c->OnLadder && PlayerPose.Action == ActionLadderDown) {
-        // Climbing down: at the foot the player stands on the ground again and may walk on.
-        if (PlayerPose.Position.y > c->LadderBottom.y + LadderTolerance) return;
-        SetPlayerAction(ActionStand);
-        c->OnLadder = 0;
-        return;
-    }
     const bool found = FindLadder(bottom, top);
     if (c->OnLadder) {
         if (found) return;
@@ -407,19 +394,11 @@ void RunLadders() {
             PlayerPose.PreviousPosition = PlayerPose.Position;
         }
         c->OnLadder = 0;
-    } else if (found && KeyHeld(KeyUp) && PlayerPose.Position.y < top.y - LadderTolerance) {
-        // Only from below its top: a player who has just stepped off onto the roof still has
-        // the ladder behind the probe, and Up pressed again there walks on over the roof
-        // rather than climbing the last rung again and stepping off where he stood.
-        MountLadder(*c, bottom, top, ActionLadderUp);
-    } else if (KeyHeld(KeyUp) && FindLadderTop(bottom, top)) {
-        // Walking back onto the top from above: the player goes over the edge to where a
-        // climber stands, the step off at the top undone, and climbs down while Up is held.
-        const Vector3Type heading = VectorHorizontalNormal(PlayerPose.Forward);
-        PlayerPose.Position =
-            Vector3(top.x + heading.x * LadderStepOff, top.y, top.z + heading.z * LadderStepOff);
-        PlayerPose.PreviousPosition = PlayerPose.Position;
-        MountLadder(*c, bottom, top, ActionLadderDown);
+    } else if (found && KeyHeld(KeyUp)) {
+        SetPlayerAction(ActionLadderUp);
+        c->LadderBottom = bottom;
+        c->LadderTop = top;
+        c->OnLadder = 1;
     }
 }
 
@@ -500,42 +479,7 @@ void FindNearItem(int32_t& index, float& distance) {
     distance = best.Distance;
 }
 
-namespace {
-
-// Horizontal offset of `point` from the nearest point of the way from `probe` back along the
-// heading by `back` units.
-Vector3Type OffsetFromProbeWay(const Vector3Type& point, const Vector3Type& probe, const Vector3Type& heading,
-                               float back) {
-    const Vector3Type d = VectorHorizontal(Difference(point, probe));  // from the probe to the point
-    const float along = std::clamp(-VectorDot(d, heading), 0.0f, back);
-    return VectorAdd(d, VectorScale(heading, along));
-}
-
-// Horizontal offset of a ladder's foot from the player standing before it, across the
-// ladder's direction, in the probe's measure: LadderBeforeAcross across counts as
-// LadderTolerance does from the probe. The player's feet near enough behind the foot (up to
-// the probe's reach beyond it) or a little past it. A walker aslant of the wall, stopped by
-// it or by a rail right before the rungs, has a heading whose line misses the foot; one aimed
-// at a rail is stopped beside the rungs, or slides along the wall past the rail: standing in
-// front of the ladder, it is still at the ladder. Far along the direction: an offset out of
-// reach.
-Vector3Type OffsetBeforeLadder(const Vector3Type& foot, const Vector3Type& direction) {
-    const Vector3Type d = VectorHorizontal(Difference(foot, PlayerPose.Position));  // from the feet to the foot
-    const Vector3Type along = VectorHorizontalNormal(direction);
-    const float ahead = VectorDot(d, along);
-    if (ahead < LadderProbeAhead - LadderWayBack || ahead > LadderProbeAhead + LadderTolerance)
-        return Vector3(LadderTolerance, 0, 0);
-    return VectorScale(VectorSubtract(d, VectorScale(along, ahead)), LadderTolerance / LadderBeforeAcross);
-}
-
-// The ladder the probe finds among the search window's: a "LADDERBOTTOM" part (not the
-// skeleton's last) of a visible object's frame model is a ladder's foot, the next part its
-// top. `aside` gives the offset measured (of its foot or its top) from the probe, the
-// heading and the ladder's foot, top and direction; `qualifies` the rest of the test with the
-// probe, the heading's cosine with the direction and the foot and top. The horizontally
-// nearest wins.
-template <typename Aside, typename Qualifies>
-bool NearestLadder(Vector3Type& bottom, Vector3Type& top, Aside offset, Qualifies qualifies) {
+bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
     bottom = top = Vector3Type{};
     if (!SearchesRun(/*rodCounts=*/false)) return false;
     const Vector3Type probe = ProbePoint(LadderProbeAhead);
@@ -553,39 +497,14 @@ bool NearestLadder(Vector3Type& bottom, Vector3Type& top, Aside offset, Qualifie
             Mesh.GetPartWorldPosition(model, part, /*stopLevel=*/-1, o.Scale, b);
             Mesh.GetPartWorldPosition(model, part + 1, /*stopLevel=*/-1, o.Scale, tp);
             Mesh.GetPartWorldOrientation(model, part, /*stopLevel=*/-1, direction, up);
-            const Vector3Type aside = offset(probe, heading, b, tp, direction);
-            if (VectorLength(aside) >= LadderTolerance || !qualifies(probe, VectorDot(heading, direction), b, tp))
+            const Vector3Type aside = VectorHorizontal(Difference(probe, b));
+            if (VectorLength(aside) >= LadderTolerance || VectorDot(heading, direction) <= LadderFacing)
                 continue;
+            if (probe.y < b.y - LadderTolerance || probe.y > tp.y) continue;
             if (best.Offer(row, aside)) bottom = b, top = tp;
         }
     });
     return best.Row >= 0;
-}
-
-}  // namespace
-
-bool FindLadder(Vector3Type& bottom, Vector3Type& top) {
-    return NearestLadder(
-        bottom, top,
-        [](const Vector3Type& probe, const Vector3Type& heading, const Vector3Type& b, const Vector3Type&,
-           const Vector3Type& direction) {
-            const Vector3Type way = OffsetFromProbeWay(b, probe, heading, LadderWayBack);
-            const Vector3Type before = OffsetBeforeLadder(b, direction);
-            return VectorLength(before) < VectorLength(way) ? before : way;
-        },
-        [](const Vector3Type& probe, float facing, const Vector3Type& b, const Vector3Type& tp) {
-            return facing > LadderFacing && probe.y >= b.y - LadderTolerance && probe.y <= tp.y;
-        });
-}
-
-bool FindLadderTop(Vector3Type& bottom, Vector3Type& top) {
-    return NearestLadder(
-        bottom, top,
-        [](const Vector3Type& probe, const Vector3Type& heading, const Vector3Type&, const Vector3Type& tp,
-           const Vector3Type&) { return OffsetFromProbeWay(tp, probe, heading, /*back=*/0); },
-        [](const Vector3Type& probe, float facing, const Vector3Type&, const Vector3Type& tp) {
-            return facing < -LadderFacing && std::fabs(probe.y - tp.y) <= LadderTolerance;
-        });
 }
 
 void UpdatePlayerTargets() {

@@ -17,18 +17,11 @@
 constexpr int32_t TargetSearchRadius = 2;    // cells around the player's cell
 constexpr float TargetProbeAhead = 1.0f;     // the probe point of the three searches, along the heading
 constexpr float LadderProbeAhead = 0.5f;     // the ladder search's probe point
-// How far back from the probe the ladder's foot still counts: to half a unit behind the
-// player, more than the longest step a frame takes (4 nominal frames of a run).
-constexpr float LadderWayBack = 1.0f;
 constexpr float TalkMinDistance = 0.5f;      // a character nearer than this to the player is no target
 constexpr float ReachTestHeight = 1.25f;     // the line of reach to an object starts this high over the feet
 constexpr float LadderTolerance = 0.2f;      // horizontal, and below the ladder's foot
 constexpr float LadderFacing = 0.8f;         // the heading's least cosine with the ladder's direction
 constexpr float LadderStepOff = 0.5f;        // leaving at the top puts the player this far ahead of it
-// How far across the ladder's direction the feet of a player right before its foot may be:
-// a walker aimed at a rail (the sample's stand 0.28 either side) is stopped beside the rungs,
-// or against the rail's outside, with its feet up to about 0.57 across.
-constexpr float LadderBeforeAcross = 0.6f;
 
 // The nearest placed character to talk to: its MapCharacterList row, -1 none (the player's
 // own, a disabled one and, unless the player's character is catalogue row 0, the guide are
@@ -47,27 +40,13 @@ void FindNearObject(int32_t& index, float& distance, Vector3Type& point);
 void FindNearItem(int32_t& index, float& distance);
 // The ladder in front of the player: a "LADDERBOTTOM" part (not the last) of a visible
 // object's frame model whose next part is the top. It counts when its foot lies within
-// LadderTolerance horizontally of the probe's way (from LadderWayBack behind the probe up to
-// it: the walker may have stepped past the foot), or within LadderBeforeAcross across the
-// ladder's direction of the player's feet with the foot at most the probe's reach ahead (a
-// walker aslant or aimed at a rail, stopped right before the rungs, whose heading's line
-// misses the foot),
-// the player faces along it (cosine above
-// LadderFacing) and the probe's height lies between LadderTolerance below the foot and the
-// top. The horizontally nearest foot wins. A walker stopped by the wall behind the ladder
-// stands with its probe past the foot: measured from the probe alone, the foot would be out
-// of reach there, and Up against the ladder would do nothing.
+// LadderTolerance horizontally of the probe, the player faces along it (the heading's cosine
+// with the ladder's direction above LadderFacing) and the probe's height lies between
+// LadderTolerance below the foot and the top. The horizontally nearest foot wins.
 bool FindLadder(Vector3Type& bottom, Vector3Type& top);
-// The ladder whose top the player walks onto from above, to climb down it: a ladder as
-// FindLadder's whose top lies within LadderTolerance horizontally of the probe, with the
-// probe's height within LadderTolerance of the top, and the player facing away from the
-// wall (cosine with the ladder's direction below -LadderFacing), as someone does who came up
-// it and walks back to it. The horizontally nearest top wins.
-bool FindLadderTop(Vector3Type& bottom, Vector3Type& top);
 
 // The last step of an on-foot or vehicle frame: the use target for this frame, the mouse
-// buttons' uses and the ladders. Up at a ladder's foot climbs it and walking on at its top
-// steps off ahead of it; Up walking onto a ladder's top from above climbs down it (the player
-// put where a climber stands, below the top), and at its foot the player stands on the
-// ground again and walks on.
+// buttons' uses and the ladders. Up at a ladder's foot climbs it; once the ladder is no
+// longer found the player lets go of it, and above its top steps off LadderStepOff ahead of
+// the top.
 void UpdatePlayerTargets();

@@ -96,15 +96,6 @@ void Seat(const MapObjectItemType& o, const ObjectItemType& type) {
     PlayerPose.Up = o.Up;
 }
 
-// A land vehicle (its depth limit above the water: it runs on ground up to that height)
-// keeps out of the water as a boat (its limit below the water) keeps out of the shallows: a
-// move onto ground under the water is refused, unless the vehicle already stands in water,
-// from where it may drive out.
-bool IntoWater(const MapObjectItemType& o, const ObjectItemType& type, float groundAhead) {
-    return type.DeepLimit > WaterLevel && groundAhead < WaterLevel &&
-           GetGroundHeight(o.Position.x, o.Position.z) >= WaterLevel;
-}
-
 void StopVehicle() {
     PlayerVehicle.Blocked = false;
     PlayerVehicle.Speed = PlayerVehicle.Steer = 0;
@@ -133,7 +124,7 @@ void Drive(int32_t object, const ObjectItemType& type, float dt, float& g) {
                                            found);
     // Past the map's edge the vehicle would leave every cell list: the edge stops it too.
     const bool offMap = CellIndex(GetCellX(n.x, n.z), GetCellY(n.x, n.z)) < 0;
-    PlayerVehicle.Blocked = g > type.DeepLimit || s > type.DeepLimit || offMap || IntoWater(o, type, g);
+    PlayerVehicle.Blocked = g > type.DeepLimit || s > type.DeepLimit || offMap;
     if (PlayerVehicle.Blocked) {
         n = o.Position;
         PlayerVehicle.Speed = PlayerVehicle.Steer = 0;

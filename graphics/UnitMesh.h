@@ -239,6 +239,10 @@ struct ShadowVolumeBuildType {
                                      // apex, 2 from the floor line, both pushed down to the ground
     float Length = 64;
     int32_t BufferIndex = 0;  // the object's volume buffer, 0 or 1
+    // False: the drawing buffer is made when the volume is first drawn, from the object's
+    // volume data, which must then still be this volume's (a world's far casters are never
+    // drawn, and a load would otherwise make thousands of buffers).
+    bool Upload = true;
 };
 struct ScreenRectType {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;

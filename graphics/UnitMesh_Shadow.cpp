@@ -359,7 +359,7 @@ void TMesh::BuildShadowVolume(int32_t model, int32_t object, const ShadowVolumeB
     int32_t& buffer = obj.ShadowVolumeBuffers[size_t(bufferIndex)];
     if (buffer) ReleaseMeshVertexBuffer(uint32_t(buffer));
     buffer = 0;
-    if (obj.ShadowVolumeSize > 0)
+    if (obj.ShadowVolumeSize > 0 && how.Upload)
         buffer = int32_t(CreateMeshVertexBuffer(obj.ShadowVolumeData.data(),
                                                 int32_t(obj.ShadowVolumeData.size()), FormatPositionVertex));
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +93,11 @@ static std::string FindInDirectory(const std::string& dir, const std::string& na
     return {};
 }
 
-std::string ResolvePath(const std::string& path) {
+// ResolvePath, and what the one look of its first step found: a name spelled as on disk
+// comes back with its status (found set), which a caller that needs the status then has
+// without looking at the disk again.
+static std::string ResolveOnDisk(const std::string& path, struct stat& info, bool& found) {
+    found = false;
     std::string text = path;
     std::replace(text.begin(), text.end(), '\\', '/');
     if (text.empty()) return text;
@@ -100,8 +105,10 @@ std::string ResolvePath(const std::string& path) {
     // reading a directory (the walk below would find the same spelling, an exact match
     // winning). A doubled "/" is left to the walk, which drops it.
     if (text.find("//") == std::string::npos) {
-        struct stat info {};
-        if (StatOf(text, info)) return text;
+        if (StatOf(text, info)) {
+            found = true;
+            return text;
+        }
         // The folder is spelled as on disk, and only the name is not: the name is looked up
         // in that folder's listing alone. (The walk below would find the folder's own spelling
         // part by part from the root, reading or checking a listing at every step.)
@@ -142,6 +149,19 @@ std::string ResolvePath(const std::string& path) {
     return result;
 }
 
+std::string ResolvePath(const std::string& path) {
+    struct stat info {};
+    bool found = false;
+    return ResolveOnDisk(path, info, found);
+}
+
+// The resolved name and its status: false when there is nothing there.
+static bool StatResolved(const std::string& path, std::string& resolved, struct stat& info) {
+    bool found = false;
+    resolved = ResolveOnDisk(path, info, found);
+    return found || StatOf(resolved, info);
+}
+
 std::string PlatformProgramFolder() {
     std::string folder;
     if (char* base = SDL_GetBasePath()) {
@@ -153,21 +173,35 @@ std::string PlatformProgramFolder() {
     return folder;
 }
 
+// The account's home as the password database gives it, empty when it gives none: a program
+// started without $HOME (a service, `env -i`) still belongs to a user with a home.
+static std::string AccountHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir[0] == '/' ? std::string(found->pw_dir) : std::string();
+}
+
 std::string PlatformUserDataFolder() {
     std::string folder;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
+    const char* env = std::getenv("HOME");
+    const std::string home = env && env[0] != '\0' ? std::string(env) : AccountHome();
     if (xdg && xdg[0] == '/')  // a relative value is invalid and ignored
         folder = xdg;
-    else if (home && home[0] != '\0')
-        folder = std::string(home) + (home[std::strlen(home) - 1] == '/' ? "" : "/") + ".local/share";
+    else if (!home.empty())
+        folder = home + (home.back() == '/' ? "" : "/") + ".local/share";
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
 
 bool PlatformFileExists(const std::string& path) {
     struct stat info {};
-    return StatOf(ResolvePath(path), info) && S_ISREG(info.st_mode);
+    std::string resolved;
+    return StatResolved(path, resolved, info) && S_ISREG(info.st_mode);
 }
 
 bool PlatformFolderExists(const std::string& path) { return IsFolderOnDisk(ResolvePath(path)); }
@@ -203,20 +237,21 @@ PlatformFileRead ReadFileBytes(const std::string& path, std::vector<uint8_t>& by
                                int64_t offset, bool whole) {
     PlatformFileRead result;
     bytes.clear();
-    const std::string resolved = ResolvePath(path);
     struct stat status {};
-    if (path.empty() || !StatOf(resolved, status)) {
+    const bool there = StatResolved(path, result.Path, status);
+    if (path.empty() || !there) {
         result.Error = "not found";
         result.Missing = true;
         return result;
     }
     if (!S_ISREG(status.st_mode)) {
         result.Error = "not a regular file";
+        result.NotAFile = true;
         return result;
     }
     // Read straight into the caller's bytes: a stream would allocate a buffer of its own and
     // copy every byte through it, on each of the many small files a load reads.
-    const OpenFile file(resolved);
+    const OpenFile file(result.Path);
     struct stat info {};
     if (file.Handle < 0 || ::fstat(file.Handle, &info) != 0 || info.st_size < 0) {
         result.Error = "cannot open";

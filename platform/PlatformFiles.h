@@ -16,8 +16,9 @@ std::string ResolvePath(const std::string& path);
 void ResetPathCache();  // forgets every cached listing (tests; after outside changes)
 
 std::string PlatformProgramFolder();  // folder of the running program, ending in "/"
-// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; ending in "/".
-// Empty when neither is known: the caller then keeps its own fallback.
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share, else the same under
+// the account's home from the password database; ending in "/". Empty when none is known:
+// the caller then keeps its own fallback.
 std::string PlatformUserDataFolder();
 
 bool PlatformFileExists(const std::string& path);     // a regular file (resolved)
@@ -31,6 +32,8 @@ struct PlatformFileRead {
     int64_t FileSize = -1;  // the whole file's size, whatever part of it was read
     std::string Error;      // "not found", "not a regular file", "cannot read" ...
     bool Missing = false;   // nothing of that name: a caller with an optional file stops quietly
+    bool NotAFile = false;  // something of that name, but no regular file (a folder)
+    std::string Path;       // the name as resolved on disk (ResolvePath)
     bool Ok() const { return Error.empty(); }
 };
 // The one read of a file's bytes: the file named by path (through ResolvePath) from offset,

@@ -23,9 +23,13 @@ bool TPlatformWindow::Create(const std::string& title, int width, int height, Wi
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (mode == WindowModeType::Hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (mode == WindowModeType::FullScreenDesktop) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect display;
+    if (mode == WindowModeType::FullScreenDesktop && SDL_GetDisplayBounds(0, &display) == 0) {
+        flags |= SDL_WINDOW_BORDERLESS;  // full screen: see SetMode
+        x = display.x, y = display.y, width = display.w, height = display.h;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window) {
         error = std::string("window creation failed: ") + SDL_GetError();
         Destroy();
@@ -62,15 +66,28 @@ void TPlatformWindow::SetTitle(const std::string& utf8Title) {
     if (window_) SDL_SetWindowTitle(static_cast<SDL_Window*>(window_), utf8Title.c_str());
 }
 
+// Full screen is a pop-up window over the whole of its display: no frame, the display's
+// place and size. SDL's own full-screen state is a request to the window manager, and
+// without one the window stays as it was while SDL reports the display's size for it: the
+// frame was then shown at the display's size in the smaller window, its right and lower
+// parts (the HUD) cut off until the next switch.
 bool TPlatformWindow::SetMode(WindowModeType mode) {
     if (!window_) return false;
     SDL_Window* window = static_cast<SDL_Window*>(window_);
-    Uint32 full = mode == WindowModeType::FullScreenDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    if (SDL_SetWindowFullscreen(window, full) != 0) return false;
-    if (mode == WindowModeType::Hidden)
-        SDL_HideWindow(window);
-    else
+    if (mode == WindowModeType::FullScreenDesktop) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return false;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowSize(window, display.w, display.h);
+        SDL_SetWindowPosition(window, display.x, display.y);
         SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    } else if (mode == WindowModeType::Hidden) {
+        SDL_HideWindow(window);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_ShowWindow(window);
+    }
     mode_ = mode;
     return true;
 }

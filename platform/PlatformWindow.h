@@ -22,7 +22,7 @@ class TPlatformWindow {
     bool IsOpen() const { return window_ != nullptr; }
 
     void SetTitle(const std::string& utf8Title);
-    bool SetMode(WindowModeType mode);                 // windowed <-> desktop full screen; keeps the context
+    bool SetMode(WindowModeType mode);                 // windowed <-> a pop-up over the whole display; keeps the context
     void Resize(int width, int height);                // client size in windowed mode
     void DrawableSize(int& width, int& height) const;  // pixels of the default framebuffer
     void Swap();                                       // shows the finished frame

@@ -351,6 +351,10 @@ void DrawMainCharacter(const Vector3Type& eye, const Vector3Type&, const Vector3
         if (shadowPass && !entry->CastsShadow) continue;
         const CharacterTextureItemType* set = Row(bodyParts[k].Textures, bodyParts[k].Texture);
         Model.SetModelTexture(rig, shadowPass ? BlackTexture : set ? set->TextureRows[0] : 0);
+        // The rigs are shared with the placed characters, and one with an alpha skin leaves
+        // the flag off after its draw: inherited, the player would write no depth, and
+        // every object drawn after him behind him would cover him.
+        Model.SetModelZWrite(rig, how.ZWrite);
         Model.DrawModel(rig, PlayerPose, {.LightMode = 2, .Scale = c.Scale, .LightColour = how.Color});
     }
     if (c.Armor[1] < 0) DrawHair(HairMeshList, c.HairMesh, HairTextureList, c.HairTexture, HairSlot, 0, how);

@@ -159,9 +159,17 @@ void ShowThumbnail(int32_t slot) {
         Mesh.StoreScreenshot(s->Thumbnail.data());
 }
 
+// A slot whose file is there but cannot be loaded says so ("nieczytelny": unreadable).
+std::string UnreadableSlotLine(const SaveSlotType& s) {
+    return s.Description.empty() ? std::string("Zapis nieczytelny") : s.Description + " - nieczytelny";
+}
+
 std::string SlotLine(const SaveSlotType& s) {
+    if (s.Unreadable) return UnreadableSlotLine(s);
     return s.Description.empty() ? std::string("Brak") : s.Description + " " + DateTimeText(s.Date);
 }
+
+bool SlotToLoad(const SaveSlotType& s) { return s.Used || s.Unreadable; }
 
 bool Naming() { return SelectedSaveSlot >= 0 && SelectedSaveSlot <= LastSaveSlot; }
 
@@ -185,7 +193,7 @@ void DrawMainMenu() {
     case 0:
         for (int32_t k = 1; k <= 5; ++k) {
             const int32_t y = h / 2 - 64 + 32 * (k - 1);
-            if (k == 2 && !GameInProgress)
+            if (k == 2 && (!GameInProgress || PlayerFallen()))  // nothing to save, or no game of a fallen player
                 MenuText(y, c.MainMenu[k], Dimmed);
             else
                 MenuText(y, c.MainMenu[k], Hovered(y) ? Red : White);
@@ -209,9 +217,9 @@ void DrawMainMenu() {
                 MenuText(y, SlotLine(s), hover ? Red : White);
                 if (hover) ShowThumbnail(i);
             } else {
-                const bool hover = s.Used && Hovered(y);
-                MenuText(y, SlotLine(s), hover ? Red : s.Description.empty() ? Dimmed : White);
-                if (hover) ShowThumbnail(i);
+                const bool hover = SlotToLoad(s) && Hovered(y);
+                MenuText(y, SlotLine(s), hover ? Red : s.Description.empty() || s.Unreadable ? Dimmed : White);
+                if (hover && !s.Unreadable) ShowThumbnail(i);
             }
         }
         break;
@@ -381,11 +389,14 @@ void DrawScriptMenus() {
     if (ScriptMenuLoadList) {
         for (int32_t i = 0; i <= LastSaveSlot; ++i) {
             const SaveSlotType& s = *GetSaveSlot(i);
-            const bool hover = s.Used && rowHovered(saves, saves.Values[2] + i * saves.Values[3]);
-            const uint32_t colour = hover ? Red : s.Description.empty() ? Dimmed : White;
-            slotRow(saves, i, s.Description.empty() ? saves.Text : s.Description, !s.Description.empty(),
-                    s.Date, colour);
-            if (hover) ShowThumbnail(i);
+            const bool hover = SlotToLoad(s) && rowHovered(saves, saves.Values[2] + i * saves.Values[3]);
+            const uint32_t colour = hover ? Red : s.Description.empty() || s.Unreadable ? Dimmed : White;
+            if (s.Unreadable)
+                slotRow(saves, i, UnreadableSlotLine(s), false, s.Date, colour);
+            else
+                slotRow(saves, i, s.Description.empty() ? saves.Text : s.Description, !s.Description.empty(),
+                        s.Date, colour);
+            if (hover && !s.Unreadable) ShowThumbnail(i);
         }
     }
     if (ScriptMenuSaveList) {

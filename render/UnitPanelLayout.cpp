@@ -1,13 +1,34 @@
 #include "render/UnitPanelLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Program.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitUtils.h"
 
-int32_t PartnerPaneLeft() { return std::max(ScreenWidth / 2, ScreenWidth - PartnerPaneWidth); }
+float PanesScale() {
+    if (ScreenWidth <= 0 || ScreenHeight <= 0) return 1;
+    return std::min({1.0f, float(ScreenWidth) / float(PanesLayoutWidth), float(ScreenHeight) / float(PanesLayoutHeight)});
+}
+
+// Rounded: at 800 x 600 the scale is exact (25 / 32) and the panes' screen is 1024 x 768.
+int32_t PanesWidth() { return RoundHalfEven(float(ScreenWidth) / PanesScale()); }
+int32_t PanesHeight() { return RoundHalfEven(float(ScreenHeight) / PanesScale()); }
+
+PanesPointType PanesPointOfScreen(int32_t x, int32_t y) {
+    const float s = PanesScale();
+    return {int32_t(std::floor(float(x) / s)), int32_t(std::floor(float(y) / s))};
+}
+
+PanesPointType ScreenPointOfPanes(float x, float y) {
+    const float s = PanesScale();
+    return {RoundHalfEven(x * s), RoundHalfEven(y * s)};
+}
+
+int32_t PartnerPaneLeft() { return PanesWidth() - PartnerPaneWidth; }
 int32_t PartnerGridLeft() { return PartnerPaneLeft() + PanelGridLeft; }
 
 int32_t GridCellAt(int32_t x, int32_t y, int32_t left, int32_t top, int32_t pitch) {

@@ -8,6 +8,22 @@
 
 #include <cstdint>
 
+// The inventory and exchange panes are laid out on a screen of at least PanesLayoutWidth x
+// PanesLayoutHeight: their two upper panes side by side along the top and the lower pane
+// under them fill 1024 x 768 exactly. On a smaller screen (800 x 600) the whole of their
+// layout is drawn smaller by PanesScale(), so they stand as they do at 1024 x 768 instead of
+// over one another. The grids, the scroll bar and the panes' places below are in pane
+// pixels: screen pixels divided by the scale (the same at 1024 x 768 and above).
+constexpr int32_t PanesLayoutWidth = 1024, PanesLayoutHeight = 768;
+float PanesScale();          // min(1, ScreenWidth / 1024, ScreenHeight / 768)
+int32_t PanesWidth();        // the screen's width in pane pixels
+int32_t PanesHeight();       // and its height
+struct PanesPointType {
+    int32_t X = 0, Y = 0;
+};
+PanesPointType PanesPointOfScreen(int32_t x, int32_t y);  // a screen pixel (the mouse's) in pane pixels
+PanesPointType ScreenPointOfPanes(float x, float y);      // a pane point on the screen, rounded
+
 constexpr int32_t PanelColumns = 5, PanelRows = 5;
 constexpr int32_t PanelVisibleSlots = PanelColumns * PanelRows;
 constexpr int32_t PanelGridLeft = 39, PanelGridTop = 39;  // the own grid's first cell
@@ -20,14 +36,15 @@ constexpr int32_t StatisticsRowsVisible = 7;
 struct CharacterItemType;
 
 // The exchange partner's pane: its backdrop (PartnerPaneWidth wide) lies along the screen's
-// right edge, and the grid on it; on a screen narrower than two panes the pane starts at the
-// middle, clear of the own grid. (On a 1024-wide screen both are the middle.)
+// right edge, and the grid on it, in pane pixels (at the middle of a 1024-wide screen).
 constexpr int32_t PartnerPaneWidth = 512;
-int32_t PartnerPaneLeft();  // max(ScreenWidth / 2, ScreenWidth - PartnerPaneWidth)
+int32_t PartnerPaneLeft();  // PanesWidth() - PartnerPaneWidth
 int32_t PartnerGridLeft();  // PartnerPaneLeft() + PanelGridLeft
 
 // The cell under (x, y) of a grid of PanelColumns x PanelRows cells of the pitch whose
-// first cell's corner is (left, top), counted row by row from 0; -1 outside the grid.
+// first cell's corner is (left, top), counted row by row from 0; -1 outside the grid. The
+// inventory's and exchange's grids and scroll bar take pane pixels, the statistics' bar
+// screen pixels (the sheet is drawn as it is at every size).
 int32_t GridCellAt(int32_t x, int32_t y, int32_t left, int32_t top, int32_t pitch);
 bool InScrollBox(int32_t x, int32_t y);
 

@@ -47,8 +47,9 @@ void AddQuest(int32_t q, float scale, bool withInfos) {
 int32_t PanelLeft() { return QuestPanelLeft(); }
 int32_t PanelTop() { return QuestPanelTop(); }
 
+// The screens over the scene hide the log, the end picture as the built-in menu does.
 bool LogHidden() {
-    return MainMenuShown || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
+    return MainMenuShown || GameEnded || PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown ||
            PlayerPanels.StatisticsShown || ScriptMenuShown || ConversationRuns() || MovieBarsShown == 1;
 }
 

@@ -107,6 +107,17 @@ void SetFixedDeviceStates(TDrawDevice* device) {
 
 void ResetRenderStates() { SetFixedDeviceStates(D3DDevice); }
 
+void RestoreFrameDevice() {
+    if (D3DDevice) {
+        D3DDevice->SetRenderTarget(D3DDevice->GetBackBuffer());
+        D3DDevice->SetDepthStencilSurface(D3DDevice->GetBackBufferDepthSurface());
+        D3DDevice->SetRenderState(RenderStateId::ScissorTestEnable, 0);
+        D3DDevice->SetRenderState(RenderStateId::StencilEnable, 0);
+        D3DDevice->SetRenderState(RenderStateId::ZWriteEnable, 1);
+    }
+    SetFixedDeviceStates(D3DDevice);
+}
+
 GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY) {
     GridRectType r;
     r.Left = std::clamp(x - rx, 0, std::max(maxX, 0));

@@ -99,6 +99,10 @@ constexpr int32_t FixedDeviceStateCount = 20;
 extern const DeviceStateType FixedDeviceStates[FixedDeviceStateCount];
 void SetFixedDeviceStates(TDrawDevice* device);  // the shading limit is set even without a device
 void ResetRenderStates();                        // SetFixedDeviceStates(D3DDevice)
+// After a frame's drawing was cut short by a fault: the back buffer and its depth surface
+// bound again, the scissor and stencil tests a pass may have left on switched off, and the
+// fixed device states set, so the frame presents the screen, not a target a pass had bound.
+void RestoreFrameDevice();
 void ResetRenderState();   // frame context, matrices and the script-set view state to start values
 
 // Steps of the frame that tests drive one by one.

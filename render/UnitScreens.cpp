@@ -13,6 +13,7 @@
 #include "render/UnitPanelLayout.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "platform/DrawDevice.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitColours.h"
 #include "render/UnitInterface.h"
@@ -235,30 +236,38 @@ float DrawItemPicture(int32_t item, float scale, float x, float y, float z, bool
 }
 
 ScreenRectType ItemPreviewBox(int32_t item, bool partnerPane) {
-    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const int32_t w = PanesWidth(), h = PanesHeight();
     // The text lines start at the middle; the own pane's name is centred on it.
     int32_t textLeft = w / 2;
     const ItemItemType* type = ItemAt(item);
     if (type && !partnerPane)
         textLeft = std::max(0, textLeft - RoundHalfEven(float(TextPixelWidth(type->Name) / 2)));
-    // On a screen lower than the two panes the bottom pane lies over the upper one's foot:
-    // the box starts below the weight bar, the lowest thing the upper pane writes.
+    // The box starts below the weight bar, the lowest thing the upper pane writes.
     const int32_t top = std::max(h - BottomPaneHeight, OwnPaneContentBottom) + PreviewMargin;
-    return Rect(PreviewMargin, top, std::max(PreviewMargin, textLeft - PreviewMargin),
-                std::max(top, h - PreviewMargin));
+    const PanesPointType from = ScreenPointOfPanes(float(PreviewMargin), float(top)),
+                         to = ScreenPointOfPanes(float(std::max(PreviewMargin, textLeft - PreviewMargin)),
+                                                 float(std::max(top, h - PreviewMargin)));
+    return Rect(from.X, from.Y, to.X, to.Y);
 }
 
 namespace {
+
+// A pane's text, placed in pane pixels: drawn at the panes' scale, as its pictures are.
+void PaneText(int32_t x, int32_t y, std::string_view text, uint8_t align, uint32_t colour, float scale) {
+    const float s = PanesScale();
+    const PanesPointType at = ScreenPointOfPanes(float(x), float(y));
+    Text(at.X, at.Y, text, align, colour, scale * s, RoundHalfEven(512.0f * s));
+}
 
 // The text lines of an item: the name, then (when asked) value, weight and the class's lines.
 void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
     const ItemItemType* type = ItemAt(item);
     if (!type) return;
-    const int32_t x = ScreenWidth / 2;
+    const int32_t x = PanesWidth() / 2;
     if (partnerPane)
-        Text(x, y, type->Name, 0, White, 1.0f);
+        PaneText(x, y, type->Name, 0, White, 1.0f);
     else
-        Text(x, y, type->Name, 1, Yellow, 1.0f);
+        PaneText(x, y, type->Name, 1, Yellow, 1.0f);
     if (!details) return;
     static const std::string value = Utf8ToCp1250("Wartość: "), strength = Utf8ToCp1250("Wymagana siła: "),
                              agility = Utf8ToCp1250("Wymagana zręczność: "),
@@ -290,7 +299,7 @@ void ItemTextLines(int32_t item, int32_t y, bool partnerPane, bool details) {
     default:
         break;
     }
-    for (size_t i = 0; i < lines.size(); ++i) Text(x, y + 32 * int32_t(i + 1), lines[i], 0, Grey, 1.0f);
+    for (size_t i = 0; i < lines.size(); ++i) PaneText(x, y + 32 * int32_t(i + 1), lines[i], 0, Grey, 1.0f);
 }
 
 constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, CellPitch = OwnSlotPitch,
@@ -298,7 +307,7 @@ constexpr int32_t Columns = PanelColumns, VisibleSlots = PanelVisibleSlots, Cell
 constexpr float PictureDepth = 10, GridPictureScale = 0.12f, PreviewScale = 0.4f;
 
 // An item's picture centred on a screen pixel: part 0 on that pixel's line of sight, so the
-// picture stands where the panes lay it out in pixels (grid cells the controller hit-tests,
+// picture stands where the panes lay it out (grid cells the controller hit-tests,
 // render/UnitPanelLayout.h, and the preview's box) at any screen size; fixed item-camera
 // coordinates would only meet the pixels at one size. The scale is the model's largest
 // extent in item-camera units, made smaller when that would be wider than maxPixels on the
@@ -314,9 +323,11 @@ void DrawPictureAtPixel(int32_t item, float scale, float x, float y, float maxPi
                     partnerPane, /*centred=*/true);
 }
 
+// In the middle of a grid's cell, given in pane pixels.
 void DrawGridPicture(int32_t item, float scale, int32_t cellLeft, int32_t cellTop, int32_t pitch,
                      bool partnerPane) {
-    DrawPictureAtPixel(item, scale, float(cellLeft) + float(pitch) / 2, float(cellTop) + float(pitch) / 2,
+    const float s = PanesScale();
+    DrawPictureAtPixel(item, scale, (float(cellLeft) + float(pitch) / 2) * s, (float(cellTop) + float(pitch) / 2) * s,
                        /*maxPixels=*/0, partnerPane);
 }
 
@@ -336,8 +347,10 @@ float MoneyShown() {
     return float(Money);
 }
 
+// The player's pane in pane pixels: its pictures through the sprite's scaling, its texts and
+// item pictures placed by the panes' scale.
 void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
-    const int32_t w = ScreenWidth, h = ScreenHeight;
+    const int32_t h = PanesHeight();
     const MenuTexturesType& m = MenuTextures;
     Sprite(m.InventoryUp, 0, 0);
     const int32_t lastSlot = int32_t(inventory.size()) - 1;
@@ -363,11 +376,11 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
                             ? std::clamp(player->ItemWeight / player->ItemWeightMax, 0.0f, 1.0f)
                             : 0.0f;
         SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), OwnPaneContentBottom, 23, 474, 0xFF0000FFu);
-        Text(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
-             0.8f);
-        Text(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
+        PaneText(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
+                 0.8f);
+        PaneText(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
     }
-    if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(w - 512), 0);
+    if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(PartnerPaneLeft()), 0);
     Sprite(m.InventoryDown, 0, float(h - BottomPaneHeight));
     for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
         const InventoryItemType& entry = inventory[size_t(slot)];
@@ -378,7 +391,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
             DrawGridPicture(entry.Item, GridPictureScale * type->InventoryScale, cellX, cellY, CellPitch,
                             /*partnerPane=*/false);
         if (entry.InUse) Sprite(m.InventoryUse, float(cellX + 4), float(cellY + 3));
-        Text(cellX + 72, cellY + 59, std::to_string(entry.Count), 2, White, 0.6f);
+        PaneText(cellX + 72, cellY + 59, std::to_string(entry.Count), 2, White, 0.6f);
         if (slot != PlayerPanels.InventorySelected) continue;
         SpritePart(m.Title, cellX, cellY, cellX + 79, cellY + 77, float(cellX), float(cellY), HalfWhite);
         if (type)
@@ -393,7 +406,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
 void DrawPartnerPane() {
     const CharacterItemType* partner = TradePartnerRecord();
     if (!partner) return;
-    const int32_t h = ScreenHeight;
+    const int32_t h = PanesHeight();
     const std::vector<InventoryItemType>& goods = partner->Inventory;
     const int32_t first = std::max(PlayerPanels.ExchangeScroll, 0);
     const int32_t last = std::min(first + VisibleSlots - 1, int32_t(goods.size()) - 1);
@@ -410,7 +423,7 @@ void DrawPartnerPane() {
             DrawPreview(entry.Item, PreviewScale * PreviewFactor(entry.Item, true), /*partnerPane=*/true);
             ItemTextLines(entry.Item, h - PartnerTextTop, /*partnerPane=*/true, /*details=*/true);
         }
-        Text(cellX + 61, cellY + 48, std::to_string(entry.Count), 2, White, 0.6f);
+        PaneText(cellX + 61, cellY + 48, std::to_string(entry.Count), 2, White, 0.6f);
     }
 }
 
@@ -435,8 +448,17 @@ void DrawInventoryScreen() {
     static const std::vector<InventoryItemType> none;
     const std::vector<InventoryItemType>& inventory = player ? player->Inventory : none;
     if (PlayerPanels.InventoryMode == 0) {
+        // The panes' pictures are placed in pane pixels: the sprite draws them scaled.
+        TDrawSprite* sprite = DeviceSprite();
+        const DrawMatrixType saved = sprite ? sprite->GetTransform() : DrawIdentityMatrix();
+        if (sprite) {
+            DrawMatrixType scaling = DrawIdentityMatrix();
+            scaling.m[0][0] = scaling.m[1][1] = PanesScale();
+            sprite->SetTransform(scaling);
+        }
         DrawOwnPane(inventory);
         if (PlayerPanels.ExchangeShown) DrawPartnerPane();
+        if (sprite) sprite->SetTransform(saved);
     } else if (PlayerPanels.InventoryMode == 1 && PlayerPanels.InventoryShownItem >= 0 &&
                PlayerPanels.InventoryShownItem < int32_t(inventory.size())) {
         DrawItemPicture(inventory[size_t(PlayerPanels.InventoryShownItem)].Item, 1.2f, 0, 0, 4,

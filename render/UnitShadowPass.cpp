@@ -70,14 +70,19 @@ void UpdateObjectShadow(int32_t object) {
         if (model >= 0) {
             const Vector3Type L = ShadowLightDirection();
             const int32_t c = t->CastShadow;
+            // The object keeps one volume's data: the last one built waits for its first draw
+            // to be uploaded, a first one that the second overwrites goes up at once.
+            const bool second = t->CastShadowForcible && TwoVolumeKind(*t);
             Mesh.ResetShadowVolumes();
             if (c >= 2 && c <= 5) {
                 const int32_t kind = c == 4 ? 1 : c == 5 ? 2 : 0;
-                Mesh.BuildShadowVolume(model, object, {.Light = L, .Kind = kind, .Length = VolumeLength});
+                Mesh.BuildShadowVolume(model, object,
+                                       {.Light = L, .Kind = kind, .Length = VolumeLength, .Upload = second});
             }
             Mesh.ResetShadowVolumes();
-            if (t->CastShadowForcible && TwoVolumeKind(*t))
-                Mesh.BuildShadowVolume(model, object, {.Light = L, .Length = VolumeLength, .BufferIndex = 1});
+            if (second)
+                Mesh.BuildShadowVolume(model, object,
+                                       {.Light = L, .Length = VolumeLength, .BufferIndex = 1, .Upload = false});
         }
     }
     ShadowVolumeList.push_back(object);

@@ -64,10 +64,10 @@ void CmdJump(ScriptRun& run) {
         if (!FirstWordIs(lines[i], label)) continue;
         // The index becomes argument 2 only when nothing follows the target; it is written
         // straight after the target so that trailing separators cannot push it further.
-        const ScriptArgSlotType& slot = run.Slots[0];
+        const ScriptArgSlotType& slot = *ArgSlot(run, 1);  // the label, which is not empty
         std::string& stored = lines[size_t(run.Line)];
         if (ArgTail(run, 2).empty() && stored.size() >= slot.End &&
-            stored.compare(0, slot.End, run.LineText, 0, slot.End) == 0) {
+            stored.compare(0, slot.End, run.Split->Text, 0, slot.End) == 0) {
             stored.resize(slot.End);
             stored += ", " + std::to_string(i);
         }

@@ -26,6 +26,7 @@
 #include "script/UnitCarryOver.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptLoader.h"
+#include "script/UnitTalk.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ void CmdLoad(ScriptRun& run) {
     }
     if (!name.empty()) LastSaveName = name;
     LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot);
-    if (ScriptGeneration != scripts || MapGeneration != world) TalkState.Partner = -1;
+    // A conversation on the replaced world or scripts closes as the talk loop closes one.
+    if ((ScriptGeneration != scripts || MapGeneration != world) && TalkState.Partner >= 0) AbandonConversation();
     RunGlobalEvent(GlobalEventGameLoaded);
     ClearInputState();
 }

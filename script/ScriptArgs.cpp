@@ -69,9 +69,6 @@ std::string_view SlotView(const std::string& line, uint32_t start, uint32_t end)
     return std::string_view(line).substr(start, end - start);
 }
 
-const ScriptArgSlotType* Slot(const ScriptRun& run, int32_t n) {
-    return n >= 1 && n <= ScriptArgCount ? &run.Slots[size_t(n - 1)] : nullptr;
-}
 
 }  // namespace
 
@@ -125,20 +122,21 @@ bool ScriptCompare(std::string_view op, float left, float right) {
 // Forms ----------------------------------------------------------------------------------
 
 std::string_view ArgUpper(const ScriptRun& run, int32_t n) {
-    const ScriptArgSlotType* s = Slot(run, n);
+    const ScriptArgSlotType* s = ArgSlot(run, n);
     if (!s) return NoText;
-    return SlotView(run.LineUpper, s->Start, s->Start + std::min<uint32_t>(s->End - s->Start, 255));
+    return SlotView(run.Split->Upper, s->Start, s->Start + std::min<uint32_t>(s->End - s->Start, 255));
 }
 
 std::string_view ArgText(const ScriptRun& run, int32_t n) {
-    const ScriptArgSlotType* s = Slot(run, n);
-    return s ? SlotView(run.LineText, s->Start, s->End) : NoText;
+    const ScriptArgSlotType* s = ArgSlot(run, n);
+    return s ? SlotView(run.Split->Text, s->Start, s->End) : NoText;
 }
 
 std::string_view ArgTail(const ScriptRun& run, int32_t n) {
-    const ScriptArgSlotType* s = Slot(run, n);
+    const ScriptArgSlotType* s = ArgSlot(run, n);
     if (!s) return NoText;
-    return TrimView(SlotView(run.LineText, s->TailStart, static_cast<uint32_t>(run.LineText.size())));
+    const std::string& text = run.Split->Text;
+    return TrimView(SlotView(text, s->TailStart, static_cast<uint32_t>(text.size())));
 }
 
 bool ArgEmpty(const ScriptRun& run, int32_t n) { return ArgText(run, n).empty(); }

@@ -3,6 +3,8 @@
 #include "script/ScriptRun.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "base/UnitGlobal.h"
 #include "base/UnitUtils.h"
@@ -11,49 +13,63 @@
 #include "script/ObjectChoice.h"
 #include "world/UnitGrid.h"
 
-namespace {
-
-uint32_t Offset(const ScriptRun& run, std::string_view part) {
-    return static_cast<uint32_t>(part.data() - run.LineText.data());
-}
-
-ScriptArgSlotType EmptySlot(const ScriptRun& run) {
-    const uint32_t end = static_cast<uint32_t>(run.LineText.size());
-    return {end, end, end};
-}
-
-}  // namespace
-
-void SplitScriptLine(ScriptRun& run, std::string_view line) {
-    // Copies, so that a JUMP appending to the stored line leaves the slots where they were.
-    run.LineText.assign(line);
-    run.LineUpper.assign(line);
-    for (char& c : run.LineUpper)
+ScriptLineSplitHandle SplitLine(std::string_view line) {
+    auto split = std::make_shared<ScriptLineSplitType>();
+    split->Text.assign(line);
+    split->Upper.assign(line);
+    for (char& c : split->Upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
-    TokenCursorType cursor{run.LineText, 0};
+    const std::string_view text = split->Text;
+    const auto offset = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - text.data()); };
+    TokenCursorType cursor{text, 0};
     const std::string_view word = NextTokenView(cursor, /*pipe=*/true);
-    run.Word = std::string_view(run.LineUpper).substr(Offset(run, word), std::min<size_t>(word.size(), 255));
+    split->WordStart = offset(word);
+    split->WordLength = static_cast<uint32_t>(std::min<size_t>(word.size(), 255));
+    // Cut first, then kept at their number: one block for the slots, whatever their number.
+    std::array<ScriptArgSlotType, ScriptArgCount> slots;
     size_t n = 0;
-    for (; n < run.Slots.size() && cursor.Position < run.LineText.size(); ++n) {
-        ScriptArgSlotType& slot = run.Slots[n];
+    for (; n < slots.size() && cursor.Position < text.size(); ++n) {
+        ScriptArgSlotType& slot = slots[n];
         slot.TailStart = static_cast<uint32_t>(cursor.Position);
         const std::string_view token = NextTokenView(cursor, /*pipe=*/true);
-        slot.Start = Offset(run, token);
+        slot.Start = offset(token);
         slot.End = slot.Start + static_cast<uint32_t>(token.size());
     }
-    std::fill(run.Slots.begin() + std::ptrdiff_t(n), run.Slots.end(), EmptySlot(run));  // past the line's end
+    split->Slots.assign(slots.begin(), slots.begin() + std::ptrdiff_t(n));
+    return split;
+}
+
+const ScriptLineSplitHandle& LineSplitOf(const ScriptDataType& lines, size_t i) {
+    if (lines.LineSplits.size() != lines.size()) lines.LineSplits.resize(lines.size());  // none kept past the end
+    ScriptLineSplitHandle& kept = lines.LineSplits[i];
+    if (!kept || kept->Text != lines[i]) kept = SplitLine(lines[i]);
+    return kept;
+}
+
+void UseLineSplit(ScriptRun& run, ScriptLineSplitHandle split) {
+    run.Split = std::move(split);
+    run.SlotShift = 0;
+    run.Word = std::string_view(run.Split->Upper).substr(run.Split->WordStart, run.Split->WordLength);
+}
+
+void SplitRunLine(ScriptRun& run) { UseLineSplit(run, LineSplitOf(*run.Lines, size_t(run.Line))); }
+
+void SplitScriptLine(ScriptRun& run, std::string_view line) { UseLineSplit(run, SplitLine(line)); }
+
+const ScriptArgSlotType* ArgSlot(const ScriptRun& run, int32_t n) {
+    if (n < 1 || n > ScriptArgCount || !run.Split) return nullptr;
+    const size_t at = size_t(run.SlotShift) + size_t(n - 1);
+    return at < run.Split->Slots.size() ? &run.Split->Slots[at] : nullptr;
 }
 
 void RunInlineCommand(ScriptRun& run, int32_t k) {
     if (k < 0 || k >= ScriptArgCount) return;
-    const ScriptArgSlotType& command = run.Slots[size_t(k)];
-    if (command.End == command.Start) return;  // nothing to run after the condition
-    const size_t length = std::min<size_t>(command.End - command.Start, 255);
-    run.Word = std::string_view(run.LineUpper).substr(command.Start, length);
-    const size_t moved = size_t(ScriptArgCount - k - 1);
-    std::copy_n(run.Slots.begin() + k + 1, moved, run.Slots.begin());
-    std::fill(run.Slots.begin() + moved, run.Slots.end(), EmptySlot(run));
+    const ScriptArgSlotType* command = ArgSlot(run, k + 1);
+    if (!command || command->End == command->Start) return;  // nothing to run after the condition
+    const size_t length = std::min<size_t>(command->End - command->Start, 255);
+    run.Word = std::string_view(run.Split->Upper).substr(command->Start, length);
+    run.SlotShift += k + 1;
     run.Advance = false;
 }
 

@@ -17,8 +17,8 @@
 //   the conversation's differences; owner and variables are already bound there.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +31,26 @@
 
 constexpr int32_t ScriptArgCount = 32;  // argument slots of a line; later tokens only in a tail
 
-// Where one argument lies in the run's copy of its line; an empty slot lies at the end.
+// Where one argument lies in its line's split text.
 struct ScriptArgSlotType {
     uint32_t TailStart = 0;       // the tail form runs from here to the end of the line
     uint32_t Start = 0, End = 0;  // the token itself, trimmed
 };
 
+// One line as the executors split it: its text as written and upper-cased (a..z only), its
+// command word (the text up to the first "," or "|", trimmed, cut to 255 characters) and
+// the argument slots that the line has (at most 32; the arguments after them are empty).
+// Never changed once made: a run holds the split of its line while a nested run may split
+// that line again, after a JUMP has written its target's index into it.
+struct ScriptLineSplitType {
+    std::string Text, Upper;
+    uint32_t WordStart = 0, WordLength = 0;  // in Upper
+    std::vector<ScriptArgSlotType> Slots;
+};
+using ScriptLineSplitHandle = std::shared_ptr<const ScriptLineSplitType>;
+
 struct ScriptRun {
-    // One per run, never copied: Word is a view into the run's own copy of its line.
+    // One per run, never copied: Word is a view into the split of its line, which it holds.
     ScriptRun() = default;
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
@@ -62,14 +74,15 @@ struct ScriptRun {
     Vector3Type CameraPosition, CameraDirection{0, 0, 1}, CameraUp{0, 1, 0}, CameraRight{1, 0, 0};
 
     // The line loop.
-    int32_t Line = 0;       // the line being run
-    bool Advance = true;    // split the line and step on after it; a condition that holds clears it
-    bool Stop = false;      // END (and the executor's limits) end the run
-    int32_t Code = 0;       // the command being carried out
-    std::string_view Word;  // its word, upper-cased: a view into LineUpper
-    std::string LineText;   // the current line as written
-    std::string LineUpper;  // the same, upper-cased (a..z only)
-    std::array<ScriptArgSlotType, ScriptArgCount> Slots{};
+    int32_t Line = 0;            // the line being run
+    bool Advance = true;         // split the line and step on after it; a condition that holds clears it
+    bool Stop = false;           // END (and the executor's limits) end the run
+    int32_t Code = 0;            // the command being carried out
+    std::string_view Word;       // its word, upper-cased: a view into Split's Upper
+    ScriptLineSplitHandle Split;  // the current line, split; held while the line runs
+    // The arguments that conditions which held have taken, their own and their inline
+    // command's word: argument n is the split's slot SlotShift + n - 1.
+    int32_t SlotShift = 0;
 
     // Conversation binding: set by the conversation executor, whose partner placement is
     // the owner (kind 1) and whose partner type's variables are Vars. The owner position is
@@ -84,10 +97,22 @@ struct ScriptRun {
     uint32_t ScriptGenerationAtStart = 0, MapGenerationAtStart = 0;
 };
 
-// Splits a line into the run's command word and 32 slots: the word up to the first "," or
-// "|", then the tokens between separators, each trimmed; the tail of slot n is the rest
-// of the line after the separator that ends slot n - 1. Tokens past the 32nd are not read.
+// Splits a line into a command word and 32 slots: the word up to the first "," or "|",
+// then the tokens between separators, each trimmed; the tail of slot n is the rest of the
+// line after the separator that ends slot n - 1. Tokens past the 32nd are not read.
+ScriptLineSplitHandle SplitLine(std::string_view line);
+// The split of line i of a script: the one kept beside the lines while it still matches the
+// line's text, else the line split now and kept for the next time.
+const ScriptLineSplitHandle& LineSplitOf(const ScriptDataType& lines, size_t i);
+// Makes a split the run's current line, its command word and arguments.
+void UseLineSplit(ScriptRun& run, ScriptLineSplitHandle split);
+// The run's current line (run.Line of run.Lines) through its kept split.
+void SplitRunLine(ScriptRun& run);
+// A line that belongs to no script split for the run, as the executors split theirs.
 void SplitScriptLine(ScriptRun& run, std::string_view line);
+// Argument n's slot in the current line; nullptr when the line has no such argument (past
+// the line's end, or n outside 1 to 32).
+const ScriptArgSlotType* ArgSlot(const ScriptRun& run, int32_t n);
 // A condition with k arguments holds: argument k + 1 becomes the command word and the
 // arguments after it move down, so the executor runs it on the same line without splitting
 // again. Nothing after the condition's arguments: nothing happens.

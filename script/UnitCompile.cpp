@@ -14,6 +14,7 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitUtils.h"
+#include "script/ScriptRun.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ int32_t CompileScript(ScriptDataType& script, ScriptCompileMarkType& mark) {
         }
         mark.NextTalk = counter;
         mark.Lines = int32_t(i) + 1;
+        LineSplitOf(script, i);  // split once, here, for every run of the line
     }
     return -1;
 }

@@ -24,13 +24,14 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "audio/UnitSound.h"
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
-#include "platform/PlatformFiles.h"
 #include "script/UnitCompile.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptLoader_local.h"
@@ -274,13 +275,14 @@ bool IsPlainScriptName(std::string_view name) {
 
 bool ReadScriptFile(const ScriptLoadType& load, const std::string& name, ScriptFileType& file) {
     if (!load.Readable) return false;
-    const std::string path = load.Folder + name;
-    if (!PlatformFileExists(path)) return false;
-    file.Path = ResolvePath(path);
+    // One look at the disk finds the file absent (nothing there, or no regular file) or reads
+    // it whole: a test for the file, a look for its spelling and the read each looked again.
+    std::vector<uint8_t> bytes;
+    if (!LoadWholeFileIfThere(load.Folder + name, INT32_MAX, bytes, file.Path)) return false;
     file.Records.clear();
     file.Offsets.clear();
     ChannelRelease release;
-    MemFileLoad(file.Path, ScriptChannel);
+    MemFileLoadBytes(bytes.data(), bytes.size(), ScriptChannel, file.Path);
     SetChannelSeed(TextFileSeed, ScriptChannel);
     while (!MemFileEof(ScriptChannel)) {
         const int32_t at = MemChannels[ScriptChannel].Position;

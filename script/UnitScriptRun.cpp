@@ -62,7 +62,7 @@ bool TablesReplaced(const ScriptRun& run) {
 // command), the dispatch. False when the run must end.
 bool RunLine(ScriptRun& run) {
     ReadRunCamera(run);
-    if (run.Advance) SplitScriptLine(run, (*run.Lines)[size_t(run.Line)]);
+    if (run.Advance) SplitRunLine(run);
     run.Code = ScriptCommandCode(run.Word);
     run.Advance = true;
     const ScriptCommandInfo& command = ScriptCommandTable[size_t(run.Code)];

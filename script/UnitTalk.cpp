@@ -58,13 +58,6 @@ bool TalkTablesReplaced(const ScriptRun& run) {
     return ScriptGeneration != run.ScriptGenerationAtStart || MapGeneration != run.MapGenerationAtStart;
 }
 
-// A conversation that cannot go on (its partner gone, the world reloaded under it): closed,
-// with the music back, and nothing of the partner's row touched.
-void AbandonConversation() {
-    CloseConversation();
-    RestoreMusicVolume();
-}
-
 // The guide's END: when the guide may still start conversations and the player's first
 // inventory row holds an item shown large (the guide's gift, a map), the inventory opens
 // with that item held ready; then the guide takes its leave.
@@ -172,7 +165,7 @@ void RunTalkScript() {
                 RunOutOfLines(run);
                 return;
             }
-            SplitScriptLine(run, (*run.Lines)[size_t(run.Line)]);
+            SplitRunLine(run);
         }
         run.Code = ScriptCommandCode(run.Word);
         run.Advance = true;
@@ -217,6 +210,11 @@ void CloseConversation() {
     TalkState.Options.clear();
     TalkState.VoiceState = 0;
     ReturnCursorHome();
+}
+
+void AbandonConversation() {
+    CloseConversation();
+    RestoreMusicVolume();
 }
 
 void EndConversation() {

@@ -47,6 +47,9 @@ int32_t ConversationMusicVolume();
 // marked as in progress.
 void CloseConversation();
 void EndConversation();
+// A conversation that cannot go on (its partner gone, the world or the scripts replaced
+// under it): closed, with the music back, and nothing of the partner's row touched.
+void AbandonConversation();
 
 // The guide's leave-taking after its conversation: no longer called, no longer starting a
 // conversation by itself, shown and not taking control.

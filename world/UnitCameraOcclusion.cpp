@@ -67,22 +67,9 @@ float NearestHit(int32_t object, const Vector3Type& from, const Vector3Type& ray
         part >= 0 && part < int32_t(display.ClipParts.size()) ? display.ClipParts[size_t(part)] : -1;
     if (clipPart >= 0)  // clip parts are hidden and unpickable by design: test them as they are
         Mesh.PickPart(model, clipPart, from, ray, {}, hits);
-    else  // every part: a tree's crown lets walkers and shots through, but the eye would sit in its leaves
-        Mesh.PickMesh(model, from, ray, {}, hits);
+    else
+        Mesh.PickMesh(model, from, ray, {.PickableOnly = true}, hits);
     return hits.empty() ? -1 : hits.front().Distance;
-}
-
-// The nearest hit of the ray from the followed point along `ray` among the candidates, -1 none
-// within `length`.
-float NearestCandidateHit(const Vector3Type& followed, const Vector3Type& ray, float length, int32_t part) {
-    float best = length;
-    bool found = false;
-    RayListType hits;
-    ForEachCandidate(followed, [&](int32_t object) {
-        const float d = NearestHit(object, followed, ray, best, part, hits);
-        if (d >= 0 && d < best) best = d, found = true;
-    });
-    return found ? best : -1;
 }
 
 }  // namespace
@@ -95,16 +82,17 @@ Vector3Type ClipCameraToObjects(const Vector3Type& eye, const Vector3Type& offse
     const float length = VectorLength(toCamera);
     if (!(length > 0) || !std::isfinite(length)) return camera;
     const Vector3Type ray = VectorScale(toCamera, 1 / length);
-    const float hit = NearestCandidateHit(followed, ray, length, part);
-    if (hit < 0) return camera;
-    if (hit >= CameraBodyClearance) return VectorAdd(followed, VectorScale(ray, hit));
-    // Stopped within the player's body (a ladder's rung, a rail or a wall right behind): the
-    // eye rises straight above the followed point instead, as high as it would have stood
-    // and below what hangs over it, and looks over the player's head.
-    const float rise = camera.y - followed.y;
-    if (!(rise > 0)) return VectorAdd(followed, VectorScale(ray, hit));
-    const float over = NearestCandidateHit(followed, VerticalAxis, rise, part);
-    return VectorAdd(followed, Vector3(0, over < 0 ? rise : std::max(over - CameraClearance, 0.0f), 0));
+    Vector3Type result = camera;
+    float best = length;
+    RayListType hits;
+    ForEachCandidate(followed, [&](int32_t object) {
+        const float d = NearestHit(object, followed, ray, best, part, hits);
+        if (d >= 0 && d < best) {
+            best = d;
+            result = VectorAdd(followed, VectorScale(ray, d));
+        }
+    });
+    return result;
 }
 
 void FadeCameraOccluders(const Vector3Type& eye, const Vector3Type&, const Vector3Type& followed,

@@ -13,17 +13,11 @@
 
 #include "base/UnitMath.h"
 
-// A camera stopped nearer than this to the followed point would stand in the player's body.
-constexpr float CameraBodyClearance = 1.5f;
-// How far the raised camera keeps below what hangs over the followed point.
-constexpr float CameraClearance = 0.2f;
-
 // The camera position for the eye E before the offset M and the followed point T: E - M,
 // or, while CAMERA_COLLISION is on, the nearest hit of a solid object on the ray from T
-// toward E - M. A hit nearer to T than CameraBodyClearance would put the camera in the
-// player's body: the camera then stands straight above T at the height E - M has over it,
-// kept CameraClearance below the nearest solid object above T. `part` is the clip slot
-// tested (a negative or missing slot: every part of the whole model, a tree's crown too).
+// toward E - M, however near T that is. `part` is the clip slot tested (a negative or
+// missing slot: the whole model's pickable parts, so a tree's crown, which walkers and shots
+// pass through, lets the camera through too).
 Vector3Type ClipCameraToObjects(const Vector3Type& eye, const Vector3Type& offset,
                                 const Vector3Type& followed, int32_t part);
 // While CAMERAALPHA is on: every solid object hit on the ray from the followed point T to

@@ -14,6 +14,26 @@ bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std:
 
 }  // namespace
 
+CharacterItemType MakeCharacterClone(const CharacterItemType& from, int32_t row, int32_t templateId,
+                                     int32_t cloneKey, int32_t newId, const std::string& name) {
+    CharacterItemType clone = from;  // every list copied with it
+    clone.CharacterId = newId >= 0 ? newId : row + CloneIdBase;
+    clone.Name = Blank(name) ? std::to_string(clone.CharacterId) : name.substr(0, MaxCharacterNameLength);
+    clone.TemplateId = templateId;
+    clone.CloneKey = cloneKey;
+    clone.Cloned = true;
+    clone.AmmoSpent = 0;
+    clone.FirstShot = false;
+    clone.ScriptedAction = ClonedScriptedAction;
+    return clone;
+}
+
+int32_t CatalogueCharacterCount(const std::vector<CharacterItemType>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Cloned) return int32_t(i);
+    return int32_t(rows.size());
+}
+
 int32_t AddCharacterClone(int32_t templateId, int32_t cloneKey, int32_t newId, const std::string& name) {
     int32_t source = -1;
     for (size_t i = 0; i < CharacterList.size() && source < 0; ++i)
@@ -27,15 +47,7 @@ int32_t AddCharacterClone(int32_t templateId, int32_t cloneKey, int32_t newId, c
         if (c.TemplateId == templateId && c.CloneKey == cloneKey) return -1;
 
     const int32_t row = int32_t(CharacterList.size());
-    CharacterItemType clone = CharacterList[size_t(source)];  // every list copied with it
-    clone.CharacterId = newId >= 0 ? newId : row + CloneIdBase;
-    clone.Name = Blank(name) ? std::to_string(clone.CharacterId) : name.substr(0, MaxCharacterNameLength);
-    clone.TemplateId = templateId;
-    clone.CloneKey = cloneKey;
-    clone.AmmoSpent = 0;
-    clone.FirstShot = false;
-    clone.ScriptedAction = ClonedScriptedAction;
-    CharacterList.push_back(std::move(clone));
+    CharacterList.push_back(MakeCharacterClone(CharacterList[size_t(source)], row, templateId, cloneKey, newId, name));
 
     CharacterInstanceType instance = MapCharacterList[size_t(placed)];  // cell, whole pose, live state
     instance.Character = row;

@@ -238,6 +238,8 @@ ShotHitType TraceShot(const TracedShotType& shot) {
             if (!InHitBox(f, start, direction, boxRule, i)) continue;
             if (candidate.Instance < 0 || i < candidate.Distance) candidate = {instance, i};
         }
+    // Whether another character stands in the line before the terrain or the object hit.
+    const bool otherWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
     // The player, unless the player shoots, with the box rule whatever AIMMODE is.
     if (!(shot.ShooterKind == ShooterCharacter && IsPlayerInstance(shot.ShooterIndex))) {
         float i = 0;
@@ -256,7 +258,11 @@ ShotHitType TraceShot(const TracedShotType& shot) {
     const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
 
     if (characterWon || best < 0) {
-        if (shot.ShooterKind == ShooterCharacter) damage *= SkillFactor();
+        // The player's skill and agility scale the shot, except one that would reach an
+        // object with only the player before it: it hurts the player as a shot that strikes
+        // an object hurts the character before it, unscaled.
+        const bool objectBehindPlayer = result.Kind == ShotHitObject && !otherWon;
+        if (shot.ShooterKind == ShooterCharacter && !objectBehindPlayer) damage *= SkillFactor();
         if (candidate.Instance < 0) return result;
         result.Kind = ShotHitCharacter;
         result.Index = candidate.Instance;

@@ -61,4 +61,36 @@ TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
     std::filesystem::remove_all(dir);
 }
 
+// Without a sound device (here a driver that does not exist) the sound still runs, unheard:
+// a question's voice, whose fallback would answer "playing" for ever on a machine that
+// plays nothing, ends after its length as if it was heard.
+TEST(SoundDevice, WithoutADeviceAVoiceEndsAfterItsLength) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const std::filesystem::path dir = std::filesystem::path(QM_BINARY_DIR) / "audio_nodevice_test";
+    std::filesystem::create_directories(dir);
+    const std::string voice = (dir / "Help_0001.wav").string();
+    ASSERT_TRUE(WriteFileBytes(voice, BuildWaveImage(1, 8000, 16, RampSamples(800, 1, 0, 9))));  // 100 ms
+
+    ResetSound();
+    Sound.InitSound(SoundOutputMode::Device);
+    if (before)
+        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(Sound.Ready);
+    Sound.PlayWaveFile(voice, {.Fallback = true});
+    EXPECT_TRUE(Sound.IsWavePlaying());
+    const auto start = std::chrono::steady_clock::now();
+    while (Sound.IsWavePlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Sound.IsWavePlaying()) << "the voice still counts as playing after two seconds";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "not before its end";
+
+    Sound.ShutdownSound();
+    ResetSound();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

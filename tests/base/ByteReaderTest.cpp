@@ -174,4 +174,33 @@ TEST(LoadWholeFile, RefusesAMissingFileAndOneOverTheLimitNamingTheFile) {
     std::filesystem::remove_all(dir);
 }
 
+// A file that may be absent: nothing there and a folder of the name are absent, with nothing
+// read and no error; a file in any spelling is read whole under its name on disk, and one over
+// the limit fails naming that name.
+TEST(LoadWholeFileIfThere, AbsentFilesAndFoldersAreNoErrorAndAFileIsReadUnderItsNameOnDisk) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qm_bytereader_there_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "Folder.scr");
+    const std::string path = (dir / "Eight.scr").string();
+    std::ofstream(path, std::ios::binary) << "01234567";
+    const struct {
+        const char* Name;
+        bool There;
+    } cases[] = {{"none.scr", false}, {"Folder.scr", false}, {"FOLDER.SCR", false}, {"Eight.scr", true},
+                 {"EIGHT.SCR", true}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes{'x'};
+        std::string resolved = "unchanged";
+        EXPECT_EQ(LoadWholeFileIfThere((dir / c.Name).string(), 8, bytes, resolved), c.There) << c.Name;
+        EXPECT_EQ(bytes.size(), c.There ? 8u : 0u) << c.Name;
+        EXPECT_EQ(resolved, c.There ? path : "unchanged") << c.Name;
+    }
+    std::vector<uint8_t> bytes;
+    std::string resolved;
+    const LoadError e = ErrorOf([&] { LoadWholeFileIfThere((dir / "EIGHT.SCR").string(), 7, bytes, resolved); });
+    EXPECT_EQ(e.File(), path);
+    EXPECT_NE(std::string(e.what()).find("8 bytes is over the limit of 7"), std::string::npos) << e.what();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -2,12 +2,14 @@
 // by the autopilot and replayed by the built program with screenshots: the farm wagon driven
 // north (the wagon and its driver in view, not the inside of the seat), the flat roof just
 // stepped onto from the ladder (the camera over the player, not in the legs), and a cast at
-// the pond (the float watched from above the water, not from under it). The player starts
-// beside the wagon, with the guide switched off.
+// the pond (the camera rides on the float in flight, then follows it under the water, where
+// the view is the water's own: no sky, the water's colour and fog). The player starts beside
+// the wagon, with the guide switched off.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
 
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
@@ -26,7 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr int32_t Width = 1024, Height = 768;
 constexpr int32_t KeyUpArrow = 38, KeyDownArrow = 40, KeySpaceBar = 32, KeyFunction3 = 114;
-const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(66, 0, 24), RodAt = Vector3(FishingRodX, 0, FishingRodZ);
+const Vector3Type WagonSeat = Vector3(52, 0, 28.55f), LadderAt = Vector3(LadderFootX, 0, LadderFootZ),
+                  RodAt = Vector3(FishingRodX, 0, FishingRodZ);
 
 const CharacterItemType* Player() {
     return PlayerCharacter >= 0 && PlayerCharacter < int32_t(CharacterList.size())
@@ -101,15 +104,18 @@ class CameraViewsPlayTest : public ProgramTest {
         return Check(up, "onto the roof");
     }
 
-    // Down again, to the rod at the pond's rim, a cast; the float watched from above the water.
+    // Down again, to the rod at the pond's rim, a cast; the float followed under the water.
     bool Cast(TGameAutopilot& p) {
         const float roof = PlayerPose.Position.y;
         const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
-        if (!Check(p.TurnToward(west, 2, 90) &&
-                       p.WalkToward(
-                           west, [&] { return PlayerPose.Position.y < roof - 4 && Player()->OnLadder == 0; },
-                           400),
-                   "down the ladder"))
+        // Off the roof's edge (a ladder is climbed up only); the landing lets go of the arrow.
+        if (!Check(
+                p.TurnToward(west, 2, 90) &&
+                    p.WalkToward(
+                        west, [&] { return PlayerPose.Position.y < roof - 4; }, 400) &&
+                    p.WaitUntil(
+                        [] { return !ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction); }, 90),
+                "down off the roof"))
             return false;
         for (const Vector3Type& at : {Vector3(63, 0, 20), Vector3(63, 0, 33), Vector3(RodAt.x, 0, RodAt.z - 4)})
             if (!Check(p.WalkTo(at, 1.0f, 600), "to the pond")) return false;
@@ -121,8 +127,7 @@ class CameraViewsPlayTest : public ProgramTest {
         if (!Check(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5), "the inventory")) return false;
         int32_t row = 0;
         while (size_t(row) < Player()->Inventory.size() && Player()->Inventory[size_t(row)].Item != rod) ++row;
-        p.Click(PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-                PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+        p.ClickGridCell(row, /*partnerGrid=*/false);
         p.Tap(KeySpaceBar);
         p.Wait(2);
         p.Tap(KeyFunction3);
@@ -131,17 +136,30 @@ class CameraViewsPlayTest : public ProgramTest {
             return false;
         if (!Check(p.TurnToward(Vector3(RodAt.x, 0, RodAt.z + 20), 2, 60), "facing the water")) return false;
         p.Click(CursorHomeX, CursorHomeY);
-        if (!Check(p.WaitUntil([] { return PlayerFishing.State == 2; }, 120), "the float in the water"))
+        bool ridden = true;  // the camera on the float all its flight
+        if (!Check(p.WaitUntil(
+                       [&] {
+                           if (PlayerFishing.State == 1)
+                               ridden =
+                                   ridden &&
+                                   VectorLength(VectorSubtract(Eye(), PlayerFishing.Bait.Position)) < 1e-3f;
+                           return PlayerFishing.State == 2;
+                       },
+                       120),
+                   "the float in the water"))
             return false;
+        Check(ridden, "the camera on the float in flight");
         p.Wait(30);
         Shots.push_back({"CameraCastFloat", p.Frame()});
-        Check(Eye().y > WaterLevel + 1, "the camera above the water");
+        Check(Eye().y <= WaterLevel - 0.1f + 1e-4f &&
+                  VectorLength(VectorSubtract(Eye(), PlayerFishing.Bait.Position)) < 1.5f + 1e-3f,
+              "the camera under the water behind the float");
         p.Click(CursorHomeX, CursorHomeY, InputButton::Right);  // the line taken in
         return Check(p.WaitUntil([] { return !PlayerFishing.Active; }, 10), "the line in");
     }
 };
 
-TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenFromOutside) {
+TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenRight) {
     SwitchGuideOff();
     AddToNewGame("MAIN_CHARACTER_POS_OBJ_NEAR, VillageWagonStep01");
     const fs::path inproc = home / "inproc";

@@ -7,7 +7,9 @@
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
+#include "core/UnitMenu.h"
 #include "data/UnitCatalogueReader.h"
+#include "data/UnitWorldFile.h"
 #include "graphics/UnitCamera.h"
 #include "script/ScriptRun.h"
 #include "script/UnitEvents.h"
@@ -110,6 +112,62 @@ TEST_F(HeldButtonPlayTest, TheRifleFiresForAsLongAsTheButtonIsHeld) {
     }
 }
 
+// A click that chooses a row of the F2 menu is the menu's alone: with the rifle drawn, a load
+// from the menu's load page (the button held over the row a while, the mouse moving or not)
+// or the exit page's "no" spends no cartridge once the menu has closed. The load raises
+// EVENT_GAMELOADED as every load does (the sample's Home wait starts from it).
+TEST_F(HeldButtonPlayTest, AClickOnAMenuRowFiresNoShotAfterTheMenuCloses) {
+    TakeInHand("Rifle");
+    RunCommandLine("ITEM_ADD, Cartridges, 18", OwnerCharacter, PlayerInstance);
+    ASSERT_TRUE(pilot.WaitUntil(
+        [] {
+            return Player().WeaponDrawn &&
+                   !ActionBetween(PlayerPose.Action, ActionGetWeapon, LastPutWeaponAction);
+        },
+        60));
+    ASSERT_TRUE(SaveWorld(SaveSlotPath(0), 1, 0));
+    const int32_t cartridges = ItemRow("Cartridges");
+    const int32_t rowY = ScreenHeight / 2 - 128 + 16, exitNoY = ScreenHeight / 2 + 32 + 16;
+    const struct {
+        const char* What;
+        int32_t Page;  // the F2 menu's row that opens it: 3 load, 5 exit
+        int32_t Y;     // the row clicked on it
+        int32_t HeldFrames;
+        bool Moving;  // the mouse moves while the button is held
+    } cases[] = {
+        {"a load, a quick click", 3, rowY, 1, false},
+        {"a load, the button held", 3, rowY, 20, false},
+        {"a load, held and moved", 3, rowY, 20, true},
+        {"the exit page's no, held and moved", 5, exitNoY, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        RunCommandLine("SET_G, HOMEWAIT, 0", OwnerGlobal, -1);
+        const int32_t before = Count(cartridges);
+        ASSERT_GT(before, 0);
+        pilot.Tap(113);  // F2
+        pilot.ClickMainMenuRow(c.Page);
+        ASSERT_TRUE(MainMenuShown);
+        InputEventType at;
+        at.Kind = InputEventKind::Cursor;
+        at.X = Width / 2;
+        at.Y = c.Y;
+        pilot.Step({at, LeftButton(/*down=*/true)});
+        for (int32_t frame = 1; frame < c.HeldFrames; ++frame) {
+            at.X = Width / 2 + (c.Moving ? frame % 7 : 0);
+            pilot.Step({at});
+        }
+        pilot.Step({LeftButton(/*down=*/false)});
+        pilot.Wait(60);
+        EXPECT_FALSE(MainMenuShown);
+        EXPECT_TRUE(Player().WeaponDrawn);
+        EXPECT_EQ(Count(cartridges), before);
+        if (c.Page == 3) {
+            EXPECT_GT(FindGlobalVarByName("HOMEWAIT")->Value, 0) << "EVENT_GAMELOADED";
+        }
+    }
+}
+
 // At the fishing spot facing the pond: the cast flies out and the bait sinks; left alone it
 // stays out, and with the button held the reel winds up to full speed and brings it in.
 TEST_F(HeldButtonPlayTest, TheHeldButtonReelsTheLineIn) {
@@ -164,7 +222,7 @@ TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
 // the line into water shallower than it swims: the catch is made from the water's edge.
 TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
-    StandWithTheRodFacingThePond(72, 51.8f);
+    StandWithTheRodFacingThePond(72, 53.3f);  // on the bank's inner slope, at the water's edge
     ASSERT_GT(PlayerPose.Position.y, WaterLevel) << "the spot is dry";
     ASSERT_TRUE(PlayerFishing.RodEquipped);
     const int32_t trout = ItemRow("Trout");

@@ -10,6 +10,7 @@
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/ScreenBoxesTestSupport.h"
 
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
@@ -35,60 +36,6 @@ namespace fs = std::filesystem;
 constexpr int32_t KeySpaceBar = 32, KeyFunction2 = 113, KeyFunction3 = 114, KeyFunction4 = 115,
                   KeyFunction5 = 116;
 const Vector3Type TraderAt = Vector3(44, 0, 16);
-
-struct BoxType {
-    float Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom excluded
-    bool Holds(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-};
-
-// The screen boxes of the quads drawn with any of the texture rows, from the device's log.
-std::vector<BoxType> DrawnBoxes(const std::vector<int32_t>& rows) {
-    std::vector<int32_t> images;
-    for (int32_t row : rows)
-        if (row > 0 && row < int32_t(Mesh.TextureList.size()) && !Mesh.TextureList[size_t(row)].Frames.empty())
-            images.push_back(int32_t(Mesh.TextureList[size_t(row)].Frames[0]));
-    std::vector<BoxType> boxes;
-    for (const DrawSnapshot& s : Snapshots(D3DDevice->RecordLog())) {
-        if (s.Draw.format != FormatScreenVertex) continue;
-        if (std::find(images.begin(), images.end(), s.Texture[0]) == images.end()) continue;
-        const std::vector<ScreenVertexType> v = DrawnVertices<ScreenVertexType>(s.Draw);
-        if (v.empty()) continue;
-        BoxType b{v[0].X, v[0].Y, v[0].X, v[0].Y};
-        for (const ScreenVertexType& p : v) {
-            b.Left = std::min(b.Left, p.X), b.Right = std::max(b.Right, p.X);
-            b.Top = std::min(b.Top, p.Y), b.Bottom = std::max(b.Bottom, p.Y);
-        }
-        // Quads are placed half a pixel up and left so texels meet pixels.
-        boxes.push_back({b.Left + 0.5f, b.Top + 0.5f, b.Right + 0.5f, b.Bottom + 0.5f});
-    }
-    return boxes;
-}
-
-// One wrapped line of a queued text where the text queue draws it.
-struct TextLineBox {
-    std::string Text;
-    BoxType Box;
-};
-std::vector<TextLineBox> QueuedLines() {
-    std::vector<TextLineBox> lines;
-    for (int32_t i = 0; i < WriteTextCount; ++i) {
-        const WriteTextItemType& t = WriteTextList[size_t(i)];
-        const WrapTextType wrapped = WrapText(t.Text, t.Width, t.Scale);
-        const int32_t height = RoundHalfEven(float(TextLineHeight) * t.Scale);
-        for (size_t k = 0; k < wrapped.size(); ++k) {
-            const int32_t total = TextPixelWidth(wrapped[k]);
-            if (total <= 0) continue;
-            int32_t x = t.X;
-            if (t.Align == 1) x -= RoundHalfEven(float(total / 2) * t.Scale);
-            if (t.Align == 2) x -= RoundHalfEven(float(total) * t.Scale);
-            x = std::max(x, 0);
-            const int32_t y = t.Y + int32_t(k) * height;
-            lines.push_back({wrapped[k], BoxType{float(x), float(y), float(x + RoundHalfEven(float(total) * t.Scale)),
-                                                 float(y + height)}});
-        }
-    }
-    return lines;
-}
 
 bool MessageText(const std::string& text) {
     for (const auto& row : MessageList)
@@ -215,12 +162,11 @@ class PanelsPlayTest : public ProgramTest {
         const CharacterItemType* partner = TradePartnerRecord();
         const int32_t rifle = partner ? RowOf(partner->Inventory, ItemRow("Rifle")) : -1;
         if (rifle < 0 || rifle >= PanelVisibleSlots) return fail("the rifle in his wares");
-        p.Click(PartnerGridLeft() + (rifle % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
-                PanelGridTop + (rifle / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+        p.ClickGridCell(rifle, /*partnerGrid=*/true);
         if (PlayerPanels.ExchangeSelected != rifle) return fail("his rifle selected");
         Look(p, "PanelExchange", pane);
         ExpectPreviewBesideTheLines("PanelExchange", ItemRow("Rifle"), /*partnerPane=*/true, {m.InventoryDown});
-        p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
+        p.ClickGridCell(0, /*partnerGrid=*/false);
         if (PlayerPanels.InventorySelected != 0)
             return fail("the player's first row selected in the exchange");
         Look(p, "PanelExchangeOwn", pane);
@@ -230,7 +176,7 @@ class PanelsPlayTest : public ProgramTest {
         // The inventory with its first row selected.
         p.Tap(KeyFunction3);
         if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return fail("the inventory");
-        p.Click(PanelGridLeft + OwnSlotPitch / 2, PanelGridTop + OwnSlotPitch / 2);
+        p.ClickGridCell(0, /*partnerGrid=*/false);
         if (PlayerPanels.InventorySelected != 0 || !Player() || Player()->Inventory.empty())
             return fail("its first row");
         Look(p, "PanelInventory", pane);

@@ -99,6 +99,21 @@ TEST_F(ProgramTest, MissingStartUpDataEndsTheProgramWithoutLeavingTheSwapFile) {
     EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
 }
 
+// A run killed with SIGKILL (here in the middle of a save) cannot remove its swap file. The
+// next start clears it at once, also one that never gets past the start dialog (here the
+// dialog is left standing until the run is ended from outside).
+TEST_F(ProgramTest, TheNextStartClearsTheSwapFileOfAKilledRun) {
+    const fs::path script = home / "save.txt";
+    const std::string text = "10 key down Insert\n11 key up Insert\n";
+    ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
+    EXPECT_EQ(Run("--start --constant-frame-time 33 --quit-after-frame 30 --crash-at-save-step 1 --input-script '" +
+                  script.string() + "'"),
+              128 + 9);  // the launcher's report of a SIGKILL
+    ASSERT_TRUE(fs::is_regular_file(UserFolder() / "Objects.dat")) << "the killed run left it";
+    EXPECT_EQ(Run("", /*seconds=*/3), 124);  // timeout's report of the run it ended
+    EXPECT_FALSE(fs::exists(UserFolder() / "Objects.dat"));
+}
+
 TEST_F(ProgramTest, MissingGlyphFileEndsTheProgramWithItsName) {
     fs::remove(home / "prog" / "Data" / "Texture" / "Med" / "System" / "Font.dat");
     EXPECT_EQ(Run("--start --quit-after-frame 5"), 1);
@@ -223,17 +238,17 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
     // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
     // the trout's (as animal, item and object), the trader's, the rifleman's, and the amulet's
-    // and the fishing rod's (each as item and as object), the global script, four schedules and
+    // and the fishing rod's (each as item and as object), the global script, five schedules and
     // a procedure; their handlers (the walls' and carts' eight once per
-    // type, the well's one, the wagon's two, the hero's fall, the global loaded game's),
-    // the F1, F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
+    // type, the well's three, the wagon's two, the hero's fall, the global loaded game's),
+    // the F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys (none takes Esc, which closes the panels), and three ways with
     // their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 24}, {"handlers", 30},    {"key handlers", 19}, {"GlobalArrays", 2},
-                   {"WayList", 6},  {"ScheduleList", 4}, {"ProcedureList", 1}};
+    } scripts[] = {{"scripts", 25}, {"handlers", 32},    {"key handlers", 18}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 5}, {"ProcedureList", 1}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;

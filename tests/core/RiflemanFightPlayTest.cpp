@@ -86,8 +86,8 @@ class RiflemanFightPlayTest : public ProgramTest {
         RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
         const int32_t row = HeroRow("Rifle");
         ASSERT_TRUE(row >= 0 && row < PanelVisibleSlots);
-        RifleX = PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
-        RifleY = PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
+        const PanesPointType rifle = PanelGridCellOnScreen(row, /*partnerGrid=*/false);
+        RifleX = rifle.X, RifleY = rifle.Y;
         const float x = RiflemanAt.x - Paces;
         PlayerPose.Position = Vector3(x, GetGroundHeight(x, RiflemanAt.z), RiflemanAt.z);
         PlayerPose.PreviousPosition = PlayerPose.Position;

@@ -4,7 +4,9 @@
 #include "audio/UnitVoices.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
+#include "render/UnitHud.h"
 #include "render/UnitText.h"
+#include "script/UnitEvents.h"
 #include "script/UnitTalk.h"
 #include "tests/support/SampleTalkTestSupport.h"
 #include "world/UnitGuide.h"
@@ -82,6 +84,33 @@ TEST_F(SampleTalkTest, TheGuideComesDownAsksAndFliesToTheApple) {
     const MapItemItemType& apple = MapItemList[size_t(HelpTargetRow)];
     EXPECT_EQ(GroundItemList[size_t(apple.Item)].Name, "Apple");
     EXPECT_FLOAT_EQ(HelpTarget.y, apple.Position.y + apple.HeightOffset + 3.0f);
+}
+
+// Once the guide has spoken, whichever answer was given, the village's greeting shows at the
+// clock's next step (the 2D menu's commands do nothing inside the guide's talk, and the
+// guide's flight to the apple ends the talk at once), its text on a strip of the menu
+// picture; some twenty steps later it goes again.
+TEST_F(SampleTalkTest, TheGreetingShowsOnceTheGuideHasSpoken) {
+    for (const char* answer : {"Something to eat.", "The old king."}) {
+        SCOPED_TRACE(answer);
+        HelpCalled = true;
+        HelpSuppressed = HelpGuiding = false;
+        HelpHeight = 0.01f;
+        RunCommandLine("SET_G, GREETED, 0", OwnerGlobal, -1);
+        Frames(1);
+        ASSERT_EQ(TalkState.Partner, HelpInstance);
+        Pick(answer);
+        TimeOut();
+        ASSERT_EQ(TalkState.Partner, -1);
+        EXPECT_TRUE(Menu2DItems[0].empty()) << "nothing yet";
+        RunGlobalEvent(GlobalEventTimer);
+        ASSERT_EQ(Menu2DItems[0].size(), 1u);
+        const ShowMenuItemType& greeting = Menu2DItems[0][0];
+        EXPECT_EQ(greeting.Picture, "MENU");
+        EXPECT_EQ(greeting.Text, "Welcome to Quillmoor");
+        for (int32_t step = 0; step < 20; ++step) RunGlobalEvent(GlobalEventTimer);
+        EXPECT_TRUE(Menu2DItems[0].empty()) << "gone again";
+    }
 }
 
 }  // namespace

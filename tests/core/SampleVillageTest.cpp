@@ -11,6 +11,7 @@
 #include "data/UnitWorldFile.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
+#include "render/UnitHud.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitTargets.h"
@@ -357,9 +358,12 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     EXPECT_EQ(Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(PlayerRig())].SkeletonRow)].Animations[size_t(set)].Name,
               "Dead");
     EXPECT_EQ(Model.GetAnimationFallback(PlayerRig(), ActionDead), 0);
-    EXPECT_EQ(MessageList[MessageLineCount - 2].Text, "You have fallen.");
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
-              "Click a saved game to load it, or F2 for a new game or the end of the game.");
+    // The news and the way on, on a 2D menu's lines (which stay, as message lines do not).
+    std::vector<std::string> told;
+    for (const ShowMenuItemType& item : Menu2DItems[Menu2DSet & 1])
+        if (item.Variable >= 0) told.push_back(GlobalVars[size_t(item.Variable)].Text);
+    EXPECT_EQ(told, (std::vector<std::string>{"You have fallen.", "Click a saved game above to load it",
+                                              "or press F2 for a new game or the end."}));
     EXPECT_FALSE(ScriptMenuShown);  // the fall plays first: a menu holds the pose
 
     KeyDownTable[38] = true;
@@ -424,6 +428,30 @@ TEST_F(SampleVillageTest, EscClosesThePanelsAndTheMenu) {
     EXPECT_FALSE(GameEnded);
 }
 
+// F1 pressed as a person does, once the guide has spoken and gone: it comes down in front
+// of the player, every time (the sample's global script takes no F1 of its own, which would
+// take the key before the guide saw it).
+TEST_F(SampleVillageTest, F1CallsTheGuideDownEveryTime) {
+    ASSERT_GE(HelpInstance, 0);
+    const PoseStateType& guide = MapCharacterList[size_t(HelpInstance)].Pose;
+    for (int32_t call = 1; call <= 12; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        HelpCalled = false;
+        Frames(2);
+        ASSERT_FALSE(HelpCalled) << "not by itself";
+        PressKey(KeyF1);
+        Frames(1);
+        LetGoKey(KeyF1);
+        EXPECT_TRUE(HelpCalled);
+        EXPECT_EQ(guide.Action, ActionTalk);
+        EXPECT_NEAR(guide.Position.x, PlayerPose.Position.x + PlayerPose.Forward.x, 1e-3f);
+        EXPECT_NEAR(guide.Position.z, PlayerPose.Position.z + PlayerPose.Forward.z, 1e-3f);
+    }
+    // It comes down to stand before the player.
+    Frames(120);
+    EXPECT_NEAR(guide.Position.y, PlayerPose.Position.y + 0.25f, 0.01f);
+}
+
 // The built-in menu's new game loads the new game the sample maker saved: after a trip away
 // with the trader's pouch, the quest under way and a wound, the player stands at the camp
 // again with the starting pack, whole, the errand not begun, and the new game's handler has
@@ -483,7 +511,7 @@ TEST_F(SampleVillageTest, TheHintEntrysCommandSaysWhereTheAmuletLies) {
     EXPECT_TRUE(PlatformFileExists(SoundFolder + "Command_0001.wav"));
 }
 
-// The rod lies on the pond's bank, on dry ground a few steps from the water (not out on the
+// The rod lies on the pond's bank, on its dry top a few steps from the water (not out on the
 // grass of the village); picked up and used, it is in the player's hand for the fishing
 // controller.
 TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
@@ -494,7 +522,7 @@ TEST_F(SampleVillageTest, TheRodOnThePondsBankIsPickedUpAndTakenInHand) {
     EXPECT_GT(GetGroundHeight(at.x, at.z), WaterLevel + 0.5f);
     float water = 0;  // the walk north to the water's edge
     while (water < 20 && GetGroundHeight(at.x, at.z + water) > WaterLevel) water += 0.25f;
-    EXPECT_LE(water, 5.0f);
+    EXPECT_LE(water, 7.0f);
     PickUp(lying);
     ASSERT_EQ(Count(Player(), rod), 1);
     UseCharacterItem(PlayerCharacter, InventoryRow(Player(), rod));

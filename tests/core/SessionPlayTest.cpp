@@ -1,7 +1,7 @@
 // A whole session of the sample village: the autopilot plays the route in-process (the guide's
 // talk, the walk to the trader, his news, two cartridges and the rifle from his wares, the
 // fight until the rifleman's death, the amulet picked up, the wagon driven north and got out
-// of, the ladder onto the flat roof and down again, a cast at the pond reeled in, the quest
+// of, the ladder onto the flat roof and down off its edge, a cast at the pond reeled in, the quest
 // log, a save through the built-in menu and the way out through its Exit page) and writes
 // what it did as an input script; the built program replays the script; a second start
 // loads the slot. The world dump after the load equals the one after the save, less what a

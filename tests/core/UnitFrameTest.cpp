@@ -235,6 +235,77 @@ TEST_F(FrameTest, AnExceptionInTheTickEndsOnlyTheTick) {
     EXPECT_EQ(FrameCounter, 2);
 }
 
+// A fault in the tick or in the drawing is told on standard error with where it struck and
+// what it said, once for each such kind however many frames it repeats; the drawing's fault
+// gives the device back: the back buffer and its depth surface bound, the fixed states set,
+// as a pass cut short in its own target would not.
+TEST_F(FrameTest, AFaultInTheTickOrTheDrawingIsToldOncePerKindAndTheDeviceGivenBack) {
+    InstalledDevice device;
+    device = MakeRecordingDevice(64, 64);
+    static TextureId passTarget = 0;
+    passTarget = device->CreateRenderTarget(32, 32);
+    static const char* drawingFault = nullptr;
+    static const char* tickFault = nullptr;
+    SetFramePassObserver([](int32_t pass) {
+        if (pass != 12 && pass != 14) return;
+        // A pass that bound its own target and switched tests on when it failed.
+        D3DDevice->SetRenderTarget(passTarget);
+        D3DDevice->SetDepthStencilSurface(0);
+        D3DDevice->SetRenderState(RenderStateId::ScissorTestEnable, 1);
+        D3DDevice->SetRenderState(RenderStateId::StencilEnable, 1);
+        D3DDevice->SetRenderState(RenderStateId::ZEnable, 0);
+        if (drawingFault) throw std::runtime_error(drawingFault);
+    });
+    ActiveSchedules.push_back({1, 0, -1, 0, 0.0f, 0.001f, 0, 0});  // due every frame
+    ScheduleList.push_back({});
+    SetScheduleScriptRunner([](int32_t) {
+        if (tickFault) throw std::runtime_error(tickFault);
+    });
+    const struct {
+        const char* What;
+        const char* Tick;
+        const char* Drawing;
+        std::vector<std::string> Told;  // the lines' tails, in order
+    } frames[] = {
+        {"no fault", nullptr, nullptr, {}},
+        {"the drawing fails",
+         nullptr,
+         "the reflection's target is gone",
+         {"the drawing: the reflection's target is gone"}},
+        {"the same again: told already", nullptr, "the reflection's target is gone", {}},
+        {"the tick fails as well",
+         "no such way",
+         "the reflection's target is gone",
+         {"the game tick: no such way"}},
+        {"another drawing fault", nullptr, "a model of no parts", {"the drawing: a model of no parts"}},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.What);
+        tickFault = f.Tick;
+        drawingFault = f.Drawing;
+        const int32_t counter = FrameCounter;
+        testing::internal::CaptureStderr();
+        FrameAfter(33);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(FrameCounter, counter + 1) << "the frame went on";
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = told.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(told.substr(at, end - at));
+        ASSERT_EQ(lines.size(), f.Told.size()) << told;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].rfind("Quillmoor: a fault in " + f.Told[i], 0), 0u) << lines[i];
+        }
+        if (f.Drawing) {
+            EXPECT_EQ(device->GetRenderTarget(), device->GetBackBuffer());
+            EXPECT_EQ(device->GetDepthStencilSurface(), device->GetBackBufferDepthSurface());
+            EXPECT_EQ(device->GetRenderState(RenderStateId::ScissorTestEnable), 0u);
+            EXPECT_EQ(device->GetRenderState(RenderStateId::StencilEnable), 0u);
+            EXPECT_EQ(device->GetRenderState(RenderStateId::ZEnable), DepthBufferMode::UseW);
+        }
+    }
+    SetFramePassObserver(nullptr);
+}
+
 // ---------------------------------------------------------------------------------
 // Game end and the quit path
 // ---------------------------------------------------------------------------------
@@ -619,6 +690,47 @@ TEST_F(FrameTest, BurningToDeathKillsOnceAndStopsTheDamage) {
     Ticks(1);
     EXPECT_EQ(CharacterList[0].Health, 0.0f);
     EXPECT_EQ(PlayerPose.Action, 229);
+}
+
+// A death by hunger or by fire is the player character's death as a shot's is: its
+// EVENT_DEAD is raised once, for the player's character as the owner.
+TEST_F(FrameTest, ADeathByHungerOrFireRaisesTheDeadEventOnce) {
+    const struct {
+        const char* What;
+        bool Fire;
+    } cases[] = {{"starved", false}, {"burnt", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();  // each death from the fixture's start
+        for (int r = -6; r <= 6; ++r)
+            for (int k = -6; k <= 6; ++k) ViewRings[0].push_back({k, r});
+        CharacterList.resize(2);
+        PlayerCharacter = 1;
+        CharacterItemType& p = CharacterList[1];
+        p.Fatigue = 100;
+        p.Health = 0.05f;
+        p.Hunger = c.Fire ? 100 : 0;
+        PlayerPose.Position = Vector3Type{4.0f, 0.0f, -4.0f};  // the middle of cell (512, 512)
+        if (c.Fire) {
+            MapFXItemType fx;
+            fx.InUse = 1;
+            fx.Kind = 2;
+            fx.Size = 2;
+            fx.Position = PlayerPose.Position;
+            MapFXList.assign(2, fx);  // two fires: the dead burn no further
+            MapFXCells[CellIndex(512, 512)].Add(0);
+            MapFXCells[CellIndex(512, 512)].Add(1);
+        }
+        const EventRecorder events;
+        Ticks(30);
+        EXPECT_EQ(p.Health, 0.0f);
+        ASSERT_EQ(events.Count(OwnerCharacter, CharacterEventDead), 1);
+        for (const RaisedEventType& e : events.Raised())
+            if (e.Event == CharacterEventDead) {
+                EXPECT_EQ(e.TypeRow, 1);
+                EXPECT_EQ(e.OwnerIndex, -1);  // the player's character
+            }
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "base/UnitGlobal.h"
+#include "render/UnitText.h"
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
+#include "data/UnitSaveSlots.h"
+#include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "script/UnitEvents.h"
 #include "tools/writers/ByteWriter.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/ScratchFolder.h"
 #include "world/UnitGuide.h"
 
@@ -28,12 +32,18 @@ class MenuTest : public ::testing::Test {
         ResetSystemSettings();
         ResetInput();
         ProgramMode = ProgramModeRunning;
-        SaveFolder = "saves/";
+        SaveFolder = Saves.Folder();
         ScreenHeight = 768;
+        // Every slot but the fifth holds a saved game of the (empty) world.
+        for (int32_t slot = 0; slot <= 9; ++slot) GetSaveSlot(slot)->FileName = "Save0" + std::to_string(slot);
+        ASSERT_TRUE(SaveWorld(SaveSlotPath(0), 1, 0));
         for (int32_t slot = 0; slot <= 9; ++slot) {
-            GetSaveSlot(slot)->FileName = "Save0" + std::to_string(slot);
+            if (slot > 0 && slot != 4)
+                std::filesystem::copy_file(SaveSlotPath(0), SaveSlotPath(slot),
+                                           std::filesystem::copy_options::overwrite_existing);
             GetSaveSlot(slot)->Used = slot != 4;
         }
+        ClearMessages();
     }
     void TearDown() override {
         ResetGlobals();
@@ -54,6 +64,7 @@ class MenuTest : public ::testing::Test {
         MouseButton = 1;
         RunMenuClicks();
     }
+    ScratchFolder Saves{"menu_saves_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 };
 
 // ---------------------------------------------------------------------------------
@@ -181,14 +192,18 @@ TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
     EXPECT_EQ(CurrentSaveName, "");
 }
 
-// What a saved game holds after its slot header (description, picture, date).
+// What a saved game holds after its slot header (description, picture, date), up to the
+// checksum at its end, which covers the slot header too.
 std::vector<uint8_t> WorldAfterSlotHeader(const std::string& path) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
     ByteReader r(bytes.data(), bytes.size(), path);
     SlotHeaderStage header;
     ReadSlotHeader(r, ReadWorldHeader(r), header);
-    return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()), bytes.end());
+    constexpr size_t ChecksumAndMagic = 4 + 8;
+    if (bytes.size() < r.Position() + ChecksumAndMagic) return {};
+    return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()),
+                                bytes.end() - std::ptrdiff_t(ChecksumAndMagic));
 }
 
 // The built-in menu's save and the script's SAVE write the same world the same way; only
@@ -312,7 +327,6 @@ class LoadListClickTest : public MenuTest, public ::testing::WithParamInterface<
 TEST_P(LoadListClickTest, LoadsTheSlotUnderTheCursor) {
     const ListClickCase& c = GetParam();
     ScriptMenuShown = ScriptMenuLoadList = true;
-    MainMenuShown = true;
     CursorHomeX = 512;
     CursorHomeY = 384;
     ClickAt(c.x, c.y);
@@ -336,6 +350,38 @@ TEST_P(LoadListClickTest, LoadsTheSlotUnderTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, LoadListClickTest, ::testing::ValuesIn(ListClicks),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The built-in menu open over a script list (F2 on the fallen player's list) takes its own
+// clicks: a click on one of its rows loads nothing from the list beneath, whose rows reach
+// under it, and picks no slot of a save list.
+TEST_F(MenuTest, TheBuiltInMenuOverAListTakesItsOwnClicks) {
+    const struct {
+        const char* What;
+        bool LoadList;
+        int32_t Y;         // a built-in menu row over a used slot's row of the list
+        uint8_t PageAfter;  // of the built-in menu
+    } cases[] = {
+        {"the load page's row over the load list", true, 384 + 5, 3},
+        {"the save row over the save list", false, 352 + 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();
+        GameInProgress = true;
+        ScriptMenuShown = true;
+        ScriptMenuLoadList = c.LoadList;
+        ScriptMenuSaveList = !c.LoadList;
+        MainMenuShown = true;
+        MainMenuPage = 0;
+        const EventRecorder events;
+        ClickAt(600, c.Y);
+        EXPECT_TRUE(events.Raised().empty());
+        EXPECT_EQ(SelectedSaveSlot, -1);
+        EXPECT_TRUE(ScriptMenuShown);
+        EXPECT_TRUE(MainMenuShown);
+        EXPECT_EQ(MainMenuPage, c.PageAfter);
+    }
+}
 
 TEST_F(MenuTest, SaveListClickSelectsAnySlotWhileAGameIsInProgress) {
     ScriptMenuShown = ScriptMenuSaveList = true;
@@ -439,10 +485,209 @@ TEST_F(MenuTest, LoadAndExitRowsSuppressTheGuide) {
 }
 
 TEST_F(MenuTest, SlotPathsAreInTheSaveFolder) {
+    SaveFolder = "saves/";
     EXPECT_EQ(SaveSlotPath(7), "saves/Save07.sav");
     EXPECT_EQ(SaveSlotPath(10), "");
     GetSaveSlot(6)->FileName.clear();
     EXPECT_EQ(SaveSlotPath(6), "saves/Save06.sav");
+}
+
+// ---------------------------------------------------------------------------------
+// Loads through the menus
+// ---------------------------------------------------------------------------------
+
+// The two menu routes to a saved game: the built-in menu's load page and the script's load
+// list (the fallen player's). H = 768: the load page's slots start at y = 256; the list's at
+// 230, rows of 48.
+enum class LoadRoute { LoadPage, ScriptList };
+const LoadRoute LoadRoutes[] = {LoadRoute::LoadPage, LoadRoute::ScriptList};
+const char* RouteName(LoadRoute route) { return route == LoadRoute::LoadPage ? "load page" : "script list"; }
+
+void OpenRoute(LoadRoute route) {
+    GameInProgress = true;
+    if (route == LoadRoute::LoadPage) {
+        MainMenuShown = true;
+        MainMenuPage = 3;
+    } else {
+        ScriptMenuShown = ScriptMenuLoadList = true;
+    }
+}
+void ClickSlot(LoadRoute route, int32_t slot) {
+    MouseX = 600;
+    MouseY = route == LoadRoute::LoadPage ? 256 + 32 * slot + 5 : 230 + 48 * slot + 5;
+    MouseButton = 1;
+    RunMenuClicks();
+}
+bool RouteOpen(LoadRoute route) {
+    return route == LoadRoute::LoadPage ? MainMenuShown && MainMenuPage == 3 : ScriptMenuShown && ScriptMenuLoadList;
+}
+const std::string& MessageLine(int32_t fromLast) { return MessageList[MessageLineCount - 1 - fromLast].Text; }
+
+// Every load through a menu raises EVENT_GAMELOADED (the load list's after EVENT_MENUOFF) and
+// forgets the keys and buttons held; the click was the menu's: the left button's press stays
+// taken while it is held.
+TEST_F(MenuTest, EveryMenuLoadRaisesTheLoadedEventAndForgetsTheInputHeld) {
+    for (LoadRoute route : LoadRoutes) {
+        SCOPED_TRACE(RouteName(route));
+        SetUp();
+        OpenRoute(route);
+        KeyDownTable[38] = true;  // Up held
+        KeyDownTable[KeyMouseLeft] = true;
+        const EventRecorder events;
+        ClickSlot(route, 2);
+        EXPECT_FALSE(RouteOpen(route));
+        EXPECT_EQ(SelectedSaveSlot, 2);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventMenuOff), route == LoadRoute::ScriptList ? 1 : 0);
+        EXPECT_FALSE(KeyDownTable[38]);
+        EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+        EXPECT_TRUE(KeyPressTaken[KeyMouseLeft]);
+        EXPECT_TRUE(MessageLine(0).empty());
+    }
+}
+
+// A load that fails keeps the menu open on its rows and says why: the file and the reason,
+// for a file damaged since the slot was read and for one gone since; no event is raised, no
+// input forgotten but the click.
+TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;  // the slot's file; empty: none
+        const char* Reason;
+    } cases[] = {
+        {"damaged", std::vector<uint8_t>(300, 0x5A), "Plik jest uszkodzony."},
+        {"gone", {}, "Nie ma takiego pliku."},
+    };
+    for (LoadRoute route : LoadRoutes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(RouteName(route)) + ", " + c.What);
+            SetUp();
+            std::filesystem::remove(SaveSlotPath(3));
+            if (!c.Bytes.empty()) {
+                ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), c.Bytes));
+            }
+            OpenRoute(route);
+            KeyDownTable[38] = true;
+            const EventRecorder events;
+            ClickSlot(route, 3);
+            EXPECT_TRUE(RouteOpen(route));
+            EXPECT_FALSE(MainMenuShown && route == LoadRoute::ScriptList);
+            EXPECT_EQ(SelectedSaveSlot, -1);
+            EXPECT_TRUE(events.Raised().empty());
+            EXPECT_TRUE(KeyDownTable[38]);
+            EXPECT_EQ(MouseButton, 0);
+            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SaveSlotPath(3));
+            EXPECT_EQ(MessageLine(0), c.Reason);
+            // Another slot loads.
+            ClickSlot(route, 5);
+            EXPECT_FALSE(RouteOpen(route));
+            EXPECT_EQ(SelectedSaveSlot, 5);
+        }
+    }
+}
+
+// A slot whose file is there but does not read (cut short, or no saved game at all) is no
+// empty slot: a click on it says that it cannot be loaded, on either route.
+TEST_F(MenuTest, AClickOnAnUnreadableSlotSaysItCannotBeLoaded) {
+    const struct {
+        const char* What;
+        size_t Keep;  // bytes of a whole saved game kept; 0: random bytes instead
+    } cases[] = {{"cut in its header", 5000}, {"cut after its header", 262200}, {"random bytes", 0}};
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(ReadFileBytes(SaveSlotPath(0), whole));
+    for (LoadRoute route : LoadRoutes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(RouteName(route)) + ", " + c.What);
+            SetUp();
+            std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.Keep));
+            if (c.Keep == 0)
+                for (size_t i = 0; i < 4000; ++i) bytes.push_back(uint8_t(i * 37 + 11));
+            ASSERT_TRUE(WriteFileBytes(SaveSlotPath(4), bytes));
+            LoadSaveSlotHeaders();  // as at start-up
+            OpenRoute(route);
+            ClickSlot(route, 4);
+            EXPECT_TRUE(RouteOpen(route));
+            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SaveSlotPath(4));
+            EXPECT_EQ(MessageLine(0), "Plik jest uszkodzony.");
+        }
+    }
+}
+
+// The new game loads the player's own "New.sav" when there is one, else the bundled start,
+// as every read of a saved game looks for it.
+TEST_F(MenuTest, NewGameLooksForThePlayersNewSaveFirst) {
+    ScratchFolder bundled{"menu_new_bundled"};
+    const struct {
+        const char* What;
+        bool Own, Bundled;
+        int32_t Money;  // after the new game
+    } cases[] = {{"both: the player's", true, true, 1}, {"only the bundled one", false, true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();
+        DataSaveFolder = bundled.Folder();
+        std::filesystem::remove(Saves.File("New.sav"));
+        Money = 2;
+        ASSERT_TRUE(SaveWorld(bundled.File("New.sav"), 1, -1));
+        if (c.Own) {
+            Money = 1;
+            ASSERT_TRUE(SaveWorld(Saves.File("New.sav"), 1, -1));
+        }
+        Money = 9;
+        GameInProgress = true;
+        MainMenuShown = true;
+        const EventRecorder events;
+        ClickAt(10, 384 - 64);
+        EXPECT_EQ(Money, c.Money);
+        EXPECT_FALSE(MainMenuShown);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventNew), 1);
+    }
+}
+
+// A new game whose start cannot be loaded does not start: its scripts would run on the world
+// as it stands. The menu stays and says why.
+TEST_F(MenuTest, ANewGameWhoseStartCannotBeLoadedDoesNotStart) {
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;  // "New.sav"; empty: none
+        const char* Reason;
+    } cases[] = {{"damaged", std::vector<uint8_t>(300, 0x5A), "Plik jest uszkodzony."},
+                 {"missing", {}, "Nie ma takiego pliku."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();
+        DataSaveFolder = Saves.Folder();
+        std::filesystem::remove(Saves.File("New.sav"));
+        if (!c.Bytes.empty()) {
+            ASSERT_TRUE(WriteFileBytes(Saves.File("New.sav"), c.Bytes));
+        }
+        Money = 9;
+        GameInProgress = true;
+        MainMenuShown = true;
+        const EventRecorder events;
+        ClickAt(10, 384 - 64);
+        EXPECT_TRUE(MainMenuShown);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventNew), 0);
+        EXPECT_EQ(Money, 9);
+        EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + Saves.File("New.sav"));
+        EXPECT_EQ(MessageLine(0), c.Reason);
+    }
+}
+
+// No game is saved of a fallen player: the save row does not open the save page.
+TEST_F(MenuTest, TheSaveRowStaysShutWhileThePlayerLiesFallen) {
+    CharacterList.assign(1, CharacterItemType{});
+    PlayerCharacter = 0;
+    for (float health : {0.0f, -5.0f, 1.0f}) {
+        SCOPED_TRACE(health);
+        CharacterList[0].Health = health;
+        GameInProgress = true;
+        MainMenuShown = true;
+        MainMenuPage = 0;
+        ClickAt(10, 352);
+        EXPECT_EQ(MainMenuPage, health > 0 ? 2 : 0);
+    }
+    CharacterList.clear();
 }
 
 }  // namespace

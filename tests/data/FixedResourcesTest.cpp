@@ -98,7 +98,8 @@ TEST(FontGlyphs, ThePixelFontHasThePolishLettersAtTheirCodePage1250Codes) {
 
 // The text queue puts lines round(20 x scale) pixels apart, and the inventory writes an item's
 // details from the middle of an 800-pixel screen: the sample font's glyphs are no taller than
-// a line, draw nothing outside their rectangles, and a 23-character detail line fits.
+// a line, draw nothing outside their rectangles as the loader widens them (a texel a side),
+// and a 23-character detail line fits.
 TEST(FontGlyphs, ThePixelFontFitsTheLinePitchAndTheScreen) {
     const PixelFontType font = BuildPixelFont();
     int32_t widest = 0;
@@ -108,7 +109,7 @@ TEST(FontGlyphs, ThePixelFontFitsTheLinePitchAndTheScreen) {
         for (int32_t y = cellY; y < cellY + 32; ++y)
             for (int32_t x = cellX; x < cellX + 32; ++x) {
                 if (font.Picture[size_t(y) * 512 + size_t(x)] == 0) continue;
-                EXPECT_TRUE(x >= g.left && x < g.right && y >= g.top && y < g.bottom)
+                EXPECT_TRUE(x >= g.left - 1 && x < g.right + 1 && y >= g.top && y < g.bottom)
                     << code << " at " << x << "," << y;
             }
         if (g.right <= g.left) continue;
@@ -116,6 +117,34 @@ TEST(FontGlyphs, ThePixelFontFitsTheLinePitchAndTheScreen) {
         widest = std::max(widest, g.right - g.left + 2);  // the loader widens each glyph by a texel a side
     }
     EXPECT_LE(widest * 23, 400);
+}
+
+// The text's colour tints only the lit texels: every lit texel of the sample font meets
+// only lit or black texels on its sides and corners, so a white line keeps a dark rim over a
+// pale sky (the quest hints at the top of the screen) as over a dark panel.
+TEST(FontGlyphs, EveryLitTexelOfThePixelFontIsRimmedInBlack) {
+    const PixelFontType font = BuildPixelFont();
+    const auto at = [&](int32_t x, int32_t y) { return font.Picture[size_t(y) * 512 + size_t(x)]; };
+    int32_t lit = 0;
+    for (const uint8_t code : {uint8_t('H'), uint8_t('i'), uint8_t('g'), uint8_t('.'), uint8_t(0xB3)}) {
+        SCOPED_TRACE(int(code));
+        const int32_t cellX = code % 16 * 32, cellY = code / 16 * 32;
+        for (int32_t y = cellY + 1; y < cellY + 31; ++y)
+            for (int32_t x = cellX + 1; x < cellX + 31; ++x) {
+                if (at(x, y) != 0xFFFFFFFFu) continue;
+                ++lit;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const uint32_t next = at(x + dx, y + dy);
+                        // The rim stops at the glyph's rows: the marks over capitals and the
+                        // descenders reach the rectangle's top and bottom.
+                        if (y + dy < font.Glyphs[code].top || y + dy >= font.Glyphs[code].bottom) continue;
+                        EXPECT_TRUE(next == 0xFFFFFFFFu || next == 0xFF000000u)
+                            << "at " << x + dx << "," << y + dy << " beside " << x << "," << y;
+                    }
+            }
+    }
+    EXPECT_GT(lit, 50);
 }
 
 TEST_F(StartupTest, PicturesTryDdsBeforeBmp) {

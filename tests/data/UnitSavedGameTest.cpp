@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <variant>
 
 #include <unistd.h>
@@ -24,10 +25,16 @@
 #include "data/UnitWorldFile.h"
 #include "data/UnitWorldFile_local.h"
 #include "game/UnitPlayer.h"
+#include "graphics/UnitCamera.h"
+#include "render/UnitCaptions.h"
 #include "render/UnitInterface.h"
+#include "render/UnitRender.h"
+#include "render/UnitSky.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitCameraControl.h"
+#include "world/UnitCharacterClone.h"
+#include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 #include "world/UnitWorldClocks.h"
 
@@ -243,10 +250,20 @@ SaveLayout LayoutOf(const WorldSavedGameDesc& s) {
     l.CameraAt = b.Size();
     return l;
 }
+// A saved game of ours ends in its tail: the clone table (here empty: a count of 0), its
+// length, the checksum of the bytes before it and the magic. The writer's files have
+// none. The checksum covers the date and the camera, so it is masked with them.
+constexpr char TailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
+constexpr size_t EmptyTailSize = 4 + 4 + 4 + sizeof TailMagic;
+bool HasTail(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= EmptyTailSize &&
+           std::memcmp(bytes.data() + bytes.size() - sizeof TailMagic, TailMagic, sizeof TailMagic) == 0;
+}
 std::vector<uint8_t> Masked(std::vector<uint8_t> bytes, const SaveLayout& l) {
     if (bytes.size() < l.CameraAt + 36) return bytes;
     std::memset(bytes.data() + l.DateAt, 0, 8);
     std::memset(bytes.data() + l.CameraAt, 0, 36);
+    if (HasTail(bytes)) std::memset(bytes.data() + bytes.size() - 12, 0, 4);
     return bytes;
 }
 
@@ -300,8 +317,10 @@ TEST_F(SavedGameTest, WriterBuiltGameLoadsAndSavesBackTheSameBytes) {
     ASSERT_TRUE(SaveWorld(Folder.File("again.sav"), 1, 3));
     const std::vector<uint8_t> again = Read(Folder.File("again.sav"));
     const SaveLayout layout = LayoutOf(desc);
-    ASSERT_EQ(again.size(), file.size());
-    EXPECT_TRUE(Masked(again, layout) == Masked(file, layout));
+    ASSERT_TRUE(HasTail(again));
+    ASSERT_EQ(again.size(), file.size() + EmptyTailSize);
+    const std::vector<uint8_t> blocks(again.begin(), again.end() - std::ptrdiff_t(EmptyTailSize));
+    EXPECT_TRUE(Masked(blocks, layout) == Masked(file, layout));
 }
 
 // A placed object starts its type's "Work" animation by the type's WORK switch as the game
@@ -594,6 +613,142 @@ TEST_F(SavedGameTest, EveryKeptPlayerFieldComesBackFromASave) {
         EXPECT_TRUE(KeptFieldIsSaved(KeptPlayerFields[i], i)) << KeptPlayerFields[i].Name;
 }
 
+// Every single value of the game state beside its field in the record that saves and loads
+// it. The test gives each value one of its own, captures, and finds each in its own field;
+// then gives each field another, applies, and finds each in its value. Two values crossed
+// in the engine's list (fog start taken for fog end) carry the wrong value both ways. Of the
+// Booleans, which cannot all differ at once, each pair differs in at least one of six passes.
+GameStateValues StateRecord;
+using StateValueType = std::variant<int32_t*, float*, uint8_t*, bool*, Vector3Type*, std::string*>;
+struct StatePair {
+    const char* Name;
+    StateValueType Live, Saved;
+};
+const StatePair StatePairs[] = {
+    {"sky from", &SkyFrom, &StateRecord.SkyFrom},
+    {"sky to", &SkyTo, &StateRecord.SkyTo},
+    {"sky change timer", &SkyChangeTimer, &StateRecord.SkyChangeTimer},
+    {"sky blend", &SkyBlend, &StateRecord.SkyBlend},
+    {"sky blend rate", &SkyBlendRate, &StateRecord.SkyBlendRate},
+    {"sky light red", &SkyLightFactor[0], &StateRecord.SkyLightFactor[0]},
+    {"sky light green", &SkyLightFactor[1], &StateRecord.SkyLightFactor[1]},
+    {"sky light blue", &SkyLightFactor[2], &StateRecord.SkyLightFactor[2]},
+    {"player character", &PlayerCharacter, &StateRecord.PlayerCharacter},
+    {"guide suppressed", &HelpSuppressed, &StateRecord.HelpSuppressed},
+    {"guide called", &HelpCalled, &StateRecord.HelpCalled},
+    {"guide base height", &HelpBaseHeight, &StateRecord.HelpBaseHeight},
+    {"guide height", &HelpHeight, &StateRecord.HelpHeight},
+    {"guide target", &HelpTarget, &StateRecord.HelpTarget},
+    {"guide guiding", &HelpGuiding, &StateRecord.HelpGuiding},
+    {"guide target is an item", &HelpTargetIsItem, &StateRecord.HelpTargetIsItem},
+    {"guide target row", &HelpTargetRow, &StateRecord.HelpTargetRow},
+    {"money", &Money, &StateRecord.Money},
+    {"free look yaw", &StrategyYaw, &StateRecord.FreeLookYaw},
+    {"free look pitch", &StrategyPitch, &StateRecord.FreeLookPitch},
+    {"look ramp", &CameraLookRamp, &StateRecord.LookRamp},
+    {"view mode", &ViewMode, &StateRecord.ViewMode},
+    {"saved view mode", &SavedViewMode, &StateRecord.SavedViewMode},
+    {"zoom level", &ZoomLevel, &StateRecord.ViewPicture},
+    {"view distance ratio", &ViewDistanceRatio, &StateRecord.ViewDistanceRatio},
+    {"field of view", &EyeFieldOfView, &StateRecord.FieldOfView},
+    {"projection scale", &ProjectionScaleX, &StateRecord.ProjectionScaleX},
+    {"fog start", &FogStartFraction, &StateRecord.FogStart},
+    {"fog end", &FogEndFraction, &StateRecord.FogEnd},
+    {"sky fogged", &SkyFogEnabled, &StateRecord.SkyFogged},
+    {"movie bars", &MovieBarsShown, &StateRecord.MovieBars},
+    {"mask", &MaskIndex, &StateRecord.Mask},
+    {"shadow groups any", &ShadowGroupAny, &StateRecord.ShadowGroupAny},
+    {"sun flare", &SunFlareEnabled, &StateRecord.SunFlareEnabled},
+    {"ground", &GroundEnabled, &StateRecord.GroundEnabled},
+    {"camera collision", &CameraCollisionEnabled, &StateRecord.CameraCollision},
+    {"shadow group 0", &ShadowGroup[0], &StateRecord.ShadowGroup[0]},
+    {"shadow group 1", &ShadowGroup[1], &StateRecord.ShadowGroup[1]},
+    {"shadow group 2", &ShadowGroup[2], &StateRecord.ShadowGroup[2]},
+    {"shadow group 3", &ShadowGroup[3], &StateRecord.ShadowGroup[3]},
+    {"shadow group 4", &ShadowGroup[4], &StateRecord.ShadowGroup[4]},
+    {"water quality", &WaterQuality, &StateRecord.WaterQuality},
+    {"health bar picture", &HealthBar.Pictures[0], &StateRecord.HealthPictures[0]},
+    {"health bar second picture", &HealthBar.Pictures[1], &StateRecord.HealthPictures[1]},
+    {"health bar shown", &HealthBar.Shown, &StateRecord.HealthShown},
+    {"health bar owner", &HealthBar.Owner, &StateRecord.HealthOwner},
+    {"health bar value", &HealthBar.Value, &StateRecord.HealthValue},
+    {"music level", &MusicLevel, &StateRecord.MusicLevel},
+    {"map shown", &GpsPanel.Shown, &StateRecord.GpsShown},
+    {"map target kind", &GpsPanel.TargetKind, &StateRecord.GpsTargetKind},
+    {"map target", &GpsPanel.Target, &StateRecord.GpsTarget},
+    {"map position", &GpsPanel.Position, &StateRecord.GpsPosition},
+    {"map distance", &GpsPanel.Distance, &StateRecord.GpsDistance},
+    {"map label", &GpsPanel.Label, &StateRecord.GpsLabel},
+    {"fatigue", &FatigueEnabled, &StateRecord.FatigueEnabled},
+    {"hunger", &HungerEnabled, &StateRecord.HungerEnabled},
+    {"load enabled", &LoadEnabled, &StateRecord.LoadEnabled},
+    {"save enabled", &SaveEnabled, &StateRecord.SaveEnabled},
+    {"best scores enabled", &TopsEnabled, &StateRecord.TopsEnabled},
+};
+constexpr int32_t StatePasses = 6;  // 2^6 rows at most: any two Booleans differ in some pass
+static_assert(std::size(StatePairs) <= size_t(1) << StatePasses);
+
+// Row i's value in a pass, of the live value's type: one for the capture, another for the
+// apply. The record's field holds it in its own type (a switch as a byte).
+template <typename T> T StateValue(int32_t i, int32_t pass, bool captured) {
+    const int32_t n = i + (captured ? 1 : 101);
+    if constexpr (std::is_same_v<T, bool>)
+        return (((i >> pass) & 1) != 0) == captured;
+    else if constexpr (std::is_same_v<T, float>)
+        return float(n) / 2;
+    else if constexpr (std::is_same_v<T, Vector3Type>)
+        return Vector3(float(n), float(n) + 0.25f, float(n) + 0.5f);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "V" + std::to_string(n);
+    else
+        return static_cast<T>(n);
+}
+template <typename T> bool SameState(const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, Vector3Type>)
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    else
+        return a == b;
+}
+// Sets (or, with check, compares) one side of a row, live or saved, to the row's value.
+bool StateSide(const StatePair& row, bool saved, int32_t i, int32_t pass, bool captured, bool check) {
+    return std::visit(
+        [&]<typename T, typename U>(T*, U* field) {
+            if constexpr (std::is_convertible_v<T, U>) {
+                const U want = static_cast<U>(StateValue<T>(i, pass, captured));
+                if (check) return SameState(*field, want);
+                *field = want;
+                return true;
+            } else {
+                ADD_FAILURE() << row.Name << ": a live value and a field that cannot hold it";
+                return false;
+            }
+        },
+        row.Live, saved ? row.Saved : row.Live);
+}
+
+TEST_F(SavedGameTest, EveryGameStateValueIsCapturedAndAppliedThroughItsOwnField) {
+    CharacterList.resize(std::size(StatePairs) + 101);  // every value a row, as a load requires
+    for (int32_t pass = 0; pass < StatePasses; ++pass) {
+        SCOPED_TRACE(pass);
+        int32_t i = 0;
+        for (const StatePair& row : StatePairs)
+            StateSide(row, /*saved=*/false, i++, pass, true, /*check=*/false);
+        StateRecord = CaptureGameState();
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            EXPECT_TRUE(StateSide(row, /*saved=*/true, i++, pass, true, /*check=*/true))
+                << "captured: " << row.Name;
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            StateSide(row, /*saved=*/true, i++, pass, false, /*check=*/false);
+        ApplyGameState(StateRecord);
+        i = 0;
+        for (const StatePair& row : StatePairs)
+            EXPECT_TRUE(StateSide(row, /*saved=*/false, i++, pass, false, /*check=*/true))
+                << "applied: " << row.Name;
+    }
+}
+
 // A speed factor word outside 0..1 (a damaged or foreign file) runs at full speed.
 TEST_F(SavedGameTest, ASpeedFactorOutOfRangeRunsAtFullSpeed) {
     for (const uint32_t bits : {0x7FC00000u, 0x40400000u, 0xBF800000u}) {  // NaN, 3, -1
@@ -869,6 +1024,7 @@ TEST_F(SavedGameTest, SavesInARowEachWriteTheirOwnWorldAndPicture) {
         auto undated = [&](std::vector<uint8_t> bytes) {
             const size_t dateAt = pictureAt + pictureBytes;
             if (bytes.size() >= dateAt + 8) std::memset(bytes.data() + dateAt, 0, 8);
+            if (HasTail(bytes)) std::memset(bytes.data() + bytes.size() - 12, 0, 4);  // the checksum covers the date
             return bytes;
         };
         EXPECT_TRUE(undated(Read(Folder.File("again.sav"))) == undated(small)) << p.Name;
@@ -920,6 +1076,167 @@ TEST_F(SavedGameTest, FailedSaveKeepsTheOldFileAndSlot) {
     EXPECT_TRUE(slot.Used);
     EXPECT_GT(slot.Date, 40000);
     EXPECT_GT(Read(path).size(), 262144u);
+}
+
+// ---- Clones, the tail and damage ------------------------------------------------------------
+
+// The clones (ADD_CHARACTER) of the moment go, and none is kept of a world the save did not
+// hold: the catalogue's rows, and a map's placements without the clones'.
+void DropClones(size_t catalogue) {
+    CharacterList.resize(catalogue);
+    std::erase_if(MapCharacterList, [&](const CharacterInstanceType& c) { return size_t(c.Character) >= catalogue; });
+    RebuildCharacterGrid();
+}
+
+// A saved game holds its clones: loaded where other clones stand (made after it was saved, or
+// before, in another run) it puts back exactly the clones it was saved with, made again from
+// their templates with their own state, and the world lists as it listed when it was saved.
+TEST_F(SavedGameTest, ALoadPutsBackTheClonesTheGameWasSavedWith) {
+    const size_t catalogue = CharacterList.size();
+    const size_t placed = MapCharacterList.size();
+    const struct {
+        const char* What;
+        int32_t Saved, Standing;  // clones of the hero (keys 1, 2, ...) saved, and standing at the load
+    } cases[] = {
+        {"saved before the clone, loaded after it", 0, 1},
+        {"saved before two clones, loaded after them", 0, 2},
+        {"saved with the clone, loaded in a new start", 1, 0},
+        {"saved with two clones, loaded where one stands", 2, 1},
+        {"saved with the clone, loaded where it stands", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        DropClones(catalogue);
+        for (int32_t key = 1; key <= c.Saved; ++key) ASSERT_GE(AddCharacterClone(TestHeroId, key, -1, ""), 0);
+        if (c.Saved > 0) {  // the first clone's own state: wounded, described, moved off
+            CharacterList[catalogue].Health = 42;
+            CharacterList[catalogue].Description = "Sobowtor";
+            CharacterInstanceType& moved = MapCharacterList[placed];
+            moved.Pose.Position = Vector3(-10, 0, 10);
+            moved.CellX = GetCellX(-10, 10);
+            moved.CellY = GetCellY(-10, 10);
+        }
+        ASSERT_TRUE(SaveWorld(Folder.File("clones.sav"), 1, -1));
+        const std::string saved = ListSavedWorld();
+
+        DropClones(catalogue);
+        for (int32_t key = 1; key <= c.Standing; ++key) ASSERT_GE(AddCharacterClone(TestHeroId, key + 10, -1, "Inny"), 0);
+        ASSERT_TRUE(LoadSave(Read(Folder.File("clones.sav"))));
+        EXPECT_EQ(ListSavedWorld(), saved);
+        ASSERT_EQ(CharacterList.size(), catalogue + size_t(c.Saved));
+        EXPECT_EQ(MapCharacterList.size(), placed + size_t(c.Saved));
+        for (int32_t k = 0; k < c.Saved; ++k) {
+            const CharacterItemType& clone = CharacterList[catalogue + size_t(k)];
+            EXPECT_EQ(clone.TemplateId, TestHeroId);
+            EXPECT_EQ(clone.CloneKey, k + 1);
+            EXPECT_EQ(clone.CharacterId, int32_t(catalogue) + k + CloneIdBase);
+            EXPECT_EQ(clone.Name, std::to_string(clone.CharacterId));
+            EXPECT_EQ(clone.Vars->size(), CharacterList[0].Vars->size()) << "the template's variables";
+            EXPECT_EQ(MapCharacterList[placed + size_t(k)].Character, int32_t(catalogue) + k);
+        }
+        if (c.Saved > 0) {
+            EXPECT_EQ(CharacterList[catalogue].Health, 42);
+            EXPECT_EQ(CharacterList[catalogue].Description, "Sobowtor");
+            EXPECT_EQ(MapCharacterList[placed].Pose.Position.x, -10);
+        }
+    }
+}
+
+// A saved game without the tail (another writer's, or one of ours from before the tail)
+// stores the clones of its moment without saying how they were made: it loads while the rows
+// it stores stand, and the clones made after it go; one that stores rows that do not stand
+// is refused.
+TEST_F(SavedGameTest, AGameWithoutTheTailLoadsWhileTheRowsItStoresStand) {
+    const size_t catalogue = CharacterList.size();
+    const struct {
+        const char* What;
+        int32_t Stored, Standing;  // clone rows the file stores, clones standing at the load
+        bool Loads;
+    } cases[] = {
+        {"no clone stored, one standing: it goes", 0, 1, true},
+        {"no clone stored, two standing: both go", 0, 2, true},
+        {"the standing clone stored", 1, 1, true},
+        {"one of two standing clones stored", 1, 2, true},
+        {"a clone stored, none standing", 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        DropClones(catalogue);
+        for (int32_t key = 1; key <= c.Standing; ++key) ASSERT_GE(AddCharacterClone(TestHeroId, key, -1, ""), 0);
+        WorldSavedGameDesc desc = FittingSave();
+        const WorldCharacterStateDesc hero = desc.Characters[0];
+        desc.Characters.resize(catalogue);
+        desc.Characters.resize(catalogue + size_t(c.Stored), hero);  // clones of the hero
+        EXPECT_EQ(LoadSave(BuildSavedGame(desc)), c.Loads);
+        EXPECT_EQ(CharacterList.size(), catalogue + size_t(c.Loads ? c.Stored : c.Standing));
+        if (!c.Loads) {
+            EXPECT_EQ(MessageList[MessageLineCount - 1].Text, Utf8ToCp1250("Niezgodność ilości postaci!"));
+        }
+    }
+}
+
+// A saved game of ours damaged anywhere, a byte or a run of bytes, is refused with the
+// world as it was and the player told why; so is one whose clone has no template.
+TEST_F(SavedGameTest, ASavedGameDamagedAnywhereIsRefused) {
+    ASSERT_GE(AddCharacterClone(TestHeroId, 1, -1, ""), 0);
+    ASSERT_TRUE(SaveWorld(Folder.File("whole.sav"), 1, -1));
+    const std::vector<uint8_t> whole = Read(Folder.File("whole.sav"));
+    const size_t size = whole.size();
+    const size_t pictureAt = sizeof WorldFileMagic + 4 + 4;
+    struct Damage {
+        const char* What;
+        size_t At, Length;  // bytes changed
+    };
+    std::vector<Damage> cases = {
+        {"a byte of the picture", pictureAt + 70000, 1},
+        {"2,000 random bytes in the middle", size / 2, 2000},
+        {"the object type count", pictureAt + 262144 + 8, 1},
+    };
+    // The tail itself: the clone table, its length and the checksum.
+    if (HasTail(whole)) {
+        uint32_t table = 0;
+        std::memcpy(&table, whole.data() + size - 16, 4);
+        const size_t blocksEnd = size - 16 - table;
+        cases.insert(cases.end(), {{"the last byte of the blocks", blocksEnd - 1, 1},
+                                   {"the clone table's count", blocksEnd, 1},
+                                   {"the clone's template id", blocksEnd + 4, 1},
+                                   {"the clone table's length", size - 16, 1},
+                                   {"the checksum", size - 12, 1}});
+    } else {
+        ADD_FAILURE() << "the saved game has no tail";
+    }
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<uint8_t> damaged = whole;
+        for (size_t i = c.At; i < c.At + c.Length; ++i) damaged[i] ^= uint8_t(1 + random() % 255);
+        Money = 5;
+        const size_t characters = CharacterList.size();
+        EXPECT_FALSE(LoadSave(damaged));
+        EXPECT_EQ(Money, 5);
+        EXPECT_EQ(CharacterList.size(), characters);
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+    }
+    // The clone's template is gone: no character carries its id.
+    CharacterList[0].CharacterId = TestHeroId + 50;
+    EXPECT_FALSE(LoadSave(whole));
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+}
+
+// No game is saved of a fallen player: the save is refused and the player told so, the old
+// file and the slot stay.
+TEST_F(SavedGameTest, AFallenPlayerIsNotSaved) {
+    const std::string path = Folder.File("Save01.sav");
+    ASSERT_TRUE(SaveWorld(path, 1, 1));
+    const std::vector<uint8_t> alive = Read(path);
+    const double date = GetSaveSlot(1)->Date;
+    CharacterList[size_t(PlayerCharacter)].Health = 0;
+    EXPECT_FALSE(SaveWorld(path, 1, 1));
+    EXPECT_EQ(Read(path), alive);
+    EXPECT_EQ(GetSaveSlot(1)->Date, date);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 gry: posta\xE6 gracza nie \xBFyje.");
+    EXPECT_FALSE(SaveWorld(Folder.File("other.sav"), 1, -1));
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("other.sav")));
 }
 
 }  // namespace

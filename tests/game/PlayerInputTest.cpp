@@ -4,6 +4,7 @@
 // the rod casts and lands a catch.
 #include <cmath>
 
+#include "audio/UnitFixedSounds.h"
 #include "game/UnitPlayer_local.h"
 #include "render/UnitText.h"
 #include "tests/game/PlayerTestSupport.h"
@@ -747,19 +748,7 @@ class FishingTest : public PlayerInputTest {
     }
 };
 
-// The camera behind the player, above the water (and the ground) under it and above the
-// player's head, looking straight at the bait.
-void ExpectWatchingBait() {
-    Vector3Type eye, d, u;
-    eye = Camera.GetCameraPosition();
-    Camera.GetCameraDirection(d, u);
-    EXPECT_GT(eye.y, std::max(WaterLevel, GetGroundHeight(eye.x, eye.z)) + 1.0f) << "above what it looks through";
-    EXPECT_GT(eye.y, PlayerPose.Position.y + 2.0f) << "over the player's head";
-    const auto flat = [](const Vector3Type& a, const Vector3Type& b) { return std::hypot(a.x - b.x, a.z - b.z); };
-    EXPECT_GT(flat(eye, PlayerFishing.Bait.Position), flat(PlayerPose.Position, PlayerFishing.Bait.Position))
-        << "behind the player";
-    ExpectNear(d, VectorNormalize(VectorSubtract(PlayerFishing.Bait.Position, eye)), 1e-3f);
-}
+Vector3Type CameraEye() { return Camera.GetCameraPosition(); }
 
 // The cast leaves 1.5 above the feet, forward and upward (0.707), ten times as fast as its
 // velocity, falling as it flies.
@@ -785,10 +774,10 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     ASSERT_TRUE(PlayerFishing.Active);
     EXPECT_EQ(PlayerFishing.State, 1);
     EXPECT_EQ(PlayerFishing.ReelSoundLevel, 0);
-    // The bait flies forward and falls into the lake, watched from behind and above it.
+    // The bait flies forward and falls into the lake, the camera riding on it.
     for (int i = 0; i < 120 && PlayerFishing.State == 1; ++i) {
         Frames(1);
-        if (PlayerFishing.State == 1) ExpectWatchingBait();
+        if (PlayerFishing.State == 1) ExpectNear(CameraEye(), PlayerFishing.Bait.Position);
     }
     ASSERT_EQ(PlayerFishing.State, 2);
     EXPECT_TRUE(PlayerFishing.Active);
@@ -797,11 +786,11 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     ExpectNear(PlayerFishing.Bait.Direction, Vector3(0, -1, 0));
     ExpectNear(PlayerFishing.BaitVelocity, Vector3(0, 0, 0));  // the splash stops it
     EXPECT_EQ(MapAnimalList[0].Pose.Action, 4);
-    // Under water the bait sinks; the camera watches it from above the surface.
+    // Under water the bait sinks and the camera follows it below the surface.
     const Vector3Type splash = PlayerFishing.Bait.Position;
     Frames(10);
     EXPECT_LT(PlayerFishing.Bait.Position.y, splash.y);
-    ExpectWatchingBait();
+    EXPECT_LE(CameraEye().y, WaterLevel - 0.1f + 1e-4f);
     // A fish takes it; reeled within reach, it is landed.
     PlayerFishing.State = 3;
     PlayerFishing.HookedAnimal = 0;
@@ -824,6 +813,66 @@ TEST_F(FishingTest, ACastSplashesHooksAndLandsACatch) {
     EXPECT_EQ(MapAnimalList[0].Visible, 0);
     EXPECT_EQ(MapAnimalList[0].Enabled, 0);
     EXPECT_EQ(MapAnimalList[0].Controlled, 0);
+}
+
+// Where the camera stands while the line is out. In flight it rides on the bait, looking the
+// way the player faces, whatever it looked at before. In the water it stands 1.5 behind the
+// bait along its own view (after the mouse turned it), no higher than 0.1 under the surface
+// and no lower than 0.2 over the bed; over the shallows by the bank, where both cannot hold,
+// it keeps under the surface. When the line comes in it looks the way the player faces again
+// from where it stood. Under the water the loop of the water's sound plays. The lake's bed
+// falls from the bank (0 at z = 8) to -5 at z = 16.
+TEST_F(FishingTest, TheCameraRidesTheBaitThenFollowsItUnderTheWater) {
+    const float r = std::sqrt(0.5f), behind = 1.5f * r;  // a view 45 degrees up or down
+    const struct {
+        const char* What;
+        uint8_t State;
+        Vector3Type Bait, Player, Look;
+        int32_t CursorRight;         // pixels right of the centre
+        Vector3Type Eye, Direction;  // Eye x NaN: 1.5 behind the bait along the view after the frame
+    } cases[] = {
+        {"in flight: on the bait, along the player's facing", 1, {0, 1.5f, 0}, {0, 0, 0}, {1, 0, 0}, 0,
+         {0, 1.5f + 0.707f / 3, 1.0f / 3}, {0, 0, 1}},
+        {"in the water: behind the bait along the view", 2, {0, -3, 20}, {0, 0, 0}, {0, 0, 1}, 0,
+         {0, -3.001f, 18.5f}, {0, 0, 1}},
+        {"looking down: kept under the surface", 2, {0, -1.5f, 20}, {0, 0, 0}, {0, -r, r}, 0,
+         {0, -1.1f, 20 - behind}, {0, -r, r}},
+        {"looking up: kept over the bed", 2, {0, -4.5f, 20}, {0, 0, 0}, {0, r, r}, 0,
+         {0, -4.8f, 20 - behind}, {0, r, r}},
+        {"behind the bait over the bank: kept under the surface", 2, {0, -2, 11}, {0, 0, 0}, {0, 0, 1}, 0,
+         {0, -1.1f, 9.5f}, {0, 0, 1}},
+        {"a fish on the line: the same", 3, {0, -3, 20}, {0, 0, 0}, {0, 0, 1}, 0, {0, -3, 18.5f}, {0, 0, 1}},
+        {"the mouse turns the view before the camera is placed", 2, {0, -3, 20}, {0, 0, 0}, {0, 0, 1}, 60,
+         {NAN, 0, 0}, {NAN, 0, 0}},
+        {"the line in: along the player's facing from where it stood", 2, {0, -2, 20}, {0, 0, 18}, {1, 0, 0},
+         0, {-1.5f, -2.001f, 20}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        PlayerPose.Position = c.Player;
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        PlayerFishing.Active = true;
+        PlayerFishing.State = c.State;
+        PlayerFishing.HookedAnimal = c.State == 3 ? 0 : -1;
+        PlayerFishing.Bait.Position = c.Bait;
+        PlayerFishing.BaitVelocity = c.State == 1 ? Vector3(0, 0.707f, 1) : Vector3(0, 0, 0);
+        PlayerFishing.ReelSpeed = 0;
+        LookAlong(c.Look);
+        MouseX = CursorHomeX + c.CursorRight;
+        Frames(1);
+        if (std::isnan(c.Eye.x)) {
+            EXPECT_GT(CameraDirection().x, 0.05f) << "turned toward the cursor";
+            const Vector3Type back = VectorScale(CameraDirection(), 1.5f);
+            ExpectNear(CameraEye(), VectorSubtract(PlayerFishing.Bait.Position, back), 1e-4f);
+        } else {
+            ExpectNear(CameraEye(), c.Eye, 2e-3f);
+            ExpectNear(CameraDirection(), c.Direction, 1e-4f);
+        }
+        EXPECT_EQ(PlayerFishing.Active, c.Player.z == 0);
+        EXPECT_EQ(UnderwaterSoundPlaying, c.State != 1);
+    }
+    PlayerFishing.Active = false;
 }
 
 // In the water the bait drifts to rest, sinks at most a unit a second, keeps between the

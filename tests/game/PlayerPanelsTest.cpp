@@ -407,8 +407,10 @@ TEST_F(GuideArrivalTest, TheGuideWaitsForAFreePlayer) {
 
 // ---- Inventory -------------------------------------------------------------------------------------
 
-// Clicks hit the cells as the panel draws them: 82 pixels apart from (39, 39), five by five.
+// Clicks hit the cells as the panel draws them: 82 pixels apart from (39, 39), five by five
+// (at 1024 x 768, where the panes' pixels are the screen's).
 TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
+    ScreenWidth = 1024, ScreenHeight = 768;
     GiveInventory(30);
     PlayerPanels.InventoryShown = true;
     const struct {
@@ -441,6 +443,7 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
 }
 
 TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
+    ScreenWidth = 1024, ScreenHeight = 768;  // the panes' pixels are the screen's
     GiveInventory(40);  // 8 rows: 3 hidden
     PlayerPanels.InventoryShown = true;
     const struct {
@@ -505,6 +508,7 @@ class ExchangeTest : public PlayerPanelsTest {
 };
 
 TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
+    ScreenWidth = 1024, ScreenHeight = 768;  // the panes' pixels are the screen's
     const int32_t partnerLeft = ScreenWidth / 2 + 39;
     Click(partnerLeft + 64 + 10, 39 + 10);  // the partner's second cell
     Frames(1);
@@ -522,23 +526,29 @@ TEST_F(ExchangeTest, ClicksPickFromEitherGridWhereTheyAreDrawn) {
     EXPECT_EQ(PlayerPanels.InventorySelected, -1);
 }
 
-// The partner's pane is drawn along the screen's right edge, 512 wide: its grid lies on it
-// and clear of the own pane's half at every width, and a click there picks the partner's row.
+// The partner's pane is drawn along the screen's right edge, 512 pane pixels wide: its grid
+// lies on it and clear of the own pane at every size (below 1024 x 768 the panes are drawn
+// smaller), and a click on a cell where it is drawn picks the partner's row.
 TEST_F(ExchangeTest, ThePartnersGridLiesOnItsPaneAtEveryWidth) {
-    const int32_t width = ScreenWidth;
-    for (const int32_t w : {800, 1024, 1280, 1600}) {
-        SCOPED_TRACE(w);
-        ScreenWidth = w;
+    const int32_t width = ScreenWidth, height = ScreenHeight;
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1600, 1200},
+                               std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        ScreenWidth = w, ScreenHeight = h;
         const int32_t left = PartnerGridLeft(), right = left + PanelColumns * PartnerSlotPitch;
-        EXPECT_GE(left, w - 512 + PanelGridLeft);
-        EXPECT_GE(left, w / 2 + PanelGridLeft);
-        EXPECT_LE(right, w);
-        PlayerPanels.ExchangeSelected = -1;
-        Click(left + PartnerSlotPitch / 2, PanelGridTop + PartnerSlotPitch / 2);
-        Frames(1);
-        EXPECT_EQ(PlayerPanels.ExchangeSelected, 0);
+        EXPECT_GE(left, PanesWidth() - 512 + PanelGridLeft);
+        EXPECT_GE(left, 512 + PanelGridLeft) << "clear of the own pane";
+        EXPECT_LE(ScreenPointOfPanes(float(right), 0).X, w);
+        for (const int32_t cell : {0, 6}) {
+            PlayerPanels.ExchangeSelected = -1;
+            const PanesPointType at = ScreenPointOfPanes(float(left + (cell % PanelColumns) * PartnerSlotPitch + 1),
+                                                         float(PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + 1));
+            Click(at.X, at.Y);
+            Frames(1);
+            EXPECT_EQ(PlayerPanels.ExchangeSelected, cell) << "the cell's corner, a pixel in";
+        }
     }
-    ScreenWidth = width;
+    ScreenWidth = width, ScreenHeight = height;
 }
 
 TEST_F(ExchangeTest, SpaceTakesOneUnitAndAnEmptiedRowLeavesItsPlace) {

@@ -283,8 +283,6 @@ TEST_F(AmbientTest, UnderWaterTheDefinitionsWaitAndTheWaterLoopPlays) {
     EXPECT_EQ(CallsOf(SoundCallKind::PlayLoopAt, WindSound).size(), 1u);
 }
 
-// A definition plays only while its condition holds; when it stops holding the sound stops
-// as when no emitter is in range.
 // The emitters are looked for within the ambient ring (12 cells), farther than the near
 // ring of the objects (6): one 10 cells away is heard when its definition reaches that far.
 TEST_F(AmbientTest, AnEmitterTenCellsAwayIsHeard) {
@@ -312,27 +310,54 @@ TEST_F(AmbientTest, AMovingSoundIsNotPlayedWhileItsConditionDoesNotHold) {
     EXPECT_GE(PlayingVoice(EngineSound), 0);
 }
 
-TEST_F(AmbientTest, ConditionStopsTheSoundWhileItDoesNotHold) {
-    const int32_t above = AddDefinition({.Condition = 1});
-    const int32_t below = AddDefinition({.Sound = EngineSound, .Condition = 2});
-    PlaceEmitter(above, Vector3(0, 0, 10));
-    PlaceEmitter(below, Vector3(0, 0, 10));
-    UpdateAmbientSounds();
-    EXPECT_GE(PlayingVoice(WindSound), 0);
-    EXPECT_LT(PlayingVoice(EngineSound), 0);
+// A definition whose condition fails is passed over with no change at all: a sound that
+// plays goes on at its last level and pan, a one-shot's trigger waits; once the condition
+// holds again the sound is re-levelled where it plays, not started afresh.
+TEST_F(AmbientTest, AFailingConditionLeavesTheDefinitionAsItIs) {
+    const struct {
+        const char* What;
+        DefinitionSpec Spec;
+    } cases[] = {
+        {"a loop heard above ground", {.Condition = 1}},
+        {"a move sound heard above ground", {.Condition = 1, .Placement = 1}},
+        {"a loop heard below ground, the player coming up", {.Condition = 2}},
+        {"a one-shot ringing above ground", {.Sound = BellSound, .OneShot = 1, .Condition = 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Sound.StopAllSounds();
+        GroundSoundList.clear();
+        MapSoundSourceList.clear();
+        const bool below = c.Spec.Condition == 2;  // where the condition holds
+        PlayerMove.BelowGround = below;
+        ListenAt(Vector3(0, 0, 0));
+        const int32_t d = AddDefinition(c.Spec);
+        if (c.Spec.Placement == 0) PlaceEmitter(d, Vector3(0, 0, 15));
+        Definition(d).Attenuation = c.Spec.Placement == 1 ? 0.5f : 1.0f;  // gathered by the object update
+        Definition(d).SourcePoint = Vector3(0, 0, 15);
+        Definition(d).AmbientSwitch = c.Spec.OneShot;
+        UpdateAmbientSounds();
+        ASSERT_GE(PlayingVoice(c.Spec.Sound), 0);
+        const GroundSoundItemType before = Definition(d);
+        Recorder.emplace();
 
-    PlayerMove.BelowGround = true;
-    UpdateAmbientSounds();
-    EXPECT_EQ(CallsOf(SoundCallKind::StopBank, WindSound).size(), 1u);
-    EXPECT_LT(PlayingVoice(WindSound), 0);
-    EXPECT_EQ(Definition(above).Playing, 0);
-    EXPECT_EQ(Definition(above).Attenuation, 1.0f);
-    EXPECT_GE(PlayingVoice(EngineSound), 0);
+        PlayerMove.BelowGround = !below;
+        ListenAt(Vector3(0, 0, 10));  // nearer: a definition looked at would be re-levelled
+        if (c.Spec.Placement == 1) Definition(d).Attenuation = 0.2f;
+        const float gathered = Definition(d).Attenuation;
+        UpdateAmbientSounds();
+        for (const SoundCallType& call : Calls().Calls())
+            EXPECT_NE(call.Sound, c.Spec.Sound) << "not stopped, started or re-levelled";
+        EXPECT_GE(PlayingVoice(c.Spec.Sound), 0);
+        EXPECT_EQ(Definition(d).Playing, before.Playing);
+        EXPECT_EQ(Definition(d).Attenuation, gathered);
+        EXPECT_EQ(Definition(d).AmbientSwitch, before.AmbientSwitch);
 
-    PlayerMove.BelowGround = false;
-    UpdateAmbientSounds();
-    EXPECT_EQ(CallsOf(SoundCallKind::PlayBankAt, WindSound).size(), 2u);  // started afresh
-    EXPECT_LT(PlayingVoice(EngineSound), 0);
+        PlayerMove.BelowGround = below;
+        UpdateAmbientSounds();
+        EXPECT_EQ(CallsOf(SoundCallKind::PlayBankAt, c.Spec.Sound).size(), 0u);
+        EXPECT_EQ(CallsOf(SoundCallKind::PlayLoopAt, c.Spec.Sound).size(), 1u);
+    }
 }
 
 TEST_F(AmbientTest, DirectionalSoundIsPannedInTheListenersAxesOthersAreCentred) {

@@ -759,31 +759,14 @@ TEST_F(LadderTest, TheLadderIsFoundWhenItsFootIsCloseAndThePlayerFacesAlongIt) {
         {"0.21 below the foot", Vector3(0, -0.21f, 0), Vector3(0, 0, 1), false},
         {"just under the top", Vector3(0, 2.99f, 0), Vector3(0, 0, 1), true},
         {"above the top", Vector3(0, 3.01f, 0), Vector3(0, 0, 1), false},
-        // The foot between the player and the probe counts: a walker that the wall behind the
-        // ladder stopped stands with its probe past the foot, by up to a frame's step.
-        {"the probe 0.3 past the foot", Vector3(0, 0, 0.3f), Vector3(0, 0, 1), true},
-        {"the player 0.49 past the foot", Vector3(0, 0, 0.99f), Vector3(0, 0, 1), true},
-        {"the player 0.71 past the foot", Vector3(0, 0, 1.21f), Vector3(0, 0, 1), false},
-        {"0.19 aside of the player's way", Vector3(0.19f, 0, 0.3f), Vector3(0, 0, 1), true},
-        // Past the foot, only the probe's way counts, within LadderTolerance.
-        {"0.19 aside of the way of a player past the foot", Vector3(0.19f, 0, 1.02f), Vector3(0, 0, 1), true},
-        {"0.21 aside of the way of a player past the foot", Vector3(0.21f, 0, 1.02f), Vector3(0, 0, 1), false},
+        // Only the probe counts, on every side of the foot: past it, short of it or aside.
+        {"the probe 0.19 past the foot", Vector3(0, 0, 0.19f), Vector3(0, 0, 1), true},
+        {"the probe 0.21 past the foot", Vector3(0, 0, 0.21f), Vector3(0, 0, 1), false},
+        {"the player past the foot", Vector3(0, 0, 0.99f), Vector3(0, 0, 1), false},
         {"the probe 0.21 short of the foot", Vector3(0, 0, -0.21f), Vector3(0, 0, 1), false},
-        // Aslant, the heading's line misses the foot by more than the tolerance: the player
-        // standing right before the foot (across the ladder) is at the ladder all the same.
-        // The probe lies 0.287 across and 0.41 along from the player, turned 35 degrees.
-        {"aslant, the player 0.4 before the foot", Vector3(0.287f, 0, 0.01f), turned(35), true},
-        {"aslant, the player 0.7 before the foot", Vector3(0.287f, 0, -0.29f), turned(35), true},
-        {"aslant, the player 0.71 before the foot", Vector3(0.287f, 0, -0.3f), turned(35), false},
-        {"aslant, the player 0.59 across", Vector3(0.877f, 0, 0.01f), turned(35), true},
-        {"aslant, the player 0.61 across", Vector3(0.897f, 0, 0.01f), turned(35), false},
-        // Aimed at a rail, the walker is stopped beside the rungs or slides along the wall
-        // past the rail: right before the foot, up to LadderBeforeAcross across, it is at the
-        // ladder; beyond, or too far back, it is not.
-        {"straight, the player 0.59 across", Vector3(0.59f, 0, 0), Vector3(0, 0, 1), true},
-        {"straight, the player 0.61 across", Vector3(0.61f, 0, 0), Vector3(0, 0, 1), false},
-        {"0.59 across and 0.7 before the foot", Vector3(0.59f, 0, -0.2f), Vector3(0, 0, 1), true},
-        {"0.59 across and 0.71 before the foot", Vector3(0.59f, 0, -0.21f), Vector3(0, 0, 1), false},
+        {"0.15 aside and 0.15 past", Vector3(0.15f, 0, 0.15f), Vector3(0, 0, 1), false},
+        {"the player right before the foot, 0.3 aside", Vector3(0.3f, 0, 0), Vector3(0, 0, 1), false},
+        {"aslant, the player right before the foot", Vector3(0.287f, 0, 0.01f), turned(35), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -867,69 +850,49 @@ TEST_F(LadderTest, LeavingTheLadderLandsOrStandsByTheRigsAnimations) {
     }
 }
 
-// From above: the player who walks back to the ladder's top, facing away from the wall, finds
-// it by its top; one who faces the wall, stands aside or at another height does not.
-TEST_F(LadderTest, TheLadderIsFoundFromAboveWhenThePlayerWalksBackToItsTop) {
-    const Vector3Type top = Vector3(4, 3, 4.6f);
+// Through the controller's frames, Up held from before the foot: the walk brings the probe
+// to the foot and the climb starts, the height rises a unit a second to the top, and the
+// player steps off onto the roof behind it, Up let go. Pressed again, Up walks on over the
+// roof (the ladder behind the player is not found again). A rig without the landing's clip
+// stands instead of landing: an action without its animation never ends, and the arrows
+// would stay dead on the roof.
+TEST_F(LadderTest, TheClimbTakesThePlayerOntoTheRoofAndUpWalksOnFromThere) {
     const struct {
         const char* What;
-        Vector3Type ProbeFromTop, Forward;
-        bool Found;
-    } cases[] = {
-        {"the top at the probe, facing away", Vector3(0, 0, 0), Vector3(0, 0, -1), true},
-        {"the top 0.19 aside", Vector3(0.19f, 0, 0), Vector3(0, 0, -1), true},
-        {"the top 0.21 aside", Vector3(0.21f, 0, 0), Vector3(0, 0, -1), false},
-        {"facing the wall", Vector3(0, 0, 0), Vector3(0, 0, 1), false},
-        {"facing along the wall", Vector3(0, 0, 0), Vector3(1, 0, 0), false},
-        {"0.19 above the top", Vector3(0, 0.19f, 0), Vector3(0, 0, -1), true},
-        {"0.21 above the top", Vector3(0, 0.21f, 0), Vector3(0, 0, -1), false},
-        {"0.21 below the top", Vector3(0, -0.21f, 0), Vector3(0, 0, -1), false},
-        {"at the foot", Vector3(0, -3, 0), Vector3(0, 0, -1), false},
-    };
+        bool RigLands;
+    } cases[] = {{"a rig with the landing", true}, {"a rig without it", false}};
+    AddSlab(4, 4.6f + 0.1f + 2, 3);  // the roof, its edge 0.1 beyond the foot
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        PlayerPose.Forward = c.Forward;
-        PlayerPose.Position =
-            VectorSubtract(VectorAdd(top, c.ProbeFromTop), VectorScale(c.Forward, LadderProbeAhead));
-        Vector3Type bottom, found;
-        EXPECT_EQ(FindLadderTop(bottom, found), c.Found);
-        if (c.Found) {
-            EXPECT_NEAR(bottom.y, 0, 1e-5f);
-            EXPECT_NEAR(found.y, 3, 1e-5f);
+        std::vector<RigMotionType> rig = {Still("Stand"), {"WalkF", 30, {0, 0, 1.5f}}, Still("LadderUp")};
+        if (c.RigLands) rig.push_back(Still("JumpLand", 5));
+        UseRig(rig);
+        Hero().OnLadder = 0;
+        PlayerMove.Running = false;
+        PlayerPose.Action = ActionStand;
+        PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(4, 0, 3.8f);
+        CameraPositionMode = 0;  // the player faces where the camera looks
+        LookAlong(Vector3(0, 0, 1));
+        Press(KeyUp);
+        bool climbed = false;
+        for (int32_t frame = 0; frame < 150 && PlayerPose.Position.y < 3; ++frame) {
+            Frames(1);
+            climbed = climbed || PlayerPose.Action == ActionLadderUp;
         }
+        ASSERT_TRUE(climbed);
+        EXPECT_EQ(Hero().OnLadder, 0);
+        EXPECT_FALSE(KeyDownTable[KeyUp]) << "the step off lets go of the arrow";
+        EXPECT_NEAR(PlayerPose.Position.y, 3, 1e-4f);
+        EXPECT_NEAR(PlayerPose.Position.z, 4.6f + LadderStepOff, 1e-4f);
+        Frames(10);
+        const float edge = PlayerPose.Position.z;
+        Press(KeyUp);
+        Frames(30);
+        EXPECT_GT(PlayerPose.Position.z, edge + 1) << "walked on over the roof";
+        EXPECT_NEAR(PlayerPose.Position.y, 3, 1e-4f);
+        EXPECT_EQ(Hero().OnLadder, 0);
+        Release(KeyUp);
     }
-}
-
-// Up walking onto the top from above puts the player over the edge where a climber stands and
-// climbs down; at the foot the player stands on the ground and may walk on.
-TEST_F(LadderTest, UpAtTheTopFromAboveClimbsDownAndTheFootLetsThePlayerWalkOn) {
-    PlayerPose.Forward = Vector3(0, 0, -1);
-    PlayerPose.Position = Vector3(4, 3, 4.6f + LadderStepOff);  // where walking off the top put the player
-    UpdatePlayerTargets();
-    EXPECT_EQ(Hero().OnLadder, 0) << "not without the Up arrow";
-    KeyDownTable[KeyUp] = true;
-    UpdatePlayerTargets();
-    ASSERT_EQ(Hero().OnLadder, 1);
-    EXPECT_EQ(PlayerPose.Action, ActionLadderDown);
-    EXPECT_NEAR(PlayerPose.Position.x, 4, 1e-5f);
-    EXPECT_NEAR(PlayerPose.Position.y, 3, 1e-5f);
-    EXPECT_NEAR(PlayerPose.Position.z, 4.6f - LadderStepOff, 1e-5f) << "where a climber stands";
-    EXPECT_EQ(PlayerPose.PreviousPosition.z, PlayerPose.Position.z);
-    EXPECT_NEAR(Hero().LadderBottom.y, 0, 1e-5f);
-
-    PlayerPose.Position.y = 1;  // on the way down the ladder holds, though the player faces away
-    UpdatePlayerTargets();
-    EXPECT_EQ(Hero().OnLadder, 1);
-    EXPECT_EQ(PlayerPose.Action, ActionLadderDown);
-
-    PlayerPose.Position.y = 0.1f;  // at the foot
-    UpdatePlayerTargets();
-    EXPECT_EQ(Hero().OnLadder, 0);
-    EXPECT_EQ(PlayerPose.Action, ActionStand);
-    EXPECT_TRUE(KeyDownTable[KeyUp]) << "the walk goes on";
-    EXPECT_NEAR(PlayerPose.Position.z, 4.6f - LadderStepOff, 1e-5f);
-    UpdatePlayerTargets();
-    EXPECT_EQ(Hero().OnLadder, 0) << "walking away from the foot does not climb again";
 }
 
 TEST_F(LadderTest, ALadderFootThatIsTheLastPartHasNoTopAndIsNoLadder) {

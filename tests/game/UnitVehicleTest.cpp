@@ -233,25 +233,28 @@ TEST_F(VehicleTest, GroundOrASurfaceAboveTheDepthLimitStopsTheVehicleDead) {
     }
 }
 
-// A land cart (its limit far above the water at -1) on a bank whose ground falls into a pond
-// toward +z: the ground at z <= 0 lies at 0, from z = 8 at -3, so it passes the water at z = 2.7.
-TEST_F(VehicleTest, ALandVehicleKeepsOutOfTheWater) {
+// The water plays no part: only the depth limit keeps a vehicle out of ground. A land cart
+// (its limit far above the water at -1) on a bank whose ground falls into a pond toward +z
+// (at z <= 0 it lies at 0, from z = 8 at -3, so it passes the water at z = 2.7) drives on
+// over the water's edge and on under the water; ground above its limit stops it.
+TEST_F(VehicleTest, OnlyTheDepthLimitKeepsALandVehicleOutOfGround) {
     ShapeGround([](float z) { return z <= 0 ? 0.0f : -3.0f; });
     WaterLevel = -1;
     const struct {
         const char* What;
-        float StartZ;
+        float StartZ, DeepLimit;
         bool Stops;
     } cases[] = {
-        {"dry ground ahead", 1.0f, false},
-        {"the water's edge ahead", 2.5f, true},
-        {"already in the water: it may drive on and out", 6.0f, false},
+        {"dry ground ahead", 1.0f, 100, false},
+        {"the water's edge ahead", 2.5f, 100, false},
+        {"under the water", 6.0f, 100, false},
+        {"a limit below the bank ahead", -4.0f, -0.5f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
         PlayerVehicle.MainObject = -1;
-        const int32_t cart = Drive(Vector3(0, 0, c.StartZ));
+        const int32_t cart = Drive(Vector3(0, 0, c.StartZ), c.DeepLimit);
         PlayerVehicle.Speed = VehicleMaxSpeed;
         Hold({KeyUp});
         Frames(1);

@@ -6,6 +6,8 @@
 // fishing spot lands among the pond's fish; the ambient loops are in the bank and placed.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal_Player.h"
@@ -38,10 +40,12 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
         }
         return best;
     }
-    // The placed object whose surface lies under (x, z), leaving out `except`; -1 none.
+    // The placed object whose surface lies under (x, z), leaving out `except`; -1 none. Only
+    // the parts walkers and vehicles meet count (not those marked "#C", as the ladder's path).
     static int32_t ObjectAt(float x, float z, int32_t except = -1) {
         SurfaceHitsType found;
-        GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000, .ExcludeIndex = except}, found);
+        GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000, .PickableOnly = true, .ExcludeIndex = except},
+                               found);
         return found.Object;
     }
     // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
@@ -53,13 +57,14 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
     }
     // The player standing six paces from the ladder's foot, heading at it `degrees` aslant of
     // its wall and aimed `across` beside its middle, off the ladder, with full health (the
-    // rifleman's shots aside).
+    // rifleman's shots aside) and rested.
     static void PutPlayerBeforeTheLadder(float degrees, float across) {
         constexpr float Pi = 3.14159265f;
         const float a = degrees * Pi / 180;
         const Vector3Type heading = Vector3(std::cos(a), 0, std::sin(a));
         PlayerRecord()->OnLadder = 0;
         PlayerRecord()->Health = PlayerRecord()->HealthMax;
+        PlayerRecord()->Fatigue = PlayerRecord()->FatigueMax;
         PlayerPose.Action = ActionStand;
         PutPlayer(LadderFootX - 6 * heading.x, LadderFootZ + across - 6 * heading.z, heading);
         Frames(2);
@@ -104,7 +109,7 @@ TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
         {"pick-up to vehicle", {P[1].X, P[1].Z}, {P[2].X, P[2].Z}, 0, 2},
         {"vehicle to ladder", {P[2].X, P[2].Z}, {P[3].X - 0.5f, P[3].Z}, 2, 0},
         // From the ladder the way south-east passes the house's south-west corner.
-        {"ladder to enemy", {P[3].X, P[3].Z}, {P[4].X, P[4].Z}, 1.5f, 0},
+        {"ladder to enemy", {P[3].X, P[3].Z}, {P[4].X, P[4].Z}, 2.0f, 0},
         {"enemy to fishing", {P[4].X, P[4].Z}, {P[5].X, P[5].Z}, 0, 0},
         {"pick-up to enemy, open for his rifle", {P[1].X, P[1].Z}, {P[4].X, P[4].Z}, 0, 0},
         {"the wagon's drive",
@@ -127,13 +132,14 @@ TEST_F(VillagePlacesTest, TheWaysBetweenThePointsAreClear) {
     }
 }
 
-// Walking east into the ladder climbs it; at its top the player steps onto the flat roof and
-// stands there, on the house; walking back west onto the ladder's top climbs down it.
-TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
+// Walking east along the path into the ladder climbs it; at its top the player steps onto the
+// flat roof and stands there, on the house. The way down is over the roof's edge: turned west
+// on the roof, the player walks off it, falls and lands on the ground unhurt, walking on.
+TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoofAndTheEdgeDown) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     ASSERT_GE(house, 0);
     const float roof = VillageGround + FlatRoofHeight;
-    PutPlayer(LadderFootX - 2, LadderFootZ, Vector3(1, 0, 0));
+    PutPlayer(LadderFootX - LadderPathLength, LadderFootZ, Vector3(1, 0, 0));
     Frames(2);
     KeyDownTable[KeyUp] = true;
     bool climbed = false;
@@ -150,79 +156,59 @@ TEST_F(VillagePlacesTest, TheLadderTakesThePlayerOntoTheFlatRoof) {
     EXPECT_EQ(PlayerRecord()->StandObject, house);
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 
-    // Back the way the player came: turned west on the roof, Up walks onto the ladder's top,
-    // climbs down it and walks on over the ground west of its foot.
+    // Back west over the edge, beside the ladder: no ladder is found from above.
+    const float health = PlayerRecord()->Health;
     PlayerPose.Forward = Vector3(-1, 0, 0);
     Camera.SetCameraDirection({-1, 0, 0}, {0, 1, 0});
-    bool down = false;
+    bool fell = false;
     for (int32_t frame = 0; frame < 400 && PlayerPose.Position.x > LadderFootX - 3; ++frame) {
-        KeyDownTable[KeyUp] = true;  // held, pressed again after a landing as a player does
+        KeyDownTable[KeyUp] = true;  // held, pressed again after the landing as a player does
         Frames(1);
-        down = down || PlayerPose.Action == ActionLadderDown;
+        fell = fell || ActionBetween(PlayerPose.Action, ActionJump, LastJumpAction);
     }
     KeyDownTable[KeyUp] = false;
-    EXPECT_TRUE(down) << "by the ladder, not over the roof's edge";
+    EXPECT_TRUE(fell);
     EXPECT_LT(PlayerPose.Position.x, LadderFootX - 3);
     EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f);
+    EXPECT_EQ(PlayerRecord()->Health, health) << "a fall does no harm";
     EXPECT_EQ(PlayerRecord()->OnLadder, 0);
 }
 
-// Up held into the ladder at the frame rates a person meets (30, 18, 10 and 7.5 frames a
-// second: steps of about 0.14, 0.23, 0.4 and 0.54 units) from a few starting points, a little off the
-// ladder's middle too: the wall behind the rungs stops the walk with the probe past the foot,
-// and the climb starts there all the same, without backing off and walking in again.
-TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItAtSlowFramesToo) {
-    for (const float timeScale : {1.0f, 1.67f, 3.0f, 4.0f})
-        for (const float aside : {0.0f, 0.15f, -0.15f})
-            for (const float start : {2.0f, 2.07f, 2.15f, 2.3f, 2.41f}) {
-                SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", aside " + std::to_string(aside) +
-                             ", from " + std::to_string(start));
-                PlayerRecord()->OnLadder = 0;
-                PlayerPose.Action = ActionStand;
-                PutPlayer(LadderFootX - start, LadderFootZ + aside, Vector3(1, 0, 0));
-                Frames(2);
-                KeyDownTable[KeyUp] = true;
-                bool climbed = false;
-                for (int32_t frame = 0; frame < 90 && !climbed; ++frame) {
-                    TimeScale = timeScale;
-                    UpdateGame();
-                    KeyDownTable[KeyUp] = true;  // held: the climb's own clearing aside
-                    climbed = PlayerPose.Action == ActionLadderUp;
+// Up held into the ladder as a person walks or runs at it from a few paces off, at the frame
+// rates a person meets (30, 18, 10 and 7.5 frames a second): heading at it or aslant of the
+// wall (up to 35 degrees either way), aimed at its middle, a rail (0.28 either side) or just
+// beside it, so that the rungs, a rail or the wall stop the walk with the probe on or past
+// the ladder's foot. The ladder's marks catch the probe on the way in or where the walk
+// stopped, and the climb starts.
+TEST_F(VillagePlacesTest, UpHeldIntoTheLadderClimbsItFromEveryWayIn) {
+    for (const bool running : {true, false})
+        for (const float timeScale : {1.0f, 1.67f, 3.0f, 4.0f})
+            for (const float degrees : {-35.0f, -20.0f, -5.0f, 0.0f, 5.0f, 20.0f, 35.0f})
+                for (const float across : {-0.34f, -0.28f, -0.2f, 0.0f, 0.2f, 0.28f, 0.34f}) {
+                    SCOPED_TRACE(std::string(running ? "running" : "walking") + ", time scale " +
+                                 std::to_string(timeScale) + ", " + std::to_string(degrees) +
+                                 " degrees, aimed " + std::to_string(across) + " across");
+                    PutPlayerBeforeTheLadder(degrees, across);
+                    PlayerMove.Running = running;
+                    bool climbed = false;
+                    for (int32_t frame = 0; frame < 150 && !climbed; ++frame) {
+                        KeyDownTable[KeyUp] = true;
+                        TimeScale = timeScale;
+                        UpdateGame();
+                        PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
+                        climbed = PlayerPose.Action == ActionLadderUp;
+                    }
+                    KeyDownTable[KeyUp] = false;
+                    EXPECT_TRUE(climbed)
+                        << "stopped at x " << PlayerPose.Position.x << " z " << PlayerPose.Position.z;
                 }
-                KeyDownTable[KeyUp] = false;
-                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z "
-                                     << PlayerPose.Position.z;
-            }
-}
-
-// Up held into the ladder as a person walks at it from a few paces off: heading a little
-// aslant of the wall (up to 35 degrees either way) at a point across the rungs or at a rail
-// (0.28 either side), so that the ladder or the wall stops the walk, or slides the walker
-// along it, with the heading's line beside the foot. The climb starts all the same.
-TEST_F(VillagePlacesTest, UpHeldIntoTheLadderAslantClimbsIt) {
-    for (const float timeScale : {1.0f, 1.67f, 3.0f})
-        for (const float degrees : {-35.0f, -20.0f, -10.0f, -5.0f, 5.0f, 10.0f, 20.0f, 35.0f})
-            for (const float across : {-0.34f, -0.28f, -0.2f, 0.0f, 0.2f, 0.28f, 0.34f}) {
-                SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", " + std::to_string(degrees) +
-                             " degrees, aimed " + std::to_string(across) + " across");
-                PutPlayerBeforeTheLadder(degrees, across);
-                bool climbed = false;
-                for (int32_t frame = 0; frame < 150 && !climbed; ++frame) {
-                    KeyDownTable[KeyUp] = true;
-                    TimeScale = timeScale;
-                    UpdateGame();
-                    climbed = PlayerPose.Action == ActionLadderUp;
-                }
-                KeyDownTable[KeyUp] = false;
-                EXPECT_TRUE(climbed) << "stopped at x " << PlayerPose.Position.x << " z " << PlayerPose.Position.z;
-            }
 }
 
 // At the ladder's top a person lets go of Up as the step off the ladder takes the key, then
 // presses it again to walk on over the roof: from every way in, straight or aslant, at the
-// ladder's middle or its rails, and at slow frames too, the player walks on across the roof
-// (the ladder found behind the probe once took him up its last rung and set him back at the
-// edge on every press).
+// ladder's middle or its rails, and at slow frames too, the player walks on across the roof:
+// no mark of the ladder's foot lies within reach of the probe of one who stands on the roof
+// (one that did would take him up its last rung and set him back at the edge on every press).
 TEST_F(VillagePlacesTest, UpPressedAgainAtTheLaddersTopWalksOnOverTheRoof) {
     const int32_t house = Nearest("VillageFlatHouse01", LadderFootX, LadderFootZ);
     const float roof = VillageGround + FlatRoofHeight;
@@ -305,14 +291,92 @@ TEST_F(VillagePlacesTest, TheWagonHasItsDriveAnimationsAndASeatAndDrivesNorth) {
     ASSERT_EQ(DrivenVehicle(), -1);
     EXPECT_NEAR(PlayerPose.Position.x, o.Position.x - WagonStepAside, 0.05f);
     EXPECT_NEAR(PlayerPose.Position.z, o.Position.z + WagonSeatAhead, 0.05f);
-    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f) << "on the ground, not on the seat";
+    EXPECT_NEAR(PlayerPose.Position.y, o.Position.y, 0.05f) << "at the wagon's feet, not on the seat";
     const float from = PlayerPose.Position.z;
     Camera.SetCameraDirection({0, 0, -1}, {0, 1, 0});  // back south along the drive
     KeyDownTable[KeyUp] = true;
     Frames(60);
     EXPECT_TRUE(KeyDownTable[KeyUp]) << "no fall and landing let go of it";
     EXPECT_LT(PlayerPose.Position.z, from - 3) << "walking on beside the wagon";
-    EXPECT_NEAR(PlayerPose.Position.y, VillageGround, 0.05f);
+    EXPECT_NEAR(PlayerPose.Position.y, GetGroundHeight(PlayerPose.Position.x, PlayerPose.Position.z), 0.05f);
+}
+
+// The pond's bank rings its water with ground above the wagon's depth limit, and the limit
+// lies above every height of the village's ground: from where the wagon stands, no way over
+// ground it may drive on reaches ground under the water.
+TEST_F(VillagePlacesTest, ThePondsBankRingsTheWaterAboveTheWagonsLimit) {
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(wagon, 0);
+    const float limit = GroundObjectList[size_t(MapObjectList[size_t(wagon)].ObjectType)].DeepLimit;
+    EXPECT_GT(limit, VillageGround + 0.15f);
+    EXPECT_LT(limit, PondBankHeight);
+    // Every half unit the wagon could reach over the ground, within 60 of the pond's middle.
+    constexpr float Step = 0.5f, Reach = 60;
+    const float pondX = 72, pondZ = 72;
+    const int32_t side = int32_t(2 * Reach / Step) + 1;
+    std::vector<bool> reached(size_t(side) * size_t(side), false);
+    const auto at = [&](int32_t i, int32_t j) {
+        return Vector3(pondX - Reach + Step * float(i), 0, pondZ - Reach + Step * float(j));
+    };
+    std::vector<std::pair<int32_t, int32_t>> open = {
+        {int32_t((WagonX - pondX + Reach) / Step), int32_t((WagonZ - pondZ + Reach) / Step)}};
+    reached[size_t(open[0].second) * size_t(side) + size_t(open[0].first)] = true;
+    int32_t count = 0;
+    while (!open.empty()) {
+        const auto [i, j] = open.back();
+        open.pop_back();
+        ++count;
+        const Vector3Type p = at(i, j);
+        ASSERT_GT(GetGroundHeight(p.x, p.z), WaterLevel) << "the water reached at " << p.x << ", " << p.z;
+        for (const auto& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int32_t ni = i + di, nj = j + dj;
+            if (ni < 0 || nj < 0 || ni >= side || nj >= side) continue;
+            const size_t k = size_t(nj) * size_t(side) + size_t(ni);
+            const Vector3Type n = at(ni, nj);
+            if (reached[k] || GetGroundHeight(n.x, n.z) > limit) continue;
+            reached[k] = true;
+            open.push_back({ni, nj});
+        }
+    }
+    EXPECT_GT(count, 10000) << "the village's ground is open to the wagon";
+}
+
+// The wagon driven at the pond from the village or round it stops on the bank, dry, short of
+// the water, and stands there however long Up is held.
+TEST_F(VillagePlacesTest, TheWagonDrivenAtThePondStopsOnItsBank) {
+    const int32_t wagon = Nearest("VillageWagon01", WagonX, WagonZ);
+    ASSERT_GE(wagon, 0);
+    const struct {
+        const char* What;
+        float X, Z;
+        Vector3Type Heading;
+    } cases[] = {
+        {"north from the fishing spot", 72, 34, {0, 0, 1}},
+        {"north-east from the vehicle point", WagonX, WagonZ, {0.6f, 0, 0.8f}},
+        {"east from west of the pond", 30, 72, {1, 0, 0}},
+        {"south from north of the pond", 72, 115, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectItemType& o = MapObjectList[size_t(wagon)];
+        o.Position = Vector3(c.X, GetGroundHeight(c.X, c.Z), c.Z);
+        o.Direction = c.Heading;
+        EnterVehicle(wagon);
+        ASSERT_EQ(DrivenVehicle(), wagon);
+        KeyDownTable[KeyUp] = true;
+        bool stopped = false;
+        for (int32_t frame = 0; frame < 900 && !stopped; ++frame) {
+            Frames(1);
+            stopped = PlayerVehicle.Blocked;
+            ASSERT_GT(GetGroundHeight(o.Position.x, o.Position.z), WaterLevel) << "driven into the water";
+        }
+        EXPECT_TRUE(stopped);
+        Frames(30);
+        KeyDownTable[KeyUp] = false;
+        EXPECT_GT(GetGroundHeight(o.Position.x, o.Position.z), WaterLevel);
+        EXPECT_LT(std::hypot(o.Position.x - 72, o.Position.z - 72), 34) << "on the bank, not short of it";
+        LeaveVehicle();
+    }
 }
 
 // Coming near the well the first time, the village's tune starts.

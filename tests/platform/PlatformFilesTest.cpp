@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -165,6 +166,11 @@ class ScopedEnv {
 };
 
 TEST(UserDataFolderTest, FollowsXdgDataHomeElseHome) {
+    // Without $HOME the account's home from the password database stands in.
+    const passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+    std::string accountData = std::string(account->pw_dir);
+    accountData += (accountData.back() == '/' ? "" : "/") + std::string(".local/share/");
     const struct {
         const char *xdg, *home, *expected;
     } cases[] = {
@@ -173,8 +179,9 @@ TEST(UserDataFolderTest, FollowsXdgDataHomeElseHome) {
         {nullptr, "/home/ann", "/home/ann/.local/share/"},
         {"", "/home/ann", "/home/ann/.local/share/"},
         {"relative/dir", "/home/ann/", "/home/ann/.local/share/"},  // a relative value is not valid
-        {nullptr, nullptr, ""},
-        {nullptr, "", ""},
+        {nullptr, nullptr, accountData.c_str()},
+        {nullptr, "", accountData.c_str()},
+        {"/tmp/xdg", nullptr, "/tmp/xdg/"},
     };
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);

@@ -335,6 +335,39 @@ TEST_F(MainLoopTest, RunsCallbacksInOrderAndPassesEveryGameKey) {
     EXPECT_TRUE(PlatformIsWindowed());
 }
 
+// Full screen makes the window a pop-up over its whole display (its frame goes where the
+// video driver has frames), and a window again has the back buffer's size: the window takes
+// each size itself. SDL's own full-screen
+// state only asks a window manager; without one the window stayed as it was while its size
+// read as the display's, and the frame, shown at that size, was cut off at the right and the
+// bottom until the next switch.
+TEST_F(MainLoopTest, AltEnterCoversTheDisplayWithTheWindowAndBack) {
+    ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
+    ASSERT_TRUE(PlatformCreateDevice(0, true, 320, 200));
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display), 0);
+    ASSERT_TRUE(display.w != 320 || display.h != 200);
+    for (const bool full : {true, false, true, false}) {
+        SCOPED_TRACE(full ? "full screen" : "window");
+        ASSERT_TRUE(PlatformToggleFullScreen());
+        EXPECT_EQ(PlatformIsWindowed(), !full);
+        const Uint32 flags = SDL_GetWindowFlags(window);
+        EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u) << "left to a window manager";
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, full ? display.w : 320);
+        EXPECT_EQ(h, full ? display.h : 200);
+        if (full) {
+            SDL_GetWindowPosition(window, &x, &y);
+            EXPECT_EQ(x, display.x);
+            EXPECT_EQ(y, display.y);
+        }
+        EXPECT_EQ(PlatformDeviceSettings().BackBufferWidth, 320);  // the back buffer keeps its size
+    }
+}
+
 TEST_F(MainLoopTest, ShutdownFromAFrameEndsTheLoopWithItsCode) {
     ASSERT_TRUE(PlatformCreateWindow("Quillmoor", true));
     PlatformCallbacksType c;

@@ -238,6 +238,42 @@ TEST_F(CharacterDrawTest, MainCharacterConditions) {
     ViewMode = 0, CameraPositionMode = 0, ProgramMode = ProgramModeRunning, PlayerVehicle.MovedObject = -1;
 }
 
+// The player's rigs are the placed characters' too. A character in mail (an alpha skin)
+// draws them without depth in the second pass; the player, drawn in the next frame before
+// the objects, still writes depth on every draw, or the objects behind him cover him.
+TEST_F(CharacterDrawTest, TheMainCharacterWritesDepthAfterAnAlphaSkinnedCharacterOfHisRigs) {
+    const Body rigs = AddBody(Plain);
+    CharacterTextureItemType mail;
+    mail.TextureRows = {Dds, Dds, Dds};
+    CharacterTextureLegsList.push_back(mail);
+    PlayerCharacter = AddCharacter("Hero", 0);
+    const int32_t knight = AddCharacter("Knight", 0), trader = AddCharacter("Trader", 0);
+    CharacterList[size_t(knight)].LegsTexture = 1;
+    PlayerPose.Position = Vector3(EyeAt.x, 0, EyeAt.z + 4);
+    const struct {
+        const char* What;
+        bool KnightInView, TraderInView;
+    } cases[] = {{"no one else in view", false, false},
+                 {"the knight in view", true, false},
+                 {"the knight and an opaque character in view", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const int32_t rig : {rigs.Head, rigs.Body, rigs.Legs}) Part(MeshOf(rig), 1).ZWrite = true;  // as loaded
+        for (const CharacterInstanceType& placed : MapCharacterList)
+            MapCharacterCells[CellIndex(placed.CellX, placed.CellY)].Clear();
+        MapCharacterList.clear();
+        if (c.KnightInView) PlaceCharacter(knight, 6);
+        if (c.TraderInView) PlaceCharacter(trader, 7, 1);
+        Pass(/*second=*/true, false, false);  // the last frame's second pass
+        Pass(/*second=*/false, false, false);  // this frame's characters
+        D3DDevice->ClearRecordLog();
+        DrawMainCharacter(EyeAt, Look, Up, /*shadowPass=*/false, /*reflectionPass=*/false);
+        const std::vector<DrawSnapshot> draws = Snapshots(D3DDevice->RecordLog());
+        ASSERT_EQ(draws.size(), 3u) << "head, body and legs";
+        for (const DrawSnapshot& draw : draws) EXPECT_EQ(draw.R(RenderStateId::ZWriteEnable), 1u);
+    }
+}
+
 // The main character's pieces take no distance: their first level, the last in the shadow map.
 TEST_F(CharacterDrawTest, MainCharacterPiecesTakeTheirFirstOrLastLevel) {
     AddBody(Plain);

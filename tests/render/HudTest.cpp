@@ -204,6 +204,62 @@ TEST_F(HudTest, SlotPagesShowDescriptionsAndCopyTheHoveredThumbnailOnce) {
     EXPECT_EQ(Sprites()[0].X, 400 - 256);
 }
 
+// A slot whose file is there but cannot be loaded reads so ("nieczytelny", unreadable), dimmed
+// and without a date, on the built-in menu's slot pages and on the script's load list; it is
+// hovered (a click on it says why it cannot be loaded) but shows no picture.
+TEST_F(HudTest, AnUnreadableSlotReadsSoOnEveryList) {
+    SaveSlotType& named = *GetSaveSlot(1);
+    named.Description = "FARM";
+    named.Used = true;
+    named.Unreadable = true;
+    named.Thumbnail.assign(256 * 256, 0xFF00FF00u);
+    SaveSlotType& blank = *GetSaveSlot(2);
+    blank.Unreadable = true;
+    MainMenuShown = true;
+    for (uint8_t page : {uint8_t(2), uint8_t(3)}) {
+        SCOPED_TRACE(int(page));
+        MainMenuPage = page;
+        MouseY = 300 - 128 + 32 + 3;  // over the named slot
+        FreshFrame();
+        DrawMainMenu();
+        const std::vector<QueuedText> texts = Texts();
+        ASSERT_EQ(texts.size(), 11u);
+        EXPECT_EQ(texts[2].Text, "FARM - nieczytelny");
+        EXPECT_EQ(texts[2].Colour, 0xFFFF0000u);  // hovered
+        EXPECT_EQ(texts[3].Text, "Zapis nieczytelny");
+        EXPECT_EQ(LastThumbnailSlot, page == 2 ? 1 : -1);
+        LastThumbnailSlot = -1;
+    }
+    MainMenuShown = false;
+    ScriptMenuShown = ScriptMenuLoadList = true;
+    MouseX = MouseY = 0;
+    FreshFrame();
+    DrawScriptMenus();
+    const std::vector<QueuedText> rows = Texts();
+    ASSERT_EQ(rows.size(), 10u);  // no dates
+    EXPECT_EQ(rows[1].Text, "FARM - nieczytelny");
+    EXPECT_EQ(rows[1].Colour, 0x40FFFFFFu);
+    EXPECT_EQ(rows[2].Text, "Zapis nieczytelny");
+    EXPECT_EQ(rows[3].Text, "........");
+}
+
+// While the player lies fallen the save row is dimmed and not hovered: no game is saved of
+// a fallen player.
+TEST_F(HudTest, SaveRowIsDimmedWhileThePlayerLiesFallen) {
+    CharacterItemType& player = AddPlayer();
+    MainMenuShown = true;
+    MainMenuPage = 0;
+    GameInProgress = true;
+    MouseY = 300 - 64 + 32 + 5;
+    for (float health : {0.0f, 50.0f}) {
+        SCOPED_TRACE(health);
+        player.Health = health;
+        FreshFrame();
+        DrawMainMenu();
+        EXPECT_EQ(FindText(Texts(), "Zapis gry")->Colour, health > 0 ? 0xFFFF0000u : 0x40FFFFFFu);
+    }
+}
+
 TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
     ScriptMenuShown = ScriptMenuSaveList = true;
     GetSaveSlot(0)->Description = "ONE";

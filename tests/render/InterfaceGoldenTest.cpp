@@ -105,6 +105,38 @@ TEST_F(InterfaceGoldenTest, InventoryWithItemPictures) {
     });
 }
 
+// The exchange with the trader's rifle selected at the three screen sizes: the panes side by
+// side over the lower one, at 800 x 600 as at 1024 x 768 but smaller.
+TEST_F(InterfaceGoldenTest, ExchangeAtEachScreenSize) {
+    CharacterItemType& p = Player();
+    p.Inventory.clear();
+    for (size_t i = 0; i < GroundItemList.size(); ++i)
+        p.Inventory.push_back(InventoryItemType{int32_t(i), int32_t(i) + 1, i == 0});
+    p.ItemWeight = 12, p.ItemWeightMax = 40;
+    PlayerPanels.TradePartner = -1;
+    for (size_t i = 0; i < MapCharacterList.size(); ++i)
+        if (CharacterList[size_t(MapCharacterList[i].Character)].Name == "Trader") PlayerPanels.TradePartner = int32_t(i);
+    ASSERT_GE(PlayerPanels.TradePartner, 0);
+    const std::vector<InventoryItemType>& goods = TradePartnerRecord()->Inventory;
+    PlayerPanels.InventorySelected = PlayerPanels.ExchangeSelected = -1;  // his row clicked: none of mine
+    for (size_t i = 0; i < goods.size(); ++i)
+        if (GroundItemList[size_t(goods[i].Item)].Name == "Rifle") PlayerPanels.ExchangeSelected = int32_t(i);
+    ASSERT_GE(PlayerPanels.ExchangeSelected, 0);
+    PlayerPanels.ExchangeShown = true;
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}, std::pair{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ScreenWidth = width, ScreenHeight = height;
+        D3DDevice->ResizeBackBuffer(width, height);
+        MouseX = width / 2, MouseY = height / 3;
+        Frame("exchange_" + std::to_string(width) + "x" + std::to_string(height), [] {
+            DrawInventoryScreen();
+            DrawCursor();
+        });
+    }
+    ScreenWidth = 800, ScreenHeight = 600;
+    D3DDevice->ResizeBackBuffer(800, 600);
+}
+
 // The large picture of the selected item stands in a box on the lower pane, left of its name
 // and lines (render/UnitScreens.h): no sample item's name is so long that the box leaves less
 // than a grid cell's room for the picture, on either pane, at the smallest screen and beyond.

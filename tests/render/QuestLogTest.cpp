@@ -134,6 +134,43 @@ TEST_F(QuestLogTest, LongTitlesWrapAndOnlyFirstInfoLinesGetTheBullet) {
     EXPECT_EQ(WriteTextCount, 0);
 }
 
+// The screens that cover the scene hide the quest panel and the quest lines: the built-in
+// menu, and the end picture as it does (the lines were drawn over the end picture).
+TEST_F(QuestLogTest, TheMenuAndTheEndPictureHideThePanelAndTheLines) {
+    MenuTextures.Quest = MenuRow("Quest");
+    GroundQuestType& q = AddQuest(1, "Bread");
+    AddInfo(q, "Ask the baker");
+    const struct {
+        const char* What;
+        uint8_t Mode;
+        bool Panel, Menu, Ended;
+        bool Shown;
+    } cases[] = {
+        {"the panel open", 1, true, false, false, true},
+        {"the overlay of the closed panel", 1, false, false, false, true},
+        {"the plain overlay", 2, false, false, false, true},
+        {"the panel under the menu", 1, true, true, false, false},
+        {"the panel over the end picture", 1, true, false, true, false},
+        {"the overlay of the closed panel over the end picture", 1, false, false, true, false},
+        {"the plain overlay over the end picture", 2, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SystemSettings.QUESTMODE = c.Mode;
+        PlayerPanels.QuestShown = c.Panel;
+        q.Group = c.Mode == 1 && !c.Panel ? 6 : 1;  // the closed panel's overlay shows group 6
+        MainMenuShown = c.Menu;
+        GameEnded = c.Ended;
+        BuildQuestLog();
+        ASSERT_FALSE(QuestLogText.empty());
+        FreshFrame();
+        DrawQuestPanel();
+        DrawQuestText();
+        EXPECT_EQ(WriteTextCount > 0, c.Shown);
+        EXPECT_EQ(SpritesOf(MenuTextures.Quest).size(), c.Shown && c.Panel ? 1u : 0u);
+    }
+}
+
 TEST_F(QuestLogTest, ThumbAppearsOnlyWhenTheLogIsLongerThanTheView) {
     MenuTextures.Quest = MenuRow("Quest");
     SystemSettings.QUESTMODE = 1;

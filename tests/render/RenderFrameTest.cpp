@@ -186,6 +186,44 @@ TEST_F(RenderFrameTest, MainTargetClearAndFog) {
     }
 }
 
+// Over ground the sky goes behind the ground's first layer (its layers pinned to the far
+// end of the depth range while the ground passes run); an object drawn always, before the
+// ground, keeps the sky first and over it, so that a blended one lies over the sky. Drawn
+// first, the sky ends in its own depth clear in the sky pass; behind, it pins the depth
+// range and gives it back in the ground passes.
+TEST_F(RenderFrameTest, TheSkyGoesBehindTheGroundOnlyWithNothingDrawnAlways) {
+    GroundSkyList = {SkyItemType{}};
+    SkyObject.ObjectType = 0;
+    const struct {
+        const char* What;
+        bool AlwaysVisible, Ground, SkyFirst;
+    } cases[] = {
+        {"nothing drawn always: behind the ground", false, true, false},
+        {"an always-visible object listed: first", true, true, true},
+        {"no ground: first", false, false, true},
+    };
+    const auto count = [](const std::vector<DrawRecordType>& log, auto is) {
+        return std::count_if(log.begin(), log.end(), is);
+    };
+    const auto depthClear = [](const DrawRecordType& r) {
+        return r.kind == DrawRecordKind::Clear && r.state == int32_t(ClearFlag::ZBuffer);
+    };
+    const auto viewport = [](const DrawRecordType& r) { return r.kind == DrawRecordKind::Viewport; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        AlwaysVisibleObjectList.Clear();
+        if (c.AlwaysVisible) AlwaysVisibleObjectList.Add(0);
+        GroundEnabled = c.Ground;
+        Device->ClearRecordLog();
+        Marks.clear();
+        RenderFrame();
+        EXPECT_EQ(count(LogOfPass(4), depthClear), c.SkyFirst ? 1 : 0);
+        EXPECT_EQ(count(LogOfPass(7), viewport), c.SkyFirst ? 0 : 2);
+    }
+    AlwaysVisibleObjectList.Clear();
+    GroundSkyList.clear();
+}
+
 // An eye far off the map (a damaged saved game's camera) is far off in cells and regions;
 // the frame's rectangles stay within the map and the whole frame is drawn.
 TEST_F(RenderFrameTest, AFarEyeStaysOffTheMap) {

@@ -262,6 +262,7 @@ TEST_F(ScreensTest, ItemPicturesScaleByTheLargestExtentAndCentreOnTheBounds) {
 }
 
 TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
+    ScreenWidth = 1024, ScreenHeight = 768;  // the panes' own size: drawn as laid out
     CharacterItemType& player = AddPlayer();
     const int32_t sword = AddItem("Sword", ItemClassWeapon, 2);
     player.Inventory = {{sword, 3, true}};
@@ -297,7 +298,7 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
         const QueuedText* name = FindText(texts, "Sword");
         ASSERT_TRUE(name);
         EXPECT_EQ(name->Align, 1);  // the own pane's name, centred in yellow
-        EXPECT_EQ(name->Y, 600 - 232);
+        EXPECT_EQ(name->Y, 768 - 232);
         EXPECT_EQ(name->Colour, 0xFFFFFF00u);
         ASSERT_TRUE(FindText(texts, "3"));
         EXPECT_EQ(FindText(texts, "3")->X, 39 + 72);
@@ -430,18 +431,20 @@ TEST_F(ScreensTest, TheGridsAreDrawnWhereClicksHitThem) {
         const QueuedText* own = FindText(texts, std::to_string(10 + i));
         const QueuedText* theirs = FindText(texts, std::to_string(20 + i));
         ASSERT_TRUE(own && theirs);
-        // Counts are right-aligned at their x: the pixel left of it lies in the cell.
-        EXPECT_EQ(GridCellAt(own->X - 1, own->Y, PanelGridLeft, PanelGridTop, OwnSlotPitch), i);
-        EXPECT_EQ(GridCellAt(theirs->X - 1, theirs->Y, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch), i);
+        // Counts are right-aligned at their x: the pixel left of it lies in the cell, taken
+        // as the controller takes the mouse (the panes are drawn smaller at 800 x 600).
+        const PanesPointType ownAt = PanesPointOfScreen(own->X - 1, own->Y),
+                             theirsAt = PanesPointOfScreen(theirs->X - 1, theirs->Y);
+        EXPECT_EQ(GridCellAt(ownAt.X, ownAt.Y, PanelGridLeft, PanelGridTop, OwnSlotPitch), i);
+        EXPECT_EQ(GridCellAt(theirsAt.X, theirsAt.Y, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch), i);
     }
-    // The selections' top-left corners are their cells' corners.
+    // The selections' top-left corners are their cells' corners (the pixel in from them).
     const std::vector<SpriteDraw> selected = SpritesOf(MenuTextures.Title);
     ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(GridCellAt(int32_t(selected[0].X), int32_t(selected[0].Y), PanelGridLeft, PanelGridTop, OwnSlotPitch),
-              6);
-    EXPECT_EQ(GridCellAt(int32_t(selected[1].X), int32_t(selected[1].Y), PartnerGridLeft(), PanelGridTop,
-                         PartnerSlotPitch),
-              6);
+    const PanesPointType ownCorner = PanesPointOfScreen(int32_t(selected[0].X) + 1, int32_t(selected[0].Y) + 1),
+                         theirCorner = PanesPointOfScreen(int32_t(selected[1].X) + 1, int32_t(selected[1].Y) + 1);
+    EXPECT_EQ(GridCellAt(ownCorner.X, ownCorner.Y, PanelGridLeft, PanelGridTop, OwnSlotPitch), 6);
+    EXPECT_EQ(GridCellAt(theirCorner.X, theirCorner.Y, PartnerGridLeft(), PanelGridTop, PartnerSlotPitch), 6);
 }
 
 // The grids' 3D pictures stand in the middle of the cells that clicks hit (the partner's beside
@@ -486,11 +489,14 @@ TEST_F(ScreensTest, GridPicturesStandInTheirCellsAtAnyScreenSize) {
             SCOPED_TRACE(i);
             const auto [ownX, ownY] = points[size_t(i)];
             const auto [theirX, theirY] = points[size_t(7 + i)];
+            // The cells' middles in pane pixels, on the screen (the panes are drawn smaller on
+            // screens below 1024 x 768).
             const int32_t c = i % PanelColumns, r = i / PanelColumns;
-            EXPECT_NEAR(ownX, float(PanelGridLeft + OwnSlotPitch * c + OwnSlotPitch / 2), 0.01f);
-            EXPECT_NEAR(ownY, float(PanelGridTop + OwnSlotPitch * r + OwnSlotPitch / 2), 0.01f);
-            EXPECT_NEAR(theirX, float(PartnerGridLeft() + PartnerSlotPitch * c + PartnerSlotPitch / 2), 0.01f);
-            EXPECT_NEAR(theirY, float(PanelGridTop + PartnerSlotPitch * r + PartnerSlotPitch / 2), 0.01f);
+            const float s = PanesScale();
+            EXPECT_NEAR(ownX, float(PanelGridLeft + OwnSlotPitch * c + OwnSlotPitch / 2) * s, 0.01f);
+            EXPECT_NEAR(ownY, float(PanelGridTop + OwnSlotPitch * r + OwnSlotPitch / 2) * s, 0.01f);
+            EXPECT_NEAR(theirX, float(PartnerGridLeft() + PartnerSlotPitch * c + PartnerSlotPitch / 2) * s, 0.01f);
+            EXPECT_NEAR(theirY, float(PanelGridTop + PartnerSlotPitch * r + PartnerSlotPitch / 2) * s, 0.01f);
         }
     }
 }
@@ -554,8 +560,9 @@ TEST_F(ScreensTest, ThePreviewStandsInItsBoxBesideTheItemsLines) {
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
                 const ScreenRectType box = ItemPreviewBox(shown, partner);
+                const int32_t paneTop = ScreenPointOfPanes(0, float(PanesHeight() - BottomPaneHeight)).Y;
                 EXPECT_GE(box.Left, 0);
-                EXPECT_GE(box.Top, size.Height - BottomPaneHeight) << "on the bottom pane";
+                EXPECT_GE(box.Top, paneTop) << "on the bottom pane";
                 EXPECT_LE(box.Bottom, size.Height);
                 EXPECT_GE(left, float(box.Left) - 0.01f);
                 EXPECT_LE(right, float(box.Right) + 0.01f);
@@ -574,7 +581,7 @@ TEST_F(ScreensTest, ThePreviewStandsInItsBoxBesideTheItemsLines) {
                     const int32_t y = t.Y, height = RoundHalfEven(20 * t.Scale);
                     const bool apart = x + width <= box.Left || x >= box.Right || y + height <= box.Top || y >= box.Bottom;
                     EXPECT_TRUE(apart) << "\"" << t.Text << "\" at (" << x << ", " << y << ")";
-                    lines += y >= size.Height - BottomPaneHeight;
+                    lines += y >= paneTop;
                 }
                 EXPECT_GE(lines, 3) << "the name and its details are on the pane";
             }

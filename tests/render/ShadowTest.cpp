@@ -211,9 +211,12 @@ TEST_F(ShadowTest, CastShadowFourWithForcibleBuildsTwoVolumesTheFrameDrawsOne) {
     UpdateObjectShadow(object);
     UpdateObjectShadow(plain);
     const MapObjectItemType& o = MapObjectList[size_t(object)];
+    // The last volume built goes up when it is first drawn (a world's far casters never are);
+    // the first of two goes up at once, before the second overwrites the object's data.
     ASSERT_EQ(o.ShadowVolumeBuffers.size(), 2u);
     EXPECT_NE(o.ShadowVolumeBuffers[0], 0);
-    EXPECT_NE(o.ShadowVolumeBuffers[1], 0);
+    EXPECT_EQ(o.ShadowVolumeBuffers[1], 0);
+    EXPECT_EQ(MapObjectList[size_t(plain)].ShadowVolumeBuffers[0], 0);
     EXPECT_EQ(MapObjectList[size_t(plain)].ShadowVolumeBuffers[1], 0);
     EXPECT_EQ(ShadowVolumeList, (std::vector<int32_t>{object, plain}));
     // A second call keeps the volume and queues it again.
@@ -236,6 +239,19 @@ TEST_F(ShadowTest, CastShadowFourWithForcibleBuildsTwoVolumesTheFrameDrawsOne) {
         ASSERT_FALSE(used.empty());
         EXPECT_EQ(used.front(), o.ShadowVolumeBuffers[second ? 1 : 0]);
     }
+    // Each buffer holds its own volume: the apex volume in the first, the plain one (the
+    // object's data, built last) in the second.
+    auto bytes = [this](int32_t buffer) {
+        const VertexBufferId id = VertexBufferId(buffer);
+        const int32_t size = Device->VertexBufferSize(id);
+        const uint8_t* at = Device->LockVertexBuffer(id);
+        std::vector<uint8_t> copy(at, at + (at ? size : 0));
+        Device->UnlockVertexBuffer(id);
+        return copy;
+    };
+    const std::vector<uint8_t> apex = bytes(o.ShadowVolumeBuffers[0]), plainVolume = bytes(o.ShadowVolumeBuffers[1]);
+    EXPECT_NE(apex, plainVolume);
+    EXPECT_EQ(plainVolume, o.ShadowVolumeData);
 }
 
 TEST_F(ShadowTest, VolumeStepSwitchesAndTheReleaseOfObjectsThatLeft) {
@@ -280,6 +296,11 @@ TEST_F(ShadowTest, VolumeBuffersGoWithTheirRows) {
     const int32_t a = AddCaster(4, 6, -6, -1, /*forcible=*/true), b = AddCaster(2, -6, 6);
     UpdateObjectShadow(a);
     UpdateObjectShadow(b);
+    // The buffers that wait for a volume's first draw are made by drawing both volumes.
+    const bool second = ShadowVolumeSecondBuffer;
+    ShadowVolumeSecondBuffer = true;
+    DrawShadowVolumes();
+    ShadowVolumeSecondBuffer = second;
     const auto held = [](int32_t row) {
         int32_t n = 0;
         for (int32_t buffer : MapObjectList[size_t(row)].ShadowVolumeBuffers) n += buffer != 0;

@@ -279,6 +279,40 @@ TEST_F(TextTest, MessagesScrollAndTheCentreStripShowsTheNewestCodeTwo) {
     EXPECT_EQ(WriteTextList[0].Width, 800 - 64);
 }
 
+// The message lines are queued with the panels' texts, over every picture: an open panel
+// hides them (and the centre strip) until it closes; a script menu's list keeps them.
+TEST_F(TextTest, AnOpenPanelHidesTheMessagesUntilItCloses) {
+    AddMessageLine("You have fallen.", 0);
+    AddMessageLine("centre", 2);
+    const struct {
+        const char* What;
+        bool* Flag;
+        bool Shown;
+    } cases[] = {{"nothing open", nullptr, true},
+                 {"inventory", &PlayerPanels.InventoryShown, false},
+                 {"exchange", &PlayerPanels.ExchangeShown, false},
+                 {"character sheet", &PlayerPanels.StatisticsShown, false},
+                 {"quest log", &PlayerPanels.QuestShown, false},
+                 {"built-in menu", &MainMenuShown, false},
+                 {"script menu", &ScriptMenuShown, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Flag) *c.Flag = true;
+        FreshFrame();
+        DrawMessages();
+        EXPECT_EQ(WriteTextCount, c.Shown ? 2 : 0);
+        if (c.Flag) *c.Flag = false;
+    }
+    TalkState.Partner = 0;  // a conversation runs
+    FreshFrame();
+    DrawMessages();
+    EXPECT_EQ(WriteTextCount, 0) << "conversation";
+    TalkState.Partner = -1;
+    FreshFrame();
+    DrawMessages();
+    EXPECT_EQ(WriteTextCount, 2) << "back when it ends";
+}
+
 TEST_F(TextTest, AlphaToWhiteTruncatesAndStaysInTheAlphaByte) {
     const struct {
         float A;

@@ -164,7 +164,7 @@ struct ParamCase {
 void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.Line; }
 class ParamTest : public ParamWorld, public ::testing::WithParamInterface<ParamCase> {};
 
-constexpr int32_t Fatigue = 1, HealthMax = 3, FatigueMax = 4, Strength = 11, Agility = 12, StrengthMax = 18,
+constexpr int32_t Fatigue = 1, HealthMax = 3, FatigueMax = 4, WeightMax = 10, Strength = 11, Agility = 12, StrengthMax = 18,
                   Hammer = 25 + 6, HammerMax = 43 + 6, Law = 25 + 15, LawMax = 43 + 15;
 
 TEST_P(ParamTest, ChangesTheNamedWordWithinItsLimits) {
@@ -196,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUEMAX, -500", From::Global, FatigueMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, HEALTHMAX, 20", From::Global, HealthMax, 120},
         ParamCase{"CHARACTER_PARAM_SUB, Knight, FATIGUE, 5", From::Global, Fatigue, 20},
+        // The weight limit, which nothing else gives a value, as a maximum of the needs.
+        ParamCase{"CHARACTER_PARAM_ADD, MAIN, WEIGHTMAX, 40", From::Global, WeightMax, 40},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, WEIGHTMAX, -5", From::Global, WeightMax, 0},
+        ParamCase{"CHARACTER_PARAM_SET, Knight, WEIGHTMAX, 40", From::Global, WeightMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD_OWNER, FATIGUE, 5", From::KnightSecond, Fatigue, 20},
         // The owner forms need a character owner.
         ParamCase{"CHARACTER_PARAM_SET_OWNER, AGILITY, 3", From::KnightSecond, Agility, 3},

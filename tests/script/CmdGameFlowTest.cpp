@@ -15,6 +15,7 @@
 #include "render/UnitInterface.h"
 #include "script/UnitCarryOver.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tests/support/SoundRecorder.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/RecordWriter.h"
@@ -54,8 +55,11 @@ class GameFlowTest : public ScriptTest {
         script.Run();
         return script.Value("X");
     }
+    // The last two message lines: a refused saved game is told on two, the file and why.
     static bool LastMessageNames(const std::string& path) {
-        return MessageList[MessageLineCount - 1].Text.find(path) != std::string::npos;
+        for (int32_t line : {MessageLineCount - 2, MessageLineCount - 1})
+            if (MessageList[line].Text.find(path) != std::string::npos) return true;
+        return false;
     }
     ScratchFolder Maps{"flow_maps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
     ScratchFolder Saves{"flow_saves_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
@@ -161,6 +165,40 @@ TEST_F(GameFlowTest, ALoadEndsTheRunsAroundItAndClosesAConversation) {
     EXPECT_EQ(TalkState.Partner, 0);
     EXPECT_EQ(LastSaveName, "NoSuchGame");
     EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), 2);
+}
+
+// A LOAD from a key handler while a conversation runs: when the world or the scripts were
+// replaced under it, the conversation closes as the talk loop closes such a one (no partner,
+// nothing shown, the voice idle, the music back from the half it was turned down to); a map
+// and a saved game both missing still read the scripts again (the command's own order), and
+// so close it too. A load that replaced nothing leaves the conversation as it was.
+TEST_F(GameFlowTest, ALoadUnderAConversationClosesItWhole) {
+    Run("SAVE, Slot1");
+    const struct {
+        const char* Line;
+        bool Closes;
+    } cases[] = {{"LOAD, Slot1", true}, {"LOAD, NoSuchGame, NoSuchMap", true}, {"LOAD, NoSuchGame", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TalkState.Partner = 0;
+        TalkState.Mode = 1;
+        TalkState.Options = {TalkItemType{}};
+        TalkState.VoiceState = 1;
+        const SoundRecorder sounds;
+        Run(c.Line);
+        EXPECT_EQ(TalkState.Partner, c.Closes ? -1 : 0);
+        EXPECT_EQ(TalkState.Mode, c.Closes ? 0 : 1);
+        EXPECT_EQ(TalkState.Options.size(), c.Closes ? 0u : 1u);
+        EXPECT_EQ(TalkState.VoiceState, c.Closes ? 0 : 1);
+        const std::vector<SoundCallType> volumes = sounds.Calls(SoundCallKind::MusicVolume);
+        if (c.Closes) {
+            ASSERT_EQ(volumes.size(), 1u);
+            EXPECT_EQ(volumes[0].Volume, MusicLevel * MusicVolume / 100);  // the level as the load left it
+        } else {
+            EXPECT_TRUE(volumes.empty());
+        }
+    }
+    TalkState = TalkDataType{};
 }
 
 // LOAD, , FOREST: the old schedules stop, the map and its scripts come in, the scene from the
@@ -297,7 +335,7 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             SCOPED_TRACE(std::string(c.Line) + " cut to " + std::to_string(n));
             ASSERT_TRUE(WriteFileBytes(Saves.File(c.File), std::vector<uint8_t>(whole.begin(), whole.begin() + n)));
             ResetPathCache();
-            MessageList[MessageLineCount - 1] = {};
+            MessageList[MessageLineCount - 2] = MessageList[MessageLineCount - 1] = {};
             const uint32_t world = MapGeneration;
             EXPECT_EQ(Run(std::string(c.Line) + "\nSET, X, 1"), 1);
             EXPECT_EQ(MapGeneration, world);
@@ -306,6 +344,9 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             if (c.AlwaysTold) {
                 EXPECT_TRUE(LastMessageNames(Saves.File(c.File)));
                 EXPECT_TRUE(LastMessageNames("wczyta\xE6"));  // told as a file that cannot be read
+            }
+            if (std::string(c.Line).rfind("LOAD,", 0) == 0) {  // and why
+                EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
             }
         }
     }

@@ -210,4 +210,27 @@ TEST_F(AnimationWorld, CountsTheObjectsWithinTheNearRadius) {
     EXPECT_EQ(global.Value("N"), -1);
 }
 
+// Distances are measured to each object's location, its position raised by its height
+// offset, and from the owner's own location: a wall 3 units off along x stands 5 away once
+// either of the two is raised by 4.
+TEST_F(AnimationWorld, CountsByLocationsRaisedByTheirHeightOffsets) {
+    const struct {
+        const char* What;
+        float WallRaise, OwnerRaise, Radius, Count;
+    } cases[] = {
+        {"the wall raised out of reach", 4, 0, 4.9f, 0},
+        {"the wall raised just within reach", 4, 0, 5, 2},  // and the wall at 5 along the ground
+        {"the owner raised out of reach", 0, 4, 4.9f, 0},
+        {"both raised alike", 4, 4, 3, 1},
+    };
+    for (const auto& c : cases) {
+        MapObjectList[2].HeightOffset = c.WallRaise;  // the wall at 3
+        MapObjectList[size_t(Owner)].HeightOffset = c.OwnerRaise;
+        GroundObjectList[size_t(Cart)].EventNearDist = c.Radius;
+        const TestScript script("OBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, N", {{"N", -1}});
+        script.Run(OwnerObject, Owner);
+        EXPECT_EQ(script.Value("N"), c.Count) << c.What;
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "script/ObjectRows.h"
 #include "tests/support/MemoryModel.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tests/support/WorldModelTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -212,6 +213,59 @@ TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
     EXPECT_EQ(ScriptProbe::Hits()[1].OwnerIndex, 2);
     EXPECT_FLOAT_EQ(ScriptProbe::Hits()[0].OwnerPosition.y, 2);
     EXPECT_EQ((*GroundObjectList[size_t(Wall)].Vars)[0].Value, 7);
+}
+
+// A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:
+// a point under it is refused while the disc has a radius, but a disc of radius 0 has only
+// its centre, which the surface does not refuse: the objects stand on the ground there.
+class ObjectAddUnderSurfaceTest : public WorldModelTest {
+  protected:
+    void SetUp() override {
+        WorldModelTest::SetUp();
+        for (int32_t i = 0; i < MapWidth * MapHeight; ++i) ResetGroundCell(GroundCellGrid[i]);
+        MakePlayer("Hero", Vector3(40, 0, 40));
+        Wall = AddNamedObjectType("Wall");
+    }
+    // A 3 x 3 slab whose top lies at `top`, centred on (4, 4), that one can stand on.
+    void PlaceSurface(const std::string& name, float top) {
+        const Vector3Type low{-1.5f, top - 0.1f, -1.5f}, high{1.5f, top, 1.5f};
+        const int32_t type = SolidType(LoadModel(name, {{"Top", Box(low, high), {}}}));
+        GroundObjectList[size_t(type)].SurfaceFlag = true;
+        AddMapObject(type, 4, 4);
+        RebuildObjectGrid();
+    }
+    ScriptTestReset Reset;  // first: the recorder below installs itself on the reset tables
+    EventRecorder Events;
+    int32_t Wall = -1;
+};
+
+TEST_F(ObjectAddUnderSurfaceTest, ARadiusOfZeroPlacesOnTheGroundUnderTheSurface) {
+    const struct {
+        const char* What;
+        float Top;
+        const char* Line;
+        size_t Placed;
+    } cases[] = {
+        {"radius 0 under a table top", 1, "OBJECT_ADD, Wall, 3, -5, 5, 0, 0, 0, 4, 4", 3},
+        {"radius 0 under a roof", 6, "OBJECT_ADD, Wall, 2, -5, 5, 0, 0, 0, 4, 4", 2},
+        {"a disc that lies under the table top", 1, "OBJECT_ADD, Wall, 3, -5, 5, 0, 0, 1, 4, 4", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        PlaceSurface(std::string("surface") + std::to_string(&c - cases), c.Top);
+        const EngineLogCapture log;
+        TestScript(c.Line).Run();
+        ASSERT_EQ(MapObjectList.size(), 1 + c.Placed);
+        for (size_t i = 1; i < MapObjectList.size(); ++i) {
+            const MapObjectItemType& o = MapObjectList[i];
+            EXPECT_EQ(o.ObjectType, Wall);
+            EXPECT_FLOAT_EQ(o.Position.x, 4);
+            EXPECT_FLOAT_EQ(o.Position.z, 4);
+            EXPECT_FLOAT_EQ(o.Position.y, 0);  // on the ground, not on the surface
+        }
+        EXPECT_EQ(log.Text().find("OBJECT_ADD") != std::string::npos, c.Placed == 0) << log.Text();
+    }
 }
 
 // References by row around a deleted object (row 1 of rows 0 to 3): each on row 1 goes to

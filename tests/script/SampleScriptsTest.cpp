@@ -55,10 +55,11 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     const int32_t atNew = GlobalEventLine[GlobalEventNew];
     ASSERT_GT(atNew, 0);
     EXPECT_EQ(GlobalScript[size_t(atNew)], "#024#SET_G, VISITS, 2");
-    EXPECT_GE(KeyPressEventLine[112], 0);  // F1
+    EXPECT_LT(KeyPressEventLine[112], 0);  // no handler takes F1: it calls the guide
     EXPECT_EQ(ForwardWayHigh, 2);
     EXPECT_EQ(WayList.size(), 6u);
-    ASSERT_EQ(ScheduleList.size(), 4u);  // the tick, the village's two that put things back, the fall's list
+    // The tick, the village's two that put things back, the fall's news and list.
+    ASSERT_EQ(ScheduleList.size(), 5u);
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
     EXPECT_EQ(ProcedureList.size(), 1u);
     // Every SAY and OUT line of the knight has its voice.

@@ -353,6 +353,18 @@ bool TGameAutopilot::WaitConversationEnd(int32_t maxFrames) {
 
 // Rows are 32 pixels high; only the cursor's height counts, so every click is at the
 // middle of its row and of the screen.
+PanesPointType PanelGridCellOnScreen(int32_t cell, bool partnerGrid) {
+    const int32_t left = partnerGrid ? PartnerGridLeft() : PanelGridLeft;
+    const int32_t pitch = partnerGrid ? PartnerSlotPitch : OwnSlotPitch;
+    return ScreenPointOfPanes(float(left + (cell % PanelColumns) * pitch) + float(pitch) / 2,
+                              float(PanelGridTop + (cell / PanelColumns) * pitch) + float(pitch) / 2);
+}
+
+void TGameAutopilot::ClickGridCell(int32_t cell, bool partnerGrid) {
+    const PanesPointType at = PanelGridCellOnScreen(cell, partnerGrid);
+    Click(at.X, at.Y);
+}
+
 void TGameAutopilot::ClickMainMenuRow(int32_t row) { Click(ScreenWidth / 2, ScreenHeight / 2 - 64 + 32 * (row - 1) + 16); }
 void TGameAutopilot::ClickSlotRow(int32_t slot) { Click(ScreenWidth / 2, ScreenHeight / 2 - 128 + 32 * slot + 16); }
 void TGameAutopilot::ClickExitConfirmation() { Click(ScreenWidth / 2, ScreenHeight / 2 + 16); }

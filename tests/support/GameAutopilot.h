@@ -11,6 +11,7 @@
 
 #include "base/UnitMath.h"
 #include "platform/PlatformInputScript.h"
+#include "render/UnitPanelLayout.h"
 #include "tests/support/DeviceTestSupport.h"
 
 #include <cstdint>
@@ -19,6 +20,10 @@
 #include <vector>
 
 constexpr uint32_t AutopilotFrameTime = 33;  // ms a frame, as --constant-frame-time 33, unless set
+
+// The middle of cell `cell` (counted from the first shown) of the inventory's grid, or of
+// the exchange partner's, where the panes draw it on this screen.
+PanesPointType PanelGridCellOnScreen(int32_t cell, bool partnerGrid);
 
 class TGameAutopilot {
   public:
@@ -78,6 +83,10 @@ class TGameAutopilot {
     bool Answer(const std::string& answer, int32_t maxFrames);
     // Waits for the conversation to end, skipping said lines' voices.
     bool WaitConversationEnd(int32_t maxFrames);
+
+    // Cell `cell` (counted from the first shown) of the inventory's grid, or of the exchange
+    // partner's, clicked in its middle where the panes draw it on this screen.
+    void ClickGridCell(int32_t cell, bool partnerGrid);
 
     // The built-in menu's rows: page 0's rows 1..5 and the slot pages' rows 0..9, clicked where
     // the menu lays them out on this screen.

@@ -67,8 +67,7 @@ bool TakeFromPartner(TGameAutopilot& p, int32_t item, int32_t units) {
         if (partner->Inventory[i].Item == item) row = int32_t(i);
     const int32_t cell = row - PlayerPanels.ExchangeScroll;
     if (row < 0 || cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PartnerGridLeft() + (cell % PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * PartnerSlotPitch + PartnerSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/true);
     for (int32_t k = 0; k < units; ++k) p.Tap(KeySpaceBar);
     return true;
 }
@@ -84,8 +83,7 @@ bool UseFromInventory(TGameAutopilot& p, int32_t item) {
     if (!p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5)) return false;
     const int32_t cell = row - PlayerPanels.InventoryScroll;
     if (cell < 0 || cell >= PanelVisibleSlots) return false;
-    p.Click(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2,
-            PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2);
+    p.ClickGridCell(cell, /*partnerGrid=*/false);
     p.Tap(KeySpaceBar);
     p.Wait(2);
     const bool used = Player()->Inventory[size_t(row)].InUse;
@@ -247,22 +245,18 @@ RouteStep LadderUp() {
 }
 
 RouteStep LadderDown() {
-    return {"the ladder climbed down from the roof", [](TGameAutopilot& p, Moments&) {
-                // Turned round on the roof and walking back west onto the ladder's top climbs
-                // down it; at its foot the walk goes on over the ground.
+    return {"down off the roof's edge", [](TGameAutopilot& p, Moments&) {
+                // A ladder is climbed up only: turned round on the roof, the player walks west off
+                // its edge beside the ladder's top, falls to the ground and, the landing having let
+                // go of the arrow, walks on.
                 const Vector3Type west = Vector3(LadderAt.x - 6, 0, LadderAt.z);
                 const float roof = PlayerPose.Position.y;
                 if (!p.TurnToward(west, 2, 90)) return false;
-                bool climbed = false;
-                const bool down = p.WalkToward(
-                    west,
-                    [&] {
-                        climbed = climbed || PlayerPose.Action == ActionLadderDown;
-                        return PlayerPose.Position.y < roof - 4 && Player() && Player()->OnLadder == 0 &&
-                               PlayerPose.Position.x < LadderAt.x - 2;
-                    },
-                    400);
-                return down && climbed;
+                if (!p.WalkToward(west, [&] { return PlayerPose.Position.y < roof - 4; }, 400)) return false;
+                if (!p.WaitUntil([] { return !ActionBetween(PlayerPose.Action, ActionJump, LastJumpLandAction); }, 90))
+                    return false;
+                return p.WalkTo(Vector3(LadderAt.x - 3, 0, LadderAt.z), 0.5f, 300) && Player() &&
+                       Player()->OnLadder == 0;
             }};
 }
 

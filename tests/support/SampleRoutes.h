@@ -31,7 +31,7 @@ struct RouteStep {
 // The session's route: the guide's talk, the trader's news, two cartridges and the rifle
 // from his wares, the rifle in hand, the fight through the sight until the rifleman falls,
 // the amulet picked up, the wagon driven north and left, the ladder up onto the flat roof and
-// down, a cast at the pond reeled in, the quest log, a save through the built-in menu in
+// down off its edge, a cast at the pond reeled in, the quest log, a save through the built-in menu in
 // `slot` as `name`, and the way out through the Exit page.
 std::vector<RouteStep> SessionRoute(int32_t slot, const std::string& name);
 

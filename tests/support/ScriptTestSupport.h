@@ -292,7 +292,6 @@ inline bool RunLineInTalk(std::string_view line, int32_t partner, ScriptVarsStor
     run.Vars = vars.Handle();
     StartRunOwner(run, OwnerCharacter, partner);
     ReadRunCamera(run);
-    run.LineText = std::string(line);
     SplitScriptLine(run, line);
     run.Code = ScriptCommandCode(run.Word);
     if (ScriptCommandHandler handler = ScriptCommandTable[size_t(run.Code)].Handler) handler(run);

@@ -3,8 +3,6 @@
 // the orbit camera fades the objects in between only with CAMERAALPHA.
 #include "world/UnitCameraOcclusion.h"
 
-#include <cmath>
-
 #include "tests/support/CameraTestSupport.h"
 #include "tests/support/MathTestSupport.h"
 
@@ -21,14 +19,6 @@ class OcclusionTest : public CameraTest {
         const int32_t o = AddMapObject(SolidType(WallModel, kind), 0, z);
         RebuildObjectGrid();
         return o;
-    }
-    // A level square at the model's height 0, x and z within +-halfWidth; both faces.
-    static std::vector<PartFileVertexType> Roof(float halfWidth) {
-        const float a = -halfWidth, b = halfWidth;
-        return {{a, 0, a, 0, -1, 0, 0, 0}, {b, 0, a, 0, -1, 0, 1, 0}, {a, 0, b, 0, -1, 0, 0, 1},
-                {b, 0, a, 0, -1, 0, 1, 0}, {b, 0, b, 0, -1, 0, 1, 1}, {a, 0, b, 0, -1, 0, 0, 1},
-                {a, 0, a, 0, 1, 0, 0, 0},  {a, 0, b, 0, 1, 0, 0, 1},  {b, 0, a, 0, 1, 0, 1, 0},
-                {b, 0, a, 0, 1, 0, 1, 0},  {a, 0, b, 0, 1, 0, 0, 1},  {b, 0, b, 0, 1, 0, 1, 1}};
     }
     int32_t WallModel = -1;
 };
@@ -89,41 +79,45 @@ TEST_F(OcclusionTest, OnlySolidTestableObjectsNearTheFollowedPointStopTheCamera)
     }
 }
 
-// The camera stays out of the leaves and out of the player: a tree's crown (a part that lets
-// walkers and shots through) stops it as a wall does; a wall right behind the player, nearer
-// than the body's clearance, sends it straight up over the followed point instead, to the
-// height it would have had (3 - 1 = 2 here), or below a roof hanging over the player.
-TEST_F(OcclusionTest, TheCameraStaysOutOfCrownsAndOutOfThePlayersBody) {
+// Only the parts a pick may hit stop the camera: a part made unpickable (a tree's crown,
+// which walkers and shots pass through) lets it through, unless the type's clip slot names
+// it (clip parts are hidden and unpickable by design). A wall right behind the player stops
+// the camera right there, on the ray from the followed point, however near: the eye is not
+// lifted anywhere else. The vehicle the player drives or the object he steers never stops
+// it: the camera follows him on it, and its seat's back stands right behind him.
+TEST_F(OcclusionTest, OnlyPickablePartsStopTheCameraWhereverTheyStand) {
     struct Case {
         const char* What;
         float WallZ;
-        bool Unpickable;  // the wall's part made unpickable, as a crown is
-        float RoofY;      // a roof over the followed point; NaN none
-        bool Carrier;     // the wall is the vehicle the player drives
+        bool Unpickable;  // the wall's part made unpickable
+        int32_t Slot;     // the clip slot passed; the type's slot 1 names the wall's part
+        bool Driven, Steered;
         Vector3Type Camera;
     };
     const Case cases[] = {
-        {"a crown between the player and the camera", -4, true, NAN, false, Vector3(0, 2, -4)},
-        {"a wall right behind the player", -0.5f, false, NAN, false, Vector3(0, 3, 0)},
-        {"a rail behind the player, a roof over it", -0.5f, false, 2.5f, false,
-         Vector3(0, 2.5f - CameraClearance, 0)},
-        {"a wall just beyond the body's clearance", -1.6f, false, NAN, false, Vector3(0, 1.4f, -1.6f)},
-        {"the seat's back of the wagon the player drives", -0.5f, false, NAN, true, Unclipped},
+        {"a wall between the player and the camera", -4, false, CameraCollisionPart, false, false,
+         Vector3(0, 2, -4)},
+        {"an unpickable part (a crown) between them", -4, true, CameraCollisionPart, false, false, Unclipped},
+        {"an unpickable part named by the clip slot", -4, true, 1, false, false, Vector3(0, 2, -4)},
+        {"a wall right behind the player", -0.5f, false, CameraCollisionPart, false, false,
+         Vector3(0, 1.125f, -0.5f)},
+        {"the seat's back of the wagon the player drives", -0.5f, false, CameraCollisionPart, true, false,
+         Unclipped},
+        {"the object the player steers", -2, false, CameraCollisionPart, false, true, Unclipped},
     };
-    const int32_t roofModel = LoadModel("roof", {Roof(3)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
         GroundObjectList.clear();
         const int32_t wall = AddWall(c.WallZ);
-        PlayerVehicle.MainObject = c.Carrier ? wall : -1;
+        GroundObjectList[size_t(MapObjectList[size_t(wall)].ObjectType)].ClipParts = {-1, 1};
+        PlayerVehicle.MainObject = c.Driven ? wall : -1;
+        PlayerVehicle.MovedObject = c.Steered ? wall : -1;
         Mesh.SetPartPickable(WallModel, 1, !c.Unpickable);
-        if (!std::isnan(c.RoofY)) AddMapObject(SolidType(roofModel), 0, 0, c.RoofY);
-        RebuildObjectGrid();
-        ExpectNear(ClipCameraToObjects(Followed, Offset, Followed, CameraCollisionPart), c.Camera, 1e-3f);
+        ExpectNear(ClipCameraToObjects(Followed, Offset, Followed, c.Slot), c.Camera, 1e-3f);
     }
     Mesh.SetPartPickable(WallModel, 1, true);
-    PlayerVehicle.MainObject = -1;
+    PlayerVehicle.MainObject = PlayerVehicle.MovedObject = -1;
 }
 
 // COLLISIONDIST counts cells around the followed point, not around the camera.

@@ -124,46 +124,54 @@ TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
 // A character's shot at the player stops at the player whatever lies beyond: ground the
 // line comes down to behind the player's back left the player unhurt (a rifleman whose
 // player stood before rising ground never hit), and a house behind was hit through the
-// player. Only what stands before the player shields.
+// player. Only what stands before the player shields. The damage is the shooter's scaled by
+// the player's skill and agility, but where an object lies behind the player and no other
+// character stands in the line before it, as the shot that reaches an object hurts a
+// character before it: unscaled.
 TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
     EventRecorder events;
     const int32_t wall = AddMapObject(WallType, 0, 20);
     RebuildObjectGrid();
     CharacterList.emplace_back();
     PlayerCharacter = 0;
+    CharacterList[0].HeldWeaponClass = 5;  // RIFLE
+    CharacterList[0].WeaponSkills[13] = 50;
+    CharacterList[0].Attributes[1] = 100;  // AGILITY: a factor of (0.5 + 0.25) x 1 = 0.75
     const int32_t shooter = AddCharacter({0, 0, -2});
     const struct {
         const char* What;
-        float PlayerZ;
-        Vector3Type Direction;
+        Vector3Type Player, Direction;
         bool Hit;
+        float Health;      // the player's after a shot of 10
+        float OtherZ = 0;  // another character in the line to the wall, 0 none
     } cases[] = {
-        {"the ground behind the player", 8, {0, -0.05f, 1}, true},
-        {"the wall behind the player", 8, {0, 0, 1}, true},
-        {"open sky behind the player", 8, {0, 0.02f, 1}, true},
-        {"the wall before the player", 24, {0, 0, 1}, false},
+        {"the ground behind the player", {0, 0, 8}, {0, -0.05f, 1}, true, 92.5f},
+        {"the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 90},
+        {"open sky behind the player", {8, 0, 8}, {1, 0.02f, 1}, true, 92.5f},
+        {"another character and the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 92.5f, 12},
+        {"the wall before the player", {0, 0, 24}, {0, 0, 1}, false, 100},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.What);
         MapCharacterList.resize(1);  // the shooter alone; the player placed afresh
-        const int32_t player = AddCharacter({0, 0, k.PlayerZ}, PlayerCharacter);
-        PlayerPose.Position = Vector3(0, 0, k.PlayerZ);
+        const int32_t player = AddCharacter(k.Player, PlayerCharacter);
+        if (k.OtherZ != 0) AddCharacter({0, 0, k.OtherZ});
+        PlayerPose.Position = k.Player;
         CharacterList[0].Health = 100;
         MapObjectList[size_t(wall)].Health = 50;
         events.Clear();
         const int32_t sparks = CountSparks();
         const ShotHitType s = Shoot({0, 0.9f, 0}, k.Direction, 10, /*noDamage=*/false, shooter);
+        EXPECT_NEAR(CharacterList[0].Health, k.Health, 1e-4f);
         if (k.Hit) {
             EXPECT_EQ(s.Kind, ShotHitCharacter);
             EXPECT_EQ(s.Index, player);
-            EXPECT_LT(CharacterList[0].Health, 100);
             EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 1);
             EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, 50) << "no hit through the player";
             EXPECT_EQ(events.Count(OwnerObject, ObjectEventHit), 0);
             EXPECT_EQ(CountSparks(), sparks) << "no spark beyond the player";
         } else {
             EXPECT_EQ(s.Kind, ShotHitObject);
-            EXPECT_FLOAT_EQ(CharacterList[0].Health, 100);
             EXPECT_LT(MapObjectList[size_t(wall)].Health, 50);
         }
     }

@@ -16,13 +16,16 @@ static void AddCatalogueModels(SampleWorldType& world) {
         files.push_back({textures / "Model" / (std::string(p.Name) + ".bmp"), Tile(64, 64, p.From, p.To)});
 
     // Object types 1 and 2 (GroundObjectList): a rock and a tree. The tree's crown is part 1,
-    // the part its kind sways and leaves out of the walkers' and shots' rays; the trunk blocks.
+    // the part its kind sways and leaves out of the walkers', shots' and camera's rays; the
+    // trunk blocks. The crown hangs higher than the camera behind the player ever stands (a
+    // little over 4 above the feet when the view looks down the most), so the camera never
+    // comes to stand behind the leaves with them hiding the player.
     AddModelFile(files, mesh, "Rock01",
                  SampleModel(files, mesh, "Rock01", {{"Stone", "Rock01", Box(2, 1.2f, 1.6f)}}));
     AddModelFile(files, mesh, "Tree01",
                  SampleModel(files, mesh, "Tree01",
-                             {{"Crown", "Leaves01", Box(2.4f, 2.4f, 2.4f, 2.6f)},
-                              {"Trunk", "Bark01", Box(0.4f, 3, 0.4f)}}));
+                             {{"Crown", "Leaves01", Box(2.4f, 2.4f, 2.4f, 4.3f)},
+                              {"Trunk", "Bark01", Box(0.4f, 4.7f, 0.4f)}}));
     // Items 1 and 2 (GroundItemList): an apple, and a sword kept with the character models.
     AddModelFile(files, mesh, "Apple",
                  SampleModel(files, mesh, "Apple", {{"Apple", "Apple01", Box(0.15f, 0.15f, 0.15f)}}));

@@ -14,18 +14,22 @@ struct SampleBoneType {
     int32_t Parent;
     Vector3Type Position;
 };
-// Index 0 is the root; the others are the engine's bone slot names.
+// Index 0 is the root; the others are the engine's bone slot names. The skinning moves a
+// bone's vertices by that bone's own turn and shift only, not by its parents': so that one
+// pose can lay the whole body down (see "Dead"), the bones that carry vertices (the torso's
+// "BodyH", the head's, the arms' and the legs') hang from the hip ("Main") through bones
+// that never turn.
 const SampleBoneType SkeletonBones[] = {
     {"Root", 0, {0, 0, 0}},
     {"Main", 0, {0, 0.9f, 0}},
     {"BodyH", 1, {0, 0.4f, 0}},
-    {"Head", 2, {0, 0.45f, 0}},
+    {"Head", 1, {0, 0.85f, 0}},
     {"Hair", 3, {0, 0.2f, 0}},
-    {"ShoulderL", 2, {0.22f, 0.25f, 0}},
+    {"ShoulderL", 1, {0.22f, 0.65f, 0}},
     {"ArmLa", 5, {0.05f, 0, 0}},
     {"ArmLb", 6, {0, -0.3f, 0}},
     {"HandL", 7, {0, -0.28f, 0}},
-    {"ShoulderR", 2, {-0.22f, 0.25f, 0}},
+    {"ShoulderR", 1, {-0.22f, 0.65f, 0}},
     {"ArmRa", 9, {-0.05f, 0, 0}},
     {"ArmRb", 10, {0, -0.3f, 0}},
     {"HandR", 11, {0, -0.28f, 0}},
@@ -76,12 +80,15 @@ std::vector<int32_t> Run(int32_t first, int32_t count) {
 }
 
 
-ModelFileKeyType Key(float time, Vector3Type position, float swing = 0) {
+// A bone's key: swung by `swing` about its x axis (forward and up), then rolled by `roll`
+// about its z axis (a growing angle tips it toward -x, the rig's left).
+ModelFileKeyType Key(float time, Vector3Type position, float swing = 0, float roll = 0) {
     ModelFileKeyType k;
     k.Time = time;
     k.Position = position;
-    k.Direction = Vector3Type{0, std::sin(swing), std::cos(swing)};
-    k.Up = Vector3Type{0, std::cos(swing), -std::sin(swing)};
+    const float c = std::cos(roll), s = std::sin(roll);
+    k.Direction = Vector3Type{-s * std::sin(swing), c * std::sin(swing), std::cos(swing)};
+    k.Up = Vector3Type{-s * std::cos(swing), c * std::cos(swing), -std::sin(swing)};
     return k;
 }
 
@@ -167,13 +174,46 @@ ModelFileSetType Gesture(const std::string& name, const std::vector<BodyPoseType
     return set;
 }
 
+// A bone's place in the skeleton at rest: its offsets summed up the chain of its parents.
+Vector3Type RestAt(int32_t bone) {
+    Vector3Type at{0, 0, 0};
+    for (int32_t b = bone; b > 0; b = SkeletonBones[b].Parent) {
+        const Vector3Type p = SkeletonBones[b].Position;
+        at = {at.x + p.x, at.y + p.y, at.z + p.z};
+    }
+    return at;
+}
+
+// Death: the body falls onto its left side round the hip and lies across the way it faced,
+// so that from there (a shooter's place) it is seen lying along the ground; lying on its back
+// its length would point at the onlooker and it would look like a man kneeling upright. Each
+// bone that carries vertices turns by the roll about its own joint and moves its joint to
+// where the roll about the hip takes it; their parents stay still (see SkeletonBones).
+ModelFileSetType DeathFall() {
+    constexpr float Length = 24, Roll = 1.5708f, Sink = -0.7f;
+    ModelFileSetType set;
+    set.Name = "Dead";
+    set.Length = Length;
+    const Vector3Type hip = RestAt(BoneIndex("Main"));
+    set.Tracks = {Track("Main", {Key(0, MainRest()), Key(Length, {hip.x, hip.y + Sink, hip.z})})};
+    for (const char* name : {"BodyH", "Head", "ArmLa", "ArmRa", "LegLa", "LegRa"}) {
+        const int32_t bone = BoneIndex(name);
+        const Vector3Type rest = SkeletonBones[bone].Position, joint = RestAt(bone);
+        // The joint rolled about the hip toward -x: (x, y) from the hip becomes (-y, x).
+        const float dx = joint.x - hip.x, dy = joint.y - hip.y;
+        const Vector3Type fallen{rest.x + (hip.x - dy) - joint.x, rest.y + (hip.y + dx) - joint.y, rest.z};
+        set.Tracks.push_back(Track(name, {Key(0, rest), Key(Length, fallen, 0, Roll)}));
+    }
+    return set;
+}
+
 // The motions of a person beyond the strides: one for every action the village's story
 // reaches, named as the rigs look them up (a weapon's motions by the names its class falls
 // back to, so the sample's sword and guns find them). None carries the body but the swims:
 // jumps and blows move by their flight, ladders by the climb.
 std::vector<ModelFileSetType> PersonMotions() {
     constexpr float HalfPi = 1.5708f;
-    // Lying on the back, the legs ahead on the ground: death and a fatal blow end so.
+    // Lying on the back, the legs ahead on the ground: a fatal blow ends so.
     const BodyPoseType lying{20, -0.75f, HalfPi, 0, 0.1f, -0.1f, 0.3f, -0.2f};
     // A gun held at the hip, the left arm forward under its barrel. The gun hangs from the
     // right hand pointing ahead of a lowered arm: raising that arm would turn the muzzle to
@@ -198,7 +238,7 @@ std::vector<ModelFileSetType> PersonMotions() {
                          {20, 0, 0.5f, 0, 0.5f, -0.2f, 2.0f, 1.6f}}),
         Gesture("BlowLand", {{0, -0.2f, 0.5f, 0, 0.5f, 0.5f, 1.0f, 1.0f}, {15}}),
         Gesture("BlowDeadLand", {{0, 0, 0.5f}, lying}),
-        Gesture("Dead", {{0}, {8, -0.35f, 0.6f, 0, 0.3f, 0.2f, 0.8f, 0.6f}, lying}),
+        DeathFall(),
         swimming("Swim", 30, 1.2f, 2.6f),
         Gesture("SwimStand", {{0, 0, 0, 0, 0.3f, -0.3f, 0.8f, 0.2f}, {15, 0, 0, 0, -0.3f, 0.3f, 0.2f, 0.8f},
                               {30, 0, 0, 0, 0.3f, -0.3f, 0.8f, 0.2f}}),

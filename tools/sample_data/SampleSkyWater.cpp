@@ -2,6 +2,7 @@
 // the caustic frames, the water settings "Water.wsh", a pond dug into the terrain away from
 // the camp, a standing mirror, and a pillar that casts two stencil volumes (CASTSHADOW 4).
 // The rock and the tree of the base catalogue already cast into the shadow map.
+#include "tools/sample_data/SampleVillage.h"
 #include "tools/sample_data/SampleWorld.h"
 #include "tools/writers/WaterSettingsWriter.h"
 
@@ -15,6 +16,9 @@ namespace {
 // Numbers of their own: the text catalogue holds 1..7 and the village 20..49.
 constexpr int32_t MirrorType = 8, PillarType = 9;
 constexpr float PondX = 72, PondZ = 72, PondRadius = 28, PondDepth = -3.5f;
+// The corners of the pond's bank, this far from its middle: a ring two corners deep all
+// round, so that no triangle of the ground reaches across it from the dry side to the water.
+constexpr float PondBankInner = 22, PondBankOuter = 30;
 
 // Thin upright streaks, crossed so they show from every side.
 std::vector<PartFileVertexType> Streak(float width, float height) { return CrossedQuads(width, height); }
@@ -53,16 +57,17 @@ void AddWater(SampleWorldType& world) {
     }
     world.Files.push_back({world.Data / "Script" / "Water.wsh", BuildWaterSettings(WaterSettingsType())});
 
-    // The pond: corners within its radius sink below the water level, deepest in the middle.
+    // The pond: corners within its radius sink below the water level, deepest in the middle,
+    // and its bank rises round it.
     WorldMapDesc& m = world.Map;
     const float half = float(SampleMapCells / 2 * SampleCellSize);
     for (int32_t r = 0; r <= SampleMapCells; ++r)
         for (int32_t c = 0; c <= SampleMapCells; ++c) {
             const float x = -half + float(c) * SampleCellSize, z = half - float(r) * SampleCellSize;
-            const float d = std::hypot(x - PondX, z - PondZ) / PondRadius;
-            if (d >= 1) continue;
+            const float distance = std::hypot(x - PondX, z - PondZ), d = distance / PondRadius;
             float& h = m.Heights[size_t(r) * size_t(SampleMapCells + 1) + size_t(c)];
-            h = std::min(h, PondDepth * (1 - d * d) + h * d * d);
+            if (d < 1) h = std::min(h, PondDepth * (1 - d * d) + h * d * d);
+            if (distance >= PondBankInner && distance <= PondBankOuter) h = std::max(h, PondBankHeight);
         }
 }
 

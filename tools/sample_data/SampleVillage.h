@@ -17,8 +17,8 @@ struct VillagePointType {
     float X, Z;
 };
 constexpr VillagePointType VillagePoints[] = {
-    {"trader", 44, 16}, {"pick-up", 60, 4}, {"vehicle", 52, 28},
-    {"ladder", 66, 24}, {"enemy", 84, 0},   {"fishing", 72, 40},
+    {"trader", 44, 16},    {"pick-up", 60, 4}, {"vehicle", 52, 28},
+    {"ladder", 66, 24.5f}, {"enemy", 84, 0},   {"fishing", 72, 40},
 };
 constexpr float VillageClearance = 3;
 
@@ -28,9 +28,27 @@ constexpr float VillageClearance = 3;
 constexpr float FishingRodX = 72, FishingRodZ = 48;
 
 // The house with the flat roof: its west wall carries the ladder, whose foot stands at the
-// ladder point; the player climbs it facing east and steps off onto the roof.
-constexpr float LadderFootX = 66, LadderFootZ = 24;
+// ladder point; the player climbs it facing east and steps off onto the roof. A path of
+// flagstones runs straight west from the foot, LadderPathLength long, to lead a walker in.
+constexpr float LadderFootX = 66, LadderFootZ = 24.5f;
 constexpr float FlatRoofHeight = 4.5f;  // the roof's top over the ground
+constexpr float LadderPathLength = 7;
+// The ladder's foot is marked for the climb at every place where the probe half a unit
+// ahead of a walker can be as he comes at the rungs, anywhere across them and a little
+// beside them, walking or running at any frame rate: marks along (from the ladder's middle
+// towards the wall) and across. The engine takes a mark within 0.2 of the probe, so the
+// marks lie closer than that to every such place. One whom a rail stops (aimed at it) stands
+// with the probe just past the rails' front; one whom the wall stops, between the rails or
+// beside them, with the probe up to a step past the wall; on the way in the probe passes
+// over the marks.
+constexpr float LadderMarksAlong[] = {0, 0.3f};
+constexpr float LadderMarksAcross[] = {-0.4f, -0.2f, 0, 0.2f, 0.4f};
+
+// The pond's bank: a rim of ground round the water this high, which the wagon's depth limit
+// (DEEPLIMIT in "VillageWagon.scr", between the village's ground and the bank) does not let
+// it climb, so that a wagon driven at the pond stops on its bank: nothing but its limit
+// keeps a vehicle out of ground, the water's included.
+constexpr float PondBankHeight = 1.7f;
 
 // The vehicle parked at the vehicle point facing north, with a clear drive ahead of it: its
 // front (WagonFront ahead of its position) may move this far north over open ground (the

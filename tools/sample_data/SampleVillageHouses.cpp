@@ -25,10 +25,12 @@ struct HouseType {
     bool Chimney;
 };
 
-// The flat-roofed house: its west wall 0.3 east of the ladder, the ladder near its south-west
-// corner, so that the way from the ladder's foot south-east only passes the house's corner.
+// The flat-roofed house: its west wall 0.3 east of the ladder, the ladder a unit from its
+// south-west corner, so that the way from the ladder's foot south-east only passes the
+// house's corner, and one who climbs the ladder at its south rail, heading a little south,
+// still steps off onto the roof.
 constexpr float FlatWidth = 6, FlatDepth = 6, FlatSlab = 0.3f;
-constexpr float FlatX = LadderFootX + 0.3f + FlatWidth / 2, FlatZ = LadderFootZ - 0.5f + FlatDepth / 2;
+constexpr float FlatX = LadderFootX + 0.3f + FlatWidth / 2, FlatZ = LadderFootZ - 1 + FlatDepth / 2;
 
 const HouseType Houses[] = {
     {"VillageHouse01", "VillagePlaster", "VillageThatch", 5, 5, 2.6f, 1.8f, false},
@@ -53,6 +55,16 @@ std::vector<PartFileVertexType> Woodwork(const HouseType& h) {
     for (const float sx : {-1.0f, 1.0f})  // a shuttered window on each side wall
         v = Joined({v, Moved(Box(0.1f, 0.9f, 1.0f, 1.3f), sx * x, 0, 0.15f * h.Depth)});
     v = Joined({v, Moved(Box(1.0f, 0.9f, 0.1f, 1.3f), -0.2f * h.Width, 0, z)});  // and one by the door
+    return v;
+}
+
+// The flagstones of the path that leads straight west from the ladder's foot, in the
+// house's own frame, flat on the ground.
+std::vector<PartFileVertexType> LadderPath(float x, float z) {
+    constexpr float Stone = 0.6f, Gap = 0.15f, Width = 0.7f;
+    std::vector<PartFileVertexType> v;
+    for (float west = 0.45f; west + Stone <= LadderPathLength; west += Stone + Gap)
+        v = Joined({v, Moved(Box(Stone, 0.03f, Width), x - west - Stone / 2, 0, z)});
     return v;
 }
 
@@ -84,25 +96,38 @@ void AddHouseModel(SampleWorldType& world, const HouseType& h) {
         roof = Box(h.Width + 0.2f, FlatSlab, h.Depth + 0.2f, h.WallHeight);
         wood = Joined({wood, Ladder(LadderFootX - FlatX, LadderFootZ - FlatZ)});
     }
-    ModelFileType model = SampleModel(world.Files, mesh, h.Name,
-                                      {{"Walls", h.Wall, Tiled(walls, WallTile)},
-                                       {"Roof", h.Roof, Tiled(roof, RoofTile)},
-                                       {"Wood", "VillageWood", Tiled(wood, WoodTile)}});
+    std::vector<SamplePartType> parts = {{"Walls", h.Wall, Tiled(walls, WallTile)},
+                                         {"Roof", h.Roof, Tiled(roof, RoofTile)},
+                                         {"Wood", "VillageWood", Tiled(wood, WoodTile)}};
+    // The ladder's path: marked "#C", no part of the house that one meets or stands on.
+    if (h.Rise == 0)
+        parts.push_back({"Path#C", "VillageStone",
+                         Tiled(LadderPath(LadderFootX - FlatX, LadderFootZ - FlatZ), RoofTile)});
+    ModelFileType model = SampleModel(world.Files, mesh, h.Name, parts);
     if (h.Rise == 0) {
-        // The ladder, in the frame the type's skeleton gives: its foot, facing the wall as the
-        // climber does, then its top at the roof.
-        ModelFilePartType root, bottom;
+        // The ladder, in the frame the type's skeleton gives: its foot at each of its marks,
+        // facing the wall as the climber does, each followed by its top at the roof.
+        ModelFilePartType root;
         root.Name = "Root";
-        bottom.Name = "LadderBottom";
-        bottom.Position = {LadderFootX - FlatX, 0, LadderFootZ - FlatZ};
-        bottom.Direction = {1, 0, 0};
-        ModelFilePartType top = bottom;
-        top.Name = "LadderTop";
-        top.Position.y = FlatRoofHeight;
-        model.Bones = {root, bottom, top};
+        model.Bones = {root};
+        for (const float along : LadderMarksAlong)
+            for (const float across : LadderMarksAcross) {
+                ModelFilePartType bottom;
+                bottom.Name = "LadderBottom";
+                bottom.Position = {LadderFootX + along - FlatX, 0, LadderFootZ + across - FlatZ};
+                bottom.Direction = {1, 0, 0};
+                ModelFilePartType top = bottom;
+                top.Name = "LadderTop";
+                top.Position.y = FlatRoofHeight;
+                model.Bones.push_back(bottom);
+                model.Bones.push_back(top);
+            }
     }
     AddModelFile(world.Files, mesh, h.Name, model);
 }
+
+constexpr float WellDrawFrames = 20;  // a bucket drawn in two thirds of a second
+constexpr float WellWaterDrop = 0.2f;
 
 void AddWellModel(SampleWorldType& world) {
     const fs::path mesh = world.Data / "Mesh";
@@ -110,15 +135,31 @@ void AddWellModel(SampleWorldType& world) {
     for (const float sx : {-1.0f, 1.0f})
         wood = Joined({wood, Moved(Box(0.14f, 1.7f, 0.14f, 0.6f), sx * 0.8f, 0, 0)});
     wood = Joined({wood, Box(1.8f, 0.12f, 0.12f, 2.1f), Box(1.5f, 0.08f, 0.08f, 1.5f)});
-    AddModelFile(
-        world.Files, mesh, "VillageWell01",
+    ModelFileType model =
         SampleModel(world.Files, mesh, "VillageWell01",
                     {{"Stones", "VillageStone", Cylinder(0.95f, 0.85f, /*segments=*/14, WallTile)},
                      {"Water", "VillageWater", Cylinder(0.75f, 0.87f, /*segments=*/14, WallTile)},
                      {"Wood", "VillageWood", Tiled(wood, WoodTile)},
                      {"Roof", "VillageThatch",
                       Tiled(PitchedRoof(1.8f, 1.3f, /*wallHeight=*/2.25f, /*rise=*/0.55f, /*overhang=*/0.2f),
-                            RoofTile)}}));
+                            RoofTile)}});
+    // "Use", which makes the well a thing to use (a drink, VillageWell.scr): the water sinks
+    // as a bucket is drawn; the next use plays it back.
+    ModelFileSetType use;
+    use.Name = "Use";
+    use.Length = WellDrawFrames;
+    for (size_t p = 1; p < model.Parts.size(); ++p) {
+        const Vector3Type at = model.Parts[p].Position;
+        Vector3Type drawn = at;
+        if (model.Parts[p].Name == "Water") drawn.y -= WellWaterDrop;
+        ModelFileKeyType from, to;
+        from.Position = at;
+        to.Time = WellDrawFrames;
+        to.Position = drawn;
+        use.Tracks.push_back({model.Parts[p].Name, int32_t(p), {from, to}});
+    }
+    model.Animations = {use};
+    AddModelFile(world.Files, mesh, "VillageWell01", model);
 }
 
 void AddHouseModels(SampleWorldType& world) {

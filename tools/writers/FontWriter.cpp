@@ -156,15 +156,25 @@ void Plot(std::vector<uint32_t>& picture, int32_t left, int32_t top) {
             picture[size_t(top + dy) * FontTextureSize + size_t(left + dx)] = 0xFFFFFFFFu;
 }
 
-// A dark shadow a texel below and right of every lit texel that is not lit itself, inside
-// the glyph's rectangle: the text's colour tints only the lit texels, so a line stays
-// readable on a pale sky or a bright wall as on a dark panel.
+// A dark rim around the lit texels: every texel that is not lit itself but touches a lit
+// one (sides and corners), inside the glyph's rectangle as the loader widens it (a texel
+// more on each side). The text's colour tints only the lit texels, so a line stays readable
+// on a pale sky or a bright wall as on a dark panel; a shadow below and right alone, a texel
+// wide, all but vanished at the small scale of the quest lines over the sky.
 void AddShadow(std::vector<uint32_t>& picture, const FontGlyphType& g) {
     constexpr uint32_t Lit = 0xFFFFFFFFu, Shadow = 0xFF000000u;
-    for (int32_t y = g.bottom - 1; y > g.top; --y)
-        for (int32_t x = g.right - 1; x > g.left; --x) {
+    const auto lit = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < FontTextureSize && y < FontTextureSize &&
+               picture[size_t(y) * FontTextureSize + size_t(x)] == Lit;
+    };
+    for (int32_t y = g.top; y < g.bottom; ++y)
+        for (int32_t x = g.left - 1; x <= g.right; ++x) {
             uint32_t& texel = picture[size_t(y) * FontTextureSize + size_t(x)];
-            if (texel != Lit && picture[size_t(y - 1) * FontTextureSize + size_t(x - 1)] == Lit) texel = Shadow;
+            if (texel == Lit) continue;
+            bool touches = false;
+            for (int32_t dy = -1; dy <= 1 && !touches; ++dy)
+                for (int32_t dx = -1; dx <= 1 && !touches; ++dx) touches = lit(x + dx, y + dy);
+            if (touches) texel = Shadow;
         }
 }
 

@@ -18,8 +18,8 @@ std::vector<uint8_t> BuildFontFile(const FontGlyphTableType& glyphs);
 
 struct PixelFontType {
     FontGlyphTableType Glyphs;      // as the glyph file stores them (before the loader widens them)
-    std::vector<uint32_t> Picture;  // 512 x 512 ARGB, top row first: white glyphs, each lit texel with
-                                    // an opaque black shadow below right, on transparent black
+    std::vector<uint32_t> Picture;  // 512 x 512 ARGB, top row first: white glyphs in a rim of
+                                    // opaque black a texel wide, on transparent black
 };
 // Each character sits in its own 32 x 32 cell (character n at column n mod 16, row n div
 // 16). Characters without a shape get no glyph (all zero), except the space, which is as
