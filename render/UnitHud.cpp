@@ -241,7 +241,9 @@ namespace {
 // screen's height (752 on a 768-high screen).
 constexpr int32_t GpsLabelRise = 16;
 
-bool OverlaysHidden() { return AnyMenuOrPaneOpen() || MovieBarsShown == 1; }
+// The end picture covers the scene as the built-in menu does: what points into the world
+// (the GPS arrow, the schedule's counter) would stand over it.
+bool OverlaysHidden() { return AnyMenuOrPaneOpen() || GameEnded || MovieBarsShown == 1; }
 
 // The point the GPS shows, false when its target is gone (or dead).
 bool GpsTargetPoint(Vector3Type& point) {

@@ -57,8 +57,11 @@ class SampleNeedsTest : public SampleWorldNoGuideTest {
         Press(KeyF3);
         Frames(1);
         ASSERT_TRUE(PlayerPanels.InventoryShown);
-        MouseX = PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
-        MouseY = PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2;
+        const PanesPointType cell =
+            ScreenPointOfPanes(float(PanelGridLeft + (row % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2),
+                               float(PanelGridTop + (row / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2));
+        MouseX = cell.X;
+        MouseY = cell.Y;
         MouseButton = 1;
         KeyDownTable[KeyMouseLeft] = true;
         Frames(1);

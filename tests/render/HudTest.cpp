@@ -455,6 +455,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
         Vector3Type Eye, Target;
         bool Dead;
         Vector3Type Arrow;  // 0 0 0: nothing drawn
+        bool Ended = false;  // the end picture shown
     } cases[] = {
         {"north, the target north", 800, 600, {0, 0, 1}, {10, 5, 30}, false, {0, 0, 1}},
         {"north, the target east", 1024, 768, {0, 0, 1}, {30, 0, 10}, false, {1, 0, 0}},
@@ -463,6 +464,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
         {"looking down south-west, the target south", 1280, 720, {-1, -1, -1}, {10, 0, -5}, false,
          {-0.7071f, 0, 0.7071f}},
         {"a dead target", 800, 600, {0, 0, 1}, {10, 0, 30}, true, {0, 0, 0}},
+        {"over the end picture", 800, 600, {0, 0, 1}, {10, 0, 30}, false, {0, 0, 0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -473,6 +475,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
         MapCharacterList[0].Pose.Position = c.Target;
         CharacterList[0].Health = c.Dead ? 0.0f : 100.0f;
         CharacterList[0].AliveState = c.Dead ? 0 : 1;
+        GameEnded = c.Ended;
         const CameraItemType eye = Camera.CurrentView();
         FreshFrame();
         DrawGuideArrow();
@@ -481,7 +484,7 @@ TEST_F(HudTest, GpsArrowTurnsTowardItsTargetAndItsLabelStaysOnScreen) {
             if (shot.Draw.format != FormatScreenVertex) arrows.push_back(shot);
         const std::vector<QueuedText> texts = Texts();
         const QueuedText* label = FindText(texts, "Camp");
-        if (c.Dead) {
+        if (c.Dead || c.Ended) {
             EXPECT_TRUE(arrows.empty());
             EXPECT_EQ(label, nullptr);
             continue;

@@ -192,8 +192,14 @@ TEST_F(SampleHandlersTest, TheCharacterKeysSwitchWoundCloneAndAddHares) {
     EXPECT_EQ(GlobalVar("KNIGHTDEAD").Value, 1);
     EXPECT_EQ(CharacterList[size_t(knight)].Health, 0);
 
+    // H and a repeat of it while held: one clone and six hares. A second later H calls six
+    // more, and still one clone.
     const size_t characters = CharacterList.size(), animals = MapAnimalList.size();
     PressKey("H");
+    PressKey("H");
+    EXPECT_EQ(CharacterList.size(), characters + 1);
+    EXPECT_EQ(MapAnimalList.size(), animals + 6);
+    Frames(45);
     PressKey("H");
     EXPECT_EQ(CharacterList.size(), characters + 1);
     EXPECT_EQ(MapAnimalList.size(), animals + 12);
