@@ -1,7 +1,7 @@
 #include "audio/UnitVoices.h"
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 

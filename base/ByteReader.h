@@ -54,7 +54,6 @@ class ByteReader {
     size_t Remaining() const { return bytes_.size() - position_; }
     bool AtEnd() const { return position_ == bytes_.size(); }
     const std::string& File() const { return file_; }
-    int64_t FileOffset() const { return origin_ + int64_t(position_); }  // of the next read
 
     [[noreturn]] void Fail(const std::string& what) const;  // LoadError at the current position
     [[noreturn]] void FailAt(size_t offset, const std::string& what) const;

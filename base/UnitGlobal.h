@@ -18,20 +18,28 @@
 // check it.
 #pragma once
 
-#include "base/UnitGlobal_Catalogues.h"  // object, item, animal, sky, sound, character, quest types
-#include "base/UnitGlobal_Map.h"         // grid geometry, terrain grids, map tables, cell and region lists
-#include "base/UnitGlobal_Player.h"      // the player's pose, walk, vehicle, panels, pointer and fishing
+#include "base/UnitGlobal_Catalogues.h"    // object, item, animal, sky, sound, character, quest types
+#include "base/UnitGlobal_Device.h"        // the drawing device and its sprite
+#include "base/UnitGlobal_Flags.h"         // the program's mode and flags, frame timing, the tick's switches
+#include "base/UnitGlobal_Folders.h"       // the data folders and the per-user folders
+#include "base/UnitGlobal_Input.h"         // the key table and names, the mouse and the cursor
+#include "base/UnitGlobal_Map.h"           // grid geometry, terrain grids, map tables, cell and region lists
+#include "base/UnitGlobal_Menus.h"         // the 2D menus, the built-in menu, the script menus
+#include "base/UnitGlobal_Messages.h"      // the message lines
+#include "base/UnitGlobal_Player.h"        // the player's character row and records: pose, walk, ...
 #include "base/UnitGlobal_PlayerPanels.h"  // money, menu switches, the GPS panel, use target, narration
-#include "base/UnitGlobal_Program.h"     // flags, timing, input, folders, slots, scores, messages, menus
-#include "base/UnitGlobal_Script.h"      // script records and tables, schedules, ways, conversation
-#include "base/UnitSettings.h"           // the settings group: the values of "SystemInfo.dat"
+#include "base/UnitGlobal_Saves.h"         // save slots, best scores, the last saved games' names
+#include "base/UnitGlobal_Screen.h"        // the back buffer's size and the scripts' view
+#include "base/UnitGlobal_Script.h"        // script records and tables, schedules, ways, conversation
+#include "base/UnitSettings.h"             // the settings group: the values of "SystemInfo.dat"
 
 // ---------------------------------------------------------------------------------
 // Resets
 // ---------------------------------------------------------------------------------
 //
 // Each group's own reset is declared with it: ResetWorldTables (map), ResetCatalogues,
-// ResetScriptTables, ResetTickAndMenuState (program) and ResetSystemSettings (settings).
+// ResetScriptTables and ResetSystemSettings (settings); the program groups' are below.
 
-void ResetGlobals();      // flags, input, timing, folders, slots, messages, menus
-void ResetGlobalState();  // all of the above and the settings group: the program-start state
+void ResetTickAndMenuState();  // the player's character, the tick's switches, menus, the save names
+void ResetGlobals();           // flags, input, timing, folders, slots, messages, menus and the above
+void ResetGlobalState();       // all of the above and the settings group: the program-start state

@@ -1,6 +1,6 @@
 #include "base/UnitGlobal_Catalogues.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Player.h"
 
 std::vector<ObjectItemType> GroundObjectList;
 std::vector<ItemItemType> GroundItemList;

@@ -12,6 +12,7 @@
 
 #include "base/UnitGlobal_Map.h"
 
+extern int32_t PlayerCharacter;   // CharacterList row of the main character
 extern PoseStateType PlayerPose;  // written by the player controller
 extern int32_t PlayerInstance;    // the MapCharacterList row of the player's character, -1 none
 

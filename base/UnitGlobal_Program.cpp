@@ -1,4 +1,15 @@
-#include "base/UnitGlobal_Program.h"
+// The program groups of the data model, defined in one file: flags and timing, input, the
+// screen and view, folders, saves, messages, menus and the device.
+#include "base/UnitGlobal.h"  // ResetTickAndMenuState
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Saves.h"
+#include "base/UnitGlobal_Screen.h"
 
 #include <cstring>
 #include <memory>

@@ -17,7 +17,7 @@
 // Script records (filled by the script loader)
 // ---------------------------------------------------------------------------------
 
-struct ScriptLineSplitType;  // a line cut into its command word and arguments (script/ScriptRun.h)
+struct ScriptLineSplitType;  // a line cut into its command word and arguments (script/ScriptRunState.h)
 
 // The text of one script, one string a line, and beside it each line as the executors split
 // it: split once, when the script is compiled (or, for a line no compile saw, when it first

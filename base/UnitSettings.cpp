@@ -1,6 +1,7 @@
 #include "base/UnitSettings.h"
 
 #include "base/UnitGlobal.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
@@ -339,7 +340,8 @@ void ApplyRow(const SettingRowType& row, bool reload) {
         if (reload) break;
         const std::string name = NextToken(true);
         *static_cast<std::string*>(row.Target) = name;
-        if (WaveListLoader) WaveListLoader(SoundFolder + name + ".snd");
+        if (!WaveListLoader) UnsetHandInCalled("WaveListLoader");
+        WaveListLoader(SoundFolder + name + ".snd");
         break;
     }
     }

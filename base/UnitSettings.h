@@ -168,7 +168,8 @@ void ApplySettingsLine(const std::string& line, bool Reload);
 
 // Called with SoundFolder + the WAVEGROUP name + ".snd" on the first read; it loads the
 // sound object's wave list. The settings sit below the sound unit, so program start puts
-// the loader here before the first read; null loads nothing. Tests put a recorder here.
+// the loader here before the first read (HandInUnitHooks, core/UnitHooks.h); a read that
+// meets WAVEGROUP while it is null ends the program. Tests put a recorder here.
 using WaveListLoaderType = void (*)(const std::string& path);
 extern WaveListLoaderType WaveListLoader;
 

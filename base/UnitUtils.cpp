@@ -1,6 +1,6 @@
 #include "base/UnitUtils.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "platform/PlatformTime.h"
 
 #include <algorithm>
@@ -331,9 +331,6 @@ void WaitWithMessages(uint32_t milliseconds) {
         PlatformSleep(1);
     }
 }
-
-// The systems this runs on all have what the test for Vista or later looked for.
-bool IsVistaOrLater() { return true; }
 
 void ResetUtils() {
     TokenLine.clear();

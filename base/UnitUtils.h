@@ -108,6 +108,5 @@ float DirectionAngle(float a, float b);  // degrees, -90..270
 void SinCosDegrees(float angle, float& sine, float& cosine);
 
 void WaitWithMessages(uint32_t milliseconds);
-bool IsVistaOrLater();
 
 void ResetUtils();  // tokenizer state back to an empty line

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformWindow.h"
 

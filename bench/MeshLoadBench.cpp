@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitRecords.h"
 #include "graphics/UnitMesh.h"
 #include "bench/BenchDevice.h"

@@ -46,7 +46,7 @@ void SetUpMovers(int32_t count) {
     const int32_t shared = wayFrom(Vector3(0, 0, 0));
     for (int32_t i = 0; i < 3; ++i) addMover(shared, Vector3(20.0f + 3.0f * float(i), 0, 0));
     for (int32_t i = 0; i < count; ++i) {
-        const Vector3Type at(coordinate(random), 0, coordinate(random));
+        const Vector3Type at = Vector3(coordinate(random), 0, coordinate(random));
         if (std::abs(at.x) < 100 && std::abs(at.z) < 100) continue;  // none of the others is near
         addMover(wayFrom(at), VectorAdd(at, Vector3(10, 0, 0)));
     }

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Screen.h"
 #include "core/UnitHooks.h"
 #include "core/UnitProgram.h"
 #include "data/UnitStartup.h"

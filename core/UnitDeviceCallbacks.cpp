@@ -1,7 +1,7 @@
 #include "core/UnitDeviceCallbacks.h"
 
 #include "core/UnitFrame.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Flags.h"
 #include "core/UnitInput.h"
 #include "core/UnitMemoryReport.h"
 #include "platform/DrawDevice.h"

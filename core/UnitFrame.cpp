@@ -13,7 +13,12 @@
 #include <string>
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitSettings.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame_local.h"

@@ -5,7 +5,13 @@
 #include <numbers>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitFrame.h"
 #include "core/UnitFrame_local.h"

@@ -4,7 +4,14 @@
 #include <cmath>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "core/UnitFrame.h"

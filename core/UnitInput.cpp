@@ -1,6 +1,8 @@
 #include "core/UnitInput.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitSettings.h"
 #include "script/UnitEvents.h"
 #include "world/UnitCameraControl.h"
 #include "platform/PlatformFramework.h"

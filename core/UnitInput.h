@@ -1,7 +1,7 @@
 // Keyboard and mouse input: the framework's two input callbacks keep the one table of
 // held keys (the mouse buttons are the pseudo keys 997..999), count double clicks and
 // report every new press to the global script. They run between frames on the one thread.
-// The table and the cursor they fill are the data model's (base/UnitGlobal_Program.h), with
+// The table and the cursor they fill are the data model's (base/UnitGlobal_Input.h), with
 // the routines that clear them and move the cursor, so the units below use them directly.
 #pragma once
 

@@ -3,7 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Script.h"
 #include "platform/PlatformMemory.h"
 #include "platform/PlatformSound.h"
 #include "render/UnitText.h"

@@ -6,7 +6,15 @@
 
 #include <cstdio>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Saves.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "core/UnitInput.h"
 #include "data/UnitSaveSlots.h"
 #include "data/UnitWorldFile.h"
@@ -15,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t KeyBackspace = 8, KeyEnter = 13, KeyEscape = 27;
 constexpr int32_t SavedGameMode = 1;
 constexpr int32_t MenuSlotCount = 10;
 

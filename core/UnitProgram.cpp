@@ -1,8 +1,6 @@
 #include "core/UnitProgram.h"
 #include "core/UnitMemoryReport.h"
 
-#include "audio/UnitSound.h"
-#include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "core/UnitDeviceCallbacks.h"
@@ -14,7 +12,10 @@
 #include "data/UnitStartupReport.h"
 #include "game/UnitStateReport.h"
 #include "script/UnitScriptRun.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Screen.h"
 #include "core/UnitInput.h"
 #include "core/UnitStartDialog.h"
 #include "platform/DrawDevice.h"
@@ -69,14 +70,6 @@ void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserData
 
 // The settings' WAVEGROUP names the sound object's wave list; a damaged list is logged and
 // the settings go on, as for a missing one.
-static void LoadSettingsWaveList(const std::string& path) {
-    try {
-        Sound.LoadWaveList(path);
-    } catch (const LoadError& e) {
-        WriteEngineLog(std::string("SystemInfo: ") + e.what());
-    }
-}
-
 static void StartDialogModeChange() { cbxModeChange(); }
 static void StartDialogStartClick() { btnStartClick(); }
 
@@ -142,7 +135,6 @@ int ProgramEntry(int argc, char** argv) {
     try {
         PlatformSetApplicationTitle(StartDialogCaption);
         SetupFolders();
-        WaveListLoader = LoadSettingsWaveList;
         HandInUnitHooks();
         ResetStartDialog();
         FormCreate();

@@ -1,7 +1,7 @@
 #include "core/UnitStartDialog.h"
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "platform/PlatformFiles.h"

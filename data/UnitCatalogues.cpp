@@ -1,6 +1,6 @@
 #include "data/UnitCatalogues.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Folders.h"
 #include "data/UnitCatalogueModels.h"
 #include "data/UnitEffectCatalogues.h"
 #include "data/UnitGroundCatalogues.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 
 // The largest of |min x|, |min z|, |max x|, |max z| of the model's unrotated bounds; 0
 // for a bad row. Object and item types measure their first model so.

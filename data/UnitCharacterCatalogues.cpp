@@ -3,6 +3,8 @@
 // character catalogue in order.
 #include "data/UnitCharacterCatalogues.h"
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueModels.h"

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
 
 // One catalogue file of loading phase 50: its name, its comment rule and the decoder that

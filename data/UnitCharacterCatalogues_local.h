@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "data/UnitCatalogueReader.h"
 
 using CatalogueLines = std::vector<std::string>;

@@ -7,6 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitCharacterCatalogues.h"

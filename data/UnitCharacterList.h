@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 
 // Empties CharacterList and ExportedCharacters and reads the file (a missing file throws).
 // An empty file gives the one row "Noname", so the list is never empty. Resets the

@@ -1,7 +1,8 @@
 #include "data/UnitEffectCatalogues.h"
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitRecords.h"
 #include "data/UnitCatalogueModels.h"
 #include "data/UnitCatalogueReader.h"

@@ -1,7 +1,12 @@
 #include "data/UnitFixedResources.h"
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
@@ -11,6 +16,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitLoadingScreen.h"
+#include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitWorldClocks.h"
@@ -30,17 +36,46 @@ void BuildKeyNameTable() {
     static const struct {
         int32_t Code;
         const char* Name;
-    } named[] = {{8, "BACK"},      {9, "TAB"},        {12, "CLEAR"},    {13, "RETURN"},  {16, "SHIFT"},
-                 {17, "CONTROL"},  {18, "MENU"},      {19, "PAUSE"},    {20, "CAPITAL"}, {27, "ESCAPE"},
-                 {32, "SPACE"},    {33, "PAGEUP"},    {34, "PAGEDOWN"}, {35, "END"},     {36, "HOME"},
-                 {37, "LEFT"},     {38, "UP"},        {39, "RIGHT"},    {40, "DOWN"},    {45, "INSERT"},
-                 {46, "DELETE"},   {91, "LWIN"},      {92, "RWIN"},     {93, "APPS"},    {106, "MULTIPLY"},
-                 {107, "ADD"},     {109, "SUBTRACT"}, {110, "DECIMAL"}, {111, "DIVIDE"}, {144, "NUMLOCK"},
-                 {145, "SCROLL"},  {187, "PLUS"},     {189, "MINUS"},   {192, "TILDE"},  {997, "MOUSE_L"},
-                 {998, "MOUSE_M"}, {999, "MOUSE_R"}};
+    } named[] = {{KeyBackspace, "BACK"},
+                 {9, "TAB"},
+                 {12, "CLEAR"},
+                 {KeyEnter, "RETURN"},
+                 {KeyShift, "SHIFT"},
+                 {KeyControl, "CONTROL"},
+                 {KeyAlt, "MENU"},
+                 {19, "PAUSE"},
+                 {KeyCapsLock, "CAPITAL"},
+                 {KeyEscape, "ESCAPE"},
+                 {KeySpace, "SPACE"},
+                 {33, "PAGEUP"},
+                 {34, "PAGEDOWN"},
+                 {35, "END"},
+                 {36, "HOME"},
+                 {KeyLeft, "LEFT"},
+                 {KeyUp, "UP"},
+                 {KeyRight, "RIGHT"},
+                 {KeyDown, "DOWN"},
+                 {45, "INSERT"},
+                 {46, "DELETE"},
+                 {91, "LWIN"},
+                 {92, "RWIN"},
+                 {93, "APPS"},
+                 {106, "MULTIPLY"},
+                 {107, "ADD"},
+                 {109, "SUBTRACT"},
+                 {110, "DECIMAL"},
+                 {111, "DIVIDE"},
+                 {144, "NUMLOCK"},
+                 {145, "SCROLL"},
+                 {187, "PLUS"},
+                 {189, "MINUS"},
+                 {192, "TILDE"},
+                 {KeyMouseLeft, "MOUSE_L"},
+                 {KeyMouseMiddle, "MOUSE_M"},
+                 {KeyMouseRight, "MOUSE_R"}};
     for (const auto& key : named) KeyNameTable[key.Code] = key.Name;
     for (int32_t i = 0; i <= 9; ++i) KeyNameTable[96 + i] = "NUMPAD" + std::to_string(i);
-    for (int32_t i = 1; i <= 10; ++i) KeyNameTable[111 + i] = "F" + std::to_string(i);
+    for (int32_t i = 1; i <= 10; ++i) KeyNameTable[KeyF1 - 1 + i] = "F" + std::to_string(i);
 }
 
 // ---- Glyphs ------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"

@@ -1,6 +1,6 @@
 #include "data/UnitGroundCatalogues.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitMesh.h"
 

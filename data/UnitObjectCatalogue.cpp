@@ -1,6 +1,9 @@
 #include "data/UnitObjectCatalogue.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRecords.h"
 #include "base/UnitSettings.h"

@@ -1,6 +1,7 @@
 #include "data/UnitQuestFile.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "platform/PlatformFiles.h"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/ByteReader.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Saves.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"

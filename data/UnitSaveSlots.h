@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Saves.h"
 
 // Slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder: a file whose header cannot be
 // read is not in use and is Unreadable.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRecords.h"

@@ -8,8 +8,17 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -36,6 +45,7 @@
 #include "render/UnitQuestLog.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitText.h"
+#include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
@@ -49,7 +59,8 @@ SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
 ScriptFolderLoaderType StartupScriptLoader = nullptr;
 
 static void LoadScriptFolder(const std::string& folder) {
-    if (StartupScriptLoader) StartupScriptLoader(folder);
+    if (!StartupScriptLoader) UnsetHandInCalled("StartupScriptLoader");
+    StartupScriptLoader(folder);
 }
 
 // A run with a constant frame time is a reproducible run (screenshots, recorded checks): its

@@ -26,6 +26,6 @@ SoundOutputMode StartupSoundOutputMode();
 
 // How start-up loads the scripts of a folder ("" the common scripts, "Game" the map's): the
 // script loader's LoadScripts (script/UnitScriptLoader.h), which sits above the loaders, so
-// program start hands it in (core/UnitHooks.h). Null loads no scripts.
+// program start hands it in (core/UnitHooks.h); a load while it is null ends the program.
 using ScriptFolderLoaderType = void (*)(const std::string& folder);
 extern ScriptFolderLoaderType StartupScriptLoader;

@@ -1,7 +1,9 @@
 #include "data/UnitStartupReport.h"
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "render/UnitLoadingScreen.h"

@@ -1,6 +1,8 @@
 #include "data/UnitStartupScene.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitSettings.h"
 #include "base/UnitRandom.h"
 #include "data/UnitFixedResources.h"
 #include "graphics/UnitMesh.h"

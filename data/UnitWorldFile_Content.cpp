@@ -267,9 +267,15 @@ void VisitRows(IO& io, std::vector<Row>& rows, size_t minBytes, const char* what
     const size_t count = io.Count(rows.size(), minBytes, what);
     // Room for what the scripts add after the load: the first row added to a list read full
     // would otherwise move every row (a full-size map's objects are tens of megabytes).
-    if constexpr (IO::Reading) rows.reserve(count + count / 16 + 16);
-    if constexpr (IO::Reading) rows.assign(count, Row{});
-    for (Row& row : rows) visit(row);
+    if constexpr (IO::Reading) {
+        rows.clear();
+        rows.reserve(count + count / 16 + 16);
+        // Each new row read while it is still in the cache: a full-size map's objects filled
+        // with their defaults first and read over after would pass over every row twice.
+        for (size_t i = 0; i < count; ++i) visit(rows.emplace_back());
+    } else {
+        for (Row& row : rows) visit(row);
+    }
 }
 
 // Blocks 16 to 23 (18 in a saved game only), between the stage or the world tables and

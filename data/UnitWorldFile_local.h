@@ -14,7 +14,13 @@
 #include <vector>
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "data/UnitBinaryFile.h"
 #include "render/UnitInterface.h"

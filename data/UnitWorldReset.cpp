@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitSettings.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "data/UnitWorldFile_local.h"

@@ -16,7 +16,10 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"

@@ -19,7 +19,11 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitRandom.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"

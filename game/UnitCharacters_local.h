@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 
 // What a call of UpdateCharacters reads at its start and hands on to every row.
 struct CharacterFrameType {

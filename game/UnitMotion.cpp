@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitSettings.h"
 
 Vector3Type TurnToward(const Vector3Type& forward, const Vector3Type& toward, float limit) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "audio/UnitVoices.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 
 namespace {

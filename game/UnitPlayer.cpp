@@ -8,7 +8,13 @@
 
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitConversation.h"
 #include "game/UnitPlayer_local.h"

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"  // the controller's keys
+#include "base/UnitGlobal_Screen.h"
 #include "game/UnitPlayer.h"
 #include "world/UnitTerrain.h"
 
@@ -68,10 +70,3 @@ void RunContactAndCamera(PlayerFrameType& f);  // proximity, ground events, the 
 // Shared by the controller's files.
 constexpr float DiveDepth = 0.75f;  // below SWIMHEIGHT
 inline float FlatLength(const Vector3Type& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-
-// Keys of the controller (virtual-key codes).
-constexpr int32_t KeyBackspace = 8, KeyEscape = 27, KeySpace = 32, KeyCapsLock = 20;
-constexpr int32_t KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
-constexpr int32_t KeyOne = 49, KeyTwo = 50;
-constexpr int32_t KeyShift = 16, KeyControl = 17, KeyAlt = 18;
-constexpr int32_t KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117;

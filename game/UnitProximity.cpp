@@ -17,12 +17,15 @@
 #include <limits>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"
 #include "script/ObjectRows.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitGrid.h"
 #include "world/UnitSolidObjects.h"
 

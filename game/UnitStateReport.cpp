@@ -6,7 +6,12 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitVoices.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"

@@ -6,7 +6,12 @@
 #include <algorithm>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "base/UnitObjectKinds.h"
 #include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"

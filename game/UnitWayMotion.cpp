@@ -6,7 +6,11 @@
 #include <numbers>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"

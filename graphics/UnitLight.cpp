@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/UnitGlobal_Device.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitMeshDrawDevice.h"
 

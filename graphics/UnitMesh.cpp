@@ -269,14 +269,7 @@ void TMesh::UpdateMeshBounds(int32_t model) {
     }
 }
 
-void TMesh::GetMeshBounds(int32_t model, bool transformed, float bounds[6]) const {
-    for (int k = 0; k < 6; ++k) bounds[k] = 0;
-    if (!ValidModel(model) || ModelLibrary[model].Parts.Parts.empty()) return;
-    const MeshDataType& m = ModelLibrary[model];
-    const MeshType& root = m.Parts.Parts[0];
-    const float scale[3] = {root.Scale.x, root.Scale.y, root.Scale.z};
-    for (int k = 0; k < 6; ++k) bounds[k] = m.Bounds[k] * scale[k / 2];
-    if (!transformed) return;
+void TMesh::TurnBounds(const MeshType& root, float bounds[6]) {
     const MatrixType turn = LocalMatrix(root.Direction, root.Up);
     const Vector3Type a =
         VectorAdd(VectorTransformCoord(Vector3(bounds[0], bounds[2], bounds[4]), turn), root.Position);

@@ -372,7 +372,18 @@ class TMesh {
     void GetPartWorldOrientation(int32_t model, int32_t part, int32_t stopLevel, Vector3Type& direction,
                                  Vector3Type& up) const;
     void UpdateMeshBounds(int32_t model);
-    void GetMeshBounds(int32_t model, bool transformed, float bounds[6]) const;
+    // Inline: every placed object's view test asks for its model's unturned bounds each frame.
+    void GetMeshBounds(int32_t model, bool transformed, float bounds[6]) const {
+        if (model < 0 || model >= int32_t(ModelLibrary.size()) || ModelLibrary[size_t(model)].Parts.Parts.empty()) {
+            for (int k = 0; k < 6; ++k) bounds[k] = 0;
+            return;
+        }
+        const MeshDataType& m = ModelLibrary[size_t(model)];
+        const MeshType& root = m.Parts.Parts[0];
+        const float scale[3] = {root.Scale.x, root.Scale.y, root.Scale.z};
+        for (int k = 0; k < 6; ++k) bounds[k] = m.Bounds[k] * scale[k / 2];
+        if (transformed) TurnBounds(root, bounds);
+    }
     void GetPartBounds(int32_t model, int32_t part, bool atWorldPosition, float bounds[6]) const;
 
     // Model and skeleton files (seed: the scrambled records' starting state).
@@ -589,6 +600,8 @@ class TMesh {
     void Reset();  // empty library and registry, buffers and images released
 
   private:
+    // The scaled bounds turned and moved by the root's pose.
+    static void TurnBounds(const MeshType& root, float bounds[6]);
     bool ValidModel(int32_t model) const { return model >= 0 && model < int32_t(ModelLibrary.size()); }
     bool ValidPart(int32_t model, int32_t part) const {
         return ValidModel(model) && part >= 0 && part < int32_t(ModelLibrary[model].Parts.Parts.size());
@@ -626,6 +639,9 @@ class TMesh {
     std::vector<uint8_t> FileBytes;  // side-file bytes, kept between parts
 
     // Animation and shadow internals (the shadow builder's scratch is UnitMesh_Shadow.cpp's own).
+    struct AnimationStepType;  // what the tracks of one ApplyAnimation share
+    MeshType* AnimationBoundPart(int32_t model);
+    void PoseAnimationTrack(int32_t model, const AnimationType& track, const AnimationStepType& step);
     void SkinTrack(int32_t skeleton, int32_t partIndex, bool markMoved);
     void SwayPartWith(int32_t model, int32_t part, float time, bool strong);
     void ResetAnimationState();

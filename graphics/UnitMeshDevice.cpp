@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 
 uint32_t CreateMeshVertexBuffer(const void* data, int32_t bytes, uint32_t format) {
     if (!D3DDevice || bytes <= 0) return 0;

@@ -1,5 +1,5 @@
 // The mesh engine's vertex buffers and images, as handles (0 = none), on the one drawing
-// device D3DDevice (base/UnitGlobal_Program.h). This unit owns no device and no state: each call
+// device D3DDevice (base/UnitGlobal_Device.h). This unit owns no device and no state: each call
 // goes to whatever device D3DDevice holds at the time. Program start puts the GL device
 // there; tests and headless tools put a recording device (TDrawDevice::CreateRecording),
 // which keeps buffers and images in memory and decodes image files as the GL device does,

@@ -1,12 +1,11 @@
 // Small helpers of the graphics core's draws on the drawing device. The device itself is
-// D3DDevice (base/UnitGlobal_Program.h), the only route to it: every draw, state setter, light and
+// D3DDevice (base/UnitGlobal_Device.h), the only route to it: every draw, state setter, light and
 // camera of the graphics core uses it and touches no device while it is null (loading,
 // residency, picking and batch filling still work). Buffers and images: UnitMeshDevice.h.
 #pragma once
 
 #include <cstdint>
 
-#include "base/UnitGlobal_Program.h"
 #include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"

@@ -157,159 +157,213 @@ Vector3Type TMesh::GetRootMotion(int32_t model, int32_t part) const {
 
 // The evaluation ------------------------------------------------------------------------
 
+namespace {
+
+// The evaluation's time on the current set: clamped to 0..100 (a looping set wraps past
+// 100), then onto the set's length, which a looping set wraps (`wrapped`); kept as the
+// model's CurrentTime. False when the model has no current set.
+bool SetAnimationClock(MeshDataType& m, float time, bool& wrapped) {
+    const bool validSet = m.CurrentSet >= 0 && m.CurrentSet < int32_t(m.Animations.size());
+    if (time < 0) time = 0;
+    if (time > 100) time = (validSet && m.Animations[size_t(m.CurrentSet)].Loop) ? time - 100 : 100;
+    if (!validSet) return false;
+    AnimationSetType& set = m.Animations[size_t(m.CurrentSet)];
+
+    if (set.Length == 0 || std::fabs(time) < 0.001f) time = 0;
+    if (std::fabs(set.BakeStep) < 0.001f) set.BakeStep = 0;
+    wrapped = false;
+    float t = time;
+    if (t < 0) t += set.Length;
+    if (t > set.Length) {
+        if (set.Loop) {
+            t -= set.Length;
+            wrapped = true;
+        } else {
+            t = set.Length;
+        }
+    }
+    m.CurrentTime = std::clamp(t, 0.0f, std::max(set.Length, 0.0f));
+    return true;
+}
+
+// Skinning starts from the bound part's rest positions.
+void StartSkinning(MeshType& bound) {
+    bound.SkinPositions.resize(bound.ModelVertices.size());
+    for (size_t i = 0; i < bound.ModelVertices.size(); ++i) {
+        const MeshVertex& v = bound.ModelVertices[i];
+        bound.SkinPositions[i] = Vector3(v.X, v.Y, v.Z);
+    }
+}
+
+// Every part but the root back in its rest pose, scaled.
+void PosePartsAtRest(std::vector<MeshType>& parts) {
+    for (size_t i = 1; i < parts.size(); ++i) {
+        MeshType& p = parts[i];
+        p.Position = MulAxes(p.InitialPosition, p.Scale);
+        p.Direction = p.InitialDirection;
+        p.Up = p.InitialUp;
+    }
+}
+
+// A baked set's samples at the current time written into the bound part's vertices: the
+// first member of each vertex group the set flags, blended between the two nearest samples
+// or taken from the nearest.
+void ApplyBakedSamples(const MeshDataType& mm, const AnimationSetType& s, MeshType& bound,
+                       bool interpolateSamples) {
+    if (s.BakedPositions.empty() || mm.VertexGroups.empty()) return;
+    const size_t groups = mm.VertexGroups.size();
+    const size_t samples = s.BakedPositions.size() / groups;
+    int32_t k0 = 0, k1 = 0;
+    float f = 0;
+    if (interpolateSamples && s.Length != 0) {
+        k0 = TruncFloat(mm.CurrentTime / s.BakeStep);
+        f = (mm.CurrentTime - float(k0) * s.BakeStep) / s.BakeStep;
+        k1 = k0 + 1;
+    } else {
+        k0 = k1 = int32_t(std::nearbyint(mm.CurrentTime / s.BakeStep));
+    }
+    if (samples > 0) {
+        k0 = std::clamp(k0, 0, int32_t(samples) - 1);
+        k1 = std::clamp(k1, 0, int32_t(samples) - 1);
+        for (size_t g = 0; g < groups; ++g) {
+            const std::vector<int32_t>& members = mm.VertexGroups[g].Vertices;
+            if (members.empty()) continue;
+            const int32_t v = members[0];
+            if (v < 0 || size_t(v) >= s.VertexFlags.size() || !s.VertexFlags[size_t(v)]) continue;
+            if (size_t(v) >= bound.Vertices.size()) continue;
+            const Vector3Type& a = s.BakedPositions[size_t(k0) * groups + g];
+            const Vector3Type& b = s.BakedPositions[size_t(k1) * groups + g];
+            const Vector3Type p = k0 == k1 ? a : Lerp(a, b, f);
+            MeshVertex& out = bound.Vertices[size_t(v)];
+            out.X = p.x, out.Y = p.y, out.Z = p.z;
+        }
+    }
+}
+
+// The bound part's stored pose of that frame, or null.
+const SkeletonMemoType* MemoPose(const MeshType* memoPart, int32_t memoFrame) {
+    if (memoFrame >= 0 && memoPart && memoFrame < int32_t(memoPart->MemoPoses.size()))
+        return &memoPart->MemoPoses[size_t(memoFrame)];
+    return nullptr;
+}
+
+}  // namespace
+
+// What the tracks of one evaluation share.
+struct TMesh::AnimationStepType {
+    bool Wrapped = false;    // the looping set wrapped past its end this evaluation
+    bool Skinning = false;   // the skeleton skins a bound part
+    bool Sampled = false;    // the skeleton's set is baked into samples of a bound part
+    bool ExtractRootMotion = true;
+    bool MarkMoved = true;
+    const SkeletonMemoType* Memo = nullptr;  // a stored pose to take the parts' poses from
+};
+
 void TMesh::ApplyAnimation(int32_t model, float time, const AnimationPoseType& how) {
     if (!ValidModel(model)) return;
-    const bool poseParts = how.PoseParts, markMoved = how.MarkMoved,
-               interpolateSamples = how.InterpolateSamples;
-    const bool extractRootMotion = how.ExtractRootMotion, useSamples = how.UseSamples;
-    const bool rootTrackOnly = how.RootTrackOnly;
-    const int32_t memoFrame = how.MemoFrame;
     try {
         if (!ModelLibrary[model].Resident) UseMesh(model, false);
-        MeshDataType& m = ModelLibrary[model];
-        const bool validSet = m.CurrentSet >= 0 && m.CurrentSet < int32_t(m.Animations.size());
-        if (time < 0) time = 0;
-        if (time > 100) time = (validSet && m.Animations[size_t(m.CurrentSet)].Loop) ? time - 100 : 100;
-        if (!validSet) return;
-        AnimationSetType& set = m.Animations[size_t(m.CurrentSet)];
-
-        if (set.Length == 0 || std::fabs(time) < 0.001f) time = 0;
-        if (std::fabs(set.BakeStep) < 0.001f) set.BakeStep = 0;
         bool wrapped = false;
-        float t = time;
-        if (t < 0) t += set.Length;
-        if (t > set.Length) {
-            if (set.Loop) {
-                t -= set.Length;
-                wrapped = true;
-            } else {
-                t = set.Length;
-            }
-        }
-        m.CurrentTime = std::clamp(t, 0.0f, std::max(set.Length, 0.0f));
-
-        // The bound part, when the skeleton is bound to a resident part of a live model.
-        MeshType* bound = nullptr;
-        if (m.BoundModel >= 0 && m.BoundPart > 0 && ValidPart(m.BoundModel, m.BoundPart)) {
-            if (!ModelLibrary[m.BoundModel].Resident) UseMesh(m.BoundModel, false);
-            bound = &PartOf(m.BoundModel, m.BoundPart);
-        }
+        if (!SetAnimationClock(ModelLibrary[model], time, wrapped)) return;
+        MeshType* bound = AnimationBoundPart(model);
         // UseMesh may have grown the library; take the references again.
         MeshDataType& mm = ModelLibrary[model];
         AnimationSetType& s = mm.Animations[size_t(mm.CurrentSet)];
-        std::vector<MeshType>& parts = mm.Parts.Parts;
         const bool skinning = bound && s.BakeStep == 0;
         const bool sampled = bound && s.BakeStep > 0;
 
-        if (skinning) {
-            bound->SkinPositions.resize(bound->ModelVertices.size());
-            for (size_t i = 0; i < bound->ModelVertices.size(); ++i) {
-                const MeshVertex& v = bound->ModelVertices[i];
-                bound->SkinPositions[i] = Vector3(v.X, v.Y, v.Z);
-            }
-        }
-        if (poseParts)
-            for (size_t i = 1; i < parts.size(); ++i) {
-                MeshType& p = parts[i];
-                p.Position = MulAxes(p.InitialPosition, p.Scale);
-                p.Direction = p.InitialDirection;
-                p.Up = p.InitialUp;
-            }
-        if (useSamples && sampled && !s.BakedPositions.empty() && !mm.VertexGroups.empty()) {
-            const size_t groups = mm.VertexGroups.size();
-            const size_t samples = s.BakedPositions.size() / groups;
-            int32_t k0 = 0, k1 = 0;
-            float f = 0;
-            if (interpolateSamples && s.Length != 0) {
-                k0 = TruncFloat(mm.CurrentTime / s.BakeStep);
-                f = (mm.CurrentTime - float(k0) * s.BakeStep) / s.BakeStep;
-                k1 = k0 + 1;
-            } else {
-                k0 = k1 = int32_t(std::nearbyint(mm.CurrentTime / s.BakeStep));
-            }
-            if (samples > 0) {
-                k0 = std::clamp(k0, 0, int32_t(samples) - 1);
-                k1 = std::clamp(k1, 0, int32_t(samples) - 1);
-                for (size_t g = 0; g < groups; ++g) {
-                    const std::vector<int32_t>& members = mm.VertexGroups[g].Vertices;
-                    if (members.empty()) continue;
-                    const int32_t v = members[0];
-                    if (v < 0 || size_t(v) >= s.VertexFlags.size() || !s.VertexFlags[size_t(v)]) continue;
-                    if (size_t(v) >= bound->Vertices.size()) continue;
-                    const Vector3Type& a = s.BakedPositions[size_t(k0) * groups + g];
-                    const Vector3Type& b = s.BakedPositions[size_t(k1) * groups + g];
-                    const Vector3Type p = k0 == k1 ? a : Lerp(a, b, f);
-                    MeshVertex& out = bound->Vertices[size_t(v)];
-                    out.X = p.x, out.Y = p.y, out.Z = p.z;
-                }
-            }
-        }
+        if (skinning) StartSkinning(*bound);
+        if (how.PoseParts) PosePartsAtRest(mm.Parts.Parts);
+        if (how.UseSamples && sampled) ApplyBakedSamples(mm, s, *bound, how.InterpolateSamples);
 
-        const MeshType* memoPart = bound;
-        const SkeletonMemoType* memo = nullptr;
-        if (memoFrame >= 0 && memoPart && memoFrame < int32_t(memoPart->MemoPoses.size()))
-            memo = &memoPart->MemoPoses[size_t(memoFrame)];
-
+        const AnimationStepType step{.Wrapped = wrapped,
+                                     .Skinning = skinning,
+                                     .Sampled = sampled,
+                                     .ExtractRootMotion = how.ExtractRootMotion,
+                                     .MarkMoved = how.MarkMoved,
+                                     .Memo = MemoPose(bound, how.MemoFrame)};
         for (const AnimationType& track : s.Tracks) {
-            const int32_t pi = track.PartIndex;
-            if (rootTrackOnly && pi != 1) continue;
-            if (pi < 0 || pi >= int32_t(parts.size()) || track.Keys.empty()) continue;
-            const AnimationKeySetType& keys = track.Keys;
-            Vector3Type endPosition;
-            if (wrapped) {
-                const KeyPick e = PickKeys(keys, s.Length);
-                if (e.B < 0) continue;
-                endPosition = Lerp(keys[size_t(e.B)].Position, keys[size_t(e.D)].Position, e.T);
-            }
-            const KeyPick pr = PickKeys(keys, mm.PreviousTime);
-            if (pr.B < 0) continue;
-            const KeyPick k = PickKeys(keys, mm.CurrentTime);
-            if (k.B < 0) continue;
-            MeshType& part = parts[size_t(pi)];
-            part.PreviousPosition =
-                Lerp(keys[size_t(pr.B)].Position, keys[size_t(pr.D)].Position, std::clamp(pr.T, 0.0f, 1.0f));
-
-            Vector3Type position, direction, up;
-            if (memo && size_t(pi) < memo->Positions.size() && size_t(pi) < memo->Directions.size() &&
-                size_t(pi) < memo->Ups.size()) {
-                position = memo->Positions[size_t(pi)];
-                direction = memo->Directions[size_t(pi)];
-                up = memo->Ups[size_t(pi)];
-            } else {
-                const AnimationKeyType& kb = keys[size_t(k.B)];
-                const AnimationKeyType& kd = keys[size_t(k.D)];
-                position = Lerp(kb.Position, kd.Position, k.T);
-                if (skinning && pi == 1 && extractRootMotion) {
-                    parts[0].RootMotion = VectorSubtract(position, keys[0].Position);
-                    position = keys[0].Position;
-                }
-                position = MulAxes(position, part.Scale);
-                direction = TurnBetween(kb.Direction, kd.Direction, k.T);
-                up = TurnBetween(kb.Up, kd.Up, k.T);
-            }
-            part.Position = position;
-            part.Direction = direction;
-            part.Up = up;
-
-            if (sampled && pi == 1) {
-                Vector3Type w1, w2;
-                part.Position = part.PreviousPosition;
-                GetPartWorldPosition(model, 1, -1, 1, w1);
-                part.Position =
-                    wrapped ? VectorAdd(VectorSubtract(position, keys[0].Position), endPosition) : position;
-                GetPartWorldPosition(model, 1, -1, 1, w2);
-                part.Position = position;
-                const Vector3Type move = VectorSubtract(w2, w1);
-                parts[0].Position = VectorAdd(parts[0].Position, move);
-                if (ValidPart(mm.BoundModel, 0)) PartOf(mm.BoundModel, 0).Position = parts[0].Position;
-                if (extractRootMotion) parts[0].RootMotion = VectorSubtract(part.Position, keys[0].Position);
-            } else if (skinning) {
-                SkinTrack(model, pi, markMoved);
-            }
+            if (how.RootTrackOnly && track.PartIndex != 1) continue;
+            PoseAnimationTrack(model, track, step);
         }
         ModelLibrary[model].PreviousTime = ModelLibrary[model].CurrentTime;
     } catch (const std::exception&) {
         // A damaged model ends the evaluation; what was posed stays.
+    }
+}
+
+// The bound part, when the skeleton is bound to a resident part of a live model (made
+// resident here); null otherwise.
+MeshType* TMesh::AnimationBoundPart(int32_t model) {
+    const MeshDataType& m = ModelLibrary[model];
+    if (m.BoundModel >= 0 && m.BoundPart > 0 && ValidPart(m.BoundModel, m.BoundPart)) {
+        if (!ModelLibrary[m.BoundModel].Resident) UseMesh(m.BoundModel, false);
+        return &PartOf(m.BoundModel, m.BoundPart);
+    }
+    return nullptr;
+}
+
+// One track at the current time: its part's previous position, its pose from the stored
+// pose or the keys (the root track's travel taken out into part 0 while skinning), then
+// the root's move for a sampled skeleton or the skin for a skinning one.
+void TMesh::PoseAnimationTrack(int32_t model, const AnimationType& track, const AnimationStepType& step) {
+    MeshDataType& mm = ModelLibrary[model];
+    const AnimationSetType& s = mm.Animations[size_t(mm.CurrentSet)];
+    std::vector<MeshType>& parts = mm.Parts.Parts;
+    const int32_t pi = track.PartIndex;
+    if (pi < 0 || pi >= int32_t(parts.size()) || track.Keys.empty()) return;
+    const AnimationKeySetType& keys = track.Keys;
+    Vector3Type endPosition;
+    if (step.Wrapped) {
+        const KeyPick e = PickKeys(keys, s.Length);
+        if (e.B < 0) return;
+        endPosition = Lerp(keys[size_t(e.B)].Position, keys[size_t(e.D)].Position, e.T);
+    }
+    const KeyPick pr = PickKeys(keys, mm.PreviousTime);
+    if (pr.B < 0) return;
+    const KeyPick k = PickKeys(keys, mm.CurrentTime);
+    if (k.B < 0) return;
+    MeshType& part = parts[size_t(pi)];
+    part.PreviousPosition =
+        Lerp(keys[size_t(pr.B)].Position, keys[size_t(pr.D)].Position, std::clamp(pr.T, 0.0f, 1.0f));
+
+    const SkeletonMemoType* memo = step.Memo;
+    Vector3Type position, direction, up;
+    if (memo && size_t(pi) < memo->Positions.size() && size_t(pi) < memo->Directions.size() &&
+        size_t(pi) < memo->Ups.size()) {
+        position = memo->Positions[size_t(pi)];
+        direction = memo->Directions[size_t(pi)];
+        up = memo->Ups[size_t(pi)];
+    } else {
+        const AnimationKeyType& kb = keys[size_t(k.B)];
+        const AnimationKeyType& kd = keys[size_t(k.D)];
+        position = Lerp(kb.Position, kd.Position, k.T);
+        if (step.Skinning && pi == 1 && step.ExtractRootMotion) {
+            parts[0].RootMotion = VectorSubtract(position, keys[0].Position);
+            position = keys[0].Position;
+        }
+        position = MulAxes(position, part.Scale);
+        direction = TurnBetween(kb.Direction, kd.Direction, k.T);
+        up = TurnBetween(kb.Up, kd.Up, k.T);
+    }
+    part.Position = position;
+    part.Direction = direction;
+    part.Up = up;
+
+    if (step.Sampled && pi == 1) {
+        Vector3Type w1, w2;
+        part.Position = part.PreviousPosition;
+        GetPartWorldPosition(model, 1, -1, 1, w1);
+        part.Position =
+            step.Wrapped ? VectorAdd(VectorSubtract(position, keys[0].Position), endPosition) : position;
+        GetPartWorldPosition(model, 1, -1, 1, w2);
+        part.Position = position;
+        const Vector3Type move = VectorSubtract(w2, w1);
+        parts[0].Position = VectorAdd(parts[0].Position, move);
+        if (ValidPart(mm.BoundModel, 0)) PartOf(mm.BoundModel, 0).Position = parts[0].Position;
+        if (step.ExtractRootMotion) parts[0].RootMotion = VectorSubtract(part.Position, keys[0].Position);
+    } else if (step.Skinning) {
+        SkinTrack(model, pi, step.MarkMoved);
     }
 }
 

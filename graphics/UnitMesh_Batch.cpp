@@ -5,6 +5,7 @@
 // used and filling never allocates per triangle.
 #include <algorithm>
 
+#include "base/UnitGlobal_Device.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMeshDrawDevice.h"

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitSettings.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshCalls.h"
@@ -253,6 +255,26 @@ void TMesh::DrawMesh(int32_t model, const MeshDrawType& how) {
     }
 }
 
+namespace {
+
+// Whether every fragment of a part drawn with this texture, under a factor of full alpha,
+// comes out with alpha 1 and so is written as it is by the blend of its alpha over what lies
+// below: a texture whose every level is opaque, sampled with an addressing that never reads
+// a border colour, blended by an added blend.
+bool OpaqueFragments(const TDrawDevice& d, TextureId texture) {
+    TextureInfoType info;
+    if (!texture || !d.GetTextureInfo(texture, info) || !info.opaque) return false;
+    if (d.GetRenderState(RenderStateId::BlendOp) != BlendOperation::Add) return false;
+    for (SamplerStateId address : {SamplerStateId::AddressU, SamplerStateId::AddressV}) {
+        const uint32_t mode = d.GetSamplerState(0, address);
+        if (mode != TextureAddress::Wrap && mode != TextureAddress::Mirror && mode != TextureAddress::Clamp)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& how) {
     const int32_t textureObject = how.TextureObject;
     const bool keepVertexColor = how.KeepVertexColor, useFactor = how.UseFactor;
@@ -303,7 +325,8 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& ho
             SetStageOps(d, 1, TextureOp::Modulate, TextureArg::Current, TextureOp::SelectArg1, y);
             d.SetRenderState(RenderStateId::ZWriteEnable, 0);
             d.SetRenderState(RenderStateId::AlphaRef, 0);
-            d.SetTexture(0, textureObject > 0 ? textureObject : TextureId(RowImage(p.TextureRow, true)));
+            const TextureId texture = textureObject > 0 ? textureObject : TextureId(RowImage(p.TextureRow, true));
+            d.SetTexture(0, texture);
             d.SetTexture(1, 0);
             if (const uint32_t buffer = DrawnBuffer(p)) {
                 d.SetStreamSource(VertexBufferId(buffer), int32_t(sizeof(MeshVertex)));
@@ -315,6 +338,10 @@ void TMesh::DrawMeshBlended(int32_t model, int32_t part, const MeshBlendType& ho
                                       d.GetRenderState(RenderStateId::AlphaFunc) == CompareFunc::Greater;
                 if (!plainPartsInvisible) {
                     if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 0);
+                    // Fragments of alpha 1 the blend would write as they are: drawn without it,
+                    // each pixel's read is spared (a screen-wide sky layer on a software rasterizer).
+                    const bool opaque = useFactor && (factorColor >> 24) == 0xFF && OpaqueFragments(d, texture);
+                    if (opaque) d.SetRenderState(RenderStateId::AlphaBlendEnable, 0);
                     d.DrawPrimitive(0, int32_t(p.Vertices.size() / 3));
                     if (idleTest) d.SetRenderState(RenderStateId::AlphaTestEnable, 1);
                 }

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Screen.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMeshDevice.h"

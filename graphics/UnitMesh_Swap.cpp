@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "base/ByteReader.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMeshDevice.h"

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 
 constexpr float PoseFrameStep = 1.0f;

@@ -722,7 +722,7 @@ static TextureId AddTexture(DrawDeviceData& d, DecodedImageType& image, int32_t 
     rec.imageWidth = imageWidth;
     rec.imageHeight = imageHeight;
     rec.renderTarget = renderTarget;
-    rec.opaque = !renderTarget && AllOpaque(image.levels[0]);
+    rec.opaque = !renderTarget && std::all_of(image.levels.begin(), image.levels.end(), AllOpaque);
     if (d.recording) {
         rec.pixels = image.levels[0];
         rec.pixelsValid = true;

@@ -228,7 +228,7 @@ struct TextureInfoType {
     int32_t width = 0, height = 0, levels = 0;
     int32_t imageWidth = 0, imageHeight = 0;  // size in the file before rounding to powers of two
     bool renderTarget = false;
-    bool opaque = false;  // every texel of level 0 has full alpha (a render target: never said)
+    bool opaque = false;  // every texel of every level has full alpha (a render target: never said)
 };
 
 // A pixel rectangle of a texture or target: left and top included, right and bottom not.

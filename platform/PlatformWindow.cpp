@@ -110,8 +110,3 @@ void TPlatformWindow::DrawableSize(int& width, int& height) const {
 void TPlatformWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
-
-void TPlatformWindow::MakeCurrent() {
-    if (window_ && context_)
-        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-}

@@ -26,7 +26,6 @@ class TPlatformWindow {
     void Resize(int width, int height);                // client size in windowed mode
     void DrawableSize(int& width, int& height) const;  // pixels of the default framebuffer
     void Swap();                                       // shows the finished frame
-    void MakeCurrent();
     WindowModeType Mode() const { return mode_; }
     void* SdlWindow() const { return window_; }  // SDL_Window*, for the framework's event code
 

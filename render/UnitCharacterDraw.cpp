@@ -8,17 +8,21 @@
 #include <cmath>
 #include <random>
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "platform/DrawStates.h"
 #include "render/UnitColours.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitPassStates.h"
-#include "render/UnitRender.h"
 #include "render/UnitSceneCalls.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGrid.h"

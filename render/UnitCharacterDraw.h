@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 
 // The name of the first highlighted character drawn in this frame's main pass (the
 // frame empties it before that pass); the interaction screens read it.

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Saves.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -11,8 +20,8 @@
 #include "graphics/UnitMesh.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitColours.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
-#include "render/UnitRender.h"
 #include "render/UnitScreens_local.h"
 #include "render/UnitText.h"
 #include "world/UnitCameraControl.h"

@@ -1,4 +1,5 @@
 #include "render/UnitInterface.h"
+#include "base/UnitGlobal_Screen.h"
 
 #include <algorithm>
 

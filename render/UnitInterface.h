@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal_Program.h"
 #include "platform/DrawDevice.h"
 
 // Built-in lookups.

@@ -4,7 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"

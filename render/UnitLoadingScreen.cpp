@@ -21,7 +21,8 @@ void NotifyLoadingScreenObserver(int32_t logo, float percent) {
 
 #include <algorithm>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "platform/DrawStates.h"

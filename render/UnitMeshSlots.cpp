@@ -1,12 +1,9 @@
 #include "render/UnitMeshSlots.h"
 
 #include "render/UnitRegionCache.h"
-#include "render/UnitWater.h"
 
 #include <algorithm>
 
-bool MeshSlotTable[BatchCount];
-bool MultiMeshSlotTable[MultiBatchCount];
 int32_t WaterBatchSlot = -1;
 int32_t WaterMultiBatchSlot = -1;
 int32_t Text3DBatchSlot = -1;
@@ -35,14 +32,4 @@ void ClearRegionCacheAndSlots() {
     std::fill(std::begin(MeshSlotTable), std::end(MeshSlotTable), false);
     std::fill(std::begin(MultiMeshSlotTable), std::end(MultiMeshSlotTable), false);
     WaterBatchSlot = WaterMultiBatchSlot = Text3DBatchSlot = -1;
-}
-
-void TakeFixedBatchSlots() {
-    WaterBatchSlot = AllocMeshSlot();
-    if (WaterBatchSlot >= 0) MeshSlotTable[WaterBatchSlot] = true;
-    WaterMultiBatchSlot = AllocMultiMeshSlot();
-    MultiMeshSlotTable[WaterMultiBatchSlot] = true;
-    BuildWaterMesh(0);
-    Text3DBatchSlot = AllocMeshSlot();
-    if (Text3DBatchSlot >= 0) MeshSlotTable[Text3DBatchSlot] = true;
 }

@@ -6,11 +6,7 @@
 #include <cstdint>
 
 #include "graphics/UnitMesh.h"
-
-constexpr int32_t RegionCacheAgeLimit = 400;  // use counters stay within -400..400
-
-extern bool MeshSlotTable[BatchCount];            // one-texture batch n is in use
-extern bool MultiMeshSlotTable[MultiBatchCount];  // two-texture batch n is in use
+#include "render/UnitRegionCache.h"  // the pools' marks, MeshSlotTable and MultiMeshSlotTable
 
 // The fixed holders, -1 until start-up takes them.
 extern int32_t WaterBatchSlot;       // the water surface
@@ -27,6 +23,3 @@ int32_t AllocMultiMeshSlot();
 // The start-up state of the cache and pools: every region record not in view, not built,
 // without water, shade -1, no entries, use counter -400; every slot free; no fixed holder.
 void ClearRegionCacheAndSlots();
-// Takes the fixed slots of the water (both pools) and the 3D text, marks them used and
-// builds the water surface at phase 0.
-void TakeFixedBatchSlots();

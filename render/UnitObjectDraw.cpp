@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -17,12 +20,11 @@
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 #include "render/UnitColours.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitPassStates.h"
-#include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneCalls.h"
-#include "render/UnitWater.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitObjectPlace.h"
 #include "world/UnitTerrain.h"

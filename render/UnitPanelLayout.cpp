@@ -5,7 +5,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Player.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 #include "platform/DrawStates.h"
 
 // Blending on or off (source and destination factors SRCALPHA and INVSRCALPHA unless told),

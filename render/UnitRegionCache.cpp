@@ -3,9 +3,10 @@
 #include "render/UnitRegionCache.h"
 
 #include "base/UnitGlobal_Map.h"
-#include "render/UnitMeshSlots.h"
 
 MapRegionItemType MapRegionCache[RegionCacheSize];
+bool MeshSlotTable[BatchCount];
+bool MultiMeshSlotTable[MultiBatchCount];
 
 int32_t RegionRecord(int32_t column, int32_t row) { return RegionIndex(column, row); }
 

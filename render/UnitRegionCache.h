@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/UnitMesh.h"
+
 struct RegionBatchEntry {
     int32_t Pass = 0;     // 0 opaque ground layer, 1 blended second layer, 2 shade layer
     int32_t Texture = 0;  // GroundTextureList row of the layer; pass 2: the texture row of "White"
@@ -24,6 +26,13 @@ struct MapRegionItemType {  // one cache record
     float BoxLow[3] = {1, 1, 1}, BoxHigh[3] = {0, 0, 0};
     int32_t UseCount = -400;  // -400..400
 };
+
+constexpr int32_t RegionCacheAgeLimit = 400;  // use counters stay within -400..400
+
+// The marks of the batch-slot pools (render/UnitMeshSlots.h), which a region's slots go back
+// to when its batches are freed.
+extern bool MeshSlotTable[BatchCount];            // one-texture batch n is in use
+extern bool MultiMeshSlotTable[MultiBatchCount];  // two-texture batch n is in use
 
 // Region (column, row) uses record row x 128 + column; the last record is a spare that no
 // region uses but that ageing, eviction and reset treat like the others.

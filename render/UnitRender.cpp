@@ -7,7 +7,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
@@ -35,38 +41,6 @@
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
 #include "world/UnitWorldClocks.h"
-
-FrameContextType FrameContext;
-MatrixType EyeMatrices[EyeMatrixCount];
-Vector3Type SunPosition, MoonPosition;
-
-float EyeFieldOfView = DefaultEyeFieldOfView;
-int32_t ZoomLevel = 0;
-int32_t MaskIndex = -1;
-float FogStartFraction = DefaultFogStartFraction;
-float FogEndFraction = DefaultFogEndFraction;
-float FogDensity = 0.025f;
-int32_t RegionWalkRadius = DefaultRegionWalkRadius;
-float LightSourceFieldOfView = DefaultLightFieldOfView;
-
-TextureId BackBufferSurface = 0;
-DepthSurfaceId BackBufferDepthSurface = 0;
-
-void ResetRenderState() {
-    FrameContext = FrameContextType{};
-    for (MatrixType& m : EyeMatrices) m = MatrixIdentity();
-    SunPosition = MoonPosition = Vector3Type{};
-    EyeFieldOfView = DefaultEyeFieldOfView;
-    ZoomLevel = 0;
-    MaskIndex = -1;
-    FogStartFraction = DefaultFogStartFraction;
-    FogEndFraction = DefaultFogEndFraction;
-    FogDensity = 0.025f;
-    RegionWalkRadius = DefaultRegionWalkRadius;
-    LightSourceFieldOfView = DefaultLightFieldOfView;
-    BackBufferSurface = 0;
-    BackBufferDepthSurface = 0;
-}
 
 namespace {
 
@@ -117,17 +91,6 @@ void RestoreFrameDevice() {
     }
     SetFixedDeviceStates(D3DDevice);
 }
-
-GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY) {
-    GridRectType r;
-    r.Left = std::clamp(x - rx, 0, std::max(maxX, 0));
-    r.Right = std::clamp(x + rx, 0, std::max(maxX, 0));
-    r.Top = std::clamp(y - ry, 0, std::max(maxY, 0));
-    r.Bottom = std::clamp(y + ry, 0, std::max(maxY, 0));
-    return r;
-}
-
-float ScreenAspect() { return ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 1.0f; }
 
 namespace {
 
@@ -225,12 +188,6 @@ void UpdateLightCamera() {
                         LightCameraAspect);
     StoreCameraMatrices(LightView);
     RestoreEyeCamera();
-}
-
-void RestoreEyeCamera() {
-    const FrameContextType& f = FrameContext;
-    SetCameraPose(f.Eye, f.Direction, f.Up);
-    Camera.SetCameraFov(EyeFieldOfView, ScreenAspect());
 }
 
 void SetupFrameTarget() {
@@ -382,14 +339,23 @@ void Pass(int32_t number) {
 
 void SetFramePassObserver(FramePassObserver observer) { PassObserver = observer; }
 
-void RenderFrame() {
-    const FrameContextType& f = FrameContext;
+namespace {
+
+// Passes 1 to 3: the eye, the light camera, the main target with its clear and the frame's
+// rectangles.
+void SetUpFrame() {
     Pass(1);
     SetupFrameEye();
     Pass(2);
     UpdateLightCamera();
     Pass(3);
     SetupFrameTarget();
+}
+
+// Passes 4 to 7: the sky, the fog, the objects drawn before everything, the lights and the
+// ground's regions.
+void DrawSkyAndGround() {
+    const FrameContextType& f = FrameContext;
     Pass(4);
     // Over ground the sky goes in after the ground's opaque layer, into what that layer left
     // uncovered, so the screen-filling blended sky layers are shaded only where they show
@@ -419,6 +385,12 @@ void RenderFrame() {
     } else {
         DrawGroundPasses();
     }
+}
+
+// Passes 8 to 13: the mirror search, the shadow map and its shade, the reflection and the
+// caustics under water.
+void DrawShadowsAndReflection() {
+    const FrameContextType& f = FrameContext;
     if (MirrorEnabled && !Menu2DShown) {
         Pass(8);
         FindMirrorObject();
@@ -443,6 +415,12 @@ void RenderFrame() {
         Pass(13);
         DrawCausticPass();
     }
+}
+
+// Passes 14 to 24 and 30: characters, objects, items, animals, water, weather, the volumes'
+// shade and the wobble, while no 2D menu covers the scene.
+void DrawWorldPasses() {
+    const FrameContextType& f = FrameContext;
     Pass(14);
     SetRender(RenderStateId::ZFunc, CompareFunc::Less);
     SetRender(RenderStateId::ZWriteEnable, 1);
@@ -484,6 +462,11 @@ void RenderFrame() {
             DrawWobble();
         }
     }
+}
+
+// Passes 25 to 27: the lens flare, the view overlays and the depth clear the 2D layer
+// starts from.
+void DrawPostEffects() {
     if (!Menu2DShown && IsSunFlareVisible()) {
         Pass(25);
         DrawLensFlare();
@@ -494,6 +477,11 @@ void RenderFrame() {
     }
     Pass(27);
     if (D3DDevice) D3DDevice->Clear(ClearFlag::ZBuffer, 0, 1.0f, 0);
+}
+
+// Passes 28, 29 and 31: the interaction screens, the HUD and menus, and the 2D layer with
+// the cursor on top.
+void DrawInterface() {
     Pass(28);
     DrawTalkScreen();
     DrawUseLabel();
@@ -517,4 +505,15 @@ void RenderFrame() {
     DrawTextLayer(1);
     DrawCursor();
     DrawFrameMovieBars();
+}
+
+}  // namespace
+
+void RenderFrame() {
+    SetUpFrame();
+    DrawSkyAndGround();
+    DrawShadowsAndReflection();
+    DrawWorldPasses();
+    DrawPostEffects();
+    DrawInterface();
 }

@@ -1,92 +1,24 @@
 // The frame pipeline: RenderFrame draws one frame as a fixed sequence of 31 passes, from
 // the camera and light set-up through the sky, the terrain, the world passes and the post
-// effects to the 2D interface. The frame's set-up values (eye, cell and region
-// rectangles, fog colour, main target) live in FrameContext for the passes that follow;
-// EyeMatrices keeps the eye's and the light camera's matrices for the passes that project
-// textures. The later passes are functions of their own units, called here in order.
-//
-// The script-set view state the frame reads is declared here with its start values;
-// ResetRenderState puts all of it back.
+// effects to the 2D interface. What the set-up computes (the eye, the cell and region
+// rectangles, the fog colour, the main target, the matrices) and the script-set view state
+// are the frame's state (render/UnitFrameState.h), which the passes read; the later passes
+// are functions of their own units, called here in order.
 #pragma once
 
 #include <cstdint>
 
-#include "base/UnitGlobal_Map.h"
-#include "base/UnitMath.h"
 #include "platform/DrawDevice.h"
 #include "platform/DrawStates.h"
-#include "render/UnitWater.h"  // UnderWaterColor
-#include "world/UnitGrid.h"
+#include "render/UnitFrameState.h"
 
-constexpr float DefaultEyeFieldOfView = 1.0471976f;    // pi/3
-constexpr float DefaultLightFieldOfView = 0.1308997f;  // pi/24
-constexpr float LightCameraAspect = 512.0f / 1024.0f;
 constexpr float SunUpdatePeriod = 0.5f;     // seconds between sun, moon and light camera updates
 constexpr float LightVectorMinHeight = 20;  // the light vector is never lower
-constexpr float DefaultFogStartFraction = 0.6f, DefaultFogEndFraction = 0.85f;
 constexpr float UnderWaterFogEndFraction = 0.1f, UnderWaterFogDensity = 0.15f;
 constexpr float WobbleCameraZ = -1.2f;
 constexpr float WobbleAmplitude = 0.04f;
-constexpr int32_t DefaultRegionWalkRadius = 6;
-
-// A rectangle of cells or regions, inclusive on both ends.
-struct GridRectType {
-    int32_t Left = 0, Top = 0, Right = -1, Bottom = -1;  // empty by default
-};
-
-// What the frame computes at its start and hands to the passes that follow.
-struct FrameContextType {
-    Vector3Type Eye, Direction{0, 0, 1}, Up{0, 1, 0};
-    float Step = 0;           // seconds: TimeScale / NominalFrameRate
-    bool UnderWater = false;  // the eye is strictly below WaterLevel
-    uint32_t FogColor = 0;    // ARGB of the clear and the fog
-    int32_t EyeCellX = 0, EyeCellY = 0;
-    int32_t EyeRegionX = 0, EyeRegionY = 0;
-    GridRectType NearCells[2];    // radius MAPSEEDIST
-    GridRectType Cells8;          // radius 8
-    GridRectType ViewCells;       // radii round(4 x VIEWDISTMAX / 448)
-    GridRectType WalkRegions;     // the region walk radius
-    GridRectType NearRegions[2];  // radius 1
-    bool SceneTarget = false;     // the main target is SceneTexture
-};
-extern FrameContextType FrameContext;
-
-// The eye's view, projection and their inverses, then the light camera's four.
-enum EyeMatrixIndex : int32_t {
-    EyeView = 0,
-    EyeProjection = 1,
-    EyeViewInverse = 2,
-    EyeProjectionInverse = 3,
-    LightView = 4,
-    LightProjection = 5,
-    LightViewInverse = 6,
-    LightProjectionInverse = 7,
-    EyeMatrixCount = 8
-};
-extern MatrixType EyeMatrices[EyeMatrixCount];
-
-// The last sun and moon positions (SunUpdateTimer paces them; world/UnitCameraControl.h).
-extern Vector3Type SunPosition, MoonPosition;
-
-// Script-set view state (VIEW, VIEW_DIST, FOG, MASK, LIGHT_SOURCE).
-extern float EyeFieldOfView;          // pi/3 unless VIEW changed it
-extern int32_t ZoomLevel;             // 1..3 in the zoom view
-extern int32_t MaskIndex;             // 0..3 a mask overlay, -1 none
-extern float FogStartFraction;        // of ViewDistance; 0.6
-extern float FogEndFraction;          // 0.85
-extern float FogDensity;              // the density of the fog in force
-extern int32_t RegionWalkRadius;      // regions around the eye's region walked; 6
-extern float LightSourceFieldOfView;  // field of view of the light-source object's camera
-
-// The back buffer and its depth surface as the frame took them from the device.
-extern TextureId BackBufferSurface;
-extern DepthSurfaceId BackBufferDepthSurface;
 
 void RenderFrame();  // one frame, between scene begin and end
-float ScreenAspect();  // the projection's aspect: ScreenHeight / ScreenWidth, 1 without a screen
-// Camera 0 back on the frame's eye with the eye's field of view, as the passes that borrow the
-// camera leave it: the scene after them is drawn through the view the VIEW command chose.
-void RestoreEyeCamera();
 // Sees the number (1..31) of every pass the frame runs, as it starts; tests follow the
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);
@@ -103,7 +35,6 @@ void ResetRenderStates();                        // SetFixedDeviceStates(D3DDevi
 // bound again, the scissor and stencil tests a pass may have left on switched off, and the
 // fixed device states set, so the frame presents the screen, not a target a pass had bound.
 void RestoreFrameDevice();
-void ResetRenderState();   // frame context, matrices and the script-set view state to start values
 
 // Steps of the frame that tests drive one by one.
 void SetupFrameEye();      // pass 1
@@ -113,19 +44,3 @@ void ApplyFrameFog();      // pass 4's fog range
 void SetFrameLights();     // pass 6
 void DrawWobble();         // pass 24
 void DrawViewOverlays();   // pass 26
-// Calls visit(cell index) for the cells of view ring 0 around the eye's cell that lie in the
-// frame's near cell rectangle, farthest first: the cells the mirror search, the reflection
-// and the second shadow map walk.
-template <typename Visit> void ForEachNearCell(Visit visit) {
-    const FrameContextType& f = FrameContext;
-    const GridRectType& near = f.NearCells[0];
-    for (const ViewRingOffset& offset : ViewRings[0]) {
-        const int32_t column = f.EyeCellX + offset.ColumnOffset, row = f.EyeCellY + offset.RowOffset;
-        if (column < near.Left || column > near.Right || row < near.Top || row > near.Bottom) continue;
-        if (column < 0 || column >= MapWidth || row < 0 || row >= MapHeight) continue;
-        visit(row * MapWidth + column);
-    }
-}
-
-// The clamped rectangle of radii (rx, ry) around (x, y) inside 0..maxX by 0..maxY.
-GridRectType GridRectAround(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t maxX, int32_t maxY);

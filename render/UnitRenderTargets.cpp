@@ -1,6 +1,6 @@
 #include "render/UnitRenderTargets.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Device.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitWorldClocks.h"
 
@@ -13,6 +13,7 @@ DepthSurfaceId ReflectionDepthSurface = 0;
 TextureId ShadowMap2Texture = 0, ShadowMap2Surface = 0;
 TextureId SceneTexture = 0, SceneSurface = 0;
 DepthSurfaceId SceneDepthSurface = 0;
+TextureId CausticTextures[CausticFrameCount] = {};
 VertexBufferId WobbleQuad = 0;
 MeshVertex WobbleQuadTemplate[WobbleQuadVertices];
 

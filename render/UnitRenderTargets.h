@@ -1,5 +1,6 @@
-// The frame's off-screen render targets and the full-screen quad of the wobble pass.
-// Created once at start-up and kept for the whole run (the device never loses them).
+// The frame's off-screen render targets, the full-screen quad of the wobble pass and the
+// caustic pictures the ground and the water lay under water. Created once at start-up and
+// kept for the whole run (the device never loses them).
 // A target texture is its own level-0 surface; 0 means not created.
 #pragma once
 
@@ -18,6 +19,9 @@ extern DepthSurfaceId ReflectionDepthSurface;
 extern TextureId ShadowMap2Texture, ShadowMap2Surface;  // 1024 x 512, uses the shadow map's depth
 extern TextureId SceneTexture, SceneSurface;            // 1024 x 1024
 extern DepthSurfaceId SceneDepthSurface;
+
+constexpr int32_t CausticFrameCount = 32;
+extern TextureId CausticTextures[CausticFrameCount];  // "CausA00".."CausA31", made straight from files
 
 constexpr int32_t WobbleQuadVertices = 6;
 extern VertexBufferId WobbleQuad;                          // 216 bytes, format 0x152

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "render/UnitObjectDraw.h"
 
 constexpr float GlowFarPlane = 1080.0f;  // far plane of the eye camera after a glow object

@@ -6,8 +6,16 @@
 
 #include "audio/UnitSound.h"
 #include "audio/UnitVoices.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"
@@ -132,7 +140,8 @@ void DrawTalkScreen() {
              width, /*styleA=*/1);
         if (lit && KeyDownTable[KeyMouseRight]) {
             KeyDownTable[KeyMouseRight] = false;
-            if (AnswerVoicePlayer) AnswerVoicePlayer(option);
+            if (!AnswerVoicePlayer) UnsetHandInCalled("AnswerVoicePlayer");
+            AnswerVoicePlayer(option);
         }
         y += int64_t(TalkRowHeight) * TalkOptionRows(option.LineCount);
     }

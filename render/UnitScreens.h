@@ -12,7 +12,7 @@
 void DrawTalkScreen();
 // How that click plays an answer's voice: the conversation's PlayAnswerVoice
 // (game/UnitConversation.h), which sits above the renderer, so program start hands it in
-// (core/UnitHooks.h). Null plays nothing.
+// (core/UnitHooks.h); a click while it is null ends the program.
 struct TalkItemType;  // base/UnitGlobal_Script.h
 using AnswerVoicePlayerType = void (*)(const TalkItemType& answer);
 extern AnswerVoicePlayerType AnswerVoicePlayer;

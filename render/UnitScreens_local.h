@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/UnitGlobal.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
 

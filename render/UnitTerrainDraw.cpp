@@ -7,19 +7,21 @@
 #include <array>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
 #include "platform/DrawStates.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitGroundBuilder.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
-#include "render/UnitWater.h"
+#include "render/UnitRenderTargets.h"
 #include "world/UnitWorldClocks.h"
 
 namespace {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Messages.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFont.h"

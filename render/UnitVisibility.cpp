@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
-#include "render/UnitRender.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"
 
@@ -179,10 +183,12 @@ struct ObjectShapeType {
 };
 
 // The bounds of the nearest model of the object's own type (zero without one).
-void ObjectBounds(const MapObjectItemType& o, float b[6]) {
-    for (int k = 0; k < 6; ++k) b[k] = 0;
+inline void ObjectBounds(const MapObjectItemType& o, float b[6]) {
     const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
-    if (type && !type->Models.empty()) Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
+    if (type && !type->Models.empty())
+        Mesh.GetMeshBounds(type->Models[0], /*transformed=*/false, b);
+    else
+        for (int k = 0; k < 6; ++k) b[k] = 0;
 }
 
 // Those bounds, scaled and turned, around the object's position or its cell's centre.

@@ -7,10 +7,13 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
+#include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"
@@ -18,13 +21,13 @@
 #include "platform/DrawStates.h"
 #include "platform/PlatformFiles.h"
 #include "render/UnitCharacterDraw.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitItemDraw.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitObjectDraw.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
-#include "render/UnitRender.h"
 #include "render/UnitRenderTargets.h"
 #include "render/UnitSceneObjects.h"
 #include "render/UnitSky.h"
@@ -35,12 +38,8 @@
 #include "world/UnitWorldClocks.h"
 
 WaterSettingsType WaterSettings;
-bool WaterInView = false;
 float WaveAmplitude = 0.1f;
-TextureId CausticTextures[CausticFrameCount] = {};
 int32_t WaterTexture = 0;
-int32_t MirrorObject = -1;
-float MirrorDistance = 0;
 MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdentity(),
            ReflectionViewInverse = MatrixIdentity(), ReflectionProjectionInverse = MatrixIdentity();
 
@@ -160,6 +159,16 @@ float WaveHeight(float x, float z, float phase) {
 }
 
 }  // namespace
+
+void TakeFixedBatchSlots() {
+    WaterBatchSlot = AllocMeshSlot();
+    if (WaterBatchSlot >= 0) MeshSlotTable[WaterBatchSlot] = true;
+    WaterMultiBatchSlot = AllocMultiMeshSlot();
+    MultiMeshSlotTable[WaterMultiBatchSlot] = true;
+    BuildWaterMesh(0);
+    Text3DBatchSlot = AllocMeshSlot();
+    if (Text3DBatchSlot >= 0) MeshSlotTable[Text3DBatchSlot] = true;
+}
 
 void BuildWaterMesh(float wavePhase) {
     const float R = float(RegionSize), twoPi = 2 * std::numbers::pi_v<float>;

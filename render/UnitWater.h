@@ -51,7 +51,6 @@ WaterSettingsType ParseWaterSettings(const uint8_t* data, size_t size, const std
 // (the ground's caustic coordinates follow it).
 void LoadWaterSettings(const std::string& path);
 
-extern bool WaterInView;     // set by the frame's region pass: a visible region holds water
 extern float WaveAmplitude;  // height of the wave; 0.1 at start (WATER_PARAM)
 constexpr uint32_t WaterVertexColor = 0x20FFFFFFu, WaterMultiVertexColor = 0x20808080u;
 constexpr float WaterUvWobble = 0.005f;
@@ -62,20 +61,20 @@ void BuildWaterMesh(float wavePhase);
 // Draws the water patch at a region: layer 0 base, 1 caustic, 2 bump. Out-of-range regions
 // and other layers draw nothing.
 void DrawRegionWater(int32_t column, int32_t row, int32_t layer);
+// Takes the fixed batch slots (render/UnitMeshSlots.h) of the water (both pools) and the 3D
+// text, marks them used and builds the water surface at phase 0.
+void TakeFixedBatchSlots();
 
-constexpr int32_t CausticFrameCount = 32;
-extern TextureId CausticTextures[CausticFrameCount];  // "CausA00".."CausA31", made straight from files
-extern int32_t WaterTexture;                          // texture row of "Water"
+extern int32_t WaterTexture;  // texture row of "Water"
 
-// The mirror and the reflection of the frame.
-extern int32_t MirrorObject;  // the nearest visible mirror object this frame, -1 none
-extern float MirrorDistance;  // its horizontal distance from the eye
+// The reflection of the frame; the mirror it shows is the frame's state (MirrorObject,
+// render/UnitFrameState.h).
 extern MatrixType ReflectionView, ReflectionProjection, ReflectionViewInverse, ReflectionProjectionInverse;
 constexpr float ReflectionFieldOfView = 2.0943952f;  // 2 pi / 3
 constexpr float ReflectionAspect = 0.5f;
 constexpr float CausticFogNear = 8.0f, CausticFogFar = 32.0f, CausticFogDensity = 0.15f;
 
-// The frame's water steps, on the frame's context (render/UnitRender.h).
+// The frame's water steps, on the frame's context (render/UnitFrameState.h).
 // Finds MirrorObject among the objects of the cells around the eye (view ring 0, inside the
 // near cell rectangle); only while MirrorEnabled and no 2D menu.
 void FindMirrorObject();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitRecords.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"

@@ -1,7 +1,11 @@
 // The character target words and the camera step of the player's placements.
 #include "script/CharacterTargets.h"
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitCamera.h"

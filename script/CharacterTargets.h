@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/UnitGlobal.h"
-#include "script/ScriptRun.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "script/ScriptRunState.h"
 
 CharacterItemType* CharacterRow(int32_t row);             // nullptr outside CharacterList
 CharacterInstanceType* CharacterPlacement(int32_t row);   // nullptr outside MapCharacterList

@@ -2,12 +2,13 @@
 // one, and ADD_CHARACTER, which clones a placed character.
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCharacterClone.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"

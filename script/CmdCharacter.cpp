@@ -9,7 +9,11 @@
 #include <string>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 #include "base/UnitSettings.h"
 #include "data/UnitCatalogueReader.h"
@@ -20,7 +24,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitCollision.h"
 #include "world/UnitGrid.h"
@@ -29,8 +33,6 @@
 #include "world/UnitShots.h"
 
 namespace {
-
-constexpr int32_t KeyBackspace = 8;  // the put-away key the weapon orders clear beside KEYWEAPONUSE
 
 bool Positive(int32_t value) { return value > 0; }
 
@@ -371,7 +373,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
     const bool draw = ActionBetween(code, ActionGetWeapon, ActionGetWeapon + WeaponClassCount - 1);
     const bool putAway = ActionBetween(code, ActionPutWeapon, LastPutWeaponAction);
     if (!draw && !putAway) return;
-    ReleaseKey(KeyBackspace);
+    ReleaseKey(KeyBackspace);  // the put-away key, beside KEYWEAPONUSE
     ReleaseKey(SystemSettings.KEYWEAPONUSE);
     CharacterItemType* c = CharacterRow(PlayerCharacter);
     if (!c) return;

@@ -2,13 +2,17 @@
 // on its own line after the condition's arguments, which runs when the condition holds
 // (RunInlineCommand); when it fails the run goes on with the next line. A lookup that
 // finds nothing makes the condition fail unless its command says otherwise.
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "base/UnitUtils.h"
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

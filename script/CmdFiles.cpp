@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "platform/PlatformFiles.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

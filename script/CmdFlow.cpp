@@ -4,7 +4,7 @@
 
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitTalk.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
@@ -14,7 +16,7 @@
 #include "script/ObjectRows.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGrid.h"
 #include "world/UnitObjectPlace.h"

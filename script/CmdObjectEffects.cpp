@@ -1,11 +1,13 @@
 // Effects, blasts and throws from an owner object, and how far a type's objects fly. The
 // world services do the physics and raise the hit, crash, dead and throw events at once;
 // these commands choose the objects and pass the arguments on.
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitEffects.h"
 #include "world/UnitShots.h"
 

@@ -2,11 +2,13 @@
 // pose it had in the parent's frame when the link was made (the object update carries it
 // along), and releases of an object or of everything linked to it. The nearest object is
 // chosen with a later row winning a tie, whatever the radius argument says.
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitObjectLinks.h"
 #include "world/UnitShots.h"

@@ -5,7 +5,10 @@
 // object is fitted again where it now stands, and its shadow volume is built anew.
 #include <string>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
@@ -13,7 +16,7 @@
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "world/UnitCharacterPoint.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitMath.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

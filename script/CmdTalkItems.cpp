@@ -10,14 +10,15 @@
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitSound.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"
 #include "render/UnitText.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

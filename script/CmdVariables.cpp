@@ -4,12 +4,13 @@
 // is not there makes the command do nothing.
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitMesh.h"

@@ -21,7 +21,7 @@
 
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 // Types (-1: none).
 int32_t ArgObjectType(const ScriptRun& run, int32_t n);  // argument n as a type name

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "base/UnitUtils.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 // Text forms (views into the run's copy of the line, valid until the next line is split).
 std::string_view ArgUpper(const ScriptRun& run, int32_t n);  // the argument: trimmed, upper-cased, cut to 255

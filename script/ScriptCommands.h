@@ -5,7 +5,7 @@
 // ScriptCommandCode, and the executors run row `code` of this table.
 //
 // Adding a family of commands: write script/CmdNAME.cpp with its handlers (the contract is
-// at the top of script/ScriptRun.h) and its list, as script/CmdVariables.cpp does:
+// at the top of script/ScriptRunState.h) and its list, as script/CmdVariables.cpp does:
 //     const ScriptCommandEntry Entries[] = {{ScriptCode("SET"), CmdSet}, ...};  // in its namespace
 //     extern constinit const ScriptFamilyType VariableCommands = Entries;
 // and add the one line that names the list in GatherScriptFamilies (ScriptCommands.cpp).
@@ -23,7 +23,7 @@
 
 #include "base/UnitUtils.h"
 
-struct ScriptRun;  // script/ScriptRun.h
+struct ScriptRun;  // script/ScriptRunState.h
 
 using ScriptCommandHandler = void (*)(ScriptRun& run);
 

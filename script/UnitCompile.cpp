@@ -14,7 +14,7 @@
 
 #include "audio/UnitSound.h"
 #include "base/UnitUtils.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 namespace {
 

@@ -28,6 +28,9 @@
 
 #include "audio/UnitSound.h"
 #include "base/ByteReader.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "base/UnitUtils.h"

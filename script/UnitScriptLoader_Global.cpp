@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "script/UnitEvents.h"
 #include "script/UnitScriptLoader_local.h"

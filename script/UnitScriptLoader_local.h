@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Script.h"
 
 constexpr int32_t NoSection = 0;  // a header line outside any section
 

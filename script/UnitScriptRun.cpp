@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "script/CmdFiles.h"
 #include "script/ScriptArgs.h"

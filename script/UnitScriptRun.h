@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/UnitGlobal_Script.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 // Runs the lines of a script from startLine (the line found for a handler when the script
 // was loaded, or 0) at once and returns when it ends; a negative start line runs nothing.

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct ScriptRun;  // script/ScriptRun.h
+struct ScriptRun;  // script/ScriptRunState.h
 
 // The text origin of conversation lines.
 constexpr int32_t TalkTextX = 24, TalkTextY = 24;

@@ -13,7 +13,13 @@
 #include <iterator>
 #include <random>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Flags.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Menus.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"

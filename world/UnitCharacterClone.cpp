@@ -3,7 +3,8 @@
 // change to the clone never reaches the template.
 #include "world/UnitCharacterClone.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "world/UnitGrid.h"
 
 namespace {

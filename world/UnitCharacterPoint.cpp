@@ -3,7 +3,9 @@
 // are read, since a rig is shared by every character that wears it.
 #include "world/UnitCharacterPoint.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
 #include "world/UnitWeaponSlot.h"

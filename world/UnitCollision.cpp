@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
+#include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitLight.h"
 #include "graphics/UnitMesh.h"

@@ -1,20 +1,26 @@
 #include "world/UnitEventHooks.h"
 
+#include "base/UnitHandIn.h"
+
 TypeEventRunnerType CharacterEventRunner = nullptr, ObjectEventRunner = nullptr, ItemEventRunner = nullptr;
 GlobalEventRunnerType GlobalEventRunner = nullptr;
 
 void RaiseCharacterScriptEvent(int32_t characterRow, int32_t event, int32_t ownerIndex) {
-    if (CharacterEventRunner) CharacterEventRunner(characterRow, event, ownerIndex);
+    if (!CharacterEventRunner) UnsetHandInCalled("CharacterEventRunner");
+    CharacterEventRunner(characterRow, event, ownerIndex);
 }
 
 void RaiseObjectScriptEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex) {
-    if (ObjectEventRunner) ObjectEventRunner(objectTypeRow, event, ownerIndex);
+    if (!ObjectEventRunner) UnsetHandInCalled("ObjectEventRunner");
+    ObjectEventRunner(objectTypeRow, event, ownerIndex);
 }
 
 void RaiseItemScriptEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex) {
-    if (ItemEventRunner) ItemEventRunner(itemTypeRow, event, ownerIndex);
+    if (!ItemEventRunner) UnsetHandInCalled("ItemEventRunner");
+    ItemEventRunner(itemTypeRow, event, ownerIndex);
 }
 
 void RaiseGlobalScriptEvent(int32_t event) {
-    if (GlobalEventRunner) GlobalEventRunner(event);
+    if (!GlobalEventRunner) UnsetHandInCalled("GlobalEventRunner");
+    GlobalEventRunner(event);
 }

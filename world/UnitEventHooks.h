@@ -1,7 +1,8 @@
 // How the units below the scripts raise script events. The entry points live in
 // script/UnitEvents.h, above every unit that raises an event (the world's shots, movers,
 // day clock and item use; the start-up loader), so program start hands them in here
-// (HandInUnitHooks, core/UnitProgram.h). While one is null its events run nothing.
+// (HandInUnitHooks, core/UnitHooks.h). Raising an event through one still null ends the
+// program with its name (base/UnitHandIn.h).
 #pragma once
 
 #include <cstdint>

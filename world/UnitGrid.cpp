@@ -10,7 +10,8 @@
 #include <limits>
 #include <memory>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitUtils.h"
 

@@ -3,7 +3,10 @@
 // trusted after it: the character, the row and its item are looked up again.
 #include "world/UnitInventoryUse.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "world/UnitEventHooks.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "world/UnitObjectLinks.h"
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 
 Vector3Type InParentFrame(const Vector3Type& parentDirection, const Vector3Type& parentUp, const Vector3Type& v) {
     MatrixType look, inverse;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"

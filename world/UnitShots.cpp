@@ -10,7 +10,10 @@
 #include <cmath>
 
 #include "base/UnitActions.h"
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitEffects.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "graphics/UnitMesh.h"
 
 // A solid object: Visible, its ObjectType's VisibleSwitch on and SolidFlag set, and a solid

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitSettings.h"
 #include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitGrid.h"
@@ -291,6 +293,14 @@ void FitOneObject(int32_t object) {
     if (g0 <= NoGroundHeight) return;  // over a hole or off the map: not fitted
     const MatrixType turn = ObjectTurn(o);
     const float scale = o.Scale;
+    // One block of the final size: grown a vertex at a time, each of a full-size map's
+    // fitted objects would take and copy a row of ever larger blocks.
+    size_t vertices = 0;
+    for (const int32_t model : t->Models)
+        if (ModelRow(model))
+            for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part)
+                vertices += size_t(std::max(Mesh.GetPartVertexCount(model, part), 0));
+    o.GroundOffsets.reserve(vertices);
     for (const int32_t model : t->Models) {
         if (!ModelRow(model)) continue;
         for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Script.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"

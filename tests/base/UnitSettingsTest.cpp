@@ -3,6 +3,7 @@
 #include "base/UnitRecords.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "core/UnitHooks.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override { StartState(); }
     void TearDown() override {
-        WaveListLoader = nullptr;
+        HandInUnitHooks();  // the program's wave-list loader back
         ResetGlobalState();
     }
 };

@@ -1,4 +1,4 @@
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "base/UnitUtils.h"
 
 #include <gtest/gtest.h>

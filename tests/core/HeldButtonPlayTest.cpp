@@ -11,7 +11,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitWorldFile.h"
 #include "graphics/UnitCamera.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"

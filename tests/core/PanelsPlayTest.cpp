@@ -14,6 +14,7 @@
 
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer.h"
 #include "render/UnitInterface.h"

@@ -12,7 +12,7 @@
 #include "data/UnitCatalogueReader.h"
 #include "render/UnitPanelLayout.h"
 #include "graphics/UnitCamera.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"

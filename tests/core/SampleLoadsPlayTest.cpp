@@ -12,7 +12,8 @@
 #include "core/UnitMenu.h"
 #include "data/UnitWorldFile.h"
 #include "render/UnitText.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
+#include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitTargets.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitTalk.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/InputEvents.h"

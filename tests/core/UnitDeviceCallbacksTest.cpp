@@ -1,6 +1,6 @@
 #include "core/UnitDeviceCallbacks.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Flags.h"
 #include "platform/DrawDevice.h"
 
 #include <gtest/gtest.h>

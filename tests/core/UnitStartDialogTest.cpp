@@ -1,6 +1,6 @@
 #include "core/UnitStartDialog.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "core/UnitProgram.h"
 #include "platform/PlatformFiles.h"
 #include "tools/writers/BmpWriter.h"

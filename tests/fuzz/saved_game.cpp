@@ -9,6 +9,7 @@
 
 #include "base/UnitLoadError.h"
 #include "data/UnitWorldFile_local.h"
+#include "world/UnitCharacterClone.h"
 
 namespace {
 
@@ -45,16 +46,21 @@ bool Row(int32_t row, size_t size) { return row >= 0 && size_t(row) < size; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetUpCatalogues();
     try {
-        ByteReader r(data, size, "fuzz.sav");
         WorldStage s;
         s.Mode = 1;
+        // The tail (its checksum and clone table) first, as a load reads it.
+        s.Tail = ReadSaveTail(data, size, "fuzz.sav");
+        ByteReader r(data, s.Tail.Present ? s.Tail.BlocksEnd : size, "fuzz.sav");
         s.Version = ReadWorldHeader(r);
         ReadSlotHeader(r, /*version=*/0, s.Slot);  // without the picture
-        ReadTypeAndScriptBlocks(r, s.Version, s.State);
+        ReadTypeAndScriptBlocks(r, s.Version, s.Tail, s.State);
         ReadContentBlocks(r, s.Version, s);
         ReadGameStateBlocks(r, s.Version, s);
         const SavedStateStage& st = s.State;
-        if (st.Characters.size() != CharacterList.size() || st.Quests.size() != QuestList.size())
+        // The catalogue's characters, then the clones: the tail's, or at most those of the world.
+        const size_t catalogue = size_t(CatalogueCharacterCount(CharacterList));
+        const size_t most = s.Tail.Present ? catalogue + s.Tail.Clones.size() : CharacterList.size();
+        if (st.Characters.size() < catalogue || st.Characters.size() > most || st.Quests.size() != QuestList.size())
             __builtin_trap();
         for (const CharacterItemType& c : st.Characters) {
             for (const InventoryItemType& row : c.Inventory)

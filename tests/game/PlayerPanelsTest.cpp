@@ -11,6 +11,7 @@
 #include "render/UnitText.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/support/MathTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "world/UnitGrid.h"
 
 namespace {

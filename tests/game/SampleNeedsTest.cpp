@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Messages.h"
 #include "base/UnitGlobal_Player.h"
-#include "base/UnitGlobal_Program.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "data/UnitCatalogueReader.h"
 #include "game/UnitPlayer_local.h"

@@ -2,6 +2,8 @@
 // textures, transforms and vertex data, per light mode, pass and part kind.
 #include "tests/graphics/DrawTestSupport.h"
 
+#include <cstring>
+
 namespace {
 
 using DrawMeshTest = DrawTest;
@@ -462,6 +464,54 @@ TEST_F(DrawMeshTest, BlendedDrawLeavesOutAnAlphaTestThatTurnsAwayNothingVisible)
         EXPECT_EQ(Device->GetRenderState(RenderStateId::AlphaTestEnable), c.Test);
     }
     Device->SetRenderState(RenderStateId::StencilEnable, 0);
+    Device->SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
+}
+
+// A plain part whose every fragment has alpha 1 (an opaque texture, a factor of full alpha)
+// is drawn without the blend, which would write it as it is; a texture with a see-through
+// texel, a factor below full alpha, the vertices' own alpha, an addressing that can read the
+// border colour or a blend that is not an addition keep it. The blend is left on after.
+TEST_F(DrawMeshTest, BlendedDrawGoesWithoutTheBlendWhereEveryFragmentIsOpaque) {
+    const int32_t plain = AddModel({PlainPart(0)});
+    auto filled = [&](uint32_t texel, uint32_t corner) {
+        const TextureId t = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);
+        LockedRectType locked;
+        EXPECT_TRUE(Device->LockTexture(t, locked));
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x) std::memcpy(locked.bits + y * locked.pitch + x * 4, &texel, 4);
+        std::memcpy(locked.bits, &corner, 4);
+        Device->UnlockTexture(t);
+        return int32_t(t);
+    };
+    const int32_t opaque = filled(0xFF808080u, 0xFF808080u), seeThrough = filled(0xFF808080u, 0xFE808080u);
+    struct Case {
+        const char* What;
+        int32_t Texture;
+        bool UseFactor;
+        uint32_t Factor, Address, Op;
+        uint32_t BlendInDraw;
+    };
+    const Case cases[] = {
+        {"opaque, full alpha", opaque, true, 0xFF808080u, TextureAddress::Wrap, BlendOperation::Add, 0},
+        {"clamped", opaque, true, 0xFFFFFFFFu, TextureAddress::Clamp, BlendOperation::Add, 0},
+        {"factor below full", opaque, true, 0xFEFFFFFFu, TextureAddress::Wrap, BlendOperation::Add, 1},
+        {"a see-through texel", seeThrough, true, 0xFFFFFFFFu, TextureAddress::Wrap, BlendOperation::Add, 1},
+        {"vertex alpha", opaque, false, 0xFFFFFFFFu, TextureAddress::Wrap, BlendOperation::Add, 1},
+        {"border colour", opaque, true, 0xFFFFFFFFu, TextureAddress::Border, BlendOperation::Add, 1},
+        {"the larger kept", opaque, true, 0xFFFFFFFFu, TextureAddress::Wrap, BlendOperation::Max, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Device->SetSamplerState(0, SamplerStateId::AddressV, c.Address);
+        Device->SetRenderState(RenderStateId::BlendOp, c.Op);
+        Device->ClearRecordLog();
+        Mesh.DrawMeshBlended(plain, -1, {.TextureObject = c.Texture, .UseFactor = c.UseFactor, .FactorColor = c.Factor});
+        const auto snaps = Snapshots(Log());
+        ASSERT_EQ(snaps.size(), 1u);
+        EXPECT_EQ(snaps[0].R(RenderStateId::AlphaBlendEnable), c.BlendInDraw);
+        EXPECT_EQ(Device->GetRenderState(RenderStateId::AlphaBlendEnable), 1u);
+    }
+    Device->SetSamplerState(0, SamplerStateId::AddressV, TextureAddress::Wrap);
     Device->SetRenderState(RenderStateId::BlendOp, BlendOperation::Add);
 }
 

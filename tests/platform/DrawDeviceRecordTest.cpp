@@ -267,8 +267,8 @@ TEST_F(RecordingDevice, TextureLockKeepsWhatWasWritten) {
     EXPECT_FALSE(d().LockTexture(tex, locked));
 }
 
-// Whether every texel of a texture is opaque: from the file as decoded, then from what a
-// lock left; never for a render target, whose pixels the draws change.
+// Whether every texel of every level of a texture is opaque: from the file as decoded, then
+// from what a lock left; never for a render target, whose pixels the draws change.
 TEST_F(RecordingDevice, TexturesKnowWhetherEveryTexelIsOpaque) {
     auto opaque = [&](TextureId texture) {
         TextureInfoType info;
@@ -285,6 +285,14 @@ TEST_F(RecordingDevice, TexturesKnowWhetherEveryTexelIsOpaque) {
     const TextureId dds = d().CreateTextureFromMemory(seeThrough.data(), seeThrough.size(), error);
     ASSERT_NE(dds, 0) << error;
     EXPECT_FALSE(opaque(dds));
+    // A file's own smaller levels are drawn at a distance: one of them see-through is enough.
+    std::vector<uint8_t> levels = DdsPlainPixels(DdsPixelKind::A8R8G8B8, {0xFF102030u, 0xFF102030u});
+    const std::vector<uint8_t> second = DdsPlainPixels(DdsPixelKind::A8R8G8B8, {0x80102030u});
+    levels.insert(levels.end(), second.begin(), second.end());
+    const std::vector<uint8_t> farSeeThrough = BuildDdsFile(2, 1, DdsPixelKind::A8R8G8B8, 2, levels);
+    const TextureId mipped = d().CreateTextureFromMemory(farSeeThrough.data(), farSeeThrough.size(), error);
+    ASSERT_NE(mipped, 0) << error;
+    EXPECT_FALSE(opaque(mipped));
     EXPECT_FALSE(opaque(d().CreateRenderTarget(8, 8)));
     LockedRectType locked;
     ASSERT_TRUE(d().LockTexture(bmp, locked));

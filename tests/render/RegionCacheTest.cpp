@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "render/UnitRenderTargets.h"
 #include "render/UnitWater.h"
 #include "tests/support/TerrainTestSupport.h"
 #include "world/UnitWorldClocks.h"

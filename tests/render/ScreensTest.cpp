@@ -113,6 +113,24 @@ TEST_F(ScreensTest, ARightClickOnAnAnswerPlaysItsVoiceOnceWithoutFallback) {
     ResetSound();
 }
 
+// The same click with the conversation's voice player not handed in: the program ends and
+// names it, where it would otherwise stay silent.
+using ScreensDeathTest = ScreensTest;
+
+TEST_F(ScreensDeathTest, ARightClickOnAnAnswerWithoutItsVoicePlayerEndsTheProgramNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartConversation(/*mode=*/2, /*voiceState=*/2);
+    TalkState.Options = {{"Yes, 0031", 0, 1}, {"No, 0032", 0, 1}};
+    MouseY = 600 - 256 + 24 + 30;  // over the second answer
+    KeyDownTable[KeyMouseRight] = true;
+    EXPECT_DEATH(
+        {
+            AnswerVoicePlayer = nullptr;
+            DrawTalkScreen();
+        },
+        "hand-in AnswerVoicePlayer was called");
+}
+
 TEST_F(ScreensTest, ConversationLinesAndQuestionTakeTheirPlaces) {
     StartConversation(/*mode=*/1, /*voiceState=*/2);
     TalkState.Options = {{"Hello there"

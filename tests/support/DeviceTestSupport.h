@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 #include "platform/DrawDevice.h"
 
 class InstalledDevice {

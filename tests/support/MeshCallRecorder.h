@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Device.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitMeshCalls.h"
 #include "platform/DrawDevice.h"

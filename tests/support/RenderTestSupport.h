@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitSettings.h"
 #include "core/UnitFrame.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"

@@ -37,7 +37,7 @@
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "script/UnitCompile.h"
 #include "script/UnitScriptRun.h"

@@ -1,7 +1,9 @@
 // Picking through the cursor: the menu pick and the strategy pick against written models.
 #include "world/UnitPicking.h"
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
 #include "tests/support/WorldModelTestSupport.h"
 
 namespace {

@@ -1,12 +1,15 @@
 // The shared rules of a script run: splitting a line, the inline command of a condition,
 // the owner and the lookups by name.
-#include "script/ScriptRun.h"
+#include "script/ScriptRunState.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "base/UnitGlobal.h"
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
 #include "graphics/UnitCamera.h"
