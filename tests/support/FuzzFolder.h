@@ -6,7 +6,7 @@
 // time); a crash or a time-out leaves it, with the files of the input that failed.
 #pragma once
 
-#include "base/UnitGlobal_Program.h"
+#include "base/UnitGlobal_Folders.h"
 #include "core/UnitProgram.h"
 
 #include <unistd.h>
