@@ -6,7 +6,7 @@
 // Reading fills the stage only: rows are copied and read over, globals are captured and
 // read over, so a count that does not match, a string that is too long or a file cut
 // short leaves the world untouched. Rows whose indices point outside the loaded lists are
-// dropped and logged. Reading and writing walk one field list per record (VisitCharacter,
+// dropped and logged (a start item row is not taken: the character keeps its own there). Reading and writing walk one field list per record (VisitCharacter,
 // VisitGameState, VisitObjectState), so the two cannot drift apart.
 #include <algorithm>
 #include <cmath>
@@ -436,16 +436,17 @@ void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t 
 
     const std::string where = r.File() + ": character " + std::to_string(row);
     if (r.I32() != static_cast<int64_t>(c.StartItems.size())) r.Fail(StartItemCountMessage);
-    std::vector<ScriptItemType> startItems;
+    // A row naming no item type keeps the character's own row in its place: the list keeps
+    // the length its script gives it, which every saved game is checked against (dropped,
+    // the shorter list would refuse every good saved game from then on).
     for (size_t k = 0, n = c.StartItems.size(); k < n; ++k) {
         ScriptItemType s;
         VisitStartItem(io, s);
         if (ValidRow(s.Item, GroundItemList.size()))
-            startItems.push_back(s);
+            c.StartItems[k] = s;
         else
-            WriteEngineLog(where + ": start item of type row " + std::to_string(s.Item) + " dropped");
+            WriteEngineLog(where + ": start item of type row " + std::to_string(s.Item) + " not taken");
     }
-    c.StartItems = std::move(startItems);
 
     const size_t count = r.CountI32(12, INT32_MAX, "inventory row");
     c.Inventory.clear();

@@ -1,8 +1,8 @@
 // Saved games: files built by the world writer load into every table and global they
 // name and save back byte for byte; old versions give their defaults; a count that does
 // not match, a string too long or a file cut short leaves the world and the slot as they
-// were; rows pointing outside the loaded lists are dropped; a failed save leaves the old
-// file whole.
+// were; rows pointing outside the loaded lists are dropped (a start item row keeps the
+// character's own); a failed save leaves the old file whole.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -889,12 +889,32 @@ TEST_F(SavedGameTest, RowsOutsideTheLoadedListsAreDropped) {
     s.Schedules.push_back({1, 3, 2, 0});  // object row 2 of 2
     s.Schedules.push_back({1, 9, 0, 0});  // no owner kind 9
     s.Characters[0].Inventory.push_back({5, 1, 1, 0});
-    s.Characters[0].StartItems[0].Item = -3;
     ASSERT_TRUE(LoadSave(BuildSavedGame(s)));
     EXPECT_EQ(StoredItemList.size(), 1u);
     EXPECT_EQ(ActiveSchedules.size(), 2u);
     EXPECT_EQ(CharacterList[0].Inventory.size(), 2u);
-    EXPECT_TRUE(CharacterList[0].StartItems.empty());
+}
+
+// A start item row naming no item type is not taken, and the character keeps its own row
+// there: the list keeps the length its script gave it, which every later saved game's count
+// is checked against, so the good saved games still load after a damaged one.
+TEST_F(SavedGameTest, AStartItemRowNamingNoItemKeepsTheCharactersOwnRowAndGoodSavesStillLoad) {
+    const struct {
+        const char* What;
+        int32_t Item;
+    } cases[] = {{"a negative row", -3}, {"a row past the item types", 77}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        CharacterList[0].StartItems = {{1, 2, 0, 1}};
+        WorldSavedGameDesc damaged = FittingSave();
+        damaged.Characters[0].StartItems[0].Item = c.Item;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(damaged)));
+        ASSERT_EQ(CharacterList[0].StartItems.size(), 1u);
+        EXPECT_EQ(CharacterList[0].StartItems[0].Item, 1);
+        EXPECT_EQ(CharacterList[0].StartItems[0].Count, 2);
+        ASSERT_TRUE(LoadSave(BuildSavedGame(FittingSave()))) << "the good saved game refused after the damaged one";
+        EXPECT_EQ(CharacterList[0].StartItems[0].Count, 3);
+    }
 }
 
 TEST_F(SavedGameTest, SurplusArraysAndValuesAreSkipped) {

@@ -13,6 +13,7 @@
 #include "script/ScriptLineLimit.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/FuzzFlags.h"
+#include "tests/support/FuzzFolder.h"
 #include "tests/support/FuzzScriptLines.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"
@@ -42,6 +43,10 @@ void AddCharacter(const char* name, Vector3Type at) {
 // What an input may have made is given back before it ends: every input then frees as much
 // as it takes, and libFuzzer does not run it again to look for a leak.
 void ClearWorld() {
+    // A conversation may save the game or write a data file: into the target's own folder,
+    // emptied after every input.
+    [[maybe_unused]] static const std::filesystem::path folder = PointFoldersIntoFuzzFolder("talk");
+    EmptyFuzzFolder(UserSaveFolder);
     ResetCatalogues();
     ResetScriptTables();
     ResetTalk();

@@ -6,6 +6,9 @@
 // time); a crash or a time-out leaves it, with the files of the input that failed.
 #pragma once
 
+#include "base/UnitGlobal_Folders.h"
+#include "core/UnitProgram.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,5 +47,18 @@ inline std::filesystem::path FuzzFolder(const std::string& target) {
     std::filesystem::create_directories(folder);
     if (FuzzFoldersMade().empty()) std::atexit(RemoveFuzzFolders);
     FuzzFoldersMade().push_back(folder);
+    return folder;
+}
+
+// Every folder the engine reads or writes (the program's data and its parts, the per-user
+// folder and its saves) set inside the target's own folder, with the saves' folder made:
+// what an input writes (a saved game, a script's data file, the engine's log) lands there,
+// never in the folder the run started in, which the engine's folders, empty until program
+// start, would otherwise name. The folder is returned.
+inline std::filesystem::path PointFoldersIntoFuzzFolder(const std::string& target) {
+    const std::filesystem::path folder = FuzzFolder(target);
+    SetupFoldersFrom((folder / "program").string(), (folder / "user").string());
+    std::error_code ignored;
+    std::filesystem::create_directories(UserSaveFolder, ignored);
     return folder;
 }

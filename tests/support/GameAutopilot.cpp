@@ -41,7 +41,7 @@ bool TGameAutopilot::Start(const std::string& programFolder, int32_t width, int3
     Mesh.CreateSwapFile();
     Device = TDrawDevice::CreateRecording(width, height);
     StartupSoundOutput = SoundOutputMode::DeviceLess;
-    SetPlatformConstantFrameTime(AutopilotFrameTime);
+    SetPlatformConstantFrameTime(FrameTime);
     RegisterDeviceCallbacks();  // keys and buttons reach the game as the framework hands them on
     SetInputScript({});         // no buttons held
     WorldDumpFile = dumpFile;

@@ -5,8 +5,8 @@
 // something, answer a question, click a menu row, type a name) reads the game's state after
 // every frame and decides the next frame's keys, buttons and cursor, which reach the game
 // through the same route as an input script's. Everything it did is kept as an input script
-// (Script()): replayed into the built program with --constant-frame-time 33 at the same size,
-// it plays the same game.
+// (Script()): replayed into the built program with --constant-frame-time 33 (or the frame
+// time set) at the same size, it plays the same game.
 #pragma once
 
 #include "base/UnitMath.h"
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t AutopilotFrameTime = 33;  // ms a frame, as --constant-frame-time 33
+constexpr uint32_t AutopilotFrameTime = 33;  // ms a frame, as --constant-frame-time 33, unless set
 
 // The middle of cell `cell` (counted from the first shown) of the inventory's grid, or of
 // the exchange partner's, where the panes draw it on this screen.
@@ -32,6 +32,9 @@ class TGameAutopilot {
     TGameAutopilot& operator=(const TGameAutopilot&) = delete;
     ~TGameAutopilot();
 
+    // The frame time of the next start (ms), as --constant-frame-time gives it: a person's
+    // slower machine, and a run that spends fewer frames on the same play.
+    void SetFrameTime(uint32_t milliseconds) { FrameTime = milliseconds; }
     // Program start on the program folder (its "Data/" beside it; saves go to "Data/Save/"),
     // a back buffer of width x height, and --dump-world's file when dumpFile is not empty.
     // False, with the reason in Error(), when start-up fails.
@@ -102,6 +105,7 @@ class TGameAutopilot {
     // The cursor offset from the centre that turns the view by the angle, within the screen.
     int32_t TurnOffset(float degrees) const;
     InstalledDevice Device;
+    uint32_t FrameTime = AutopilotFrameTime;
     bool Running = false;
     int32_t FrameNumber = 0;
     std::vector<InputEventType> Events;

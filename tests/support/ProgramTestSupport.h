@@ -66,18 +66,15 @@ class ProgramTest : public ::testing::Test {
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name); value && *value && !std::strchr(value, '\''))
                 sanitizers += std::string(name) + "='" + value + "' ";
-        const std::string command = "env -i PATH=/usr/bin:/bin HOME='" + home.string() + "' XDG_DATA_HOME='" +
-                                    (home / "data").string() + "' " + sanitizers + variables +
-                                    " timeout -k 5 " + std::to_string(seconds) + " '" +
+        // Through the sanitizer build's runner: a run whose leak check could not run (its tracer
+        // died at the exit) runs again, and fails when the check cannot run then either.
+        const std::string command = "bash '" QM_SOURCE_DIR "/scripts/run-sanitized-test' env -i PATH=/usr/bin:/bin HOME='" +
+                                    home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' " +
+                                    sanitizers + variables + " timeout -k 5 " + std::to_string(seconds) + " '" +
                                     (home / "prog" / "quillmoor").string() + "' " + switches + " >'" +
                                     (home / "out.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (code == 1 && LeakCheckFailedAlone()) {
-            std::cerr << "the leak check's tracer failed after the program ended; the run counts as ended "
-                         "normally\n";
-            code = 0;
-        }
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         // A failed run's own words are what a reader of the log needs first.
         if (code != 0)
             std::cerr << "the program exited with " << code << ExitCodeMeaning(code) << "; it printed:\n"
@@ -86,7 +83,7 @@ class ProgramTest : public ::testing::Test {
     }
     // Whether a run's code 1 came only from LeakSanitizer's exit check failing on its own (its
     // tracer dying after the program ended normally): the check's failure, not the program's.
-    // What the run printed decides it, by the script the soak asks too.
+    // What the run printed decides it, by the script the sanitizer build's runner asks.
     // `testProgram`: what a test program printed, whose own words of failure are GoogleTest's.
     bool LeakCheckFailedAlone(bool testProgram = false) const {
         return std::system(("bash '" QM_SOURCE_DIR "/scripts/leak-check-failed-alone' " +
