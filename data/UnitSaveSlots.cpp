@@ -8,6 +8,7 @@
 
 #include "base/ByteReader.h"
 #include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Menus.h"
 #include "base/UnitGlobal_Saves.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
@@ -163,6 +164,10 @@ void TellLoadFailed(const std::string& path, const std::string& reason, const st
     WriteEngineLog(reason);
     AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
     if (!shown.empty()) AddMessageLine(shown, /*colour=*/0);
+    // The file's name alone: the whole path would not fit in the menu's panel.
+    if (MainMenuShown)
+        MainMenuNote = {{"Nie mo\xBFna wczyta\xE6 pliku " + path.substr(path.find_last_of('/') + 1), shown},
+                        MainMenuPage};
 }
 
 int32_t EnterTopScore(float score) {

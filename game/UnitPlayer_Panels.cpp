@@ -455,6 +455,7 @@ void RunPanelKeys() {
             MainMenuShown = true;
             MainMenuPage = 0;
             SelectedSaveSlot = -1;
+            MainMenuNote = MainMenuNoteType{};
             MouseButton = 0;
         }
     }

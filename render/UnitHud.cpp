@@ -240,6 +240,10 @@ void DrawMainMenu() {
     default:
         break;
     }
+    // Under the last slot row, inside the panel.
+    if (MainMenuNote.Page == MainMenuPage)
+        for (int32_t k = 0; k < 2; ++k)
+            if (!MainMenuNote.Lines[k].empty()) MenuText(h / 2 + 192 + 32 * k, MainMenuNote.Lines[k], White);
 }
 
 // ---- GPS arrow and schedule counter -----------------------------------------------------------

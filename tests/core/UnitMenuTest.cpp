@@ -578,6 +578,14 @@ TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
             EXPECT_EQ(MouseButton, 0);
             EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SaveSlotPath(3));
             EXPECT_EQ(MessageLine(0), c.Reason);
+            // The message lines keep shut under the built-in menu: it says so under its rows.
+            if (route == LoadRoute::LoadPage) {
+                EXPECT_EQ(MainMenuNote.Lines[0], "Nie mo\xBFna wczyta\xE6 pliku Save03.sav");
+                EXPECT_EQ(MainMenuNote.Lines[1], c.Reason);
+                EXPECT_EQ(MainMenuNote.Page, 3);
+            } else {
+                EXPECT_EQ(MainMenuNote.Page, 0xFF);
+            }
             // Another slot loads.
             ClickSlot(route, 5);
             EXPECT_FALSE(RouteOpen(route));
