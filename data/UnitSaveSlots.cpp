@@ -162,12 +162,11 @@ void TellSaveFailed(const std::string& path, const std::string& reason, const st
 
 void TellLoadFailed(const std::string& path, const std::string& reason, const std::string& shown) {
     WriteEngineLog(reason);
-    AddMessageLine("Nie mo\xBFna wczyta\xE6 pliku " + path, /*colour=*/0);
+    const std::string cannotLoad = "Nie mo\xBFna wczyta\xE6 pliku ";
+    AddMessageLine(cannotLoad + path, /*colour=*/0);
     if (!shown.empty()) AddMessageLine(shown, /*colour=*/0);
     // The file's name alone: the whole path would not fit in the menu's panel.
-    if (MainMenuShown)
-        MainMenuNote = {{"Nie mo\xBFna wczyta\xE6 pliku " + path.substr(path.find_last_of('/') + 1), shown},
-                        MainMenuPage};
+    if (MainMenuShown) MainMenuNote = {{cannotLoad + path.substr(path.find_last_of('/') + 1), shown}, MainMenuPage};
 }
 
 int32_t EnterTopScore(float score) {
