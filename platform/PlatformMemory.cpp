@@ -116,8 +116,11 @@ void PlatformPrepareMemory() {
     prepared = true;
     AdviseLargePages(reinterpret_cast<uintptr_t>(__bss_start), reinterpret_cast<uintptr_t>(_end));
     // Big blocks come from the heap and stay there when freed (nothing is handed back
-    // below a gigabyte), rather than being mapped and unmapped one by one.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    // below a gigabyte), rather than being mapped and unmapped one by one. The threshold
+    // lies above the span below: a span at or over it would be mapped on its own, marked,
+    // and unmapped again by its free, leaving the heap on small pages (a full-size world then
+    // took twice as long to start).
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
     mallopt(M_TRIM_THRESHOLD, 1024 << 20);
     // The heap grows by a large span at once, which is marked for large pages and given back
     // to the heap untouched: nothing of it is in use or in memory until it is used. A world

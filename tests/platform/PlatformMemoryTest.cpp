@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -91,6 +93,45 @@ TEST(PlatformMemoryTest, MallocBlocksStayOutOfTheProgramHeap) {
     EXPECT_LT(held.ProgramHeap, held.Heap);
     std::free(HeldBlockSink);
     HeldBlockSink = nullptr;
+}
+
+// The mapping of /proc/self/smaps that holds an address, and whether it is marked for large
+// pages ("hg" among its VmFlags); false when no mapping holds it.
+bool MarkedForLargePages(const void* address) {
+    std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+    if (!maps) return false;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false, marked = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long long from = 0, to = 0;
+        char dash = 0;
+        if (std::sscanf(line, "%llx%c%llx ", &from, &dash, &to) == 3 && dash == '-') {
+            inside = at >= from && at < to;
+        } else if (inside && std::string(line).rfind("VmFlags:", 0) == 0) {
+            marked = std::string(line).find(" hg") != std::string::npos;
+            break;
+        }
+    }
+    std::fclose(maps);
+    return marked;
+}
+
+// A block as big as a full-size world's file, or a table of its objects, lies where large
+// pages were asked for: on the virtual machines the game runs on, every 4 KB page touched
+// for the first time costs tens of microseconds, and such blocks were most of a start.
+TEST(PlatformMemoryTest, BigBlocksLieWhereLargePagesWereAskedFor) {
+    if (SanitizerCountsAll) GTEST_SKIP() << "the address sanitizer's allocator lays out its own heap";
+    PlatformPrepareMemory();
+    for (const size_t bytes : {size_t(31) << 20, size_t(96) << 20}) {
+        SCOPED_TRACE(bytes);
+        void* block = std::malloc(bytes);
+        ASSERT_NE(block, nullptr);
+        HeldBlockSink = block;
+        EXPECT_TRUE(MarkedForLargePages(static_cast<char*>(block) + bytes / 2));
+        std::free(HeldBlockSink);
+        HeldBlockSink = nullptr;
+    }
 }
 
 }  // namespace
