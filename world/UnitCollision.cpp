@@ -50,15 +50,13 @@ void TakeWalker(const Vector3Type& q, const Vector3Type& pos, const Vector3Type&
 // COLLISIONDIST: their nearest models, posed, within `reach` of the origin.
 SolidHitType StepHit(const Vector3Type& origin, const Vector3Type& direction, int32_t clipSlot, float reach,
                      float minDistance) {
-    static std::vector<int32_t> cells;  // reused: the game's one thread
-    SquareCells(
-        CellSquare(GetCellX(origin.x, origin.z), GetCellY(origin.x, origin.z), SystemSettings.COLLISIONDIST),
-        cells);
+    const CellSquareType square =
+        CellSquare(GetCellX(origin.x, origin.z), GetCellY(origin.x, origin.z), SystemSettings.COLLISIONDIST);
     SolidRayType ray;
     ray.Origin = origin, ray.Direction = direction, ray.Reach = reach, ray.ClipSlot = clipSlot;
     ray.CameraLevel = false;
     ray.MinDistance = minDistance;
-    return NearestSolidHit(cells, ray);
+    return NearestSolidHit(square, ray);
 }
 
 // A squared distance above this has a root at least WalkerBlockRadius, rounding and all.

@@ -794,6 +794,22 @@ void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& o
     GatherChosen(cells, objects, [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Solids; });
 }
 
+void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
+    objects.clear();
+    // Clamped to the map, so every cell of a row is on it; most cells hold no object at all.
+    const int32_t firstColumn = std::max(square.FirstColumn, 0), lastColumn = std::min(square.LastColumn, MapWidth - 1);
+    const int32_t firstRow = std::max(square.FirstRow, 0), lastRow = std::min(square.LastRow, MapHeight - 1);
+    if (firstColumn > lastColumn || MapWidth * MapHeight > CellGridSize) return;
+    for (int32_t r = firstRow; r <= lastRow; ++r) {
+        const int32_t rowStart = r * MapWidth;
+        for (int32_t cell = rowStart + firstColumn; cell <= rowStart + lastColumn; ++cell) {
+            if (MapObjectCells[cell].Empty()) continue;
+            if (const CellChoiceType* choice = CellChoice(cell))
+                objects.insert(objects.end(), choice->Solids.begin(), choice->Solids.end());
+        }
+    }
+}
+
 float LargestEventScaleInCell(int32_t cell) {
     const CellChoiceType* choice = CellChoice(cell);
     return choice ? choice->LargestEventScale : 0.0f;

@@ -134,6 +134,13 @@ std::span<const int32_t> SolidObjectsInCell(int32_t cell);
 // replacing what `objects` held (the per-mover scans ask 121 cells at a time).
 void SurfaceObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects);
 void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects);
+// A rectangle of map cells, both ends included: empty when first > last.
+struct CellSquareType {
+    int32_t FirstColumn = 0, LastColumn = -1, FirstRow = 0, LastRow = -1;
+};
+// The solid choice of every cell of a square on the map, rows outer, columns inner; what
+// SolidObjectsInCells gives for SquareCells' list, without making the list.
+void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
 // Where a scan gathers them: one list kept from scan to scan (the game's one thread), and a
 // list of its own for a scan begun while another is still reading the kept one.
 class GatheredRowsType {

@@ -108,20 +108,11 @@ int32_t PlaceForRay(int32_t object, int32_t typeRow, const Vector3Type& centre, 
 
 }  // namespace
 
-SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
-    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
-    GatheredRowsType gathered;
-    std::vector<int32_t>& listed = gathered.Rows();
-    // The usual question (which objects are solid) reads only the cells' possible solids.
-    const bool solidOnly = ray.Takes == IsSolidObject;
-    if (solidOnly) {
-        SolidObjectsInCells(cells, listed);
-    } else {
-        listed.clear();
-        for (const int32_t cell : cells)
-            if (cell >= 0 && cell < CellGridSize)
-                listed.insert(listed.end(), MapObjectCells[cell].begin(), MapObjectCells[cell].end());
-    }
+namespace {
+
+// The nearest hit among the listed objects, in list order; solidOnly when they were gathered
+// from the cells' solid choices, whose rows are then only checked for being solid now.
+SolidHitType NearestListedHit(std::span<const int32_t> listed, bool solidOnly, const SolidRayType& ray) {
     // Most listed objects stand far beyond the reach: settled from the squares with a margin
     // far above the roundings, before the root (for a reach that is not negative).
     const bool squaresSettle = ray.Reach >= 0;
@@ -151,4 +142,36 @@ SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType&
         if (nearest.Object < 0 || distance < nearest.Distance) nearest = {object, distance, point};
     }
     return nearest;
+}
+
+}  // namespace
+
+SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
+    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
+    GatheredRowsType gathered;
+    std::vector<int32_t>& listed = gathered.Rows();
+    // The usual question (which objects are solid) reads only the cells' possible solids.
+    const bool solidOnly = ray.Takes == IsSolidObject;
+    if (solidOnly) {
+        SolidObjectsInCells(cells, listed);
+    } else {
+        listed.clear();
+        for (const int32_t cell : cells)
+            if (cell >= 0 && cell < CellGridSize)
+                listed.insert(listed.end(), MapObjectCells[cell].begin(), MapObjectCells[cell].end());
+    }
+    return NearestListedHit(listed, solidOnly, ray);
+}
+
+SolidHitType NearestSolidHit(const CellSquareType& square, const SolidRayType& ray) {
+    if (ray.Takes != IsSolidObject) {  // the general question lists every object of the cells
+        static std::vector<int32_t> cells;  // reused: the game's one thread
+        SquareCells(square, cells);
+        return NearestSolidHit(std::span<const int32_t>(cells), ray);
+    }
+    const TestRadiusScope keptRadii;
+    GatheredRowsType gathered;
+    std::vector<int32_t>& listed = gathered.Rows();
+    SolidObjectsInSquare(square, listed);
+    return NearestListedHit(listed, /*solidOnly=*/true, ray);
 }

@@ -12,6 +12,7 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "graphics/UnitMesh.h"
+#include "world/UnitGrid.h"
 
 // A solid object: Visible, its ObjectType's VisibleSwitch on and SolidFlag set, and a solid
 // kind (base/UnitObjectKinds.h). False for a bad row.
@@ -19,9 +20,6 @@ bool IsSolidObject(int32_t object);
 
 // The cells of the map within radius columns and rows of (column, row), clamped to the map,
 // as a rectangle; empty (first > last) when nothing of it lies on the map.
-struct CellSquareType {
-    int32_t FirstColumn = 0, LastColumn = -1, FirstRow = 0, LastRow = -1;
-};
 CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius);
 // The square's cells as cell indices, rows outer, columns inner.
 void SquareCells(const CellSquareType& square, std::vector<int32_t>& cells);
@@ -65,3 +63,6 @@ struct SolidHitType {
 // The nearest hit among the objects listed in the cells, in list order (the first found wins
 // a tie); each object's model is posed at its animation time and placed where it stands.
 SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray);
+// The same over the cells of a square, rows outer, columns inner (SquareCells' order): the
+// moves' and thrown objects' question, asked of 121 cells every step.
+SolidHitType NearestSolidHit(const CellSquareType& square, const SolidRayType& ray);

@@ -684,6 +684,21 @@ class CellChoiceTest : public GridTest {
         EXPECT_EQ(gathered, surfaces);
         SolidObjectsInCells(cells, gathered);
         EXPECT_EQ(gathered, solids);
+        // A square gathers what its cells, rows outer, gather: clamped to the map, and nothing
+        // for a square with no cell on it.
+        const CellSquareType squares[] = {
+            {0, Side - 1, 0, Side - 1}, {-3, 2, 5, Side + 4}, {6, Side + 9, -2, 1}, {3, 2, 0, 7}, {Side, Side + 2, 0, 3}};
+        for (const CellSquareType& s : squares) {
+            SCOPED_TRACE(testing::Message() << "square " << s.FirstColumn << ".." << s.LastColumn << " x "
+                                            << s.FirstRow << ".." << s.LastRow);
+            std::vector<int32_t> inSquare, expected, got = {99};
+            for (int32_t r = std::max(s.FirstRow, 0); r <= std::min(s.LastRow, Side - 1); ++r)
+                for (int32_t c = std::max(s.FirstColumn, 0); c <= std::min(s.LastColumn, Side - 1); ++c)
+                    inSquare.push_back(r * Side + c);
+            SolidObjectsInCells(inSquare, expected);
+            SolidObjectsInSquare(s, got);
+            EXPECT_EQ(got, expected);
+        }
     }
     int32_t plain = -1, floor = -1, wall = -1, table = -1, glint = -1, lamp = -1;
 };
