@@ -106,6 +106,8 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, const Ch
     const CellSquareType square =
         CellSquare(GetCellX(back.x, back.z), GetCellY(back.x, back.z), SystemSettings.COLLISIONDIST);
     const Vector3Type middle = VectorAdd(pos, VectorScale(e, 0.5f));
+    // One pass over the cells, animals then characters in each: which walker is nearest
+    // changes nothing of the outcome (the step is blocked, the mover stays).
     ForEachCell(square, [&](int32_t cell) {
         for (const int32_t animal : MapAnimalCells[cell]) {
             if (animal < 0 || animal >= int32_t(MapAnimalList.size())) continue;
@@ -115,8 +117,6 @@ void TestCharacterMove(const Vector3Type& pos, const Vector3Type& step, const Ch
             if (GroundAnimalList[size_t(a.Animal)].Kind != AnimalKindWalker) continue;
             TakeWalker(a.Pose.Position, pos, e, best, blocked, newPos);
         }
-    });
-    ForEachCell(square, [&](int32_t cell) {
         for (const int32_t instance : MapCharacterCells[cell]) {
             if (instance < 0 || instance >= int32_t(MapCharacterList.size())) continue;
             if (moverKind == MoverCharacter && instance == excludeIndex) continue;

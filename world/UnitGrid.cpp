@@ -794,7 +794,11 @@ void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& o
     GatherChosen(cells, objects, [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Solids; });
 }
 
-void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
+namespace {
+
+// The chosen objects of each cell of a square in turn, rows outer, appended.
+template <typename Choose>
+void GatherChosenInSquare(const CellSquareType& square, std::vector<int32_t>& objects, Choose choose) {
     objects.clear();
     // Clamped to the map, so every cell of a row is on it; most cells hold no object at all.
     const int32_t firstColumn = std::max(square.FirstColumn, 0), lastColumn = std::min(square.LastColumn, MapWidth - 1);
@@ -804,10 +808,24 @@ void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& ob
         const int32_t rowStart = r * MapWidth;
         for (int32_t cell = rowStart + firstColumn; cell <= rowStart + lastColumn; ++cell) {
             if (MapObjectCells[cell].Empty()) continue;
-            if (const CellChoiceType* choice = CellChoice(cell))
-                objects.insert(objects.end(), choice->Solids.begin(), choice->Solids.end());
+            if (const CellChoiceType* choice = CellChoice(cell)) {
+                const std::vector<int32_t>& chosen = choose(*choice);
+                objects.insert(objects.end(), chosen.begin(), chosen.end());
+            }
         }
     }
+}
+
+}  // namespace
+
+void SurfaceObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
+    GatherChosenInSquare(square, objects,
+                         [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Surfaces; });
+}
+
+void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
+    GatherChosenInSquare(square, objects,
+                         [](const CellChoiceType& c) -> const std::vector<int32_t>& { return c.Solids; });
 }
 
 float LargestEventScaleInCell(int32_t cell) {

@@ -138,8 +138,9 @@ void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& o
 struct CellSquareType {
     int32_t FirstColumn = 0, LastColumn = -1, FirstRow = 0, LastRow = -1;
 };
-// The solid choice of every cell of a square on the map, rows outer, columns inner; what
-// SolidObjectsInCells gives for SquareCells' list, without making the list.
+// The surface or solid choice of every cell of a square on the map, rows outer, columns
+// inner: what the calls above give for SquareCells' list, without making the list.
+void SurfaceObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
 void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
 // Where a scan gathers them: one list kept from scan to scan (the game's one thread), and a
 // list of its own for a scan begun while another is still reading the kept one.

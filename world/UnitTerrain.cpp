@@ -252,12 +252,10 @@ float GetObjectSurfaceHeight(const SurfaceProbeType& probe, SurfaceHitsType& fou
     const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
     SurfaceSearchType s = NewSurfaceSearch();
     RayListType hits;
-    static std::vector<int32_t> cells;  // reused: the game's one thread
     const int32_t column = GetCellX(probe.X, probe.Z), row = GetCellY(probe.X, probe.Z);
-    SquareCells(CellSquare(column, row, SystemSettings.COLLISIONDIST), cells);
     // Only the cells' possible surfaces: the rest would be passed over below.
     GatheredRowsType gathered;
-    SurfaceObjectsInCells(cells, gathered.Rows());
+    SurfaceObjectsInSquare(CellSquare(column, row, SystemSettings.COLLISIONDIST), gathered.Rows());
     for (const int32_t object : gathered.Rows()) {
         if (object == probe.ExcludeIndex || !MapObjectRow(object)) continue;
         const MapObjectItemType& o = MapObjectList[size_t(object)];

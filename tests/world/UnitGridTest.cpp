@@ -698,6 +698,10 @@ class CellChoiceTest : public GridTest {
             SolidObjectsInCells(inSquare, expected);
             SolidObjectsInSquare(s, got);
             EXPECT_EQ(got, expected);
+            SurfaceObjectsInCells(inSquare, expected);
+            got = {99};
+            SurfaceObjectsInSquare(s, got);
+            EXPECT_EQ(got, expected);
         }
     }
     int32_t plain = -1, floor = -1, wall = -1, table = -1, glint = -1, lamp = -1;
