@@ -26,6 +26,8 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -613,6 +615,11 @@ struct FrameReportType {
     double ProcessorStart = 0, ThreadStart = 0;
     double LongestFrame = 0;  // seconds between two presents, the first counted from the start
     int32_t SlowFrames = 0;   // frames that took longer than SlowFrameSeconds
+    int32_t Presents = 0;
+    // Which frames were slow, and how slow: the first ones, so that a stall can be found in
+    // the input script or the route that made it.
+    static constexpr size_t ListedSlowFrames = 16;
+    std::vector<std::pair<int32_t, double>> SlowFrameList;
     // The first frame apart from the rest: it is the first time the driver meets each drawing
     // state (on llvmpipe each one compiles its shaders), and its textures are read from disk,
     // while the loading picture is still shown.
@@ -626,7 +633,11 @@ struct FrameReportType {
         const double frame = std::chrono::duration<double>(now - LastPresent).count();
         LastPresent = now;
         LongestFrame = std::max(LongestFrame, frame);
-        if (frame > SlowFrameSeconds) ++SlowFrames;
+        ++Presents;
+        if (frame > SlowFrameSeconds) {
+            ++SlowFrames;
+            if (SlowFrameList.size() < ListedSlowFrames) SlowFrameList.emplace_back(Presents, frame);
+        }
         if (FirstFrame < 0)
             FirstFrame = frame;
         else
@@ -689,6 +700,11 @@ void WriteFrameReport(const FrameReportType& report, int32_t frames, const std::
                  double(report.Counter->Draws()) * perFrame, double(report.Counter->Calls()) * perFrame,
                  report.LongestFrame * 1000.0, int(report.SlowFrames), std::max(report.FirstFrame, 0.0) * 1000.0,
                  report.LongestLaterFrame * 1000.0);
+    if (!report.SlowFrameList.empty()) {
+        std::fprintf(file, "slow frames (ms)       ");
+        for (const auto& [frame, seconds] : report.SlowFrameList) std::fprintf(file, " %d (%.1f)", frame, seconds * 1000.0);
+        std::fprintf(file, "%s\n", report.SlowFrames > int32_t(report.ListedSlowFrames) ? " ..." : "");
+    }
     std::fclose(file);
 }
 }  // namespace

@@ -228,6 +228,13 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     EXPECT_GE(value("longest frame ms ") * 5, value("wall seconds ") * 1000 * 0.9) << counts;
     EXPECT_LE(value("longest frame ms "), value("wall seconds ") * 1000 + 0.1) << counts;
     EXPECT_GE(value("frames over 100 ms "), 0) << counts;
+    // Each slow frame is named with its number and time (a short run has all of its own).
+    {
+        const size_t at = counts.find("slow frames (ms)");
+        const std::string line = at == std::string::npos ? "" : counts.substr(at, counts.find('\n', at) - at);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '('), value("frames over 100 ms ") > 0 ? value("frames over 100 ms ") + 1 : 0)
+            << counts;
+    }
     // The first frame and the longest of the other four are told apart, and the longer of
     // them is the longest frame.
     EXPECT_GT(value("first frame ms "), 0) << counts;
