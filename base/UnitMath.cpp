@@ -2,34 +2,6 @@
 
 #include <cmath>
 
-Vector3Type Vector3(float x, float y, float z) { return {x, y, z}; }
-Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector3Type VectorScale(const Vector3Type& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-
-Vector3Type VectorDivide(const Vector3Type& v, float s) {
-    if (s == 0) return {0, 0, 1};
-    return {v.x / s, v.y / s, v.z / s};
-}
-
-float VectorLength(const Vector3Type& v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return std::isfinite(len) ? len : 0.0f;  // an arithmetic fault reads as 0
-}
-
-float VectorDistance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
-
-Vector3Type VectorNormalize(const Vector3Type& v) { return VectorDivide(v, VectorLength(v)); }
-float VectorDot(const Vector3Type& a, const Vector3Type& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vector3Type VectorNegate(const Vector3Type& v) { return {-v.x, -v.y, -v.z}; }
-
 MatrixType MatrixIdentity() {
     MatrixType out;
     for (int i = 0; i < 4; ++i) out.m[i][i] = 1;

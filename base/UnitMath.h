@@ -5,6 +5,7 @@
 // element, which the rotation helpers rely on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -24,19 +25,33 @@ inline constexpr Vector3Type VerticalAxis{0, 1, 0};
 constexpr int32_t MathOk = 0;
 constexpr int32_t MathInvalidArg = static_cast<int32_t>(0x80070057u);
 
-Vector3Type Vector3(float x, float y, float z);
-Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b);
-Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b);
-Vector3Type VectorScale(const Vector3Type& v, float s);
-Vector3Type VectorDivide(const Vector3Type& v, float s);  // (0, 0, 1) when s = 0
-float VectorLength(const Vector3Type& v);
-float VectorDistance(const Vector3Type& a, const Vector3Type& b);  // the straight 3D distance
-Vector3Type VectorNormalize(const Vector3Type& v);  // (0, 0, 1) for a zero vector
+// The vector operations are inline: the world's tests make them for every object and
+// character they look at, and a call apiece was a tenth of a frame's update.
+inline Vector3Type Vector3(float x, float y, float z) { return {x, y, z}; }
+inline Vector3Type VectorAdd(const Vector3Type& a, const Vector3Type& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3Type VectorSubtract(const Vector3Type& a, const Vector3Type& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3Type VectorScale(const Vector3Type& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+inline Vector3Type VectorDivide(const Vector3Type& v, float s) {  // (0, 0, 1) when s = 0
+    if (s == 0) return {0, 0, 1};
+    return {v.x / s, v.y / s, v.z / s};
+}
+inline float VectorLength(const Vector3Type& v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return std::isfinite(len) ? len : 0.0f;  // an arithmetic fault reads as 0
+}
+// The straight 3D distance.
+inline float VectorDistance(const Vector3Type& a, const Vector3Type& b) { return VectorLength(VectorSubtract(a, b)); }
+// (0, 0, 1) for a zero vector.
+inline Vector3Type VectorNormalize(const Vector3Type& v) { return VectorDivide(v, VectorLength(v)); }
 inline Vector3Type VectorHorizontal(const Vector3Type& v) { return {v.x, 0, v.z}; }  // y dropped
 inline Vector3Type VectorHorizontalNormal(const Vector3Type& v) { return VectorNormalize(VectorHorizontal(v)); }
-float VectorDot(const Vector3Type& a, const Vector3Type& b);
-Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b);
-Vector3Type VectorNegate(const Vector3Type& v);
+inline float VectorDot(const Vector3Type& a, const Vector3Type& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vector3Type VectorCross(const Vector3Type& a, const Vector3Type& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vector3Type VectorNegate(const Vector3Type& v) { return {-v.x, -v.y, -v.z}; }
 
 MatrixType MatrixIdentity();
 MatrixType MatrixMultiply(const MatrixType& a, const MatrixType& b);  // the product b x a

@@ -166,21 +166,7 @@ TestRadiusScope::TestRadiusScope() {
 
 TestRadiusScope::~TestRadiusScope() { --OpenRadiusScopes; }
 
-float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
-    const ObjectItemType* t = ObjectTypeRow(typeRow);
-    if (!MapObjectRow(object) || !t) {
-        centre = Vector3(0, 0, 0);
-        return 0;
-    }
-    const MapObjectItemType& o = MapObjectList[size_t(object)];
-    centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
-    if (t->DistanceMode == 1) {
-        const float w = float(CellSizeX), d = float(CellSizeZ);
-        centre.x = -w * float(MapWidth / 2 - o.CellX) + w / 2;
-        centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
-    }
-    return KeptRadiusShare(typeRow, *t) * 1.5f * o.Scale + 1;
-}
+float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t) { return KeptRadiusShare(typeRow, t); }
 
 void TakeSurfaceHit(SurfaceSearchType& s, int32_t object, const RayHitType& hit, float y, float above) {
     const float h = hit.Y;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "base/UnitGlobal_Catalogues.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitMath.h"
 #include "graphics/UnitMesh.h"
 
@@ -31,7 +33,10 @@ int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level);
 // The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
 // (distance mode 0: about the object's position; 1: about its cell's centre). A point is
 // near the object when its horizontal distance from the centre is at most the radius.
-float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
+// Inline: the scans ask it of every object their cells list.
+inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
+// The type's share of its objects' test radius (kept while a TestRadiusScope lives).
+float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t);
 // While one lives, each type's share of the test radius (from its nearest model's bounds) is
 // worked out once and kept: a test that walks many objects opens one, as nothing it does
 // changes a model's bounds. Scopes nest; the outermost one's end forgets what was kept.
@@ -85,3 +90,19 @@ void SplitObjectHeight(int32_t object);
 // become the placement's positions of `model` (one of its display type's models); any other
 // object, or one not fitted, is drawn and tested with the model's own vertices.
 void ApplyGroundOffsets(int32_t object, int32_t model);
+
+inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
+    const ObjectItemType* t = ObjectTypeRow(typeRow);
+    const MapObjectItemType* o = MapObjectRow(object);
+    if (!o || !t) {
+        centre = Vector3(0, 0, 0);
+        return 0;
+    }
+    centre = Vector3(o->Position.x, o->Position.y + o->HeightOffset, o->Position.z);
+    if (t->DistanceMode == 1) {
+        const float w = float(CellSizeX), d = float(CellSizeZ);
+        centre.x = -w * float(MapWidth / 2 - o->CellX) + w / 2;
+        centre.z = d * float(MapHeight / 2 - o->CellY) - d / 2;
+    }
+    return TypeTestRadiusShare(typeRow, *t) * 1.5f * o->Scale + 1;
+}
