@@ -753,7 +753,7 @@ Vector3Type CameraEye() { return Camera.GetCameraPosition(); }
 // The cast leaves 1.5 above the feet, forward and upward (0.707), ten times as fast as its
 // velocity, falling as it flies.
 TEST_F(FishingTest, TheCastLeavesAboveTheHeadForwardAndUpward) {
-    PlayerFishing.ReelSoundLevel = 0.6f;
+    PlayerFishing.ReelSoundLevel = 6;  // a reel level left from the last catch
     Click(CursorHomeX, CursorHomeY);
     Frames(1);
     ASSERT_EQ(PlayerFishing.State, 1);
