@@ -804,14 +804,20 @@ void GatherChosenInSquare(const CellSquareType& square, std::vector<int32_t>& ob
     const int32_t firstColumn = std::max(square.FirstColumn, 0), lastColumn = std::min(square.LastColumn, MapWidth - 1);
     const int32_t firstRow = std::max(square.FirstRow, 0), lastRow = std::min(square.LastRow, MapHeight - 1);
     if (firstColumn > lastColumn || MapWidth * MapHeight > CellGridSize) return;
+    // CellChoice's test of a kept choice, with what no choice's making changes read once.
+    const uint64_t generation = ChoiceGeneration;
+    const size_t types = GroundObjectList.size(), made = CellChoices.size();
     for (int32_t r = firstRow; r <= lastRow; ++r) {
         const int32_t rowStart = r * MapWidth;
         for (int32_t cell = rowStart + firstColumn; cell <= rowStart + lastColumn; ++cell) {
-            if (MapObjectCells[cell].Empty()) continue;
-            if (const CellChoiceType* choice = CellChoice(cell)) {
-                const std::vector<int32_t>& chosen = choose(*choice);
-                objects.insert(objects.end(), chosen.begin(), chosen.end());
-            }
+            const IntegerListType& list = MapObjectCells[cell];
+            if (list.Empty()) continue;
+            const CellChoiceType* choice = size_t(cell) < made ? CellChoices[size_t(cell)].get() : nullptr;
+            if (!choice || choice->Generation != generation || choice->Stamp != list.ChangeStamp() ||
+                choice->TypeCount != types)
+                choice = MakeCellChoice(cell);
+            const std::vector<int32_t>& chosen = choose(*choice);
+            if (!chosen.empty()) objects.insert(objects.end(), chosen.begin(), chosen.end());
         }
     }
 }
