@@ -117,13 +117,22 @@ SolidHitType NearestListedHit(std::span<const int32_t> listed, bool solidOnly, c
     // far above the roundings, before the root (for a reach that is not negative).
     const bool squaresSettle = ray.Reach >= 0;
     SolidHitType nearest;
+    // The last type's share of the radius: a scan's objects are mostly of a few types.
+    int32_t shareType = -1;
+    float share = 0;
     for (const int32_t object : listed) {
         if (solidOnly ? !SolidRow(object) : object < 0 || object >= int32_t(MapObjectList.size()) || !ray.Takes(object))
             continue;
-        const int32_t typeRow = MapObjectList[size_t(object)].ObjectType;
+        const MapObjectItemType& o = MapObjectList[size_t(object)];
+        const int32_t typeRow = o.ObjectType;
         if (!TestableRow(object, typeRow)) continue;
+        const ObjectItemType& type = GroundObjectList[size_t(typeRow)];
+        if (typeRow != shareType) {
+            share = TypeTestRadiusShare(typeRow, type);
+            shareType = typeRow;
+        }
         Vector3Type centre;
-        const float radius = ObjectTestRadius(object, typeRow, centre);
+        const float radius = TestRadiusWithShare(o, type, share, centre);
         if (squaresSettle && radius >= 0) {
             const float dx = centre.x - ray.Origin.x, dz = centre.z - ray.Origin.z;
             const double square = double(dx * dx + dz * dz);

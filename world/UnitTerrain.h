@@ -37,6 +37,17 @@ int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level);
 inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
 // The type's share of its objects' test radius (kept while a TestRadiusScope lives).
 float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t);
+// ObjectTestRadius of an object and its type row both there, with the type's share given.
+inline float TestRadiusWithShare(const MapObjectItemType& o, const ObjectItemType& t, float share,
+                                 Vector3Type& centre) {
+    centre = Vector3(o.Position.x, o.Position.y + o.HeightOffset, o.Position.z);
+    if (t.DistanceMode == 1) {
+        const float w = float(CellSizeX), d = float(CellSizeZ);
+        centre.x = -w * float(MapWidth / 2 - o.CellX) + w / 2;
+        centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
+    }
+    return share * 1.5f * o.Scale + 1;
+}
 // While one lives, each type's share of the test radius (from its nearest model's bounds) is
 // worked out once and kept: a test that walks many objects opens one, as nothing it does
 // changes a model's bounds. Scopes nest; the outermost one's end forgets what was kept.
@@ -98,11 +109,5 @@ inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& cent
         centre = Vector3(0, 0, 0);
         return 0;
     }
-    centre = Vector3(o->Position.x, o->Position.y + o->HeightOffset, o->Position.z);
-    if (t->DistanceMode == 1) {
-        const float w = float(CellSizeX), d = float(CellSizeZ);
-        centre.x = -w * float(MapWidth / 2 - o->CellX) + w / 2;
-        centre.z = d * float(MapHeight / 2 - o->CellY) - d / 2;
-    }
-    return TypeTestRadiusShare(typeRow, *t) * 1.5f * o->Scale + 1;
+    return TestRadiusWithShare(*o, *t, TypeTestRadiusShare(typeRow, *t), centre);
 }
