@@ -146,14 +146,6 @@ float RadiusShare(const ObjectItemType& t) {
     return r;
 }
 
-float KeptRadiusShare(int32_t typeRow, const ObjectItemType& t) {
-    if (OpenRadiusScopes == 0) return RadiusShare(t);
-    if (size_t(typeRow) >= KeptRadii.size()) KeptRadii.resize(GroundObjectList.size());
-    KeptRadiusType& kept = KeptRadii[size_t(typeRow)];
-    if (kept.Stamp != KeptRadiusStamp) kept = KeptRadiusType{KeptRadiusStamp, RadiusShare(t)};
-    return kept.Share;
-}
-
 }  // namespace
 
 TestRadiusScope::TestRadiusScope() {
@@ -166,7 +158,13 @@ TestRadiusScope::TestRadiusScope() {
 
 TestRadiusScope::~TestRadiusScope() { --OpenRadiusScopes; }
 
-float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t) { return KeptRadiusShare(typeRow, t); }
+float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t) {
+    if (OpenRadiusScopes == 0) return RadiusShare(t);
+    if (size_t(typeRow) >= KeptRadii.size()) KeptRadii.resize(GroundObjectList.size());
+    KeptRadiusType& kept = KeptRadii[size_t(typeRow)];
+    if (kept.Stamp != KeptRadiusStamp) kept = KeptRadiusType{KeptRadiusStamp, RadiusShare(t)};
+    return kept.Share;
+}
 
 void TakeSurfaceHit(SurfaceSearchType& s, int32_t object, const RayHitType& hit, float y, float above) {
     const float h = hit.Y;

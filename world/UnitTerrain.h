@@ -30,11 +30,6 @@ bool PoseObjectForTest(int32_t object, int32_t typeRow);
 // The model of level `level` posed at the object's animation time and placed where it
 // stands (facing the camera); the model row, -1 when the object, type or model is missing.
 int32_t PlaceLevelModel(int32_t object, int32_t typeRow, int32_t level);
-// The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
-// (distance mode 0: about the object's position; 1: about its cell's centre). A point is
-// near the object when its horizontal distance from the centre is at most the radius.
-// Inline: the scans ask it of every object their cells list.
-inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre);
 // The type's share of its objects' test radius (kept while a TestRadiusScope lives).
 float TypeTestRadiusShare(int32_t typeRow, const ObjectItemType& t);
 // ObjectTestRadius of an object and its type row both there, with the type's share given.
@@ -47,6 +42,19 @@ inline float TestRadiusWithShare(const MapObjectItemType& o, const ObjectItemTyp
         centre.z = d * float(MapHeight / 2 - o.CellY) - d / 2;
     }
     return share * 1.5f * o.Scale + 1;
+}
+// The test radius of the model PlaceObjectForTest placed, and its centre in `centre`
+// (distance mode 0: about the object's position; 1: about its cell's centre). A point is
+// near the object when its horizontal distance from the centre is at most the radius.
+// Inline: the scans ask it of every object their cells list.
+inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
+    const ObjectItemType* t = ObjectTypeRow(typeRow);
+    const MapObjectItemType* o = MapObjectRow(object);
+    if (!o || !t) {
+        centre = Vector3(0, 0, 0);
+        return 0;
+    }
+    return TestRadiusWithShare(*o, *t, TypeTestRadiusShare(typeRow, *t), centre);
 }
 // While one lives, each type's share of the test radius (from its nearest model's bounds) is
 // worked out once and kept: a test that walks many objects opens one, as nothing it does
@@ -101,13 +109,3 @@ void SplitObjectHeight(int32_t object);
 // become the placement's positions of `model` (one of its display type's models); any other
 // object, or one not fitted, is drawn and tested with the model's own vertices.
 void ApplyGroundOffsets(int32_t object, int32_t model);
-
-inline float ObjectTestRadius(int32_t object, int32_t typeRow, Vector3Type& centre) {
-    const ObjectItemType* t = ObjectTypeRow(typeRow);
-    const MapObjectItemType* o = MapObjectRow(object);
-    if (!o || !t) {
-        centre = Vector3(0, 0, 0);
-        return 0;
-    }
-    return TestRadiusWithShare(*o, *t, TypeTestRadiusShare(typeRow, *t), centre);
-}
