@@ -410,6 +410,18 @@ bool SolidCandidate(const MapObjectItemType& o) {
     return &choice;
 }
 
+// The cell's kept choice while it still stands (made in choice generation `generation`, from
+// its list as it is now, with `types` object types), or else its choice made again. A scan of
+// many cells passes the generation and the type count read once: no choice's making changes
+// them.
+inline const CellChoiceType* KeptOrMadeChoice(int32_t cell, const IntegerListType& list, uint64_t generation,
+                                              size_t types) {
+    const CellChoiceType* kept = size_t(cell) < CellChoices.size() ? CellChoices[size_t(cell)].get() : nullptr;
+    if (kept && kept->Generation == generation && kept->Stamp == list.ChangeStamp() && kept->TypeCount == types)
+        return kept;
+    return MakeCellChoice(cell);
+}
+
 // Asked for every cell of an 11 x 11 square for every mover, so the kept answer is a few
 // loads here and the making is out of line. Most cells hold nothing: an empty list chooses
 // nothing, and its kept choice is not touched (the list's stamp has changed by the time it
@@ -418,11 +430,7 @@ inline const CellChoiceType* CellChoice(int32_t cell) {
     if (cell < 0 || cell >= CellGridSize || cell >= MapWidth * MapHeight) return nullptr;
     const IntegerListType& list = MapObjectCells[cell];
     if (list.Empty()) return nullptr;
-    const CellChoiceType* kept = size_t(cell) < CellChoices.size() ? CellChoices[size_t(cell)].get() : nullptr;
-    if (kept && kept->Generation == ChoiceGeneration && kept->Stamp == list.ChangeStamp() &&
-        kept->TypeCount == GroundObjectList.size())
-        return kept;
-    return MakeCellChoice(cell);
+    return KeptOrMadeChoice(cell, list, ChoiceGeneration, GroundObjectList.size());
 }
 
 // The chosen objects of each cell in turn, appended.
@@ -796,33 +804,49 @@ void SolidObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& o
 
 namespace {
 
-// The chosen objects of each cell of a square in turn, rows outer, appended.
-template <typename Choose>
-void GatherChosenInSquare(const CellSquareType& square, std::vector<int32_t>& objects, Choose choose) {
-    objects.clear();
-    // Clamped to the map, so every cell of a row is on it; most cells hold no object at all.
+// Each cell of a square that lists an object, with its list, rows outer, columns inner. The
+// square is clamped to the map, so every cell of a row is on it; most cells hold no object.
+template <typename Visit>
+void ForEachFilledCellInSquare(const CellSquareType& square, Visit visit) {
     const int32_t firstColumn = std::max(square.FirstColumn, 0), lastColumn = std::min(square.LastColumn, MapWidth - 1);
     const int32_t firstRow = std::max(square.FirstRow, 0), lastRow = std::min(square.LastRow, MapHeight - 1);
     if (firstColumn > lastColumn || MapWidth * MapHeight > CellGridSize) return;
-    // CellChoice's test of a kept choice, with what no choice's making changes read once.
-    const uint64_t generation = ChoiceGeneration;
-    const size_t types = GroundObjectList.size(), made = CellChoices.size();
     for (int32_t r = firstRow; r <= lastRow; ++r) {
         const int32_t rowStart = r * MapWidth;
         for (int32_t cell = rowStart + firstColumn; cell <= rowStart + lastColumn; ++cell) {
             const IntegerListType& list = MapObjectCells[cell];
-            if (list.Empty()) continue;
-            const CellChoiceType* choice = size_t(cell) < made ? CellChoices[size_t(cell)].get() : nullptr;
-            if (!choice || choice->Generation != generation || choice->Stamp != list.ChangeStamp() ||
-                choice->TypeCount != types)
-                choice = MakeCellChoice(cell);
-            const std::vector<int32_t>& chosen = choose(*choice);
-            if (!chosen.empty()) objects.insert(objects.end(), chosen.begin(), chosen.end());
+            if (!list.Empty()) visit(cell, list);
         }
     }
 }
 
+// The chosen objects of each cell of a square in turn, rows outer, appended.
+template <typename Choose>
+void GatherChosenInSquare(const CellSquareType& square, std::vector<int32_t>& objects, Choose choose) {
+    objects.clear();
+    const uint64_t generation = ChoiceGeneration;
+    const size_t types = GroundObjectList.size();
+    ForEachFilledCellInSquare(square, [&](int32_t cell, const IntegerListType& list) {
+        const std::vector<int32_t>& chosen = choose(*KeptOrMadeChoice(cell, list, generation, types));
+        if (!chosen.empty()) objects.insert(objects.end(), chosen.begin(), chosen.end());
+    });
+}
+
 }  // namespace
+
+void ObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects) {
+    objects.clear();
+    for (const int32_t cell : cells)
+        if (cell >= 0 && cell < CellGridSize)
+            objects.insert(objects.end(), MapObjectCells[cell].begin(), MapObjectCells[cell].end());
+}
+
+void ObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
+    objects.clear();
+    ForEachFilledCellInSquare(square, [&](int32_t, const IntegerListType& list) {
+        objects.insert(objects.end(), list.begin(), list.end());
+    });
+}
 
 void SurfaceObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects) {
     GatherChosenInSquare(square, objects,

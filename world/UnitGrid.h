@@ -142,6 +142,10 @@ struct CellSquareType {
 // inner: what the calls above give for SquareCells' list, without making the list.
 void SurfaceObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
 void SolidObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
+// Every object the cells (or the square's cells on the map) list, in the same order, with no
+// choosing: what a scan asking some other question than the choices' reads.
+void ObjectsInCells(std::span<const int32_t> cells, std::vector<int32_t>& objects);
+void ObjectsInSquare(const CellSquareType& square, std::vector<int32_t>& objects);
 // Where a scan gathers them: one list kept from scan to scan (the game's one thread), and a
 // list of its own for a scan begun while another is still reading the kept one.
 class GatheredRowsType {

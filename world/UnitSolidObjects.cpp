@@ -161,26 +161,21 @@ SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType&
     std::vector<int32_t>& listed = gathered.Rows();
     // The usual question (which objects are solid) reads only the cells' possible solids.
     const bool solidOnly = ray.Takes == IsSolidObject;
-    if (solidOnly) {
+    if (solidOnly)
         SolidObjectsInCells(cells, listed);
-    } else {
-        listed.clear();
-        for (const int32_t cell : cells)
-            if (cell >= 0 && cell < CellGridSize)
-                listed.insert(listed.end(), MapObjectCells[cell].begin(), MapObjectCells[cell].end());
-    }
+    else
+        ObjectsInCells(cells, listed);
     return NearestListedHit(listed, solidOnly, ray);
 }
 
 SolidHitType NearestSolidHit(const CellSquareType& square, const SolidRayType& ray) {
-    if (ray.Takes != IsSolidObject) {  // the general question lists every object of the cells
-        static std::vector<int32_t> cells;  // reused: the game's one thread
-        SquareCells(square, cells);
-        return NearestSolidHit(std::span<const int32_t>(cells), ray);
-    }
     const TestRadiusScope keptRadii;
     GatheredRowsType gathered;
     std::vector<int32_t>& listed = gathered.Rows();
-    SolidObjectsInSquare(square, listed);
-    return NearestListedHit(listed, /*solidOnly=*/true, ray);
+    const bool solidOnly = ray.Takes == IsSolidObject;
+    if (solidOnly)
+        SolidObjectsInSquare(square, listed);
+    else
+        ObjectsInSquare(square, listed);
+    return NearestListedHit(listed, solidOnly, ray);
 }

@@ -684,8 +684,8 @@ class CellChoiceTest : public GridTest {
         EXPECT_EQ(gathered, surfaces);
         SolidObjectsInCells(cells, gathered);
         EXPECT_EQ(gathered, solids);
-        // A square gathers what its cells, rows outer, gather: clamped to the map, and nothing
-        // for a square with no cell on it.
+        // A square gathers what its cells, rows outer, gather (chosen or every listed object):
+        // clamped to the map, and nothing for a square with no cell on it.
         const CellSquareType squares[] = {
             {0, Side - 1, 0, Side - 1}, {-3, 2, 5, Side + 4}, {6, Side + 9, -2, 1}, {3, 2, 0, 7}, {Side, Side + 2, 0, 3}};
         for (const CellSquareType& s : squares) {
@@ -701,6 +701,10 @@ class CellChoiceTest : public GridTest {
             SurfaceObjectsInCells(inSquare, expected);
             got = {99};
             SurfaceObjectsInSquare(s, got);
+            EXPECT_EQ(got, expected);
+            ObjectsInCells(inSquare, expected);
+            got = {99};
+            ObjectsInSquare(s, got);
             EXPECT_EQ(got, expected);
         }
     }
