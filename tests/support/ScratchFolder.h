@@ -9,20 +9,34 @@
 #include <filesystem>
 #include <string>
 
-// A folder under the system's temporary folder named after the process and the running test
-// ("/" of parameterised names made "_"), so parallel test processes never share one.
-inline std::filesystem::path PerTestFolder(const std::string& prefix) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+// The process a test's folder is named after: the test program's own. A death test's child
+// (run again from the start by the "threadsafe" style) takes its parent's, so the folder its
+// test made is the one the parent's test removes: the child dies before any clean-up of its
+// own, and its parent waits on it meanwhile.
+inline std::string TestProcessName() {
+    return std::to_string(GTEST_FLAG_GET(internal_run_death_test).empty() ? getpid() : getppid());
+}
+
+// A name made fit for one folder: the "/" of a parameterised test's name made "_" (it would
+// make a folder within a folder, and only the inner one would be removed).
+inline std::string ScratchName(std::string name) {
     for (char& c : name)
         if (c == '/') c = '_';
-    return std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()) + "_" + name);
+    return name;
+}
+
+// A folder under the system's temporary folder named after the process and the running test,
+// so parallel test processes never share one.
+inline std::filesystem::path PerTestFolder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+    return std::filesystem::temp_directory_path() / (prefix + "_" + TestProcessName() + "_" + ScratchName(test));
 }
 
 class ScratchFolder {
   public:
     explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("qm_" + std::to_string(getpid()) + "_" + name)) {
+        : path_(std::filesystem::temp_directory_path() / ("qm_" + std::to_string(getpid()) + "_" + ScratchName(name))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
