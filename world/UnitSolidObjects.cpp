@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 #include "base/UnitObjectKinds.h"
 #include "graphics/UnitCamera.h"
@@ -153,29 +156,35 @@ SolidHitType NearestListedHit(std::span<const int32_t> listed, bool solidOnly, c
     return nearest;
 }
 
-}  // namespace
-
-SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
-    const TestRadiusScope keptRadii;  // each type's share of the radius read once a scan
-    GatheredRowsType gathered;
-    std::vector<int32_t>& listed = gathered.Rows();
-    // The usual question (which objects are solid) reads only the cells' possible solids.
-    const bool solidOnly = ray.Takes == IsSolidObject;
-    if (solidOnly)
-        SolidObjectsInCells(cells, listed);
-    else
-        ObjectsInCells(cells, listed);
-    return NearestListedHit(listed, solidOnly, ray);
-}
-
-SolidHitType NearestSolidHit(const CellSquareType& square, const SolidRayType& ray) {
+// The nearest hit among the objects that cells list, the cells given as a list of cell
+// numbers or as a square: each type's share of the radius is read once a scan, and the usual
+// question (which objects are solid) reads only the cells' possible solids.
+template <typename Cells>
+SolidHitType NearestHitInCells(const Cells& cells, const SolidRayType& ray) {
     const TestRadiusScope keptRadii;
     GatheredRowsType gathered;
     std::vector<int32_t>& listed = gathered.Rows();
     const bool solidOnly = ray.Takes == IsSolidObject;
-    if (solidOnly)
-        SolidObjectsInSquare(square, listed);
-    else
-        ObjectsInSquare(square, listed);
+    if constexpr (std::is_same_v<Cells, CellSquareType>) {
+        if (solidOnly)
+            SolidObjectsInSquare(cells, listed);
+        else
+            ObjectsInSquare(cells, listed);
+    } else {
+        if (solidOnly)
+            SolidObjectsInCells(cells, listed);
+        else
+            ObjectsInCells(cells, listed);
+    }
     return NearestListedHit(listed, solidOnly, ray);
+}
+
+}  // namespace
+
+SolidHitType NearestSolidHit(std::span<const int32_t> cells, const SolidRayType& ray) {
+    return NearestHitInCells(cells, ray);
+}
+
+SolidHitType NearestSolidHit(const CellSquareType& square, const SolidRayType& ray) {
+    return NearestHitInCells(square, ray);
 }
