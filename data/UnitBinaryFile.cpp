@@ -3,7 +3,6 @@
 #include "platform/PlatformFiles.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,21 +25,6 @@ void ReadFileMagic(ByteReader& reader, std::string_view magic) {
     const size_t at = reader.Position();
     if (reader.Text(magic.size()) != magic)
         reader.FailAt(at, "not a file of this kind (no \"" + std::string(magic) + "\")");
-}
-
-uint32_t FileChecksum(std::span<const uint8_t> bytes) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (const uint8_t b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
 }
 
 // Most fields are a few bytes: the file grows by them and they are copied in, which costs

@@ -24,9 +24,6 @@
 int32_t ReadFileVersion(ByteReader& reader, int32_t oldest, int32_t newest);
 // Reads a fixed text of magic.size() bytes and throws LoadError at its offset when it differs.
 void ReadFileMagic(ByteReader& reader, std::string_view magic);
-// The CRC-32 (the polynomial of zip and PNG) of the bytes: a file that carries it is known
-// whole when its bytes give it again.
-uint32_t FileChecksum(std::span<const uint8_t> bytes);
 // A file of this version holds the fields added in version `since`.
 constexpr bool VersionHas(int32_t version, int32_t since) { return version >= since; }
 

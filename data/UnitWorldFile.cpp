@@ -8,8 +8,8 @@
 // the world tables and the closing work rebuilds the cell lists, residency and camera.
 // A damaged file leaves the world, the save slot and the mesh engine as they were; the
 // error is logged, the message lines name the file and say why, and the game goes on. A
-// saved game of ours ends in a tail (its clones and a checksum, UnitWorldFile_local.h),
-// which is checked before any block is read.
+// saved game of ours ends in a tail (its clones, UnitWorldFile_local.h), whose shape is
+// checked before any block is read.
 #include "data/UnitWorldFile.h"
 
 #include <algorithm>
@@ -83,15 +83,18 @@ void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot) {
 
 SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName) {
     SaveTailStage tail;
-    constexpr size_t Fixed = 4 + 4 + sizeof SaveTailMagic;  // table length, checksum, magic
-    if (size < Fixed || std::memcmp(data + size - sizeof SaveTailMagic, SaveTailMagic, sizeof SaveTailMagic) != 0)
-        return tail;
-    const size_t lengthAt = size - Fixed, checksumAt = lengthAt + 4;
-    ByteReader end(std::span<const uint8_t>(data + lengthAt, 8), fileName, int64_t(lengthAt));
+    constexpr size_t MagicSize = sizeof SaveTailMagic;
+    if (size < 4 + MagicSize) return tail;
+    const uint8_t* magic = data + size - MagicSize;
+    const bool current = std::memcmp(magic, SaveTailMagic, MagicSize) == 0;
+    const bool old = std::memcmp(magic, OldSaveTailMagic, MagicSize) == 0;
+    if (!current && !old) return tail;
+    // An old tail's checksum lies between the length and the magic; it is skipped.
+    const size_t fixed = 4 + (old ? 4 : 0) + MagicSize;
+    if (size < fixed) return tail;
+    const size_t lengthAt = size - fixed;
+    ByteReader end(std::span<const uint8_t>(data + lengthAt, 4), fileName, int64_t(lengthAt));
     const uint32_t tableLength = end.U32();
-    const uint32_t checksum = end.U32();
-    if (checksum != FileChecksum(std::span<const uint8_t>(data, checksumAt)))
-        end.FailAt(4, "the file is damaged: its bytes do not give its checksum");
     if (tableLength < 4 || tableLength > lengthAt) end.FailAt(0, "clone table length outside the file");
     tail.Present = true;
     tail.BlocksEnd = lengthAt - tableLength;
@@ -124,8 +127,7 @@ void WriteCloneTable(ByteFileWriter& w) {
 WorldStage ParseWorldFile(const uint8_t* data, size_t size, const std::string& fileName, uint8_t mode) {
     WorldStage s;
     s.Mode = mode;
-    // A saved game's tail is checked first: a file damaged anywhere is refused before any
-    // block is read, and block 13 needs its clones.
+    // A saved game's tail is checked first: block 13 needs its clones.
     if (mode == 1) s.Tail = ReadSaveTail(data, size, fileName);
     ByteReader r(data, s.Tail.Present ? s.Tail.BlocksEnd : size, fileName);
     s.Version = ReadWorldHeader(r);
@@ -279,7 +281,6 @@ bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     const size_t tableAt = w.Size();
     WriteCloneTable(w);
     w.U32(static_cast<uint32_t>(w.Size() - tableAt));
-    w.U32(FileChecksum(w.Bytes()));
     w.Raw(SaveTailMagic, sizeof SaveTailMagic);
 
     std::string reason;

@@ -194,18 +194,21 @@ struct CloneStage {
 //   int32 clone count, then per clone its template id, clone key, id (int32 each) and name
 //   (int32 length and its bytes), in CharacterList order;
 //   uint32 the length of the clone table;
-//   uint32 CRC-32 (FileChecksum) of every byte of the file before it;
 //   the 8 bytes SaveTailMagic.
-// A file without it (one written before, or by another writer) is read as before: its
+// Saves of an earlier build end in OldSaveTailMagic and carry a 32-bit checksum of the file
+// between the length and the magic; they load as the others, the checksum not looked at.
+// A file without either (one written before, or by another writer) is read as before: its
 // stored character count may then leave out the clones of the moment, which go.
-constexpr char SaveTailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
+constexpr char SaveTailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '2'};
+constexpr char OldSaveTailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
 struct SaveTailStage {
     bool Present = false;
     size_t BlocksEnd = 0;  // where block 32 ends and the clone table begins
     std::vector<CloneStage> Clones;
 };
-// Finds and checks the tail of a saved game's bytes: the checksum must match and the clone
-// table fill its room exactly. No magic at the end: no tail.
+// Finds and checks the shape of a saved game's tail: the clone table lies inside the file,
+// its rows within their fields' ranges, and fills its room exactly. No magic at the end: no
+// tail.
 SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName);
 // The clone table of the world's CharacterList (the rows after CatalogueCharacterCount).
 void WriteCloneTable(ByteFileWriter& w);

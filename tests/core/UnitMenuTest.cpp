@@ -192,18 +192,15 @@ TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
     EXPECT_EQ(CurrentSaveName, "");
 }
 
-// What a saved game holds after its slot header (description, picture, date), up to the
-// checksum at its end, which covers the slot header too.
+// What a saved game holds after its slot header (description, picture, date), its tail
+// included.
 std::vector<uint8_t> WorldAfterSlotHeader(const std::string& path) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
     ByteReader r(bytes.data(), bytes.size(), path);
     SlotHeaderStage header;
     ReadSlotHeader(r, ReadWorldHeader(r), header);
-    constexpr size_t ChecksumAndMagic = 4 + 8;
-    if (bytes.size() < r.Position() + ChecksumAndMagic) return {};
-    return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()),
-                                bytes.end() - std::ptrdiff_t(ChecksumAndMagic));
+    return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()), bytes.end());
 }
 
 // The built-in menu's save and the script's SAVE write the same world the same way; only

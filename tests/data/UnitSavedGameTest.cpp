@@ -251,10 +251,9 @@ SaveLayout LayoutOf(const WorldSavedGameDesc& s) {
     return l;
 }
 // A saved game of ours ends in its tail: the clone table (here empty: a count of 0), its
-// length, the checksum of the bytes before it and the magic. The writer's files have
-// none. The checksum covers the date and the camera, so it is masked with them.
-constexpr char TailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
-constexpr size_t EmptyTailSize = 4 + 4 + 4 + sizeof TailMagic;
+// length and the magic. The writer's files have none.
+constexpr char TailMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '2'};
+constexpr size_t EmptyTailSize = 4 + 4 + sizeof TailMagic;
 bool HasTail(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= EmptyTailSize &&
            std::memcmp(bytes.data() + bytes.size() - sizeof TailMagic, TailMagic, sizeof TailMagic) == 0;
@@ -263,7 +262,6 @@ std::vector<uint8_t> Masked(std::vector<uint8_t> bytes, const SaveLayout& l) {
     if (bytes.size() < l.CameraAt + 36) return bytes;
     std::memset(bytes.data() + l.DateAt, 0, 8);
     std::memset(bytes.data() + l.CameraAt, 0, 36);
-    if (HasTail(bytes)) std::memset(bytes.data() + bytes.size() - 12, 0, 4);
     return bytes;
 }
 
@@ -1024,7 +1022,6 @@ TEST_F(SavedGameTest, SavesInARowEachWriteTheirOwnWorldAndPicture) {
         auto undated = [&](std::vector<uint8_t> bytes) {
             const size_t dateAt = pictureAt + pictureBytes;
             if (bytes.size() >= dateAt + 8) std::memset(bytes.data() + dateAt, 0, 8);
-            if (HasTail(bytes)) std::memset(bytes.data() + bytes.size() - 12, 0, 4);  // the checksum covers the date
             return bytes;
         };
         EXPECT_TRUE(undated(Read(Folder.File("again.sav"))) == undated(small)) << p.Name;
@@ -1175,52 +1172,76 @@ TEST_F(SavedGameTest, AGameWithoutTheTailLoadsWhileTheRowsItStoresStand) {
     }
 }
 
-// A saved game of ours damaged anywhere, a byte or a run of bytes, is refused with the
-// world as it was and the player told why; so is one whose clone has no template.
-TEST_F(SavedGameTest, ASavedGameDamagedAnywhereIsRefused) {
+// A saved game whose counts or tail are damaged is refused with the world as it was and the
+// player told why; so is one whose clone has no template. The blocks' own readers judge
+// their fields: a changed byte of the picture or of a name is no damage they can see.
+TEST_F(SavedGameTest, ASavedGameWithADamagedCountOrTailIsRefused) {
     ASSERT_GE(AddCharacterClone(TestHeroId, 1, -1, ""), 0);
     ASSERT_TRUE(SaveWorld(Folder.File("whole.sav"), 1, -1));
     const std::vector<uint8_t> whole = Read(Folder.File("whole.sav"));
+    ASSERT_TRUE(HasTail(whole));
     const size_t size = whole.size();
     const size_t pictureAt = sizeof WorldFileMagic + 4 + 4;
+    uint32_t table = 0;
+    std::memcpy(&table, whole.data() + size - 12, 4);
+    const size_t blocksEnd = size - 12 - table;
     struct Damage {
         const char* What;
-        size_t At, Length;  // bytes changed
+        size_t At;
+        uint8_t Xor;  // the changed byte is the old one XOR this
+        const char* Told;
     };
-    std::vector<Damage> cases = {
-        {"a byte of the picture", pictureAt + 70000, 1},
-        {"2,000 random bytes in the middle", size / 2, 2000},
-        {"the object type count", pictureAt + 262144 + 8, 1},
+    const char* const damaged = "Plik jest uszkodzony.";
+    const std::string objectCount = Utf8ToCp1250("Niezgodność ilości obiektów!");
+    const Damage cases[] = {
+        {"the object type count", pictureAt + 262144 + 8, 0x01, objectCount.c_str()},
+        {"the clone table's count", blocksEnd, 0x01, damaged},
+        {"the clone table's count, negative", blocksEnd + 3, 0x80, damaged},
+        {"the clone's template id", blocksEnd + 6, 0x40, damaged},
+        {"the clone's name length", blocksEnd + 16, 0x01, damaged},
+        {"the clone table's length, longer", size - 12, 0x01, damaged},
+        {"the clone table's length, past the file", size - 9, 0x40, damaged},
     };
-    // The tail itself: the clone table, its length and the checksum.
-    if (HasTail(whole)) {
-        uint32_t table = 0;
-        std::memcpy(&table, whole.data() + size - 16, 4);
-        const size_t blocksEnd = size - 16 - table;
-        cases.insert(cases.end(), {{"the last byte of the blocks", blocksEnd - 1, 1},
-                                   {"the clone table's count", blocksEnd, 1},
-                                   {"the clone's template id", blocksEnd + 4, 1},
-                                   {"the clone table's length", size - 16, 1},
-                                   {"the checksum", size - 12, 1}});
-    } else {
-        ADD_FAILURE() << "the saved game has no tail";
-    }
-    std::mt19937 random(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        std::vector<uint8_t> damaged = whole;
-        for (size_t i = c.At; i < c.At + c.Length; ++i) damaged[i] ^= uint8_t(1 + random() % 255);
+        std::vector<uint8_t> bytes = whole;
+        bytes[c.At] ^= c.Xor;
         Money = 5;
         const size_t characters = CharacterList.size();
-        EXPECT_FALSE(LoadSave(damaged));
+        EXPECT_FALSE(LoadSave(bytes));
         EXPECT_EQ(Money, 5);
         EXPECT_EQ(CharacterList.size(), characters);
-        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text, c.Told);
     }
     // The clone's template is gone: no character carries its id.
     CharacterList[0].CharacterId = TestHeroId + 50;
     EXPECT_FALSE(LoadSave(whole));
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+}
+
+// A save of an earlier build carries a checksum between its clone table's length and its own
+// magic: it loads with its clone whatever the checksum reads, and a changed picture byte is
+// no reason to refuse it.
+TEST_F(SavedGameTest, ASaveWithTheEarlierChecksummedTailLoadsWithItsClones) {
+    const size_t catalogue = CharacterList.size();
+    ASSERT_GE(AddCharacterClone(TestHeroId, 1, -1, "Second"), 0);
+    ASSERT_TRUE(SaveWorld(Folder.File("whole.sav"), 1, -1));
+    const std::vector<uint8_t> whole = Read(Folder.File("whole.sav"));
+    ASSERT_TRUE(HasTail(whole));
+    constexpr char OldMagic[8] = {'Q', 'M', 'S', 'A', 'V', 'E', 'X', '1'};
+    for (const uint32_t checksum : {0u, 0xDEADBEEFu}) {
+        SCOPED_TRACE(checksum);
+        std::vector<uint8_t> old(whole.begin(), whole.end() - 8);
+        const uint8_t* word = reinterpret_cast<const uint8_t*>(&checksum);
+        old.insert(old.end(), word, word + 4);
+        old.insert(old.end(), OldMagic, OldMagic + 8);
+        old[sizeof WorldFileMagic + 4 + 4 + 100] ^= 0x5A;  // a byte of the picture
+        DropClones(catalogue);
+        ASSERT_EQ(CharacterList.size(), catalogue);
+        EXPECT_TRUE(LoadSave(old));
+        ASSERT_EQ(CharacterList.size(), catalogue + 1);
+        EXPECT_EQ(CharacterList.back().Name, "Second");
+    }
 }
 
 // No game is saved of a fallen player: the save is refused and the player told so, the old

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         WorldStage s;
         s.Mode = 1;
-        // The tail (its checksum and clone table) first, as a load reads it.
+        // The tail (its clone table) first, as a load reads it.
         s.Tail = ReadSaveTail(data, size, "fuzz.sav");
         ByteReader r(data, s.Tail.Present ? s.Tail.BlocksEnd : size, "fuzz.sav");
         s.Version = ReadWorldHeader(r);
