@@ -108,11 +108,13 @@ void ScriptSaveDescription() {
     if (!ScriptMenuShown || !ScriptMenuSaveList || !GameInProgress || !SlotSelected() || LastKey == 0) return;
     const int32_t slot = SelectedSaveSlot;
     if (EditName(GetSaveSlot(slot)->Description) != NameEdit::Entered) return;
-    SaveWorld(SaveSlotPath(slot), SavedGameMode, slot);
+    // A save that was not written is no saved game: the list closes as ever, but the
+    // scripts hear of no save (SaveWorld has told the player why).
+    const bool saved = SaveWorld(SaveSlotPath(slot), SavedGameMode, slot);
     CurrentSaveName = SlotFileName(slot);
     CloseScriptMenus();
     RunGlobalEvent(GlobalEventMenuOff);
-    RunGlobalEvent(GlobalEventGameSaved);
+    if (saved) RunGlobalEvent(GlobalEventGameSaved);
     MainMenuShown = false;
     MouseButton = 0;
 }
@@ -120,10 +122,11 @@ void ScriptSaveDescription() {
 void BestScoreName() {
     if (!ScriptMenuShown || !ScriptMenuTopsList || !GameInProgress || !SlotSelected() || LastKey == 0) return;
     if (EditName(TopScores[SelectedSaveSlot].Name) != NameEdit::Entered) return;
-    SaveTopScores();
+    // As a game save: a table that was not written is no saved table for the scripts.
+    const bool saved = SaveTopScores();
     CloseScriptMenus();
     RunGlobalEvent(GlobalEventMenuOff);
-    RunGlobalEvent(GlobalEventTopsSaved);
+    if (saved) RunGlobalEvent(GlobalEventTopsSaved);
     MainMenuShown = false;
     MouseButton = 0;
 }
@@ -216,10 +219,10 @@ int32_t MainMenuRowAt(int32_t top, int32_t rows) {
     return row < rows ? row : -1;
 }
 
-// Every load of the built-in menu, as every other load, raises EVENT_GAMELOADED and forgets
-// the input held. A load that fails keeps the menu on its page and says why; a new game
-// whose "New.sav" cannot be loaded does not start (its scripts would run on the world as
-// it stands).
+// The built-in menu's loads raise no script event: the scripts learn of a loaded game only
+// from the script menus' list and their own LOAD. A load that fails keeps the menu on its
+// page and says why; a new game whose "New.sav" cannot be loaded does not start (its
+// scripts would run on the world as it stands).
 void MainMenuClick() {
     if (MouseButton != 1 || GameEnded || !MainMenuShown) return;
     TakeMenuClick();
@@ -234,11 +237,10 @@ void MainMenuClick() {
             HelpSuppressed = !SystemSettings.HELPENABLED;
             RunGlobalEvent(GlobalEventNew);
             GameInProgress = true;
-            if (loads) ClearInputState();  // as after every load
             break;
         }
-        case 1:  // no game is saved of a fallen player
-            if (GameInProgress && !PlayerFallen()) MainMenuPage = 2;
+        case 1:
+            if (GameInProgress) MainMenuPage = 2;
             break;
         case 2:
             MainMenuPage = 3;
@@ -263,8 +265,6 @@ void MainMenuClick() {
         MainMenuShown = false;
         HelpSuppressed = true;
         GameInProgress = true;
-        RunGlobalEvent(GlobalEventGameLoaded);
-        ClearInputState();
         break;
     }
     case 5:

@@ -1,6 +1,8 @@
 // The built-in menu, the script menus' slot lists and keyboard text entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,6 +92,10 @@ std::string& NameText(NameList list, int32_t slot) {
     return list == NameList::BestScore ? TopScores[slot].Name : GetSaveSlot(slot)->Description;
 }
 
+const std::string& MessageLine(int32_t fromLast) { return MessageList[MessageLineCount - 1 - fromLast].Text; }
+// The save folder's own name, by which the message lines name its files.
+std::string SavesName() { return std::filesystem::path(SaveFolder).parent_path().filename().string(); }
+
 const NameList AllNameLists[] = {NameList::ScriptSave, NameList::BestScore, NameList::MainMenuSave};
 
 struct TypingCase {
@@ -157,27 +163,32 @@ TEST_F(MenuTest, EnterSavesTheBestScoresAndClosesTheMenus) {
     ScratchFolder saves("menu_best_scores");
     SaveFolder = saves.Folder();
     OpenNameList(NameList::BestScore, 9);
+    const EventRecorder events;
     Type({'Z', Enter});
     EXPECT_EQ(LastKey, 0);
     EXPECT_EQ(TopScores[9].Name, "Z");
     EXPECT_TRUE(std::filesystem::exists(saves.File("TopS.dat")));
     EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
     EXPECT_EQ(CurrentSaveName, "");
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventTopsSaved), 1);
 }
 
 // A best-score table that cannot be written is told to the player, as a failed game save
-// is, and the menu goes on as after a save: nothing is thrown into the game tick.
+// is, and the menu closes as after a save, but the scripts hear of no saved table: nothing
+// is thrown into the game tick.
 TEST_F(MenuTest, AFailedBestScoreSaveIsToldAndClosesTheMenus) {
     ScratchFolder saves("menu_best_scores_fail");
     SaveFolder = saves.File("missing") + "/";
     OpenNameList(NameList::BestScore, 9);
     Type({'Z'});
     LastKey = Enter;
+    const EventRecorder events;
     EXPECT_NO_THROW(RunTextEntry());
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text,
-              "Nie mo\xBFna zapisa\xE6 pliku " + SaveFolder + "TopS.dat");
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku missing/TopS.dat");
     EXPECT_FALSE(ScriptMenuShown || ScriptMenuTopsList);
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventMenuOff), 1);
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventTopsSaved), 0);
 }
 
 TEST_F(MenuTest, EnterOnTheBuiltInSavePageOnlyClosesThatMenu) {
@@ -201,6 +212,28 @@ std::vector<uint8_t> WorldAfterSlotHeader(const std::string& path) {
     SlotHeaderStage header;
     ReadSlotHeader(r, ReadWorldHeader(r), header);
     return std::vector<uint8_t>(bytes.begin() + std::ptrdiff_t(r.Position()), bytes.end());
+}
+
+// A save of the script's list that could not be written closes the list as ever, but raises
+// no EVENT_GAMESAVED: the scripts are not told of a save that is not there. The player is.
+TEST_F(MenuTest, AScriptListSaveThatIsNotWrittenRaisesNoSavedEvent) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "written" : "not written");
+        SetUp();
+        if (!writable) {  // a file where the save folder should be
+            ASSERT_TRUE(WriteFileBytes(Saves.File("Blocked"), {1, 2, 3}));
+            SaveFolder = Saves.File("Blocked") + "/";
+        }
+        OpenNameList(NameList::ScriptSave, 4);
+        const EventRecorder events;
+        Type({'A', Enter});
+        EXPECT_FALSE(ScriptMenuShown);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventMenuOff), 1);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), writable ? 1 : 0);
+        if (!writable) {
+            EXPECT_EQ(MessageLine(0), "Nie mo\xBFna zapisa\xE6 pliku Blocked/Save04.sav");
+        }
+    }
 }
 
 // The built-in menu's save and the script's SAVE write the same world the same way; only
@@ -518,15 +551,16 @@ void ClickSlot(LoadRoute route, int32_t slot) {
 bool RouteOpen(LoadRoute route) {
     return route == LoadRoute::LoadPage ? MainMenuShown && MainMenuPage == 3 : ScriptMenuShown && ScriptMenuLoadList;
 }
-const std::string& MessageLine(int32_t fromLast) { return MessageList[MessageLineCount - 1 - fromLast].Text; }
 
-// Every load through a menu raises EVENT_GAMELOADED (the load list's after EVENT_MENUOFF) and
-// forgets the keys and buttons held; the click was the menu's: the left button's press stays
-// taken while it is held.
-TEST_F(MenuTest, EveryMenuLoadRaisesTheLoadedEventAndForgetsTheInputHeld) {
+// The script's load list tells the scripts of the loaded game (EVENT_MENUOFF, then
+// EVENT_GAMELOADED) and forgets the keys held; the built-in menu's load page raises no event
+// and leaves the keys as they are. On both the click was the menu's: the left button's press
+// stays taken while it is held, so it fires nothing once the menu has closed.
+TEST_F(MenuTest, OnlyTheScriptListsLoadRaisesTheLoadedEventBothTakeTheClick) {
     for (LoadRoute route : LoadRoutes) {
         SCOPED_TRACE(RouteName(route));
         SetUp();
+        const bool scriptList = route == LoadRoute::ScriptList;
         OpenRoute(route);
         KeyDownTable[38] = true;  // Up held
         KeyDownTable[KeyMouseLeft] = true;
@@ -534,9 +568,10 @@ TEST_F(MenuTest, EveryMenuLoadRaisesTheLoadedEventAndForgetsTheInputHeld) {
         ClickSlot(route, 2);
         EXPECT_FALSE(RouteOpen(route));
         EXPECT_EQ(SelectedSaveSlot, 2);
-        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
-        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventMenuOff), route == LoadRoute::ScriptList ? 1 : 0);
-        EXPECT_FALSE(KeyDownTable[38]);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), scriptList ? 1 : 0);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventMenuOff), scriptList ? 1 : 0);
+        EXPECT_EQ(events.Raised().size(), scriptList ? 2u : 0u);
+        EXPECT_EQ(KeyDownTable[38], !scriptList);
         EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
         EXPECT_TRUE(KeyPressTaken[KeyMouseLeft]);
         EXPECT_TRUE(MessageLine(0).empty());
@@ -573,16 +608,8 @@ TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
             EXPECT_TRUE(events.Raised().empty());
             EXPECT_TRUE(KeyDownTable[38]);
             EXPECT_EQ(MouseButton, 0);
-            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SaveSlotPath(3));
+            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save03.sav");
             EXPECT_EQ(MessageLine(0), c.Reason);
-            // The message lines keep shut under the built-in menu: it says so under its rows.
-            if (route == LoadRoute::LoadPage) {
-                EXPECT_EQ(MainMenuNote.Lines[0], "Nie mo\xBFna wczyta\xE6 pliku Save03.sav");
-                EXPECT_EQ(MainMenuNote.Lines[1], c.Reason);
-                EXPECT_EQ(MainMenuNote.Page, 3);
-            } else {
-                EXPECT_EQ(MainMenuNote.Page, 0xFF);
-            }
             // Another slot loads.
             ClickSlot(route, 5);
             EXPECT_FALSE(RouteOpen(route));
@@ -612,7 +639,7 @@ TEST_F(MenuTest, AClickOnAnUnreadableSlotSaysItCannotBeLoaded) {
             OpenRoute(route);
             ClickSlot(route, 4);
             EXPECT_TRUE(RouteOpen(route));
-            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SaveSlotPath(4));
+            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save04.sav");
             EXPECT_EQ(MessageLine(0), "Plik jest uszkodzony.");
         }
     }
@@ -674,13 +701,14 @@ TEST_F(MenuTest, ANewGameWhoseStartCannotBeLoadedDoesNotStart) {
         EXPECT_TRUE(MainMenuShown);
         EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventNew), 0);
         EXPECT_EQ(Money, 9);
-        EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + Saves.File("New.sav"));
+        EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/New.sav");
         EXPECT_EQ(MessageLine(0), c.Reason);
     }
 }
 
-// No game is saved of a fallen player: the save row does not open the save page.
-TEST_F(MenuTest, TheSaveRowStaysShutWhileThePlayerLiesFallen) {
+// The save row opens the save page whatever the player's health: a fallen player's game is
+// saved as any other.
+TEST_F(MenuTest, TheSaveRowOpensWhateverThePlayersHealth) {
     CharacterList.assign(1, CharacterItemType{});
     PlayerCharacter = 0;
     for (float health : {0.0f, -5.0f, 1.0f}) {
@@ -690,7 +718,7 @@ TEST_F(MenuTest, TheSaveRowStaysShutWhileThePlayerLiesFallen) {
         MainMenuShown = true;
         MainMenuPage = 0;
         ClickAt(10, 352);
-        EXPECT_EQ(MainMenuPage, health > 0 ? 2 : 0);
+        EXPECT_EQ(MainMenuPage, 2);
     }
     CharacterList.clear();
 }
