@@ -69,22 +69,26 @@ void CmdSave(ScriptRun& run) {
         ResetRenderStates();
         LastSaveName = name;
     }
-    SaveWorld(SavedGamePath(LastSaveName), WorldSaveMode, FirstSaveSlot);
-    RunGlobalEvent(GlobalEventGameSaved);
+    // A save that was not written is no saved game: the scripts hear of none.
+    if (SaveWorld(SavedGamePath(LastSaveName), WorldSaveMode, FirstSaveSlot)) RunGlobalEvent(GlobalEventGameSaved);
 }
 
 // LOAD, saved game, map. With a map: the old map's schedules stop, the map and its scripts
 // (the common ones, then the map's own) come in, and its imported scene when the settings ask
 // for one. Then the saved game, named or the last one, in every case. A load replaces the
 // world and the scripts under the running script: after EVENT_GAMELOADED the runs around
-// this one end (they see the new generation), and a conversation closes.
+// this one end (they see the new generation), and a conversation closes. A file that was
+// refused (damaged, or made for other scripts) loaded nothing: the player is told, and the
+// scripts hear of no loaded game. A saved game that is not there loads nothing either, as
+// the command always allowed (a map alone may be what is wanted), and the event runs.
 void CmdLoad(ScriptRun& run) {
     std::string name, map;
     if (!ScriptFileName(run, 1, name) || !ScriptFileName(run, 2, map)) return;
     const uint32_t scripts = ScriptGeneration, world = MapGeneration;
+    bool refused = false;
     if (!map.empty()) {
         for (ScheduleRunItemType& schedule : ActiveSchedules) schedule.Active = 0;
-        LoadWorld(MapFolder + map + ".map", WorldMapMode, FirstSaveSlot);
+        refused = LoadWorld(MapFolder + map + ".map", WorldMapMode, FirstSaveSlot) == WorldLoadResult::Refused;
         LoadScripts("");
         LoadScripts(map);
         const std::string scene = SaveFileToRead(map + ".dat");
@@ -94,10 +98,11 @@ void CmdLoad(ScriptRun& run) {
         }
     }
     if (!name.empty()) LastSaveName = name;
-    LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot);
+    if (LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot) == WorldLoadResult::Refused)
+        refused = true;
     // A conversation on the replaced world or scripts closes as the talk loop closes one.
     if ((ScriptGeneration != scripts || MapGeneration != world) && TalkState.Partner >= 0) AbandonConversation();
-    RunGlobalEvent(GlobalEventGameLoaded);
+    if (!refused) RunGlobalEvent(GlobalEventGameLoaded);
     ClearInputState();
 }
 

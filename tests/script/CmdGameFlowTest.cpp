@@ -342,14 +342,51 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             EXPECT_EQ(MapObjectList.size(), 1u);
             EXPECT_EQ(Money, 7);
             if (c.AlwaysTold) {
-                EXPECT_TRUE(LastMessageNames(Saves.File(c.File)));
+                // Named as the player knows it: the save folder's own name and the file.
+                const std::string folder = std::filesystem::path(Saves.Folder()).parent_path().filename().string();
+                EXPECT_TRUE(LastMessageNames(folder + "/" + c.File));
+                EXPECT_FALSE(LastMessageNames(Saves.Folder()));
                 EXPECT_TRUE(LastMessageNames("wczyta\xE6"));  // told as a file that cannot be read
             }
-            if (std::string(c.Line).rfind("LOAD,", 0) == 0) {  // and why
+            if (std::string(c.Line).rfind("LOAD,", 0) == 0) {  // and why, and no game loaded
                 EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+                EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), 0);
             }
         }
     }
+}
+
+// A load that was refused, of the saved game or of the map before it, loaded nothing: the
+// scripts hear of no loaded game (a saved game that is not there loads nothing either, and the
+// event runs: a map alone may be what was wanted). A save that was not written is no saved
+// game: no EVENT_GAMESAVED.
+TEST_F(GameFlowTest, ARefusedLoadAndAnUnwrittenSaveRaiseNoEvent) {
+    Run("SAVE, Whole");
+    ASSERT_EQ(Events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
+    const std::vector<uint8_t> damaged(300, 0x5A);
+    ASSERT_TRUE(WriteFileBytes(Saves.File("Bad.sav"), damaged));
+    ASSERT_TRUE(WriteFileBytes(Maps.File("Bad.map"), damaged));
+    const struct {
+        const char* Line;
+        int32_t Loaded;  // EVENT_GAMELOADED raised
+    } loads[] = {
+        {"LOAD, Bad", 0},
+        {"LOAD, NoSuchGame", 1},
+        {"LOAD, Whole", 1},
+        {"LOAD, Whole, Bad", 0},  // the map refused (the scripts are loaded again all the same)
+    };
+    for (const auto& c : loads) {
+        SCOPED_TRACE(c.Line);
+        const int32_t before = Events.Count(OwnerGlobal, GlobalEventGameLoaded);
+        Run(c.Line);
+        EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded) - before, c.Loaded);
+    }
+
+    ASSERT_TRUE(WriteFileBytes(Saves.File("Blocked"), {1, 2, 3}));
+    SaveFolder = Saves.File("Blocked") + "/";  // a file where the folder should be
+    Run("SAVE, Other");
+    EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku Blocked/Other.sav");
 }
 
 // ---- Carry-over --------------------------------------------------------------------------
