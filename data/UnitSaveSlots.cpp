@@ -35,9 +35,6 @@ void MarkSlotUnused(SaveSlotType& slot) {
     slot.Unreadable = false;
 }
 
-// Far above any saved game of the largest map; a larger file is refused unread.
-constexpr int64_t MaxSavedGameBytes = int64_t(1) << 30;
-
 std::string TopScoresPath() { return SaveFolder + "TopS.dat"; }
 
 }  // namespace
@@ -81,21 +78,8 @@ void LoadSaveSlotHeaders() {
             read.Used = true;
             slot = std::move(read);
         } catch (const std::exception& e) {
-            WriteEngineLog(e.what());  // the slot stays unused; start-up goes on
-            slot.Unreadable = true;
-        }
-    }
-}
-
-void CheckSaveSlots() {
-    for (int32_t s = 0; s <= LastSaveSlot; ++s) {
-        SaveSlotType& slot = *GetSaveSlot(s);
-        const std::string path = SaveFolder + slot.FileName + ".sav";
-        if (slot.FileName.empty() || !PlatformFileExists(path)) continue;
-        try {
-            const std::vector<uint8_t> bytes = LoadWholeFile(path, MaxSavedGameBytes);
-            ParseWorldFile(bytes.data(), bytes.size(), path, /*mode=*/1);
-        } catch (const std::exception& e) {
+            // A header that cannot be read would end start-up; the slot is listed as one that
+            // cannot be loaded instead, and the game goes on.
             WriteEngineLog(e.what());
             slot.Unreadable = true;
         }
@@ -155,18 +139,23 @@ bool SaveTopScores() {
     return false;
 }
 
+std::string FileNameForPlayer(const std::string& path) {
+    const size_t file = path.find_last_of('/');
+    if (file == std::string::npos || file == 0) return path;
+    const size_t folder = path.find_last_of('/', file - 1);
+    return path.substr(folder == std::string::npos ? 0 : folder + 1);
+}
+
 void TellSaveFailed(const std::string& path, const std::string& reason, const std::string& shown) {
     WriteEngineLog("cannot save " + path + ": " + reason);
-    AddMessageLine(shown.empty() ? "Nie mo\xBFna zapisa\xE6 pliku " + path : shown, /*colour=*/0);
+    AddMessageLine(shown.empty() ? "Nie mo\xBFna zapisa\xE6 pliku " + FileNameForPlayer(path) : shown, /*colour=*/0);
 }
 
 void TellLoadFailed(const std::string& path, const std::string& reason, const std::string& shown) {
     WriteEngineLog(reason);
-    const std::string cannotLoad = "Nie mo\xBFna wczyta\xE6 pliku ";
-    AddMessageLine(cannotLoad + path, /*colour=*/0);
+    const std::string cannotLoad = "Nie mo\xBFna wczyta\xE6 pliku " + FileNameForPlayer(path);
+    AddMessageLine(cannotLoad, /*colour=*/0);
     if (!shown.empty()) AddMessageLine(shown, /*colour=*/0);
-    // The file's name alone: the whole path would not fit in the menu's panel.
-    if (MainMenuShown) MainMenuNote = {{cannotLoad + path.substr(path.find_last_of('/') + 1), shown}, MainMenuPage};
 }
 
 int32_t EnterTopScore(float score) {

@@ -12,20 +12,22 @@
 
 #include "base/UnitGlobal_Saves.h"
 
-// Slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder: a file whose header cannot be
-// read is not in use and is Unreadable.
+// Slots 0..9 from "Save00.sav".."Save09.sav" in SaveFolder, their headers alone: nothing
+// after the date is read, so a file damaged further on is found when it is loaded (and its
+// slot is Unreadable from then on). A file whose header cannot be read is not in use and
+// is Unreadable.
 void LoadSaveSlotHeaders();
-// Once the catalogues and every script of the first map are loaded: each slot's file is
-// read whole as a load would read it, and one that would be refused is Unreadable, so the
-// lists show it so before anyone clicks it.
-void CheckSaveSlots();
 void LoadTopScores();        // TopScores from "TopS.dat" in SaveFolder; defaults when missing or damaged
 // Writes "TopS.dat" in SaveFolder from TopScores through a temporary file, so a failure
 // leaves the old file whole. A failure is logged and told to the player, as a failed game
 // save is; false then.
 bool SaveTopScores();
-// What a failed save of ours does: the log gets the reason, the message area a line
-// naming the file (or `shown`, when the player is better told why), and the game goes on.
+// A file as the player knows it: its folder's own name and its name ("Save/Save03.sav"). The
+// whole path of the per-user folder would not fit on a message line or in the menu.
+std::string FileNameForPlayer(const std::string& path);
+// What a failed save of ours does: the log gets the reason (and the whole path), the message
+// area a line naming the file (or `shown`, when the player is better told why), and the game
+// goes on.
 void TellSaveFailed(const std::string& path, const std::string& reason, const std::string& shown = "");
 // The same for a file of ours that could not be read: the world stays as it was. With a
 // `shown` reason, a second line says it to the player.

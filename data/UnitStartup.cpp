@@ -250,7 +250,6 @@ void LoadGameData(StartupEnd end) {
     LoadWorld(mapPath, /*mode=*/0, /*slot=*/-1);
     LoadScriptFolder("");
     LoadScriptFolder("Game");  // the map's own folder over the common scripts
-    CheckSaveSlots();          // against every script the saved games were made with
     HelpSuppressed = !SystemSettings.HELPENABLED;
     if (end == StartupEnd::NewGame) RaiseGlobalScriptEvent(GlobalEventNew);
     GameInProgress = true;

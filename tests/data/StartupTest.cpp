@@ -17,6 +17,7 @@
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "base/UnitSettings.h"
+#include "tools/writers/WorldWriter.h"
 
 namespace {
 
@@ -143,6 +144,25 @@ TEST_F(StartupTest, AMissingOrDamagedFirstMapStillStartsTheGame) {
         EXPECT_FALSE(QuitRequested) << damaged;
         EXPECT_TRUE(DeviceReady && WorldLoaded) << damaged;
     }
+}
+
+// Start-up lists the saved games by their headers alone: a slot whose header reads is in use
+// with its description, however damaged the file is after it (that is found when it is
+// loaded); one whose header does not read is listed as a file that cannot be loaded.
+TEST_F(StartupTest, TheSlotListReadsTheHeadersAlone) {
+    WriteMandatory();
+    std::filesystem::create_directories(SaveFolder);
+    Write(SaveFolder + "Save03.sav", Bytes().Append(BuildSavedGameStart(28, "ZAMEK", 45000.5)).I32(99).I32(-7));
+    Write(SaveFolder + "Save05.sav", Bytes().Text("FMTS 001").I32(28).I32(5).Text("kr"));
+    LoadGameData();
+    const SaveSlotType& damagedAfter = *GetSaveSlot(3);
+    EXPECT_TRUE(damagedAfter.Used);
+    EXPECT_FALSE(damagedAfter.Unreadable);
+    EXPECT_EQ(damagedAfter.Description, "ZAMEK");
+    EXPECT_EQ(damagedAfter.Date, 45000.5);
+    EXPECT_FALSE(GetSaveSlot(5)->Used);
+    EXPECT_TRUE(GetSaveSlot(5)->Unreadable);
+    EXPECT_FALSE(GetSaveSlot(4)->Used || GetSaveSlot(4)->Unreadable);
 }
 
 TEST_F(StartupTest, HelpIsSuppressedWhenTheSettingsSwitchItOff) {

@@ -105,8 +105,9 @@ TEST_F(SaveSlotsTest, AFailedSaveLeavesTheOldFile) {
     std::vector<uint8_t> kept;
     ASSERT_TRUE(ReadFileBytes(Folder.File("TopS.dat"), kept));
     EXPECT_EQ(kept, old);
-    // The player is told, as for a failed game save.
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + Folder.File("TopS.dat"));
+    // The player is told, as for a failed game save, of the file by its folder's name.
+    const std::string folder = std::filesystem::path(Folder.Folder()).parent_path().filename().string();
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku " + folder + "/TopS.dat");
     SaveFolder = Folder.File("missing") + "/";
     EXPECT_FALSE(SaveTopScores());
     EXPECT_NE(MessageList[MessageLineCount - 1].Text.find("missing/TopS.dat"), std::string::npos);
@@ -146,6 +147,22 @@ TEST_F(SaveSlotsTest, ANewScoreGoesBelowEqualScores) {
     EXPECT_EQ(EnterTopScore(0), -1);       // 0 does not enter above a last row of 0
     EXPECT_EQ(TopScores[9].Name, "row8");
     EXPECT_EQ(EnterTopScore(60), 0);
+}
+
+// A file is named to the player by its folder's own name and its own: the whole path of the
+// per-user folder would wrap on a message line.
+TEST(FileNameForPlayer, KeepsTheLastFolderAndTheFile) {
+    const struct {
+        const char* Path;
+        const char* Shown;
+    } cases[] = {
+        {"/home/ala/.local/share/Quillmoor/Save/Save03.sav", "Save/Save03.sav"},
+        {"Data/Map/Game.map", "Map/Game.map"},
+        {"Save/QUICK.sav", "Save/QUICK.sav"},
+        {"QUICK.sav", "QUICK.sav"},
+        {"/QUICK.sav", "/QUICK.sav"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileNameForPlayer(c.Path), c.Shown) << c.Path;
 }
 
 TEST(DayCount, CountsDaysFrom1899) {
