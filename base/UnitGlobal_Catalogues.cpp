@@ -66,11 +66,6 @@ static_assert(6 + 3 + 2 + 2 * AttributeCount + 2 * WeaponSkillCount + SkillCount
 
 }  // namespace
 
-bool PlayerFallen() {
-    return PlayerCharacter >= 0 && size_t(PlayerCharacter) < CharacterList.size() &&
-           CharacterList[size_t(PlayerCharacter)].Health <= 0;
-}
-
 float GetParamValue(const CharacterItemType& character, int32_t index) {
     float value = 0;
     WithParamWord(const_cast<CharacterItemType&>(character), index,

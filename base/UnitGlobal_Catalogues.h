@@ -278,10 +278,6 @@ struct CharacterItemType {
 
 constexpr uint8_t CharacterLinkedToObject = 3;  // Attached: carried by the map object LinkParent
 
-// The player's character (CharacterList row PlayerCharacter) has no health left: it lies
-// fallen, and no game is saved of it.
-bool PlayerFallen();
-
 constexpr int32_t ParamValueCount = 122;
 // The parameter words of a character, Health to the last of Skills, by their index in that
 // order (Health, Fatigue, Hunger, HealthMax, FatigueMax, HungerMax, Level, Experience,

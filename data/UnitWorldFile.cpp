@@ -247,10 +247,6 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
     SaveSlotType* s = GetSaveSlot(slot);
     if (mode != 1 || s == nullptr) return false;
-    if (PlayerFallen()) {  // a game whose player lies fallen would load only to the fall
-        TellSaveFailed(path, "the player's character has fallen", FallenSaveText);
-        return false;
-    }
     // A saved game is about as large as the one before: its bytes are put together in the
     // storage the last save used, kept for the next, rather than in a fresh block of a few
     // hundred kilobytes for every save.

@@ -25,11 +25,9 @@ inline constexpr const char* MissingFileText = "Nie ma takiego pliku.";    // "t
 // Mode 1 (the only mode written) writes a saved game for the slot, -1..9. The file is
 // replaced whole or not at all: on failure the old file stays, the slot is unchanged, the
 // error is logged and shown, and the result is false. On success the slot is in use and
-// takes the thumbnail buffer and the date of the save. While the player lies fallen
-// (PlayerFallen) nothing is saved: the message lines say why.
+// takes the thumbnail buffer and the date of the save. Whatever the world holds is saved,
+// a fallen player too.
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot);
-// "Cannot save the game: the player's character has fallen."
-inline constexpr const char* FallenSaveText = "Nie mo\xBFna zapisa\xE6 gry: posta\xE6 gracza nie \xBFyje.";
 
 // What a saved game keeps of the world, as text: every field of the blocks after the
 // slot header (description, picture and date, which are the slot's), one a line, under

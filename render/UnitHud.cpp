@@ -202,7 +202,7 @@ void DrawMainMenu() {
     case 0:
         for (int32_t k = 1; k <= 5; ++k) {
             const int32_t y = h / 2 - 64 + 32 * (k - 1);
-            if (k == 2 && (!GameInProgress || PlayerFallen()))  // nothing to save, or no game of a fallen player
+            if (k == 2 && !GameInProgress)  // nothing to save yet
                 MenuText(y, c.MainMenu[k], Dimmed);
             else
                 MenuText(y, c.MainMenu[k], Hovered(y) ? Red : White);
@@ -240,10 +240,6 @@ void DrawMainMenu() {
     default:
         break;
     }
-    // Under the last slot row, inside the panel.
-    if (MainMenuNote.Page == MainMenuPage)
-        for (int32_t k = 0; k < 2; ++k)
-            if (!MainMenuNote.Lines[k].empty()) MenuText(h / 2 + 192 + 32 * k, MainMenuNote.Lines[k], White);
 }
 
 // ---- GPS arrow and schedule counter -----------------------------------------------------------

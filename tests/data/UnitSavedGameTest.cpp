@@ -1244,20 +1244,17 @@ TEST_F(SavedGameTest, ASaveWithTheEarlierChecksummedTailLoadsWithItsClones) {
     }
 }
 
-// No game is saved of a fallen player: the save is refused and the player told so, the old
-// file and the slot stay.
-TEST_F(SavedGameTest, AFallenPlayerIsNotSaved) {
+// A fallen player's game is saved as the world holds it, and loads so: the player lies
+// fallen again.
+TEST_F(SavedGameTest, AFallenPlayersGameIsSavedAsItStands) {
     const std::string path = Folder.File("Save01.sav");
-    ASSERT_TRUE(SaveWorld(path, 1, 1));
-    const std::vector<uint8_t> alive = Read(path);
-    const double date = GetSaveSlot(1)->Date;
     CharacterList[size_t(PlayerCharacter)].Health = 0;
-    EXPECT_FALSE(SaveWorld(path, 1, 1));
-    EXPECT_EQ(Read(path), alive);
-    EXPECT_EQ(GetSaveSlot(1)->Date, date);
-    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 gry: posta\xE6 gracza nie \xBFyje.");
-    EXPECT_FALSE(SaveWorld(Folder.File("other.sav"), 1, -1));
-    EXPECT_FALSE(std::filesystem::exists(Folder.File("other.sav")));
+    EXPECT_TRUE(SaveWorld(path, 1, 1));
+    EXPECT_TRUE(GetSaveSlot(1)->Used);
+    CharacterList[size_t(PlayerCharacter)].Health = 80;
+    ASSERT_TRUE(LoadSave(Read(path), 1));
+    EXPECT_EQ(CharacterList[size_t(PlayerCharacter)].Health, 0);
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "");
 }
 
 }  // namespace

@@ -204,31 +204,6 @@ TEST_F(HudTest, SlotPagesShowDescriptionsAndCopyTheHoveredThumbnailOnce) {
     EXPECT_EQ(Sprites()[0].X, 400 - 256);
 }
 
-// Why a load from the menu failed stands under the rows of the page it was asked from, inside
-// the panel (the message lines keep shut under the menu), and on no other page.
-TEST_F(HudTest, AFailedLoadIsToldUnderTheRowsOfItsPage) {
-    MainMenuShown = true;
-    MainMenuNote = {{"Nie mo\xBFna wczyta\xE6 pliku Save03.sav", "Plik jest uszkodzony."}, 3};
-    for (uint8_t page : {uint8_t(0), uint8_t(2), uint8_t(3)}) {
-        SCOPED_TRACE(int(page));
-        MainMenuPage = page;
-        FreshFrame();
-        DrawMainMenu();
-        const std::vector<QueuedText> texts = Texts();
-        const QueuedText* file = FindText(texts, "Nie mo\xBFna wczyta\xE6 pliku Save03.sav");
-        const QueuedText* reason = FindText(texts, "Plik jest uszkodzony.");
-        if (page != 3) {
-            EXPECT_FALSE(file || reason);
-            continue;
-        }
-        ASSERT_TRUE(file && reason);
-        const int32_t lastSlotRow = 300 - 128 + 32 * 9, panelBottom = 300 + 256;
-        EXPECT_GT(file->Y, lastSlotRow + 16);
-        EXPECT_EQ(reason->Y, file->Y + 32);
-        EXPECT_LT(reason->Y + 16, panelBottom);
-    }
-}
-
 // A slot whose file is there but cannot be loaded reads so ("nieczytelny", unreadable), dimmed
 // and without a date, on the built-in menu's slot pages and on the script's load list; it is
 // hovered (a click on it says why it cannot be loaded) but shows no picture.
@@ -268,9 +243,9 @@ TEST_F(HudTest, AnUnreadableSlotReadsSoOnEveryList) {
     EXPECT_EQ(rows[3].Text, "........");
 }
 
-// While the player lies fallen the save row is dimmed and not hovered: no game is saved of
-// a fallen player.
-TEST_F(HudTest, SaveRowIsDimmedWhileThePlayerLiesFallen) {
+// The save row is dimmed only before a game is in progress: a fallen player's game is saved
+// as any other, so the row is hovered whatever his health.
+TEST_F(HudTest, SaveRowIsDimmedOnlyBeforeAGameIsInProgress) {
     CharacterItemType& player = AddPlayer();
     MainMenuShown = true;
     MainMenuPage = 0;
@@ -281,8 +256,12 @@ TEST_F(HudTest, SaveRowIsDimmedWhileThePlayerLiesFallen) {
         player.Health = health;
         FreshFrame();
         DrawMainMenu();
-        EXPECT_EQ(FindText(Texts(), "Zapis gry")->Colour, health > 0 ? 0xFFFF0000u : 0x40FFFFFFu);
+        EXPECT_EQ(FindText(Texts(), "Zapis gry")->Colour, 0xFFFF0000u);
     }
+    GameInProgress = false;
+    FreshFrame();
+    DrawMainMenu();
+    EXPECT_EQ(FindText(Texts(), "Zapis gry")->Colour, 0x40FFFFFFu);
 }
 
 TEST_F(HudTest, ScriptListsDimEveryOtherRowWhileOneIsNamed) {
