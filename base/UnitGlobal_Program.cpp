@@ -101,7 +101,6 @@ float Menu2DFadeTime = 0, Menu2DFadeDuration = 1.0f;
 bool MainMenuShown = false;
 uint8_t MainMenuPage = 0;
 int32_t SelectedSaveSlot = -1;
-MainMenuNoteType MainMenuNote;
 bool ScriptMenuShown = false, ScriptMenuLoadList = false, ScriptMenuSaveList = false,
      ScriptMenuTopsList = false;
 int32_t InputVariable = -1;
@@ -122,7 +121,6 @@ void ResetTickAndMenuState() {
     MainMenuShown = false;
     MainMenuPage = 0;
     SelectedSaveSlot = -1;
-    MainMenuNote = MainMenuNoteType{};
     ScriptMenuShown = ScriptMenuLoadList = ScriptMenuSaveList = ScriptMenuTopsList = false;
     InputVariable = -1;
     InputMaxLength = 0;

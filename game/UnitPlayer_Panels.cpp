@@ -455,7 +455,6 @@ void RunPanelKeys() {
             MainMenuShown = true;
             MainMenuPage = 0;
             SelectedSaveSlot = -1;
-            MainMenuNote = MainMenuNoteType{};
             MouseButton = 0;
         }
     }

@@ -208,18 +208,9 @@ void StartFrameText() {
     WriteTextCount = 0;
 }
 
-// An open panel (the inventory, the exchange, the character sheet, the quest log, a
-// conversation or the built-in menu) hides the message lines until it closes: they are
-// queued with the panels' own texts, over every picture of the frame, and stood over the
-// panel and across its lines. The script menus keep them: a fallen player's lines say what
-// the list of saved games under them is for.
-static bool PanelOverMessages() {
-    return PlayerPanels.InventoryShown || PlayerPanels.ExchangeShown || PlayerPanels.StatisticsShown ||
-           PlayerPanels.QuestShown || TalkState.Partner != -1 || MainMenuShown;
-}
-
+// Drawn every frame, over whatever panel or menu is open: a line added meanwhile is read
+// before it scrolls away.
 void DrawMessages() {
-    if (PanelOverMessages()) return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const int32_t fade = RoundHalfEven(32.0f * MessageFade);
     for (int32_t i = 0; i < MessageLineCount; ++i) {

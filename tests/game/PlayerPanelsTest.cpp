@@ -74,12 +74,9 @@ TEST_F(PlayerPanelsTest, PanelAndMenuKeys) {
         {"F6 shows the map panel", [] {}, KeyF6, [] { return GpsPanel.Shown; }},
         {"F6 without GPSKEY does nothing", [] { SystemSettings.GPSKEY = false; }, KeyF6,
          [] { return !GpsPanel.Shown; }},
-        {"F2 opens the main menu on its first page, without the last failed load's words",
-         [] { MainMenuPage = 3, SelectedSaveSlot = 2, MouseButton = 1, MainMenuNote = {{"a", "b"}, 0}; }, KeyF2,
-         [] {
-             return MainMenuShown && MainMenuPage == 0 && SelectedSaveSlot == -1 && MouseButton == 0 &&
-                    MainMenuNote.Page == 0xFF && MainMenuNote.Lines[0].empty();
-         }},
+        {"F2 opens the main menu on its first page",
+         [] { MainMenuPage = 3, SelectedSaveSlot = 2, MouseButton = 1; }, KeyF2,
+         [] { return MainMenuShown && MainMenuPage == 0 && SelectedSaveSlot == -1 && MouseButton == 0; }},
         {"F2 in a vehicle does nothing", [] { PlayerVehicle.MainObject = 0; }, KeyF2,
          [] { return !MainMenuShown; }},
         {"F2 with the camera elsewhere does nothing", [] { CameraLookMode = 1; }, KeyF2,

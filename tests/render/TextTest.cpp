@@ -279,9 +279,9 @@ TEST_F(TextTest, MessagesScrollAndTheCentreStripShowsTheNewestCodeTwo) {
     EXPECT_EQ(WriteTextList[0].Width, 800 - 64);
 }
 
-// The message lines are queued with the panels' texts, over every picture: an open panel
-// hides them (and the centre strip) until it closes; a script menu's list keeps them.
-TEST_F(TextTest, AnOpenPanelHidesTheMessagesUntilItCloses) {
+// The message lines (and the centre strip) are drawn every frame, whatever panel, menu or
+// conversation is open: a line added meanwhile is seen before it scrolls away.
+TEST_F(TextTest, TheMessagesAreDrawnOverEveryPanelAndMenu) {
     AddMessageLine("You have fallen.", 0);
     AddMessageLine("centre", 2);
     const struct {
@@ -289,11 +289,11 @@ TEST_F(TextTest, AnOpenPanelHidesTheMessagesUntilItCloses) {
         bool* Flag;
         bool Shown;
     } cases[] = {{"nothing open", nullptr, true},
-                 {"inventory", &PlayerPanels.InventoryShown, false},
-                 {"exchange", &PlayerPanels.ExchangeShown, false},
-                 {"character sheet", &PlayerPanels.StatisticsShown, false},
-                 {"quest log", &PlayerPanels.QuestShown, false},
-                 {"built-in menu", &MainMenuShown, false},
+                 {"inventory", &PlayerPanels.InventoryShown, true},
+                 {"exchange", &PlayerPanels.ExchangeShown, true},
+                 {"character sheet", &PlayerPanels.StatisticsShown, true},
+                 {"quest log", &PlayerPanels.QuestShown, true},
+                 {"built-in menu", &MainMenuShown, true},
                  {"script menu", &ScriptMenuShown, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -306,11 +306,8 @@ TEST_F(TextTest, AnOpenPanelHidesTheMessagesUntilItCloses) {
     TalkState.Partner = 0;  // a conversation runs
     FreshFrame();
     DrawMessages();
-    EXPECT_EQ(WriteTextCount, 0) << "conversation";
+    EXPECT_EQ(WriteTextCount, 2) << "conversation";
     TalkState.Partner = -1;
-    FreshFrame();
-    DrawMessages();
-    EXPECT_EQ(WriteTextCount, 2) << "back when it ends";
 }
 
 TEST_F(TextTest, AlphaToWhiteTruncatesAndStaysInTheAlphaByte) {
