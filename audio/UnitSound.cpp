@@ -115,12 +115,9 @@ void TSound::FreeBankVoices(int32_t bank) {
 
 void TSound::InitSound(SoundOutputMode output) {
     MusicReady = false;
-    // Without a sound device the sounds run unheard on the clock, as on a silent device: a
-    // voice that cannot be heard still ends after its length, so a conversation offers its
-    // answers (and the keys it holds shut come free) without waiting for a key.
-    const bool open =
-        SoundOpen(output) || (output == SoundOutputMode::Device && SoundOpen(SoundOutputMode::DeviceLess));
-    if (!open) {
+    // Without a sound device the sound stays off and every later call does nothing; a voice
+    // then counts as playing or not as its caller's fallback says (IsWavePlaying).
+    if (!SoundOpen(output)) {
         Ready = false;
         return;
     }

@@ -61,10 +61,11 @@ TEST(SoundDevice, LoopedSoundAndMusicForASecond) {
     std::filesystem::remove_all(dir);
 }
 
-// Without a sound device (here a driver that does not exist) the sound still runs, unheard:
-// a question's voice, whose fallback would answer "playing" for ever on a machine that
-// plays nothing, ends after its length as if it was heard.
-TEST(SoundDevice, WithoutADeviceAVoiceEndsAfterItsLength) {
+// Without a sound device (here a driver that does not exist) the sound stays off and every
+// call does nothing: a question's voice, played with the fallback "playing", counts as
+// playing until it is stopped (Space in a conversation), and an answer's voice, with the
+// fallback "not playing", as ended at once.
+TEST(SoundDevice, WithoutADeviceTheSoundStaysOffAndAVoiceIsAsItsFallbackSays) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string driver = before ? before : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
@@ -79,14 +80,18 @@ TEST(SoundDevice, WithoutADeviceAVoiceEndsAfterItsLength) {
         setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
-    EXPECT_TRUE(Sound.Ready);
+    EXPECT_FALSE(Sound.Ready);
+    EXPECT_FALSE(Sound.MusicReady);
+    EXPECT_FALSE(SoundIsOpen());
+
     Sound.PlayWaveFile(voice, {.Fallback = true});
-    EXPECT_TRUE(Sound.IsWavePlaying());
-    const auto start = std::chrono::steady_clock::now();
-    while (Sound.IsWavePlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(Sound.IsWavePlaying()) << "the voice still counts as playing after two seconds";
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "not before its end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three times the voice's length
+    EXPECT_TRUE(Sound.IsWavePlaying()) << "a question's voice ended on a machine that plays nothing";
+    Sound.StopWave();
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    Sound.PlayWaveFile(voice, {.Fallback = false});
+    EXPECT_FALSE(Sound.IsWavePlaying());
+    EXPECT_EQ(SoundVoiceCount(), 0);
 
     Sound.ShutdownSound();
     ResetSound();
