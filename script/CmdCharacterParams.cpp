@@ -43,13 +43,12 @@ constexpr ParamCommandType MainParamSub{ParamOp::Sub, ParamFor::Main, AcceptHeal
 // Parameter words of GetParamValue and SetParamValue (word 0, the health, changes through
 // ChangeHealth with its events).
 constexpr int32_t ParamFatigue = 1, ParamHunger = 2, ParamHealthMax = 3, ParamFatigueMax = 4,
-                  ParamHungerMax = 5, ParamItemWeightMax = 10, ParamAttributes = 11, ParamAttributesMax = ParamAttributes + AttributeCount,
+                  ParamHungerMax = 5, ParamAttributes = 11, ParamAttributesMax = ParamAttributes + AttributeCount,
                   ParamWeaponSkills = ParamAttributesMax + AttributeCount,
                   ParamWeaponSkillsMax = ParamWeaponSkills + WeaponSkillCount;
 
 // The needs that only CHARACTER_PARAM_ADD changes: a value kept within 0 and its maximum, or
-// a maximum kept at 0 or more. The weight limit is among them: the start of a world clears
-// it and leaves it to the scripts, and this is the one command that gives it a value.
+// a maximum kept at 0 or more.
 struct NeedParamType {
     const char* Name;
     int32_t Word;
@@ -58,7 +57,7 @@ struct NeedParamType {
 constexpr NeedParamType NeedParams[] = {
     {"HEALTHMAX", ParamHealthMax, -1}, {"FATIGUE", ParamFatigue, ParamFatigueMax},
     {"FATIGUEMAX", ParamFatigueMax, -1}, {"HUNGER", ParamHunger, ParamHungerMax},
-    {"HUNGERMAX", ParamHungerMax, -1}, {"WEIGHTMAX", ParamItemWeightMax, -1},
+    {"HUNGERMAX", ParamHungerMax, -1},
 };
 
 float Apply(ParamOp op, float old, float v) {

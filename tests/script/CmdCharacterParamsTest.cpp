@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUEMAX, -500", From::Global, FatigueMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, HEALTHMAX, 20", From::Global, HealthMax, 120},
         ParamCase{"CHARACTER_PARAM_SUB, Knight, FATIGUE, 5", From::Global, Fatigue, 20},
-        // The weight limit, which nothing else gives a value, as a maximum of the needs.
-        ParamCase{"CHARACTER_PARAM_ADD, MAIN, WEIGHTMAX, 40", From::Global, WeightMax, 40},
+        // The weight limit is no parameter of these commands: it stays as the world left it.
+        ParamCase{"CHARACTER_PARAM_ADD, MAIN, WEIGHTMAX, 40", From::Global, WeightMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, WEIGHTMAX, -5", From::Global, WeightMax, 0},
         ParamCase{"CHARACTER_PARAM_SET, Knight, WEIGHTMAX, 40", From::Global, WeightMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD_OWNER, FATIGUE, 5", From::KnightSecond, Fatigue, 20},
