@@ -8,7 +8,6 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
-#include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
@@ -19,13 +18,12 @@
 namespace {
 
 // A solid object the camera tests: visible, its type switched on and solid, its shown kind
-// one that takes part in world tests, not part of the 3D menu scene (which is placed
-// relative to the camera, not in the world), and not the vehicle or steered object that
-// carries the player: the camera follows the player on it, and its own seat and sides
-// would otherwise stand right behind the followed point.
+// one that takes part in world tests, and not part of the 3D menu scene (which is placed
+// relative to the camera, not in the world). The vehicle that carries the player is one
+// like any other: a seat that should not stop the camera is a part its model does not let
+// be picked.
 bool CameraCandidate(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return false;
-    if (object == PlayerVehicle.MainObject || object == PlayerVehicle.MovedObject) return false;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
     const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
     const ObjectItemType* display = ObjectTypeRow(o.DisplayType);

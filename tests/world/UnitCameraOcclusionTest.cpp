@@ -83,8 +83,8 @@ TEST_F(OcclusionTest, OnlySolidTestableObjectsNearTheFollowedPointStopTheCamera)
 // which walkers and shots pass through) lets it through, unless the type's clip slot names
 // it (clip parts are hidden and unpickable by design). A wall right behind the player stops
 // the camera right there, on the ray from the followed point, however near: the eye is not
-// lifted anywhere else. The vehicle the player drives or the object he steers never stops
-// it: the camera follows him on it, and its seat's back stands right behind him.
+// lifted anywhere else. The vehicle the player drives and the object he steers stop it as any
+// other object: a seat that should not is a part its model does not let be picked.
 TEST_F(OcclusionTest, OnlyPickablePartsStopTheCameraWhereverTheyStand) {
     struct Case {
         const char* What;
@@ -102,8 +102,10 @@ TEST_F(OcclusionTest, OnlyPickablePartsStopTheCameraWhereverTheyStand) {
         {"a wall right behind the player", -0.5f, false, CameraCollisionPart, false, false,
          Vector3(0, 1.125f, -0.5f)},
         {"the seat's back of the wagon the player drives", -0.5f, false, CameraCollisionPart, true, false,
-         Unclipped},
-        {"the object the player steers", -2, false, CameraCollisionPart, false, true, Unclipped},
+         Vector3(0, 1.125f, -0.5f)},
+        {"an unpickable seat's back of the wagon the player drives", -0.5f, true, CameraCollisionPart, true,
+         false, Unclipped},
+        {"the object the player steers", -2, false, CameraCollisionPart, false, true, Vector3(0, 1.5f, -2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
