@@ -255,17 +255,15 @@ ShotHitType TraceShot(const TracedShotType& shot) {
             if (player >= 0) candidate = {player, i};
         }
     }
-    // The nearest character in the line stops the shot, the player as any other: a shot that
-    // passes through the player is not carried on to the ground or a house behind, which
-    // would leave the player unhurt in the open and hurt the house through the player.
-    const bool characterWon = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
+    // Whether the character in the line (the player included) is nearer than the hit behind.
+    const bool characterBefore = candidate.Instance >= 0 && (best < 0 || candidate.Distance < best);
+    // A player standing before the ground stops the shot as another character would: the
+    // shot is not carried on through him into the ground, which would leave him unhurt in
+    // the open.
+    const bool playerBeforeGround = !otherWon && result.Kind == ShotHitTerrain && characterBefore;
 
-    if (characterWon || best < 0) {
-        // The player's skill and agility scale the shot, except one that would reach an
-        // object with only the player before it: it hurts the player as a shot that strikes
-        // an object hurts the character before it, unscaled.
-        const bool objectBehindPlayer = result.Kind == ShotHitObject && !otherWon;
-        if (shot.ShooterKind == ShooterCharacter && !objectBehindPlayer) damage *= SkillFactor();
+    if (otherWon || best < 0 || playerBeforeGround) {
+        if (shot.ShooterKind == ShooterCharacter) damage *= SkillFactor();
         if (candidate.Instance < 0) return result;
         result.Kind = ShotHitCharacter;
         result.Index = candidate.Instance;
@@ -285,6 +283,14 @@ ShotHitType TraceShot(const TracedShotType& shot) {
                 const bool crashed = t->HealthMax > 0 && o.Health == 0 && previous > 0;
                 RaiseObjectEvent(object, crashed ? ObjectEventCrash : ObjectEventHit);
             }
+        }
+        // The player before the object (no other character can be: it would have won) is
+        // struck too, by the shot's own damage (unless the object's handler took him away).
+        if (characterBefore && InstanceRow(candidate.Instance)) {
+            result.Kind = ShotHitCharacter;
+            result.Index = candidate.Instance;
+            result.Point = InstancePosition(candidate.Instance);
+            if (!shot.NoDamage) DamageCharacter(candidate.Instance, damage);
         }
         return result;
     }

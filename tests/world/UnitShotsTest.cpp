@@ -121,14 +121,13 @@ TEST_F(ShotTest, ThePlayerIsHitOnlyInsideTheBox) {
     EXPECT_EQ(Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, true, player).Kind, ShotHitNothing);  // the player shoots
 }
 
-// A character's shot at the player stops at the player whatever lies beyond: ground the
-// line comes down to behind the player's back left the player unhurt (a rifleman whose
-// player stood before rising ground never hit), and a house behind was hit through the
-// player. Only what stands before the player shields. The damage is the shooter's scaled by
-// the player's skill and agility, but where an object lies behind the player and no other
-// character stands in the line before it, as the shot that reaches an object hurts a
-// character before it: unscaled.
-TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
+// A character's shot at the player: ground the line comes down to behind the player's back
+// does not take the shot through him (a rifleman whose player stood before rising ground
+// never hit): the player stops it, the damage scaled by his skill and agility as any
+// character's. An object behind the player is struck as the shot that reaches it strikes any
+// object (its health, its event and the spark), and the player before it takes the shot's
+// damage unscaled. Only what stands before the player shields him.
+TEST_F(ShotTest, AShotAtThePlayerHitsThePlayerAndWhatTheShotReaches) {
     EventRecorder events;
     const int32_t wall = AddMapObject(WallType, 0, 20);
     RebuildObjectGrid();
@@ -143,13 +142,14 @@ TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
         Vector3Type Player, Direction;
         bool Hit;
         float Health;      // the player's after a shot of 10
+        bool WallHit;      // the wall struck, with its event and spark
         float OtherZ = 0;  // another character in the line to the wall, 0 none
     } cases[] = {
-        {"the ground behind the player", {0, 0, 8}, {0, -0.05f, 1}, true, 92.5f},
-        {"the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 90},
-        {"open sky behind the player", {8, 0, 8}, {1, 0.02f, 1}, true, 92.5f},
-        {"another character and the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 92.5f, 12},
-        {"the wall before the player", {0, 0, 24}, {0, 0, 1}, false, 100},
+        {"the ground behind the player", {0, 0, 8}, {0, -0.05f, 1}, true, 92.5f, false},
+        {"the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 90, true},
+        {"open sky behind the player", {8, 0, 8}, {1, 0.02f, 1}, true, 92.5f, false},
+        {"another character and the wall behind the player", {0, 0, 8}, {0, 0, 1}, true, 92.5f, false, 12},
+        {"the wall before the player", {0, 0, 24}, {0, 0, 1}, false, 100, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.What);
@@ -167,13 +167,12 @@ TEST_F(ShotTest, AShotAtThePlayerStopsAtThePlayer) {
             EXPECT_EQ(s.Kind, ShotHitCharacter);
             EXPECT_EQ(s.Index, player);
             EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 1);
-            EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, 50) << "no hit through the player";
-            EXPECT_EQ(events.Count(OwnerObject, ObjectEventHit), 0);
-            EXPECT_EQ(CountSparks(), sparks) << "no spark beyond the player";
         } else {
             EXPECT_EQ(s.Kind, ShotHitObject);
-            EXPECT_LT(MapObjectList[size_t(wall)].Health, 50);
         }
+        EXPECT_FLOAT_EQ(MapObjectList[size_t(wall)].Health, k.WallHit ? 40 : 50);
+        EXPECT_EQ(events.Count(OwnerObject, ObjectEventHit), k.WallHit ? 1 : 0);
+        EXPECT_EQ(CountSparks(), sparks + (k.WallHit ? 1 : 0));
     }
 }
 
