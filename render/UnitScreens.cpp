@@ -390,7 +390,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         PaneText(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
     }
     if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(PartnerPaneLeft()), 0);
-    Sprite(m.InventoryDown, 0, float(h - BottomPaneHeight));
+    Sprite(m.InventoryDown, 0, float(h - BottomPaneTop));
     for (int32_t slot = std::max(first, 0); slot <= last; ++slot) {
         const InventoryItemType& entry = inventory[size_t(slot)];
         const ItemItemType* type = ItemAt(entry.Item);

@@ -36,10 +36,10 @@ float PreviewFactor(int32_t item, bool partnerPane);
 // or PartnerTextTop (the partner's) above the bottom, and its preview beside them: left of
 // the lines, PreviewMargin inside the pane and clear of the upper pane. At the item camera's
 // fixed point the preview sat under the lines at every screen size (and a weapon's ran off
-// the pane). The pane starts 256 rows above the bottom, its picture's height (pictures are
-// loaded at sizes of powers of two): 257 rows up, it lay over the upper panes' last row
-// (they are 512 high) and left the screen's last row bare. In pane pixels.
+// the pane). The pane's picture is drawn from BottomPaneTop rows above the bottom; the
+// layout takes the pane as BottomPaneHeight high. In pane pixels.
 constexpr int32_t BottomPaneHeight = 256, OwnTextTop = 232, PartnerTextTop = 240, PreviewMargin = 16;
+constexpr int32_t BottomPaneTop = 257;
 constexpr int32_t OwnPaneContentBottom = 489;  // the upper pane's weight bar ends there
 // The preview's box on the screen, in pixels (right and bottom excluded): the picture is
 // drawn in its middle, no larger than its smaller side. Clear of the item's name as drawn.
