@@ -332,6 +332,11 @@ void WaitWithMessages(uint32_t milliseconds) {
     }
 }
 
+// The test asked whether the system is new enough for the window of a modern desktop
+// (before it, the window belonged to a hidden window of the program's). Every system this
+// runs on is.
+bool IsVistaOrLater() { return true; }
+
 void ResetUtils() {
     TokenLine.clear();
     TokenPos = 0;

@@ -108,5 +108,6 @@ float DirectionAngle(float a, float b);  // degrees, -90..270
 void SinCosDegrees(float angle, float& sine, float& cosine);
 
 void WaitWithMessages(uint32_t milliseconds);
+bool IsVistaOrLater();  // the system gives windows of their own: true here
 
 void ResetUtils();  // tokenizer state back to an empty line

@@ -222,6 +222,9 @@ TEST(Angles, DirectionAngleCoversMinus90To270) {
     EXPECT_NEAR(c, 0, 1e-6);
 }
 
+// The window code asks it; no system this runs on predates windows of their own.
+TEST(System, EverySystemThisRunsOnCountsAsVistaOrLater) { EXPECT_TRUE(IsVistaOrLater()); }
+
 TEST(EngineLog, TouchesNoFileWhileOffAndWritesLinesWhenOn) {
     const auto dir = std::filesystem::temp_directory_path() / ("qm_log_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
