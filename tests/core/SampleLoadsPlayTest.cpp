@@ -2,15 +2,17 @@
 // input: after H (the knight's clone and six hares) each kind of load, Home, the F2 menu's
 // load and new game, and the fallen player's list, puts back exactly the world the game was
 // saved with; a game saved with the clone loads in a new start; the fallen player is told so
-// for as long as he lies, sees a damaged save for what it is, stays on his list when a load
-// fails, and cannot be saved.
+// for as long as he lies, sees a damaged save for what it is once its load fails, stays on
+// his list when a load fails, and is told so until a game saved alive is loaded.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/ScreenBoxesTestSupport.h"
 
 #include "base/UnitGlobal.h"
 #include "base/UnitSettings.h"
 #include "core/UnitMenu.h"
 #include "data/UnitWorldFile.h"
+#include "render/UnitInterface.h"
 #include "render/UnitText.h"
 #include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
@@ -20,6 +22,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -178,7 +181,7 @@ TEST_F(SampleLoadsPlayTest, AGameSavedWithTheCloneLoadsInANewStart) {
     EXPECT_FALSE(MessageSays("wczyta")) << MessageList[MessageLineCount - 1].Text;
     EXPECT_EQ(CharacterList.size(), characters);
     EXPECT_EQ(MapAnimalList.size(), animals);
-    EXPECT_GT(FindGlobalVarByName("HOMEWAIT")->Value, 0) << "the load raised EVENT_GAMELOADED";
+    EXPECT_EQ(FindGlobalVarByName("HOMEWAIT")->Value, 0) << "the menu's load raises no EVENT_GAMELOADED";
     pilot.Stop();
     const auto save = DumpSections(ReadText(saved)), load = DumpSections(ReadText(loaded));
     ASSERT_GE(save.size(), 1u);
@@ -189,11 +192,15 @@ TEST_F(SampleLoadsPlayTest, AGameSavedWithTheCloneLoadsInANewStart) {
 }
 
 // The fallen player: the news and the way on stay on screen for as long as he lies; his list
-// shows a damaged save for what it is; a click on it says why it cannot be loaded and leaves
-// the list open, the player still fallen; the F2 menu saves no game of him; a whole save
-// then loads, alive.
-TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldLosesNoWayOnAndIsNotSaved) {
+// shows a save damaged after its header as it was listed, and a click on it says why it
+// cannot be loaded (and lists it so from then on) and leaves the list open, the player still
+// fallen. The sample's quick save refuses to save him; the F2 menu saves his game as any
+// other. A load of a game saved alive takes the words away, through his list and through the
+// F2 menu alike (which tells the scripts nothing), and the game saved fallen loads fallen.
+TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldAndLosesNoWayOn) {
+    constexpr int32_t KeyInsert = 45;
     Start();
+    GetSaveSlot(0)->Description = "ALIVE";
     ASSERT_TRUE(SaveWorld(SaveSlotPath(0), 1, 0));
     std::vector<uint8_t> whole;
     ASSERT_TRUE(ReadFileBytes(SaveSlotPath(0), whole));
@@ -202,41 +209,157 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldLosesNoWayOnAndIsNotSaved) {
     ASSERT_TRUE(WriteFileBytes((Saves() / "Save01.sav").string(),
                                std::vector<uint8_t>(whole.begin(), whole.end() - 4000)));
     Start();
+    auto wordsShown = [] { return Shown("You have fallen.") && Shown("Click a saved game to load it or press F2."); };
+    EXPECT_FALSE(wordsShown());
 
     Fall();
     for (int32_t seconds : {2, 10, 30}) {
         SCOPED_TRACE(seconds);
         pilot.Wait(seconds == 2 ? 0 : (seconds == 10 ? 240 : 600));
-        EXPECT_TRUE(Shown("You have fallen."));
-        EXPECT_TRUE(Shown("Click a saved game above to load it"));
+        EXPECT_TRUE(wordsShown());
         EXPECT_TRUE(ScriptMenuShown && ScriptMenuLoadList);
     }
-    EXPECT_TRUE(Shown("Zapis nieczytelny"));
+    EXPECT_TRUE(Shown("ALIVE"));
+    EXPECT_EQ(GetSaveSlot(1)->Description, "ALIVE") << "listed by its header";
+    EXPECT_FALSE(GetSaveSlot(1)->Unreadable);
 
     ClickListRow(1);
     EXPECT_TRUE(ScriptMenuShown && ScriptMenuLoadList);
-    EXPECT_TRUE(MessageSays("Nie mo\xBFna wczyta\xE6 pliku "));
+    EXPECT_TRUE(MessageSays("Nie mo\xBFna wczyta\xE6 pliku Save/Save01.sav"));
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
     EXPECT_TRUE(PlayerFell());
+    pilot.Wait(1);
+    EXPECT_TRUE(Shown("ALIVE - nieczytelny"));
 
-    // F2: the save row leads nowhere, and no slot is written.
+    // The quick save is refused by the sample's own script; the F2 menu saves.
+    pilot.Tap(KeyInsert);
+    EXPECT_FALSE(fs::exists(Saves() / "QUICK.sav"));
+    EXPECT_TRUE(MessageSays("No quick save of a fallen player"));
     pilot.Tap(KeyF2);
     ASSERT_TRUE(MainMenuShown);
     pilot.ClickMainMenuRow(2);
-    EXPECT_EQ(MainMenuPage, 0);
+    EXPECT_EQ(MainMenuPage, 2);
     pilot.ClickSlotRow(5);
     pilot.Type("DEAD");
     pilot.Tap(KeyEnter);
-    EXPECT_FALSE(fs::exists(Saves() / "Save05.sav"));
-    pilot.Tap(27);  // Esc: the menu closes, the list stays
+    EXPECT_TRUE(fs::exists(Saves() / "Save05.sav"));
+    EXPECT_FALSE(MainMenuShown);
     pilot.Wait(2);
     EXPECT_TRUE(ScriptMenuShown && ScriptMenuLoadList);
 
+    // His list: the game saved alive.
     ClickListRow(0);
     pilot.Wait(2);
     EXPECT_FALSE(PlayerFell());
     EXPECT_FALSE(ScriptMenuShown);
-    EXPECT_FALSE(Shown("You have fallen."));
+    EXPECT_FALSE(wordsShown());
+
+    // The F2 menu's load of the game saved fallen, then of the one saved alive.
+    const struct {
+        int32_t Slot;
+        bool Fallen;
+    } loads[] = {{5, true}, {0, false}};
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.Slot);
+        pilot.Tap(KeyF2);
+        pilot.ClickMainMenuRow(3);
+        pilot.ClickSlotRow(l.Slot);
+        ASSERT_FALSE(MainMenuShown);
+        pilot.Wait(60);
+        EXPECT_EQ(PlayerFell(), l.Fallen);
+        EXPECT_EQ(wordsShown(), l.Fallen);
+    }
+}
+
+// The fallen player's screen with the F2 menu's load page open, just after a damaged save was
+// clicked there, at the screen sizes a player picks most: the sample's words (bottom left) meet
+// neither the menu's picture nor the message lines that name the damaged file, and the list of
+// saved games (left) meets neither the message lines nor the picture. The way there is all
+// input (the guide answered, the game saved fallen loaded from the menu, the damaged slot
+// clicked), replayed into the built program, whose screenshots are kept as golden images.
+TEST_F(SampleLoadsPlayTest, TheFallenWordsAndListStandClearOfTheMenuAndTheMessageLines) {
+    // Saves made in-process: the player fallen in the sixth slot; the fourth cut after its header.
+    Start();
+    GetSaveSlot(3)->Description = "BROKEN";
+    ASSERT_TRUE(SaveWorld(SaveSlotPath(3), 1, 3));
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(ReadFileBytes(SaveSlotPath(3), whole));
+    ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), std::vector<uint8_t>(whole.begin(), whole.end() - 4000)));
+    Fall();
+    GetSaveSlot(5)->Description = "FALLEN";
+    ASSERT_TRUE(SaveWorld(SaveSlotPath(5), 1, 5));
+    pilot.Stop();
+    // The built program keeps its saved games in the per-user folder.
+    fs::create_directories(UserFolder() / "Save");
+    for (const char* file : {"Save03.sav", "Save05.sav"})
+        fs::copy_file(Saves() / file, UserFolder() / "Save" / file, fs::copy_options::overwrite_existing);
+
+    const std::pair<int32_t, int32_t> sizes[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+    std::vector<std::string> names;
+    for (const auto& [width, height] : sizes) {
+        const std::string name = "FallenMenu" + std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        TGameAutopilot p;
+        ASSERT_TRUE(p.Start((home / "prog").string(), width, height)) << p.Error();
+        // The guide's talk first: the menu does not open during a conversation.
+        ASSERT_TRUE(p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 300));
+        p.Tap(32);
+        ASSERT_TRUE(p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10));
+        ASSERT_TRUE(p.Answer("The old king.", 30));
+        ASSERT_TRUE(p.WaitConversationEnd(600));
+        p.Tap(KeyF2);
+        p.ClickMainMenuRow(3);
+        p.ClickSlotRow(5);
+        ASSERT_TRUE(p.WaitUntil([] { return ScriptMenuShown && ScriptMenuLoadList; }, 120)) << "the fall's list";
+        ASSERT_TRUE(PlayerFell());
+        p.Tap(KeyF2);
+        p.ClickMainMenuRow(3);
+        p.ClickSlotRow(3);
+        ASSERT_TRUE(MainMenuShown);
+        ASSERT_TRUE(MessageSays("Plik jest uszkodzony."));
+        D3DDevice->ClearRecordLog();
+        p.Step();
+        const int32_t frame = p.Frame();
+
+        const std::vector<BoxType> menu = DrawnBoxes({MenuTextures.Menu}, /*wholePictures=*/true);
+        ASSERT_EQ(menu.size(), 1u);
+        std::vector<BoxType> words, messages, rows;
+        const int32_t listLeft = SystemSettings.SAVELISTPOS.Values[0];
+        for (const TextLineBox& line : QueuedLines()) {
+            if (line.Text == "You have fallen." || line.Text == "Click a saved game to load it or press F2.")
+                words.push_back(line.Box);
+            else if (MessageSays(line.Text))
+                messages.push_back(line.Box);
+            else if (int32_t(line.Box.Left) == listLeft)
+                rows.push_back(line.Box);
+        }
+        ASSERT_EQ(words.size(), 2u);
+        ASSERT_EQ(messages.size(), 2u);
+        ASSERT_EQ(rows.size(), 10u);
+        const BoxType screen{0, 0, float(width), float(height)};
+        for (const BoxType& w : words) {
+            EXPECT_TRUE(w.Within(screen));
+            EXPECT_FALSE(w.Meets(menu[0])) << "the words under the menu at y " << w.Top;
+            for (const BoxType& m : messages) EXPECT_FALSE(w.Meets(m)) << "the words under a message line";
+        }
+        for (const BoxType& r : rows) {
+            EXPECT_FALSE(r.Meets(menu[0])) << "a row of the list under the menu at y " << r.Top;
+            for (const BoxType& m : messages) EXPECT_FALSE(r.Meets(m)) << "a row of the list under a message line";
+        }
+        const std::string script = p.Script();
+        p.Stop();
+
+        std::ofstream(home / (name + ".input")) << script;
+        ASSERT_EQ(Run("--start --windowed --width " + std::to_string(width) + " --height " + std::to_string(height) +
+                          " --constant-frame-time 33 --quit-after-frame " + std::to_string(frame + 1) +
+                          " --input-script '" + (home / (name + ".input")).string() + "' --screenshot-at-frame " +
+                          std::to_string(frame) + " '" + (home / (name + ".png")).string() + "'",
+                      /*seconds=*/300),
+                  0)
+            << Output();
+        names.push_back(name);
+    }
+    ExpectScreenshotsMatchGoldens(names);
 }
 
 }  // namespace

@@ -362,8 +362,7 @@ TEST_F(SampleVillageTest, ThePlayersFallIsToldAndOffersTheLoadListOrTheEnd) {
     std::vector<std::string> told;
     for (const ShowMenuItemType& item : Menu2DItems[Menu2DSet & 1])
         if (item.Variable >= 0) told.push_back(GlobalVars[size_t(item.Variable)].Text);
-    EXPECT_EQ(told, (std::vector<std::string>{"You have fallen.", "Click a saved game above to load it",
-                                              "or press F2 for a new game or the end."}));
+    EXPECT_EQ(told, (std::vector<std::string>{"You have fallen.", "Click a saved game to load it or press F2."}));
     EXPECT_FALSE(ScriptMenuShown);  // the fall plays first: a menu holds the pose
 
     KeyDownTable[38] = true;

@@ -183,9 +183,9 @@ TEST_F(VillageStoryPlayTest, FallenPlayerLoadsTheSavedGameThenStartsANewGameAndJ
         in.Hold(15015, "13", 40);
         // East: two 20.5-degree turns and a run of 7.4 s, then standing in his reach.
         in.At(15345, "cursor 475 200").At(15411, "cursor 475 200").Hold(15510, "Up", 7425);
-        // The saved game from the list his fall brings up (its first row, under the message).
+        // The saved game from the list his fall brings up (its first row: 140 to 164).
         constexpr int32_t LoadClick = 58000;
-        in.Click(LoadClick, 320, 180).At(LoadClick + 500, "cursor 320 200");
+        in.Click(LoadClick, 320, 150).At(LoadClick + 500, "cursor 320 200");
         // F2 and the new game's row, then a standing jump and a running one.
         const int32_t newGame = LoadClick + 1500;
         in.Hold(newGame, "F2", 60).Click(newGame + 330, 320, 152).At(newGame + 700, "cursor 320 200");
