@@ -2,6 +2,7 @@
 #include "base/UnitRecords.h"
 #include "tools/writers/ByteWriter.h"
 #include "tests/support/CutFileTest.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/writers/RecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -192,6 +194,54 @@ TEST_F(RecordsTest, BufferOnlyGrowsAndClearFreesIt) {
 
 TEST_F(RecordsTest, LoadingAMissingFileThrows) {
     EXPECT_THROW(MemFileLoad("/nonexistent/quillmoor/file.dat", 1), LoadError);
+}
+
+// A file loaded into a channel is read from its first byte, wherever the channel's last file
+// was left: part read, read to its end, or sought past it. A file that cannot be read leaves
+// the channel as it was.
+TEST_F(RecordsTest, AFileLoadedIsReadFromItsStart) {
+    const ScratchFolder folder("records_load");
+    const std::string first = folder.File("first.dat"), second = folder.File("second.dat");
+    ASSERT_TRUE(WriteFileBytes(first, {1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(WriteFileBytes(second, {21, 22, 23}));
+    const struct {
+        const char* What;
+        void (*Leave)();  // how the first file is left in the channel
+    } cases[] = {
+        {"part read",
+         [] {
+             uint8_t out[3];
+             MemFileRead(out, 3, 0);
+         }},
+        {"read to its end",
+         [] {
+             uint8_t out[8];
+             MemFileRead(out, 8, 0);
+         }},
+        {"sought past its end", [] { MemFileSeek(100, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MemFileLoad(first, 0);
+        c.Leave();
+        MemFileLoad(second, 0);
+        EXPECT_EQ(MemChannels[0].Position, 0);
+        EXPECT_EQ(MemChannels[0].Size, 3);
+        EXPECT_EQ(MemChannels[0].FileName, second);
+        EXPECT_FALSE(MemFileEof(0));
+        uint8_t out[4] = {};
+        EXPECT_EQ(MemFileRead(out, 4, 0), 3);
+        EXPECT_EQ(out[0], 21);
+        EXPECT_EQ(out[2], 23);
+        // The same file again starts over as well.
+        MemFileLoad(second, 0);
+        EXPECT_EQ(MemFileRead(out, 1, 0), 1);
+        EXPECT_EQ(out[0], 21);
+    }
+    MemFileSeek(2, 0);
+    EXPECT_THROW(MemFileLoad(folder.File("missing.dat"), 0), LoadError);
+    EXPECT_EQ(MemChannels[0].Position, 2);
+    EXPECT_EQ(MemChannels[0].FileName, second);
 }
 
 // Containers ------------------------------------------------------------------

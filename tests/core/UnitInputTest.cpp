@@ -205,6 +205,41 @@ TEST_F(InputTest, OnlyANewPressClearsThePressTakenMark) {
     }
 }
 
+// A left press the built-in menu took (its click chose a row) is the menu's alone: however
+// many messages come while the button is still held (moves, wheel turns, frames between
+// them), the left pseudo key stays released, so nothing under the closed menu fires or
+// picks. The next press is held again.
+TEST_F(InputTest, ALeftPressTheMenuTookStaysReleasedWhileHeld) {
+    const struct {
+        const char* What;
+        MouseEventType Message;  // the left button still held
+    } cases[] = {
+        {"a move", {.Left = true, .X = 300, .Y = 200}},
+        {"a wheel turn", {.Left = true, .Wheel = 120}},
+        {"the same message again", {.Left = true}},
+        {"the middle button pressed too, then let go", {.Left = true, .Middle = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Mouse({.Left = true});
+        ASSERT_TRUE(KeyDownTable[KeyMouseLeft]);
+        // As the menu takes its click.
+        KeyDownTable[KeyMouseLeft] = false;
+        KeyPressTaken[KeyMouseLeft] = true;
+        Mouse(c.Message);
+        Mouse({.Left = true});
+        EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+        EXPECT_EQ(MouseButton, 1);  // the button is still held: only its press is taken
+        BeginInputFrame();
+        EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+        Mouse({});
+        Mouse({.Left = true});
+        EXPECT_TRUE(KeyDownTable[KeyMouseLeft]) << "a new press";
+        EXPECT_FALSE(KeyPressTaken[KeyMouseLeft]);
+    }
+}
+
 TEST_F(InputTest, KeyCodesOutsideTheTableOnlySetLastKey) {
     for (int32_t key : {1000, 5000, -1}) {
         PressKey(key);

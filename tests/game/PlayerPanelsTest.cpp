@@ -443,6 +443,30 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
     PlayerPanels.InventoryMode = 0;
 }
 
+// Below 1024 x 768 the panes are drawn smaller: a click is taken back into their layout, so
+// the centre of every cell as drawn picks that cell at every size. (At 800 x 600 the first
+// cell lies where it would unscaled too; the cells farther right and down do not.)
+TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellDrawnUnderTheCursorAtEverySize) {
+    const int32_t width = ScreenWidth, height = ScreenHeight;
+    GiveInventory(30);
+    PlayerPanels.InventoryShown = true;
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1280, 1024}, std::pair{1280, 720}}) {
+        ScreenWidth = w, ScreenHeight = h;
+        for (int32_t cell = 0; cell < PanelVisibleSlots; ++cell) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", cell " << cell);
+            const PanesPointType at = ScreenPointOfPanes(
+                float(PanelGridLeft + (cell % PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2),
+                float(PanelGridTop + (cell / PanelColumns) * OwnSlotPitch + OwnSlotPitch / 2));
+            PlayerPanels.InventorySelected = -1;
+            PlayerPanels.InventoryScroll = 0;
+            Click(at.X, at.Y);
+            Frames(1);
+            EXPECT_EQ(PlayerPanels.InventorySelected, cell);
+        }
+    }
+    ScreenWidth = width, ScreenHeight = height;
+}
+
 TEST_F(PlayerPanelsTest, TheInventoryScrollBarIsDraggedInWholeRows) {
     ScreenWidth = 1024, ScreenHeight = 768;  // the panes' pixels are the screen's
     GiveInventory(40);  // 8 rows: 3 hidden

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <vector>
 
 #include "tests/graphics/MeshTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 namespace {
 
@@ -149,12 +151,24 @@ TEST_F(EditTest, ScaleSetsOrBakes) {
     EXPECT_FLOAT_EQ(Part(M, 1).Scale.x, 2);
 
     const float z = Part(M, 1).ModelVertices[2].Z;
+    // A baked set's samples (the drawn positions of its vertex groups) are scaled with the
+    // geometry they are written into, whatever the part asked.
+    const auto baked = [&]() -> std::vector<Vector3Type>& {
+        return Mesh.ModelLibrary[M].Animations[0].BakedPositions;
+    };
+    baked() = {Vector3(1, 2, 3), Vector3(-4, 5, -0.5f)};
     for (int round = 1; round <= 2; ++round) {
         Mesh.ScaleMesh(M, Vector3(1, 1, 2), {.Part = 1, .Mode = 1, .WriteSwap = true});
         EXPECT_FLOAT_EQ(Part(M, 1).ModelVertices[2].Z, z * float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 1).Vertices[2].Z, z * float(1 << round));
         EXPECT_FLOAT_EQ(Part(M, 2).ModelVertices[2].Z, z);  // other parts' geometry stays
         EXPECT_FLOAT_EQ(Mesh.ModelLibrary[M].Animations[0].Tracks[0].Keys[0].Position.z, float(1 << round));
+        {
+            SCOPED_TRACE(testing::Message() << "the baked samples, round " << round);
+            ASSERT_EQ(baked().size(), 2u);
+            ExpectNear(baked()[0], Vector3(1, 2, 3 * float(1 << round)), 0);
+            ExpectNear(baked()[1], Vector3(-4, 5, -0.5f * float(1 << round)), 0);
+        }
         EXPECT_FLOAT_EQ(Part(M, 1).Bounds[5], float(1 << round));
     }
     // Written to the swap file: survives a release.

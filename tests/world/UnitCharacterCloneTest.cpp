@@ -62,6 +62,23 @@ TEST_F(CloneTest, OneClonePerTemplateAndKey) {
     EXPECT_EQ(CharacterList[2].CloneKey, 2);
 }
 
+// A program start gives CharacterList the rows before the first clone, and a save lists the
+// rows from there on as clones to make again: a clone must say it is one, or it would be
+// counted among the catalogue's characters and saved as if the catalogue held it.
+TEST_F(CloneTest, TheCloneIsMarkedAndTheCatalogueEndsBeforeIt) {
+    AddCharacter(7);
+    AddCharacter(8, /*placed=*/false);
+    ASSERT_EQ(CatalogueCharacterCount(CharacterList), 2);
+    for (const int32_t key : {1, 2}) {
+        SCOPED_TRACE(key);
+        const int32_t row = AddCharacterClone(7, key, -1, "");
+        ASSERT_GE(row, 2);
+        EXPECT_TRUE(CharacterList[size_t(row)].Cloned);
+        EXPECT_EQ(CatalogueCharacterCount(CharacterList), 2);
+    }
+    EXPECT_FALSE(CharacterList[0].Cloned) << "the template stays a catalogue character";
+}
+
 TEST_F(CloneTest, IdsAndNames) {
     for (int32_t i = 0; i < 40; ++i) AddCharacter(i, /*placed=*/i == 0);
     struct Case {

@@ -188,6 +188,45 @@ TEST_F(CollisionTest, AWallScaledLongBlocksAlongItsWholeLengthFarFromItsCentre) 
     }
 }
 
+// COLLISIONDIST counts the cells around the step's back point whose objects and walkers are
+// looked at: 0 its own cell alone, 1 the cells next to it too. The wall's (and the
+// character's) position lies just across a cell boundary from the back point, its face well
+// within the step's reach.
+TEST_F(CollisionTest, CollisionDistCountsTheCellsAroundTheBackPoint) {
+    const struct {
+        const char* What;
+        Vector3Type Wall;  // where the wall stands (its near face 0.5 before it in z, its ends 2 in x)
+        Vector3Type Pos, Direction;
+    } cases[] = {
+        // Cell boundaries at x = 0 and z = 0: the back point on one side, the wall on the other.
+        {"ahead in z, across a row boundary", {0, 0, 0.9f}, {0, 1, -0.3f}, {0, 0, 1}},
+        {"behind in z, across a row boundary", {0, 0, -0.9f}, {0, 1, 0.3f}, {0, 0, -1}},
+        {"ahead in x, across a column boundary", {2.4f, 0, 5}, {-0.3f, 1, 5}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        MapObjectList[size_t(WallObject)].Position = c.Wall;
+        RebuildObjectGrid();
+        for (const int32_t reach : {0, 1, 5}) {
+            SCOPED_TRACE(testing::Message() << c.What << ", COLLISIONDIST " << reach);
+            SystemSettings.COLLISIONDIST = reach;
+            const bool scanned = reach >= 1;
+            EXPECT_EQ(Walk(c.Pos, VectorScale(c.Direction, 0.1f)).Blocked, scanned);
+            bool blocked = !scanned;
+            Vector3Type at;
+            TestMapObjectMove(c.Pos, VectorScale(c.Direction, 2), 0, 0.01f, blocked, at);
+            EXPECT_EQ(blocked, scanned);
+        }
+    }
+    // A character ahead, across the row boundary from the back point.
+    MapObjectList[size_t(WallObject)].Visible = false;
+    AddCharacter({0, 1, 0.2f});
+    for (const int32_t reach : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "a character, COLLISIONDIST " << reach);
+        SystemSettings.COLLISIONDIST = reach;
+        EXPECT_EQ(Walk({0, 1, -0.3f}, {0, 0, 0.1f}).Blocked, reach >= 1);
+    }
+}
+
 // Positions far off the map (a damaged file's) are off the map to every world test: no
 // ground, nothing in the way, and no arithmetic on their cells leaves the int32 range.
 TEST_F(CollisionTest, FarPositionsAreOffTheMapToEveryTest) {

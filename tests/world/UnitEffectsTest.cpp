@@ -103,6 +103,20 @@ TEST_F(SpawnTest, BlastParticlesDrawTheirRandomNumbersInOrder) {
     EXPECT_NEAR(puffs.Particles[1].Position.z, (0.2f - 0.5f) * 0.5f * 2, 1e-6);
     EXPECT_NEAR(puffs.Particles[1].SizeFactor, 0.75f * 0.8f + 0.25f, 1e-6);
     EXPECT_NEAR(puffs.Particles[1].ParticleAge, -0.25f * 0.5f, 1e-6);
+    EXPECT_NEAR(puffs.Particles[1].Position.y, -0.4f, 1e-6) << "BLOW01's puffs keep under the centre";
+
+    // BLOW02's puffs are scattered in height too, a draw between x and z, and start up to
+    // half a second late.
+    UseScript({0.3f, 0.1f, 0.9f, 0.2f, 0.8f, 0.5f, 0.05f});
+    const MapFXItemType& scattered = MapFXList[size_t(Spawn(FXBlow02, {0, 1, 0}, 2))];
+    EXPECT_NEAR(scattered.Particles[0].Position.y, 1 - 0.4f, 1e-6);
+    EXPECT_FLOAT_EQ(scattered.Particles[0].ParticleAge, -0.5f * 0.3f);
+    EXPECT_NEAR(scattered.Particles[1].Position.x, (0.1f - 0.5f) * 0.5f * 2, 1e-6);
+    EXPECT_NEAR(scattered.Particles[1].Position.y, 1 + (0.9f - 0.5f) * 0.5f * 2, 1e-6);
+    EXPECT_NEAR(scattered.Particles[1].Position.z, (0.2f - 0.5f) * 0.5f * 2, 1e-6);
+    EXPECT_NEAR(scattered.Particles[1].SizeFactor, 0.75f * 0.8f + 0.25f, 1e-6);
+    EXPECT_NEAR(scattered.Particles[1].ParticleAge, -0.5f * 0.5f, 1e-6);
+    EXPECT_NEAR(scattered.Particles[2].Position.x, (0.05f - 0.5f) * 0.5f * 2, 1e-6);
 }
 
 TEST_F(SpawnTest, TheSameSeedGivesTheSameBlast) {

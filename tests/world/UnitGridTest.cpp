@@ -685,9 +685,17 @@ class CellChoiceTest : public GridTest {
         SolidObjectsInCells(cells, gathered);
         EXPECT_EQ(gathered, solids);
         // A square gathers what its cells, rows outer, gather (chosen or every listed object):
-        // clamped to the map, and nothing for a square with no cell on it.
-        const CellSquareType squares[] = {
-            {0, Side - 1, 0, Side - 1}, {-3, 2, 5, Side + 4}, {6, Side + 9, -2, 1}, {3, 2, 0, 7}, {Side, Side + 2, 0, 3}};
+        // clamped to the map, and nothing for a square with no cell on it. Its first and last
+        // columns and rows are its own: squares end on the columns and rows the objects stand
+        // in (1, 5 and the map's last).
+        const CellSquareType squares[] = {{0, Side - 1, 0, Side - 1},
+                                          {-3, 2, 5, Side + 4},
+                                          {6, Side + 9, -2, 1},
+                                          {3, 2, 0, 7},
+                                          {Side, Side + 2, 0, 3},
+                                          {0, 1, 0, 1},
+                                          {1, 5, 1, 5},
+                                          {5, Side - 1, 5, Side + 3}};
         for (const CellSquareType& s : squares) {
             SCOPED_TRACE(testing::Message() << "square " << s.FirstColumn << ".." << s.LastColumn << " x "
                                             << s.FirstRow << ".." << s.LastRow);
@@ -763,6 +771,12 @@ TEST_F(CellChoiceTest, TheChoiceFollowsTheCellListsThroughEveryChange) {
              for (MapObjectItemType& o : MapObjectList)
                  if (o.DisplayType == 1) o.DisplayType = 0;
              NoteObjectTypeChange();
+         }},
+        {"a wall and a table stand in the map's last column",
+         [] {
+             AddMapObject(2, CellCentreX(Side - 1), CellCentreZ(1));         // a wall
+             AddMapObject(3, CellCentreX(Side - 1), CellCentreZ(Side - 1));  // a table
+             RebuildObjectGrid();
          }},
         {"the world is emptied", [] { ResetWorld(); }},
         {"another world of the same size is loaded",
