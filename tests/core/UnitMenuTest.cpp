@@ -610,6 +610,10 @@ TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
             EXPECT_EQ(MouseButton, 0);
             EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save03.sav");
             EXPECT_EQ(MessageLine(0), c.Reason);
+            // The slot is listed for what its load found: a damaged file unreadable, a gone
+            // one empty.
+            EXPECT_EQ(GetSaveSlot(3)->Unreadable, !c.Bytes.empty());
+            EXPECT_EQ(GetSaveSlot(3)->Used, !c.Bytes.empty());
             // Another slot loads.
             ClickSlot(route, 5);
             EXPECT_FALSE(RouteOpen(route));
