@@ -11,9 +11,9 @@
 //     }
 //
 // The world is empty: no catalogue rows, no placed rows, no player (PlayerCharacter and
-// PlayerInstance -1, PlayerPose at the origin), no global variables, one camera at the
-// origin looking along +z, the game running (ProgramMode 17), FrameRandom seeded 1. The
-// helpers below add named rows.
+// PlayerInstance -1, PlayerPose at the origin), no panel open, no global variables, one
+// camera at the origin looking along +z, the game running (ProgramMode 17), FrameRandom
+// seeded 1. The helpers below add named rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +43,7 @@
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/PlayerStateTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 inline void ResetScriptTestWorld() {
@@ -52,6 +53,8 @@ inline void ResetScriptTestWorld() {
     ResetScriptTables();
     ResetPlayerControllerState();
     ResetPlayerState();
+    // No panel open: a menu or a talk refuses or closes what an earlier test left open.
+    ClosePlayerPanels();
     ResetEvents();
     ResetScriptRuns();
     ResetTalk();
