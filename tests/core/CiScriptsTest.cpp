@@ -32,12 +32,16 @@ std::string Text(const fs::path& file) {
 
 // The sanitizer build's runner runs a program whose leak check could not run (the tracer died
 // after a normal end) once more: the second run decides, the tracer dying again fails it,
-// and each retry is noted for CI's count. Each case's program prints its runs' words and ends
-// with their codes, run after run.
+// and each retry is noted for CI's count. A run with a failed test is never run again, told
+// that the command is a test program or not. Each case's program prints its runs' words and
+// ends with their codes, run after run.
 TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCannotRunTwice) {
     const std::string died = "==7==LeakSanitizer has encountered a fatal error.";
     const std::string passed = "[  PASSED  ] 3 tests.";
     const std::string leak = "==7==ERROR: LeakSanitizer: detected memory leaks";
+    // GoogleTest's brief words for a run in which one test of three failed.
+    const std::string failed = "[  FAILED  ] A.B (3 ms)\n[==========] 3 tests from 1 test suite ran. (5 ms total)\n"
+                               "[  PASSED  ] 2 tests.\n[  FAILED  ] 1 test, listed below:\n[  FAILED  ] A.B";
     struct RunType {
         std::string Printed;
         int Code;
@@ -54,7 +58,10 @@ TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCa
         {"the tracer died twice", true, {{passed + "\n" + died, 1}, {passed + "\n" + died, 1}}, 1, 2, 1},
         {"the tracer died, then the second run found a leak", true, {{passed + "\n" + died, 1}, {passed + "\n" + leak, 1}},
          1, 2, 1},
-        {"a failed test as the tracer died", true, {{"[  FAILED  ] A.B\n" + died, 1}}, 1, 1, 0},
+        // A second run whose tests all passed would hide the failed test.
+        {"a failed test as the tracer died, then a pass", true, {{failed + "\n" + died, 1}, {passed, 0}}, 1, 1, 0},
+        {"a failed test as the tracer died, then a pass, the runner not told it runs tests", false,
+         {{failed + "\n" + died, 1}, {passed, 0}}, 1, 1, 0},
         {"a leak found before the tracer died", true, {{passed + "\n" + leak + "\n" + died, 1}}, 1, 1, 0},
         {"the program's run, the tracer died once", false, {{"frames 5\n" + died, 1}, {"frames 5", 0}}, 0, 2, 1},
         {"the program's own failure as the tracer died", false, {{"Quillmoor: cannot open the window\n" + died, 1}}, 1,
