@@ -1,6 +1,7 @@
 // The scripts CI leans on to judge its runs: the sanitizer build's runner, which runs again a
 // program whose leak check could not run and fails when it cannot run twice, and the soak's
-// memory check, which compares the program's heap and tables at the ends of its laps.
+// memory check, which compares the program's heap and tables at the ends of its laps; and the
+// note of a shuffled run's seed, which a failed share's log needs to run its order again.
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
@@ -141,6 +142,45 @@ TEST(SoakMemoryCheckTest, TheLastLapsEndIsJudgedAgainstTheFirstLapsEnd) {
                            folder.File("memory") + "' >'" + folder.File("out") + "' 2>&1") == 0,
                   c.Passes)
             << Text(folder.File("out"));
+    }
+}
+
+// A share of CI's runs its tests shuffled in GoogleTest's brief mode, which leaves GoogleTest's
+// own note of the seed out: the log must still give the seed, and the share and filter that
+// go with it, to run a failed order again; once, brief or not. This program runs one of its
+// own tests (the memory check's, above) as each case asks.
+TEST(ShuffleSeedNoteTest, AShuffledRunSaysItsSeedOnceBriefOrNot) {
+    const struct {
+        const char* What;
+        std::string Switches, Environment;
+        int Notes;
+        std::vector<std::string> Said;  // in the note
+    } cases[] = {
+        {"a share of CI's", "--gtest_brief=1 --gtest_shuffle --gtest_random_seed=7",
+         "GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1", 1,
+         {"with a seed of 7;", "GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 ", " --gtest_shuffle --gtest_random_seed=7",
+          "'--gtest_filter=SoakMemoryCheckTest.*'"}},
+        {"GoogleTest's own note, not brief", "--gtest_shuffle --gtest_random_seed=8", "", 1, {"with a seed of 8"}},
+        {"brief, in the written order", "--gtest_brief=1", "", 0, {}},
+    };
+    const ScratchFolder folder("shuffle_seed_note");
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The share, the filter and the order this run was given stay out of the case's.
+        const std::string command =
+            "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_FILTER -u GTEST_SHUFFLE -u GTEST_BRIEF "
+            "-u GTEST_RANDOM_SEED " +
+            c.Environment + " '" + self.string() + "' --gtest_filter='SoakMemoryCheckTest.*' " + c.Switches +
+            " >'" + folder.File("out") + "' 2>&1";
+        ASSERT_EQ(ExitCode(command), 0) << Text(folder.File("out"));
+        const std::string out = Text(folder.File("out"));
+        std::vector<std::string> notes;
+        for (size_t at = out.find("Note: Randomizing tests' orders"); at != std::string::npos;
+             at = out.find("Note: Randomizing tests' orders", at + 1))
+            notes.push_back(out.substr(at, out.find('\n', at) - at));
+        ASSERT_EQ(int(notes.size()), c.Notes) << out;
+        for (const std::string& said : c.Said) EXPECT_NE(notes[0].find(said), std::string::npos) << said << "\n" << out;
     }
 }
 
