@@ -12,8 +12,8 @@
 //
 // The world is empty: no catalogue rows, no placed rows, no player (PlayerCharacter and
 // PlayerInstance -1, PlayerPose at the origin), no panel open, no global variables, one
-// camera at the origin looking along +z, the game running (ProgramMode 17), FrameRandom
-// seeded 1. The helpers below add named rows.
+// camera at the origin looking along +z and set to follow the player, the game running
+// (ProgramMode 17), FrameRandom seeded 1. The helpers below add named rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +45,7 @@
 #include "tests/support/EventRecorder.h"
 #include "tests/support/PlayerStateTestSupport.h"
 #include "tests/support/ScratchFolder.h"
+#include "world/UnitCameraControl.h"
 
 inline void ResetScriptTestWorld() {
     ResetGlobals();
@@ -59,6 +60,9 @@ inline void ResetScriptTestWorld() {
     ResetScriptRuns();
     ResetTalk();
     ResetCamera();
+    // The camera behind the player, as at program start: a camera test's mode would place
+    // the next test's camera at its object.
+    ResetCameraControl();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     SeedFrameRandom(1);
