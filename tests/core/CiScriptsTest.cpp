@@ -167,10 +167,12 @@ TEST(ShuffleSeedNoteTest, AShuffledRunSaysItsSeedOnceBriefOrNot) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        // The share, the filter and the order this run was given stay out of the case's.
+        // The share, the filter and the order this run was given stay out of the case's. Under
+        // the sanitizers the run's leak check, whose tracer now and then dies, is not what is
+        // tested here.
         const std::string command =
             "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_FILTER -u GTEST_SHUFFLE -u GTEST_BRIEF "
-            "-u GTEST_RANDOM_SEED " +
+            "-u GTEST_RANDOM_SEED ASAN_OPTIONS=detect_leaks=0 " +
             c.Environment + " '" + self.string() + "' --gtest_filter='SoakMemoryCheckTest.*' " + c.Switches +
             " >'" + folder.File("out") + "' 2>&1";
         ASSERT_EQ(ExitCode(command), 0) << Text(folder.File("out"));
