@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,7 +165,8 @@ TEST(ShuffleSeedNoteTest, AShuffledRunSaysItsSeedOnceBriefOrNot) {
         {"brief, in the written order", "--gtest_brief=1", "", 0, {}},
     };
     const ScratchFolder folder("shuffle_seed_note");
-    const fs::path self = fs::read_symlink("/proc/self/exe");
+    // This very program, even when a build has since replaced its file.
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         // The share, the filter and the order this run was given stay out of the case's. Under
@@ -173,7 +175,7 @@ TEST(ShuffleSeedNoteTest, AShuffledRunSaysItsSeedOnceBriefOrNot) {
         const std::string command =
             "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_FILTER -u GTEST_SHUFFLE -u GTEST_BRIEF "
             "-u GTEST_RANDOM_SEED ASAN_OPTIONS=detect_leaks=0 " +
-            c.Environment + " '" + self.string() + "' --gtest_filter='SoakMemoryCheckTest.*' " + c.Switches +
+            c.Environment + " '" + self + "' --gtest_filter='SoakMemoryCheckTest.*' " + c.Switches +
             " >'" + folder.File("out") + "' 2>&1";
         ASSERT_EQ(ExitCode(command), 0) << Text(folder.File("out"));
         const std::string out = Text(folder.File("out"));
