@@ -407,6 +407,7 @@ void LoadSystemInfo(bool reload) {
 void ResetSystemSettings() {
     for (const SettingRowType& row : SettingsTable) WriteDefault(row);
     SystemSettings.TIMERSTEPON = false;
+    SkyStormGiven = false;  // as no read gave it: start-up derives SKYSTORM from the sky list
     ShadowGroupAny = true;
     GammaExponent = 1.0f;
     StrategyHeightLimit = SystemSettings.STRATEGYBORDER[4];

@@ -1,6 +1,7 @@
 // The scripts CI leans on to judge its runs: the sanitizer build's runner, which runs again a
 // program whose leak check could not run and fails when it cannot run twice, and the soak's
-// memory check, which compares the program's heap and tables at the ends of its laps.
+// memory check, which compares the program's heap and tables at the ends of its laps; and the
+// note of a shuffled run's seed, which a failed share's log needs to run its order again.
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/WriteFile.h"
 #include "tools/writers/ByteWriter.h"
@@ -13,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,12 +34,16 @@ std::string Text(const fs::path& file) {
 
 // The sanitizer build's runner runs a program whose leak check could not run (the tracer died
 // after a normal end) once more: the second run decides, the tracer dying again fails it,
-// and each retry is noted for CI's count. Each case's program prints its runs' words and ends
-// with their codes, run after run.
+// and each retry is noted for CI's count. A run with a failed test is never run again, told
+// that the command is a test program or not. Each case's program prints its runs' words and
+// ends with their codes, run after run.
 TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCannotRunTwice) {
     const std::string died = "==7==LeakSanitizer has encountered a fatal error.";
     const std::string passed = "[  PASSED  ] 3 tests.";
     const std::string leak = "==7==ERROR: LeakSanitizer: detected memory leaks";
+    // GoogleTest's brief words for a run in which one test of three failed.
+    const std::string failed = "[  FAILED  ] A.B (3 ms)\n[==========] 3 tests from 1 test suite ran. (5 ms total)\n"
+                               "[  PASSED  ] 2 tests.\n[  FAILED  ] 1 test, listed below:\n[  FAILED  ] A.B";
     struct RunType {
         std::string Printed;
         int Code;
@@ -54,7 +60,10 @@ TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCa
         {"the tracer died twice", true, {{passed + "\n" + died, 1}, {passed + "\n" + died, 1}}, 1, 2, 1},
         {"the tracer died, then the second run found a leak", true, {{passed + "\n" + died, 1}, {passed + "\n" + leak, 1}},
          1, 2, 1},
-        {"a failed test as the tracer died", true, {{"[  FAILED  ] A.B\n" + died, 1}}, 1, 1, 0},
+        // A second run whose tests all passed would hide the failed test.
+        {"a failed test as the tracer died, then a pass", true, {{failed + "\n" + died, 1}, {passed, 0}}, 1, 1, 0},
+        {"a failed test as the tracer died, then a pass, the runner not told it runs tests", false,
+         {{failed + "\n" + died, 1}, {passed, 0}}, 1, 1, 0},
         {"a leak found before the tracer died", true, {{passed + "\n" + leak + "\n" + died, 1}}, 1, 1, 0},
         {"the program's run, the tracer died once", false, {{"frames 5\n" + died, 1}, {"frames 5", 0}}, 0, 2, 1},
         {"the program's own failure as the tracer died", false, {{"Quillmoor: cannot open the window\n" + died, 1}}, 1,
@@ -134,6 +143,48 @@ TEST(SoakMemoryCheckTest, TheLastLapsEndIsJudgedAgainstTheFirstLapsEnd) {
                            folder.File("memory") + "' >'" + folder.File("out") + "' 2>&1") == 0,
                   c.Passes)
             << Text(folder.File("out"));
+    }
+}
+
+// A share of CI's runs its tests shuffled in GoogleTest's brief mode, which leaves GoogleTest's
+// own note of the seed out: the log must still give the seed, and the share and filter that
+// go with it, to run a failed order again; once, brief or not. This program runs one of its
+// own tests (the memory check's, above) as each case asks.
+TEST(ShuffleSeedNoteTest, AShuffledRunSaysItsSeedOnceBriefOrNot) {
+    const struct {
+        const char* What;
+        std::string Switches, Environment;
+        int Notes;
+        std::vector<std::string> Said;  // in the note
+    } cases[] = {
+        {"a share of CI's", "--gtest_brief=1 --gtest_shuffle --gtest_random_seed=7",
+         "GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1", 1,
+         {"with a seed of 7;", "GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 ", " --gtest_shuffle --gtest_random_seed=7",
+          "'--gtest_filter=SoakMemoryCheckTest.*'"}},
+        {"GoogleTest's own note, not brief", "--gtest_shuffle --gtest_random_seed=8", "", 1, {"with a seed of 8"}},
+        {"brief, in the written order", "--gtest_brief=1", "", 0, {}},
+    };
+    const ScratchFolder folder("shuffle_seed_note");
+    // This very program, even when a build has since replaced its file.
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The share, the filter and the order this run was given stay out of the case's. Under
+        // the sanitizers the run's leak check, whose tracer now and then dies, is not what is
+        // tested here.
+        const std::string command =
+            "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_FILTER -u GTEST_SHUFFLE -u GTEST_BRIEF "
+            "-u GTEST_RANDOM_SEED ASAN_OPTIONS=detect_leaks=0 " +
+            c.Environment + " '" + self + "' --gtest_filter='SoakMemoryCheckTest.*' " + c.Switches +
+            " >'" + folder.File("out") + "' 2>&1";
+        ASSERT_EQ(ExitCode(command), 0) << Text(folder.File("out"));
+        const std::string out = Text(folder.File("out"));
+        std::vector<std::string> notes;
+        for (size_t at = out.find("Note: Randomizing tests' orders"); at != std::string::npos;
+             at = out.find("Note: Randomizing tests' orders", at + 1))
+            notes.push_back(out.substr(at, out.find('\n', at) - at));
+        ASSERT_EQ(int(notes.size()), c.Notes) << out;
+        for (const std::string& said : c.Said) EXPECT_NE(notes[0].find(said), std::string::npos) << said << "\n" << out;
     }
 }
 

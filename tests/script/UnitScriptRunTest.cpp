@@ -261,7 +261,8 @@ TEST_F(ScriptRunTest, ReplacedTablesEndTheNestedRunAndTheRunsAroundIt) {
 // The conversation commands are the conversation executor's: the general executor passes
 // them over even when a handler is there.
 TEST_F(ScriptRunTest, ConversationCommandsDoNothingHere) {
-    static int32_t calls = 0;
+    static int32_t calls;
+    calls = 0;  // this run's calls only: the count outlives the test
     const ScriptCommandHandler count = [](ScriptRun&) { ++calls; };
     for (int32_t code = 0; code < ScriptCommandCount; ++code) {
         if (ScriptCommandTable[size_t(code)].Talk != TalkClass::TalkOnly) continue;

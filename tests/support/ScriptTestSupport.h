@@ -11,9 +11,9 @@
 //     }
 //
 // The world is empty: no catalogue rows, no placed rows, no player (PlayerCharacter and
-// PlayerInstance -1, PlayerPose at the origin), no global variables, one camera at the
-// origin looking along +z, the game running (ProgramMode 17), FrameRandom seeded 1. The
-// helpers below add named rows.
+// PlayerInstance -1, PlayerPose at the origin), no panel open, no global variables, one
+// camera at the origin looking along +z and set to follow the player, the game running
+// (ProgramMode 17), FrameRandom seeded 1. The helpers below add named rows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,7 +43,9 @@
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/PlayerStateTestSupport.h"
 #include "tests/support/ScratchFolder.h"
+#include "world/UnitCameraControl.h"
 
 inline void ResetScriptTestWorld() {
     ResetGlobals();
@@ -52,10 +54,15 @@ inline void ResetScriptTestWorld() {
     ResetScriptTables();
     ResetPlayerControllerState();
     ResetPlayerState();
+    // No panel open: a menu or a talk refuses or closes what an earlier test left open.
+    ClosePlayerPanels();
     ResetEvents();
     ResetScriptRuns();
     ResetTalk();
     ResetCamera();
+    // The camera behind the player, as at program start: a camera test's mode would place
+    // the next test's camera at its object.
+    ResetCameraControl();
     Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
     SeedFrameRandom(1);

@@ -17,6 +17,7 @@
 #include "render/UnitCharacterDraw.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitFont.h"
+#include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitMeshSlots.h"
 #include "render/UnitSky.h"
@@ -40,6 +41,10 @@ inline void ResetStartupUnits() {
     ResetCameraControl();
     ResetFont();
     ResetInterface();
+    // The view a script sets (VIEW's zoom and field of view, MASK, the fog, the view distance)
+    // lives with the frame's state, which start-up does not touch: a run after one that
+    // zoomed would start zoomed, its camera and pictures another game's.
+    ResetRenderState();
     ResetSky();
     ResetFixedSounds();
     ResetPlayerState();

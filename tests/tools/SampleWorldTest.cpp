@@ -172,6 +172,10 @@ TEST(SampleWorldMakers, RunInOrderThenByName) {
     AddSampleMaker({SampleOrderBase, "z", [](SampleWorldType&) {}});
     AddSampleMaker({SampleOrderLater, "a", [](SampleWorldType&) {}});
     const std::vector<SampleMakerType> makers = SampleMakers();
+    // The registry is the program's again for the tests after this one (a maker of the
+    // whole world among them), whatever fails below.
+    for (const char* name : {"a", "b", "z"}) RemoveSampleMaker(name);
+    EXPECT_EQ(SampleMakers().size(), before);
     ASSERT_EQ(makers.size(), before + 3);
     for (size_t i = 1; i < makers.size(); ++i) {
         EXPECT_LE(makers[i - 1].Order, makers[i].Order);

@@ -8,6 +8,7 @@
 
 #include "game/UnitPlayer.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/PlayerStateTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
 
 namespace {
@@ -17,6 +18,7 @@ class InventoryUseTest : public WorldTest {
     void SetUp() override {
         WorldTest::SetUp();
         ResetPlayerControllerState();
+        ClosePlayerPanels();  // no item held ready in the inventory from an earlier use
         PlayerCharacter = -1;
         Allow() = true;
         Recorder.emplace();  // after the reset, which drops every observer

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,10 @@ constexpr float HalfExtent = float(SampleMapCells / 2 * SampleCellSize);
 bool AddSampleMaker(const SampleMakerType& maker) {
     Registry().push_back(maker);
     return true;
+}
+
+void RemoveSampleMaker(const char* name) {
+    std::erase_if(Registry(), [name](const SampleMakerType& m) { return std::strcmp(m.Name, name) == 0; });
 }
 
 std::vector<SampleMakerType> SampleMakers() {

@@ -52,6 +52,9 @@ struct SampleMakerType {
 };
 // Registers a maker (from a unit's static initialiser); returns true for that use.
 bool AddSampleMaker(const SampleMakerType& maker);
+// Forgets every maker registered under the name: a test's own makers once it is done, so
+// that the registry is the program's again.
+void RemoveSampleMaker(const char* name);
 // Every registered maker, sorted by order (then name, so the order never depends on linking).
 std::vector<SampleMakerType> SampleMakers();
 
