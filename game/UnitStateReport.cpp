@@ -1,8 +1,9 @@
 #include "game/UnitStateReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <vector>
+#include <string>
 
 #include "audio/UnitFixedSounds.h"
 #include "audio/UnitVoices.h"
@@ -22,7 +23,13 @@ namespace {
 
 struct ReportState {
     bool Recording = false;
-    std::vector<std::string> Lines;  // changes and events, in the order they happened
+    // The changes and events, a line each in the order they happened, in a temporary file
+    // rather than on the heap: a long automated run records thousands, and a soak reads the
+    // program's heap from lap to lap as the game's own. Kept in Lines where no temporary file
+    // can be had.
+    std::FILE* Record = nullptr;
+    std::string Lines;
+    int32_t Events = 0;
     uint8_t LastAction = 0;
     bool LastPanels[5] = {};
     TalkDataType LastTalk;  // the conversation as the last frame left it (partner, mode, voice state)
@@ -78,14 +85,35 @@ const char* OwnerName(uint8_t kind) {
     }
 }
 
+void AddLine(const std::string& line) {
+    if (Report.Record) {
+        std::fputs(line.c_str(), Report.Record);
+        std::fputc('\n', Report.Record);
+    } else {
+        Report.Lines += line;
+        Report.Lines += '\n';
+    }
+}
+
+// The lines recorded so far.
+std::string RecordedLines() {
+    if (!Report.Record) return Report.Lines;
+    std::fflush(Report.Record);
+    std::string lines(size_t(std::max(std::ftell(Report.Record), 0L)), '\0');
+    std::rewind(Report.Record);
+    lines.resize(std::fread(lines.data(), 1, lines.size(), Report.Record));
+    std::fseek(Report.Record, 0, SEEK_END);
+    return lines;
+}
+
 // Events of the start-up count as frame 0; those of a frame's update as that frame (the
 // frame counter counts it when the update is done).
 void RecordEvent(const RaisedEventType& e) {
     if (!Report.Recording) return;
     const int32_t frame = WorldLoaded ? FrameCounter + 1 : 0;
-    Report.Lines.push_back("event " + std::to_string(frame) + " " + OwnerName(e.OwnerKind) + " " +
-                           EventName(e) + " type " + std::to_string(e.TypeRow) + " owner " +
-                           std::to_string(e.OwnerIndex));
+    AddLine("event " + std::to_string(frame) + " " + OwnerName(e.OwnerKind) + " " + EventName(e) + " type " +
+            std::to_string(e.TypeRow) + " owner " + std::to_string(e.OwnerIndex));
+    ++Report.Events;
 }
 
 void CurrentPanels(bool panels[5]) {
@@ -112,8 +140,9 @@ std::string TalkFacts() {
 }  // namespace
 
 void StartStateReport() {
-    Report = ReportState{};
+    ResetStateReport();
     Report.Recording = true;
+    Report.Record = std::tmpfile();
     Report.LastAction = PlayerPose.Action;
     CurrentPanels(Report.LastPanels);
     Report.LastTalk = TalkState;
@@ -125,23 +154,21 @@ bool StateReportRecording() { return Report.Recording; }
 void RecordStateReportFrame(int32_t frame) {
     if (!Report.Recording) return;
     if (PlayerPose.Action != Report.LastAction)
-        Report.Lines.push_back("change " + std::to_string(frame) + " action " +
-                               std::to_string(Report.LastAction) + " " + ActionName(Report.LastAction) +
-                               " -> " + std::to_string(PlayerPose.Action) + " " +
-                               ActionName(PlayerPose.Action));
+        AddLine("change " + std::to_string(frame) + " action " + std::to_string(Report.LastAction) + " " +
+                ActionName(Report.LastAction) + " -> " + std::to_string(PlayerPose.Action) + " " +
+                ActionName(PlayerPose.Action));
     Report.LastAction = PlayerPose.Action;
     bool panels[5];
     CurrentPanels(panels);
     for (int k = 0; k < 5; ++k)
         if (panels[k] != Report.LastPanels[k]) {
-            Report.Lines.push_back("change " + std::to_string(frame) + " " + PanelNames[k] +
-                                   (panels[k] ? " open" : " closed"));
+            AddLine("change " + std::to_string(frame) + " " + PanelNames[k] + (panels[k] ? " open" : " closed"));
             Report.LastPanels[k] = panels[k];
         }
     const TalkDataType& last = Report.LastTalk;
     if (TalkState.Partner != last.Partner || TalkState.Mode != last.Mode || TalkState.VoiceState != last.VoiceState ||
         TalkState.Line != last.Line)
-        Report.Lines.push_back("change " + std::to_string(frame) + " " + TalkFacts());
+        AddLine("change " + std::to_string(frame) + " " + TalkFacts());
     Report.LastTalk = TalkState;
 }
 
@@ -208,12 +235,8 @@ std::string StateReportText(int32_t frames) {
     for (const GroundSoundItemType& s : GroundSoundList)
         t += " " + Quoted(s.Name) + " " + std::to_string(int(s.Playing)) + " " + Number(s.Attenuation);
     t += "\n";
-    int32_t events = 0;
-    for (const std::string& line : Report.Lines) {
-        t += line + "\n";
-        events += line.rfind("event ", 0) == 0;
-    }
-    t += "events " + std::to_string(events) + "\n";
+    t += RecordedLines();
+    t += "events " + std::to_string(Report.Events) + "\n";
     // The objects on ways and the nearest source of each sound of moving objects this frame.
     for (size_t row = 0; row < MapObjectList.size(); ++row) {
         const MapObjectItemType& o = MapObjectList[row];
@@ -239,5 +262,6 @@ bool WriteStateReport(const std::string& path, int32_t frames) {
 
 void ResetStateReport() {
     if (Report.Recording) SetEventObserver(nullptr);
+    if (Report.Record) std::fclose(Report.Record);
     Report = ReportState{};
 }

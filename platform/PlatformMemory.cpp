@@ -18,7 +18,13 @@
 #endif
 #endif
 #if QM_ADDRESS_SANITIZER
+#include <elf.h>
+#include <link.h>
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/asan_interface.h>
+
+#include <cstring>
+#include <iterator>
 #endif
 
 // The program's zero-filled fixed tables, as the linker lays them out.
@@ -100,7 +106,81 @@ void operator delete(void* block, const std::nothrow_t&) noexcept { Give(block);
 void operator delete[](void* block, const std::nothrow_t&) noexcept { Give(block); }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { Give(block); }
+#else
+// Under the address sanitizer its allocator stands in for operator new and malloc alike, so the
+// program's blocks cannot be counted by replacing them: they are told by who asked for them.
+// The sanitizer keeps each block's allocation stack. Past the allocator's own entry and the C++
+// library's frames (a string, a path's parts, a file buffer it makes for its caller), the
+// first caller decides: a block asked for by another library's code, the graphics driver's
+// above all, is that library's, whoever called it; any other is the program's, its own code's
+// or one whose asker is not known (the C++ library, built without frame pointers, often ends
+// the kept stack). The software renderer's binned frames swing the whole heap by megabytes as
+// its threads' timing falls; the program's part is what the game holds. The hooks see every
+// block come and go, and the stack is read again as one goes, so nothing is kept per block;
+// they cost every block that look, and are put in only for a run that asks
+// (PlatformCountProgramBlocks).
+extern "C" char __executable_start[], etext[];  // the program's code, as the linker lays it out
+
+namespace {
+
+struct CodeSpan {
+    uintptr_t Begin = 0, End = 0;
+    bool Holds(uintptr_t at) const { return at >= Begin && at < End; }
+};
+CodeSpan ProgramCode, CxxLibraryCode;
+std::atomic<int64_t> ProgramHeapBytes{0};
+bool Counting = false;  // the hooks are in
+
+bool ProgramAsked(const volatile void* block) {
+    void* trace[64];
+    int thread = 0;
+    const size_t frames = __asan_get_alloc_stack(const_cast<void*>(block), trace, std::size(trace), &thread);
+    // The first frame is the allocator's own entry (malloc, operator new and their kin).
+    for (size_t i = 1; i < frames; ++i) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(trace[i]);
+        if (!CxxLibraryCode.Holds(at)) return ProgramCode.Holds(at);
+    }
+    return true;
+}
+
+void NoteTaken(const volatile void* block, size_t) {
+    if (ProgramAsked(block))
+        ProgramHeapBytes.fetch_add(int64_t(__sanitizer_get_allocated_size(block)), std::memory_order_relaxed);
+}
+
+void NoteGiven(const volatile void* block) {
+    // A block the allocator does not hold (a second free, a wild pointer) is its to report.
+    if (__sanitizer_get_ownership(block) && ProgramAsked(block))
+        ProgramHeapBytes.fetch_sub(int64_t(__sanitizer_get_allocated_size(block)), std::memory_order_relaxed);
+}
+
+// The C++ library's code, when it is a shared library of its own (linked in, it is the program's).
+int FindCxxLibrary(dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name ? info->dlpi_name : "";
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    if (std::strncmp(name, "libstdc++.so", 12) != 0 && std::strncmp(name, "libc++.so", 9) != 0) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+        const uintptr_t begin = info->dlpi_addr + segment.p_vaddr, end = begin + segment.p_memsz;
+        if (!CxxLibraryCode.Begin || begin < CxxLibraryCode.Begin) CxxLibraryCode.Begin = begin;
+        if (end > CxxLibraryCode.End) CxxLibraryCode.End = end;
+    }
+    return 1;
+}
+
+}  // namespace
 #endif
+
+void PlatformCountProgramBlocks() {
+#if QM_ADDRESS_SANITIZER
+    if (Counting) return;
+    ProgramCode = {reinterpret_cast<uintptr_t>(__executable_start), reinterpret_cast<uintptr_t>(etext)};
+    dl_iterate_phdr(FindCxxLibrary, nullptr);
+    Counting = __sanitizer_install_malloc_and_free_hooks(NoteTaken, NoteGiven) != 0;
+#endif
+}
 
 int64_t PlatformAllocationCount() {
 #if QM_ADDRESS_SANITIZER
@@ -139,11 +219,12 @@ PlatformMemoryUseType PlatformMemoryUse() {
     PlatformMemoryUseType use;
 #if QM_ADDRESS_SANITIZER
     // The sanitizer's allocator stands in for the C library's, whose figures then read 0.
-    use.Heap = use.ProgramHeap = int64_t(__sanitizer_get_current_allocated_bytes());
+    use.Heap = int64_t(__sanitizer_get_current_allocated_bytes());
+    use.ProgramHeap = Counting ? ProgramHeapBytes.load(std::memory_order_relaxed) : use.Heap;
 #else
-    use.ProgramHeap = ProgramHeapBytes.load(std::memory_order_relaxed);
     const struct mallinfo2 heap = mallinfo2();
     use.Heap = int64_t(heap.uordblks) + int64_t(heap.hblkhd);
+    use.ProgramHeap = ProgramHeapBytes.load(std::memory_order_relaxed);
 #endif
     // The kernel's own figures, in kB: the resident set now and its high-water mark.
     if (std::FILE* status = std::fopen("/proc/self/status", "r")) {

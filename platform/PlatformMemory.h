@@ -15,11 +15,22 @@ void PlatformPrepareMemory();
 // What the program holds at the moment, in bytes: the heap's blocks in use (small and
 // mapped), the part of them the program's own C++ code holds (its operator new; the graphics
 // driver's and the C libraries' blocks left out), the resident set and the resident set's
-// peak so far. Under the address sanitizer both heap figures are the sanitizer's count.
+// peak so far. Under the address sanitizer the heap is the sanitizer's count, and the
+// program's part the blocks its own code asked for, told by each block's allocation stack
+// once PlatformCountProgramBlocks has run (the whole heap until then).
 struct PlatformMemoryUseType {
     int64_t Heap = 0, ProgramHeap = 0, Resident = 0, PeakResident = 0;
 };
 PlatformMemoryUseType PlatformMemoryUse();
+
+// Under the address sanitizer, tells the program's own blocks from the others from now on.
+// That costs every block a look at its allocation stack as it is taken and as it is given
+// back, a tenth more time for a test program, so only a run that judges its heap asks. Call
+// it before the program's code takes its first block, from a static constructor of the first
+// priority (the game's main file does for --memory-report): a block taken before and given
+// back after would come off a count it never joined. Elsewhere the program's operator new
+// counts its blocks always, and this does nothing.
+void PlatformCountProgramBlocks();
 
 // How many blocks the program's code has asked of operator new so far (0 under the address
 // sanitizer, whose allocator stands in): the benchmarks count a loop's allocations with it.

@@ -94,9 +94,10 @@ TEST(SanitizedRunnerTest, ARunWhoseLeakCheckCouldNotRunRunsAgainAndFailsWhenItCa
 }
 
 // The soak's memory check: two laps' ends at least; the program's own heap, taken at its
-// least over a lap's last 30 frames (it swings from frame to frame with the graphics driver's
-// blocks), grown by less than 1 MB from the first lap's end to the last's; and no table larger
-// at the last lap's end frame. The report's columns are found by its heading.
+// least over a lap's last 30 frames, grown by less than 128 kB from the first lap's end to the
+// last's, whatever the whole heap does (the graphics driver's blocks swing it by megabytes);
+// and no table larger at the last lap's end frame. The report's columns are found by its
+// heading.
 TEST(SoakMemoryCheckTest, TheLastLapsEndIsJudgedAgainstTheFirstLapsEnd) {
     const std::string heading = "# frame heap-bytes program-heap-bytes resident-bytes effects messages\n";
     // A report line: frame, the whole heap, the program's own heap, and the two tables.
@@ -112,18 +113,20 @@ TEST(SoakMemoryCheckTest, TheLastLapsEndIsJudgedAgainstTheFirstLapsEnd) {
         {"two laps alike", "100\n200\n",
          heading + line(100, 9000000, 5000000) + line(150, 9900000, 5900000, 9, 4) + line(200, 9000000, 5000000),
          true},
-        {"the heap swinging by 2 MB at the lap's end, its least alike", "100\n200\n",
-         heading + line(99, 11000000, 7000000) + line(100, 9000000, 5000000) + line(199, 9000000, 5000000) +
-             line(200, 11000000, 7000000),
+        {"the program's heap swinging at the lap's end, its least alike", "100\n200\n",
+         heading + line(99, 11000000, 5300000) + line(100, 9000000, 5000000) + line(199, 9000000, 5000000) +
+             line(200, 11000000, 5300000),
          true},
-        {"the least a little below 1 MB more", "100\n200\n",
-         heading + line(100, 9000000, 5000000) + line(200, 11000000, 6048575), true},
-        {"the least 1 MB more", "100\n200\n",
-         heading + line(99, 9000000, 5000000) + line(100, 9000000, 5000000) + line(199, 9000000, 6048576) +
-             line(200, 9000000, 7000000),
+        {"the least a little below 128 kB more", "100\n200\n",
+         heading + line(100, 9000000, 5000000) + line(200, 9000000, 5131071), true},
+        {"the least 128 kB more", "100\n200\n",
+         heading + line(99, 9000000, 5000000) + line(100, 9000000, 5000000) + line(199, 9000000, 5131072) +
+             line(200, 9000000, 5200000),
          false},
+        {"a few hundred kilobytes more, the whole heap 2 MB less", "100\n200\n",
+         heading + line(100, 11000000, 5000000) + line(200, 9000000, 5300000), false},
         {"a least 30 frames before the end left out", "100\n200\n",
-         heading + line(100, 9000000, 5000000) + line(170, 9000000, 5000000) + line(200, 9000000, 6500000), false},
+         heading + line(100, 9000000, 5000000) + line(170, 9000000, 5000000) + line(200, 9000000, 5300000), false},
         {"only the whole heap grew", "100\n200\n", heading + line(100, 9000000, 5000000) + line(200, 19000000, 5000000),
          true},
         {"a table larger at the last lap's end", "100\n200\n300\n",

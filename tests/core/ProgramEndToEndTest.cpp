@@ -152,7 +152,9 @@ TEST_F(ProgramTest, AMissingCatalogueOrDamagedModelEndsTheProgramWithItsName) {
 // and what each sent to GL.
 // Every N frames the memory report adds a line: the heap, the program's own part of it, the
 // resident set and its peak are sizes a program of this kind has, and the table sizes are
-// counts. The heading names every column.
+// counts. The graphics driver's blocks (the software renderer's context, shaders and binned
+// frames: tens of megabytes) are in the heap but not in the program's part, in the plain
+// build and under the address sanitizer alike. The heading names every column.
 TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
     const fs::path report = home / "memory.txt";
     ASSERT_EQ(
@@ -180,7 +182,7 @@ TEST_F(ProgramTest, TheMemoryReportHasALineEveryNFrames) {
         frames.push_back(frame);
         EXPECT_GT(heap, 1 << 20);
         EXPECT_GT(own, 1 << 20);
-        EXPECT_LE(own, heap);
+        EXPECT_GT(heap - own, 16 << 20);
         EXPECT_GT(resident, heap / 4);
         EXPECT_GE(peak, resident);
         for (long long count : tables) EXPECT_GE(count, 0);

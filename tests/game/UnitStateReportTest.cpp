@@ -2,10 +2,14 @@
 // changes and events with their frames.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "base/UnitGlobal.h"
 #include "base/UnitGlobal_PlayerPanels.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitStateReport.h"
+#include "platform/PlatformMemory.h"
 #include "script/UnitEvents.h"
 
 namespace {
@@ -96,6 +100,31 @@ TEST_F(StateReportTest, CharactersBehaviourAndQuestStates) {
           "character 1 - action 0 time 0.000 position 84.000 1.000 0.000 mode 0 health 0.000\n",
           "quest Amulet group 2 infos Lost 1 Back 0\n", "quest Empty group 0 infos\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// A long run records thousands of changes and events; the record takes nothing from the
+// program's heap, which the soak reads from lap to lap as the game's own.
+TEST_F(StateReportTest, ALongRecordTakesNothingFromTheProgramsHeap) {
+    StartStateReport();
+    WorldLoaded = true;
+    const int32_t events = 20000;  // some 1.3 MB of lines
+    const int64_t before = PlatformMemoryUse().ProgramHeap;
+    for (int32_t frame = 1; frame <= events; ++frame) {
+        FrameCounter = frame - 1;
+        RunGlobalEvent(GlobalEventHighGround);
+        PlayerPanels.InventoryShown = frame % 2 == 1;
+        RecordStateReportFrame(frame);
+    }
+    EXPECT_LT(PlatformMemoryUse().ProgramHeap - before, 64 << 10);
+    const std::string text = StateReportText(events);
+    EXPECT_NE(text.find("events 20000\n"), std::string::npos);
+    for (const char* line : {"event 1 global EVENT_HIGHGROUND type -1 owner -1\nchange 1 inventory open\n",
+                             "event 20000 global EVENT_HIGHGROUND type -1 owner -1\nchange 20000 inventory closed\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    // More lines after the text was made go on after the others.
+    FrameCounter = events;
+    RunGlobalEvent(GlobalEventNew);
+    EXPECT_NE(StateReportText(events).find("inventory closed\nevent 20001 global EVENT_NEW"), std::string::npos);
 }
 
 TEST_F(StateReportTest, NotRecordingKeepsNothing) {

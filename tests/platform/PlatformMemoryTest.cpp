@@ -14,15 +14,15 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool SanitizerCountsAll = true;
+constexpr bool UnderAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool SanitizerCountsAll = true;
+constexpr bool UnderAddressSanitizer = true;
 #else
-constexpr bool SanitizerCountsAll = false;
+constexpr bool UnderAddressSanitizer = false;
 #endif
 #else
-constexpr bool SanitizerCountsAll = false;
+constexpr bool UnderAddressSanitizer = false;
 #endif
 
 // Blocks kept where the compiler cannot see them go unused, so no new and delete pair is
@@ -80,9 +80,11 @@ TEST(PlatformMemoryTest, EveryFormOfNewCountsWhileHeld) {
 }
 
 // What C code takes with malloc (the graphics driver's blocks) is in the whole heap but not in
-// the program's part.
+// the program's part. Under the address sanitizer the program's part is told by who asked for
+// a block, and this test's own malloc is the program's (tests/soak/ProgramHeapTest.cpp holds a
+// driver's blocks in both builds).
 TEST(PlatformMemoryTest, MallocBlocksStayOutOfTheProgramHeap) {
-    if (SanitizerCountsAll) GTEST_SKIP() << "under the address sanitizer both figures are its one count";
+    if (UnderAddressSanitizer) GTEST_SKIP() << "under the address sanitizer the program's own malloc counts";
     const PlatformMemoryUseType before = PlatformMemoryUse();
     void* block = std::malloc(HeldBlockBytes);
     ASSERT_NE(block, nullptr);
@@ -121,7 +123,7 @@ bool MarkedForLargePages(const void* address) {
 // pages were asked for: on the virtual machines the game runs on, every 4 KB page touched
 // for the first time costs tens of microseconds, and such blocks were most of a start.
 TEST(PlatformMemoryTest, BigBlocksLieWhereLargePagesWereAskedFor) {
-    if (SanitizerCountsAll) GTEST_SKIP() << "the address sanitizer's allocator lays out its own heap";
+    if (UnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator lays out its own heap";
     PlatformPrepareMemory();
     for (const size_t bytes : {size_t(31) << 20, size_t(96) << 20}) {
         SCOPED_TRACE(bytes);
