@@ -286,6 +286,11 @@ void StartWorld() {
     // still took a fifth of the whole fuzzing run. It stays above 64: a cell's list longer
     // than that is put in order another way, which at 64 rows no input reached.
     MapObjectLimit = 128;
+    // And the animals: one ANIMAL_ADD line may ask for two billion, each placed after a look
+    // at every object's surface. A million (the map's own limit) made one input of a corpus
+    // grown for ten minutes run for five seconds, and its mutations took more than half of
+    // the fuzzer's time on that corpus. A hundred-odd reach the same limit and its refusal.
+    MapAnimalLimit = 128;
     ResetWorld();
 }
 
