@@ -18,9 +18,6 @@ namespace {
 // A point that no animal may take costs a draw of new numbers; after this many such points
 // for one animal, ANIMAL_ADD gives up (its arguments leave no place to stand).
 constexpr int32_t AnimalAddMaxFailures = 1000;
-// A script's count is not trusted to fit in memory: the map holds at most this many animals.
-constexpr size_t MaxMapAnimals = size_t(1) << 20;
-
 constexpr float ObjectSurfaceTop = 1000.0f;  // the height below which object surfaces are looked for
 
 // The highest map-object surface at (x, z).
@@ -79,7 +76,7 @@ void CmdAnimalAdd(ScriptRun& run) {
     const AnimalAreaType area{run.OwnerPosition, ArgNumber(run, 7), ArgNumber(run, 3), ArgNumber(run, 4),
                               ArgNumber(run, 5), ArgNumber(run, 6)};
     for (int32_t count = ArgInt(run, 2); count > 0; --count) {
-        if (MapAnimalList.size() >= MaxMapAnimals) {
+        if (MapAnimalList.size() >= MapAnimalLimit) {
             WriteEngineLog("ANIMAL_ADD " + std::string(ArgUpper(run, 1)) + ": the map is full; " +
                            std::to_string(count) + " not added");
             break;

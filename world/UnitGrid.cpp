@@ -18,6 +18,7 @@
 int32_t ViewRingRadius[ViewRingCount] = {6, 12, 3, 6, 1, 12};
 std::vector<ViewRingOffset> ViewRings[ViewRingCount];
 size_t MapObjectLimit = DefaultMapObjectLimit;
+size_t MapAnimalLimit = DefaultMapAnimalLimit;
 
 namespace {
 

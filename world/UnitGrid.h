@@ -79,6 +79,10 @@ template <typename Visit> void WalkViewCells(const CellWindowType& w, int32_t ri
 // take all memory. As many as the grid has cells; tests lower it.
 constexpr size_t DefaultMapObjectLimit = size_t(1) << 20;
 extern size_t MapObjectLimit;
+// Likewise the most animals ANIMAL_ADD may put on the map: its count is not trusted to fit
+// in memory either.
+constexpr size_t DefaultMapAnimalLimit = size_t(1) << 20;
+extern size_t MapAnimalLimit;
 
 // Rebuilds. Each empties its lists first and files every row of its table again.
 void RebuildObjectGrid();       // cell and region fields of every object, MapObjectCells, MapObjectRegions,

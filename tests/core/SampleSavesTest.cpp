@@ -4,6 +4,9 @@
 // target would only ever fuzz a refusal. When the sample's catalogues or scripts change,
 // they are written anew from a copy of the built sample:
 //   cp -r build/Data /tmp/seeds/Data && build/play_route /tmp/seeds 800 600 33 saves tests/fuzz/corpus/sample_save
+// "start_checksummed" is the start with the tail that saves had while it carried a checksum
+// of the whole file: the game no longer writes it. Made anew from "start.sav": four bytes
+// (the checksum, which a load skips) put before the tail's magic, and its last letter "1".
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
@@ -41,6 +44,8 @@ TEST_F(ProgramTest, TheFuzzSeedsAreTheSamplesOwnSavesAndLoadWhole) {
         const char* What;
     } cases[] = {
         {"start", [] { return GlobalNamed("RIFLEMANDEAD") != 1 && WagonDrivenNorth() < 1; }, "the rifleman alive"},
+        {"start_checksummed", [] { return GlobalNamed("RIFLEMANDEAD") != 1 && WagonDrivenNorth() < 1; },
+         "the rifleman alive"},
         {"fight", [] { return GlobalNamed("RIFLEMANDEAD") == 1 && WagonDrivenNorth() < 1; }, "the rifleman down"},
         {"wagon", [] { return WagonDrivenNorth() > 10; }, "the wagon driven north"},
         {"fishing", [] { return PlayerFishing.Active && PlayerFishing.State == 2; }, "the float in the water"},

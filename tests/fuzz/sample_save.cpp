@@ -2,11 +2,13 @@
 // slot's file, slot 0), over the sample world as the program starts it: its own catalogues,
 // scripts and first map, read by the start-up from a copy of the built sample's data. The
 // seeds are games the sample itself saved (at the start, after the fight, in the driven
-// wagon and while fishing: `play_route ... saves`). A refused load must leave the world as it
-// was: what a save of it would keep and its live state list the same before and after (less
-// the message line that tells of the refusal), and the slot keeps its header. A load that
-// takes must leave a world the game runs: a game tick is run on it. Every input starts from
-// the same world, the start's own save loaded.
+// wagon and while fishing: `play_route ... saves`), and the start as saved while a save's
+// tail still carried a checksum of the whole file ("start_checksummed.sav"): players keep
+// such saves, and a load skips the checksum. A refused load must leave the world as it was:
+// what a save of it would keep and its live state list the same before and after (less the
+// message line that tells of the refusal), and the slot keeps its header. A load that takes
+// must leave a world the game runs: a game tick is run on it. Every input starts from the
+// same world, the start's own save loaded.
 // The slot's picture (256 x 256 pixels, read by one checked copy) is nearly all of a saved
 // game's bytes: the target's own mutator leaves it be and mutates the bytes around it.
 #include "base/UnitGlobal.h"

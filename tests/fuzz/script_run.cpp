@@ -270,17 +270,27 @@ void StartWorld() {
     // Loading a ground fragment makes every colour of the grid opaque, beyond the map too:
     // they start so, and the grid beyond the map is then the same whatever the inputs before.
     std::fill(std::begin(GroundColorGrid), std::end(GroundColorGrid), 0xFF000000u);
-    // A loop without an exit ends after a thousand lines, as it would after a million: the
-    // same lines and the same limit, at a fuzzer's pace. A loop around a saved game or a
-    // map's load ran each of them thousands of times an input, and a thousand lines reach
-    // the paths that five thousand did.
-    ScriptLinesLimit = 1000;
+    // A loop without an exit ends after three hundred lines, as it would after a million: the
+    // same lines and the same limit, at a fuzzer's pace. What a loop repeats is most of an
+    // input's time: a saved game (a quarter of a megabyte, nearly all of it the picture)
+    // written on every pass costs far more than a line of most other commands. At a
+    // thousand lines the fuzzer spent half its time in saves on a corpus grown for ten
+    // minutes; at three hundred it runs three times the inputs a second on that corpus and
+    // finds more new edges in the same minutes, and the corpus's inputs still reach all but
+    // 18 of their 8,579 edges (loops that took longer over the same commands).
+    ScriptLinesLimit = 300;
     // Likewise the object table: nested schedules that copy a box of objects into itself
     // double it each time, and every later save then writes the whole of it. A hundred-odd
     // rows reach the same limit and its refusals; a million made one input run for twenty
     // minutes, and at 512 the inputs that save and load fragments of objects in a loop
-    // still took a fifth of the whole fuzzing run.
+    // still took a fifth of the whole fuzzing run. It stays above 64: a cell's list longer
+    // than that is put in order another way, which at 64 rows no input reached.
     MapObjectLimit = 128;
+    // And the animals: one ANIMAL_ADD line may ask for two billion, each placed after a look
+    // at every object's surface. A million (the map's own limit) made one input of a corpus
+    // grown for ten minutes run for five seconds, and its mutations took more than half of
+    // the fuzzer's time on that corpus. A hundred-odd reach the same limit and its refusal.
+    MapAnimalLimit = 128;
     ResetWorld();
 }
 

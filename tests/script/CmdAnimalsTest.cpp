@@ -121,6 +121,20 @@ TEST_F(AnimalWorld, AnAddWithNoPlaceToStandGivesUpAndSaysSo) {
     EXPECT_NE(log.Text().find("ANIMAL_ADD DEER"), std::string::npos) << log.Text();
 }
 
+// A count of two billion in one line is not bounded by the line limit of a run: the map's
+// animal limit stops it, with a note in the log.
+TEST_F(AnimalWorld, AddStopsAtTheMapsAnimalLimit) {
+    struct LimitGuard {
+        ~LimitGuard() { MapAnimalLimit = DefaultMapAnimalLimit; }
+    } guard;
+    AddAnimal(Deer, Vector3(100, 0, 100));
+    MapAnimalLimit = 4;
+    const EngineLogCapture log;
+    TestScript("ANIMAL_ADD, Deer, 2000000000, -1, 1, 0, 0, 12").Run();
+    EXPECT_EQ(MapAnimalList.size(), 4u);
+    EXPECT_NE(log.Text().find("the map is full; 1999999997 not added"), std::string::npos) << log.Text();
+}
+
 struct NearCase {
     const char* Line;
     int32_t NearType, FarType;  // the types of the deer 10 and 20 units off afterwards
