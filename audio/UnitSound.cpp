@@ -440,3 +440,8 @@ void ResetSound() {
     Sound.WaveRequest = 0;
     Sound.WaveFromList = false;
 }
+
+int32_t MusicShare(int32_t trackLevel, int32_t musicVolume) {
+    const int64_t share = int64_t(trackLevel) * musicVolume / 100;
+    return int32_t(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
+}

@@ -108,7 +108,7 @@ class TSound {
     void PlayMusic();
     void StopMusic();
     void LoopMusic();  // every frame: music that reached its end starts again
-    void SetMusicVolume(int32_t volume);
+    void SetMusicVolume(int32_t volume);  // percent; MusicShare gives a track's
     bool DSPlayerInit();
     void DSPlayerDone();
     void DSPlayerLoadFile(const std::string& path);
@@ -150,6 +150,11 @@ class TSound {
 };
 
 extern TSound Sound;
+
+// A track's volume: its own level (a script's, any integer) times the music setting, in
+// hundredths. The product is taken in 64 bits and kept within the 32-bit range, as a level
+// far above 100 would otherwise overflow.
+int32_t MusicShare(int32_t trackLevel, int32_t musicVolume);
 
 // Every call the game makes on the sound object, as an observer sees it: told first,
 // whether or not the call then does anything (a missing sound, no device), so tests can

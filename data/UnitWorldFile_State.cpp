@@ -676,7 +676,7 @@ void ApplyGameState(const GameStateValues& values) {
         MusicName = g.MusicName;
         Sound.StopMusic();
         Sound.LoadMusic(SoundFolder + g.MusicName + ".mp3");
-        Sound.SetMusicVolume(g.MusicLevel * MusicVolume / 100);
+        Sound.SetMusicVolume(MusicShare(g.MusicLevel, MusicVolume));
         Sound.PlayMusic();
     }
     SetGpsArrow();

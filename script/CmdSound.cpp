@@ -98,7 +98,7 @@ void CmdMusic(ScriptRun& run) {
     MusicLevel = ArgInt(run, 2);
     Sound.StopMusic();
     Sound.LoadMusic(SoundFolder + MusicName + ".mp3");
-    Sound.SetMusicVolume(MusicLevel * MusicVolume / 100);
+    Sound.SetMusicVolume(MusicShare(MusicLevel, MusicVolume));
     Sound.PlayMusic();
 }
 
@@ -115,7 +115,7 @@ void CmdSoundVolume(ScriptRun& run) {
     const std::string_view channel = ArgUpper(run, 1);
     if (channel == "MUSIC") {
         MusicVolume = level;
-        Sound.SetMusicVolume(MusicLevel * level / 100);
+        Sound.SetMusicVolume(MusicShare(MusicLevel, level));
     } else if (channel == "AMBIENT") {
         Sound.SetBankVolume(AmbientBank, level, /*relevel=*/false);
     } else if (channel == "FX") {

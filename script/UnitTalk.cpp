@@ -59,7 +59,7 @@ bool RunsInTalk(const ScriptCommandInfo& command, int32_t code, bool collecting)
 }
 
 // The music's playing volume again after a conversation.
-void RestoreMusicVolume() { Sound.SetMusicVolume(MusicLevel * MusicVolume / 100); }
+void RestoreMusicVolume() { Sound.SetMusicVolume(MusicShare(MusicLevel, MusicVolume)); }
 
 bool TalkTablesReplaced(const ScriptRun& run) {
     return ScriptGeneration != run.ScriptGenerationAtStart || MapGeneration != run.MapGenerationAtStart;

@@ -211,6 +211,31 @@ TEST_F(CmdSoundTest, MusicStartsAtItsShareOfTheMusicVolume) {
     EXPECT_EQ(MusicVolume, 100);
 }
 
+// A level of any size starts the track at its share of the setting, taken without overflow
+// and kept within the 32-bit range; SOUND_VOLUME, MUSIC with a large setting likewise.
+TEST_F(CmdSoundTest, MusicAtAnyLevelTakesItsShareWithoutOverflow) {
+    const struct {
+        const char* Line;
+        int32_t Setting, Volume;
+    } cases[] = {
+        {"MUSIC, THEME, 1073741824", 80, 858993459},
+        {"MUSIC, THEME, 2147483647", 100, 2147483647},
+        {"MUSIC, THEME, -2147483647", 100, -2147483647},
+        {"MUSIC, THEME, 2147483647", 2147483647, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Line) + " at " + std::to_string(c.Setting));
+        MusicVolume = c.Setting;
+        const std::vector<SoundCallType> calls = Run(c.Line);
+        ASSERT_EQ(calls.size(), 4u);
+        EXPECT_EQ(calls[2].Volume, c.Volume);
+    }
+    Run("MUSIC, THEME, 2147483647");
+    const std::vector<SoundCallType> calls = Run("SOUND_VOLUME, MUSIC, 2147483647");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Volume, 2147483647);
+}
+
 TEST_F(CmdSoundTest, MusicWithoutANameStopsAndUnsafeNamesDoNothing) {
     Run("MUSIC, THEME, 80");
     EXPECT_EQ(Kinds(Run("MUSIC")), std::vector<K>{K::StopMusic});
