@@ -205,6 +205,6 @@ void TSound::LoopMusic() {
 void TSound::SetMusicVolume(int32_t volume) {
     TellVolumeCall(SoundCallKind::MusicVolume, volume);
     if (!MusicReady) return;
-    const int32_t a = std::max(volume <= 100 ? volume - 100 : 0, -100);
+    const int32_t a = std::clamp(volume, 0, 100) - 100;  // -100..0, for any volume a script gives
     MusicSetVolume(RoundHalfEven(-100.0 * std::pow(a / 100.0, 4)) * 100);
 }
