@@ -231,8 +231,7 @@ void MainMenuClick() {
     case 0:
         switch (MainMenuRowAt(half - 64, 5)) {
         case 0: {  // new game: the player's own "New.sav", else the bundled start
-            const bool loads = GameInProgress;
-            if (loads && !LoadForMenu(SaveFileToRead("New.sav"), FirstSaveSlot)) break;
+            if (GameInProgress && !LoadForMenu(SaveFileToRead("New.sav"), FirstSaveSlot)) break;
             MainMenuShown = false;
             HelpSuppressed = !SystemSettings.HELPENABLED;
             RunGlobalEvent(GlobalEventNew);

@@ -84,7 +84,7 @@ void ReadSlotHeader(ByteReader& r, int32_t version, SlotHeaderStage& slot) {
 SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName) {
     SaveTailStage tail;
     constexpr size_t MagicSize = sizeof SaveTailMagic;
-    if (size < 4 + MagicSize) return tail;
+    if (size < MagicSize) return tail;
     const uint8_t* magic = data + size - MagicSize;
     const bool current = std::memcmp(magic, SaveTailMagic, MagicSize) == 0;
     const bool old = std::memcmp(magic, OldSaveTailMagic, MagicSize) == 0;
