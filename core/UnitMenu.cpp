@@ -220,9 +220,10 @@ int32_t MainMenuRowAt(int32_t top, int32_t rows) {
 }
 
 // The built-in menu's loads raise no script event: the scripts learn of a loaded game only
-// from the script menus' list and their own LOAD. A load that fails keeps the menu on its
-// page and says why; a new game whose "New.sav" cannot be loaded does not start (its
-// scripts would run on the world as it stands).
+// from the script menus' list and their own LOAD. A saved game that fails to load closes the
+// menu as a load does, and the message lines say why on the scene; the world is as it was,
+// so a game in progress stays one and none is started by it. A new game whose "New.sav"
+// cannot be loaded does not start (its scripts would run on the world as it stands).
 void MainMenuClick() {
     if (MouseButton != 1 || GameEnded || !MainMenuShown) return;
     TakeMenuClick();
@@ -259,11 +260,12 @@ void MainMenuClick() {
         break;
     case 3: {
         const int32_t slot = MainMenuRowAt(half - 128, MenuSlotCount);
-        if (slot < 0 || !SlotToLoad(slot) || !LoadForMenu(SaveSlotPath(slot), slot)) break;
+        if (slot < 0 || !SlotToLoad(slot)) break;
         SelectedSaveSlot = slot;
+        const bool loaded = LoadForMenu(SaveSlotPath(slot), slot);
         MainMenuShown = false;
         HelpSuppressed = true;
-        GameInProgress = true;
+        if (loaded) GameInProgress = true;
         break;
     }
     case 5:

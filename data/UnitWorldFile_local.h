@@ -207,8 +207,9 @@ struct SaveTailStage {
     std::vector<CloneStage> Clones;
 };
 // Finds and checks the shape of a saved game's tail: the clone table lies inside the file,
-// its rows within their fields' ranges, and fills its room exactly. No magic at the end: no
-// tail.
+// its count and its names' lengths fit the bytes it holds, and it fills its room exactly.
+// The rows' ids are not judged here: a template id that no character has refuses the file
+// where block 13 makes the clones again. No magic at the end: no tail.
 SaveTailStage ReadSaveTail(const uint8_t* data, size_t size, const std::string& fileName);
 // The clone table of the world's CharacterList (the rows after CatalogueCharacterCount).
 void WriteCloneTable(ByteFileWriter& w);

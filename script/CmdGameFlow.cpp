@@ -77,18 +77,32 @@ void CmdSave(ScriptRun& run) {
 // (the common ones, then the map's own) come in, and its imported scene when the settings ask
 // for one. Then the saved game, named or the last one, in every case. A load replaces the
 // world and the scripts under the running script: after EVENT_GAMELOADED the runs around
-// this one end (they see the new generation), and a conversation closes. A file that was
-// refused (damaged, or made for other scripts) loaded nothing: the player is told, and the
-// scripts hear of no loaded game. A saved game that is not there loads nothing either, as
-// the command always allowed (a map alone may be what is wanted), and the event runs.
+// this one end (they see the new generation), and a conversation closes.
+// A map that was refused (damaged) loaded nothing, and the command ends there: the old map's
+// schedules run on, and its scripts, its world and the game in it stay as they were, since
+// scripts or a saved game put over a map that did not come in would make a half-changed game.
+// A saved game that was refused loaded nothing either. Either way the player is told (by the
+// load, file and reason) and the scripts hear of no loaded game. A saved game that is not
+// there loads nothing, as the command always allowed (a map alone may be what is wanted),
+// and the event runs.
 void CmdLoad(ScriptRun& run) {
     std::string name, map;
     if (!ScriptFileName(run, 1, name) || !ScriptFileName(run, 2, map)) return;
     const uint32_t scripts = ScriptGeneration, world = MapGeneration;
-    bool refused = false;
     if (!map.empty()) {
-        for (ScheduleRunItemType& schedule : ActiveSchedules) schedule.Active = 0;
-        refused = LoadWorld(MapFolder + map + ".map", WorldMapMode, FirstSaveSlot) == WorldLoadResult::Refused;
+        // Stopped before the map comes in (a map brings schedules of its own), and started
+        // again should the map be refused.
+        std::vector<uint8_t> wereActive;
+        wereActive.reserve(ActiveSchedules.size());
+        for (ScheduleRunItemType& schedule : ActiveSchedules) {
+            wereActive.push_back(schedule.Active);
+            schedule.Active = 0;
+        }
+        if (LoadWorld(MapFolder + map + ".map", WorldMapMode, FirstSaveSlot) == WorldLoadResult::Refused) {
+            for (size_t i = 0; i < wereActive.size() && i < ActiveSchedules.size(); ++i)
+                ActiveSchedules[i].Active = wereActive[i];
+            return;
+        }
         LoadScripts("");
         LoadScripts(map);
         const std::string scene = SaveFileToRead(map + ".dat");
@@ -98,8 +112,8 @@ void CmdLoad(ScriptRun& run) {
         }
     }
     if (!name.empty()) LastSaveName = name;
-    if (LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot) == WorldLoadResult::Refused)
-        refused = true;
+    const bool refused =
+        LoadWorld(SaveFileToRead(LastSaveName + ".sav"), WorldSaveMode, FirstSaveSlot) == WorldLoadResult::Refused;
     // A conversation on the replaced world or scripts closes as the talk loop closes one.
     if ((ScriptGeneration != scripts || MapGeneration != world) && TalkState.Partner >= 0) AbandonConversation();
     if (!refused) RunGlobalEvent(GlobalEventGameLoaded);

@@ -578,10 +578,13 @@ TEST_F(MenuTest, OnlyTheScriptListsLoadRaisesTheLoadedEventBothTakeTheClick) {
     }
 }
 
-// A load that fails keeps the menu open on its rows and says why: the file and the reason,
-// for a file damaged since the slot was read and for one gone since; no event is raised, no
-// input forgotten but the click.
-TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
+// A load that fails says why on the message lines: the file and the reason, for a file
+// damaged since the slot was read and for one gone since; no event is raised, no input
+// forgotten but the click, and the world is as it was. The load page then closes as a load
+// does (its lines read on the scene, not across the menu's rows) and leaves the game in
+// progress as it was: a refused file started none. The script's list stays up, so that the
+// fallen player chooses again.
+TEST_F(MenuTest, AFailedMenuLoadSaysWhyTheLoadPageClosesTheListStays) {
     const struct {
         const char* What;
         std::vector<uint8_t> Bytes;  // the slot's file; empty: none
@@ -592,32 +595,45 @@ TEST_F(MenuTest, AFailedMenuLoadKeepsTheMenuOpenAndSaysWhy) {
     };
     for (LoadRoute route : LoadRoutes) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(RouteName(route)) + ", " + c.What);
-            SetUp();
-            std::filesystem::remove(SaveSlotPath(3));
-            if (!c.Bytes.empty()) {
-                ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), c.Bytes));
+            for (bool inProgress : {true, false}) {
+                SCOPED_TRACE(std::string(RouteName(route)) + ", " + c.What + (inProgress ? ", in a game" : ", no game"));
+                SetUp();
+                const bool loadPage = route == LoadRoute::LoadPage;
+                std::filesystem::remove(SaveSlotPath(3));
+                if (!c.Bytes.empty()) {
+                    ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), c.Bytes));
+                }
+                OpenRoute(route);
+                GameInProgress = inProgress;
+                HelpSuppressed = false;
+                KeyDownTable[38] = true;
+                Money = 9;
+                const EventRecorder events;
+                ClickSlot(route, 3);
+                EXPECT_EQ(Money, 9);
+                EXPECT_EQ(RouteOpen(route), !loadPage);
+                EXPECT_FALSE(MainMenuShown);
+                EXPECT_EQ(ScriptMenuShown, !loadPage);
+                EXPECT_EQ(SelectedSaveSlot, loadPage ? 3 : -1);
+                EXPECT_EQ(HelpSuppressed, loadPage);
+                EXPECT_EQ(GameInProgress, inProgress);
+                EXPECT_TRUE(events.Raised().empty());
+                EXPECT_TRUE(KeyDownTable[38]);
+                EXPECT_EQ(MouseButton, 0);
+                EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save03.sav");
+                EXPECT_EQ(MessageLine(0), c.Reason);
+                // The slot is listed for what its load found: a damaged file unreadable, a
+                // gone one empty.
+                EXPECT_EQ(GetSaveSlot(3)->Unreadable, !c.Bytes.empty());
+                EXPECT_EQ(GetSaveSlot(3)->Used, !c.Bytes.empty());
+                // Another slot loads, and with it a game is in progress.
+                OpenRoute(route);
+                GameInProgress = inProgress;
+                ClickSlot(route, 5);
+                EXPECT_FALSE(RouteOpen(route));
+                EXPECT_EQ(SelectedSaveSlot, 5);
+                EXPECT_TRUE(GameInProgress);
             }
-            OpenRoute(route);
-            KeyDownTable[38] = true;
-            const EventRecorder events;
-            ClickSlot(route, 3);
-            EXPECT_TRUE(RouteOpen(route));
-            EXPECT_FALSE(MainMenuShown && route == LoadRoute::ScriptList);
-            EXPECT_EQ(SelectedSaveSlot, -1);
-            EXPECT_TRUE(events.Raised().empty());
-            EXPECT_TRUE(KeyDownTable[38]);
-            EXPECT_EQ(MouseButton, 0);
-            EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save03.sav");
-            EXPECT_EQ(MessageLine(0), c.Reason);
-            // The slot is listed for what its load found: a damaged file unreadable, a gone
-            // one empty.
-            EXPECT_EQ(GetSaveSlot(3)->Unreadable, !c.Bytes.empty());
-            EXPECT_EQ(GetSaveSlot(3)->Used, !c.Bytes.empty());
-            // Another slot loads.
-            ClickSlot(route, 5);
-            EXPECT_FALSE(RouteOpen(route));
-            EXPECT_EQ(SelectedSaveSlot, 5);
         }
     }
 }
@@ -642,7 +658,7 @@ TEST_F(MenuTest, AClickOnAnUnreadableSlotSaysItCannotBeLoaded) {
             LoadSaveSlotHeaders();  // as at start-up
             OpenRoute(route);
             ClickSlot(route, 4);
-            EXPECT_TRUE(RouteOpen(route));
+            EXPECT_EQ(RouteOpen(route), route == LoadRoute::ScriptList);
             EXPECT_EQ(MessageLine(1), "Nie mo\xBFna wczyta\xE6 pliku " + SavesName() + "/Save04.sav");
             EXPECT_EQ(MessageLine(0), "Plik jest uszkodzony.");
         }

@@ -373,7 +373,7 @@ TEST_F(GameFlowTest, ARefusedLoadAndAnUnwrittenSaveRaiseNoEvent) {
         {"LOAD, Bad", 0},
         {"LOAD, NoSuchGame", 1},
         {"LOAD, Whole", 1},
-        {"LOAD, Whole, Bad", 0},  // the map refused (the scripts are loaded again all the same)
+        {"LOAD, Whole, Bad", 0},  // the map refused: the game that would have loaded is not read
     };
     for (const auto& c : loads) {
         SCOPED_TRACE(c.Line);
@@ -387,6 +387,63 @@ TEST_F(GameFlowTest, ARefusedLoadAndAnUnwrittenSaveRaiseNoEvent) {
     Run("SAVE, Other");
     EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku Blocked/Other.sav");
+}
+
+// A map that is refused ends LOAD where it stands: nothing of the command has happened. The
+// old map's schedules run on, its scripts, its world and the game in it stay, the saved game
+// named (which would load) is not read, the player is told, and no event runs. (Scripts
+// and a saved game put over a world whose map never came in made a half-changed game.)
+TEST_F(GameFlowTest, ARefusedMapEndsTheLoadBeforeItChangesAnything) {
+    // A map with its scripts, and a game saved on it that loads over it.
+    const std::vector<uint8_t> whole = BuildWorldMap(WorldMapDesc{});
+    ASSERT_TRUE(WriteFileBytes(Maps.File("Forest.map"), whole));
+    ASSERT_TRUE(WriteScrambledFile(Scripts.File("Global.scr"), {"DATA", "COMMON, 1", "ATTR"}));
+    ResetPathCache();
+    Run("LOAD, , Forest");
+    ASSERT_GE(FindGlobalVar("COMMON"), 0);
+    Money = 5;
+    Run("SAVE, Whole");
+    ASSERT_TRUE(WriteScrambledFile(Scripts.File("Global.scr"), {"DATA", "COMMON, 1", "OTHER, 2", "ATTR"}));
+    GroundObjectList[0].Name = "Oak";
+    ASSERT_TRUE(WriteScrambledFile(Saves.File("Forest.dat"), {"Oak, 1, 0, 1, 0, 0, 0"}));
+    SystemSettings.IMPORTMAPSCALE = 2;
+    // The same map cut short: damaged.
+    ASSERT_TRUE(WriteFileBytes(Maps.File("Forest.map"), {whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)}));
+    ResetPathCache();
+    ActiveSchedules.assign(2, ScheduleRunItemType{/*Active=*/1});
+    ActiveSchedules[1].Active = 0;
+    GroundEnabled = true;
+    Money = 9;
+    LastSaveName = "Other";
+    const uint32_t scripts = ScriptGeneration, world = MapGeneration;
+    const size_t objects = MapObjectList.size();
+    const int32_t loaded = Events.Count(OwnerGlobal, GlobalEventGameLoaded);
+
+    EXPECT_EQ(Run("LOAD, Whole, Forest\nSET, X, 1"), 1) << "the run goes on";
+    EXPECT_EQ(ScriptGeneration, scripts) << "no scripts loaded";
+    EXPECT_LT(FindGlobalVar("OTHER"), 0);
+    EXPECT_EQ(MapGeneration, world) << "neither the map nor the saved game";
+    EXPECT_EQ(Money, 9) << "the saved game, which would load, is not read";
+    EXPECT_EQ(LastSaveName, "Other");
+    EXPECT_TRUE(GroundEnabled) << "no scene";
+    EXPECT_EQ(MapObjectList.size(), objects);
+    ASSERT_EQ(ActiveSchedules.size(), 2u);
+    EXPECT_EQ(ActiveSchedules[0].Active, 1) << "the old map's schedules run on";
+    EXPECT_EQ(ActiveSchedules[1].Active, 0);
+    EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), loaded);
+    EXPECT_TRUE(LastMessageNames("Forest.map"));
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
+
+    // With the map whole and the scripts as the game was saved with, the same load goes all
+    // the way.
+    ASSERT_TRUE(WriteFileBytes(Maps.File("Forest.map"), whole));
+    ASSERT_TRUE(WriteScrambledFile(Scripts.File("Global.scr"), {"DATA", "COMMON, 1", "ATTR"}));
+    ResetPathCache();
+    Run("LOAD, Whole, Forest");
+    EXPECT_NE(ScriptGeneration, scripts);
+    EXPECT_EQ(Money, 5);
+    for (const ScheduleRunItemType& schedule : ActiveSchedules) EXPECT_EQ(schedule.Active, 0);
+    EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), loaded + 1);
 }
 
 // ---- Carry-over --------------------------------------------------------------------------
