@@ -206,4 +206,26 @@ TEST_F(CameraViewsPlayTest, DrivingTheRoofAndTheCastAreSeenRight) {
     }
 }
 
+// Up let go halfway up the ladder: the climb ends there and the player drops to its foot,
+// unharmed, standing again (the README tells players to keep Up held to the top).
+TEST_F(CameraViewsPlayTest, UpLetGoHalfwayUpTheLadderDropsThePlayerToItsFoot) {
+    SwitchGuideOff();
+    AddToNewGame("MAIN_CHARACTER_POS_OBJ_NEAR, VillageWell01");
+    TGameAutopilot p;
+    ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
+    p.Wait(5);
+    ASSERT_TRUE(p.WalkTo(Vector3(LadderAt.x - 6, 0, LadderAt.z), 0.5f, 900))
+        << "to the ladder, from " << PlayerPose.Position.x << " " << PlayerPose.Position.z;
+    const float ground = PlayerPose.Position.y, health = Player()->Health;
+    ASSERT_TRUE(p.WalkToward(
+        LadderAt, [&] { return Player()->OnLadder && PlayerPose.Position.y > ground + 2; }, 400))
+        << "halfway up";
+    ASSERT_TRUE(p.WaitUntil([&] { return !Player()->OnLadder && PlayerPose.Position.y < ground + 0.1f; }, 90))
+        << "the player at " << PlayerPose.Position.y << ", the ground at " << ground;
+    EXPECT_NEAR(PlayerPose.Position.x, LadderAt.x, 2.0f) << "at the ladder's foot";
+    EXPECT_TRUE(p.WaitUntil([] { return PlayerPose.Action == ActionStand; }, 60)) << "standing again";
+    EXPECT_EQ(Player()->Health, health);
+    p.Stop();
+}
+
 }  // namespace CameraViews
