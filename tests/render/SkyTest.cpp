@@ -1,4 +1,5 @@
-// The sky's layers, its fog, and the lens-flare test against terrain and characters.
+// The sky's layers, its fog, where the moon's halo stands, and the lens-flare test against
+// terrain and characters.
 #include "tests/support/RenderTestSupport.h"
 #include "tests/support/WorldTestSupport.h"
 
@@ -277,6 +278,64 @@ TEST_F(SkyTest, NoSkyRowDrawsNothingButPutsTheCameraAndFogBack) {
         float start, end, density;
         Camera.GetFogRange(start, end, density);
         EXPECT_EQ(end, 22);
+    }
+}
+
+// The halo is placed where the moon stands: halfway along the line from the eye to the moon,
+// facing the eye, at five times its model's size and upright (its sides level with the
+// ground), at several hours of the night, so that the two overlap on screen.
+TEST_F(SkyTest, TheMoonsHaloStandsHalfwayToTheMoonAndFacesTheEye) {
+    // Where a point of a model lands under the world transform a draw was made with.
+    const auto place = [](const DrawMatrixType& m, const Vector3Type& p) {
+        float out[3];
+        for (int j = 0; j < 3; ++j) out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + m.m[3][j];
+        return Vector3(out[0], out[1], out[2]);
+    };
+    const auto expectNear = [](const Vector3Type& got, const Vector3Type& want, const char* what) {
+        EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+        EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+    };
+    // Evening, late evening, midnight and before dawn: the moon on either side of the eye and
+    // straight behind it, low and high; the sun stands elsewhere each time.
+    for (const float hour : {21.0f, 0.0f, 3.0f, 22.5f}) {
+        SCOPED_TRACE(hour);
+        SetTimeOfDay(/*force=*/true, hour);
+        Vector3Type moon, sun;
+        GetMoonPosition(moon);
+        GetSunPosition(sun);
+        ASSERT_GT(VectorDistance(moon, sun), 10);
+        Device->ClearRecordLog();
+        Draw(0, true);
+        // The world transform and the factor colour in force at each draw.
+        DrawMatrixType world = DrawIdentityMatrix();
+        uint32_t factor = 0;
+        std::vector<DrawMatrixType> halos, moons;
+        for (const DrawRecordType& r : Device->RecordLog()) {
+            if (r.kind == DrawRecordKind::Transform && r.stage == int32_t(TransformId::World)) world = r.matrix;
+            if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::TextureFactor))
+                factor = r.value;
+            if (r.kind != DrawRecordKind::Draw) continue;
+            float extent = 0;
+            for (const MeshVertex& v : DrawVertices<MeshVertex>(r)) extent = std::max(extent, std::fabs(v.X));
+            if (factor == MoonHaloColor) halos.push_back(world);
+            if (extent == 3) moons.push_back(world);
+        }
+        ASSERT_EQ(halos.size(), 1u);
+        ASSERT_EQ(moons.size(), 1u);
+        const Vector3Type toMoon = VectorNormalize(moon);
+        const Vector3Type centre = place(halos[0], Vector3(0, 0, 0));
+        expectNear(centre, VectorScale(moon, 0.5f), "the halo's centre");
+        expectNear(place(moons[0], Vector3(0, 0, 0)), moon, "the moon's centre");
+        // Its face turned to the eye: the model's forward runs on along the line to the moon.
+        expectNear(VectorSubtract(place(halos[0], Vector3(0, 0, 1)), centre), VectorScale(toMoon, 5),
+                   "the halo's forward");
+        const Vector3Type side = VectorSubtract(place(halos[0], Vector3(1, 0, 0)), centre);
+        const Vector3Type top = VectorSubtract(place(halos[0], Vector3(0, 1, 0)), centre);
+        EXPECT_NEAR(VectorLength(side), 5, 1e-3f);
+        EXPECT_NEAR(VectorLength(top), 5, 1e-3f);
+        EXPECT_NEAR(side.y, 0, 1e-3f);  // upright: its sides level
+        EXPECT_GT(top.y, 0);
     }
 }
 

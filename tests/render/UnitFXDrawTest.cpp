@@ -1,12 +1,15 @@
 // The life of an effect in the two walks: delays, short lives, the near and far split,
 // one-frame lines, blast particles appearing one after another, attached effects that
-// follow and emit, imported effects drawn red, and damaged index lists.
+// follow and emit, imported effects drawn red, the fade of fire and smoke particles, and
+// damaged index lists.
 #include "render/UnitFXDraw.h"
 
 #include <set>
+#include <string>
 
 #include "base/UnitSettings.h"
 #include "world/UnitDayTime.h"
+#include "world/UnitEffects.h"
 #include "tests/support/WorldModelTestSupport.h"
 
 namespace {
@@ -31,6 +34,10 @@ class FXDrawTest : public WorldModelTest {
         Calls().clear();
         SetFXDrawObserver(&RecordCall);
         PlaceCamera({0, 0, 0});
+    }
+    void TearDown() override {
+        TimeScale = 1;  // a test may step its frames by another time
+        WorldModelTest::TearDown();
     }
     // Spawns with the camera on the effect (nothing pulled toward it), then puts it back.
     int32_t SpawnAt(uint8_t kind, Vector3Type at, float size = 1, float delay = 0) {
@@ -221,6 +228,54 @@ TEST_F(FXDrawTest, AnImportedSmokeIsDrawnRed) {
     }
     EXPECT_GT(red, 0);
     EXPECT_EQ(red, grey);
+}
+
+// A fire or smoke particle fades in over its first second and out over the three after it,
+// until it dies past four seconds: the alpha of its colour at ages on both sides of where
+// the fade-out starts, midway through it and at its end. Fire shows at half that alpha.
+TEST_F(FXDrawTest, ParticlesFadeInOverASecondAndOutOverTheNextThree) {
+    TimeScale = 0.9375f;  // a frame of 1/32 s, so the ages below are reached exactly
+    const float dt = 1.0f / 32;
+    ASSERT_EQ(FrameStep(), dt);
+    const struct {
+        const char* Name;
+        float Age;  // when drawn, after the frame's step
+        uint32_t Alpha;
+    } ages[] = {
+        {"halfway into the fade-in", 0.5f, 127},        {"just before the fade-out", 0.96875f, 247},
+        {"where the fade-out starts", 1.0f, 255},       {"a quarter second into it", 1.25f, 234},
+        {"midway through the fade-out", 2.5f, 128},     {"near its end", 3.75f, 22},
+        {"at its end, the last age it lives", 4.0f, 0},
+    };
+    const struct {
+        uint8_t Kind;
+        uint32_t Tint;  // the colour under the alpha; fire halves its alpha and is not lit by the day
+        bool Fire;
+    } kinds[] = {{FXFire02, 0xFFFFFF, true},
+                 {FXSmoke01, SystemSettings.SMOKE01, false},
+                 {FXSmoke02, SystemSettings.SMOKE02, false},
+                 {FXSmoke03, SystemSettings.SMOKE03, false}};
+    for (const auto& k : kinds) {
+        for (const auto& c : ages) {
+            SCOPED_TRACE(std::string(EffectNames[k.Kind]) + ": " + c.Name);
+            const int32_t row = SpawnAt(k.Kind, {10, 0, 10});
+            MapFXItemType& fx = MapFXList[size_t(row)];
+            fx.Age = 0;  // no new particle this frame
+            fx.Particles.assign(1, FXParticleType{});
+            fx.Particles[0].Alive = 1;
+            fx.Particles[0].Position = fx.Position;
+            fx.Particles[0].ParticleAge = c.Age - dt;
+            const std::vector<FXDrawCallType> calls = FrameCalls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].Particle, 0);
+            EXPECT_EQ(fx.Particles[0].ParticleAge, c.Age);
+            const uint32_t alpha = k.Fire ? c.Alpha / 2 : c.Alpha;
+            const uint32_t colour = (alpha << 24) | k.Tint;
+            EXPECT_EQ(calls[0].Colour, k.Fire ? colour : DayDiffuseColor(colour))
+                << "alpha " << (calls[0].Colour >> 24) << " where " << alpha << " was wanted";
+            KillEffect(row, -1, FXWalkType{});
+        }
+    }
 }
 
 TEST_F(FXDrawTest, DamagedListEntriesAreSkipped) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/ObjectWorldTestSupport.h"
 #include "world/UnitObjectLinks.h"
@@ -187,5 +189,92 @@ INSTANTIATE_TEST_SUITE_P(Frees, ObjectLinkFreeTest,
                                            FreeCase{"OBJECT_LINK_FREE_NEAR, 7, 2", 'g', "--L-"},
                                            FreeCase{"OBJECT_LINK_FREE_NEAR, Wall, -1", 'g', "LLLL"},
                                            FreeCase{"OBJECT_LINK_FREE_NEAR, Gate, 2", 'g', "LLLL"}));
+
+// Two parents with their own children: A carries B, C, E, F and the smith; B carries D, the
+// miller and the baker; the tanner is fixed to nothing. F, at (0, 0, 1), is the object
+// nearest the origin but hangs on A. Each link has its own pose, so a link left whole is
+// seen to be.
+struct OwnLinksCase {
+    const char* Line;
+    char Owner;
+    const char* Linked;  // B, C, D, E, F, smith, miller, baker, tanner: 'L' linked, '-' free
+};
+void PrintTo(const OwnLinksCase& c, std::ostream* os) { *os << c.Line << " for " << c.Owner; }
+class ObjectLinkFreeOwnTest : public LinkWorld, public ::testing::WithParamInterface<OwnLinksCase> {};
+
+TEST_P(ObjectLinkFreeOwnTest, ReleasesOnlyTheLinksOfThatObject) {
+    const OwnLinksCase& c = GetParam();
+    const int32_t F = PlaceAt(Cart, Vector3(0, 0, 1));
+    const std::pair<int32_t, int32_t> objectLinks[] = {{B, A}, {C, A}, {D, B}, {E, A}, {F, A}};
+    for (const auto& [child, parent] : objectLinks) {
+        MapObjectItemType& o = Object(child);
+        o.LinkKind = LinkToObject;
+        o.LinkIndex = parent;
+        o.LinkOffset = Vector3(float(child), 2, 3);
+        o.LinkDirection = Vector3(1, 0, 0);
+        o.LinkUp = Vector3(0, 0, 1);
+        o.LinkDistance = float(child) + 4;
+    }
+    const struct {
+        const char* Name;
+        int32_t Parent;  // -1: fixed to nothing
+    } people[] = {{"Smith", A}, {"Miller", B}, {"Baker", B}, {"Tanner", -1}};
+    std::vector<int32_t> characters;
+    for (const auto& p : people) {
+        const int32_t row = AddNamedCharacter(p.Name);
+        characters.push_back(row);
+        if (p.Parent < 0) continue;
+        CharacterItemType& ch = CharacterList[size_t(row)];
+        ch.Attached = LinkToObject;
+        ch.LinkParent = p.Parent;
+        ch.LinkOffset = Vector3(float(row), 5, 6);
+        ch.LinkDirection = Vector3(-1, 0, 0);
+        ch.LinkUp = Vector3(0, 0, -1);
+    }
+    TestScript(c.Line).Run(c.Owner == 'g' ? OwnerGlobal : OwnerObject, c.Owner == 'g' ? -1 : c.Owner - 'A');
+
+    std::string linked;
+    for (const auto& [child, parent] : objectLinks) {
+        SCOPED_TRACE(std::string("object ") + char('A' + child));
+        const MapObjectItemType& o = Object(child);
+        const bool kept = o.LinkKind == LinkToObject;
+        linked += kept ? 'L' : '-';
+        // A kept link is whole; a released one is cleared throughout.
+        EXPECT_EQ(o.LinkIndex, kept ? parent : -1);
+        EXPECT_EQ(o.LinkOffset.x, kept ? float(child) : 0);
+        EXPECT_EQ(o.LinkOffset.y, kept ? 2 : 0);
+        EXPECT_EQ(o.LinkDirection.x, kept ? 1 : 0);
+        EXPECT_EQ(o.LinkDirection.z, kept ? 0 : 1);
+        EXPECT_EQ(o.LinkUp.y, kept ? 0 : 1);
+        EXPECT_EQ(o.LinkDistance, kept ? float(child) + 4 : 0);
+    }
+    for (size_t i = 0; i < characters.size(); ++i) {
+        SCOPED_TRACE(people[i].Name);
+        const CharacterItemType& ch = CharacterList[size_t(characters[i])];
+        const bool kept = ch.Attached == LinkToObject;
+        linked += kept ? 'L' : '-';
+        EXPECT_EQ(ch.LinkParent, kept ? people[i].Parent : -1);
+        EXPECT_EQ(ch.LinkOffset.x, kept ? float(characters[i]) : 0);
+        EXPECT_EQ(ch.LinkOffset.y, kept ? 5 : 0);
+        EXPECT_EQ(ch.LinkDirection.x, kept ? -1 : 0);
+        EXPECT_EQ(ch.LinkDirection.z, kept ? 0 : 1);
+        EXPECT_EQ(ch.LinkUp.y, kept ? 0 : 1);
+    }
+    EXPECT_EQ(linked, c.Linked) << c.Line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OwnLinks, ObjectLinkFreeOwnTest,
+    ::testing::Values(
+        // A's children go, B's stay on B, though B itself is one of A's.
+        OwnLinksCase{"OBJECT_LINK_FREE_OWNER, 0", 'A', "--L---LL-"},
+        OwnLinksCase{"OBJECT_LINK_FREE_OWNER, 0", 'B', "LL-LLL---"},
+        // Seen from the origin the nearest wall is B, whatever the radius: F, nearer still but
+        // a cart hanging on A, keeps its link, as do A's other children.
+        OwnLinksCase{"OBJECT_LINK_FREE_NEAR, Wall, 1, 100", 'g', "LL-LLL---"},
+        OwnLinksCase{"OBJECT_LINK_FREE_NEAR, Wall, 2, 0", 'g', "-L-LLL---"},
+        OwnLinksCase{"OBJECT_LINK_FREE_NEAR, Wall, 0, 100", 'g', "-LLLLLLL-"},
+        // Seen from E, at (0, 0, 7), the nearest wall is A: E frees itself with the rest of A's.
+        OwnLinksCase{"OBJECT_LINK_FREE_NEAR, Wall, 1, 0", 'E', "--L---LL-"}));
 
 }  // namespace
