@@ -62,7 +62,6 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     int32_t DrawCount = 0, DrawCount2 = 0, DrawCount3 = 0;  // per frame, zeroed by the renderer
     std::vector<int32_t> ClipParts;
     uint8_t Kind = 0;  // object kind 0..16
-    float InsideCameraDistance = 0;
     std::string ScriptName;
     ScriptLinesStore Script;  // one block with every earlier type of the same ScriptName
     ScriptVarsStore Vars;
@@ -93,8 +92,10 @@ struct ObjectItemType {  // an object type, a row of GroundObjectList
     int32_t NewPart = 1;                        // part selector of newly placed objects
     uint8_t MoveMode = 0;                       // MOVEMODE
     std::array<int32_t, MoveSoundCount> MoveSounds = NoEventLines<MoveSoundCount>();  // GroundSoundList rows
-    float DeepLimit = 0;   // DEEPLIMIT; -3 for vehicles
-    float ViewHeight = 0;  // VIEWHEIGHT; 4 x CameraDistance for vehicles
+    float DeepLimit = 0;  // DEEPLIMIT; -3 for vehicles
+    // VIEWHEIGHT: the camera's distance while the player is inside such an object; for a
+    // vehicle four times the controller's camera distance as the catalogue is read.
+    float InsideCameraDistance = 0;
 };
 
 struct ItemItemType {  // an item type, a row of GroundItemList

@@ -129,7 +129,7 @@ void FinishObjectType(ObjectItemType& type) {
     }
     SetObjectTypeDefaults(type);
     type.DeepLimit = type.Kind == ObjectKindVehicle ? -3.0f : 0.0f;
-    type.ViewHeight = type.Kind == ObjectKindVehicle ? 4.0f * CameraDistance : 0.0f;
+    type.InsideCameraDistance = type.Kind == ObjectKindVehicle ? 4.0f * CameraDistance : 0.0f;
     SizePartEventLines(type, first);
 }
 

@@ -102,16 +102,14 @@ bool PlayerAlive() {
 int32_t SteeredObject() { return MapObjectRow(PlayerVehicle.MovedObject) ? PlayerVehicle.MovedObject : -1; }
 
 // The distance behind the player: the controller's, the object type's own while the
-// player is inside an object, four times the controller's while an object is steered. No
-// catalogue gives a type its own inside distance, so a type without one (0) keeps the
-// controller's: at 0 the eye would sit in the driver's seat, inside the vehicle and the
-// driver, and show neither.
+// player is inside an object (as the type's data gives it: 0 puts the eye at the followed
+// point), four times the controller's while an object is steered.
 float FollowDistance(float distance) {
     if (SteeredObject() >= 0) return 4 * distance;
     if (MapObjectRow(PlayerVehicle.MainObject))
         if (const ObjectItemType* t =
                 ObjectTypeRow(MapObjectList[size_t(PlayerVehicle.MainObject)].ObjectType))
-            if (t->InsideCameraDistance > 0) return t->InsideCameraDistance;
+            return t->InsideCameraDistance;
     return distance;
 }
 

@@ -1,7 +1,9 @@
 #include "data/UnitObjectCatalogue.h"
 
 #include "base/UnitLoadError.h"
+#include "tests/support/CameraTestSupport.h"
 #include "tests/support/CatalogueTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 
 #include <cmath>
 
@@ -153,7 +155,7 @@ TEST_F(ObjectCatalogue, KindsThatChangeModelsAtLoad) {
     EXPECT_EQ(Model(cart.Models[0]).CurrentSet, 1);  // starts in "DriveS"
     EXPECT_EQ(cart.ClipLayer, 4);
     EXPECT_EQ(cart.DeepLimit, -3.0f);
-    EXPECT_EQ(cart.ViewHeight, 24.0f);
+    EXPECT_EQ(cart.InsideCameraDistance, 24.0f);
 
     const ObjectItemType& lamp = GroundObjectList[1];
     EXPECT_EQ(Mesh.GetPartDiffuse(lamp.Models[0], 1)[0], 0xFF000000u);  // part 1 keeps its colours
@@ -180,6 +182,38 @@ TEST_F(ObjectCatalogue, KindsThatChangeModelsAtLoad) {
     EXPECT_EQ(bare.LinePart, (std::vector<int32_t>{2}));  // part 1 has no vertices
     EXPECT_EQ(Model(bare.Models[0]).Parts.Parts[2].LightMode, 3);
     EXPECT_EQ(GroundObjectList[0].LinePart, (std::vector<int32_t>{1}));
+}
+
+// A vehicle's own camera distance is four times the controller's distance as the catalogue
+// is read; every other kind gets 0. The camera of a player in such an object stands at that
+// distance (twice it in position mode 2), whatever the controller's distance is by then, and
+// at 0 it sits at the followed point: the data's choice.
+TEST_F(ObjectCatalogue, ATypesCameraDistanceIsWhereTheCameraStandsInIt) {
+    WriteModel("Cart", {{"Body", 1}});
+    WriteModel("Hut", {{"Body", 1}});
+    CameraDistance = 6;
+    Load({"Cart,,1,,1,8,0,0,0,0,0,1,1,0,1,Cart,10,0", "Hut,,2,,1,0,0,0,0,0,0,1,1,0,1,Hut,10,0",
+          "Boat,,3,,1,10,0,0,0,0,0,1,1,0,1,Hut,10,0"});
+    CameraDistance = 1.5f;  // the walk's distance, once the settings are read again
+    struct Case {
+        const char* What;
+        int32_t Type;
+        uint8_t Mode;
+        float TypeDistance, R;
+    };
+    const Case cases[] = {
+        {"a vehicle", 0, 0, 24, 24},
+        {"a vehicle, mode 2", 0, 2, 24, 48},
+        {"a plain object", 1, 0, 0, 0},
+        {"a plain object, mode 2", 1, 2, 0, 0},
+        {"a steered object (kind 10) is no vehicle", 2, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(GroundObjectList[size_t(c.Type)].InsideCameraDistance, c.TypeDistance);
+        ExpectNear(EyeSeatedIn(c.Type, c.Mode, CameraDistance), FollowEye(Vector3(0, 0, 0), c.R, c.Mode),
+                   1e-3f);
+    }
 }
 
 TEST_F(ObjectCatalogue, TypesWithoutModels) {

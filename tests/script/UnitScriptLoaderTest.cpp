@@ -4,7 +4,9 @@
 #include "tests/script/ScriptLoaderTestSupport.h"
 
 #include "base/UnitLoadError.h"
+#include "tests/support/CameraTestSupport.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/MathTestSupport.h"
 #include "tools/writers/ByteWriter.h"
 
 namespace {
@@ -295,7 +297,7 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_TRUE(t.Collision);
           EXPECT_TRUE(t.DiffuseAlpha);
           EXPECT_FLOAT_EQ(t.DeepLimit, -2);
-          EXPECT_FLOAT_EQ(t.ViewHeight, 9);
+          EXPECT_FLOAT_EQ(t.InsideCameraDistance, 9);
           EXPECT_TRUE(t.StrategyMode);
           EXPECT_TRUE(t.AlwaysVisible);
           EXPECT_TRUE(t.AlwaysRender);
@@ -346,6 +348,37 @@ TEST_F(ScriptLoaderTest, LightModesAndZWritesReachTheModelsAtTheCommit) {
     EXPECT_FALSE(Part(model, 1).ZWrite);
     EXPECT_FALSE(Part(model, 2).ZWrite);
     EXPECT_EQ(GroundObjectList[size_t(t)].PartLightModes, 4);
+}
+
+// VIEWHEIGHT gives the type its camera distance over what the catalogue gave it, and the
+// camera of a player in such an object stands there (twice as far in position mode 2); 0
+// puts it at the followed point, as the script says.
+TEST_F(ScriptLoaderTest, AHeaderLineGivesTheCameraDistanceInTheObject) {
+    struct Case {
+        const char* What;
+        std::vector<std::string> Records;
+        uint8_t Mode;
+        float TypeDistance, R;
+    };
+    const Case cases[] = {
+        {"VIEWHEIGHT over the catalogue's", {"ATTR", "VIEWHEIGHT, 3.5"}, 0, 3.5f, 3.5f},
+        {"VIEWHEIGHT over the catalogue's, mode 2", {"ATTR", "VIEWHEIGHT, 3.5"}, 2, 3.5f, 7},
+        {"no VIEWHEIGHT: the catalogue's", {"ATTR", "DEEPLIMIT, 1"}, 0, 24, 24},
+        {"VIEWHEIGHT 0", {"ATTR", "VIEWHEIGHT, 0"}, 0, 0, 0},
+        {"VIEWHEIGHT 0, mode 2", {"ATTR", "VIEWHEIGHT, 0"}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetCatalogues();
+        ResetScriptTables();
+        const int32_t cart = AddObject("Cart");
+        GroundObjectList[size_t(cart)].InsideCameraDistance = 24;  // as the catalogue leaves a vehicle
+        WriteScript("Cart.scr", c.Records);
+        LoadScripts("");
+        EXPECT_FLOAT_EQ(GroundObjectList[size_t(cart)].InsideCameraDistance, c.TypeDistance);
+        ExpectNear(EyeSeatedIn(cart, c.Mode, /*distance=*/1.5f), FollowEye(Vector3(0, 0, 0), c.R, c.Mode),
+                   1e-3f);
+    }
 }
 
 // ---- Objects: parameters and sharing ------------------------------------------------------------

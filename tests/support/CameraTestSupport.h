@@ -16,6 +16,48 @@
 #include "tests/support/WorldTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitGuide.h"
+#include "world/UnitWorldClocks.h"
+
+// Where the follow camera (position mode 0 or 2) stands for a distance r behind the followed
+// point, looking level to the north with nothing in the way and no shake: raised over the
+// point, put back along the look, then 0.2 forward again.
+inline Vector3Type FollowEye(const Vector3Type& followed, float r, uint8_t positionMode) {
+    const Vector3Type t = VectorAdd(followed, Vector3(0, SystemSettings.CAMERAY, 0));
+    return positionMode == 2 ? VectorAdd(t, Vector3(0, 0.2f * r + 0.2f * r, 0.2f - 2 * 1.25f * r))
+                             : VectorAdd(t, Vector3(0, 0.5f * r + 0.75f * r, 0.2f - 2 * r));
+}
+
+// The camera placed once in a position mode while the player sits in a placed object of the
+// type, at the origin, looking level to the north, unshaken, with the controller's distance
+// given; the eye it took. The camera, its modes, the seat, the player's pose, the shake and
+// the placed objects are left as they were found, so any fixture can ask.
+inline Vector3Type EyeSeatedIn(int32_t type, uint8_t positionMode, float distance) {
+    const PoseStateType pose = PlayerPose;
+    const PlayerVehicleType vehicle = PlayerVehicle;
+    const float shake = CameraShake;
+    const size_t objects = MapObjectList.size();
+    ResetCamera();
+    ResetCameraControl();
+    Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
+    Camera.SetCameraPosition(Vector3(0, 0, 0));
+    Camera.SetCameraDirection(Vector3(0, 0, 1), Vector3(0, 1, 0));
+    CameraPositionMode = positionMode;
+    CameraShake = 0;
+    PlayerPose.Position = Vector3(0, 0, 0);
+    MapObjectItemType& seat = MapObjectList.emplace_back();
+    seat.ObjectType = seat.DisplayType = type;
+    PlayerVehicle.MainObject = int32_t(objects);
+    PlayerVehicle.MovedObject = -1;
+    UpdateCamera(/*keepHeight=*/false, distance);
+    const Vector3Type eye = Camera.GetCameraPosition();
+    MapObjectList.resize(objects);
+    PlayerVehicle = vehicle;
+    PlayerPose = pose;
+    CameraShake = shake;
+    ResetCameraControl();
+    ResetCamera();
+    return eye;
+}
 
 class CameraTest : public MeshTest {
   protected:

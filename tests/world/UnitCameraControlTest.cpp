@@ -1,6 +1,7 @@
 // Camera control: the mouse look through the platform's cursor, its vertical limits, the
 // strategy camera's bounds, water floor and keep-height, the smooth look-at, the distance
-// placement behind the player, the seeded shake and the strategy rectangle.
+// placement behind the player (on foot, in an object, steering), the seeded shake and the
+// strategy rectangle.
 #include "world/UnitCameraControl.h"
 
 #include <cmath>
@@ -336,6 +337,48 @@ TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMo
     ExpectNear(Eye(), e, 1e-5f);
     EXPECT_NEAR(SunUpdateTimer, 100 - VectorLength(e) - 10 * 1, 1e-4);  // from (0, 0, 0) and no direction
     ExpectNear(PreviousCameraEye, e, 0);
+}
+
+// The follow distance by where the player is: on foot the controller's; in an object its
+// type's own camera distance as it stands, so a type that gives 0 puts the eye at the
+// followed point (the data's choice); steering four times the controller's. Position mode 2
+// stands twice as far.
+TEST_F(CameraControlTest, InAnObjectTheCameraStandsAtItsTypesDistance) {
+    enum class Seat { OnFoot, Inside, Steering };
+    struct Case {
+        const char* What;
+        Seat Where;
+        float TypeDistance;  // the object type's camera distance
+        uint8_t Mode;
+        float R;  // the distance the eye stands at
+    };
+    const Case cases[] = {
+        {"on foot", Seat::OnFoot, 0, 0, 1.5f},
+        {"on foot, mode 2", Seat::OnFoot, 0, 2, 3},
+        {"in a vehicle whose type gives 6", Seat::Inside, 6, 0, 6},
+        {"in a vehicle whose type gives 6, mode 2", Seat::Inside, 6, 2, 12},
+        {"nearer than on foot: 0.5", Seat::Inside, 0.5f, 0, 0.5f},
+        {"in an object whose type gives 0: at the followed point", Seat::Inside, 0, 0, 0},
+        {"in an object whose type gives 0, mode 2", Seat::Inside, 0, 2, 0},
+        {"steering: four times the controller's", Seat::Steering, 9, 0, 6},
+        {"steering, mode 2", Seat::Steering, 9, 2, 12},
+    };
+    const Vector3Type player = Vector3(3, 1, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        GroundObjectList.clear();
+        const int32_t type = AddObjectType(10, ObjectKindVehicle);
+        GroundObjectList[size_t(type)].InsideCameraDistance = c.TypeDistance;
+        const int32_t object = AddMapObject(type, player.x, player.z, player.y);
+        PlayerVehicle.MainObject = c.Where == Seat::Inside ? object : -1;
+        PlayerVehicle.MovedObject = c.Where == Seat::Steering ? object : -1;
+        CameraPositionMode = c.Mode;
+        PlayerPose.Position = player;
+        PutCamera(Vector3(0, 0, 0), Vector3(0, 0, 1));
+        UpdateCamera(/*keepHeight=*/false, /*distance=*/1.5f);
+        ExpectNear(Eye(), FollowEye(player, c.R, c.Mode), 1e-4f);
+    }
 }
 
 // The strategy rectangle: the extent of the always-drawn objects (from the origin), cut by
