@@ -5,14 +5,18 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitGlobal_Script.h"
 #include "base/UnitSettings.h"
 #include "render/UnitHud.h"
 #include "script/ObjectChoice.h"
 #include "render/UnitInterface.h"
 #include "render/UnitRender.h"
 #include "render/UnitSky.h"
+#include "graphics/UnitLight.h"
+#include "script/UnitEvents.h"
 #include "script/UnitScriptRun.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
@@ -32,6 +36,11 @@ class SampleHandlersTest : public SampleWorldGameTest {
         ASSERT_GE(line, 0) << key;
         RunScript("Global", GlobalScriptHandle(), GlobalVarsHandle(), std::string("EVENT_KEYPRESS.") + key, line,
                   OwnerGlobal, -1);
+    }
+    // Page Up pressed anew, once the wait after its last press has run out.
+    static void PressPageUp() {
+        while (GlobalVar("HOURWAIT").Value > 0) Frames(1);
+        PressKey("PAGEUP");
     }
 };
 
@@ -170,6 +179,104 @@ TEST_F(SampleHandlersTest, TheNewGamesMenuAndTheGpsClockSaveAndLoadKeys) {
     EXPECT_EQ(Money, 12);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameSaved), 1);
     EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
+}
+
+// What the scene's light is at a moment, number for number: the light the day's hour gives
+// the pair, what the device gets of it, its factors and the hour's.
+std::vector<float> SceneLightNow() {
+    const LightItemType& l = Light.LightList.at(size_t(MainLight));
+    std::vector<float> n = {l.Color[0], l.Color[1], l.Color[2], l.Block.diffuse.r, l.Block.diffuse.g,
+                            l.Block.diffuse.b, l.Block.ambient.r, l.Block.ambient.g, l.Block.ambient.b,
+                            l.Direction[0], l.Direction[1], l.Direction[2], SystemSettings.LIGHTFACTOR[0],
+                            SystemSettings.LIGHTFACTOR[1], LightTime, float(ShadowAlpha)};
+    n.insert(n.end(), std::begin(DayLightFactors), std::end(DayLightFactors));
+    return n;
+}
+
+// Page Up's hours in turn. The evening follows the clock from seven at twice its speed, and
+// at its end (an hour of that clock, 78 s) the night comes by itself: midnight, the clock
+// held, under the moon's own light, fixed, from above and the south, with the moon's
+// shadows. A press at night brings the day back as the game began with it, light for light;
+// a press in the evening brings the night at once, and the evening's end brings nothing
+// more after it, at night or by the next day. A held key steps one hour, not one a repeat.
+TEST_F(SampleHandlersTest, PageUpBringsTheEveningTheNightAndTheDayInTurn) {
+    const std::vector<float> day = SceneLightNow();
+    const auto atMidnightUnderTheMoon = [] {
+        EXPECT_EQ(GlobalVar("NIGHT").Value, 2);
+        EXPECT_EQ(LightTime, 0.0f);
+        EXPECT_FALSE(SystemSettings.TIMEFLOW);
+        EXPECT_TRUE(FixedLight.On);
+        EXPECT_LT(FixedLight.Direction.y, 0);
+        EXPECT_GT(FixedLight.Direction.z, 0);
+        EXPECT_EQ(ShadowAlpha, SystemSettings.SHADOWALPHA / 2);
+    };
+
+    PressPageUp();
+    PressKey("PAGEUP");  // held: the keyboard's repeat comes within the wait
+    Frames(2300);  // 77 s at 30 frames a second
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 1);
+    EXPECT_GT(LightTime * 24, 19.9f);
+    EXPECT_TRUE(SystemSettings.TIMEFLOW);
+    EXPECT_FALSE(FixedLight.On);
+    Frames(60);
+    atMidnightUnderTheMoon();
+    Frames(300);
+    EXPECT_EQ(LightTime, 0.0f) << "held";
+
+    PressPageUp();
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 0);
+    EXPECT_EQ(SceneLightNow(), day);
+    EXPECT_FALSE(SystemSettings.TIMEFLOW);
+
+    PressPageUp();
+    Frames(30);
+    PressPageUp();
+    atMidnightUnderTheMoon();
+    Frames(2400);
+    atMidnightUnderTheMoon();
+    PressPageUp();
+    EXPECT_EQ(SceneLightNow(), day);
+    PressPageUp();
+    Frames(30);
+    PressPageUp();
+    PressPageUp();
+    Frames(2400);
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 0);
+    EXPECT_EQ(SceneLightNow(), day) << "no night left over from the evening";
+}
+
+// The hour is the program's, as the light is, but a saved game keeps Page Up's: loaded by
+// Home it comes back at its own hour, the night's game under the moon, the day's game in the
+// day's light; and a new game begun at night begins by day.
+TEST_F(SampleHandlersTest, ASavedGameComesBackAtItsHourAndANewGameByDay) {
+    const std::vector<float> day = SceneLightNow();
+    PressPageUp();
+    PressPageUp();
+    const std::vector<float> night = SceneLightNow();
+    ASSERT_TRUE(FixedLight.On);
+    PressKey("INSERT");
+    PressPageUp();
+    ASSERT_EQ(SceneLightNow(), day);
+    PressKey("HOME");
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 2);
+    EXPECT_EQ(SceneLightNow(), night);
+
+    PressPageUp();
+    PressKey("INSERT");
+    PressPageUp();
+    PressPageUp();
+    ASSERT_EQ(SceneLightNow(), night);
+    GlobalVar("HOMEWAIT").Value = 0;  // the wait after the last load
+    PressKey("HOME");
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 0);
+    EXPECT_EQ(SceneLightNow(), day);
+
+    PressPageUp();
+    PressPageUp();
+    ASSERT_EQ(SceneLightNow(), night);
+    RunGlobalEvent(GlobalEventNew);
+    EXPECT_EQ(GlobalVar("NIGHT").Value, 0);
+    EXPECT_EQ(SceneLightNow(), day);
 }
 
 // The character keys: K and L hand the player the knight and back, B wounds the knight

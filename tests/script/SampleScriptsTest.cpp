@@ -58,10 +58,12 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     EXPECT_LT(KeyPressEventLine[112], 0);  // no handler takes F1: it calls the guide
     EXPECT_EQ(ForwardWayHigh, 2);
     EXPECT_EQ(WayList.size(), 6u);
-    // The tick, the village's two that put things back, the fall's news and list.
-    ASSERT_EQ(ScheduleList.size(), 5u);
+    // The tick, the village's two that put things back, the fall's news and list, the
+    // evening's end.
+    ASSERT_EQ(ScheduleList.size(), 6u);
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
-    EXPECT_EQ(ProcedureList.size(), 1u);
+    // The greeting and Page Up's three hours.
+    EXPECT_EQ(ProcedureList.size(), 4u);
     // Every SAY and OUT line of the knight has its voice.
     for (const std::string& line : *k.Script) {
         if (!line.starts_with("#007#") && !line.starts_with("#008#")) continue;
