@@ -87,9 +87,15 @@ void Common2DStates(TDrawDevice& d) {
     d.SetVertexFormat(FormatScreenVertex);
 }
 
+// The fixed quads show their picture as it is (the texels times the quads' white), however
+// the draw before them left the stages: drawn straight after the world, an overlay meets
+// whatever the world's last pass set, and the water's bump stage passes the vertex colour
+// through without the texels, which turned a dark mask laid over a pond white.
 void OverlayStates(TDrawDevice& d) {
     ApplyDeviceStates(d, OverlayBlock);
+    ApplyDeviceStates(d, DiffuseStageBlock);
     Light.DisableLighting();
+    d.SetTexture(1, 0);
 }
 
 template <typename Vertex> uint32_t MakeBuffer(const Vertex* vertices, int32_t count, uint32_t format) {

@@ -17,12 +17,16 @@
 #include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGuide.h"
+#include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -362,6 +366,63 @@ TEST_F(SampleLoadsPlayTest, TheFallenWordsAndListStandClearOfTheMenuAndTheMessag
         names.push_back(name);
     }
     ExpectScreenshotsMatchGoldens(names);
+}
+
+// The fallen player's veil at night, played through the built program: the game starts at
+// night (its light then stays, loads and all, the sample's day standing still), and a game
+// saved on the east road, sixteen paces before the rifleman with his rifle raised, is loaded
+// with Home; the player falls to his shots and lies there with the list of saved games. The
+// veil dims the dark scene further, as it does by day: drawn straight after the pond's water
+// (at night no lens flare and no shade come after it) it once took the water's bump stage,
+// which drops the picture's texels, and laid a white veil over the screen, the list's white
+// rows white on white.
+TEST_F(SampleLoadsPlayTest, TheFallenPlayersVeilDimsTheSceneAtNight) {
+    constexpr float RiflemanX = 84, Paces = 16;
+    constexpr int32_t ShotAt = 26000, HomeAt = 200;  // milliseconds
+    AddToNewGame("TIME, 22");
+    Start();
+    const float x = RiflemanX - 26;  // out of his reach, then into it
+    PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(x, GetGroundHeight(x, 0), 0);
+    PlayerPose.Forward = Vector3(1, 0, 0);
+    pilot.Wait(3);
+    ASSERT_TRUE(pilot.WalkTo(Vector3(RiflemanX - Paces, 0, 0), 1.0f, 600));
+    RunCommandLine("SAVE, QUICK", OwnerGlobal, -1);
+    pilot.Stop();
+
+    for (const int32_t frameTime : {33, 50}) {
+        SCOPED_TRACE(frameTime);
+        const fs::path input = home / "home.txt", report = home / "report.txt", shot = home / "veil.png";
+        std::ofstream(input, std::ios::binary | std::ios::trunc)
+            << HomeAt / frameTime + 1 << " key down Home\n" << HomeAt / frameTime + 3 << " key up Home\n";
+        const int32_t frame = ShotAt / frameTime;
+        ASSERT_EQ(Run("--start --windowed --width " + std::to_string(Width) + " --height " + std::to_string(Height) +
+                      " --constant-frame-time " + std::to_string(frameTime) + " --quit-after-frame " +
+                      std::to_string(frame + 1) + " --input-script '" + input.string() + "' --state-report '" +
+                      report.string() + "' --screenshot-at-frame " + std::to_string(frame) + " '" +
+                      shot.string() + "'"),
+                  0)
+            << Output();
+        const std::string r = ReadReport(report);
+        ASSERT_NE(r.find(" global EVENT_GAMELOADED "), std::string::npos) << "Home loaded the game";
+        ASSERT_LE(std::atof(ReportLine(r, "health ").c_str() + 7), 0) << "the player fell";
+        ASSERT_NE(ReportLine(r, "panels ").find(" script-menu 1"), std::string::npos) << "the list and its veil";
+        int width = 0, height = 0;
+        const std::vector<uint32_t> pixels = Screenshot(shot, width, height);
+        ASSERT_EQ(width, Width);
+        ASSERT_EQ(height, Height);
+        // The scene right of the list and above the fall's words: its mean channel value, which
+        // the veil's dark shade at three quarters' alpha keeps low whatever lies under it.
+        int64_t sum = 0, count = 0;
+        for (int32_t py = 0; py < Height - 80; ++py)
+            for (int32_t px = 200; px < Width; ++px, count += 3) {
+                const uint32_t p = pixels[size_t(py) * size_t(Width) + size_t(px)];
+                sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+            }
+        EXPECT_LT(sum / count, 0x40) << "the veil is not dark";
+        if (const char* folder = std::getenv("QM_KEEP_SHOTS"))
+            fs::copy_file(shot, fs::path(folder) / ("FallenAtNight" + std::to_string(frameTime) + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

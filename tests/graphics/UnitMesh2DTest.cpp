@@ -2,6 +2,11 @@
 // the letterbox bars and sprites.
 #include "tests/graphics/DrawTestSupport.h"
 
+#include <functional>
+#include <string>
+
+#include "platform/DrawStates.h"
+
 namespace {
 
 using Mesh2DTest = DrawTest;
@@ -228,6 +233,79 @@ TEST_F(Mesh2DTest, FixedQuadsAndBars) {
     EXPECT_EQ(v[8].X, 800.0f);
     EXPECT_EQ(Device->GetRenderState(RenderStateId::ZFunc), CompareFunc::Less);
     EXPECT_EQ(Device->GetRenderState(RenderStateId::ZWriteEnable), 1u);
+}
+
+// The overlays (the views' pictures and the mask over the whole screen), the letterbox bars
+// and the shadow map's copy show their picture as it is, whatever texture stages the draw
+// before them left. The world's last pass before the overlays may be the water, whose bump
+// layer leaves stage 0 passing the vertex colour through without its texels: the fallen
+// player's dark veil came out white, at the mask picture's alpha, over a pond at night.
+TEST_F(Mesh2DTest, TheFixedQuadsShowTheirPictureWhateverStagesTheDrawBeforeLeft) {
+    using TSS = TextureStageStateId;
+    const int32_t row = AddTexture("MASK00", /*translucent=*/false, /*dds=*/true);
+    const TextureId other = Device->CreateTexture(4, 4, 1, FormatA8R8G8B8);
+    const struct {
+        const char* Left;
+        std::function<void(TDrawDevice&)> Leave;
+    } before[] = {
+        {"the water's bump layer",
+         [other](TDrawDevice& d) {
+             ApplyDeviceStates(d, std::array{StageState(0, TSS::ColorOp, TextureOp::BumpEnvMapLuminance),
+                                             StageState(0, TSS::ColorArg2, TextureArg::Current),
+                                             StageState(0, TSS::AlphaOp, TextureOp::SelectArg1),
+                                             StageState(1, TSS::ColorOp, TextureOp::AddSigned2x),
+                                             StageState(1, TSS::TexCoordIndex, 1)});
+             d.SetTexture(1, other);
+         }},
+        {"the volumes' shade, its colour alone",
+         [](TDrawDevice& d) {
+             ApplyDeviceStates(d, std::array{StageState(0, TSS::ColorOp, TextureOp::SelectArg2),
+                                             StageState(0, TSS::AlphaOp, TextureOp::SelectArg2),
+                                             StageState(1, TSS::ColorOp, TextureOp::Disable)});
+         }},
+        {"a two-texture part adding its overlay",
+         [other](TDrawDevice& d) {
+             ApplyDeviceStates(d, StageOps(0, TextureOp::Modulate2x, TextureArg::Diffuse, TextureOp::SelectArg1,
+                                           TextureArg::Diffuse));
+             ApplyDeviceStates(d, StageOps(1, TextureOp::Add, TextureArg::Current, TextureOp::SelectArg1,
+                                           TextureArg::Diffuse));
+             d.SetTexture(1, other);
+         }},
+        {"a screen quad faded out by its factor",
+         [](TDrawDevice& d) {
+             ApplyDeviceStates(d, StageOps(0, TextureOp::Modulate, TextureArg::TFactor, TextureOp::Modulate,
+                                           TextureArg::TFactor));
+             d.SetRenderState(RenderStateId::TextureFactor, 0x00FFFFFFu);
+         }},
+    };
+    const struct {
+        const char* What;
+        std::function<void()> Draw;
+    } quads[] = {
+        {"overlay", [row] { Mesh.DrawOverlayQuad(row, 0); }},
+        {"letterbox bars", [row] { Mesh.DrawMovieBars(row); }},
+        {"shadow map copy", [row] { Mesh.DrawShadowMapQuad(row, 0); }},
+    };
+    for (const auto& b : before)
+        for (const auto& q : quads) {
+            SCOPED_TRACE(std::string(q.What) + " after " + b.Left);
+            b.Leave(*Device);
+            Device->ClearRecordLog();
+            q.Draw();
+            const auto snaps = Snapshots(Log());
+            ASSERT_EQ(snaps.size(), 1u);
+            // One stage: the picture times the quad's white, in colour and in alpha.
+            EXPECT_EQ(snaps[0].Draw.activeStages, 1);
+            EXPECT_EQ(Device->GetTexture(0), Image(row));
+            EXPECT_EQ(Device->GetTexture(1), 0);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::TexCoordIndex), 0u);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::ColorOp), TextureOp::Modulate);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::ColorArg1), TextureArg::Texture);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::ColorArg2), TextureArg::Diffuse);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::AlphaOp), TextureOp::Modulate);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::AlphaArg1), TextureArg::Texture);
+            EXPECT_EQ(Device->GetTextureStageState(0, TSS::AlphaArg2), TextureArg::Diffuse);
+        }
 }
 
 TEST_F(Mesh2DTest, SpritesDrawTheRowsImageAndRestoreStates) {

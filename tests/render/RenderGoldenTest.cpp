@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "base/UnitSettings.h"
+#include "render/UnitInterface.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRender.h"
 #include "render/UnitShadowMap.h"
@@ -380,6 +383,38 @@ TEST_F(RenderGoldenTest, TheWaterIsTheSameWhateverLightThePassBeforeLeft) {
                                 << water;
         EXPECT_EQ(Device->GetRenderState(RenderStateId::Lighting), c.Lighting) << "given back after the water";
     }
+}
+
+// The mask overlay laid straight after the water, as a frame lays it when the water was the
+// world's last draw (at night, with no flare or shade after it): the sample's veil, a dark
+// shade at three quarters' alpha, darkens everything under it. The water's bump layer left
+// stage 0 passing the quad's white through without the picture's texels, and the veil came
+// out white at its alpha over the whole screen.
+TEST_F(RenderGoldenTest, TheMaskLaidAfterTheWaterDarkensTheScene) {
+    constexpr uint32_t Veil = 0xC0080808u;
+    SetUpWater();
+    const std::vector<uint32_t> scene = DrawWater([] {});
+    WriteFile(Dir / "Textures" / "System" / "Mask00.dds",
+              BuildDdsFile(16, 16, DdsPixelKind::A8R8G8B8, 1,
+                           DdsPlainPixels(DdsPixelKind::A8R8G8B8, std::vector<uint32_t>(16 * 16, Veil))));
+    Mesh.RegisterTextureFolder("System");
+    MaskTextures[0] = Mesh.FindTexture("System", "Mask00");
+    ASSERT_GT(MaskTextures[0], 0);
+    MaskIndex = 0;
+    DrawViewOverlays();
+    const std::vector<uint32_t> veiled = Pixels();
+    // Each channel: the veil's over three quarters, the scene's through the last quarter.
+    int32_t wrong = 0;
+    uint32_t first = 0;
+    for (size_t k = 0; k < veiled.size(); ++k)
+        for (int shift : {0, 8, 16}) {
+            const int32_t under = int32_t(scene[k] >> shift & 0xFF), got = int32_t(veiled[k] >> shift & 0xFF);
+            const int32_t want = (0x08 * 0xC0 + under * (0xFF - 0xC0)) / 0xFF;
+            if (std::abs(got - want) > 3 && wrong++ == 0) first = veiled[k];
+        }
+    EXPECT_EQ(wrong, 0) << std::hex << "a veiled pixel " << first << " over the pond at "
+                        << At(scene, Width / 2, Height - 10);
+    MaskIndex = -1;
 }
 
 TEST_F(RenderGoldenTest, ShadowMapAndAStencilVolume) {
