@@ -6,7 +6,8 @@
 // the text queue places them) must end inside the pictures that panel draws as its backdrop
 // (so no label of the scene shows over it), and a selected item's preview keeps clear of the
 // lines. The 1024 x 768 run is replayed into the built program, whose screenshots of the
-// panels are kept as golden images.
+// panels are kept as golden images. The inventory's food value of the apple is what eating it
+// gives.
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
@@ -20,14 +21,17 @@
 #include "render/UnitInterface.h"
 #include "render/UnitPanelLayout.h"
 #include "render/UnitScreens.h"
+#include "render/UnitCaptions.h"
 #include "render/UnitText.h"
 #include "script/UnitTalk.h"
+#include "world/UnitGuide.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 // Named, so that its helpers keep apart from the other play tests' in a batched build.
 namespace panels_play {
@@ -244,6 +248,42 @@ TEST_F(PanelsPlayTest, EveryPanelsTextStaysOnItsBackdropAtEachScreenSize) {
     std::vector<std::string> names;
     for (const ShotType& shot : goldenShots) names.push_back(shot.Name);
     ExpectScreenshotsMatchGoldens(names);
+}
+
+// The apple's food value, as the inventory shows it beside the selected apple, is what eating
+// it (Space) gives back of the thirst: one number, read off the screen and off the thirst bar.
+TEST_F(PanelsPlayTest, TheAppleGivesTheFoodValueTheInventoryShows) {
+    TGameAutopilot p;
+    ASSERT_TRUE(p.Start((home / "prog").string(), 1024, 768)) << p.Error();
+    HelpCalled = false;  // the guide stays away: while it talks the inventory keeps shut
+    HelpSuppressed = true;
+    p.Wait(2);
+    CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
+    hero.Hunger = 20;  // thirsty enough that a meal is not cut at the bar's end
+    const int32_t apple = ItemRow("Apple"), row = RowOf(hero.Inventory, apple);
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, PanelVisibleSlots);
+    const int32_t apples = hero.Inventory[size_t(row)].Count;
+    p.Tap(KeyFunction3);
+    ASSERT_TRUE(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5));
+    p.ClickGridCell(row, /*partnerGrid=*/false);
+    ASSERT_EQ(PlayerPanels.InventorySelected, row);
+    p.Step();
+    const std::string shown = Utf8ToCp1250("Wartość odżywcza: ");
+    float value = -1;
+    for (const TextLineBox& line : QueuedLines())
+        if (line.Text.rfind(shown, 0) == 0) value = std::stof(line.Text.substr(shown.size()));
+    ASSERT_GT(value, 0) << "no food value shown";
+
+    const float before = hero.Hunger;
+    const auto left = [&] {
+        const int32_t at = RowOf(hero.Inventory, apple);
+        return at < 0 ? 0 : hero.Inventory[size_t(at)].Count;
+    };
+    p.Tap(KeySpaceBar);
+    ASSERT_TRUE(p.WaitUntil([&] { return left() == apples - 1; }, 5)) << "the apple not eaten";
+    // A frame or two of thirst go by meanwhile: a hundredth of a point each.
+    EXPECT_NEAR(hero.Hunger - before, value, 0.1f);
 }
 
 }  // namespace panels_play
