@@ -3,15 +3,21 @@
 // command, the rifleman's fight and death and the schedules that put the amulet and the
 // rifleman back, and the rod at the pond taken in hand.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "audio/UnitVoices.h"
+#include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Messages.h"
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
 #include "data/UnitCatalogueReader.h"
 #include "data/UnitWorldFile.h"
 #include "graphics/UnitMesh.h"
 #include "graphics/UnitModel.h"
+#include "render/UnitCaptions.h"
 #include "render/UnitHud.h"
+#include "render/UnitText.h"
 #include "game/UnitPlayer.h"
 #include "game/UnitPlayer_local.h"
 #include "game/UnitTargets.h"
@@ -21,6 +27,7 @@
 #include "tests/support/InputEvents.h"
 #include "tests/support/SampleTalkTestSupport.h"
 #include "tools/sample_data/SampleVillage.h"
+#include "tools/writers/ByteWriter.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
 #include "world/UnitShots.h"
@@ -606,6 +613,58 @@ TEST_F(SampleVillageTest, HomeHeldLoadsTheQuickSaveOnceAPress) {
         EXPECT_EQ(loads(), ++expected);
         EXPECT_EQ(Money, 12);
         Frames(press.WaitFrames);
+    }
+}
+
+// A QUICK save that cannot be loaded (cut short, as by a full disk) is refused by Home once a
+// press, however long Home is held, and its two message lines come once: the wait after
+// Home's load holds after a refused load too, which raises no event of its own. Once the wait
+// is over, Home tries again. The game stays as it was.
+TEST_F(SampleVillageTest, HomeHeldOverADamagedQuickSaveIsRefusedOnceAPress) {
+    const int32_t insert = FindKeyName("INSERT"), home = FindKeyName("HOME");
+    ASSERT_GE(insert, 0);
+    ASSERT_GE(home, 0);
+    Money = 12;
+    PressKey(insert);
+    LetGoKey(insert);
+    Frames(1);
+    const std::string quick = SaveFileToRead("QUICK.sav");
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(ReadFileBytes(quick, whole));
+    ASSERT_TRUE(WriteFileBytes(quick, std::vector<uint8_t>(whole.begin(), whole.end() - 4000)));
+    Money = 3;
+    // A frame, and the refusals since the last (the key's handler runs as the key goes down),
+    // told by the message line that names the file.
+    int32_t refusals = 0;
+    ClearMessages();
+    const auto frame = [&] {
+        Frames(1);
+        for (const MessageLineType& line : MessageList)
+            if (line.Text.rfind(Utf8ToCp1250("Nie można wczytać pliku"), 0) == 0) ++refusals;
+        ClearMessages();
+    };
+    const struct {
+        const char* Name;
+        int Repeats;  // key-downs the keyboard repeats while Home is held, one a frame
+    } presses[] = {{"a tap", 0}, {"held a second", 30}, {"held two seconds", 60}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        refusals = 0;
+        PressKey(home);
+        frame();
+        for (int i = 0; i < press.Repeats; ++i) {
+            PressKey(home);
+            frame();
+        }
+        LetGoKey(home);
+        EXPECT_EQ(refusals, 1);
+        // A new press at once, still within the wait.
+        PressKey(home);
+        frame();
+        LetGoKey(home);
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(Money, 3);
+        for (int i = 0; i < 100; ++i) frame();  // the wait runs out
     }
 }
 
