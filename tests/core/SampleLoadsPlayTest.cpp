@@ -3,7 +3,8 @@
 // load and new game, and the fallen player's list, puts back exactly the world the game was
 // saved with; a game saved with the clone loads in a new start; the fallen player is told so
 // for as long as he lies, sees a damaged save for what it is once its load fails, stays on
-// his list when a load fails, and is told so until a game saved alive is loaded.
+// his list when a load fails, and is told so until a game saved alive is loaded; on his
+// screen, at three sizes, no text stands over another or under the F2 menu.
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tests/support/ScreenBoxesTestSupport.h"
@@ -21,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t Width = 800, Height = 600;  // the fall's words stand under the list of saved games
-constexpr int32_t KeyH = 'H', KeyHome = 36, KeyF2 = 113, KeyEnter = 13;
+constexpr int32_t KeyH = 'H', KeyHome = 36, KeyF2 = 113, KeyEnter = 13, KeyEscape = 27;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -213,7 +217,11 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldAndLosesNoWayOn) {
     ASSERT_TRUE(WriteFileBytes((Saves() / "Save01.sav").string(),
                                std::vector<uint8_t>(whole.begin(), whole.end() - 4000)));
     Start();
-    auto wordsShown = [] { return Shown("You have fallen.") && Shown("Click a saved game to load it or press F2."); };
+    // The news of the fall (or, once Insert was pressed, of the quick save refused) and the way on.
+    auto wordsShown = [] {
+        return (Shown("You have fallen.") || Shown("No quick save while you lie fallen.")) &&
+               Shown("Click a saved game to load it or press F2.");
+    };
     EXPECT_FALSE(wordsShown());
 
     Fall();
@@ -235,10 +243,14 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldAndLosesNoWayOn) {
     pilot.Wait(1);
     EXPECT_TRUE(Shown("ALIVE - nieczytelny"));
 
-    // The quick save is refused by the sample's own script; the F2 menu saves.
+    // The quick save is refused by the sample's own script, which says so on the first of his
+    // lines (a message line would cross the menu's rows, opened next); the F2 menu saves.
     pilot.Tap(KeyInsert);
     EXPECT_FALSE(fs::exists(Saves() / "QUICK.sav"));
-    EXPECT_TRUE(MessageSays("No quick save of a fallen player"));
+    EXPECT_TRUE(Shown("No quick save while you lie fallen."));
+    EXPECT_FALSE(Shown("You have fallen."));
+    EXPECT_TRUE(wordsShown());
+    EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
     pilot.Tap(KeyF2);
     ASSERT_TRUE(MainMenuShown);
     pilot.ClickMainMenuRow(2);
@@ -275,23 +287,91 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldAndLosesNoWayOn) {
     }
 }
 
-// The fallen player's screen with the F2 menu's load page open, just after a damaged save was
-// clicked there, at the screen sizes a player picks most: the sample's words (bottom left) meet
-// neither the menu's picture nor the message lines that name the damaged file, and the list of
-// saved games (left) meets neither the message lines nor the picture. The way there is all
-// input (the guide answered, the game saved fallen loaded from the menu, the damaged slot
-// clicked); at 1024 x 768 it is replayed into the built program, whose screenshot is kept as
-// a golden image (the other sizes' were looked at once; the boxes hold their layout).
-TEST_F(SampleLoadsPlayTest, TheFallenWordsAndListStandClearOfTheMenuAndTheMessageLines) {
-    // Saves made in-process: the player fallen in the sixth slot; the fourth cut after its header.
+// Where the fallen player's screen puts things, read from one frame's drawing.
+struct FallenScreenType {
+    std::vector<TextLineBox> Texts;  // every wrapped line of the frame's text queue
+    std::vector<BoxType> Words, ListRows, Messages, Label;  // the sample's and the engine's texts by kind
+    std::vector<BoxType> Menu, Hud;  // the F2 menu's picture; the need bars' and the walk sign's
+};
+
+FallenScreenType ReadFallenScreen(const std::string& label) {
+    FallenScreenType s;
+    const MenuTexturesType& m = MenuTextures;
+    s.Menu = DrawnBoxes({m.Menu}, /*wholePictures=*/true);
+    s.Hud = DrawnBoxes({m.FatigueI, m.FatigueA, m.FatigueB, m.HungerI, m.HungerA, m.HungerB, m.HealthI, m.HealthA,
+                        m.HealthB, m.Walk, m.Run});
+    const ListPosType& list = SystemSettings.SAVELISTPOS;
+    s.Texts = QueuedLines();
+    for (const TextLineBox& line : s.Texts) {
+        if (line.Text == "You have fallen." || line.Text == "No quick save while you lie fallen." ||
+            line.Text == "Click a saved game to load it or press F2.")
+            s.Words.push_back(line.Box);
+        else if (MessageSays(line.Text))
+            s.Messages.push_back(line.Box);
+        else if (!label.empty() && line.Text == label)
+            s.Label.push_back(line.Box);
+        else if (ScriptMenuShown &&
+                 (int32_t(line.Box.Left) == list.Values[0] || int32_t(line.Box.Right) == list.Values[1]))
+            s.ListRows.push_back(line.Box);
+    }
+    return s;
+}
+
+// Nothing stands over anything: no two lines of text meet, the sample's words, the list of
+// saved games, the message lines and the map arrow's label stay on the screen, off the F2
+// menu's picture (whose own texts lie on it) and off the bars and the walk sign.
+void ExpectNothingOverAnything(const FallenScreenType& s, int32_t width, int32_t height) {
+    for (size_t i = 0; i < s.Texts.size(); ++i)
+        for (size_t k = i + 1; k < s.Texts.size(); ++k)
+            EXPECT_FALSE(s.Texts[i].Box.Meets(s.Texts[k].Box))
+                << "\"" << s.Texts[i].Text << "\" at y " << s.Texts[i].Box.Top << " meets \"" << s.Texts[k].Text
+                << "\" at y " << s.Texts[k].Box.Top;
+    const BoxType screen{0, 0, float(width), float(height)};
+    const struct {
+        const char* Kind;
+        const std::vector<BoxType>& Boxes;
+    } ours[] = {{"the words", s.Words}, {"a row of the list", s.ListRows}, {"a message line", s.Messages},
+                {"the arrow's label", s.Label}};
+    for (const auto& kind : ours)
+        for (const BoxType& b : kind.Boxes) {
+            EXPECT_TRUE(b.Within(screen)) << kind.Kind << " at " << b.Left << ", " << b.Top;
+            for (const BoxType& menu : s.Menu)
+                EXPECT_FALSE(b.Meets(menu)) << kind.Kind << " under the menu at y " << b.Top;
+            for (const BoxType& hud : s.Hud)
+                EXPECT_FALSE(b.Meets(hud)) << kind.Kind << " at " << b.Left << ", " << b.Top << " under a picture at "
+                                           << hud.Left << ", " << hud.Top;
+        }
+}
+
+// The fallen player's screen at the sizes a player picks most, as he meets it: the moment
+// after the fall (the map arrow's label, the bars and the walk sign still shown), the quick
+// save refused (Insert), the F2 menu's load page opened at once over his list, a damaged
+// save clicked there (the menu closes and the message lines name the file on the scene),
+// and, once those lines have gone, the F2 menu again over the list, whose damaged row now
+// reads longer. At each, nothing stands over anything. The way there is all input (the
+// guide answered, a game saved moments from death loaded from the menu, Insert, the damaged
+// slot clicked, F2, Esc), played at 33 and 50 ms frames; at 1024 x 768 the damaged save's
+// refusal is replayed into the built program, whose screenshot is kept as a golden image
+// (the other sizes' were looked at; the boxes hold their layout). While the message lines
+// are up, a menu opened lies under them, as under every message line of the game.
+TEST_F(SampleLoadsPlayTest, TheFallenScreenKeepsEveryTextClearOfTheOthersAndOfTheMenu) {
+    constexpr int32_t KeyInsert = 45;
+    // Saves made in-process: the fourth slot cut after its header, named as long as a name
+    // goes (its row grows by "- nieczytelny" once its load fails); in the sixth the player
+    // thirsting with his last breath of health, the map arrow pointing at the trader.
     Start();
-    GetSaveSlot(3)->Description = "BROKEN";
+    GetSaveSlot(3)->Description = "CUTSHORT";
     ASSERT_TRUE(SaveWorld(SaveSlotPath(3), 1, 3));
     std::vector<uint8_t> whole;
     ASSERT_TRUE(ReadFileBytes(SaveSlotPath(3), whole));
     ASSERT_TRUE(WriteFileBytes(SaveSlotPath(3), std::vector<uint8_t>(whole.begin(), whole.end() - 4000)));
-    Fall();
-    GetSaveSlot(5)->Description = "FALLEN";
+    ASSERT_TRUE(pilot.WaitUntil([] { return MovieBarsShown == 0; }, 300)) << "the opening's film bars";
+    const std::string label = GpsPanel.Label;
+    ASSERT_TRUE(GpsPanel.Shown && !label.empty());
+    CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
+    hero.Hunger = 0;
+    hero.Health = 0.01f;
+    GetSaveSlot(5)->Description = "DYING";
     ASSERT_TRUE(SaveWorld(SaveSlotPath(5), 1, 5));
     pilot.Stop();
     // The built program keeps its saved games in the per-user folder.
@@ -301,70 +381,98 @@ TEST_F(SampleLoadsPlayTest, TheFallenWordsAndListStandClearOfTheMenuAndTheMessag
 
     const std::pair<int32_t, int32_t> sizes[] = {{800, 600}, {1024, 768}, {1280, 1024}};
     std::vector<std::string> names;
-    for (const auto& [width, height] : sizes) {
-        const std::string name = "FallenMenu" + std::to_string(width) + "x" + std::to_string(height);
-        SCOPED_TRACE(name);
-        TGameAutopilot p;
-        ASSERT_TRUE(p.Start((home / "prog").string(), width, height)) << p.Error();
-        // The guide's talk first: the menu does not open during a conversation.
-        ASSERT_TRUE(p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 300));
-        p.Tap(32);
-        ASSERT_TRUE(p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10));
-        ASSERT_TRUE(p.Answer("The old king.", 30));
-        ASSERT_TRUE(p.WaitConversationEnd(600));
-        p.Tap(KeyF2);
-        p.ClickMainMenuRow(3);
-        p.ClickSlotRow(5);
-        ASSERT_TRUE(p.WaitUntil([] { return ScriptMenuShown && ScriptMenuLoadList; }, 120)) << "the fall's list";
-        ASSERT_TRUE(PlayerFell());
-        p.Tap(KeyF2);
-        p.ClickMainMenuRow(3);
-        p.ClickSlotRow(3);
-        ASSERT_TRUE(MainMenuShown);
-        ASSERT_TRUE(MessageSays("Plik jest uszkodzony."));
-        D3DDevice->ClearRecordLog();
-        p.Step();
-        const int32_t frame = p.Frame();
+    for (const uint32_t frameTime : {33u, 50u})
+        for (const auto& [width, height] : sizes) {
+            const std::string name = "FallenScreen" + std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(name + " at " + std::to_string(frameTime) + " ms a frame");
+            TGameAutopilot p;
+            p.SetFrameTime(frameTime);
+            ASSERT_TRUE(p.Start((home / "prog").string(), width, height)) << p.Error();
+            // The guide's talk first: the menu does not open during a conversation.
+            ASSERT_TRUE(p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 300));
+            p.Tap(32);
+            ASSERT_TRUE(p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10));
+            ASSERT_TRUE(p.Answer("The old king.", 30));
+            ASSERT_TRUE(p.WaitConversationEnd(600));
+            p.Tap(KeyF2);
+            p.ClickMainMenuRow(3);
+            p.ClickSlotRow(5);
+            ASSERT_TRUE(p.WaitUntil([] { return PlayerFell() && Shown("You have fallen."); }, 30)) << "the fall";
+            // The moments looked at: the input that leads there (false when the game did not
+            // answer so), then what the frame must show.
+            const struct {
+                const char* Name;
+                std::function<bool()> Reach;
+                size_t ListRows;  // ten names and a date for each readable save; none before the list
+                size_t Messages;
+                bool Menu;
+                bool Kept;  // the golden image's moment
+            } moments[] = {
+                {"just fallen", [] { return !ScriptMenuShown; }, 0, 0, false, false},
+                {"the quick save refused",
+                 [&] {
+                     if (!p.WaitUntil([] { return ScriptMenuShown && ScriptMenuLoadList; }, 120)) return false;
+                     p.Tap(KeyInsert);
+                     return Shown("No quick save while you lie fallen.");
+                 },
+                 12, 0, false, false},
+                {"the F2 menu's load page open at once",
+                 [&] {
+                     p.Tap(KeyF2);
+                     p.ClickMainMenuRow(3);
+                     return MainMenuShown && MainMenuPage == 3;
+                 },
+                 12, 0, true, false},
+                {"the damaged save clicked there",  // its row now "- nieczytelny", without a date
+                 [&] {
+                     p.ClickSlotRow(3);
+                     return !MainMenuShown && ScriptMenuShown && ScriptMenuLoadList &&
+                            MessageSays("Plik jest uszkodzony.");
+                 },
+                 11, 2, false, true},
+                {"the F2 menu again, over the damaged save's longer row, once the message lines have gone",
+                 [&] {
+                     const auto noMessages = [] {
+                         return std::all_of(std::begin(MessageList), std::end(MessageList),
+                                            [](const MessageLineType& line) { return line.Text.empty(); });
+                     };
+                     if (!p.WaitUntil(noMessages, 20000 / int32_t(frameTime))) return false;
+                     p.Tap(KeyF2);
+                     return MainMenuShown && MainMenuPage == 0;
+                 },
+                 11, 0, true, false},
+            };
+            int32_t last = 0;
+            for (const auto& m : moments) {
+                SCOPED_TRACE(m.Name);
+                ASSERT_TRUE(m.Reach());
+                D3DDevice->ClearRecordLog();
+                p.Step();
+                if (m.Kept) last = p.Frame();
+                const FallenScreenType s = ReadFallenScreen(label);
+                EXPECT_EQ(s.Menu.size(), m.Menu ? 1u : 0u);
+                EXPECT_EQ(s.Words.size(), 2u);
+                EXPECT_EQ(s.ListRows.size(), m.ListRows);
+                EXPECT_EQ(s.Messages.size(), m.Messages);
+                ExpectNothingOverAnything(s, width, height);
+            }
+            p.Tap(KeyEscape);
+            EXPECT_FALSE(MainMenuShown);
+            const std::string script = p.Script();
+            p.Stop();
+            if (width != 1024 || frameTime != 33) continue;
 
-        const std::vector<BoxType> menu = DrawnBoxes({MenuTextures.Menu}, /*wholePictures=*/true);
-        ASSERT_EQ(menu.size(), 1u);
-        std::vector<BoxType> words, messages, rows;
-        const int32_t listLeft = SystemSettings.SAVELISTPOS.Values[0];
-        for (const TextLineBox& line : QueuedLines()) {
-            if (line.Text == "You have fallen." || line.Text == "Click a saved game to load it or press F2.")
-                words.push_back(line.Box);
-            else if (MessageSays(line.Text))
-                messages.push_back(line.Box);
-            else if (int32_t(line.Box.Left) == listLeft)
-                rows.push_back(line.Box);
+            std::ofstream(home / (name + ".input")) << script;
+            ASSERT_EQ(Run("--start --windowed --width " + std::to_string(width) + " --height " +
+                              std::to_string(height) + " --constant-frame-time 33 --quit-after-frame " +
+                              std::to_string(last + 1) + " --input-script '" + (home / (name + ".input")).string() +
+                              "' --screenshot-at-frame " + std::to_string(last) + " '" +
+                              (home / (name + ".png")).string() + "'",
+                          /*seconds=*/300),
+                      0)
+                << Output();
+            names.push_back(name);
         }
-        ASSERT_EQ(words.size(), 2u);
-        ASSERT_EQ(messages.size(), 2u);
-        ASSERT_EQ(rows.size(), 10u);
-        const BoxType screen{0, 0, float(width), float(height)};
-        for (const BoxType& w : words) {
-            EXPECT_TRUE(w.Within(screen));
-            EXPECT_FALSE(w.Meets(menu[0])) << "the words under the menu at y " << w.Top;
-            for (const BoxType& m : messages) EXPECT_FALSE(w.Meets(m)) << "the words under a message line";
-        }
-        for (const BoxType& r : rows) {
-            EXPECT_FALSE(r.Meets(menu[0])) << "a row of the list under the menu at y " << r.Top;
-            for (const BoxType& m : messages) EXPECT_FALSE(r.Meets(m)) << "a row of the list under a message line";
-        }
-        const std::string script = p.Script();
-        p.Stop();
-        if (width != 1024) continue;
-
-        std::ofstream(home / (name + ".input")) << script;
-        ASSERT_EQ(Run("--start --windowed --width " + std::to_string(width) + " --height " + std::to_string(height) +
-                          " --constant-frame-time 33 --quit-after-frame " + std::to_string(frame + 1) +
-                          " --input-script '" + (home / (name + ".input")).string() + "' --screenshot-at-frame " +
-                          std::to_string(frame) + " '" + (home / (name + ".png")).string() + "'",
-                      /*seconds=*/300),
-                  0)
-            << Output();
-        names.push_back(name);
-    }
     ExpectScreenshotsMatchGoldens(names);
 }
 

@@ -62,8 +62,8 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     // evening's end.
     ASSERT_EQ(ScheduleList.size(), 6u);
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
-    // The greeting and Page Up's three hours.
-    EXPECT_EQ(ProcedureList.size(), 4u);
+    // The greeting, Page Up's three hours and Insert's answer to a fallen player.
+    EXPECT_EQ(ProcedureList.size(), 5u);
     // Every SAY and OUT line of the knight has its voice.
     for (const std::string& line : *k.Script) {
         if (!line.starts_with("#007#") && !line.starts_with("#008#")) continue;
