@@ -5,6 +5,8 @@
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 
+#include "tools/sample_data/SampleVillage.h"
+
 #include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitMenu.h"
@@ -18,6 +20,8 @@
 #include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,9 +70,10 @@ class HeldButtonPlayTest : public ProgramTest {
         ASSERT_GE(row, 0) << item;
         UseCharacterItem(PlayerCharacter, row);
     }
-    // On the ground at (x, z) facing north over the pond, the rod taken in hand.
-    void StandWithTheRodFacingThePond(float x, float z) {
-        PlayerPose.Position = Vector3(x, GetGroundHeight(x, z), z);
+    // At (x, z) facing north over the pond, standing on the ground or at `height` over it when
+    // given (a deck), the rod taken in hand.
+    void StandWithTheRodFacingThePond(float x, float z, float height = NoGroundHeight) {
+        PlayerPose.Position = Vector3(x, std::max(GetGroundHeight(x, z), height), z);
         PlayerPose.PreviousPosition = PlayerPose.Position;
         PlayerPose.Forward = Vector3(0, 0, 1);
         Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
@@ -220,9 +225,10 @@ TEST_F(HeldButtonPlayTest, AfterTheLineComesInAQuickF3TapOpensTheInventory) {
 }
 
 // A trout lands only when it is reeled to within 3 units, and a hooked fish cannot follow
-// the line into water shallower than it swims: the catch is made from the water's edge.
-TEST_F(HeldButtonPlayTest, AHookedTroutReeledInFromTheWatersEdgeLandsInTheInventory) {
-    StandWithTheRodFacingThePond(72, 53.3f);  // on the bank's inner slope, at the water's edge
+// the line into water shallower than it swims: the catch is made from the jetty's end, over
+// deep water.
+TEST_F(HeldButtonPlayTest, AHookedTroutReeledInToTheJettysEndLandsInTheInventory) {
+    StandWithTheRodFacingThePond(JettyX, JettyEndZ - 0.4f, JettyDeckHeight);
     ASSERT_GT(PlayerPose.Position.y, WaterLevel) << "the spot is dry";
     ASSERT_TRUE(PlayerFishing.RodEquipped);
     const int32_t trout = ItemRow("Trout");

@@ -11,12 +11,9 @@
 #include "base/UnitGlobal.h"
 #include "data/UnitCatalogueReader.h"
 #include "render/UnitPanelLayout.h"
-#include "graphics/UnitCamera.h"
 #include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
-#include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
-#include "world/UnitTerrain.h"
 
 #include <gtest/gtest.h>
 
@@ -77,26 +74,22 @@ class RiflemanFightPlayTest : public ProgramTest {
     // west of the rifleman, facing him, a rifle and cartridges in the pack; the rifle's cell
     // in the inventory panel, where a click picks it.
     void SaveBeforeTheRifleman() {
-        TGameAutopilot pilot;
-        ASSERT_TRUE(pilot.Start((home / "prog").string(), Width, Height)) << pilot.Error();
-        HelpCalled = false;
-        HelpSuppressed = true;
-        pilot.Wait(2);
-        RunCommandLine("ITEM_ADD, Rifle, 1", OwnerCharacter, PlayerInstance);
-        RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
-        const int32_t row = HeroRow("Rifle");
-        ASSERT_TRUE(row >= 0 && row < PanelVisibleSlots);
-        const PanesPointType rifle = PanelGridCellOnScreen(row, /*partnerGrid=*/false);
-        RifleX = rifle.X, RifleY = rifle.Y;
-        const float x = RiflemanAt.x - Paces;
-        PlayerPose.Position = Vector3(x, GetGroundHeight(x, RiflemanAt.z), RiflemanAt.z);
-        PlayerPose.PreviousPosition = PlayerPose.Position;
-        PlayerPose.Forward = Vector3(1, 0, 0);
-        Camera.SetCameraDirection({1, -0.1f, 0}, {0, 1, 0});
-        pilot.Wait(3);
-        RunCommandLine("SAVE, QUICK", OwnerCharacter, PlayerInstance);
-        pilot.Wait(2);
-        pilot.Stop();
+        StandingSaveType save;
+        save.ProgramFolder = (home / "prog").string();
+        save.Width = Width, save.Height = Height;
+        save.X = RiflemanAt.x - Paces, save.Z = RiflemanAt.z;
+        save.Forward = Vector3(1, 0, 0);
+        save.Look = Vector3(1, -0.1f, 0);
+        save.Prepare = [this] {
+            RunCommandLine("ITEM_ADD, Rifle, 1", OwnerCharacter, PlayerInstance);
+            RunCommandLine("ITEM_ADD, Cartridges, 20", OwnerCharacter, PlayerInstance);
+            const int32_t row = HeroRow("Rifle");
+            ASSERT_TRUE(row >= 0 && row < PanelVisibleSlots);
+            const PanesPointType rifle = PanelGridCellOnScreen(row, /*partnerGrid=*/false);
+            RifleX = rifle.X, RifleY = rifle.Y;
+        };
+        std::string error;
+        ASSERT_TRUE(SaveQuickStanding(save, error)) << error;
     }
     int Play(int32_t frameTime, const fs::path& report, const std::string& more = "") {
         const fs::path file = home / "fight.txt";

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/TimedInput.h"
 
 namespace {
 
@@ -48,30 +49,6 @@ constexpr const char* ToTheRifleman = R"(# the save before Odo, then east toward
 20 key down Up
 245 key up Up
 )";
-
-// A person's input, timed in milliseconds of play and written as an input script for a
-// frame time: keys are held and waits last the same time whatever the frame rate.
-class TimedInput {
-  public:
-    explicit TimedInput(int32_t frameTime) : FrameTime(frameTime) {}
-    TimedInput& At(int32_t ms, const std::string& event) {
-        Text += std::to_string(std::max(1, (ms + FrameTime / 2) / FrameTime)) + " " + event + "\n";
-        return *this;
-    }
-    // A key ("Up", "F2", "13") or a button ("left", "right") down at ms, up heldMs later.
-    TimedInput& Hold(int32_t ms, const std::string& what, int32_t heldMs) {
-        const bool button = what == "left" || what == "right";
-        return At(ms, (button ? "button down " : "key down ") + what)
-            .At(ms + heldMs, (button ? "button up " : "key up ") + what);
-    }
-    // The cursor to (x, y) and a click there a moment later.
-    TimedInput& Click(int32_t ms, int32_t x, int32_t y) {
-        return At(ms, "cursor " + std::to_string(x) + " " + std::to_string(y)).Hold(ms + 60, "left", 80);
-    }
-    int32_t Frame(int32_t ms) const { return std::max(1, (ms + FrameTime / 2) / FrameTime); }
-    const int32_t FrameTime;
-    std::string Text;
-};
 
 class VillageStoryPlayTest : public ProgramTest {
   protected:

@@ -2,8 +2,11 @@
 // ground clear of its objects, with clear ways between them; the ladder on the flat house
 // takes a player who climbs it facing east onto the roof, who then stands there; the wagon
 // is a vehicle with its nine drive animations and a seat, and drives north from where it is
-// parked; coming near the well starts the village's tune; a line cast north from the
-// fishing spot lands among the pond's fish; the ambient loops are in the bank and placed.
+// parked; coming near the well starts the village's tune; one who walks on north from the
+// fishing rod is led onto the jetty and along it to its end, where deep water comes within
+// the landing's reach, and a line cast north from there lands among the pond's fish; the
+// ambient loops are in the bank and placed.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -48,9 +51,12 @@ class VillagePlacesTest : public SampleWorldNoGuideTest {
                                found);
         return found.Object;
     }
-    // The player standing at (x, z) on whatever is there, facing and looking along `forward`.
+    // The player standing at (x, z) on whatever is there (the ground, or an object's top over
+    // it), facing and looking along `forward`.
     static void PutPlayer(float x, float z, Vector3Type forward) {
-        float ground = GetGroundHeight(x, z);
+        SurfaceHitsType found;
+        const float ground =
+            std::max(GetGroundHeight(x, z), GetObjectSurfaceHeight({.X = x, .Z = z, .Y = 1000, .PickableOnly = true}, found));
         PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(x, ground, z);
         PlayerPose.Forward = forward;
         Camera.SetCameraDirection(forward, {0, 1, 0});
@@ -399,11 +405,67 @@ TEST_F(VillagePlacesTest, ComingNearTheWellStartsTheVillageTune) {
     EXPECT_EQ(MusicName, "THEME");
 }
 
-// A line cast north from the fishing spot flies over the rim and lands in the water within
-// a fish's lure range of the pond's trout, which swim in water deep enough for them.
-TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
-    const VillagePointType& spot = VillagePoints[5];
-    ASSERT_EQ(Name(spot), "fishing");
+// Having picked up the rod, one walks on north: down the bank between the jetty's rails,
+// onto its deck and along it until the rail at its end stops him, standing on the deck over
+// deep water. Aslant, a side rail stops him on the way; from the first step to the last he
+// is kept out of the water, running or walking, at 30 frames a second and at 20.
+TEST_F(VillagePlacesTest, WalkingOnNorthFromTheRodLeadsAlongTheJettyToItsEnd) {
+    const int32_t jetty = Nearest("VillageJetty01", JettyX, JettyEndZ);
+    ASSERT_GE(jetty, 0);
+    constexpr float Pi = 3.14159265f;
+    for (const bool running : {true, false})
+        for (const float timeScale : {1.0f, 1.5f})
+            for (const float degrees : {-20.0f, -10.0f, 0.0f, 10.0f, 20.0f}) {
+                SCOPED_TRACE(std::string(running ? "running" : "walking") + ", time scale " +
+                             std::to_string(timeScale) + ", " + std::to_string(degrees) + " degrees");
+                const float a = degrees * Pi / 180;
+                PutPlayer(FishingRodX, FishingRodZ - 1.5f, Vector3(std::sin(a), 0, std::cos(a)));
+                PlayerMove.Running = running;
+                float lowest = PlayerPose.Position.y;
+                for (int32_t frame = 0; frame < int32_t(360 / timeScale); ++frame) {
+                    KeyDownTable[KeyUp] = true;
+                    TimeScale = timeScale;
+                    UpdateGame();
+                    PlayerRecord()->Health = PlayerRecord()->HealthMax;  // the rifleman's shots aside
+                    lowest = std::min(lowest, PlayerPose.Position.y);
+                }
+                KeyDownTable[KeyUp] = false;
+                EXPECT_GT(lowest, JettyDeckHeight - 0.05f) << "went into the water";
+                EXPECT_LT(std::fabs(PlayerPose.Position.x - JettyX), JettyWidth / 2) << "between the rails";
+                if (degrees != 0) continue;
+                EXPECT_NEAR(PlayerPose.Position.z, JettyEndZ, 0.6f) << "at the end rail";
+                EXPECT_NEAR(PlayerPose.Position.y, JettyDeckHeight, 0.01f);
+                EXPECT_EQ(PlayerRecord()->StandObject, jetty);
+            }
+}
+
+// A hooked trout swims at least 0.4 under the surface and 0.1 over the bed, and lands once it
+// is within 3 of the player's feet, who does not move while the line is out. From the
+// jetty's end, the water every way out over the rail is deep enough for it within that
+// reach: a trout reeled in comes near enough to land.
+TEST_F(VillagePlacesTest, FromTheJettysEndATroutReeledInComesWithinTheLandingsReach) {
+    const Vector3Type angler = Vector3(JettyX, JettyDeckHeight, JettyEndZ - 0.4f);
+    SurfaceHitsType found;
+    ASSERT_NEAR(GetObjectSurfaceHeight({.X = angler.x, .Z = angler.z, .Y = angler.y + 0.5f}, found),
+                JettyDeckHeight, 0.01f)
+        << "the deck to stand on";
+    constexpr float Pi = 3.14159265f, Landing = 3, FishUnderSurface = 0.4f, FishOverBed = 0.1f;
+    for (const float degrees : {-60.0f, -30.0f, 0.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        const float a = degrees * Pi / 180;
+        const float fishY = WaterLevel - FishUnderSurface;
+        // As far out from the rail as the reach allows, with a margin.
+        const float out = std::sqrt(Landing * Landing - (angler.y - fishY) * (angler.y - fishY)) - 0.2f;
+        const Vector3Type fish = Vector3(angler.x + out * std::sin(a), fishY, angler.z + out * std::cos(a));
+        ASSERT_GT(fish.z, JettyEndZ) << "beyond the end rail";
+        EXPECT_LT(VectorDistance(fish, angler), Landing);
+        EXPECT_LT(GetGroundHeight(fish.x, fish.z), fishY - FishOverBed) << "at " << fish.x << ", " << fish.z;
+    }
+}
+
+// A line cast north from the jetty's end flies out over the water and lands within a fish's
+// lure range of the pond's trout, which swim in water deep enough for them.
+TEST_F(VillagePlacesTest, ALineCastNorthFromTheJettysEndLandsAmongTheFish) {
     int32_t fish = 0;
     for (const MapAnimalItemType& a : MapAnimalList) {
         if (a.Animal < 0 || GroundAnimalList[size_t(a.Animal)].Id != VillageFishId) continue;
@@ -414,7 +476,7 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheFishingSpotLandsAmongTheFish) {
     }
     EXPECT_GE(fish, 3);
 
-    PutPlayer(spot.X, spot.Z, Vector3(0, 0, 1));
+    PutPlayer(JettyX, JettyEndZ - 0.4f, Vector3(0, 0, 1));
     Frames(2);
     PlayerFishing.RodEquipped = true;
     MouseButton = 1;

@@ -1,12 +1,18 @@
 #include "tests/support/GameAutopilot.h"
 
 #include "audio/UnitVoices.h"
+#include "base/UnitGlobal_Player.h"
+#include "base/UnitGlobal_Script.h"
 #include "core/UnitDeviceCallbacks.h"
 #include "data/UnitWorldFile.h"
+#include "graphics/UnitCamera.h"
 #include "render/UnitInterface.h"
 #include "render/UnitPanelLayout.h"
+#include "script/UnitEvents.h"
 #include "script/UnitTalk.h"
 #include "tests/support/StartupTestSupport.h"
+#include "world/UnitGuide.h"
+#include "world/UnitTerrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,3 +374,24 @@ void TGameAutopilot::ClickGridCell(int32_t cell, bool partnerGrid) {
 void TGameAutopilot::ClickMainMenuRow(int32_t row) { Click(ScreenWidth / 2, ScreenHeight / 2 - 64 + 32 * (row - 1) + 16); }
 void TGameAutopilot::ClickSlotRow(int32_t slot) { Click(ScreenWidth / 2, ScreenHeight / 2 - 128 + 32 * slot + 16); }
 void TGameAutopilot::ClickExitConfirmation() { Click(ScreenWidth / 2, ScreenHeight / 2 + 16); }
+
+bool SaveQuickStanding(const StandingSaveType& save, std::string& error) {
+    TGameAutopilot pilot;
+    if (!pilot.Start(save.ProgramFolder, save.Width, save.Height)) {
+        error = pilot.Error();
+        return false;
+    }
+    HelpCalled = false;
+    HelpSuppressed = true;
+    pilot.Wait(2);
+    if (save.Prepare) save.Prepare();
+    PlayerPose.Position = Vector3(save.X, GetGroundHeight(save.X, save.Z), save.Z);
+    PlayerPose.PreviousPosition = PlayerPose.Position;
+    PlayerPose.Forward = save.Forward;
+    Camera.SetCameraDirection(save.Look, {0, 1, 0});
+    pilot.Wait(3);
+    RunCommandLine("SAVE, QUICK", OwnerCharacter, PlayerInstance);
+    pilot.Wait(2);
+    pilot.Stop();
+    return true;
+}

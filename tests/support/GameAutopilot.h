@@ -112,3 +112,18 @@ class TGameAutopilot {
     std::vector<bool> KeysDown = std::vector<bool>(size_t(InputScriptKeyCodes), false);
     std::string Failure;
 };
+
+// A game saved as "QUICK" (Home loads it) by an in-process start of the program's folder,
+// for a replay into the built program to begin somewhere of the test's choosing: the guide
+// kept away, then `Prepare` (items given, places on the screen noted), then the player put
+// on the ground at (X, Z), facing along `Forward` with the view along `Look`.
+struct StandingSaveType {
+    std::string ProgramFolder;
+    int32_t Width = 800, Height = 600;
+    float X = 0, Z = 0;
+    Vector3Type Forward = {0, 0, 1};  // level
+    Vector3Type Look = {0, 0, 1};
+    std::function<void()> Prepare;
+};
+// False, with the reason in `error`, when the start failed.
+bool SaveQuickStanding(const StandingSaveType& save, std::string& error);

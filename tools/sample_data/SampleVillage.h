@@ -44,6 +44,19 @@ constexpr float LadderPathLength = 7;
 constexpr float LadderMarksAlong[] = {0, 0.3f};
 constexpr float LadderMarksAcross[] = {-0.4f, -0.2f, 0, 0.2f, 0.4f};
 
+// The jetty on the pond's south bank, straight north of the rod: a plank deck a little over
+// the water, from where the bank's slope comes down to it out over deep water, railed along
+// both sides and across its end; the side rails run on up the slope to the bank's top just
+// past the rod. One who walks on north from the rod is led down onto it and along it and
+// stops at the rail at its end, facing the water; a trout reeled in there comes up under the
+// end, well within the landing's reach, over water deeper than a hooked fish needs. Its
+// deck's middle line, the deck's landward end (sunk in the slope, which the planks come out
+// of a step farther on), its end (the end rail's inner face) and the deck's top.
+constexpr float JettyX = FishingRodX, JettyStartZ = 52, JettyEndZ = 62;
+constexpr float JettyDeckHeight = -0.4f;
+constexpr float JettyWidth = 3.0f;                    // between the rails' inner faces
+constexpr float JettyRailsFromZ = FishingRodZ + 0.6f;  // where the side rails begin
+
 // The pond's bank: a rim of ground round the water this high, which the wagon's depth limit
 // (DEEPLIMIT in "VillageWagon.scr", between the village's ground and the bank) does not let
 // it climb, so that a wagon driven at the pond stops on its bank: nothing but its limit
@@ -60,6 +73,7 @@ constexpr float WagonStepAside = 1.6f, WagonSeatAhead = 0.55f;
 
 // Catalogue ids of the village: object types, ambient sound rows, the pond's fish.
 constexpr int32_t VillageHouseType = 20, VillageCottageType = 21, VillageFlatHouseType = 22,
-                  VillageWagonType = 23, VillageWellType = 24, VillageWagonStepType = 29;
+                  VillageWagonType = 23, VillageWellType = 24, VillageJettyType = 25,
+                  VillageWagonStepType = 29;
 constexpr int32_t VillageWellSound = 20, VillageHensSound = 21, VillageForgeSound = 22;
 constexpr int32_t VillageFishId = 10;

@@ -1,13 +1,31 @@
-// The fish of the pond and the fishing rod on its bank: trout swimming north of the
-// fishing spot, where a line cast north from it lands. Their row is GroundAnimalList 10 in tools/sample/Data, their script
-// "Trout.scr"; a catch gives the food item named "Trout" (GroundItemList 24, which reads
-// the same script file: its lines are the animal's and an item takes none of them).
+// The fish of the pond, the jetty on its south bank that one fishes from, and the fishing
+// rod on the bank at the jetty's foot: trout swimming north of the jetty's end, where a line
+// cast north from it lands and comes back. Their row is GroundAnimalList 10 in
+// tools/sample/Data, their script "Trout.scr"; a catch gives the food item named "Trout"
+// (GroundItemList 24, which reads the same script file: its lines are the animal's and an
+// item takes none of them). The row gives a trout little strength (0.005 minutes: on the
+// line it fights hard only for its first few seconds, then tires and comes in) and half the
+// usual strain on the line, so that a reel held on while a fresh trout swims away seldom
+// breaks it.
 #include "tools/sample_data/SampleVillage.h"
+#include "tools/sample_data/SampleVillageShapes.h"
 #include "tools/sample_data/SampleWorld.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr float FishDepth = -1.7f;  // under the water level (-1), over the pond's floor there
+
+// The height of the terrain grid's corner at (x, z), both on the grid's lines (the pond dug
+// in by now).
+float CornerHeight(const SampleWorldType& world, int32_t x, int32_t z) {
+    const int32_t half = SampleMapCells / 2 * SampleCellSize;
+    const size_t column = size_t((x + half) / SampleCellSize), row = size_t((half - z) / SampleCellSize);
+    return world.Map.Heights[row * size_t(SampleMapCells + 1) + column];
+}
 
 void AddFish(SampleWorldType& world) {
     world.Files.push_back({world.Data / "Texture" / "Med" / "Model" / "VillageTrout.bmp",
@@ -21,19 +39,102 @@ void AddFish(SampleWorldType& world) {
                  SampleModel(world.Files, model, "Trout",
                              {{"Body", "VillageTrout", Box(0.16f, 0.08f, 0.4f)},
                               {"Tail", "VillageTrout", Moved(Box(0.14f, 0.03f, 0.1f), 0, 0, -0.24f)}}));
-    // A cast from the spot flies about 18 units before the bait meets the water: the fish
-    // keep near there, each turning back within its home's reach.
-    const float fish[][3] = {{70, 61, 1}, {74, 62, -1}, {72, 66, 1}, {76, 63, -1}};
+    // A cast from the jetty's end flies about 17 units before the bait meets the water, and
+    // the reeled bait comes straight back to the end: the trout lie across that way, in rows
+    // 4, 8 and 12 units out and 3 units apart, so that a cast aimed roughly north passes some
+    // within the few units from which a trout turns to a moving bait. Their headings differ:
+    // one that faces the bait as it comes meets it head on, one it has passed follows it.
+    // Each turns back once 10 units from its home, which lies 6 units farther out than where
+    // it starts: a trout that followed a bait in to the jetty and did not bite heads back out
+    // into the way of the next cast, rather than staying under the end where no cast reaches.
+    constexpr float HomeFarther = 6;
+    const float fish[][4] = {
+        {-3, 4, 0, 1}, {0, 4, 1, 0.3f}, {3, 4, -1, 0.3f},    // x and z from the jetty's end,
+        {-3, 8, 0.3f, -1}, {0, 8, 0, 1}, {3, 8, 1, 0.3f},    // then the heading's x and z
+        {-3, 12, -1, 0.3f}, {0, 12, 0.3f, -1}, {3, 12, 0, 1},
+    };
     for (const auto& f : fish) {
+        const float x = JettyX + f[0], z = JettyEndZ + f[1], length = std::hypot(f[2], f[3]);
         WorldAnimalDesc& a = world.Map.Content.Animals.emplace_back();
         a.TypeId = VillageFishId;
-        a.Position = {f[0], FishDepth, f[1]};
-        a.Home = a.Position;
-        a.Heading = {f[2], 0, 0};
+        a.Position = {x, FishDepth, z};
+        a.Home = {x, FishDepth, z + HomeFarther};
+        a.Heading = {f[2] / length, 0, f[3] / length};
         a.SecondByte = a.Active = 1;  // enabled and controlled: it swims
-        a.CellColumn = SampleCellColumn(f[0]);
-        a.CellRow = SampleCellRow(f[1]);
+        a.CellColumn = SampleCellColumn(x);
+        a.CellRow = SampleCellRow(z);
     }
+}
+
+// The jetty: a plank deck on posts that reach down into the pond's floor, with a rail along
+// each side and one across the end. The side rails begin on the bank's top, just past the
+// rod, and follow the bank's slope down to the deck, so that one who walks on north from the
+// rod walks between them from the first step. Each rail is a top bar at the hand and a
+// board below it across the height a walker's step is tested at, which stops him. Built in
+// the jetty's own frame: the deck's top at 0, the deck's landward end at z 0, its end toward
+// +z.
+
+// A bar of a rail along z from (x, z0) to (x, z1), its underside rising from y0 to y1 on the
+// way, `width` across and `height` tall, its faces turned outward.
+std::vector<PartFileVertexType> RailBar(float x, float z0, float y0, float z1, float y1, float width,
+                                        float height) {
+    const float a = x - width / 2, b = x + width / 2;
+    const float length = std::hypot(z1 - z0, y1 - y0);
+    const Vector3Type up{0, (z1 - z0) / length, -(y1 - y0) / length};
+    std::vector<PartFileVertexType> v;
+    AddFace(v, {{a, y0, z0}, {a, y1, z1}, {a, y1 + height, z1}, {a, y0 + height, z0}}, {-1, 0, 0});
+    AddFace(v, {{b, y0, z0}, {b, y0 + height, z0}, {b, y1 + height, z1}, {b, y1, z1}}, {1, 0, 0});
+    AddFace(v, {{a, y0 + height, z0}, {a, y1 + height, z1}, {b, y1 + height, z1}, {b, y0 + height, z0}}, up);
+    AddFace(v, {{a, y0, z0}, {b, y0, z0}, {b, y1, z1}, {a, y1, z1}}, {0, -up.y, -up.z});
+    AddFace(v, {{a, y0, z0}, {a, y0 + height, z0}, {b, y0 + height, z0}, {b, y0, z0}}, {0, 0, -1});
+    AddFace(v, {{a, y1, z1}, {b, y1, z1}, {b, y1 + height, z1}, {a, y1 + height, z1}}, {0, 0, 1});
+    return v;
+}
+
+// The rails, from `bankZ` where the ground stands `bankY` over the deck, down the slope to
+// `footZ` where the ground meets the deck, then level to the end (`length` from z 0).
+std::vector<PartFileVertexType> JettyRails(float bankZ, float bankY, float footZ, float length) {
+    constexpr float Bar = 0.1f, Post = 0.16f, PostDepth = 3.4f;
+    constexpr float TopBar = 0.9f, Board = 0.3f, BoardHeight = 0.5f;  // over the ground or deck
+    const float side = JettyWidth / 2 + Bar / 2, end = length + Bar / 2;
+    const auto base = [&](float z) { return z >= footZ ? 0.0f : bankY * (footZ - z) / (footZ - bankZ); };
+    std::vector<PartFileVertexType> v;
+    for (const float x : {-side, side}) {
+        for (const auto& [from, to] : {std::pair{bankZ, footZ}, std::pair{footZ, end + Bar / 2}}) {
+            v = Joined({v, RailBar(x, from, base(from) + TopBar, to, base(to) + TopBar, Bar, Bar),
+                        RailBar(x, from, base(from) + Board, to, base(to) + Board, Bar, BoardHeight)});
+        }
+        for (float z = bankZ + Post / 2; z < end; z += 2.5f)
+            v = Joined({v, Moved(Box(Post, base(z) + PostDepth + TopBar + Bar, Post, -PostDepth), x, 0, z)});
+        v = Joined({v, Moved(Box(Post, PostDepth + TopBar + Bar, Post, -PostDepth), x, 0, end)});
+    }
+    const float across = JettyWidth + 2 * Bar;
+    return Joined({v, Moved(Box(across, Bar, Bar, TopBar), 0, 0, end),
+                   Moved(Box(across, BoardHeight, Bar, Board), 0, 0, end)});
+}
+
+void AddJetty(SampleWorldType& world) {
+    // The ground on the jetty's middle line, a column of the terrain grid: straight from the
+    // bank's corner down to the next corner out in the pond (the pond dug in by now).
+    static_assert(int32_t(JettyX) % SampleCellSize == 0 && int32_t(FishingRodZ) % SampleCellSize == 0);
+    const float bank = CornerHeight(world, int32_t(JettyX), int32_t(FishingRodZ));
+    const float out = CornerHeight(world, int32_t(JettyX), int32_t(FishingRodZ) + SampleCellSize);
+    const auto ground = [&](float z) { return bank + (out - bank) * (z - FishingRodZ) / float(SampleCellSize); };
+    const float foot = FishingRodZ + (JettyDeckHeight - bank) / (out - bank) * float(SampleCellSize);
+
+    const fs::path mesh = world.Data / "Mesh";
+    constexpr float Planks = 0.2f, WoodTile = 1.5f;
+    const float length = JettyEndZ - JettyStartZ, bankZ = JettyRailsFromZ - JettyStartZ;
+    const std::vector<PartFileVertexType> deck = Moved(Box(JettyWidth, Planks, length, -Planks), 0, 0, length / 2);
+    const std::vector<PartFileVertexType> rails =
+        JettyRails(bankZ, ground(JettyRailsFromZ) - JettyDeckHeight, foot - JettyStartZ, length);
+    AddModelFile(world.Files, mesh, "VillageJetty01",
+                 SampleModel(world.Files, mesh, "VillageJetty01",
+                             {{"Deck", "VillageWood", Tiled(deck, WoodTile)},
+                              {"Rails", "VillageWood", Tiled(rails, WoodTile)}}));
+    WorldObjectDesc& jetty = PlaceSampleObject(world, VillageJettyType, JettyX, JettyStartZ);
+    jetty.Position.y = JettyDeckHeight;
+    jetty.Direction = {0, 0, 1};
 }
 
 // The fishing rod (GroundItemList 23) on the bank, laid east to west along the water so that
@@ -44,13 +145,12 @@ void AddRod(SampleWorldType& world) {
     constexpr int32_t RodItem = 23;
     constexpr float HalfLength = 1.1f;
     static_assert(int32_t(FishingRodX) % SampleCellSize == 0 && int32_t(FishingRodZ) % SampleCellSize == 0);
-    const int32_t half = SampleMapCells / 2 * SampleCellSize;
-    const size_t column = size_t((int32_t(FishingRodX) + half) / SampleCellSize);
-    const size_t row = size_t((half - int32_t(FishingRodZ)) / SampleCellSize);
-    const auto corner = [&](size_t c) { return world.Map.Heights[row * size_t(SampleMapCells + 1) + c]; };
-    const float middle = corner(column);
-    const float ends = middle + (corner(column - 1) + corner(column + 1) - 2 * middle) / 2 * HalfLength /
-                                    float(SampleCellSize);
+    const auto corner = [&](int32_t dx) {
+        return CornerHeight(world, int32_t(FishingRodX) + dx * SampleCellSize, int32_t(FishingRodZ));
+    };
+    const float middle = corner(0);
+    const float ends =
+        middle + (corner(-1) + corner(1) - 2 * middle) / 2 * HalfLength / float(SampleCellSize);
     WorldItemDesc& rod = PlaceSampleItem(world, RodItem, FishingRodX, FishingRodZ);
     rod.Position.y = (middle + ends) / 2;
     rod.Direction = {1, 0, 0};
@@ -58,5 +158,6 @@ void AddRod(SampleWorldType& world) {
 
 }  // namespace
 
+static const bool JettyAdded = AddSampleMaker({SampleOrderLater + 10, "jetty", AddJetty});
 static const bool RodAdded = AddSampleMaker({SampleOrderLater + 10, "fishing rod", AddRod});
 static const bool FishAdded = AddSampleMaker({SampleOrderLater + 10, "village fish", AddFish});
