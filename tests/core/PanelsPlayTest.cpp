@@ -23,6 +23,7 @@
 #include "render/UnitScreens.h"
 #include "render/UnitCaptions.h"
 #include "render/UnitText.h"
+#include "script/UnitEvents.h"
 #include "script/UnitTalk.h"
 #include "world/UnitGuide.h"
 
@@ -250,40 +251,48 @@ TEST_F(PanelsPlayTest, EveryPanelsTextStaysOnItsBackdropAtEachScreenSize) {
     ExpectScreenshotsMatchGoldens(names);
 }
 
-// The apple's food value, as the inventory shows it beside the selected apple, is what eating
-// it (Space) gives back of the thirst: one number, read off the screen and off the thirst bar.
-TEST_F(PanelsPlayTest, TheAppleGivesTheFoodValueTheInventoryShows) {
-    TGameAutopilot p;
-    ASSERT_TRUE(p.Start((home / "prog").string(), 1024, 768)) << p.Error();
-    HelpCalled = false;  // the guide stays away: while it talks the inventory keeps shut
-    HelpSuppressed = true;
-    p.Wait(2);
-    CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
-    hero.Hunger = 20;  // thirsty enough that a meal is not cut at the bar's end
-    const int32_t apple = ItemRow("Apple"), row = RowOf(hero.Inventory, apple);
-    ASSERT_GE(row, 0);
-    ASSERT_LT(row, PanelVisibleSlots);
-    const int32_t apples = hero.Inventory[size_t(row)].Count;
-    p.Tap(KeyFunction3);
-    ASSERT_TRUE(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5));
-    p.ClickGridCell(row, /*partnerGrid=*/false);
-    ASSERT_EQ(PlayerPanels.InventorySelected, row);
-    p.Step();
-    const std::string shown = Utf8ToCp1250("Wartość odżywcza: ");
-    float value = -1;
-    for (const TextLineBox& line : QueuedLines())
-        if (line.Text.rfind(shown, 0) == 0) value = std::stof(line.Text.substr(shown.size()));
-    ASSERT_GT(value, 0) << "no food value shown";
+// A food's value, as the inventory shows it beside the selected food, is what eating it
+// (Space) gives back of the thirst: one number, read off the screen and off the thirst bar,
+// for the apple the player starts with and for a trout landed from the pond.
+TEST_F(PanelsPlayTest, EachFoodGivesTheFoodValueTheInventoryShows) {
+    for (const char* food : {"Apple", "Trout"}) {
+        SCOPED_TRACE(food);
+        TGameAutopilot p;
+        ASSERT_TRUE(p.Start((home / "prog").string(), 1024, 768)) << p.Error();
+        HelpCalled = false;  // the guide stays away: while it talks the inventory keeps shut
+        HelpSuppressed = true;
+        p.Wait(2);
+        CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
+        hero.Hunger = 20;  // thirsty enough that a meal is not cut at the bar's end
+        const int32_t item = ItemRow(food);
+        if (RowOf(hero.Inventory, item) < 0)
+            RunCommandLine(std::string("ITEM_ADD, ") + food + ", 1", OwnerCharacter, PlayerInstance);
+        const int32_t row = RowOf(hero.Inventory, item);
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, PanelVisibleSlots);
+        const int32_t count = hero.Inventory[size_t(row)].Count;
+        p.Tap(KeyFunction3);
+        ASSERT_TRUE(p.WaitUntil([] { return PlayerPanels.InventoryShown; }, 5));
+        p.ClickGridCell(row, /*partnerGrid=*/false);
+        ASSERT_EQ(PlayerPanels.InventorySelected, row);
+        p.Step();
+        const std::string shown = Utf8ToCp1250("Wartość odżywcza: ");
+        float value = -1;
+        for (const TextLineBox& line : QueuedLines())
+            if (line.Text.rfind(shown, 0) == 0) value = std::stof(line.Text.substr(shown.size()));
+        ASSERT_GT(value, 0) << "no food value shown";
 
-    const float before = hero.Hunger;
-    const auto left = [&] {
-        const int32_t at = RowOf(hero.Inventory, apple);
-        return at < 0 ? 0 : hero.Inventory[size_t(at)].Count;
-    };
-    p.Tap(KeySpaceBar);
-    ASSERT_TRUE(p.WaitUntil([&] { return left() == apples - 1; }, 5)) << "the apple not eaten";
-    // A frame or two of thirst go by meanwhile: a hundredth of a point each.
-    EXPECT_NEAR(hero.Hunger - before, value, 0.1f);
+        const float before = hero.Hunger;
+        const auto left = [&] {
+            const int32_t at = RowOf(hero.Inventory, item);
+            return at < 0 ? 0 : hero.Inventory[size_t(at)].Count;
+        };
+        p.Tap(KeySpaceBar);
+        ASSERT_TRUE(p.WaitUntil([&] { return left() == count - 1; }, 5)) << "not eaten";
+        // A frame or two of thirst go by meanwhile: a hundredth of a point each.
+        EXPECT_NEAR(hero.Hunger - before, value, 0.1f);
+        p.Stop();
+    }
 }
 
 }  // namespace panels_play
