@@ -257,7 +257,7 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 30}, {"handlers", 32},    {"key handlers", 18}, {"GlobalArrays", 2},
+    } scripts[] = {{"scripts", 30}, {"handlers", 34},    {"key handlers", 18}, {"GlobalArrays", 2},
                    {"WayList", 6},  {"ScheduleList", 6}, {"ProcedureList", 5}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
