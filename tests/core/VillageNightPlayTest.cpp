@@ -5,7 +5,6 @@
 // cobbles and the player's own figure are made out, in a light darker and bluer than the
 // sunset's, and the picture is kept (VillageMidnight). The keys are held for real durations,
 // so the same run plays at 50 ms a frame as at 33.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/ProgramTestSupport.h"
+#include "tests/support/TimedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,12 @@ namespace fs = std::filesystem;
 constexpr int32_t Width = 1024, Height = 768;
 constexpr int32_t KeyPageUp = 33;
 
-// One input event at a moment of the run, in milliseconds.
-struct TimedInput {
-    int32_t At;
-    std::string Event;
-};
 // Back from the well and a look a little up over the square; the evening; the night.
-std::vector<TimedInput> Inputs() {
+std::string ScriptAt(int32_t frameTime) {
     const std::string pageUp = std::to_string(KeyPageUp);
-    return {{100, "key down Down"},       {1450, "key up Down"},      {1600, "cursor 512 360"},
-            {2000, "key down " + pageUp}, {2100, "key up " + pageUp}, {3000, "key down " + pageUp},
-            {3100, "key up " + pageUp}};
+    TimedInput in(frameTime);
+    in.Hold(100, "Down", 1350).At(1600, "cursor 512 360").Hold(2000, pageUp, 100).Hold(3000, pageUp, 100);
+    return in.Text;
 }
 // The pictures: the square at noon, at sunset (the evening just begun) and at midnight.
 struct ShotType {
@@ -43,19 +38,6 @@ struct ShotType {
 };
 constexpr int32_t MidnightAt = 3700;
 constexpr ShotType Shots[] = {{"Noon", 1900}, {"Sunset", 2600}, {"Midnight", MidnightAt}};
-
-int32_t FrameAt(int32_t milliseconds, int32_t frameTime) { return milliseconds / frameTime + 1; }
-
-std::string ScriptAt(int32_t frameTime) {
-    std::string script;
-    int32_t last = 0;
-    for (const TimedInput& e : Inputs()) {
-        const int32_t frame = std::max(last, FrameAt(e.At, frameTime));
-        script += std::to_string(frame) + " " + e.Event + "\n";
-        last = frame;
-    }
-    return script;
-}
 
 // The mean red, green and blue of a box of the picture, and its brightness as the eye
 // weighs the three.
@@ -92,11 +74,11 @@ TEST_F(VillageNightPlayTest, AtMidnightTheMoonShowsTheSquareAndThePlayer) {
         std::ofstream(input, std::ios::binary | std::ios::trunc) << ScriptAt(frameTime);
         std::string shots;
         for (const ShotType& shot : Shots)
-            shots += " --screenshot-at-frame " + std::to_string(FrameAt(shot.At, frameTime)) + " '" +
+            shots += " --screenshot-at-frame " + std::to_string(TimedInput(frameTime).Frame(shot.At)) + " '" +
                      (home / (std::string(shot.Name) + ".png")).string() + "'";
         ASSERT_EQ(Run("--start --windowed --width " + std::to_string(Width) + " --height " +
                       std::to_string(Height) + " --constant-frame-time " + std::to_string(frameTime) +
-                      " --quit-after-frame " + std::to_string(FrameAt(MidnightAt, frameTime) + 1) +
+                      " --quit-after-frame " + std::to_string(TimedInput(frameTime).Frame(MidnightAt) + 1) +
                       " --input-script '" + input.string() + "' --state-report '" + report.string() + "'" +
                       shots),
                   0)

@@ -2,8 +2,8 @@
 // rod on the bank at the jetty's foot: trout swimming north of the jetty's end, where a line
 // cast north from it lands and comes back. Their row is GroundAnimalList 10 in
 // tools/sample/Data, their script "Trout.scr"; a catch gives the food item named "Trout"
-// (GroundItemList 24, which reads the same script file: its lines are the animal's and an
-// item takes none of them). The row gives a trout little strength (0.005 minutes: on the
+// (GroundItemList 24, which reads the same script file: the animal takes its header, the
+// item its use, which eats it). The row gives a trout little strength (0.005 minutes: on the
 // line it fights hard only for its first few seconds, then tires and comes in) and half the
 // usual strain on the line, so that a reel held on while a fresh trout swims away seldom
 // breaks it.
