@@ -119,7 +119,8 @@ void PlaceObject(int32_t type, const Vector3Type& p, const Vector3Type& directio
     o.Up = up;
     o.HeightOffset = p.y - ground;
     o.Health = t.HealthMax;
-    o.FadeLevel = 255;
+    o.FadeAlpha = 255;  // whole, in its own colours; no fade mark until the camera sets one
+    o.FadeColor = 0xFFFFFFFFu;
     o.Imported = 1;
     if (t.Kind == ObjectKindVehicle) {
         for (int32_t model : t.Models) Mesh.SetAnimation(model, t.DriveAnimations[0], /*restart=*/false);

@@ -2,6 +2,7 @@
 // model and naming the owner object's type. A new object is whole before its EVENT_ADD
 // handler runs; it enters the cell lists only when the command has placed them all.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,33 @@
 #include "world/UnitTerrain.h"
 
 namespace {
+
+// The rows OBJECT_ADD has appended that are in no cell or region list yet. New objects join
+// the lists only once the command has placed them all, so an EVENT_ADD handler that searches
+// the cell lists (a change within a radius) does not find them. Each OBJECT_ADD, nested ones
+// included, files the whole list when its loop ends, as the rebuild of every list it stands
+// for would; rows stay on their objects while handlers delete others.
+std::vector<int32_t> UnfiledAdds;
+
+class UnfiledAddsScope {
+  public:
+    UnfiledAddsScope() {
+        if (Depth++ == 0) Watch.emplace(UnfiledAdds);
+    }
+    // When the command ends, by its loop's end or an exception.
+    ~UnfiledAddsScope() {
+        for (const int32_t row : UnfiledAdds)
+            if (row >= 0) FileNewMapObject(row);
+        UnfiledAdds.clear();
+        if (--Depth == 0) Watch.reset();
+    }
+    UnfiledAddsScope(const UnfiledAddsScope&) = delete;
+    UnfiledAddsScope& operator=(const UnfiledAddsScope&) = delete;
+
+  private:
+    static inline int32_t Depth = 0;
+    static inline std::optional<ObjectRowWatch> Watch;
+};
 
 // Points that no limit could accept would be tried for ever: after this many rejected
 // points in a row the command gives up on the objects still to place.
@@ -85,7 +113,7 @@ MapObjectItemType NewObject(int32_t type, float x, float y, float z) {
     o.AnimationSpeed = 0;
     o.AnimationDirection = 0;
     o.Health = t.HealthMax;
-    o.FadeLevel = 255;
+    o.FadeAlpha = 255;  // whole, in its own colours; no fade mark until the camera sets one
     o.FadeColor = 0xFFFFFFFFu;
     o.LabelShown = false;
     if (t.Kind == ObjectKindLine) {
@@ -102,7 +130,8 @@ void CmdObjectAdd(ScriptRun& run) {
     const int32_t type = ArgObjectTypeRef(run, 1);
     if (type < 0) return;
     int32_t count = ArgInt(run, 2);
-    DiscType disc{ArgNumber(run, 3), ArgNumber(run, 4), ArgNumber(run, 5), ArgNumber(run, 6), ArgNumber(run, 7)};
+    DiscType disc{ArgNumber(run, 3), ArgNumber(run, 4), ArgNumber(run, 5), ArgNumber(run, 6),
+                  ArgNumber(run, 7)};
     float centreZ = 0;
     if (IsScriptNumber(ArgUpper(run, 9), &centreZ)) {
         disc.CentreX = ArgNumber(run, 8);
@@ -112,6 +141,7 @@ void CmdObjectAdd(ScriptRun& run) {
         disc.CentreX = centre.x;
         disc.CentreZ = centre.z;
     }
+    const UnfiledAddsScope unfiled;
     int32_t rejected = 0;
     while (count > 0) {
         if (MapObjectList.size() >= MapObjectLimit) {
@@ -131,7 +161,7 @@ void CmdObjectAdd(ScriptRun& run) {
         // A handler of an earlier object may have changed the catalogue: look the type up again.
         if (type >= static_cast<int32_t>(GroundObjectList.size())) break;
         MapObjectList.push_back(NewObject(type, x, y, z));
-        FileNewMapObject(static_cast<int32_t>(MapObjectList.size()) - 1);
+        UnfiledAdds.push_back(static_cast<int32_t>(MapObjectList.size()) - 1);
         SelectTypeAnimations(GroundObjectList[size_t(type)]);
         RunObjectEvent(type, ObjectEventAdd, static_cast<int32_t>(MapObjectList.size()) - 1);
         --count;
@@ -177,7 +207,8 @@ void CmdObjectIdOwner(ScriptRun& run) {
     if (owner < 0) return;
     const int32_t type = MapObjectList[size_t(owner)].ObjectType;
     if (type < 0 || type >= static_cast<int32_t>(GroundObjectList.size())) return;
-    if (ScriptDialogVarType* v = ArgOwnerVar(run, 1)) v->Value = float(GroundObjectList[size_t(type)].TypeNumber);
+    if (ScriptDialogVarType* v = ArgOwnerVar(run, 1))
+        v->Value = float(GroundObjectList[size_t(type)].TypeNumber);
 }
 
 const ScriptCommandEntry ObjectCreateEntries[] = {

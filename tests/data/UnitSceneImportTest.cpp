@@ -88,6 +88,11 @@ TEST_F(SceneImportTest, ObjectLinePlacement) {
     EXPECT_EQ(o.PreviousWayPoint, -1);
     EXPECT_EQ(o.CellX, GetCellX(-20, 10));
     EXPECT_EQ(o.RegionX, GetRegionX(-20, 10));  // the region of its position
+    // Whole and in its own colours, with no fade mark: with the camera's fading on, a mark
+    // would fade it down for its first frame.
+    EXPECT_EQ(o.FadeLevel, 0);
+    EXPECT_EQ(o.FadeAlpha, 255);
+    EXPECT_EQ(o.FadeColor, 0xFFFFFFFFu);
     // A quarter turn about y.
     ImportMapFile(Scene({"DOM, 0, 0, 0, 0, 90, 0"}), 1);
     ASSERT_EQ(MapObjectList.size(), 1u);

@@ -86,10 +86,12 @@ TEST_P(ObjectAddTest, PlacesObjectsOnTheDiscWithinTheLimits) {
         EXPECT_EQ(o.CellX, GetCellX(o.Position.x, o.Position.z)) << c.What;
         EXPECT_EQ(o.RegionX, GetCellRegionX(o.CellX)) << c.What;
         EXPECT_EQ(o.RegionY, GetCellRegionY(o.CellY)) << c.What;
-        // A new object is shown whole at its own size and colours, playing nothing.
+        // A new object is shown whole at its own size and colours, playing nothing, with no
+        // fade mark (with the camera's fading on, a mark would fade it down for a frame).
         EXPECT_EQ(o.Scale, 1) << c.What;
         EXPECT_EQ(o.Animation, -1) << c.What;
-        EXPECT_EQ(o.FadeLevel, 255) << c.What;
+        EXPECT_EQ(o.FadeLevel, 0) << c.What;
+        EXPECT_EQ(o.FadeAlpha, 255) << c.What;
         EXPECT_EQ(o.FadeColor, 0xFFFFFFFFu) << c.What;
         EXPECT_TRUE(InItsCell(int32_t(i))) << c.What;
     }
@@ -213,6 +215,32 @@ TEST_F(ObjectWorld, AddClearsEveryLabelAndRaisesEachAddWithTheObjectWhole) {
     EXPECT_EQ(ScriptProbe::Hits()[1].OwnerIndex, 2);
     EXPECT_FLOAT_EQ(ScriptProbe::Hits()[0].OwnerPosition.y, 2);
     EXPECT_EQ((*GroundObjectList[size_t(Wall)].Vars)[0].Value, 7);
+}
+
+// While EVENT_ADD runs, the new objects are in MapObjectList but in no cell list: a change
+// within a radius (which walks the cell lists) misses them, one over the whole map (radius 0)
+// finds them. Once the command has placed them all, each is in its cell.
+TEST_F(ObjectWorld, AddFilesTheNewObjectsOnlyAfterTheirHandlers) {
+    const struct {
+        const char* Change;
+        int32_t Walls, Carts;
+    } cases[] = {
+        {"OBJECT_CHANGE, Wall, Cart, 0, 1", 2, 0},
+        {"OBJECT_CHANGE, Wall, Cart, 0, 8", 2, 0},
+        {"OBJECT_CHANGE, Wall, Cart, 0, 0", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Change);
+        MapObjectList.clear();
+        RebuildObjectGrid();
+        GiveObjectTypeScript(Wall, std::string("END\n@EVENT_ADD\n") + c.Change + "\n");
+        TestScript("OBJECT_ADD, Wall, 2, 0, 10, 0, 0, 2, 4, 4").Run();
+        ASSERT_EQ(MapObjectList.size(), 2u);
+        EXPECT_EQ(CountOf(Wall), c.Walls);
+        EXPECT_EQ(CountOf(Cart), c.Carts);
+        EXPECT_TRUE(InItsCell(0));
+        EXPECT_TRUE(InItsCell(1));
+    }
 }
 
 // A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:
