@@ -340,7 +340,7 @@ struct CharacterSwordItemType {
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
     int32_t SkeletonRow = -1;  // the first level's file's skeleton
-    int32_t Item = -1;         // the last linked GroundItemList row, -1 none
+    int32_t Item = 0;          // the last linked GroundItemList row; 0 when no item has the name
 };
 struct CharacterBowItemType {
     std::string Name;
@@ -353,7 +353,7 @@ struct CharacterBowItemType {
     int32_t SkeletonRow = -1;
     int32_t FireInAnimation = -1, FireOutAnimation = -1,
             FireLoopAnimation = -1;  // sets of the first level's model
-    int32_t Item = -1;
+    int32_t Item = 0;  // as the sword's
 };
 struct CharacterShieldItemType {
     std::string Name;
@@ -363,7 +363,7 @@ struct CharacterShieldItemType {
     std::vector<int32_t> MeshRows;
     std::vector<float> LodDistances;
     int32_t SkeletonRow = -1;
-    int32_t Item = -1;
+    int32_t Item = 0;  // as the sword's
 };
 struct CharacterFishingRodItemType {
     std::string Name;

@@ -1,7 +1,12 @@
 // The animal catalogue: fish, surface swimmers, walkers and flyers. Each type names its
 // rigs, one per level of detail, registered with TModel beside the character rigs; a fish
 // is linked to the item that catching it gives.
+#include <algorithm>
+#include <string>
+
+#include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
+#include "data/UnitCatalogueReader.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitCharacterCatalogues_local.h"
 #include "graphics/UnitModel.h"
@@ -30,8 +35,14 @@ void DecodeAnimalList(const CatalogueLines& lines) {
                 }
         }
         // Levels are counted, not ended by an empty field: a count beyond the fields
-        // present reads empty names. A negative count reads none; a huge one is cut.
-        const int32_t count = line.NextCount();
+        // present reads empty names. A negative count ends the load as a missing file does;
+        // a huge one is cut, as no file holds that many levels.
+        const int32_t written = line.NextInt();
+        if (written < 0)
+            throw LoadError("GroundAnimalList.dat", 0,
+                            "the animal " + animal.Name + " (line " + std::to_string(GroundAnimalList.size()) +
+                                ") has a negative level count: " + std::to_string(written));
+        const int32_t count = std::min(written, MaxCatalogueGroups);
         animal.ModelNames.resize(size_t(count));
         animal.ModelRows.assign(size_t(count), -1);
         animal.LodDistances.resize(size_t(count));

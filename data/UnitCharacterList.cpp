@@ -204,8 +204,9 @@ void DecodeCharacterList(const std::vector<std::string>& lines) {
         for (int i = 0; i < 3; ++i) *hair[i] = RowOfId(ids.HairMeshes[i], line.NextInt(), -1);
         for (int i = 0; i < 3; ++i)
             *hairTextures[i] = RowOrFirst(ids.HairTextures[i], line.NextInt(), ids.HairTexturesEmpty[i]);
-        // Slots 1 to 18 from the file (14 and 18 have no list and give -1); the others none.
-        c.Armor.fill(-1);
+        // Slots 1 to 18 from the file (14 and 18 have no list and give -1). The others stay 0,
+        // as every field of a read row starts: their lists are empty, so 0 wears nothing.
+        c.Armor.fill(0);
         for (int32_t slot = 1; slot <= 18; ++slot)
             c.Armor[size_t(slot)] = RowOfId(ids.Armor[size_t(slot)], line.NextInt(), -1);
         c.Sword = WeaponRow(ids.Swords, line.NextInt());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/UnitLoadError.h"
 #include "tests/data/CharacterTestSupport.h"
 
 namespace {
@@ -190,8 +193,8 @@ TEST_F(Catalogues, WeaponClassesAndItemLinks) {
     const int32_t rod = AddItem("Rod", ItemClassFishingRod);
     WriteList("CharacterSwordList.dat", {"Short,1,0,1", "Long,2,2,1.1,Blade,10,Blade,30", "Odd,3,4,1",
                                          "Both,4,3,1,Blade,5", "Lone,5,1,1,Blade,5"});
-    WriteList("CharacterBowList.dat", {"Cross,1,1,3", "Musket,2,1,8", "Both,3,1,2"});
-    WriteList("CharacterShieldList.dat", {"Buckler,1,0.5,Blade,9"});
+    WriteList("CharacterBowList.dat", {"Cross,1,1,3", "Musket,2,1,8", "Both,3,1,2", "Sling,4,1,0"});
+    WriteList("CharacterShieldList.dat", {"Buckler,1,0.5,Blade,9", "Targe,2,1"});
     WriteList("CharacterFishingRodList.dat", {"Rod,1,1.5,Blade,2.5,Blade,40"});
     LoadCharacterCatalogueFile("CharacterSwordList.dat");
     LoadCharacterCatalogueFile("CharacterShieldList.dat");
@@ -211,7 +214,7 @@ TEST_F(Catalogues, WeaponClassesAndItemLinks) {
     EXPECT_EQ(GroundItemList[size_t(longSword)].PartRow, 1);
     EXPECT_EQ(GroundItemList[size_t(shortSword)].WeaponClass, 0);
     EXPECT_EQ(GroundItemList[size_t(odd)].PartRow, 2);
-    EXPECT_EQ(CharacterSwordList[4].Item, -1);         // no item has the name
+    EXPECT_EQ(CharacterSwordList[4].Item, 0);          // no item has the name
     EXPECT_EQ(CharacterSwordList[0].SkeletonRow, -1);  // no mesh: no skeleton
 
     EXPECT_EQ(CharacterBowList[0].Kind, 2);
@@ -227,6 +230,9 @@ TEST_F(Catalogues, WeaponClassesAndItemLinks) {
     EXPECT_FLOAT_EQ(CharacterShieldList[0].Scale, 0.5f);
     EXPECT_EQ(CharacterShieldList[0].Item, shield);
     EXPECT_EQ(GroundItemList[size_t(shield)].PartRow, 0);
+    // A bow or shield that no item names keeps 0, as the sword does.
+    EXPECT_EQ(CharacterBowList[3].Item, 0);
+    EXPECT_EQ(CharacterShieldList[1].Item, 0);
 
     const CharacterFishingRodItemType& r = CharacterFishingRodList[0];
     EXPECT_EQ(r.FloatMeshName, "Blade");
@@ -267,7 +273,7 @@ TEST_F(Catalogues, AnimalColumnsCountsAndCatchItems) {
                                           "Duck,2,,DuckScr,1,2,1,DuckA,15",
                                           "Carp,3,,,1,257,1,1,1,0",
                                           "Ghost,4,,,1,3,3,G1,5",
-                                          "Neg,5,,,1,3,-2,X,1",
+                                          "None,5,,,1,3,0,X,1",
                                           "Huge,6,,,1,3,5000",
                                       });
     LoadCharacterCatalogueFile("GroundAnimalList.dat");
@@ -303,6 +309,19 @@ TEST_F(Catalogues, AnimalColumnsCountsAndCatchItems) {
     ASSERT_EQ(Model.ModelNames.size(), 2u + 1u + 3u + size_t(MaxCatalogueGroups));
     EXPECT_EQ(Model.ModelSkeletonNames[0], "FishA");
     EXPECT_FALSE(Model.ModelPrecompute[0]);
+}
+
+// A negative level count ends the load as a missing file does: start-up stops with the
+// file's name, where reading it as no levels went on with an animal that draws nothing.
+TEST_F(Catalogues, ANegativeAnimalLevelCountEndsTheLoad) {
+    WriteList("GroundAnimalList.dat", {"Duck,2,,DuckScr,1,2,1,DuckA,15", "Neg,5,,,1,3,-2,X,1"});
+    try {
+        LoadCharacterCatalogueFile("GroundAnimalList.dat");
+        FAIL() << "a negative level count was read";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.File(), "GroundAnimalList.dat");
+        EXPECT_NE(std::string(e.what()).find("negative level count: -2"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST_F(CharacterListTest, IdColumnsAndTheirDefaults) {
         EXPECT_EQ(r.Sword, c.Sword);
         EXPECT_EQ(r.Bow, c.Bow);
         EXPECT_EQ(r.Shield, c.Shield);
-        for (int32_t slot : {0, 3, 14, 18, 19, 40}) EXPECT_EQ(r.Armor[size_t(slot)], -1) << slot;
+        // Slots the file gives and finds nothing for are -1; the slots it does not give (0,
+        // 19 to 40) stay 0, as every field of a read row starts (their lists are empty).
+        for (int32_t slot : {3, 14, 18}) EXPECT_EQ(r.Armor[size_t(slot)], -1) << slot;
+        for (int32_t slot : {0, 19, 40}) EXPECT_EQ(r.Armor[size_t(slot)], 0) << slot;
     }
     EXPECT_EQ(LoadOne("Hero,1,A text,Its script").Description, "A text");
     EXPECT_EQ(LoadOne("Hero,1,A text,Its script").ScriptName, "Its script");

@@ -38,8 +38,12 @@ void CheckCharacters() {
         CheckRow(c.BodyTexture, CharacterTextureBodyList);
         CheckRow(c.HairMesh, HairMeshList);
         CheckRow(c.BeardTexture, BeardTextureList);
+        // The slots no column gives (0, 19 to 40) stay 0 on a read row, -1 on the stand-in.
         for (int32_t slot = 0; slot < BoneSlotCount; ++slot)
-            CheckRow(c.Armor[size_t(slot)], CharacterArmorList[size_t(slot)]);
+            if (slot >= 1 && slot <= 18)
+                CheckRow(c.Armor[size_t(slot)], CharacterArmorList[size_t(slot)]);
+            else
+                Check(c.Armor[size_t(slot)] == 0 || c.Armor[size_t(slot)] == -1);
         CheckRow(c.Sword, CharacterSwordList);
         CheckRow(c.Bow, CharacterBowList);
         CheckRow(c.Shield, CharacterShieldList);
