@@ -157,6 +157,9 @@ void CmdObjectScheduleNear(ScriptRun& run) {
         return;
     }
     if (n.Row < 0 || !(n.Distance < ArgNumber(run, 6))) return;
+    // A name that matches no schedule does nothing here, whatever the delay: the empty name
+    // above is this command's only way to stop the object's schedules.
+    if (FindScheduleByName(ArgUpper(run, 2)) < 0) return;
     StartSchedule({ArgUpper(run, 2), ArgUpper(run, 3), ArgUpper(run, 4), ArgUpper(run, 5), ArgUpper(run, 7)},
                   OwnerObject, n.Row);
 }

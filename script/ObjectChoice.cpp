@@ -89,8 +89,13 @@ int32_t FirstModelOf(int32_t type) {
     return model >= 0 && model < static_cast<int32_t>(Mesh.ModelLibrary.size()) ? model : -1;
 }
 
+// A conversation measures from its partner placement's pose as it stands when the command
+// runs, the player's own placement included (never the player controller's pose).
 Vector3Type ChoiceCentre(const ScriptRun& run) {
-    return run.InTalk ? PlacedCharacterPosition(run.OwnerIndex) : run.OwnerPosition;
+    if (!run.InTalk) return run.OwnerPosition;
+    if (run.OwnerIndex < 0 || run.OwnerIndex >= static_cast<int32_t>(MapCharacterList.size()))
+        return run.OwnerPosition;
+    return MapCharacterList[size_t(run.OwnerIndex)].Pose.Position;
 }
 
 int32_t FirstObjectOfTypeWhere(int32_t type, ObjectTest qualifies) {

@@ -32,9 +32,10 @@ const FieldCopy StateFields[] = {
     // The flight: its launch copy, its velocity and the falling switch.
     Copy<&C::FlightVelocityStart>, Copy<&C::FlightVelocity>, Copy<&C::Flying>,
     Copy<&C::OnLadder>, Copy<&C::LadderBottom>, Copy<&C::LadderTop>,
-    // The AI: mode, target and the words kept beside the target (its kind, parameters, flag).
-    Copy<&C::AiMode>, Copy<&C::AiTarget>, CopyIn<&C::Control, &K::AiParam1>, CopyIn<&C::Control, &K::AiParam2>,
-    CopyIn<&C::Control, &K::AiFlag>,
+    // The AI: the behaviour mode, its target's kind and row, and the words kept beside the
+    // target (parameters, flag).
+    Copy<&C::ScriptedAction>, Copy<&C::AiMode>, Copy<&C::AiTarget>, CopyIn<&C::Control, &K::AiParam1>,
+    CopyIn<&C::Control, &K::AiParam2>, CopyIn<&C::Control, &K::AiFlag>,
     // The face timers: blinking and the mouth.
     Copy<&C::BlinkTimer>, Copy<&C::TalkTimer>, Copy<&C::MouthOpenTime>,
     Copy<&C::Attached>, Copy<&C::LinkParent>, Copy<&C::LinkOffset>, Copy<&C::LinkDirection>, Copy<&C::LinkUp>,

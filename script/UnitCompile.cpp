@@ -138,7 +138,7 @@ class LabelIndexType {
 // The IF's command at slot `at` takes its code prefix, and the line is built again from its
 // slots: each slot before the last non-empty one as written and followed by ", ", then the
 // line from that slot on.
-void PrefixIfCommand(std::string& line, SlotsType& slots, int32_t at, int32_t code) {
+void PrefixIfCommand(std::string& line, size_t& cutEnd, SlotsType& slots, int32_t at, int32_t code) {
     slots[size_t(at)].Prefix = code;
     slots[size_t(at)].Code = code;
     int32_t last = 0;
@@ -155,13 +155,16 @@ void PrefixIfCommand(std::string& line, SlotsType& slots, int32_t at, int32_t co
             rebuilt.append(line, from, slot.Length);
             rebuilt += ", ";
         } else {
-            rebuilt.append(line, from, std::string::npos);  // the rest of the line
+            // The rest of the line as it was cut: what was appended since (a talk number) is
+            // not carried into the rebuilt line.
+            rebuilt.append(line, from, cutEnd > from ? cutEnd - from : 0);
         }
         slot.Length += slot.Prefix ? CodePrefixLength : 0;
         slot.Prefix = 0;  // it is part of the line now
     }
     for (int32_t k = last + 1; k < SlotCount; ++k) slots[size_t(k)].Start = rebuilt.size();
     line = std::move(rebuilt);
+    cutEnd = line.size();
 }
 
 }  // namespace
@@ -181,6 +184,7 @@ int32_t CompileScript(ScriptDataType& script, ScriptCompileMarkType& mark) {
         const std::string original = lineNumber > MaxTalkNumber ? line : std::string();
         int32_t counter = mark.NextTalk;
         CutSlots(line, slots);
+        size_t cutEnd = line.size();  // the end of the slots' text: numbers are appended past it
         for (int32_t j = 0; j < ScannedSlots; ++j) {
             const int32_t code = CodeOf(line, slots[size_t(j)]);
             if (j == 0 && code > 0 && !line.empty() && line[0] != '#') {
@@ -191,6 +195,7 @@ int32_t CompileScript(ScriptDataType& script, ScriptCompileMarkType& mark) {
                 line = std::move(prefixed);
                 slots[0].Prefix = code;  // in front of the line, and so of its first token
                 for (int32_t k = 0; k < SlotCount; ++k) slots[size_t(k)].Start += CodePrefixLength;
+                cutEnd += CodePrefixLength;
             }
             if (IsTalkWord(code)) {
                 if (lineNumber > MaxTalkNumber) {
@@ -212,7 +217,7 @@ int32_t CompileScript(ScriptDataType& script, ScriptCompileMarkType& mark) {
                 SlotType& carried = slots[size_t(j) + 4];
                 if (carried.Empty() || carried.Prefix || line[carried.Start] == '#') continue;
                 const int32_t carriedCode = CodeOf(line, carried);
-                if (carriedCode > 0) PrefixIfCommand(line, slots, j + 4, carriedCode);
+                if (carriedCode > 0) PrefixIfCommand(line, cutEnd, slots, j + 4, carriedCode);
             } else if (code == CommandWave) {
                 const int32_t wave = Sound.FindWave(Written(line, slots[size_t(j) + 1]), /*exact=*/true);
                 line += ", " + std::to_string(wave);

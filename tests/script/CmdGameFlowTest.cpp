@@ -493,7 +493,8 @@ class CarryOverTest : public GameFlowTest {
         Knight = AddNamedCharacter("Knight");
         PlayerCharacter = Hero;
         CharacterItemType& h = CharacterList[size_t(Hero)];
-        h.Way = 2, h.WayPoint = 1, h.Description = "Brave", h.Visible = 0, h.AiMode = 3;
+        h.Way = 2, h.WayPoint = 1, h.Description = "Brave", h.Visible = 0, h.AiMode = 1;
+        h.ScriptedAction = 3, h.AiTarget = 0;  // the behaviour mode and its target
         h.LinkParent = 1, h.Attached = 3, h.StandObject = 1, h.StandingOnPart = 2;
         h.Sword = 1, h.Armor[3] = 0, h.WeaponDamage = 9;
         h.Inventory = {{0, 5, false, 0}, {1, 1, true, 0}, {0, 2, false, 0}};
@@ -536,7 +537,9 @@ TEST_F(CarryOverTest, TheMaskChoosesTheGroups) {
         EXPECT_EQ(k.LinkParent, c.State ? 1 : -1);
         EXPECT_EQ(k.StandingOnPart, c.State ? 2 : -1);
         EXPECT_EQ(k.Visible, c.State ? 0 : 1);
-        EXPECT_EQ(k.AiMode, c.State ? 3 : 0);
+        EXPECT_EQ(k.ScriptedAction, c.State ? 3 : 0);
+        EXPECT_EQ(k.AiMode, c.State ? 1 : 0);
+        EXPECT_EQ(k.AiTarget, c.State ? 0 : -1);
         EXPECT_EQ(k.Sword, c.Equipment ? 1 : -1);
         EXPECT_EQ(k.Armor[3], c.Equipment ? 0 : -1);
         EXPECT_EQ(k.WeaponDamage, c.Equipment ? 9 : 0);

@@ -142,6 +142,17 @@ TEST_F(AnimationWorld, SchedulesOfObjects) {
     EXPECT_EQ(ActiveSchedules[0].Active, 0);
     EXPECT_EQ(ActiveSchedules[1].Active, 0);
     EXPECT_EQ(ActiveSchedules[2].Active, 1);
+    // A name that matches no schedule stops nothing, with or without a delay (the owner's form
+    // stops every schedule of its owner so).
+    for (const char* line : {"OBJECT_SCHEDULE_NEAR, Wall, NOSUCH, , 1, 1, 4",
+                             "OBJECT_SCHEDULE_NEAR, Wall, NOSUCH, 5, 1, 1, 4"}) {
+        SCOPED_TRACE(line);
+        ActiveSchedules = {{1, OwnerObject, 2, 0, 9, 9, 1, 0}, {1, OwnerObject, 2, 1, 9, 9, 1, 0}};
+        TestScript(line).Run(OwnerObject, Owner);
+        EXPECT_EQ(ActiveSchedules[0].Active, 1);
+        EXPECT_EQ(ActiveSchedules[1].Active, 1);
+        EXPECT_EQ(ActiveSchedules.size(), 2u);
+    }
 
     ActiveSchedules = {{1, OwnerObject, Owner, 0, 9, 9, 1, 0}, {1, OwnerObject, Owner, 1, 9, 9, 1, 0}};
     TestScript("OBJECT_SCHEDULE_OWNER, S").Run(OwnerObject, Owner);

@@ -83,4 +83,20 @@ TEST_F(TalkObjectWorld, AddPlacesAroundWhereThePartnerStandsNow) {
     EXPECT_EQ(MapObjectList[2].Position.z, 12);
 }
 
+// A conversation with the player's own placement measures from that placement's pose, not
+// from where the player controller stands.
+TEST_F(TalkObjectWorld, ThePlayersOwnPlacementMeasuresFromItsPose) {
+    const int32_t own = PlayerInstance;
+    MapCharacterList[size_t(own)].Pose.Position = Vector3(4, 0, 4);
+    ASSERT_EQ(PlayerPose.Position.x, 100);  // the player controller stands far away
+    RunLineInTalk("OBJECT_ENABLED_NEAR, Wall, 0, 3", own,
+                  CharacterList[size_t(MapCharacterList[size_t(own)].Character)].Vars);
+    EXPECT_FALSE(MapObjectList[0].Enabled);  // 2.5 from the placement
+    RunLineInTalk("OBJECT_ADD, Gate, 1, -10, 10, 0, 0, 0, 100", own,
+                  CharacterList[size_t(MapCharacterList[size_t(own)].Character)].Vars);
+    ASSERT_EQ(MapObjectList.size(), 3u);
+    EXPECT_EQ(MapObjectList[2].Position.x, 4);
+    EXPECT_EQ(MapObjectList[2].Position.z, 4);
+}
+
 }  // namespace
