@@ -68,10 +68,12 @@ namespace {
 
 void NeedBar(int32_t icon, int32_t full, int32_t empty, float value, float maximum, int32_t y) {
     const int32_t w = ScreenWidth;
+    // A low value blinks: its icon shows only in the bright half of the cycle. The test takes
+    // the maximum as it is (against a maximum of 0 only a value below 0 blinks); only the bar's width
+    // stands in 100 for it. (Compared as 10 v >= 3 m: 0.3 has no exact float, and 30 % must
+    // not blink.)
+    if (FastCycle > 0.5f || 10.0f * value >= 3.0f * maximum) Sprite(icon, float(w - 168), float(y));
     const float scaleMax = maximum > 0 ? maximum : 100.0f;
-    // A low value blinks: its icon shows only in the bright half of the cycle.
-    // (Compared as 10 v >= 3 m: 0.3 has no exact float, and 30 % must not blink.)
-    if (FastCycle > 0.5f || 10.0f * value >= 3.0f * scaleMax) Sprite(icon, float(w - 168), float(y));
     const int32_t fill = std::clamp(RoundHalfEven(value * 128.0f / scaleMax), 0, 128);
     SpritePart(full, 0, 0, fill, 16, float(w - 144), float(y));
     SpritePart(empty, fill, 0, 128, 16, float(w - 144 + fill), float(y));

@@ -64,6 +64,7 @@ int32_t TalkOptionRows(int32_t lineCount);  // the rows an answer of that LineCo
 int32_t TalkOptionAt(int32_t y);
 
 // Holds the inventory panel within an inventory of `rows` rows: the scroll on the start of
-// a five-slot row between 0 and the row holding the last item, the selection -1 when it
-// lies past the last item. Every change that shortens the inventory calls it.
+// a five-slot row between 0 and the row holding the last item, the selection lowered to the
+// last item when it lies past it (-1 when nothing is left). Every change that shortens the
+// inventory calls it.
 void ClampInventoryPanel(int32_t rows);

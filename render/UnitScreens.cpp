@@ -350,10 +350,12 @@ void DrawPreview(int32_t item, float scale, bool partnerPane) {
                        partnerPane);
 }
 
-float MoneyShown() {
+// The purse as a whole number (a float would lose the units above 2^24), or the variable
+// COLLECTMONEY names, without decimals.
+std::string MoneyText() {
     const int32_t var = CollectVarIndex(SystemSettings.COLLECTMONEY);
-    if (var >= 0 && var < int32_t(GlobalVars.size())) return GlobalVars[size_t(var)].Value;
-    return float(Money);
+    if (var >= 0 && var < int32_t(GlobalVars.size())) return NumberText(GlobalVars[size_t(var)].Value);
+    return std::to_string(Money);
 }
 
 // The player's pane in pane pixels: its pictures through the sprite's scaling, its texts and
@@ -387,7 +389,7 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
         SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), OwnPaneContentBottom, 23, 474, 0xFF0000FFu);
         PaneText(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
                  0.8f);
-        PaneText(112, 32, NumberText(MoneyShown()), 2, White, 1.0f);
+        PaneText(112, 32, MoneyText(), 2, White, 1.0f);
     }
     if (PlayerPanels.ExchangeShown) Sprite(m.InventoryUp, float(PartnerPaneLeft()), 0);
     Sprite(m.InventoryDown, 0, float(h - BottomPaneTop));

@@ -14,15 +14,19 @@ TEST_F(HudTest, ALowNeedBlinksWithTheCycle) {
     MenuTextures.FatigueI = MenuRow("FatigueI");
     MenuTextures.FatigueA = MenuRow("FatigueA");
     MenuTextures.FatigueB = MenuRow("FatigueB");
-    player.FatigueMax = 200;
+    // A maximum of 0 or less stands in 100 for the bar's width only: the blink compares the
+    // value with the maximum as it is.
     const struct {
-        float Fatigue, Cycle;
+        float Fatigue, Maximum, Cycle;
         bool Icon;
-    } cases[] = {{58, 0.75f, true}, {58, 0.25f, false}, {60, 0.25f, true}, {200, 0.25f, true}};
+    } cases[] = {{58, 200, 0.75f, true}, {58, 200, 0.25f, false}, {60, 200, 0.25f, true},
+                 {200, 200, 0.25f, true}, {20, 0, 0.25f, true},    {20, -5, 0.25f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fatigue);
+        SCOPED_TRACE(c.Maximum);
         SCOPED_TRACE(c.Cycle);
         player.Fatigue = c.Fatigue;
+        player.FatigueMax = c.Maximum;
         FastCycle = c.Cycle;
         FreshFrame();
         DrawHud();

@@ -330,6 +330,27 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     EXPECT_FLOAT_EQ(Camera.CameraList[0].Direction.z, 1);
 }
 
+// The purse is shown whole at every size, the limit included (a float rounds 16777217 to
+// 16777216 and 2147483647 to 2147483648).
+TEST_F(ScreensTest, ThePurseIsShownAsAWholeNumber) {
+    ScreenWidth = 1024, ScreenHeight = 768;
+    AddPlayer();
+    MenuTextures.InventoryUp = MenuRow("InventoryUp");
+    PlayerPanels.InventoryShown = true;
+    SystemSettings.INVENTORYINFO = true;
+    for (const int32_t money : {0, 250, 16777217, 2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(money);
+        Money = money;
+        FreshFrame();
+        DrawInventoryScreen();
+        const std::vector<QueuedText> texts = Texts();
+        const QueuedText* shown = FindText(texts, std::to_string(money));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->X, 112);
+        EXPECT_EQ(shown->Y, 32);
+    }
+}
+
 // F2 opens the built-in menu over open panes, which wait under it: drawn, their lines (queued
 // with every text, over every picture of the frame) stood on the menu's rows.
 TEST_F(ScreensTest, OpenPanesWaitUnseenUnderTheBuiltInMenuAndTheEndPicture) {
