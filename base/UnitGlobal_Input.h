@@ -35,3 +35,8 @@ int32_t FindKeyName(const std::string& name);  // first KeyNameTable entry equal
 void SetMousePos(int32_t x, int32_t y);  // client point of the 3D window; MouseX and MouseY follow
 void ReturnCursorHome();                 // SetMousePos(CursorHomeX, CursorHomeY)
 void ClearInputState();                  // forgets all input and returns the cursor home
+// The input callbacks keep the presses no frame has seen yet (taps let go between two
+// frames) beside the table; ClearInputState forgets them through this hand-in, which program
+// start sets (HandInUnitHooks, core/UnitHooks.h) to the callbacks' own.
+using InputTapForgetterType = void (*)();
+extern InputTapForgetterType InputTapForgetter;

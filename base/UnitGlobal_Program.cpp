@@ -5,6 +5,7 @@
 #include "base/UnitGlobal_Flags.h"
 #include "base/UnitGlobal_Folders.h"
 #include "base/UnitGlobal_Input.h"
+#include "base/UnitHandIn.h"
 #include "base/UnitGlobal_Menus.h"
 #include "base/UnitGlobal_Messages.h"
 #include "base/UnitGlobal_Player.h"
@@ -81,7 +82,11 @@ void SetMousePos(int32_t x, int32_t y) {
 
 void ReturnCursorHome() { SetMousePos(CursorHomeX, CursorHomeY); }
 
+InputTapForgetterType InputTapForgetter = nullptr;
+
 void ClearInputState() {
+    if (!InputTapForgetter) UnsetHandInCalled("InputTapForgetter");
+    InputTapForgetter();
     LastKey = 0;
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
     MouseButton = 0;

@@ -1,9 +1,11 @@
 #include "core/UnitHooks.h"
 
 #include "audio/UnitSound.h"
+#include "base/UnitGlobal_Input.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
+#include "core/UnitInput.h"
 #include "data/UnitStartup.h"
 #include "game/UnitConversation.h"
 #include "render/UnitScreens.h"
@@ -42,6 +44,8 @@ const struct {
      [] { return AnswerVoicePlayer != nullptr; }},
     {"WaveListLoader", [] { WaveListLoader = LoadSettingsWaveList; },
      [] { return WaveListLoader != nullptr; }},
+    {"InputTapForgetter", [] { InputTapForgetter = ForgetPendingTaps; },
+     [] { return InputTapForgetter != nullptr; }},
 };
 
 }  // namespace

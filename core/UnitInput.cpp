@@ -43,7 +43,10 @@ static void RaiseKeyPress(int32_t key) {
         KeyPressEvent(key);
 }
 
-static void ForgetTaps() {
+static uint32_t TapForgets;  // how often ForgetPendingTaps ran: a handler's clear is seen by it
+
+void ForgetPendingTaps() {
+    ++TapForgets;
     PressUnseen.reset();
     MarkKept.reset();
     Tapped.reset();
@@ -58,7 +61,7 @@ void ResetInput() {
     CurrentLeft = CurrentMiddle = CurrentRight = false;
     LeftPressTime = PreviousLeftPressTime = 0;
     HadLeftPress = false;
-    ForgetTaps();
+    ForgetPendingTaps();
     KeysHeldDown.reset();
     std::fill(std::begin(KeyPressTaken), std::end(KeyPressTaken), false);
     LastKey = 0;
@@ -72,6 +75,14 @@ void ResetInput() {
 static void NotePress(int32_t key) {
     PressUnseen.set(size_t(key));
     MarkKept.set(size_t(key), KeyDownTable[key]);
+}
+
+// A new press goes to its key event and is then noted, unless its handler cleared the input
+// (a load): the clear forgot this press too, and a frame must not be shown it as a tap.
+static void RaiseAndNotePress(int32_t key) {
+    const uint32_t forgets = TapForgets;
+    RaiseKeyPress(key);
+    if (TapForgets == forgets) NotePress(key);
 }
 
 // A let-go of a press no frame saw: a tap, shown to the next frame as the press left it.
@@ -93,8 +104,7 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
         if (!wasDown) {
-            RaiseKeyPress(key);
-            NotePress(key);
+            RaiseAndNotePress(key);
         }
     } else {
         KeysHeldDown.reset(size_t(key));
@@ -149,16 +159,14 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
         HadLeftPress = true;
         if (!PreviousLeft) {
-            RaiseKeyPress(KeyMouseLeft);
-            NotePress(KeyMouseLeft);
+            RaiseAndNotePress(KeyMouseLeft);
         }
         break;
     case 2:
         LastKey = KeyMouseRight;
         KeyDownTable[KeyMouseRight] = true;
         if (!PreviousRight) {
-            RaiseKeyPress(KeyMouseRight);
-            NotePress(KeyMouseRight);
+            RaiseAndNotePress(KeyMouseRight);
         }
         if (CameraPositionMode == 6) ReturnCursorHome();
         break;
@@ -166,8 +174,7 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         LastKey = KeyMouseMiddle;
         KeyDownTable[KeyMouseMiddle] = true;
         if (!PreviousMiddle) {
-            RaiseKeyPress(KeyMouseMiddle);
-            NotePress(KeyMouseMiddle);
+            RaiseAndNotePress(KeyMouseMiddle);
         }
         break;
     default:

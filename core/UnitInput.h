@@ -26,6 +26,8 @@ void EndInputFrame();
 // press.
 bool LeftButtonHeld();
 void ResetInput();  // start values, including the mouse callback's own memory (tests)
+// Forgets the presses no frame has seen yet (ClearInputState's hand-in).
+void ForgetPendingTaps();
 // Where new presses go: the global script's key event unless a test watches them.
 using KeyPressFunction = void (*)(int32_t key);
 void SetKeyPressHandler(KeyPressFunction handler);  // nullptr: the global script's key event

@@ -243,7 +243,7 @@ void UseObject(const CharacterItemType& player) {
 void StackItem(CharacterItemType& player, int32_t itemType) {
     for (InventoryItemType& row : player.Inventory)
         if (row.Item == itemType) {
-            ++row.Count;
+            row.Count = AddSaturated(row.Count, 1);  // a full stack stays full
             return;
         }
     InventoryItemType row;

@@ -365,4 +365,31 @@ TEST_F(InputTest, ClearInputStateForgetsEverything) {
     EXPECT_TRUE(ClickConsumed);
 }
 
+// A click whose own handler clears the input (a load, say), let go before a frame ran, and a
+// key tapped before it: the clear forgets both, so the next frame sees no click and no key.
+void ClearOnLeftPress(int32_t key) {
+    Presses.push_back(key);
+    if (key == KeyMouseLeft) ClearInputState();
+}
+TEST_F(InputTest, ClearInputStateForgetsTheTapsNoFrameSawYet) {
+    SetKeyPressHandler(ClearOnLeftPress);
+    PressKey(65);
+    LetGoKey(65);
+    SendMouse({.Left = true});
+    SendMouse({});
+    BeginInputFrame();
+    EXPECT_EQ(Presses, (std::vector<int32_t>{65, KeyMouseLeft}));
+    EXPECT_EQ(MouseButton, 0);
+    EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
+    EXPECT_FALSE(KeyDownTable[65]);
+    EXPECT_EQ(LastKey, 0);
+    EndInputFrame();
+    // The next click, whose handler clears nothing, is shown as ever.
+    SetKeyPressHandler(RecordPress);
+    SendMouse({.Left = true});
+    SendMouse({});
+    BeginInputFrame();
+    EXPECT_EQ(MouseButton, 1);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // CANUSE, the toggle forward and back, vehicles), picking up (stacking, CANGET, the guide's
 // item, handlers that delete rows), the right button and the ladders.
 #include <cmath>
+#include <cstdint>
 
 #include "base/UnitObjectKinds.h"
 #include "game/UnitPlayer_local.h"
@@ -637,6 +638,19 @@ TEST_F(TargetsTest, TwoItemsOfATypeStackOnOneRowAndLeaveTheMapForTheStore) {
     EXPECT_EQ(Sounds->Count(FXBank, TestPickUp), 2);
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventGet), 2);
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventGet), 2);
+}
+
+// A pick-up onto a full stack keeps it at the count's limit (it wrapped to the most negative
+// count); the item still leaves the map.
+TEST_F(TargetsTest, AFullStackStaysFullWhenAnotherIsPickedUp) {
+    const int32_t coinType = AddItemType("Coin");
+    CharacterList[0].Inventory.push_back({coinType, INT32_MAX, false, 0});
+    PlaceItemAt(coinType, Probe());
+    ClickLeft();
+    UpdatePlayerTargets();
+    ASSERT_EQ(CharacterList[0].Inventory.size(), 1u);
+    EXPECT_EQ(CharacterList[0].Inventory[0].Count, INT32_MAX);
+    EXPECT_TRUE(MapItemList.empty());
 }
 
 RaisedEventType Refuser;  // the event whose handler answers CANGET, 0
