@@ -544,6 +544,8 @@ TEST_F(WorldFileTest, ClosingWork) {
     ScriptMenuShown = ScriptMenuTopsList = true;
     CameraPositionMode = 3;
     CameraTarget = 4;
+    CameraTargetPart = CameraLookTarget = 5;
+    CameraPlayerControl = 0;  // an object camera took the controls from a camera that had none
     PlayerVehicle.MainObject = 2;
     PlayerVehicle.Blocked = true;
     PlayerVehicle.Speed = PlayerVehicle.Steer = 0.01f;
@@ -560,6 +562,9 @@ TEST_F(WorldFileTest, ClosingWork) {
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraTarget, -1);
+    EXPECT_EQ(CameraTargetPart, -1);
+    EXPECT_EQ(CameraLookTarget, -1);
+    EXPECT_EQ(CameraPlayerControl, 1);  // the next camera that restores the controls gives them back
     EXPECT_EQ(PlayerVehicle.MainObject, -1);
     EXPECT_FALSE(PlayerVehicle.Blocked);
     EXPECT_EQ(PlayerVehicle.Speed, 0);
