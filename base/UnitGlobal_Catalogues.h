@@ -111,9 +111,10 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
-    // Items of the type are drawn on the map (the catalogue's display column; ITEM_VISIBLE;
-    // kept in saved games).
+    // Items of the type are drawn on the map: on when the catalogue is read, ITEM_VISIBLE
+    // changes it, saved games keep it.
     bool ItemShown = true;
+    bool DisplaySwitch = false;  // the catalogue's display column (above 0), kept as read
     std::vector<int32_t> ItemModels;
     std::vector<float> ItemLodDistances;
     std::vector<FrontModeByte> ItemFrontModes;

@@ -178,8 +178,9 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows, const std:
     item.Scale = line.NextFloat();
     item.InventoryScale = line.NextFloat();
     item.InventoryPose = line.NextInt();
-    item.ItemShown = line.NextFlagAbove0();
+    item.DisplaySwitch = line.NextFlagAbove0();
     item.Enabled = line.NextInt() >= 1;
+    item.ItemShown = true;  // the type's visibility switch starts on, whatever the display column
     item.Value = line.NextFloat();
     item.Weight = line.NextFloat();
     item.Class = line.NextByte();
