@@ -99,8 +99,8 @@ void ReadClassColumns(CatalogueLineType& line, ItemItemType& item, std::string& 
     case ClassOutfit:
         // The mesh and texture ids are turned into list rows by the character catalogues.
         item.OutfitPart = line.NextByte();
-        item.Param1 = static_cast<float>(line.NextInt());
-        item.Param2 = static_cast<float>(line.NextInt());
+        item.ClothingMesh = line.NextInt();
+        item.ClothingTexture = line.NextInt();
         item.Param3 = line.NextFloat();
         break;
     default:  // no class columns: the model count comes next

@@ -97,8 +97,9 @@ const ClassCase ClassCases[] = {
     {"outfit part", "10, 1, 33, 44, 0.75, 1, Cup, 5, 0",
      [](const ItemItemType& i) {
          EXPECT_EQ(i.OutfitPart, 1);
-         EXPECT_EQ(i.Param1, 33.0f);  // mesh id, made a row by the character catalogues
-         EXPECT_EQ(i.Param2, 44.0f);  // texture id
+         EXPECT_EQ(i.ClothingMesh, 33);     // mesh id, made a row by the character catalogues
+         EXPECT_EQ(i.ClothingTexture, 44);  // texture id
+         EXPECT_EQ(i.Param1, 0.0f);
          EXPECT_EQ(i.Param3, 0.75f);
      }},
     {"an unknown class reads no class columns", "7, 1, Cup, 5, 0",
