@@ -111,16 +111,20 @@ struct ItemItemType {  // an item type, a row of GroundItemList
     uint8_t DistScaleMode = 0, Selection2D = 0;
     float InventoryScale = 1;
     int32_t InventoryPose = 0;
-    // Items of the type are drawn on the map (the catalogue's display column; ITEM_VISIBLE;
-    // kept in saved games).
+    // Items of the type are drawn on the map: on when the catalogue is read, ITEM_VISIBLE
+    // changes it, saved games keep it.
     bool ItemShown = true;
+    bool DisplaySwitch = false;  // the catalogue's display column (above 0), kept as read
     std::vector<int32_t> ItemModels;
     std::vector<float> ItemLodDistances;
     std::vector<FrontModeByte> ItemFrontModes;
     float Value = 0, Weight = 0;
     uint8_t Class = 0;  // 1 food, 2 weapon, 3 armour, 4 shield, 8 fishing rod, 9 shown large, 10 outfit part
     uint8_t OutfitPart = 0;
-    // Class 10: Param1 and Param2 hold the rows of the part's mesh and texture lists (-1 none).
+    // Class 10: the ids of the part's mesh and texture entries as the catalogue gives them;
+    // the character catalogues make them rows of the part's lists (-1 none). Whole numbers:
+    // an id is matched exactly, however large.
+    int32_t ClothingMesh = 0, ClothingTexture = 0;
     float Param1 = 0, Param2 = 0, Param3 = 0, Param4 = 0, Param5 = 0;
     uint8_t WeaponClass = 0;  // class 2: 0..2 the sword's Kind, 3..9 the bow list's Kind + 3
     uint8_t ArmorSlot = 0;    // class 3: 1..17

@@ -99,7 +99,7 @@ struct CharacterData {
             item.Name = N(names[kind], i / 8 * 2);
             item.Class = classes[kind];
             item.OutfitPart = uint8_t(i % 3);
-            item.Param1 = item.Param2 = float(i % Entries);
+            item.ClothingMesh = item.ClothingTexture = i % Entries;
             ItemsAsRead.push_back(item);
         }
     }

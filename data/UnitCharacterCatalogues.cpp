@@ -169,17 +169,6 @@ void LoadCharacterCatalogueFile(const std::string& fileName) {
     catalogue->Decode(ReadCatalogueLines(DataFolder + catalogue->FileName, catalogue->Comments));
 }
 
-namespace {
-
-// A clothing id kept in an item's float field, as an int; ids that no int can hold match nothing.
-bool ClothingId(float value, int32_t& id) {
-    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return false;
-    id = int32_t(value);
-    return true;
-}
-
-}  // namespace
-
 void LinkClothingItems() {
     using MeshRows = std::unordered_map<int32_t, int32_t>;
     const MeshRows meshes[3] = {FirstRowById(CharacterMeshHeadList), FirstRowById(CharacterMeshBodyList),
@@ -189,9 +178,8 @@ void LinkClothingItems() {
                                   FirstRowById(CharacterTextureLegsList)};
     for (ItemItemType& item : GroundItemList) {
         if (item.Class != ItemClassClothing || item.OutfitPart > 2) continue;
-        int32_t id = 0;
-        item.Param1 = float(ClothingId(item.Param1, id) ? RowOfId(meshes[item.OutfitPart], id, -1) : -1);
-        item.Param2 = float(ClothingId(item.Param2, id) ? RowOfId(textures[item.OutfitPart], id, -1) : -1);
+        item.ClothingMesh = RowOfId(meshes[item.OutfitPart], item.ClothingMesh, -1);
+        item.ClothingTexture = RowOfId(textures[item.OutfitPart], item.ClothingTexture, -1);
     }
 }
 

@@ -99,8 +99,8 @@ void ReadClassColumns(CatalogueLineType& line, ItemItemType& item, std::string& 
     case ClassOutfit:
         // The mesh and texture ids are turned into list rows by the character catalogues.
         item.OutfitPart = line.NextByte();
-        item.Param1 = static_cast<float>(line.NextInt());
-        item.Param2 = static_cast<float>(line.NextInt());
+        item.ClothingMesh = line.NextInt();
+        item.ClothingTexture = line.NextInt();
         item.Param3 = line.NextFloat();
         break;
     default:  // no class columns: the model count comes next
@@ -178,8 +178,9 @@ void AddItemType(const std::string& text, FirstRowsByName& firstRows, const std:
     item.Scale = line.NextFloat();
     item.InventoryScale = line.NextFloat();
     item.InventoryPose = line.NextInt();
-    item.ItemShown = line.NextFlagAbove0();
+    item.DisplaySwitch = line.NextFlagAbove0();
     item.Enabled = line.NextInt() >= 1;
+    item.ItemShown = true;  // the type's visibility switch starts on, whatever the display column
     item.Value = line.NextFloat();
     item.Weight = line.NextFloat();
     item.Class = line.NextByte();

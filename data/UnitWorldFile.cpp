@@ -195,6 +195,9 @@ void CloseLoad(uint8_t mode) {
     if (mode == 0) {
         CameraPositionMode = CameraLookMode = 0;
         CameraTarget = CameraTargetPart = CameraLookTarget = -1;
+        // A new map hands the controls back to the next camera that restores them: an object
+        // camera of the old map may have left the restore value at "taken".
+        CameraPlayerControl = 1;
         PlayerVehicle.MainObject = -1;
         PlayerVehicle.Blocked = false;
         PlayerVehicle.Speed = PlayerVehicle.Steer = 0;

@@ -9,6 +9,7 @@
 // effect attachment frames, the player and guide placements) run in CommitContent.
 // Reading and writing walk one field list per record (VisitContent and the Visit
 // routines it calls), so the two cannot drift apart.
+#include <cstdint>
 #include <cstring>
 
 #include "base/UnitGlobal_Player.h"
@@ -351,8 +352,10 @@ void SetUpObject(MapObjectItemType& o) {
         o.RegionX = GetRegionX(x, z);
         o.RegionY = GetRegionY(x, z);
     } else if (drawn.DistanceMode == 1) {
-        const float cx = float((o.CellX - MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2;
-        const float cz = float((MapHeight / 2 - o.CellY) * CellSizeZ) - float(CellSizeZ) / 2;
+        // In 64 bits: a stored cell is whatever the file says, and its offset times the cell
+        // size can pass the 32-bit range.
+        const float cx = float((int64_t(o.CellX) - MapWidth / 2) * CellSizeX) + float(CellSizeX) / 2;
+        const float cz = float((int64_t(MapHeight / 2) - o.CellY) * CellSizeZ) - float(CellSizeZ) / 2;
         o.RegionX = GetRegionX(cx, cz);
         o.RegionY = GetRegionY(cx, cz);
     }

@@ -221,7 +221,7 @@ void UseOutfit(const UseType& u) {
         if (item && item->Class == ItemClassClothing && item->OutfitPart == part) row.InUse = false;
     }
     u.Row.InUse = true;
-    const int32_t mesh = int32_t(u.Item.Param1), texture = int32_t(u.Item.Param2);
+    const int32_t mesh = u.Item.ClothingMesh, texture = u.Item.ClothingTexture;
     CharacterItemType& c = u.C;
     switch (part) {
     case 0:

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "base/UnitLoadError.h"
+#include "data/UnitItemCatalogue.h"
 #include "tests/data/CharacterTestSupport.h"
+#include "world/UnitInventoryUse.h"
 
 namespace {
 
@@ -112,8 +114,8 @@ TEST_F(Catalogues, ClothingItemsTakeListRowsByPart) {
     struct Case {
         const char* What;
         uint8_t Class, Part;
-        float Mesh, Texture;
-        float WantMesh, WantTexture;
+        int32_t Mesh, Texture;
+        int32_t WantMesh, WantTexture;
     } cases[] = {
         {"head, first of two with id 3", ItemClassClothing, 0, 3, 8, 1, 1},
         {"body", ItemClassClothing, 1, 3, 8, 0, -1},
@@ -125,14 +127,51 @@ TEST_F(Catalogues, ClothingItemsTakeListRowsByPart) {
     for (const Case& c : cases) {
         const int32_t row = AddItem(c.What, c.Class);
         GroundItemList[size_t(row)].OutfitPart = c.Part;
-        GroundItemList[size_t(row)].Param1 = c.Mesh;
-        GroundItemList[size_t(row)].Param2 = c.Texture;
+        GroundItemList[size_t(row)].ClothingMesh = c.Mesh;
+        GroundItemList[size_t(row)].ClothingTexture = c.Texture;
     }
     LinkClothingItems();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].What);
-        EXPECT_EQ(GroundItemList[i].Param1, cases[i].WantMesh);
-        EXPECT_EQ(GroundItemList[i].Param2, cases[i].WantTexture);
+        EXPECT_EQ(GroundItemList[i].ClothingMesh, cases[i].WantMesh);
+        EXPECT_EQ(GroundItemList[i].ClothingTexture, cases[i].WantTexture);
+    }
+}
+
+// Ids as the item catalogue reads them, linked and then worn: every id names its own
+// entry, also where ids lie closer together than a 32-bit float can tell apart.
+TEST_F(Catalogues, WornClothingShowsTheEntriesItsIdsName) {
+    WriteList("CharacterMeshHeadList.dat", {"Low,16777216", "High,16777217", "Small,5"});
+    WriteList("CharacterTextureHeadList.dat", {"Near,2000000001", "Far,2000000000"});
+    LoadCharacterCatalogueFile("CharacterMeshHeadList.dat");
+    LoadCharacterCatalogueFile("CharacterTextureHeadList.dat");
+    struct Case {
+        const char* What;
+        const char* MeshId;
+        const char* TextureId;
+        int32_t Mesh, Texture;
+    } cases[] = {
+        {"ids beyond a float's whole numbers", "16777217", "2000000000", 1, 1},
+        {"the neighbouring ids", "16777216", "2000000001", 0, 0},
+        {"small ids", "5", "2000000001", 2, 0},
+        {"ids no entry has", "16777218", "7", -1, -1},
+    };
+    std::vector<std::string> items;
+    for (const Case& c : cases)
+        items.push_back(std::string("Cap, 1, , 1, 1, 0, 1, 1, 0, 0, 10, 0, ") + c.MeshId + ", " + c.TextureId +
+                        ", 0.5, 0");
+    ASSERT_TRUE(WriteScrambledFile(DataFolder + "GroundItemList.dat", items));
+    LoadGroundItemList(DataFolder + "GroundItemList.dat");
+    ASSERT_EQ(GroundItemList.size(), std::size(cases));
+    LinkClothingItems();
+    CharacterList.resize(1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].What);
+        CharacterList[0].HeadMesh = CharacterList[0].HeadTexture = 99;
+        CharacterList[0].Inventory = {InventoryItemType{int32_t(i), 1, false, 0}};
+        UseCharacterItem(0, 0);
+        EXPECT_EQ(CharacterList[0].HeadMesh, cases[i].Mesh);
+        EXPECT_EQ(CharacterList[0].HeadTexture, cases[i].Texture);
     }
 }
 

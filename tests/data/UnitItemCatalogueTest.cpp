@@ -34,6 +34,7 @@ TEST_F(ItemCatalogue, CommonColumns) {
     EXPECT_EQ(a.InventoryScale, 0.5f);
     EXPECT_EQ(a.InventoryPose, 3);
     EXPECT_TRUE(a.ItemShown);
+    EXPECT_TRUE(a.DisplaySwitch);
     EXPECT_TRUE(a.Enabled);
     EXPECT_EQ(a.Value, 2.5f);
     EXPECT_EQ(a.Weight, 0.2f);
@@ -50,8 +51,10 @@ TEST_F(ItemCatalogue, CommonColumns) {
     EXPECT_EQ(a.EventLine, NoEventLines<ItemEventCount>());
     EXPECT_GE(Model(a.ItemModels[0]).SwapOffset, 0);  // written to the swap file
 
+    // A display column of 0 does not hide the type: its visibility switch starts on.
     Load({"Stone, 1, , 1, 1, 0, 0, 0, 0, 0, 1, 0, 0"});
-    EXPECT_FALSE(GroundItemList[0].ItemShown);
+    EXPECT_TRUE(GroundItemList[0].ItemShown);
+    EXPECT_FALSE(GroundItemList[0].DisplaySwitch);
     EXPECT_FALSE(GroundItemList[0].Enabled);
 }
 
@@ -94,8 +97,9 @@ const ClassCase ClassCases[] = {
     {"outfit part", "10, 1, 33, 44, 0.75, 1, Cup, 5, 0",
      [](const ItemItemType& i) {
          EXPECT_EQ(i.OutfitPart, 1);
-         EXPECT_EQ(i.Param1, 33.0f);  // mesh id, made a row by the character catalogues
-         EXPECT_EQ(i.Param2, 44.0f);  // texture id
+         EXPECT_EQ(i.ClothingMesh, 33);     // mesh id, made a row by the character catalogues
+         EXPECT_EQ(i.ClothingTexture, 44);  // texture id
+         EXPECT_EQ(i.Param1, 0.0f);
          EXPECT_EQ(i.Param3, 0.75f);
      }},
     {"an unknown class reads no class columns", "7, 1, Cup, 5, 0",

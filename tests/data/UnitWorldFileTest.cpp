@@ -3,6 +3,7 @@
 // work, and damaged files that leave the world exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -486,6 +487,30 @@ TEST_F(WorldFileTest, SetUpRules) {
     EXPECT_EQ(o[5].ObjectType, 0);
 }
 
+// An object filed by its cell takes its region from the stored cell's centre: a cell as
+// far off the grid as an int32 goes is still a number to work with, not an overflow (the
+// sanitizer build stops at one), and the closing rebuild files the object by its position.
+TEST_F(WorldFileTest, ObjectsFiledByCellTakeAnyStoredCell) {
+    const int32_t cells[][2] = {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, {-INT32_MAX, 0}};
+    WorldMapDesc m = SmallMap();
+    m.Content.Objects.clear();
+    for (const auto& cell : cells) {
+        WorldObjectDesc o;
+        o.TypeId = o.MeshTypeId = TestCellObjectId;
+        o.CellColumn = cell[0];
+        o.CellRow = cell[1];
+        o.Position = V(-12, 0, 12);
+        m.Content.Objects.push_back(o);
+    }
+    Load(m);
+    ASSERT_EQ(MapObjectList.size(), std::size(cells));
+    for (const MapObjectItemType& o : MapObjectList) {
+        EXPECT_EQ(o.CellX, GetCellX(-12, 12));
+        EXPECT_EQ(o.RegionX, GetRegionX(-12, 12));
+        EXPECT_EQ(o.RegionY, GetRegionY(-12, 12));
+    }
+}
+
 TEST_F(WorldFileTest, GuideAndPlayerPlacements) {
     const struct {
         const char* Guide;
@@ -544,6 +569,8 @@ TEST_F(WorldFileTest, ClosingWork) {
     ScriptMenuShown = ScriptMenuTopsList = true;
     CameraPositionMode = 3;
     CameraTarget = 4;
+    CameraTargetPart = CameraLookTarget = 5;
+    CameraPlayerControl = 0;  // an object camera took the controls from a camera that had none
     PlayerVehicle.MainObject = 2;
     PlayerVehicle.Blocked = true;
     PlayerVehicle.Speed = PlayerVehicle.Steer = 0.01f;
@@ -560,6 +587,9 @@ TEST_F(WorldFileTest, ClosingWork) {
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
     EXPECT_EQ(CameraPositionMode, 0);
     EXPECT_EQ(CameraTarget, -1);
+    EXPECT_EQ(CameraTargetPart, -1);
+    EXPECT_EQ(CameraLookTarget, -1);
+    EXPECT_EQ(CameraPlayerControl, 1);  // the next camera that restores the controls gives them back
     EXPECT_EQ(PlayerVehicle.MainObject, -1);
     EXPECT_FALSE(PlayerVehicle.Blocked);
     EXPECT_EQ(PlayerVehicle.Speed, 0);

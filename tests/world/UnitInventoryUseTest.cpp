@@ -320,9 +320,9 @@ TEST_F(InventoryUseTest, FieldsAndMarksStayInStepAcrossAReload) {
 TEST_F(InventoryUseTest, OutfitPartsReplaceEachOtherWithoutToggling) {
     const int32_t first = AddItem(ItemClassClothing, -1, 1), second = AddItem(ItemClassClothing, -1, 1);
     const int32_t hat = AddItem(ItemClassClothing, -1, 0);
-    GroundItemList[size_t(first)].Param1 = 2, GroundItemList[size_t(first)].Param2 = 3;
-    GroundItemList[size_t(second)].Param1 = 4, GroundItemList[size_t(second)].Param2 = 5;
-    GroundItemList[size_t(hat)].Param1 = 6, GroundItemList[size_t(hat)].Param2 = 7;
+    GroundItemList[size_t(first)].ClothingMesh = 2, GroundItemList[size_t(first)].ClothingTexture = 3;
+    GroundItemList[size_t(second)].ClothingMesh = 4, GroundItemList[size_t(second)].ClothingTexture = 5;
+    GroundItemList[size_t(hat)].ClothingMesh = 6, GroundItemList[size_t(hat)].ClothingTexture = 7;
     const int32_t a = Carry(first), b = Carry(second), h = Carry(hat);
     Use(a);
     Use(h);
