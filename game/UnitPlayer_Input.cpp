@@ -73,9 +73,11 @@ bool WeaponUseKeyHeld() {
 }
 
 bool DrawSword(CharacterItemType& c) {
-    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active || c.Health <= 0)
-        return false;
+    if (!SystemSettings.WEAPONSHORTCUT || !KeyHeld(KeyOne) || PlayerFishing.Active) return false;
     ReleaseKey(KeyOne);
+    // A fallen player draws nothing (his body would rise into the draw); the press is taken
+    // all the same.
+    if (c.Health <= 0) return false;
     const CharacterSwordItemType* sword = SwordOf(c);
     if (!sword) return false;
     if (sword->Kind >= 0 && sword->Kind < SwordKindCount) {
@@ -444,11 +446,19 @@ void NoArrow(const CharacterItemType& c) {
     if (h >= s.NOSWIMHEIGHT &&
         (ActionBetween(a, ActionWalkF, ActionSwimDiveStand) || ActionBetween(a, ActionTalk, ActionTalkC) ||
          ActionBetween(a, ActionWalkWeapon, LastRunWeaponAction) || a > ActionDead)) {
-        // A drawn weapon stands in its own class's pose (a sword drawn beside a carried bow
-        // included); the rod in hand stands plain.
+        // With a weapon drawn the stand is the carried weapons': the sword's, then the ranged
+        // weapon's over it, so a character with both stands as the ranged weapon has it
+        // whichever is drawn. The rod in hand stands plain.
         uint8_t code = ActionStand;
-        if (c.WeaponDrawn && !PlayerFishing.RodEquipped && c.HeldWeaponClass < WeaponClassCount)
-            code = uint8_t(ActionFamilies[FamilyStand].Armed + c.HeldWeaponClass);
+        if (c.WeaponDrawn && !PlayerFishing.RodEquipped) {
+            const int32_t armed = ActionFamilies[FamilyStand].Armed;
+            if (const CharacterSwordItemType* sword = SwordOf(c);
+                sword && sword->Kind >= 0 && sword->Kind < SwordKindCount)
+                code = uint8_t(armed + sword->Kind);
+            if (const CharacterBowItemType* bow = BowEntryOf(c);
+                bow && bow->Kind >= 0 && bow->Kind < BowKindCount)
+                code = uint8_t(armed + SwordKindCount + bow->Kind);
+        }
         SetPlayerAction(code);
     }
     if (h <= s.SWIMHEIGHT) {

@@ -135,6 +135,17 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         PlayerMove.Running = c.Running;
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
+        // The weapon drawn is the only one carried.
+        Hero().Sword = Hero().Bow = -1;
+        if (c.WeaponClass >= 0 && c.WeaponClass < SwordKindCount) {
+            CharacterSwordList.assign(1, CharacterSwordItemType{});
+            CharacterSwordList[0].Kind = c.WeaponClass;
+            Hero().Sword = 0;
+        } else if (c.WeaponClass >= SwordKindCount) {
+            CharacterBowList.assign(1, CharacterBowItemType{});
+            CharacterBowList[0].Kind = c.WeaponClass - SwordKindCount;
+            Hero().Bow = 0;
+        }
         Hero().Health = c.Health;
         // A jump under way is still rising.
         Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);
@@ -144,22 +155,39 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
     }
 }
 
-// A weapon drawn beside another carried weapon stands in the drawn weapon's own pose.
-TEST_F(PlayerInputTest, ADrawnSwordStandsAsASwordBesideACarriedBow) {
+// With a weapon drawn, standing still takes the carried weapons' stand: the sword's, and the
+// ranged weapon's over it when the character carries both, whichever of them is drawn.
+TEST_F(PlayerInputTest, TheStandIsTheRangedWeaponsWhenBothAreCarried) {
     CharacterSwordList.resize(1);
+    CharacterSwordList[0].Kind = 1;  // a long sword: stand 99
     CharacterBowList.resize(1);
     CharacterBowList[0].Kind = 1;  // a crossbow: class 4, stand 102
-    Hero().Sword = 0;
-    Hero().Bow = 0;
-    Hero().WeaponDrawn = true;
-    Hero().HeldWeaponClass = 0;
-    Stand(0, 188);
-    Frames(1);
-    EXPECT_EQ(PlayerPose.Action, 98);
-    PlayerFishing.RodEquipped = true;  // the rod in hand stands plain
-    PlayerPose.Action = 188;
-    Frames(1);
-    EXPECT_EQ(PlayerPose.Action, ActionStand);
+    const struct {
+        const char* What;
+        int32_t Sword, Bow;
+        uint8_t Held;
+        int32_t Want;
+    } cases[] = {
+        {"the sword alone", 0, -1, 1, 99},
+        {"the crossbow alone", -1, 0, 4, 102},
+        {"both, the sword drawn", 0, 0, 1, 102},
+        {"both, the crossbow drawn", 0, 0, 4, 102},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PlayerFishing.RodEquipped = false;
+        Hero().Sword = c.Sword;
+        Hero().Bow = c.Bow;
+        Hero().WeaponDrawn = true;
+        Hero().HeldWeaponClass = c.Held;
+        Stand(0, 188);
+        Frames(1);
+        EXPECT_EQ(PlayerPose.Action, c.Want);
+        PlayerFishing.RodEquipped = true;  // the rod in hand stands plain
+        PlayerPose.Action = 188;
+        Frames(1);
+        EXPECT_EQ(PlayerPose.Action, ActionStand);
+    }
 }
 
 TEST_F(PlayerInputTest, AWalkRestartsOnlyWhenItsCodeChanges) {
@@ -599,12 +627,14 @@ TEST_F(WeaponKeyTest, OneDrawsTheSwordAndShowsItsItem) {
     ExpectNear(CameraDirection(), Vector3(1, 0, 0));  // the frame ended at once: nothing turned
 }
 
-TEST_F(WeaponKeyTest, ADeadPlayerDrawsNoSword) {
+// A fallen player draws no sword, but the press is taken as any press of the key is.
+TEST_F(WeaponKeyTest, ADeadPlayerDrawsNoSwordAndTheKeyIsTaken) {
     Hero().Health = 0;
     Press(KeyOne);
     Frames(1);
     EXPECT_FALSE(Hero().WeaponDrawn);
     EXPECT_EQ(Events->Count(OwnerItem, ItemEventShow), 0);
+    EXPECT_FALSE(KeyDownTable[KeyOne]);
 }
 
 TEST_F(WeaponKeyTest, WithoutASwordTheKeyIsTakenAndTheFrameGoesOn) {
