@@ -238,28 +238,19 @@ bool Fly(int32_t& row, const Vector3Type& p0, float e0, float dt) {
     return true;
 }
 
-// Pass 2: the flights and the way motions of the active rows.
+// Pass 2: the flights and the way motions of the active rows, in row order, each row read
+// when the walk reaches it: a row that a handler makes active further on (a throw from an
+// EVENT_THROWEND) moves in this same pass. A row removed with its object moves the walk
+// back with the rows after it.
 void MoveActiveObjects(float dt) {
-    std::vector<int32_t> objects, activeRows;
-    objects.reserve(ActiveObjectList.size());
-    activeRows.reserve(ActiveObjectList.size());
-    for (size_t r = 0; r < ActiveObjectList.size(); ++r) {
-        const ActiveObjectItemType& a = ActiveObjectList[r];
-        if (!a.Active || !MapObjectRow(a.ObjectIndex)) continue;
-        objects.push_back(a.ObjectIndex);
-        activeRows.push_back(int32_t(r));
-    }
-    const ObjectRowWatch watch(objects);
     const uint32_t generation = MapGeneration;
-    for (size_t i = 0; i < objects.size(); ++i) {
+    int32_t place = 0;
+    const ActiveRowWalk walk(place);
+    for (; place < int32_t(ActiveObjectList.size()); ++place) {
         if (MapGeneration != generation) return;  // a handler replaced the world
-        int32_t row = objects[i];
-        if (!MapObjectRow(row)) continue;
-        // Its row where it was unless a handler renumbered the list; a stop let it go.
-        int32_t active = activeRows[i];
-        if (active >= int32_t(ActiveObjectList.size()) || ActiveObjectList[size_t(active)].ObjectIndex != row)
-            active = ActiveRowOf(row);
-        if (active < 0 || !ActiveObjectList[size_t(active)].Active) continue;
+        const ActiveObjectItemType& a = ActiveObjectList[size_t(place)];
+        if (!a.Active || !MapObjectRow(a.ObjectIndex)) continue;
+        int32_t row = a.ObjectIndex;
         MapObjectItemType& o = MapObjectList[size_t(row)];
         const Vector3Type p0 = o.Position;
         const float e0 = o.HeightOffset;

@@ -19,6 +19,7 @@
 namespace {
 
 std::vector<std::vector<int32_t>*> Watched;
+std::vector<int32_t*> WatchedActivePlaces;
 
 constexpr uint8_t AttachedToObject = 3;
 
@@ -65,7 +66,13 @@ void RenumberLinks(int32_t k) {
 void RenumberActiveObjects(int32_t k) {
     const auto first = std::find_if(ActiveObjectList.begin(), ActiveObjectList.end(),
                                     [k](const ActiveObjectItemType& a) { return a.ObjectIndex == k; });
-    if (first != ActiveObjectList.end()) ActiveObjectList.erase(first);
+    if (first != ActiveObjectList.end()) {
+        const int32_t removed = int32_t(first - ActiveObjectList.begin());
+        ActiveObjectList.erase(first);
+        // A walk at or past the removed row steps back with the rows that moved up.
+        for (int32_t* place : WatchedActivePlaces)
+            if (*place >= removed) --*place;
+    }
     for (ActiveObjectItemType& a : ActiveObjectList)
         if (Renumber(a.ObjectIndex, k)) a.Active = 0;
 }
@@ -106,3 +113,8 @@ void RemoveMapObjectRow(int32_t row) {
 
 ObjectRowWatch::ObjectRowWatch(std::vector<int32_t>& rows) : Rows(&rows) { Watched.push_back(Rows); }
 ObjectRowWatch::~ObjectRowWatch() { Watched.erase(std::find(Watched.begin(), Watched.end(), Rows)); }
+
+ActiveRowWalk::ActiveRowWalk(int32_t& place) : Place(&place) { WatchedActivePlaces.push_back(Place); }
+ActiveRowWalk::~ActiveRowWalk() {
+    WatchedActivePlaces.erase(std::find(WatchedActivePlaces.begin(), WatchedActivePlaces.end(), Place));
+}

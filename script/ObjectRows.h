@@ -30,3 +30,17 @@ class ObjectRowWatch {
   private:
     std::vector<int32_t>* Rows;
 };
+
+// Keeps a walk of ActiveObjectList by place on its row while it lives: when a row at or
+// before the place is removed, the place steps back by one, so that the walk's next step
+// reaches the row that moved up into it.
+class ActiveRowWalk {
+  public:
+    explicit ActiveRowWalk(int32_t& place);
+    ~ActiveRowWalk();
+    ActiveRowWalk(const ActiveRowWalk&) = delete;
+    ActiveRowWalk& operator=(const ActiveRowWalk&) = delete;
+
+  private:
+    int32_t* Place;
+};

@@ -142,6 +142,19 @@ TEST_F(ObjectsTest, ALandingHandlerThatStartsTheObjectOnAWayKeepsItsRowActive) {
     EXPECT_GT(Object(cart).Position.z, 4.5f);
 }
 
+// The moving pass reads each row when it reaches it: a handler that starts an object whose
+// row lies further on (here a new row) has it move in the same frame.
+TEST_F(ObjectsTest, AnObjectALandingHandlerSetsGoingMovesInTheSameFrame) {
+    AddWays({{"Lane", 30, {{-4, Ground, 8}, {-4, Ground, 20}}}});
+    GiveObjectTypeScript(Cart, "@EVENT_THROWEND\nOBJECT_MOVE_SPEED, Lamp, Lane, 2, 0\nEND");
+    const int32_t lamp = PlaceAt(Lamp, Vector3(-4, Ground, 4));
+    Throw(Cart, Vector3(4, Ground, 4), 0, Vector3(0, -0.5f, 0));  // lands this frame
+    UpdateObjects();
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventThrowEnd), 1);
+    ASSERT_TRUE(IsActive(lamp));
+    EXPECT_GT(VectorLength(Object(lamp).Motion), 0) << "the lamp moved in the frame it was started";
+}
+
 TEST_F(ObjectsTest, CameraAlphaFadesAnObjectThatHidesThePlayerAndBringsItBack) {
     SystemSettings.CAMERAALPHA = true;
     const int32_t wall = PlaceAt(Wall, Vector3(4, Ground, 4));
