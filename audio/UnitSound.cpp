@@ -282,7 +282,7 @@ void TSound::StartBankSound(int32_t bank, int32_t sound, const SoundPlayType& ho
     const int32_t voice = s.Voices[c];
     SoundSetPan(voice, 0);
     SoundSetVolume(voice, SoundSilent);
-    s.VoiceState[c] = {level, pan, v};
+    s.VoiceState[c] = {level, pan};
     s.LastVoice = c;
     if (level < -99) {
         SoundSetPan(voice, pan * 100);
@@ -335,7 +335,7 @@ void TSound::UpdateBankSound(int32_t bank, int32_t sound, int32_t pan, int32_t v
         s.LastVoice >= 0 && s.LastVoice < static_cast<int32_t>(s.Voices.size()) ? s.LastVoice : 0;
     const int32_t voice = s.Voices[c];
     const int32_t remembered = s.VoiceState[c].Level;
-    s.VoiceState[c] = {level, pan, v};
+    s.VoiceState[c] = {level, pan};
     SoundSetPan(voice, pan * 100);
     SoundSetVolume(voice, level * 100);
     if (level < -99) {
@@ -398,11 +398,11 @@ void TSound::SetBankVolume(int32_t bank, int32_t volume, bool relevel) {
     if (static_cast<int32_t>(BankVolumes.size()) <= bank) BankVolumes.resize(bank + 1, 100);
     BankVolumes[bank] = std::clamp(volume, 0, 100);
     if (!relevel || bank >= static_cast<int32_t>(BankSounds.size())) return;
-    // Each voice is levelled again from what it asked for, so lowering and raising the
-    // bank volume brings a playing sound back to where it was.
+    // Each voice's stored level goes through the new bank curve; the stored levels stay, so
+    // a sound started under a lowered bank keeps that attenuation under the new one too.
     for (SoundDataType& s : BankSounds[bank])
         for (size_t i = 0; i < s.Voices.size(); ++i)
-            SoundSetVolume(s.Voices[i], BankLevel(bank, s.VoiceState[i].Request) * 100);
+            SoundSetVolume(s.Voices[i], BankLevel(bank, s.VoiceState[i].Level) * 100);
 }
 
 void TSound::SetMasterVolume(int32_t volume) {

@@ -27,7 +27,6 @@ struct SoundInfoType {
 struct VoiceStateType {
     int32_t Level = 0;    // -100..0 as last set (attenuated), below -99 when silenced
     int32_t Pan = 0;      // -100..100
-    int32_t Request = 0;  // the level asked for before bank and master attenuation
 };
 
 struct SoundDataType {

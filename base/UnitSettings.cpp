@@ -43,8 +43,9 @@ namespace {
 
 enum class ValueForm : uint8_t {
     Integer,        // int32 values
-    Count,          // int32 cell radius, clamped to 0..MaxMapSize
-    Byte,           // uint8 values, clamped to 0..255
+    Count,          // int32 cell radius, held to 0..MaxMapSize (no map is larger; near the
+                    // 32-bit limit a square's corners would overflow)
+    Byte,           // uint8 values: the low byte of the integer
     Number,         // float values; a non-finite number keeps the previous value
     Switch,         // bool: on at 1 or more
     SwitchNonZero,  // bool: on for any non-zero value
@@ -240,9 +241,11 @@ float NextNumber(float previous) {
     return std::isfinite(v) ? v : previous;
 }
 
+// R x 65536 + G x 256 + B (+ the alpha) in 32 bits, each component as written: one past a
+// byte reaches into the next.
 uint32_t NextColour(bool alpha) {
     uint32_t word = alpha ? 0xFF000000u : 0u;
-    for (int shift : {16, 8, 0}) word += static_cast<uint32_t>(std::clamp(NextInteger(), 0, 255)) << shift;
+    for (int shift : {16, 8, 0}) word += static_cast<uint32_t>(NextInteger()) << shift;
     return word;
 }
 
@@ -259,7 +262,7 @@ void ApplyRow(const SettingRowType& row, bool reload) {
         break;
     case ValueForm::Byte:
         for (int i = 0; i < row.Count; ++i)
-            static_cast<uint8_t*>(row.Target)[i] = static_cast<uint8_t>(std::clamp(NextInteger(), 0, 255));
+            static_cast<uint8_t*>(row.Target)[i] = static_cast<uint8_t>(NextInteger());
         break;
     case ValueForm::Number:
         for (int i = 0; i < row.Count; ++i) {

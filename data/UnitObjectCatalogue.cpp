@@ -69,7 +69,7 @@ void LoadObjectModel(ObjectItemType& type, size_t i) {
     const bool edited = scaled || type.Kind == ObjectKindGlow;
     const int32_t row = NamesModel(name) ? LoadCatalogueModel(MeshFolder, name, edited) : -1;
     type.Models[i] = row;
-    Mesh.UseMesh(row, /*build=*/true);
+    Mesh.UseMesh(row, /*build=*/false);  // resident only: the buffers wait for the first draw
     if (PartOneUnpickable(type.Kind)) {
         Mesh.SetPartPickable(row, 1, false);
     } else if (type.Kind == ObjectKindGlow) {

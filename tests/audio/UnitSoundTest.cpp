@@ -355,19 +355,24 @@ TEST_F(SoundTest, SoundStartedInaudibleStartsWhenHeard) {
     EXPECT_FALSE(Sound.IsBankSoundPlaying(AmbientBank, 0));
 }
 
-TEST_F(SoundTest, BankRelevelReturnsToWhereItWas) {
+// A re-level takes each voice's stored level S (attenuated when it was played) through the
+// new bank curve, Round(S - (S + 100) h), and keeps S: a sound started under a bank at 50
+// (S = -6) is at -6 under 100, at -12 under 50 again.
+TEST_F(SoundTest, BankRelevelTakesTheStoredLevelThroughTheNewCurve) {
     LoadBank(FXBank, {{"A", Wav(1000)}});
     const int32_t v = VoiceOf(FXBank, 0, 0);
     Sound.SetBankVolume(FXBank, 50, false);
     Sound.PlayBankSound(FXBank, 0, {.Loop = true, .Force = true});
     EXPECT_EQ(SoundGetVolume(v), -600);
     Sound.SetBankVolume(FXBank, 100, true);
-    EXPECT_EQ(SoundGetVolume(v), 0);
-    Sound.SetBankVolume(FXBank, 50, true);
     EXPECT_EQ(SoundGetVolume(v), -600);
+    Sound.SetBankVolume(FXBank, 50, true);
+    EXPECT_EQ(SoundGetVolume(v), -1200);  // -6 - 94 x 0.0625 = -11.875
+    Sound.SetBankVolume(FXBank, 50, true);
+    EXPECT_EQ(SoundGetVolume(v), -1200);  // the stored level stays: no further loss
     Sound.SetBankVolume(FXBank, 200, false);  // kept within 0..100, no re-level
     EXPECT_EQ(Sound.BankVolumes[FXBank], 100);
-    EXPECT_EQ(SoundGetVolume(v), -600);
+    EXPECT_EQ(SoundGetVolume(v), -1200);
 }
 
 TEST_F(SoundTest, StopAllAndAmbientSounds) {
