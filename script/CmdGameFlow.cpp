@@ -130,8 +130,12 @@ bool FragmentPath(const ScriptRun& run, const char* extension, std::string& path
     path = reading ? SaveFileToRead(name + extension) : SaveFolder + name + extension;
     return true;
 }
-// A fragment that cannot be written or read is told; the world stays and the run goes on.
-template <class Operation> void TellFileFailure(const std::string& path, bool saving, Operation operation) {
+// A fragment or scene that cannot be written or read is told, and the world stays. The
+// error then ends the run at its line, as any error inside a command does (its later lines
+// would go on as though the file had been written or read); inside LOAD the load goes on.
+enum class AfterFailure : uint8_t { EndRun, GoOn };
+template <class Operation>
+void TellFileFailure(const std::string& path, bool saving, AfterFailure after, Operation operation) {
     try {
         operation();
     } catch (const std::exception& e) {
@@ -139,6 +143,7 @@ template <class Operation> void TellFileFailure(const std::string& path, bool sa
             TellSaveFailed(path, e.what());
         else
             TellLoadFailed(path, e.what());
+        if (after == AfterFailure::EndRun) throw;
     }
 }
 
@@ -147,12 +152,13 @@ void CmdSaveGround(ScriptRun& run) {
     if (!FragmentPath(run, ".grd", path, /*reading=*/false)) return;
     const float minX = ArgNumber(run, 2), minZ = ArgNumber(run, 3), maxX = ArgNumber(run, 4),
                 maxZ = ArgNumber(run, 5);
-    TellFileFailure(path, /*saving=*/true, [&] { SaveGroundFile(path, minX, minZ, maxX, maxZ); });
+    TellFileFailure(path, /*saving=*/true, AfterFailure::EndRun,
+                    [&] { SaveGroundFile(path, minX, minZ, maxX, maxZ); });
 }
 void CmdLoadGround(ScriptRun& run) {
     std::string path;
     if (!FragmentPath(run, ".grd", path, /*reading=*/true)) return;
-    TellFileFailure(path, /*saving=*/false, [&] { LoadGroundFile(path); });
+    TellFileFailure(path, /*saving=*/false, AfterFailure::EndRun, [&] { LoadGroundFile(path); });
 }
 // The script writes each corner x, z, y; the writer takes x, y, z.
 void CmdSaveObjects(ScriptRun& run) {
@@ -160,17 +166,18 @@ void CmdSaveObjects(ScriptRun& run) {
     if (!FragmentPath(run, ".obj", path, /*reading=*/false)) return;
     const float minX = ArgNumber(run, 2), minZ = ArgNumber(run, 3), minY = ArgNumber(run, 4);
     const float maxX = ArgNumber(run, 5), maxZ = ArgNumber(run, 6), maxY = ArgNumber(run, 7);
-    TellFileFailure(path, /*saving=*/true, [&] { SaveObjectsFile(path, minX, minY, minZ, maxX, maxY, maxZ); });
+    TellFileFailure(path, /*saving=*/true, AfterFailure::EndRun,
+                    [&] { SaveObjectsFile(path, minX, minY, minZ, maxX, maxY, maxZ); });
 }
 void CmdLoadObjects(ScriptRun& run) {
     std::string path;
     if (!FragmentPath(run, ".obj", path, /*reading=*/true)) return;
-    TellFileFailure(path, /*saving=*/false, [&] { LoadObjectsFile(path); });
+    TellFileFailure(path, /*saving=*/false, AfterFailure::EndRun, [&] { LoadObjectsFile(path); });
 }
 void CmdImportMap(ScriptRun& run) {
     std::string path;
     if (!FragmentPath(run, ".dat", path, /*reading=*/true)) return;
-    ImportScene(path, ArgNumber(run, 2));
+    TellFileFailure(path, /*saving=*/false, AfterFailure::EndRun, [&] { ImportMapFile(path, ArgNumber(run, 2)); });
 }
 
 // ---- Carry-over --------------------------------------------------------------------------
@@ -220,9 +227,10 @@ const ScriptCommandEntry GameFlowEntries[] = {
     {ScriptCode("SCHEDULE_HIDE"), CmdScheduleHide},
 };
 
-// A scene that cannot be read is told; the previous import stays.
+// A map's scene that cannot be read is told; the previous import stays and the load goes on
+// to the saved game.
 void ImportScene(const std::string& path, float scale) {
-    TellFileFailure(path, /*saving=*/false, [&] { ImportMapFile(path, scale); });
+    TellFileFailure(path, /*saving=*/false, AfterFailure::GoOn, [&] { ImportMapFile(path, scale); });
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ void CmdExecute(ScriptRun& run) {
     TalkState.Partner = -1;
     TalkState.Line = 0;
     TalkState.VoiceState = 0;
+    // The executor's usual step past the line, which it takes no more once the partner is gone.
+    ++TalkState.Line;
 }
 
 // The guide's finding commands: the placed thing of the named type nearest to the player

@@ -304,7 +304,10 @@ TEST_F(GameFlowTest, SaveObjectsTakesTheBoxInTheScriptsOrder) {
 // A fragment, scene or saved game cut short anywhere: the world stays and the run goes on;
 // the file is named in the message line (an objects fragment whose last record is cut short
 // only drops that record, as its loader does, and logs it).
-TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
+// A damaged file changes nothing of the world and is told. A refused LOAD lets the run go on;
+// a fragment or scene that cannot be read ends the run at its line, as an error in a command
+// does (its next line, SET, does not run).
+TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndAreTold) {
     Run("SAVE, Whole");
     std::vector<uint8_t> saved;
     ASSERT_TRUE(ReadFileBytes(Saves.File("Whole.sav"), saved));
@@ -337,18 +340,21 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndTheRunGoesOn) {
             ResetPathCache();
             MessageList[MessageLineCount - 2] = MessageList[MessageLineCount - 1] = {};
             const uint32_t world = MapGeneration;
-            EXPECT_EQ(Run(std::string(c.Line) + "\nSET, X, 1"), 1);
+            const float x = Run(std::string(c.Line) + "\nSET, X, 1");
             EXPECT_EQ(MapGeneration, world);
             EXPECT_EQ(MapObjectList.size(), 1u);
             EXPECT_EQ(Money, 7);
+            // Named as the player knows it: the save folder's own name and the file.
+            const std::string folder = std::filesystem::path(Saves.Folder()).parent_path().filename().string();
+            const bool told = LastMessageNames(folder + "/" + c.File);
+            const bool load = std::string(c.Line).rfind("LOAD,", 0) == 0;
+            EXPECT_EQ(x, load || !told ? 1 : 0);
             if (c.AlwaysTold) {
-                // Named as the player knows it: the save folder's own name and the file.
-                const std::string folder = std::filesystem::path(Saves.Folder()).parent_path().filename().string();
-                EXPECT_TRUE(LastMessageNames(folder + "/" + c.File));
+                EXPECT_TRUE(told);
                 EXPECT_FALSE(LastMessageNames(Saves.Folder()));
                 EXPECT_TRUE(LastMessageNames("wczyta\xE6"));  // told as a file that cannot be read
             }
-            if (std::string(c.Line).rfind("LOAD,", 0) == 0) {  // and why, and no game loaded
+            if (load) {  // and why, and no game loaded
                 EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
                 EXPECT_EQ(Events.Count(OwnerGlobal, GlobalEventGameLoaded), 0);
             }

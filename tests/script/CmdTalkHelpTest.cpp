@@ -141,7 +141,7 @@ TEST_F(TalkHelpTest, ExecuteHandsTheRestToTheGeneralExecutor) {
     // lines over and the conversation ends.
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_EQ(TalkState.VoiceState, 0);
-    EXPECT_EQ(TalkState.Line, 0);
+    EXPECT_EQ(TalkState.Line, 1);  // set to 0, then the executor's step past the line
     EXPECT_EQ(TalkState.Mode, 2);  // left as it was; nothing shows it any more
     EXPECT_EQ(FindScriptVar(*PartnerType(partner).Vars, "X"), 0);
     EXPECT_EQ((*PartnerType(partner).Vars)[0].Value, 6);
