@@ -428,6 +428,34 @@ TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {
 
 // ---- Landings and the ground events ---------------------------------------------------------------
 
+// A jump that lands on the terrain raises the zone events of what is around the point where
+// the player comes down, not where the frame began. The jump starts inside both lamps' near
+// radius, so no crossing of the frame's motion raises anything: the landing alone does.
+TEST_F(PlayerMoveTest, AJumpLandingOnTheTerrainRaisesTheZoneEventsWhereItLands) {
+    const int32_t lamp = AddObjectType(10);
+    GroundObjectList[size_t(lamp)].EventNearDist = 1.5f;
+    const int32_t ahead = AddMapObject(lamp, 1, 0);    // near both the start and the landing
+    const int32_t behind = AddMapObject(lamp, -1, 0);  // near the start only
+    RebuildObjectGrid();
+    SetGround(0);
+    Place(Vector3(0, 0.05f, 0), ActionJump);
+    Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(36, -3, 0);
+    Frames(1);
+    ASSERT_EQ(PlayerPose.Action, ActionJumpLand);
+    ASSERT_EQ(Hero().StandObject, -1);
+    const Vector3Type landing = PlayerPose.Position;
+    const auto reaches = [](const Vector3Type& from, int32_t object) {
+        return VectorLength(VectorSubtract(MapObjectList[size_t(object)].Position, from)) <= 1.5f;
+    };
+    const Vector3Type start{0, 0.05f, 0};
+    ASSERT_TRUE(reaches(landing, ahead) && reaches(start, ahead));
+    ASSERT_TRUE(!reaches(landing, behind) && reaches(start, behind));
+    std::vector<int32_t> heard;
+    for (const RaisedEventType& e : Events->Raised())
+        if (e.OwnerKind == OwnerObject && e.Event == ObjectEventZone) heard.push_back(e.OwnerIndex);
+    EXPECT_EQ(heard, std::vector<int32_t>{ahead});
+}
+
 TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeOnce) {
     SetGround(0);
     AddSlab(0, 0, 1);

@@ -24,6 +24,7 @@ class ParamWorld : public ScriptTest {
             c.AttributesMax[0] = 10, c.AttributesMax[1] = 10;
             c.WeaponSkills[6] = 5, c.WeaponSkillsMax[6] = 10;  // HUMMER
             c.Fatigue = 20, c.FatigueMax = 40;
+            c.Hunger = 30, c.HungerMax = 70;  // a maximum of its own, apart from fatigue's
         }
         for (CharacterInstanceType& placed : MapCharacterList) {
             placed.Pose.Action = ActionWalkF;
@@ -164,7 +165,7 @@ struct ParamCase {
 void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.Line; }
 class ParamTest : public ParamWorld, public ::testing::WithParamInterface<ParamCase> {};
 
-constexpr int32_t Fatigue = 1, HealthMax = 3, FatigueMax = 4, WeightMax = 10, Strength = 11, Agility = 12, StrengthMax = 18,
+constexpr int32_t Fatigue = 1, Hunger = 2, HungerMax = 5, HealthMax = 3, FatigueMax = 4, WeightMax = 10, Strength = 11, Agility = 12, StrengthMax = 18,
                   Hammer = 25 + 6, HammerMax = 43 + 6, Law = 25 + 15, LawMax = 43 + 15;
 
 TEST_P(ParamTest, ChangesTheNamedWordWithinItsLimits) {
@@ -194,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUE, 500", From::Global, Fatigue, 40},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUE, -500", From::Global, Fatigue, 0},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, FATIGUEMAX, -500", From::Global, FatigueMax, 0},
+        // Hunger is held within its own maximum (70), not fatigue's (40).
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUNGER, 25", From::Global, Hunger, 55},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUNGER, 500", From::Global, Hunger, 70},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUNGER, -500", From::Global, Hunger, 0},
+        ParamCase{"CHARACTER_PARAM_SET, Knight, HUNGER, 5", From::Global, Hunger, 30},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUNGERMAX, 10", From::Global, HungerMax, 80},
+        ParamCase{"CHARACTER_PARAM_ADD, Knight, HUNGERMAX, -500", From::Global, HungerMax, 0},
         ParamCase{"CHARACTER_PARAM_ADD, Knight, HEALTHMAX, 20", From::Global, HealthMax, 120},
         ParamCase{"CHARACTER_PARAM_SUB, Knight, FATIGUE, 5", From::Global, Fatigue, 20},
         // The weight limit is no parameter of these commands: it stays as the world left it.

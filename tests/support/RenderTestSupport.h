@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/UnitGlobal_Flags.h"
 #include "base/UnitGlobal_Folders.h"
 #include "base/UnitSettings.h"
 #include "core/UnitFrame.h"
@@ -42,6 +43,9 @@ class RenderTest : public CatalogueTest {
             Mesh.CreateSwapFile();
         }
         ResetRendererUnits();
+        // The frame's step as a frame at the nominal rate has it: a test before may have
+        // stopped the clock (TimeScale 0) or sped it, and weather and effects move by it.
+        TimeScale = 1.0f;
         MeshSystemFolder = MeshFolder + "System/";
         Camera.InitCameras(1, /*apply=*/true, /*far=*/1000);
         Light.InitLights();
