@@ -87,10 +87,12 @@ void Common2DStates(TDrawDevice& d) {
     d.SetVertexFormat(FormatScreenVertex);
 }
 
-// The fixed quads show their picture as it is (the texels times the quads' white), however
-// the draw before them left the stages: drawn straight after the world, an overlay meets
-// whatever the world's last pass set, and the water's bump stage passes the vertex colour
-// through without the texels, which turned a dark mask laid over a pond white.
+// The overlay quad, the shadow map's copy and the movie bars show their picture as it is
+// (the texels times the quads' white), however the draw before them left the stages: drawn
+// straight after the world, an overlay meets whatever the world's last pass set, and the
+// water's bump stage passes the vertex colour through without the texels, which turned a
+// dark mask laid over a pond white. The glow and combine quads change no state: their
+// callers set the stages they blend with.
 void OverlayStates(TDrawDevice& d) {
     ApplyDeviceStates(d, OverlayBlock);
     ApplyDeviceStates(d, DiffuseStageBlock);

@@ -21,17 +21,17 @@ void TestTriangles(const std::vector<Vertex>& vertices, const Vector3Type& scale
     const size_t triangles = vertices.size() / 3;
     const Vector3Type& o = ray.Origin;
     const Vector3Type& d = ray.Direction;
-    constexpr float grow = 1 + PickEnlargement;
     for (size_t t = 0; t < triangles; ++t) {
         const Vertex* v = &vertices[t * 3];
         const float ax = v[0].X * scale.x, ay = v[0].Y * scale.y, az = v[0].Z * scale.z;
         const float bx = v[1].X * scale.x, by = v[1].Y * scale.y, bz = v[1].Z * scale.z;
         const float cx = v[2].X * scale.x, cy = v[2].Y * scale.y, cz = v[2].Z * scale.z;
         const float mx = (ax + bx + cx) / 3, my = (ay + by + cy) / 3, mz = (az + bz + cz) / 3;
-        // X + (X - M) x enlargement, written as M + (X - M) x (1 + enlargement).
-        const float Ax = mx + (ax - mx) * grow, Ay = my + (ay - my) * grow, Az = mz + (az - mz) * grow;
-        const float Bx = mx + (bx - mx) * grow, By = my + (by - my) * grow, Bz = mz + (bz - mz) * grow;
-        const float Cx = mx + (cx - mx) * grow, Cy = my + (cy - my) * grow, Cz = mz + (cz - mz) * grow;
+        // Each corner X grows to X + (X - M) x enlargement about the centroid M.
+        constexpr float e = PickEnlargement;
+        const float Ax = ax + (ax - mx) * e, Ay = ay + (ay - my) * e, Az = az + (az - mz) * e;
+        const float Bx = bx + (bx - mx) * e, By = by + (by - my) * e, Bz = bz + (bz - mz) * e;
+        const float Cx = cx + (cx - mx) * e, Cy = cy + (cy - my) * e, Cz = cz + (cz - mz) * e;
         const float e1x = Bx - Ax, e1y = By - Ay, e1z = Bz - Az;
         const float e2x = Cx - Ax, e2y = Cy - Ay, e2z = Cz - Az;
         const float px = d.y * e1z - d.z * e1y, py = d.z * e1x - d.x * e1z, pz = d.x * e1y - d.y * e1x;

@@ -216,7 +216,9 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, const Sur
     if (!TestableObject(object, typeRow)) return;
     Vector3Type c;
     const float r = ObjectTestRadius(object, typeRow, c);
-    if ((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z) > r * r) return;
+    // Near when the distance is at most the radius: a radius below zero (a mirrored object's)
+    // has no point near it.
+    if (!(HorizontalDistance(c, Vector3(x, 0, z)) <= r)) return;
     if (!PlaceObjectForTest(object, typeRow)) return;
     PlaceObjectAtLevel(object, typeRow, /*level=*/0, TestPlacement(/*restPartOne=*/false, /*pose=*/true));
     const ObjectItemType& t = GroundObjectList[size_t(typeRow)];

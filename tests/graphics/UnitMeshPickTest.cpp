@@ -52,6 +52,33 @@ TEST_F(PickTest, RayDownOntoAQuadHitsOneTriangleInsideAndBothOnTheSharedEdge) {
     EXPECT_TRUE(Hits.empty());
 }
 
+// Sloped triangles met by a ray straight down from y = 20. Each corner X is grown to
+// X + (X - M) x 0.01 about the centroid M before the test, and the height of the hit comes
+// from those grown corners to the float's last bits: growing a corner as M + (X - M) x 1.01
+// meets the same triangles, 30 or so steps of the float away from these heights.
+TEST_F(PickTest, HitHeightsComeFromTheCornersGrownAwayFromTheCentroid) {
+    struct Case {
+        float Corners[9];
+        float X, Z, Y;
+    };
+    const Case cases[] = {
+        {{-10, 1.5f, -0.5f, 1.5f, 9.75f, -8.75f, -2, -6.5f, 6.25f}, -3.125f, 0.875f, -0.506256104f},
+        {{4.25f, 7.75f, -7.5f, 9.25f, -7.5f, 5.5f, 2, 5.25f, 9.75f}, 4.25f, 8.125f, 1.41713905f},
+        {{8.75f, 3.25f, -5, -0.75f, 2.25f, -7.75f, 5.25f, -8.25f, -10}, 1, -8.375f, -0.725246429f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ray at " << c.X << ", " << c.Z);
+        MeshType p = PlainPart(0, 0);
+        const float* k = c.Corners;
+        p.ModelVertices = {At(k[0], k[1], k[2]), At(k[3], k[4], k[5]), At(k[6], k[7], k[8])};
+        p.Vertices = p.ModelVertices;
+        const int32_t m = AddModel({p});
+        Mesh.PickMesh(m, Vector3(c.X, 20, c.Z), Vector3(0, -1, 0), {}, Hits);
+        ASSERT_EQ(Hits.size(), 1u);
+        EXPECT_FLOAT_EQ(Hits[0].Y, c.Y);
+    }
+}
+
 TEST_F(PickTest, BackFacesAndRaysAwayFromTheTriangleMiss) {
     const int32_t m = AddModel({UpQuad()});
     Mesh.PickMesh(m, Vector3(0.2f, -10, 0.2f), Vector3(0, 1, 0), {}, Hits);  // from below

@@ -202,6 +202,31 @@ TEST_F(SurfaceTest, SurfacesArePosedAtTheObjectsAnimationTime) {
     EXPECT_EQ(HitObject, raised);
 }
 
+// A point is near an object when its distance from the test centre is at most the test
+// radius. A mirrored object (a negative scale) can have a radius below zero, which no
+// distance is within: it offers no surface, although a ray would meet its turned model.
+TEST_F(SurfaceTest, OnlyAPointWithinTheTestRadiusMeetsTheSurface) {
+    const int32_t t = SurfaceType(LoadModel("floor", {Square(2, 1)}));  // share 2: radius 3 x scale + 1
+    const int32_t o = AddMapObject(t, 1, 1, 0);
+    RebuildObjectGrid();
+    struct Case {
+        float Scale, X, Height;
+    };
+    const Case cases[] = {
+        {1, 1.5f, 1},                   // radius 4
+        {-0.2f, 1.2f, -0.2f},           // radius 0.4, the square turned over and shrunk
+        {-0.2f, 1.5f, NoGroundHeight},  // 0.5 off: outside the radius
+        {-1, 1.5f, NoGroundHeight},     // radius -2
+        {-1, 1, NoGroundHeight},        // even at the centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.Scale << " at x " << c.X);
+        MapObjectList[size_t(o)].Scale = c.Scale;
+        EXPECT_NEAR(Surface(c.X, 1, 0, 5), c.Height, 1e-4);
+        EXPECT_NEAR(GetMapObjectSurfaceHeight(o, {.X = c.X, .Z = 1, .Y = 0, .Above = 5}), c.Height, 1e-4);
+    }
+}
+
 // The ray never returns a hit at its own start, so the edge of the rule is checked on the
 // rule itself: a hit exactly at y + above is not below, and alone it still answers.
 TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {
