@@ -350,6 +350,32 @@ TEST_F(SavedGameTest, WorkAnimationFollowsTheSavedWorkSwitch) {
     }
 }
 
+// The live state a saved game keeps of each object (block 28) comes after the placed record
+// and its set-up: the animation it stored wins over the one the "Work" switch starts, which
+// still gives the loop, speed, direction and time.
+TEST_F(SavedGameTest, TheStoredLiveAnimationWinsOverTheWorkAnimation) {
+    const struct {
+        bool WorkSaved;
+        int32_t Stored;
+    } cases[] = {{true, 4}, {true, -1}, {false, 4}, {false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "work " << c.WorkSaved << ", stored " << c.Stored);
+        WorldSavedGameDesc desc = FittingSave();
+        desc.ObjectTypes[4].Work = c.WorkSaved;  // TestWorkId's row, with a work animation
+        for (WorldObjectDesc& o : desc.Content.Objects) {
+            o.TypeId = o.MeshTypeId = TestWorkId;
+            o.Animation = 1;
+            o.AnimationLoop = 0;
+        }
+        for (WorldObjectStateDesc& state : desc.ObjectStates) state.Animation = c.Stored;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        for (const MapObjectItemType& o : MapObjectList) {
+            EXPECT_EQ(o.Animation, c.Stored);
+            EXPECT_EQ(o.AnimationLoop, c.WorkSaved ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
