@@ -376,6 +376,43 @@ TEST_F(SavedGameTest, TheStoredLiveAnimationWinsOverTheWorkAnimation) {
     }
 }
 
+// Every inventory row stored as in use is put to use, in the file's order, with the row in
+// use as stored: one that an earlier row's use took off is put to use all the same.
+TEST_F(SavedGameTest, EveryRowStoredInUseIsPutToUse) {
+    for (ItemItemType& item : GroundItemList) {  // two armour pieces of one slot
+        item.Class = ItemClassArmor;
+        item.ArmorSlot = 3;
+    }
+    GroundItemList[0].PartRow = 1;
+    GroundItemList[1].PartRow = 2;
+    const struct {
+        int32_t ArmorStored;
+        std::vector<uint8_t> InUseStored;
+        int32_t Armor;
+        std::vector<bool> InUse;
+    } cases[] = {
+        {-1, {1, 1}, 2, {false, true}},  // the second row's use takes the first off
+        {2, {1, 1}, 2, {false, true}},
+        {1, {1, 0}, 1, {true, false}},  // worn as stored: stays
+        {-1, {0, 0}, -1, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "armour " << c.ArmorStored << ", in use " << int(c.InUseStored[0])
+                                        << int(c.InUseStored[1]));
+        WorldSavedGameDesc desc = FittingSave();
+        WorldCharacterStateDesc& hero = desc.Characters[0];
+        hero.Armor[3] = c.ArmorStored;
+        hero.Sword = -1;
+        hero.Inventory = {{0, 1, c.InUseStored[0], 0}, {1, 1, c.InUseStored[1], 0}};
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        const CharacterItemType& loaded = CharacterList[0];
+        EXPECT_EQ(loaded.Armor[3], c.Armor);
+        ASSERT_EQ(loaded.Inventory.size(), 2u);
+        EXPECT_EQ(loaded.Inventory[0].InUse, c.InUse[0]);
+        EXPECT_EQ(loaded.Inventory[1].InUse, c.InUse[1]);
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
