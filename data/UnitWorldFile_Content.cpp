@@ -478,7 +478,13 @@ void ReadContentBlocks(ByteReader& r, int32_t version, WorldStage& s) {
 
 void CommitContent(WorldStage& s) {
     MapObjectList = std::move(s.Objects);
-    for (MapObjectItemType& o : MapObjectList) SetUpObject(o);
+    for (MapObjectItemType& o : MapObjectList) {
+        // A saved game's live state (block 28, read into the row already) follows the placed
+        // record and its set-up in the file: its animation wins over the one "Work" starts.
+        const int32_t live = o.Animation;
+        SetUpObject(o);
+        if (s.Mode == 1) o.Animation = live;
+    }
 
     MapItemList = std::move(s.Items);
     StoredItemList.clear();  // in both modes; a saved game's block 18 refills it

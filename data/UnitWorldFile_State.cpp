@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal_Catalogues.h"
@@ -788,10 +790,21 @@ void CommitGameState(SavedStateStage& s) {
 }
 
 void PutEquippedItemsToUse() {
+    // Every row stored in use is put to use, in file order, and is in use as stored when its
+    // turn comes, as if the rows after it were still to be read: a use before it that took
+    // it off (another piece of its slot, say) does not pass it over.
+    std::vector<std::pair<int32_t, int32_t>> stored;
     for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c)
         for (int32_t row = 0; row < static_cast<int32_t>(CharacterList[c].Inventory.size()); ++row)
-            if (CharacterList[c].Inventory[row].InUse)
-                UseCharacterItem(c, row, {.Force = true, .Mode = UseTakeOnly});
+            if (CharacterList[c].Inventory[row].InUse) stored.emplace_back(c, row);
+    for (const auto& [c, row] : stored) {
+        // A use handler may change the tables: the row is looked up again.
+        if (c >= static_cast<int32_t>(CharacterList.size())) continue;
+        std::vector<InventoryItemType>& inventory = CharacterList[size_t(c)].Inventory;
+        if (row >= static_cast<int32_t>(inventory.size())) continue;
+        inventory[size_t(row)].InUse = true;
+        UseCharacterItem(c, row, {.Force = true, .Mode = UseTakeOnly});
+    }
     // Taking an item that is already held changes nothing, so the weapon's own values
     // come back here.
     for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);

@@ -68,10 +68,14 @@ void Answer(ScriptRun& run, bool holds, int32_t textArg) {
     if (holds) AddTalkAnswer(run, ArgTail(run, textArg));
 }
 
-// The tests read whole numbers (TextToInt: "2.5" and "x" are 0), unlike IF's numbers.
+// The tests read whole numbers (TextToInt: "2.5" and "x" are 0), unlike IF's numbers, and
+// compare them as they are: a count or a sum above 2^24 is not rounded to a float's step.
 int32_t WholeArg(const ScriptRun& run, int32_t n) { return TextToInt(ArgText(run, n)); }
+bool WholeTestHolds(std::string_view op, double left, int32_t right) {
+    return ScriptCompare(op, left, double(right));
+}
 bool VarTestHolds(const ScriptRun& run, const ScriptDialogVarType* v) {
-    return v && ScriptCompare(ArgUpper(run, 2), v->Value, float(WholeArg(run, 3)));
+    return v && WholeTestHolds(ArgUpper(run, 2), v->Value, WholeArg(run, 3));
 }
 
 void CmdIn(ScriptRun& run) { Answer(run, /*holds=*/true, 1); }
@@ -82,12 +86,12 @@ void CmdInIfG(ScriptRun& run) {
     Answer(run, run.Collecting && VarTestHolds(run, ArgGlobalVar(run, 1)), 4);
 }
 void CmdInIfItem(ScriptRun& run) {
-    const bool holds = run.Collecting && ScriptCompare(ArgUpper(run, 2), float(PlayerItemCount(ArgUpper(run, 1))),
-                                                       float(WholeArg(run, 3)));
+    const bool holds =
+        run.Collecting && WholeTestHolds(ArgUpper(run, 2), PlayerItemCount(ArgUpper(run, 1)), WholeArg(run, 3));
     Answer(run, holds, 4);
 }
 void CmdInIfMoney(ScriptRun& run) {
-    Answer(run, run.Collecting && ScriptCompare(ArgUpper(run, 1), float(Money), float(WholeArg(run, 2))), 3);
+    Answer(run, run.Collecting && WholeTestHolds(ArgUpper(run, 1), Money, WholeArg(run, 2)), 3);
 }
 // IN_IF_QUEST, quest, state, info, info state, text: the quest's state, and with an info
 // name also an entry of that name in that state (states compare as bytes).

@@ -41,15 +41,19 @@ void TakeOut(std::vector<InventoryItemType>& inventory, int32_t r, int32_t n) {
     if (row.Count < 1) inventory.erase(inventory.begin() + r);
 }
 
-// Puts n pieces of an item type into the first row holding it, or a new row at the end.
-void PutIn(std::vector<InventoryItemType>& inventory, int32_t itemType, std::string_view name, int32_t n) {
+// Puts n pieces of the named item into the first row holding an item of that name, or a new
+// row at the end; the row then names the first item type of that name in the catalogue
+// (whichever type of the name the giving side held). Returns the row.
+int32_t PutIn(std::vector<InventoryItemType>& inventory, std::string_view name, int32_t n) {
     int32_t r = FindInventoryRow(inventory, name);
     if (r < 0) {
-        inventory.push_back(InventoryItemType{itemType, 0, false, 0});
+        inventory.push_back(InventoryItemType{0, 0, false, 0});
         r = static_cast<int32_t>(inventory.size()) - 1;
     }
-    inventory[size_t(r)].Item = itemType;
+    const int32_t itemType = FindItemTypeByName(name);
+    if (itemType >= 0) inventory[size_t(r)].Item = itemType;
     inventory[size_t(r)].Count = AddSaturated(inventory[size_t(r)].Count, n);
+    return r;
 }
 
 // The player's inventory panel points at rows that still exist, by the one panel clamp
@@ -85,7 +89,7 @@ void CmdItemGive(ScriptRun& run) {
         }
     }
     LimitPlayerInventoryPanel();
-    PutIn(*PartnerInventory(run), itemType, name, count);
+    PutIn(*PartnerInventory(run), name, count);
 }
 
 // ITEM_GIVE_ALL, item: every piece the player holds.
@@ -101,7 +105,7 @@ void CmdItemGiveAll(ScriptRun& run) {
     ItemMessage(itemType, " - " + std::to_string(n));
     player->erase(player->begin() + r);
     LimitPlayerInventoryPanel();
-    PutIn(*partner, itemType, name, n);
+    PutIn(*partner, name, n);
 }
 
 // ITEM_TAKE, item, count (ITEM_TAKE_ALL: every piece): the partner hands over at most what
@@ -115,11 +119,10 @@ void Take(ScriptRun& run, bool all) {
     if (r < 0) return;
     const int32_t count = all ? (*partner)[size_t(r)].Count : CountArg(run);
     if (count < 0) return;
-    const int32_t itemType = (*partner)[size_t(r)].Item;
     const int32_t n = std::min(count, (*partner)[size_t(r)].Count);
     TakeOut(*partner, r, n);
-    PutIn(*player, itemType, name, n);
-    ItemMessage(itemType, " + " + std::to_string(n));
+    const int32_t received = PutIn(*player, name, n);
+    ItemMessage((*player)[size_t(received)].Item, " + " + std::to_string(n));
     Sound.PlayBankSound(FXBank, FixedSounds.PickUp);
 }
 void CmdItemTake(ScriptRun& run) { Take(run, /*all=*/false); }

@@ -109,7 +109,8 @@ bool IsStrictArg(int32_t code, int32_t n) {
     return (ScriptCommandTable[size_t(code)].StrictArgs >> (n - 1)) & 1u;
 }
 
-bool ScriptCompare(std::string_view op, float left, float right) {
+namespace {
+template <class Number> bool CompareBy(std::string_view op, Number left, Number right) {
     if (op == "=") return left == right;
     if (op == ">") return left > right;
     if (op == "<") return left < right;
@@ -118,6 +119,10 @@ bool ScriptCompare(std::string_view op, float left, float right) {
     if (op == "<>") return left != right;
     return false;
 }
+}  // namespace
+
+bool ScriptCompare(std::string_view op, float left, float right) { return CompareBy(op, left, right); }
+bool ScriptCompare(std::string_view op, double left, double right) { return CompareBy(op, left, right); }
 
 // Forms ----------------------------------------------------------------------------------
 

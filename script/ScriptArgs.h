@@ -57,3 +57,6 @@ bool IsStrictArg(int32_t code, int32_t n);                              // the t
 // The comparison operators of the conditions: "=", ">", "<", ">=", "<=", "<>", on 32-bit
 // floats; any other operator never holds.
 bool ScriptCompare(std::string_view op, float left, float right);
+// The same operators on doubles, which hold every 32-bit integer and float exactly: for
+// whole counts and sums that a float would round.
+bool ScriptCompare(std::string_view op, double left, double right);

@@ -68,11 +68,12 @@ struct TypeFileType {
     std::vector<int32_t> RecordOf;  // record index of each added line
 };
 
-// Reads the type's file onto the end of its lines; false when it has none.
+// Reads the type's file onto the end of its lines; false when it has none. A type without a
+// script name looks for ".scr" like any other name.
 bool AppendTypeFile(const ScriptLoadType& load, const std::string& scriptName, ScriptDataType& lines,
                     TypeFileType& read) {
-    if (!IsPlainScriptName(scriptName) || !ReadScriptFile(load, ScriptFileName(scriptName), read.File))
-        return false;
+    if (!scriptName.empty() && !IsPlainScriptName(scriptName)) return false;
+    if (!ReadScriptFile(load, ScriptFileName(scriptName), read.File)) return false;
     read.FirstLine = lines.size();
     AppendTypeScriptLines(std::move(read.File.Records), lines, &read.RecordOf);
     return true;
@@ -159,7 +160,7 @@ void LoadObjectScripts(ScriptLoadType& load) {
             t.EventLine = NoEventLines<ObjectEventCount>();
             ClearPartLines(t);
         }
-        const auto owner = t.ScriptName.empty() ? owners.end() : owners.find(t.ScriptName);
+        const auto owner = owners.find(t.ScriptName);
         HeaderTargetType target;
         target.Object = &t;
         target.NewNamesOnly = !load.Full;
@@ -178,7 +179,7 @@ void LoadObjectScripts(ScriptLoadType& load) {
             RunHeaderPass(*t.Script, target);  // its ATTR lines only: Vars stays unset
             continue;
         }
-        if (!t.ScriptName.empty()) owners.emplace(t.ScriptName, row);
+        owners.emplace(t.ScriptName, row);
         TypeFileType read;
         const bool present = AppendTypeFile(load, t.ScriptName, *t.Script, read);
         if (load.Full || present) {

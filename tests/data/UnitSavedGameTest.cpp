@@ -350,6 +350,69 @@ TEST_F(SavedGameTest, WorkAnimationFollowsTheSavedWorkSwitch) {
     }
 }
 
+// The live state a saved game keeps of each object (block 28) comes after the placed record
+// and its set-up: the animation it stored wins over the one the "Work" switch starts, which
+// still gives the loop, speed, direction and time.
+TEST_F(SavedGameTest, TheStoredLiveAnimationWinsOverTheWorkAnimation) {
+    const struct {
+        bool WorkSaved;
+        int32_t Stored;
+    } cases[] = {{true, 4}, {true, -1}, {false, 4}, {false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "work " << c.WorkSaved << ", stored " << c.Stored);
+        WorldSavedGameDesc desc = FittingSave();
+        desc.ObjectTypes[4].Work = c.WorkSaved;  // TestWorkId's row, with a work animation
+        for (WorldObjectDesc& o : desc.Content.Objects) {
+            o.TypeId = o.MeshTypeId = TestWorkId;
+            o.Animation = 1;
+            o.AnimationLoop = 0;
+        }
+        for (WorldObjectStateDesc& state : desc.ObjectStates) state.Animation = c.Stored;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        for (const MapObjectItemType& o : MapObjectList) {
+            EXPECT_EQ(o.Animation, c.Stored);
+            EXPECT_EQ(o.AnimationLoop, c.WorkSaved ? 1 : 0);
+        }
+    }
+}
+
+// Every inventory row stored as in use is put to use, in the file's order, with the row in
+// use as stored: one that an earlier row's use took off is put to use all the same.
+TEST_F(SavedGameTest, EveryRowStoredInUseIsPutToUse) {
+    for (ItemItemType& item : GroundItemList) {  // two armour pieces of one slot
+        item.Class = ItemClassArmor;
+        item.ArmorSlot = 3;
+    }
+    GroundItemList[0].PartRow = 1;
+    GroundItemList[1].PartRow = 2;
+    const struct {
+        int32_t ArmorStored;
+        std::vector<uint8_t> InUseStored;
+        int32_t Armor;
+        std::vector<bool> InUse;
+    } cases[] = {
+        {-1, {1, 1}, 2, {false, true}},  // the second row's use takes the first off
+        {2, {1, 1}, 2, {false, true}},
+        {1, {1, 0}, 1, {true, false}},  // worn as stored: stays
+        {-1, {0, 0}, -1, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "armour " << c.ArmorStored << ", in use " << int(c.InUseStored[0])
+                                        << int(c.InUseStored[1]));
+        WorldSavedGameDesc desc = FittingSave();
+        WorldCharacterStateDesc& hero = desc.Characters[0];
+        hero.Armor[3] = c.ArmorStored;
+        hero.Sword = -1;
+        hero.Inventory = {{0, 1, c.InUseStored[0], 0}, {1, 1, c.InUseStored[1], 0}};
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        const CharacterItemType& loaded = CharacterList[0];
+        EXPECT_EQ(loaded.Armor[3], c.Armor);
+        ASSERT_EQ(loaded.Inventory.size(), 2u);
+        EXPECT_EQ(loaded.Inventory[0].InUse, c.InUse[0]);
+        EXPECT_EQ(loaded.Inventory[1].InUse, c.InUse[1]);
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving

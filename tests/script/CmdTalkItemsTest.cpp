@@ -188,4 +188,45 @@ TEST_F(TalkItemsTest, WhileAnswersAreCollectedNothingMoves) {
     ExpectRows(Named(PartnerType(partner).Inventory), {{"Apple", 5}});
 }
 
+// Two item types of one name: a row that receives the item takes the first type of that
+// name in the catalogue, whichever type the giving side held, and the message names it.
+TEST_F(TalkItemsTest, ARowThatReceivesAnItemTakesTheFirstTypeOfItsName) {
+    const int32_t apple = FindItemTypeByName("APPLE");
+    const int32_t otherApple = AddNamedItemType("Apple");
+    GroundItemList[size_t(otherApple)].Description = "Apple two";
+    using Held = std::vector<InventoryItemType>;
+    const struct {
+        const char* Line;
+        Held Player, Partner;
+        Held PlayerAfter, PartnerAfter;
+        const char* Message;
+    } cases[] = {
+        {"ITEM_TAKE, Apple, 1", {}, {{otherApple, 3, false, 0}}, {{apple, 1, false, 0}}, {{otherApple, 2, false, 0}},
+         "Przedmiot: Apple \xb3" "ad + 1"},
+        {"ITEM_TAKE_ALL, Apple", {{otherApple, 1, false, 0}}, {{otherApple, 3, false, 0}}, {{apple, 4, false, 0}}, {},
+         "Przedmiot: Apple \xb3" "ad + 3"},
+        {"ITEM_GIVE_ALL, Apple", {{otherApple, 2, false, 0}}, {}, {}, {{apple, 2, false, 0}}, "Przedmiot: Apple two - 2"},
+        {"ITEM_GIVE_ALL, Apple", {{otherApple, 2, false, 0}}, {{otherApple, 1, false, 0}}, {}, {{apple, 3, false, 0}},
+         "Przedmiot: Apple two - 2"},
+        {"ITEM_GIVE, Apple, 1", {{otherApple, 2, false, 0}}, {{otherApple, 1, false, 0}}, {{otherApple, 1, false, 0}},
+         {{apple, 2, false, 0}}, "Przedmiot: Apple two - 1"},
+    };
+    auto items = [](const Held& rows) {
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+        for (const InventoryItemType& row : rows) pairs.emplace_back(row.Item, row.Count);
+        return pairs;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        CharacterList[size_t(PlayerCharacter)].Inventory = c.Player;
+        const int32_t partner = AddTalkPartner("Trader", std::string(c.Line) + "\nEND");
+        PartnerType(partner).Inventory = c.Partner;
+        MessageList[MessageLineCount - 1] = {};
+        TalkDriver::Start(partner);
+        EXPECT_EQ(items(CharacterList[size_t(PlayerCharacter)].Inventory), items(c.PlayerAfter));
+        EXPECT_EQ(items(PartnerType(partner).Inventory), items(c.PartnerAfter));
+        EXPECT_EQ(LastMessage(), c.Message);
+    }
+}
+
 }  // namespace

@@ -422,6 +422,21 @@ TEST_F(ScriptLoaderTest, TypesOfOneScriptNameShareItsLinesAndTakeTheirOwnHeaderA
     EXPECT_EQ((*w.Script)[6], "#017#END");
 }
 
+// A type without a script name reads ".scr" as its file, and object types without one share
+// the first one's lines as types of one name do.
+TEST_F(ScriptLoaderTest, TypesWithoutAScriptNameReadTheFileOfTheEmptyName) {
+    const int32_t person = AddCharacter(""), first = AddObject(""), second = AddObject("");
+    WriteScript(".scr", {"DATA", "X, 5", "SAY, x", "@EVENT_HIT", "END"});
+    LoadScripts("");
+    EXPECT_EQ(VarNames(*CharacterList[size_t(person)].Vars), (std::vector<std::string>{"X"}));
+    EXPECT_TRUE(CharacterList[size_t(person)].Enabled);
+    EXPECT_EQ(CharacterList[size_t(person)].EventLine[10], 4);
+    const ObjectItemType &a = GroundObjectList[size_t(first)], &b = GroundObjectList[size_t(second)];
+    EXPECT_TRUE(b.Script.SharesWith(a.Script));
+    EXPECT_EQ(VarNames(*b.Vars), WithParameters({"X"}));
+    EXPECT_EQ(b.EventLine[ObjectEventHit], 4);
+}
+
 // ---- Map loads: variables, starting items and events --------------------------------------------
 
 TEST_F(ScriptLoaderTest, MapLoadsAddOnlyVariablesNotThereYet) {

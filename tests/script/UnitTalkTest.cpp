@@ -400,4 +400,33 @@ TEST_F(TalkTest, AnswerTestsCompareWholeNumbers) {
     }
 }
 
+// Counts and money are whole numbers and compare as such; a variable's value is compared
+// with the whole number as it is, not through a float that cannot hold every count.
+TEST_F(TalkTest, AnswerTestsCompareLargeNumbersExactly) {
+    MakePlayer("Hero", {});
+    const int32_t apple = AddNamedItemType("Apple");
+    CharacterList[size_t(PlayerCharacter)].Inventory = {{apple, 16777217, false, 0}};
+    Money = 2147483647;
+    const struct {
+        const char* Line;
+        bool Offered;
+    } cases[] = {
+        {"IN_IF_MONEY, =, 2147483647, a", true},
+        {"IN_IF_MONEY, <, 2147483647, a", false},
+        {"IN_IF_MONEY, >, 2147483646, a", true},
+        {"IN_IF_ITEM, APPLE, >, 16777216, a", true},
+        {"IN_IF_ITEM, APPLE, =, 16777216, a", false},
+        {"IN_IF, MET, <, 16777217, a", true},
+        {"IN_IF, MET, =, 16777217, a", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const int32_t partner =
+            AddTalkPartner("Knight", std::string("OUT, Well?\n") + c.Line + "\nWAIT", {{"MET", 16777216}});
+        TalkDriver::Start(partner);
+        EXPECT_EQ(TalkDriver::Shown(), c.Offered ? std::vector<std::string>{"a"} : std::vector<std::string>{});
+        CloseConversation();
+    }
+}
+
 }  // namespace
