@@ -240,8 +240,11 @@ void TMesh::LoadPartGeometry(int32_t model, int32_t index, const std::string& mo
     if (p.HasColors) {
         bool used = false;
         const bool inContainer = hasContainer && ContainerHasEntry(base + ".clr");
-        // One byte more than a right file, so a longer file shows as the wrong size.
-        if (ReadSideFile(base + ".clr", inContainer, modelFolder, int64_t(n) * 4 + 1, bytes, source)) {
+        // A folder file must be exactly the part's words: one byte more is read, so a longer
+        // file shows as the wrong size. A container entry has no size of its own: the part's
+        // words are read from its offset, and only an entry the next one cuts short fails.
+        const int64_t wanted = int64_t(n) * 4 + (inContainer ? 0 : 1);
+        if (ReadSideFile(base + ".clr", inContainer, modelFolder, wanted, bytes, source)) {
             used = ParseVertexColors(bytes.data(), bytes.size(), n, ScratchColors);
             if (!used) {
                 WriteEngineLog("Color error: " + p.FileName);

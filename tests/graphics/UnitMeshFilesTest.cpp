@@ -1,4 +1,8 @@
 #include <cctype>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
@@ -284,6 +288,49 @@ TEST_F(ReaderTest, ContainerEntriesWithTextureFolderAndBoundedColours) {
     EXPECT_NE(Log().find("Color error: b"), std::string::npos);
     EXPECT_TRUE(Part(m, 3).ModelVertices.empty());  // no entry, no geometry
 }
+
+// A colour entry of a container is read as the part's words from the entry's offset, with
+// no size of its own to check; only an entry cut short by the next one is refused.
+struct ContainerColourCase {
+    const char* What;
+    size_t ExtraBytes;  // after the part's three words
+    bool Short;         // one word less than the part needs
+    bool Last;          // the container's last entry
+    bool Used;
+};
+
+void PrintTo(const ContainerColourCase& c, std::ostream* os) { *os << c.What; }
+
+class ContainerColourTest : public MeshTest, public ::testing::WithParamInterface<ContainerColourCase> {};
+
+TEST_P(ContainerColourTest, ColoursFromTheEntrysOffset) {
+    const ContainerColourCase& c = GetParam();
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("A", "a")};
+    WriteModel("House.fmx", f);
+    std::vector<uint8_t> colours = BuildVertexColors(c.Short ? std::vector<uint32_t>{7, 8}
+                                                             : std::vector<uint32_t>{7, 8, 9});
+    colours.resize(colours.size() + c.ExtraBytes, 0xEE);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries = {
+        {"a.fmp", BuildPartGeometry("wall", StripTriangles(1))}, {"a.clr", colours}};
+    if (!c.Last) entries.push_back({"z", {1, 2, 3, 4}});
+    Write(ModelPath("House.ctr"), BuildContainer(entries));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("House.fmx"), TextFileSeed, false);
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(Part(m, 1).HasColors, c.Used);
+    EXPECT_EQ(Part(m, 1).ModelVertices[2].Diffuse, c.Used ? 9u : 0xFFFFFFFFu);
+    EXPECT_EQ(Log().find("Color error: a") != std::string::npos, !c.Used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ContainerColourTest,
+    ::testing::Values(ContainerColourCase{"exactly the part's words", 0, false, false, true},
+                      ContainerColourCase{"bytes to spare before the next entry", 4, false, false, true},
+                      ContainerColourCase{"the last entry, bytes to spare", 8, false, true, true},
+                      ContainerColourCase{"the last entry, exactly the part's words", 0, false, true, true},
+                      ContainerColourCase{"cut short by the next entry", 0, true, false, false},
+                      ContainerColourCase{"cut short by the file's end", 0, true, true, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
     ModelFileType f;
