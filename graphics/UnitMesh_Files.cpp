@@ -137,9 +137,6 @@ void TMesh::ReadPartRecord(int32_t model, bool skeleton, const std::string& reco
     p.Scale = Vector3(scale, scale, scale);
     for (int i = 14; i <= 19; ++i) NextToken();
     p.Visible = In() != 0;
-    // Only earlier parts can be parents: anything else (which includes every cycle) hangs
-    // the part from the root, so every walk up the hierarchy ends.
-    if (p.Parent < 0 || p.Parent >= p.Index) p.Parent = 0;
 
     const std::string flags = UpperCase(p.FileName);
     auto marked = [&](const char* marker) {
@@ -340,6 +337,18 @@ void TMesh::MakeBlendPart(int32_t model, int32_t index) {
 
 namespace {
 
+// A part may name a parent that comes later in the file. One whose chain of parents does
+// not reach the root (a parent that is no part of the model, or a circle) hangs from the
+// root instead, so every walk up the hierarchy ends there.
+void HangLostPartsFromRoot(std::vector<MeshType>& parts) {
+    const int32_t count = static_cast<int32_t>(parts.size());
+    for (int32_t i = 1; i < count; ++i) {
+        int32_t at = parts[size_t(i)].Parent;
+        for (int32_t steps = 0; at > 0 && at < count && steps < count; ++steps) at = parts[size_t(at)].Parent;
+        if (at != 0) parts[size_t(i)].Parent = 0;
+    }
+}
+
 void ReadSetHeader(MeshDataType& m, const std::string& record) {
     SetTokenLine(std::string_view(record).substr(1));
     AnimationSetType set;
@@ -450,6 +459,7 @@ void TMesh::ReadRecordFile(int32_t model, const RecordFileKindType& kind, bool r
         else if (readMotion && state == Keys)
             ReadKey(m, record);
     }
+    HangLostPartsFromRoot(ModelLibrary[model].Parts.Parts);
 }
 
 void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,

@@ -332,7 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerColourCase{"cut short by the file's end", 0, true, true, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
+// A part whose chain of parents leaves the model's parts or runs in a circle hangs from
+// the root; a parent named later in the file is a parent like any other.
+TEST_F(ReaderTest, ParentsThatNeverReachTheRootHangFromIt) {
     ModelFileType f;
     f.Parts = {RootRecord(), PartRecord("A", "", 2), PartRecord("B", "", 2), PartRecord("C", "", -5),
                PartRecord("D", "", 1)};
@@ -344,6 +346,24 @@ TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
     EXPECT_EQ(Part(m, 4).Parent, 1);
     Vector3Type p;
     Mesh.GetPartWorldPosition(m, 4, -1, 1, p);  // the walk ends
+}
+
+TEST_F(ReaderTest, AParentLaterInTheFileCarriesItsChild) {
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("Hand", "", 3), PartRecord("Ring", "", 1), PartRecord("Arm", "", 0),
+               PartRecord("Far", "", 9)};
+    f.Parts[1].Position = Vector3(1, 0, 0);
+    f.Parts[2].Position = Vector3(0, 2, 0);
+    f.Parts[3].Position = Vector3(10, 0, 0);
+    WriteModel("m.fmx", f);
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
+    EXPECT_EQ(Part(m, 1).Parent, 3);
+    EXPECT_EQ(Part(m, 2).Parent, 1);
+    EXPECT_EQ(Part(m, 4).Parent, 0);  // no part 9
+    Vector3Type p;
+    Mesh.GetPartWorldPosition(m, 2, -1, 1, p);
+    EXPECT_FLOAT_EQ(p.x, 11);
+    EXPECT_FLOAT_EQ(p.y, 2);
 }
 
 struct BadPartFile {
