@@ -103,8 +103,9 @@ void IdleGuide(CharacterInstanceType& guide, const CharacterItemType& c, int32_t
         if (!Model.HasModelAnimation(rig, action)) action = ActionStand;
         pose.Action = action;
         pose.AnimationTime = 0;
-    } else if (pose.Action >= ActionStandA && pose.Action <= ActionStandC &&
-               Model.ModelAnimationEnded(rig, pose)) {
+    }
+    // A variant just chosen is asked too: one whose clip has no length has already ended.
+    if (pose.Action >= ActionStandA && pose.Action <= ActionStandC && Model.ModelAnimationEnded(rig, pose)) {
         pose.Action = ActionStand;
         pose.AnimationTime = 0;
     }

@@ -262,7 +262,9 @@ struct TMesh::AnimationStepType {
 void TMesh::ApplyAnimation(int32_t model, float time, const AnimationPoseType& how) {
     if (!ValidModel(model)) return;
     try {
-        if (!ModelLibrary[model].Resident) UseMesh(model, false);
+        // A use without buffers: the geometry is made resident, and the counter reads as
+        // released, so ageing never takes buffers a drawing built from a model animated on.
+        UseMesh(model, false);
         bool wrapped = false;
         if (!SetAnimationClock(ModelLibrary[model], time, wrapped)) return;
         MeshType* bound = AnimationBoundPart(model);

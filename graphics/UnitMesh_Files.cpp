@@ -137,9 +137,6 @@ void TMesh::ReadPartRecord(int32_t model, bool skeleton, const std::string& reco
     p.Scale = Vector3(scale, scale, scale);
     for (int i = 14; i <= 19; ++i) NextToken();
     p.Visible = In() != 0;
-    // Only earlier parts can be parents: anything else (which includes every cycle) hangs
-    // the part from the root, so every walk up the hierarchy ends.
-    if (p.Parent < 0 || p.Parent >= p.Index) p.Parent = 0;
 
     const std::string flags = UpperCase(p.FileName);
     auto marked = [&](const char* marker) {
@@ -240,8 +237,11 @@ void TMesh::LoadPartGeometry(int32_t model, int32_t index, const std::string& mo
     if (p.HasColors) {
         bool used = false;
         const bool inContainer = hasContainer && ContainerHasEntry(base + ".clr");
-        // One byte more than a right file, so a longer file shows as the wrong size.
-        if (ReadSideFile(base + ".clr", inContainer, modelFolder, int64_t(n) * 4 + 1, bytes, source)) {
+        // A folder file must be exactly the part's words: one byte more is read, so a longer
+        // file shows as the wrong size. A container entry has no size of its own: the part's
+        // words are read from its offset, and only an entry the next one cuts short fails.
+        const int64_t wanted = int64_t(n) * 4 + (inContainer ? 0 : 1);
+        if (ReadSideFile(base + ".clr", inContainer, modelFolder, wanted, bytes, source)) {
             used = ParseVertexColors(bytes.data(), bytes.size(), n, ScratchColors);
             if (!used) {
                 WriteEngineLog("Color error: " + p.FileName);
@@ -336,6 +336,18 @@ void TMesh::MakeBlendPart(int32_t model, int32_t index) {
 // The record loop --------------------------------------------------------------------
 
 namespace {
+
+// A part may name a parent that comes later in the file. One whose chain of parents does
+// not reach the root (a parent that is no part of the model, or a circle) hangs from the
+// root instead, so every walk up the hierarchy ends there.
+void HangLostPartsFromRoot(std::vector<MeshType>& parts) {
+    const int32_t count = static_cast<int32_t>(parts.size());
+    for (int32_t i = 1; i < count; ++i) {
+        int32_t at = parts[size_t(i)].Parent;
+        for (int32_t steps = 0; at > 0 && at < count && steps < count; ++steps) at = parts[size_t(at)].Parent;
+        if (at != 0) parts[size_t(i)].Parent = 0;
+    }
+}
 
 void ReadSetHeader(MeshDataType& m, const std::string& record) {
     SetTokenLine(std::string_view(record).substr(1));
@@ -447,6 +459,7 @@ void TMesh::ReadRecordFile(int32_t model, const RecordFileKindType& kind, bool r
         else if (readMotion && state == Keys)
             ReadKey(m, record);
     }
+    HangLostPartsFromRoot(ModelLibrary[model].Parts.Parts);
 }
 
 void TMesh::ReadMeshFile(int32_t model, const std::string& modelFolder, bool hasContainer,

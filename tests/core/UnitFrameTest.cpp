@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
+#include "base/UnitActions.h"
 #include "base/UnitGlobal.h"
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
+#include "graphics/UnitModel.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/DeviceTestSupport.h"
 #include "platform/DrawDevice.h"
@@ -898,6 +900,39 @@ TEST_F(FrameTest, GuideFliesTowardsItsTarget) {
     Ticks(30);
     EXPECT_GT(pose.Forward.x, 0.99f);  // facing the target
     EXPECT_GT(pose.Position.x, 0.5f);
+}
+
+// A guide whose rig has no skeleton: every clip has length 0, so a stand variant has ended
+// as soon as it is chosen, and the same frame puts the guide back to standing.
+class GuideIdleTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        ResetModel();
+    }
+    void TearDown() override {
+        ResetModel();
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(GuideIdleTest, AStandVariantThatHasEndedReturnsToStandingInTheSameFrame) {
+    SystemSettings.HELPENABLED = false;  // the tick's guide step alone: the player controller calls no guide
+    Model.ModelInfo.resize(1);
+    CharacterMeshLegsList.resize(1);
+    CharacterMeshLegsList[0].ModelRows = {0};
+    CharacterList.resize(1);
+    CharacterList[0].LegsMesh = 0;
+    MapCharacterList.resize(1);
+    MapCharacterList[0].Character = 0;
+    HelpInstance = 0;
+    HelpCharacter = 0;
+    HelpHeight = 12;
+    for (int frame = 0; frame < 30; ++frame) {
+        Ticks(1);
+        EXPECT_EQ(MapCharacterList[0].Pose.Action, ActionStand) << "frame " << frame;
+        EXPECT_EQ(MapCharacterList[0].Pose.AnimationTime, 0.0f) << "frame " << frame;
+    }
 }
 
 TEST_F(FrameTest, GuideStepDoesNothingWithoutAGuide) {

@@ -111,6 +111,21 @@ TEST_F(AnimTest, AdvanceMovesBySpeedTimesStep) {
     ExpectNear(Part(m, 1).PreviousPosition, Vector3(1, 0, 0));  // at the time before
 }
 
+// An evaluation uses its model without buffers: the counter reads as released, so ageing,
+// which acts only when the counter comes down to -400, keeps the buffers a drawing built.
+TEST_F(AnimTest, AnEvaluationIsAUseWithoutBuffers) {
+    const int32_t m = KeyedModel(1, false, {K(0, {0, 0, 0}), K(1, {2, 0, 0})});
+    Mesh.ModelLibrary[m].Parts.Parts[1].Vertices = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0)};
+    Mesh.ModelLibrary[m].UseCounter = -MeshTimeToLive;  // no buffers yet
+    Mesh.UseMesh(m, true);
+    ASSERT_NE(Part(m, 1).VertexBuffer, 0u);
+    EXPECT_EQ(Mesh.ModelLibrary[m].UseCounter, 1);
+    Eval(m, 0.5f);
+    EXPECT_EQ(Mesh.ModelLibrary[m].UseCounter, -MeshTimeToLive);
+    for (int i = 0; i < 1000; ++i) Mesh.AgeMeshes();
+    EXPECT_NE(Part(m, 1).VertexBuffer, 0u);
+}
+
 class SkinTest : public MeshTest {
   protected:
     int32_t Body = -1, Skeleton = -1;

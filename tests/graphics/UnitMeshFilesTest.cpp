@@ -1,4 +1,8 @@
 #include <cctype>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
@@ -285,7 +289,52 @@ TEST_F(ReaderTest, ContainerEntriesWithTextureFolderAndBoundedColours) {
     EXPECT_TRUE(Part(m, 3).ModelVertices.empty());  // no entry, no geometry
 }
 
-TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
+// A colour entry of a container is read as the part's words from the entry's offset, with
+// no size of its own to check; only an entry cut short by the next one is refused.
+struct ContainerColourCase {
+    const char* What;
+    size_t ExtraBytes;  // after the part's three words
+    bool Short;         // one word less than the part needs
+    bool Last;          // the container's last entry
+    bool Used;
+};
+
+void PrintTo(const ContainerColourCase& c, std::ostream* os) { *os << c.What; }
+
+class ContainerColourTest : public MeshTest, public ::testing::WithParamInterface<ContainerColourCase> {};
+
+TEST_P(ContainerColourTest, ColoursFromTheEntrysOffset) {
+    const ContainerColourCase& c = GetParam();
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("A", "a")};
+    WriteModel("House.fmx", f);
+    std::vector<uint8_t> colours = BuildVertexColors(c.Short ? std::vector<uint32_t>{7, 8}
+                                                             : std::vector<uint32_t>{7, 8, 9});
+    colours.resize(colours.size() + c.ExtraBytes, 0xEE);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries = {
+        {"a.fmp", BuildPartGeometry("wall", StripTriangles(1))}, {"a.clr", colours}};
+    if (!c.Last) entries.push_back({"z", {1, 2, 3, 4}});
+    Write(ModelPath("House.ctr"), BuildContainer(entries));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("House.fmx"), TextFileSeed, false);
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(Part(m, 1).HasColors, c.Used);
+    EXPECT_EQ(Part(m, 1).ModelVertices[2].Diffuse, c.Used ? 9u : 0xFFFFFFFFu);
+    EXPECT_EQ(Log().find("Color error: a") != std::string::npos, !c.Used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ContainerColourTest,
+    ::testing::Values(ContainerColourCase{"exactly the part's words", 0, false, false, true},
+                      ContainerColourCase{"bytes to spare before the next entry", 4, false, false, true},
+                      ContainerColourCase{"the last entry, bytes to spare", 8, false, true, true},
+                      ContainerColourCase{"the last entry, exactly the part's words", 0, false, true, true},
+                      ContainerColourCase{"cut short by the next entry", 0, true, false, false},
+                      ContainerColourCase{"cut short by the file's end", 0, true, true, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A part whose chain of parents leaves the model's parts or runs in a circle hangs from
+// the root; a parent named later in the file is a parent like any other.
+TEST_F(ReaderTest, ParentsThatNeverReachTheRootHangFromIt) {
     ModelFileType f;
     f.Parts = {RootRecord(), PartRecord("A", "", 2), PartRecord("B", "", 2), PartRecord("C", "", -5),
                PartRecord("D", "", 1)};
@@ -297,6 +346,24 @@ TEST_F(ReaderTest, ParentsOutsideTheEarlierPartsHangFromTheRoot) {
     EXPECT_EQ(Part(m, 4).Parent, 1);
     Vector3Type p;
     Mesh.GetPartWorldPosition(m, 4, -1, 1, p);  // the walk ends
+}
+
+TEST_F(ReaderTest, AParentLaterInTheFileCarriesItsChild) {
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("Hand", "", 3), PartRecord("Ring", "", 1), PartRecord("Arm", "", 0),
+               PartRecord("Far", "", 9)};
+    f.Parts[1].Position = Vector3(1, 0, 0);
+    f.Parts[2].Position = Vector3(0, 2, 0);
+    f.Parts[3].Position = Vector3(10, 0, 0);
+    WriteModel("m.fmx", f);
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
+    EXPECT_EQ(Part(m, 1).Parent, 3);
+    EXPECT_EQ(Part(m, 2).Parent, 1);
+    EXPECT_EQ(Part(m, 4).Parent, 0);  // no part 9
+    Vector3Type p;
+    Mesh.GetPartWorldPosition(m, 2, -1, 1, p);
+    EXPECT_FLOAT_EQ(p.x, 11);
+    EXPECT_FLOAT_EQ(p.y, 2);
 }
 
 struct BadPartFile {
