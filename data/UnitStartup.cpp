@@ -133,9 +133,6 @@ static void SceneSetup() {
     Camera.SetCameraFov(1.0472f, float(ScreenHeight) / float(ScreenWidth));
     Camera.SetCameraPosition({0, 0, 0});
     Camera.SetCameraDirection({0, 0, 1}, {0, 1, 0});
-    Weather.InitWeather();
-    Weather.ResetWeather();
-    Weather.SetWeatherKind(0);
     LoadInterfaceResources();
     CameraDistance = s.CAMERAWALKHEIGHT;  // the raw value: the second settings pass scales it
     SetTimeOfDay(/*force=*/true, 12.0f);
@@ -146,6 +143,11 @@ static void SceneSetup() {
     SunUpdateTimer = 0;
     ClearRegionCacheAndSlots();
     TakeFixedBatchSlots();
+    // After the pools are cleared: the rain and the snow take their batch slots beside the
+    // water's and the text's.
+    Weather.InitWeather();
+    Weather.ResetWeather();
+    Weather.SetWeatherKind(0);
 }
 
 // 10. Conversation, player, guide, camera and scene state.

@@ -506,11 +506,14 @@ void BuildRegionGround(int32_t column, int32_t row) {
     RegionBuild build(column, row);
     if (GroundEnabled) build.BuildLayers(record);
     build.Box(r.BoxLow, r.BoxHigh);
+    // With the ground on, a region without a triangle in any layer gets no entry and stays
+    // unbuilt (its water flag as it was), to be built again whenever it is in view.
+    if (GroundEnabled && r.Entries.empty()) return;
     r.HasWater = build.HasWater(/*layered=*/GroundEnabled);
     r.Built = true;
     if (GroundEnabled) {
         r.InView = true;
-        if (!r.Entries.empty()) r.UseCount = RegionCacheAgeLimit;
+        r.UseCount = RegionCacheAgeLimit;
     }
 }
 

@@ -12,8 +12,9 @@
 
 constexpr float GroundShadeStep = 8.0f;  // sample step of the shading normal
 
-// Builds region (column, row) into its cache record. A region without any triangle is
-// built with no entries, so it is not built again every frame.
+// Builds region (column, row) into its cache record. With the ground on, a region without
+// any triangle gets no entry and stays unbuilt, so it is built again when next in view;
+// with the ground off a region only notes its water and counts as built.
 void BuildRegionGround(int32_t column, int32_t row);
 Vector3Type GroundShadeNormal(float x, float z);  // unit shading normal of the ground at a point
 // Point (i, j) of the patch of cell (column, row): (fx, y, fz) with fx, fz the fractions in

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <vector>
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitSettings.h"
-#include "base/UnitUtils.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitMesh.h"
 #include "render/UnitFrameState.h"
@@ -121,6 +121,16 @@ const FrameTermsType& TermsFor(const Vector3Type& direction) {
     return t;
 }
 
+// A projected place's screen column or row: cut toward zero as it stands (no rounding to
+// a few decimals first); a place beyond the int32 range is held at its end, one that is not
+// a number is 0.
+int32_t ScreenCut(float place) {
+    if (std::isnan(place)) return 0;
+    if (place >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
+    if (place <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(place);
+}
+
 // The box test: near the centre, or a point within distance and cone that lands on the
 // screen, or points on both sides of it.
 bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBoxType& box, bool fourTimes,
@@ -139,8 +149,8 @@ bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBo
         const Vector3Type q = Transform(c, EyeMatrices[EyeProjection]);
         if (q.z == 0) continue;
         const float sx = q.x / q.z * screenScale, sy = q.y / q.z * screenScale;
-        const int32_t x = TruncFloat((sx + 1) * 0.5f * float(ScreenWidth));
-        const int32_t y = ScreenHeight - TruncFloat((sy + 1) * 0.5f * float(ScreenHeight));
+        const int32_t x = ScreenCut((sx + 1) * 0.5f * float(ScreenWidth));
+        const int32_t y = ScreenHeight - ScreenCut((sy + 1) * 0.5f * float(ScreenHeight));
         left = left || x < 0;
         right = right || x >= ScreenWidth;
         above = above || y < 0;
@@ -337,7 +347,7 @@ bool WhollyOffTheScreen(const double d[3], double radius) {
     const double width = ScreenWidth, height = ScreenHeight;
     places(0, width, x0, x1);
     places(1, height, y0, y1);
-    // Columns: TruncFloat(fx); rows: ScreenHeight - TruncFloat(fy).
+    // Columns: the cut of fx; rows: ScreenHeight - the cut of fy.
     const bool left = x1 <= -2, right = x0 >= width + 1, notLeft = x0 >= 1, notRight = x1 <= width - 2;
     const bool above = y0 >= height + 2, below = y1 <= -1, notAbove = y1 <= height - 1, notBelow = y0 >= 2;
     return ((left || right) && (notAbove || notBelow)) || ((above || below) && (notLeft || notRight));

@@ -304,8 +304,9 @@ void PlaceStrategy(CameraFrameType& f, bool keepHeight, float distance) {
 // Position modes 4 and 5: the orbit behind the player, turning toward the player's
 // forward; the objects between the camera and the player are faded.
 void PlaceOrbit(CameraFrameType& f) {
-    const Vector3Type flat = VectorHorizontalNormal(f.D);
-    Vector3Type p = VectorRotateAxis(VectorHorizontalNormal(PlayerPose.Forward), VerticalAxis, CameraOrbitAngle);
+    // Both made horizontal, not unit: a view looking down turns by its horizontal part.
+    const Vector3Type flat = VectorHorizontal(f.D);
+    Vector3Type p = VectorRotateAxis(VectorHorizontal(PlayerPose.Forward), VerticalAxis, CameraOrbitAngle);
     p = VectorCross(p, VerticalAxis);
     const float turn = VectorDot(p, flat) * CameraTurnSpeed * FrameStep();
     f.D = VectorRotateAxis(f.D, VerticalAxis, turn);

@@ -5,13 +5,15 @@
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
+#include "base/UnitUtils.h"
 #include "world/UnitGrid.h"
 
 namespace {
 
 constexpr size_t MaxCharacterNameLength = 255;
 
-bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+// Blank after trimming, which takes every character code up to 32.
+bool Blank(const std::string& s) { return TrimView(s).empty(); }
 
 }  // namespace
 

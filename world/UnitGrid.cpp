@@ -866,6 +866,8 @@ float LargestEventScaleInCell(int32_t cell) {
 
 void NoteObjectTypeChange() { ++ChoiceGeneration; }
 
+uint64_t ObjectChoiceGeneration() { return ChoiceGeneration; }
+
 void ResetObjectTypeSwitches() {
     for (ObjectItemType& t : GroundObjectList) {
         t.VisibleSwitch = t.VisibleSwitchDefault;

@@ -175,6 +175,10 @@ class GatheredRowsType {
 float LargestEventScaleInCell(int32_t cell);
 // An object's ObjectType or DisplayType changed in place: every cell chooses again.
 void NoteObjectTypeChange();
+// A count raised by every object rebuild, every row taken out of the lists and every
+// NoteObjectTypeChange: what is kept about the placed objects' rows and types stands while
+// it stays the same.
+uint64_t ObjectChoiceGeneration();
 
 void ResetObjectTypeSwitches();  // every object type's visible and enabled switches back to their defaults
 

@@ -52,25 +52,11 @@ struct UseType {
     bool Player;
 };
 
-// The rod leaves the hand: the player's fishing ends with it.
-void RodOutOfHand(const UseType& u) {
-    if (!u.Player) return;
-    PlayerFishing.RodEquipped = false;
-    PlayerFishing.Active = false;
-    PlayerFishing.State = 0;
-}
-
-// Clears the mark of every row the rule names, and with it the field holding such an item.
+// Clears the mark of every row the rule names. The fields are set by the uses themselves:
+// a row's mark going does not take its item out of hand.
 template <typename Rule> void UnmarkRows(const UseType& u, Rule rule) {
-    for (InventoryItemType& row : u.C.Inventory) {
-        const ItemItemType* item = ItemOf(row);
-        if (!item || !rule(*item)) continue;
-        row.InUse = false;
-        int32_t* field = FieldOf(u.C, *item);
-        if (!field || *field < 0 || *field != item->PartRow) continue;
-        *field = -1;
-        if (field == &u.C.FishingRod) RodOutOfHand(u);
-    }
+    for (InventoryItemType& row : u.C.Inventory)
+        if (const ItemItemType* item = ItemOf(row); item && rule(*item)) row.InUse = false;
 }
 
 // The instance takes the action; its time restarts on a change. The player's pose follows.
@@ -133,12 +119,13 @@ void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
         return;
     }
     if (mode == UsePutAwayOnly) return;
-    if (i.WeaponClass == 1) {  // two hands: no shield, no bow, no rod
+    if (i.WeaponClass == 1) {  // two hands: no shield and no bow; the rod's row loses its mark
+        // The bows lose their marks with the bow: a marked row is one held.
         UnmarkRows(u,
                    [](const ItemItemType& x) { return IsSword(x) || IsShield(x) || IsRod(x) || IsBow(x); });
         c.Shield = -1;
         c.Bow = -1;
-    } else if (sword) {
+    } else if (sword) {  // the rod's row loses its mark; the rod stays in hand
         UnmarkRows(u, [](const ItemItemType& x) { return IsSword(x) || IsRod(x); });
     } else {
         UnmarkRows(u, IsBow);
@@ -182,6 +169,8 @@ void UseShield(const UseType& u, uint8_t mode) {
         return;
     }
     if (mode == UsePutAwayOnly) return;
+    // A two-handed sword and a rod keep their place in hand, only their rows lose the mark;
+    // the bows lose theirs with the bow.
     UnmarkRows(
         u, [](const ItemItemType& x) { return IsShield(x) || IsTwoHandedSword(x) || IsRod(x) || IsBow(x); });
     c.Shield = u.Item.PartRow;
@@ -199,6 +188,7 @@ void UseRod(const UseType& u, uint8_t mode) {
         u.Row.InUse = false;
     } else {
         if (mode == UsePutAwayOnly) return;
+        // The bows lose their marks with the bow: a marked row is one held.
         UnmarkRows(u,
                    [](const ItemItemType& x) { return IsSword(x) || IsShield(x) || IsRod(x) || IsBow(x); });
         c.FishingRod = u.Item.PartRow;
@@ -298,12 +288,13 @@ void UseCharacterItem(int32_t character, int32_t invRow, const ItemUseType& how)
 void RestoreHeldWeapon(int32_t character) {
     if (character < 0 || character >= int32_t(CharacterList.size())) return;
     CharacterItemType& c = CharacterList[size_t(character)];
-    // The weapon in hand is an in-use weapon row whose part its field holds; of a sword and
-    // a bow both taken, the one of the saved class.
+    // The weapon in hand is a weapon row whose part its field holds, marked or not (a shield
+    // taken beside a two-handed sword unmarks the sword's row and leaves it in hand); of a
+    // sword and a bow both held, the one of the saved class.
     const ItemItemType* held = nullptr;
     for (const InventoryItemType& row : c.Inventory) {
         const ItemItemType* item = ItemOf(row);
-        if (!item || !row.InUse || item->Class != ItemClassWeapon) continue;
+        if (!item || item->Class != ItemClassWeapon) continue;
         const int32_t* field = FieldOf(c, *item);
         if (!field || *field != item->PartRow) continue;
         if (!held || item->WeaponClass == c.HeldWeaponClass) held = item;

@@ -4,10 +4,12 @@
 // armour piece, shield or fishing rod is taken or put away, an outfit part is put on, or
 // the item is shown large in the inventory screen.
 //
-// Equipment fields and the rows' in-use marks are kept in step: a field set to -1 or
-// replaced clears the marks of its rows, and a rule that clears a row's mark clears the
-// field holding that item. Saved games re-equip the marked rows on load, so the equipment
-// comes back as it was.
+// Taking an item sets only the fields its class names: a shield leaves a two-handed sword
+// in hand and a sword leaves the rod in hand, though their rows lose the in-use mark. A row
+// whose item a use puts out of hand always loses its mark (every bow row when the bow
+// field is cleared, every row of the kind put away), so a marked row is one held: saved
+// games keep the fields and take the marked rows again on load, and the equipment comes
+// back as it was.
 #pragma once
 
 #include <cstdint>

@@ -154,6 +154,7 @@ namespace {
 struct MoverReachType {
     bool Known = false;
     uint32_t Scripts = 0, Map = 0;
+    uint64_t Types = 0;  // ObjectChoiceGeneration: a display type changed in place changes a reach
     size_t ActiveRows = 0, Objects = 0;
     float Largest = 0;
     std::vector<std::pair<int32_t, int32_t>> RowsByObject;  // (object, active row), sorted
@@ -162,11 +163,11 @@ MoverReachType MoverReach;
 
 const MoverReachType& KeptMoverReach() {
     MoverReachType& k = MoverReach;
-    if (k.Known && k.Scripts == ScriptRunCount && k.Map == MapGeneration && k.ActiveRows == ActiveObjectList.size() &&
-        k.Objects == MapObjectList.size())
+    if (k.Known && k.Scripts == ScriptRunCount && k.Map == MapGeneration && k.Types == ObjectChoiceGeneration() &&
+        k.ActiveRows == ActiveObjectList.size() && k.Objects == MapObjectList.size())
         return k;
     k.Known = true;
-    k.Scripts = ScriptRunCount, k.Map = MapGeneration;
+    k.Scripts = ScriptRunCount, k.Map = MapGeneration, k.Types = ObjectChoiceGeneration();
     k.ActiveRows = ActiveObjectList.size(), k.Objects = MapObjectList.size();
     k.Largest = 0;
     k.RowsByObject.clear();

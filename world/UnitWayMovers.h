@@ -21,9 +21,9 @@ void CheckWayCollisionAhead(int32_t index);
 // Stops mover `index` when it touches another mover ahead of it; only while it is under way.
 // The first such mover in ActiveObjectList's order is the one reported. Only the movers
 // filed in the cells within reach are looked at: the reach of the farthest-reaching active
-// row is kept until a script runs, a row or an object is added or removed, a world is
-// loaded or ForgetWayMoverReach is called (the object update calls it every frame, as the
-// movers turn).
+// row is kept until a script runs, a row or an object is added or removed, an object
+// changes type in place (NoteObjectTypeChange), a world is loaded or ForgetWayMoverReach
+// is called (the object update calls it every frame, as the movers turn).
 void CheckWayContact(int32_t index);
 void ForgetWayMoverReach();
 // Whether following the link chain (LinkKind 3) from either object reaches the other.

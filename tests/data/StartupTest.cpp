@@ -13,7 +13,9 @@
 
 #include "../support/StartupTestSupport.h"
 #include "world/UnitGuide.h"
+#include "render/UnitMeshSlots.h"
 #include "render/UnitWater.h"
+#include "render/UnitWeather.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "base/UnitSettings.h"
@@ -78,6 +80,11 @@ TEST_F(StartupTest, StateTheFirstFrameStartsFrom) {
     EXPECT_EQ(MusicVolume, 100);
     EXPECT_EQ(WaterBatchSlot, 0);
     EXPECT_EQ(Text3DBatchSlot, 1);
+    // The rain and the snow hold batch slots of their own beside the water and the text.
+    EXPECT_EQ(Weather.RainSlot, 2);
+    EXPECT_EQ(Weather.SnowSlot, 3);
+    for (const int32_t slot : {WaterBatchSlot, Text3DBatchSlot, Weather.RainSlot, Weather.SnowSlot})
+        EXPECT_TRUE(MeshSlotTable[slot]) << slot;
     EXPECT_NE(SceneTexture, 0);
     EXPECT_EQ(TalkState.Partner, -1);
     EXPECT_EQ(PlayerVehicle.MainObject, -1);

@@ -60,7 +60,7 @@ TEST_P(LayerSelection, EffectiveTexturesOfACell) {
     }
     const size_t surface = k.layer1 < 0 ? 0 : 6;
     EXPECT_EQ(Triangles(FirstRegion, FirstRegion, 2).size(), surface);
-    EXPECT_TRUE(Region(FirstRegion, FirstRegion).Built);
+    EXPECT_EQ(Region(FirstRegion, FirstRegion).Built, surface > 0);  // a region without triangles stays unbuilt
     if (k.opaqueTexture >= 0) {
         // The top-right corner carries the rotation's first coordinate pair.
         static const float firstPair[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
@@ -228,16 +228,20 @@ TEST_F(GroundBuilderTest, AFullBatchGoesOnInAnotherSlot) {
     EXPECT_EQ(patchTriangles, 3u * 21 * 21 * 2);
 }
 
-TEST_F(GroundBuilderTest, ARegionOfHolesIsBuiltWithoutEntriesAndCostsNoSlot) {
+// A region without a triangle in any layer gets no entry and stays unbuilt, so it is
+// built again whenever it is in view; its water flag is left as it was.
+TEST_F(GroundBuilderTest, ARegionOfHolesStaysUnbuiltWithoutEntriesAndCostsNoSlot) {
     for (int32_t r = 0; r < 8; ++r)
         for (int32_t c = 0; c < 8; ++c) Cell(c, r).Layer1 = -1;
+    SetCorner(0, 0, -2);  // below the water, under a hole
     // Every slot is held by another region: an empty layer must not take one from it.
     std::fill(std::begin(MeshSlotTable), std::end(MeshSlotTable), true);
     MapRegionItemType& other = MapRegionCache[RegionRecord(10, 10)];
     other.Entries.push_back(RegionBatchEntry{0, 0, 7});
     other.Built = true;
     BuildRegionGround(FirstRegion, FirstRegion);
-    EXPECT_TRUE(Region(FirstRegion, FirstRegion).Built);
+    EXPECT_FALSE(Region(FirstRegion, FirstRegion).Built);
+    EXPECT_FALSE(Region(FirstRegion, FirstRegion).HasWater);
     EXPECT_TRUE(Region(FirstRegion, FirstRegion).Entries.empty());
     EXPECT_TRUE(other.Built);
     EXPECT_EQ(other.Entries.size(), 1u);
@@ -278,7 +282,7 @@ TEST_F(GroundBuilderTest, RegionsTakeTheCellsOfTheirPlaceInTheRegionGrid) {
     for (const auto& k : regions) {
         BuildRegionGround(k.column, k.row);
         EXPECT_EQ(Triangles(k.column, k.row, 0).size(), k.triangles * 3) << k.column << "," << k.row;
-        EXPECT_TRUE(Region(k.column, k.row).Built);
+        EXPECT_EQ(Region(k.column, k.row).Built, k.triangles > 0);  // a region off the map stays unbuilt
     }
     // The first region's first cell is the map's cell (0, 0).
     const std::vector<MeshVertex> v = Triangles(62, 62, 0);

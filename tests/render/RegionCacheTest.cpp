@@ -70,9 +70,10 @@ TEST_F(RegionLoopTest, UseCountsSettleAt399AndFall) {
     EXPECT_TRUE(ahead.InView && ahead.Built);
     EXPECT_FALSE(ahead.Entries.empty());
     EXPECT_EQ(ahead.UseCount, 399);
-    // A region in view without ground is built once with no entries and counts from 1.
+    // A region in view without ground gets no entries and stays unbuilt (so it is built again
+    // each frame it is in view), and counts from 1.
     const MapRegionItemType& empty = Region(63, 60);
-    EXPECT_TRUE(empty.InView && empty.Built && empty.Entries.empty());
+    EXPECT_TRUE(empty.InView && !empty.Built && empty.Entries.empty());
     EXPECT_EQ(empty.UseCount, 2);  // 1 after the loop, 2 for its (empty) opaque pass, ageing takes one
 
     // Behind the eye, inside the walk rectangle: 2 a frame; outside it: 1 a frame.
@@ -154,11 +155,12 @@ TEST_F(RegionLoopTest, ANewRegionInViewTakesTheSlotsOfTheLeastUsed) {
     EXPECT_FALSE(MapRegionCache[taken].Entries.empty());
     EXPECT_EQ(Region(63, 63).Entries[0].Slot, 0);
 
-    // Nothing left to evict: the layer is left out, nothing breaks.
+    // Nothing left to evict: the layers are left out, nothing breaks, and the region stays
+    // unbuilt, to be tried again in the next frame it is in view.
     ClearRegionCacheAndSlots();
     std::fill(std::begin(MeshSlotTable), std::end(MeshSlotTable), true);
     Frame();
-    EXPECT_TRUE(Region(63, 63).Built);
+    EXPECT_FALSE(Region(63, 63).Built);
     EXPECT_TRUE(Region(63, 63).Entries.empty());
 }
 

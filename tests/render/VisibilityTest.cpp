@@ -222,6 +222,32 @@ TEST_F(VisibilityTest, ClassIsCachedPerFrameAndViewKind) {
     EXPECT_EQ(GetMapObjectViewClass(Eye, North, Up, 99, false, false), 0);
 }
 
+// The screen coordinates cut the projected place toward zero, plainly: a point within a
+// millionth short of the first column's left edge lies in that column, and one within a
+// millionth short of the last row's lower edge lies below the screen. Both are a lone point
+// (a model without extent), seen through unit matrices on a screen of 2 x 2 pixels.
+TEST_F(VisibilityTest, ScreenPlacesAreCutTowardZeroWithoutRounding) {
+    const int32_t point = BoxModel({0, 0, 0, 0, 0, 0});
+    EyeMatrices[EyeViewInverse] = MatrixIdentity();
+    EyeMatrices[EyeProjection] = MatrixIdentity();
+    ProjectionScaleX = 1;
+    EyeFieldOfView = 1.2f;  // a cone wide enough for the left edge
+    ScreenWidth = ScreenHeight = 2;
+    const struct {
+        const char* what;
+        Vector3Type offset;  // from the eye: the screen place is ((x / z + 1), 2 - (y / z + 1))
+        uint8_t expected;
+    } cases[] = {
+        {"x -0.999999: column 0", {-1.999999f, 0, 1}, 1},
+        {"y 0.999999 from the bottom: below the last row", {0, -1e-6f, 1}, 0},
+        {"in the middle", {0, 0, 1}, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(ClassOf(Object(point, VectorAdd(Eye, k.offset))), k.expected);
+    }
+}
+
 TEST_F(VisibilityTest, DistanceModeOneCentresOnTheCell) {
     const int32_t model = BoxModel({4, 6, 0, 2, 4, 6});  // off the origin: mode 1 centres it
     const int32_t o = Object(model, {0, 0, 0});

@@ -339,6 +339,36 @@ TEST_F(CameraControlTest, PositionModeTwoFollowsFartherAndTheSunTimerCountsTheMo
     ExpectNear(PreviousCameraEye, e, 0);
 }
 
+// The orbit camera turns toward the player's forward by the dot product of the player's
+// sideways axis with the view made horizontal, not made unit: a view looking down turns
+// more slowly, by the length of its horizontal part.
+TEST_F(CameraControlTest, TheOrbitTurnsByTheViewsHorizontalPart) {
+    struct Case {
+        const char* What;
+        Vector3Type Direction;
+        float Turn;  // radians this frame: 15 a second x 1/30 s x the horizontal part's length
+    };
+    const Case cases[] = {
+        {"looking level", Vector3(1, 0, 0), 0.5f},
+        {"looking 0.6 down", Vector3(0.8f, -0.6f, 0), 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        CameraPositionMode = 4;
+        CameraTurnSpeed = 15;
+        CameraOrbitAngle = 0;
+        CameraShake = 0;
+        PlayerPose.Position = Vector3(0, 0, 0);
+        PlayerPose.Forward = Vector3(0, 0, 1);
+        PutCamera(Vector3(0, 2, 0), c.Direction);
+        UpdateCamera(/*keepHeight=*/false, /*distance=*/1);
+        const Vector3Type d = Direction();
+        const float before = std::atan2(c.Direction.x, c.Direction.z), after = std::atan2(d.x, d.z);
+        EXPECT_NEAR(std::fabs(after - before), c.Turn, 1e-4f);
+        EXPECT_NEAR(d.y, c.Direction.y, 1e-5f);
+    }
+}
+
 // The follow distance by where the player is: on foot the controller's; in an object its
 // type's own camera distance as it stands, so a type that gives 0 puts the eye at the
 // followed point (the data's choice); steering four times the controller's. Position mode 2

@@ -93,6 +93,8 @@ TEST_F(CloneTest, IdsAndNames) {
         {"a blank name", 2, -1, "  \t", 141, "141"},
         {"an id and a name", 3, 900, "Captain", 900, "Captain"},
         {"a name past 255 characters is cut", 4, 5, std::string(300, 'x'), 5, std::string(255, 'x')},
+        // Trimming takes every character code up to 32, control characters too.
+        {"a name of control characters alone", 5, -1, "\x01\v\x1f ", 144, "144"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -1,7 +1,7 @@
 // Inventory item use: the modes, the event and its CANUSE answer, Force, the weapon stances
 // and Holster, the player's drawn-weapon lock, the weapon state, outfit parts, the
-// inventory's large view, and equipment fields and marks kept in step (also across the
-// re-equipping a load does).
+// inventory's large view, the fields each class sets and the marks a use clears (also
+// across the re-equipping a load does).
 #include "world/UnitInventoryUse.h"
 
 #include <optional>
@@ -266,28 +266,34 @@ TEST_F(InventoryUseTest, FishingRodFlagsOfThePlayer) {
     EXPECT_FALSE(PlayerFishing.Active);
 }
 
-// The fields and marks stay in step however items replace each other, so that a load,
-// which starts from bare fields and takes every marked row again, gives back the same
-// equipment.
-TEST_F(InventoryUseTest, FieldsAndMarksStayInStepAcrossAReload) {
+// Taking an item clears only the fields its class names: a shield leaves a two-handed
+// sword in hand (its row unmarked), a sword leaves the rod in hand. A row whose item the use
+// puts out of hand loses its mark, so a marked row is always held; a load, which keeps the
+// saved fields and takes every marked row again, then gives back the same equipment and
+// the held weapon's values.
+TEST_F(InventoryUseTest, TakingLeavesTheFieldsItsClassDoesNotNameAndAReloadKeepsThem) {
     const int32_t twoHanded = Carry(AddItem(ItemClassWeapon, 1, 1));
     const int32_t shortSword = Carry(AddItem(ItemClassWeapon, 2, 0));
     const int32_t bow = Carry(AddItem(ItemClassWeapon, 3, 3));
     const int32_t shield = Carry(AddItem(ItemClassShield, 4));
     const int32_t rod = Carry(AddItem(ItemClassFishingRod, 5));
     const int32_t helmet = Carry(AddItem(ItemClassArmor, 6, 1));
+    for (ItemItemType& item : GroundItemList) item.Param5 = float(item.PartRow * 10);  // each weapon's damage
     struct Case {
         const char* What;
         std::vector<int32_t> Uses;
         int32_t Sword, Bow, Shield, Rod;
+        std::vector<int32_t> Marked;
+        float Damage;  // of the weapon in hand after the load (of the saved class when two are)
     };
+    const float none = CharacterItemType{}.WeaponDamage;
     const Case cases[] = {
-        {"a shield beside a two-handed sword", {twoHanded, shield}, -1, -1, 4, -1},
-        {"a rod after a bow", {bow, rod}, -1, -1, -1, 5},
-        {"a short sword after a rod", {rod, shortSword}, 2, -1, -1, -1},
-        {"a two-handed sword after a bow and a rod", {bow, rod, twoHanded}, 1, -1, -1, -1},
-        {"a shield beside a short sword and a bow", {shortSword, bow, shield}, 2, -1, 4, -1},
-        {"a bow beside a short sword", {shortSword, bow, helmet}, 2, 3, -1, -1},
+        {"a shield beside a two-handed sword: the sword stays in hand", {twoHanded, shield}, 1, -1, 4, -1, {shield}, 10},
+        {"a rod after a bow", {bow, rod}, -1, -1, -1, 5, {rod}, none},
+        {"a short sword after a rod: the rod stays in hand", {rod, shortSword}, 2, -1, -1, 5, {shortSword}, 20},
+        {"a two-handed sword after a bow and a rod", {bow, rod, twoHanded}, 1, -1, -1, 5, {twoHanded}, 10},
+        {"a shield beside a short sword and a bow", {shortSword, bow, shield}, 2, -1, 4, -1, {shortSword, shield}, 20},
+        {"a bow beside a short sword", {shortSword, bow, helmet}, 2, 3, -1, -1, {shortSword, bow, helmet}, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -301,20 +307,41 @@ TEST_F(InventoryUseTest, FieldsAndMarksStayInStepAcrossAReload) {
         EXPECT_EQ(before.Bow, c.Bow);
         EXPECT_EQ(before.Shield, c.Shield);
         EXPECT_EQ(before.FishingRod, c.Rod);
-
-        // The load: bare fields, then every marked row taken again.
-        Hero() = CharacterItemType{};
-        Hero().Inventory = before.Inventory;
+        std::vector<int32_t> marked;
         for (int32_t row = 0; row < int32_t(before.Inventory.size()); ++row)
-            if (before.Inventory[size_t(row)].InUse) Use(row, UseTakeOnly, /*force=*/true, /*holster=*/true);
+            if (before.Inventory[size_t(row)].InUse) marked.push_back(row);
+        EXPECT_EQ(marked, c.Marked);
+
+        // The load: the saved fields and marks, the item's values gone, every marked row
+        // taken again, then the values of the weapon in hand.
+        Hero() = before;
+        Hero().WeaponDamage = 0;
+        for (const int32_t row : marked) Use(row, UseTakeOnly, /*force=*/true, /*holster=*/true);
+        RestoreHeldWeapon(0);
         EXPECT_EQ(Hero().Sword, before.Sword);
         EXPECT_EQ(Hero().Bow, before.Bow);
         EXPECT_EQ(Hero().Shield, before.Shield);
         EXPECT_EQ(Hero().FishingRod, before.FishingRod);
         EXPECT_EQ(Hero().Armor, before.Armor);
+        EXPECT_FLOAT_EQ(Hero().WeaponDamage, c.Damage);
         for (size_t row = 0; row < before.Inventory.size(); ++row)
             EXPECT_EQ(Hero().Inventory[row].InUse, before.Inventory[row].InUse) << row;
     }
+}
+
+// The player's rod stays in hand when a sword is taken: the fishing flags stay as they were.
+TEST_F(InventoryUseTest, ASwordTakenBesideThePlayersRodLeavesTheFishing) {
+    PlayerCharacter = 0;
+    const int32_t rod = Carry(AddItem(ItemClassFishingRod, 2));
+    const int32_t sword = Carry(AddItem(ItemClassWeapon, 3, 0));
+    Use(rod);
+    PlayerFishing.Active = true, PlayerFishing.State = 3;
+    Use(sword, UseToggle, /*force=*/false, /*holster=*/true);
+    EXPECT_EQ(Hero().FishingRod, 2);
+    EXPECT_FALSE(Marked(rod));
+    EXPECT_TRUE(PlayerFishing.RodEquipped);
+    EXPECT_TRUE(PlayerFishing.Active);
+    EXPECT_EQ(PlayerFishing.State, 3);
 }
 
 TEST_F(InventoryUseTest, OutfitPartsReplaceEachOtherWithoutToggling) {

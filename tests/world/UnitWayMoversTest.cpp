@@ -122,6 +122,24 @@ TEST_F(WayTest, TouchingMoversStopWithContactThenStop) {
     EXPECT_EQ(events.Raised().size(), 4u);
 }
 
+// A mover lengthened in place (OBJECT_CHANGE_MESH gives it a longer display type, and no
+// script runs in between) is reached by the next contact test at once, though an earlier
+// test in the same run had measured it short.
+TEST_F(WayTest, AMoverLengthenedByADisplayChangeIsReachedAtOnce) {
+    const int32_t lorry = LoadModel("lorry", {{"Body", Box({-0.5f, 0, -10}, {0.5f, 1, 10}), {}}});
+    const int32_t lorryType = AddObjectType(100, ObjectKindPlain, lorry);
+    EventRecorder events;
+    const int32_t a = AddMover(4), o = AddMover(14.9f);  // a's front at 5, o's centre 9.9 ahead of it
+    CheckWayContact(a);
+    ASSERT_TRUE(events.Raised().empty()) << "a cart 2 long is far ahead";
+    MapObjectList[size_t(o)].DisplayType = lorryType;  // now 20 long: its back end at 4.9
+    NoteObjectTypeChange();
+    CheckWayContact(a);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(a)].WaySpeed, 0);
+    ASSERT_EQ(events.Raised().size(), 2u);
+    EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayContact);
+}
+
 // Which mover the contact test reports does not depend on where the movers stand: in the
 // middle of the map it looks only in the cells within reach, at the map's edge it walks
 // every active row, and both take the first touching mover in ActiveObjectList's order
