@@ -50,6 +50,8 @@ constexpr DeviceStateType SamplerLinear(int32_t sampler, SamplerStateId state) {
 
 }  // namespace
 
+bool SkyBehindGround = true;
+
 const DeviceStateType FixedDeviceStates[FixedDeviceStateCount] = {
     SamplerLinear(0, SamplerStateId::MinFilter),
     SamplerLinear(0, SamplerStateId::MagFilter),
@@ -361,7 +363,8 @@ void DrawSkyAndGround() {
     // uncovered, so the screen-filling blended sky layers are shaded only where they show
     // (the pixels come out the same). Objects drawn always before the ground keep the sky
     // first: a blended one must lie over it.
-    const bool skyBehindGround = !Menu2DShown && GroundEnabled && AlwaysVisibleObjectList.Count() == 0;
+    const bool skyBehindGround =
+        SkyBehindGround && !Menu2DShown && GroundEnabled && AlwaysVisibleObjectList.Count() == 0;
     if (skyBehindGround)
         SetSkyFarPlane();
     else if (!Menu2DShown)

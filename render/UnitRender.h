@@ -19,6 +19,13 @@ constexpr float WobbleCameraZ = -1.2f;
 constexpr float WobbleAmplitude = 0.04f;
 
 void RenderFrame();  // one frame, between scene begin and end
+// The order of the sky and the ground when the ground is drawn, no 2D menu is shown and no
+// object is drawn before everything. True (the default): the ground's opaque layer, then the
+// sky behind it at the far end of the depth range, then the ground's blended layer, so the
+// screen-filling blended sky layers are shaded only where they show. False: the sky first,
+// the depth buffer cleared behind it, then both ground layers. The pixels are the same either
+// way (tests draw the sample world both ways and compare them); the switch is for them.
+extern bool SkyBehindGround;
 // Sees the number (1..31) of every pass the frame runs, as it starts; tests follow the
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);
