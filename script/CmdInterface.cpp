@@ -77,8 +77,10 @@ void CmdTime(ScriptRun& run) {
     }
 }
 
+// The switch is a whole number (0.5 is no number and reads 0); the speed any number.
 void CmdTimeRun(ScriptRun& run) {
-    const float on = ArgNumber(run, 1), speed = ArgNumber(run, 2);
+    const int32_t on = ArgInt(run, 1);
+    const float speed = ArgNumber(run, 2);
     SystemSettings.TIMEFLOW = on > 0 && speed > 0;
     TimeRunSpeed = SystemSettings.TIMEFLOW ? speed * NormalClockSpeed : NormalClockSpeed;
 }

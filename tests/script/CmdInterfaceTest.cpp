@@ -122,7 +122,9 @@ TEST_F(InterfaceCommandTest, TimeWrapsOutsideTheDayAndTimeRunSetsTheClock) {
     } runs[] = {{"TIMERUN, 1, 2", true, 0.08f},
                 {"TIMERUN, 1, 0", false, 0.04f},
                 {"TIMERUN, 0, 3", false, 0.04f},
-                {"TIMERUN, 1x, 3", false, 0.04f}};  // argument 1 is strict
+                {"TIMERUN, 1x, 3", false, 0.04f},   // argument 1 is strict
+                {"TIMERUN, 0.5, 3", false, 0.04f},  // and a whole number
+                {"TIMERUN, $1, 3", true, 0.12f}};
     for (const auto& c : runs) {
         SCOPED_TRACE(c.Line);
         SystemSettings.TIMEFLOW = !c.Flow;
