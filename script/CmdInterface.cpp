@@ -334,7 +334,7 @@ void CmdMenu2DAdd(ScriptRun& run) {
     item.TextY = ArgNumber(run, 12) + float(Menu2DOffsets[1]);
     item.Variable = -1;
     if (!ArgEmpty(run, 13)) {
-        const int32_t row = FindGlobalVar(ArgText(run, 13));
+        const int32_t row = FindGlobalVar(ArgUpper(run, 13));
         if (row >= 0) {
             item.Variable = row;
             item.Number = GlobalVars[size_t(row)].Value;

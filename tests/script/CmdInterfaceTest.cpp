@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "audio/UnitSound.h"
 #include "base/UnitSettings.h"
@@ -432,6 +433,22 @@ TEST_F(InterfaceCommandTest, Menu2DAddAppendsAnEntryToTheSetNamedFromTheShownOne
                              "MENU2D_ADD, 0, MENU/BUTTONS"}) {
         Run(line);
         EXPECT_EQ(Menu2DItems[0].size() + Menu2DItems[1].size(), 3u) << line;
+    }
+}
+
+// The variable is named as any argument is: upper-cased, then matched exactly.
+TEST_F(InterfaceCommandTest, Menu2DAddFindsItsVariableWhateverCaseTheScriptWrites) {
+    SetGlobalScript("", {{"HP", 75}, {"TITLE", "Start"}});
+    const struct {
+        const char* Name;
+        int32_t Variable;
+    } cases[] = {{"HP", 0}, {"hp", 0}, {"Title", 1}, {"TITLES", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Menu2DItems[0].clear();
+        GlobalScriptHandleRun((std::string("MENU2D_ADD, 0, BAR, 0, 0, 9, 9, 0, 0, 0, , 0, 0, ") + c.Name).c_str());
+        ASSERT_EQ(Menu2DItems[0].size(), 1u);
+        EXPECT_EQ(Menu2DItems[0][0].Variable, c.Variable);
     }
 }
 
