@@ -740,6 +740,18 @@ TEST_F(QuestLogClickTest, AnEntryWithACommandRunsItAndClosesTheLog) {
     EXPECT_EQ(QuestLogText.size(), before - 1) << "the log is built again without the entry";
 }
 
+// The entry's command runs while the log is still open, and the log closes after it: a
+// command that the open log refuses (the script menu) does nothing.
+TEST_F(QuestLogClickTest, AnEntrysCommandRunsBeforeTheLogCloses) {
+    QuestList[0].Infos[0].Command = "MENU, 1";
+    PlayerPanels.QuestLogScroll = 0;
+    ASSERT_EQ(QuestLogText[2].Info, 0);
+    Click(256 + 40, RowY(2));
+    Frames(1);
+    EXPECT_FALSE(PlayerPanels.QuestShown);
+    EXPECT_FALSE(ScriptMenuShown);
+}
+
 // Folding the log down until it fits the view brings its scroll back to the top, as does a
 // click on the bar of a log that fits.
 TEST_F(QuestLogClickTest, ALogThatFitsScrollsBackToTheTop) {
