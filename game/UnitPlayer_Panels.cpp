@@ -374,7 +374,6 @@ void CallGuide() {
     HelpBaseHeight = PlayerPose.Position.y + 0.25f;
     HelpHeight = 12;
     pose.Position.y = HelpBaseHeight + HelpHeight;
-    pose.PreviousPosition = pose.Position;
     guide.CellX = GetCellX(pose.Position.x, pose.Position.z);
     guide.CellY = GetCellY(pose.Position.x, pose.Position.z);
     RebuildCharacterGrid();

@@ -349,6 +349,7 @@ class GuideArrivalTest : public PlayerPanelsTest {
 };
 
 TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
+    MapCharacterList[1].Pose.PreviousPosition = Vector3(7, 8, 9);
     Frames(1);
     EXPECT_TRUE(HelpCalled);
     EXPECT_FALSE(HelpGuiding);
@@ -357,6 +358,7 @@ TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
     EXPECT_EQ(guide.Pose.AnimationTime, 0);
     ExpectNear(guide.Pose.Position, Vector3(5, 1 + 0.25f + 12, 6));
     ExpectNear(guide.Pose.Forward, Vector3(-1, 0, 0));
+    ExpectNear(guide.Pose.PreviousPosition, Vector3(7, 8, 9));  // the arrival sets only the place
     EXPECT_EQ(HelpHeight, 12);
     EXPECT_FLOAT_EQ(HelpBaseHeight, 1.25f);
     EXPECT_EQ(CharacterList[1].Visible, 1);
