@@ -190,7 +190,7 @@ void RunStatisticsPanel() {
 }
 
 // A click on the quest log: the scroll bar, or a line as drawn. A line with a command runs
-// it and closes the log; any other quest line folds or unfolds its quest.
+// it, then closes the log; any other quest line folds or unfolds its quest.
 void RunQuestPanel() {
     if (MouseButton != 1) return;
     const int32_t x0 = QuestPanelLeft(), y0 = QuestPanelTop();
@@ -220,8 +220,8 @@ void RunQuestPanel() {
     if (picked.Info >= 0 && picked.Info < int32_t(quest.Infos.size()) &&
         !quest.Infos[size_t(picked.Info)].Command.empty()) {
         const std::string command = quest.Infos[size_t(picked.Info)].Command;
+        RunCommandLine(command, OwnerCharacter, PlayerInstance);  // with the log still open
         PlayerPanels.QuestShown = false;
-        RunCommandLine(command, OwnerCharacter, PlayerInstance);
     } else {
         quest.ListInfos = quest.ListInfos ? 0 : 1;
     }
@@ -374,7 +374,6 @@ void CallGuide() {
     HelpBaseHeight = PlayerPose.Position.y + 0.25f;
     HelpHeight = 12;
     pose.Position.y = HelpBaseHeight + HelpHeight;
-    pose.PreviousPosition = pose.Position;
     guide.CellX = GetCellX(pose.Position.x, pose.Position.z);
     guide.CellY = GetCellY(pose.Position.x, pose.Position.z);
     RebuildCharacterGrid();

@@ -20,7 +20,7 @@ float NearObjectDistance = 40.0f;
 uint8_t FogColorBytes[3] = {0, 0, 0};
 SavedViewValuesType SavedViewValues;
 int32_t Menu2DCurrent = -1;
-int32_t Menu2DOffsets[2] = {0, 0};
+float Menu2DOffsets[2] = {0, 0};
 bool Menu2DShown = false;
 uint32_t Menu2DBackColor = 0xFF000000u;
 HealthBarType HealthBar;

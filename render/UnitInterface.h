@@ -69,7 +69,7 @@ extern SavedViewValuesType SavedViewValues;
 
 // The 2D menu drawn over everything.
 extern int32_t Menu2DCurrent;     // the entry under the cursor, -1 none
-extern int32_t Menu2DOffsets[2];  // MENU2D_OFFSET
+extern float Menu2DOffsets[2];    // MENU2D_OFFSET, x and y: added to the entries added later
 extern bool Menu2DShown;
 extern uint32_t Menu2DBackColor;
 

@@ -398,7 +398,7 @@ void CmdCharacterSetAction(ScriptRun& run) {
         c->WeaponDrawn = false;
     }
     RunGlobalEvent(GlobalEventWeaponPut);
-    ShowWeaponItem(/*show=*/false);
+    RaiseWeaponItemEvent(/*show=*/false);  // the put-away's time stays as the handlers leave it
 }
 
 // CHARACTER_LINK_OBJ_NEAR, name or MAIN, object type, radius: the character is fixed to the

@@ -77,8 +77,10 @@ void CmdTime(ScriptRun& run) {
     }
 }
 
+// The switch is a whole number (0.5 is no number and reads 0); the speed any number.
 void CmdTimeRun(ScriptRun& run) {
-    const float on = ArgNumber(run, 1), speed = ArgNumber(run, 2);
+    const int32_t on = ArgInt(run, 1);
+    const float speed = ArgNumber(run, 2);
     SystemSettings.TIMEFLOW = on > 0 && speed > 0;
     TimeRunSpeed = SystemSettings.TIMEFLOW ? speed * NormalClockSpeed : NormalClockSpeed;
 }
@@ -315,8 +317,8 @@ void CmdMenu2DAdd(ScriptRun& run) {
     item.Top = ArgNumber(run, 4);
     item.Right = ArgNumberOrVar(run, 5);  // a variable can size the part shown (a bar)
     item.Bottom = ArgNumber(run, 6);
-    item.X = ArgNumber(run, 7) + float(Menu2DOffsets[0]);
-    item.Y = ArgNumber(run, 8) + float(Menu2DOffsets[1]);
+    item.X = ArgNumber(run, 7) + Menu2DOffsets[0];
+    item.Y = ArgNumber(run, 8) + Menu2DOffsets[1];
     item.Color = ArgColour(run, 9);
     item.Procedure = std::string(ArgUpper(run, 10));
     const int32_t texture = Mesh.FindTexture("", item.Picture);
@@ -328,11 +330,11 @@ void CmdMenu2DAdd(ScriptRun& run) {
          .Y = item.Y,
          .Colour = item.Color});
     Menu2DUpload[0] = Menu2DUpload[1] = true;
-    item.TextX = ArgNumber(run, 11) + float(Menu2DOffsets[0]);
-    item.TextY = ArgNumber(run, 12) + float(Menu2DOffsets[1]);
+    item.TextX = ArgNumber(run, 11) + Menu2DOffsets[0];
+    item.TextY = ArgNumber(run, 12) + Menu2DOffsets[1];
     item.Variable = -1;
     if (!ArgEmpty(run, 13)) {
-        const int32_t row = FindGlobalVar(ArgText(run, 13));
+        const int32_t row = FindGlobalVar(ArgUpper(run, 13));
         if (row >= 0) {
             item.Variable = row;
             item.Number = GlobalVars[size_t(row)].Value;
@@ -370,11 +372,8 @@ constexpr AnchorType Anchors[9] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2
 int32_t AnchorShift(uint8_t halves, int32_t size) {
     return halves == 0 ? 0 : halves == 1 ? size / 2 : size - 1;
 }
-// The number's whole part (toward zero) plus the anchor's shift, stopping at the int32
-// range's ends: a script may write any number, and one past the range must not wrap.
-int32_t AnchoredOffset(float value, uint8_t halves, int32_t size) {
-    return AddSaturated(TruncToInt32(value), AnchorShift(halves, size));
-}
+// The number as written (fractions kept) plus the anchor's shift in whole pixels.
+float AnchoredOffset(float value, uint8_t halves, int32_t size) { return value + float(AnchorShift(halves, size)); }
 void CmdMenu2DOffset(ScriptRun& run) {
     const uint8_t anchor = static_cast<uint8_t>(ArgInt(run, 3) & 0xFF);
     const AnchorType a = anchor < 9 ? Anchors[anchor] : Anchors[0];

@@ -78,7 +78,8 @@ void CmdView(ScriptRun& run) {
     ViewMode = LowByte(ArgInt(run, 2));
     int32_t first = 3;  // the first view value
     if (ViewMode == 3) {
-        ZoomLevel = ArgInt(run, 3);
+        // The picture is read whole: a number with a tail names no picture.
+        ZoomLevel = ScriptInteger(ArgUpper(run, 3), /*strict=*/true);
         first = 4;
     }
     (void)ArgInt(run, first);

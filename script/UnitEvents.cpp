@@ -105,18 +105,22 @@ void ResetEvents() {
     CanGet = false;
 }
 
-// The first equipped weapon row of the drawn class shows or hides its item; the animation
-// restarts and the frame ends at once (no camera, no ambient sounds).
-void ShowWeaponItem(bool show) {
+// The first equipped weapon row of the drawn class shows or hides its item.
+void RaiseWeaponItemEvent(bool show) {
     const CharacterItemType* c = PlayerRecord();
-    if (c) {
-        for (const InventoryItemType& row : c->Inventory) {
-            if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
-            const ItemItemType& item = GroundItemList[size_t(row.Item)];
-            if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
-            RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
-            break;
-        }
+    if (!c) return;
+    for (const InventoryItemType& row : c->Inventory) {
+        if (!row.InUse || row.Item < 0 || row.Item >= int32_t(GroundItemList.size())) continue;
+        const ItemItemType& item = GroundItemList[size_t(row.Item)];
+        if (item.Class != ItemClassWeapon || item.WeaponClass != c->HeldWeaponClass) continue;
+        RunItemEvent(row.Item, show ? ItemEventShow : ItemEventHide, /*ownerIndex=*/-1);
+        return;
     }
+}
+
+// The item's event, then the animation restarts (the frame ends at once: no camera, no
+// ambient sounds).
+void ShowWeaponItem(bool show) {
+    RaiseWeaponItemEvent(show);
     PlayerPose.AnimationTime = 0;
 }

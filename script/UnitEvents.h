@@ -52,5 +52,7 @@ void NotifyEventObserver(const RaisedEventType& event);  // called by the entry 
 void ResetEvents();  // no observer, UseAllowed and CanGet off
 
 // The first equipped weapon item of the class in the player's hand raises its EVENT_SHOW
-// (show) or EVENT_HIDE, as the player's character; the player's animation restarts.
+// (show) or EVENT_HIDE, as the player's character.
+void RaiseWeaponItemEvent(bool show);
+// The same, and then the player's animation restarts.
 void ShowWeaponItem(bool show);

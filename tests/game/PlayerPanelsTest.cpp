@@ -349,6 +349,7 @@ class GuideArrivalTest : public PlayerPanelsTest {
 };
 
 TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
+    MapCharacterList[1].Pose.PreviousPosition = Vector3(7, 8, 9);
     Frames(1);
     EXPECT_TRUE(HelpCalled);
     EXPECT_FALSE(HelpGuiding);
@@ -357,6 +358,7 @@ TEST_F(GuideArrivalTest, TheGuideComesBySelfOnTheFirstFreeFrame) {
     EXPECT_EQ(guide.Pose.AnimationTime, 0);
     ExpectNear(guide.Pose.Position, Vector3(5, 1 + 0.25f + 12, 6));
     ExpectNear(guide.Pose.Forward, Vector3(-1, 0, 0));
+    ExpectNear(guide.Pose.PreviousPosition, Vector3(7, 8, 9));  // the arrival sets only the place
     EXPECT_EQ(HelpHeight, 12);
     EXPECT_FLOAT_EQ(HelpBaseHeight, 1.25f);
     EXPECT_EQ(CharacterList[1].Visible, 1);
@@ -738,6 +740,18 @@ TEST_F(QuestLogClickTest, AnEntryWithACommandRunsItAndClosesTheLog) {
     EXPECT_TRUE(PlayerPanels.QuestShown);
     EXPECT_EQ(QuestList[1].ListInfos, 0);
     EXPECT_EQ(QuestLogText.size(), before - 1) << "the log is built again without the entry";
+}
+
+// The entry's command runs while the log is still open, and the log closes after it: a
+// command that the open log refuses (the script menu) does nothing.
+TEST_F(QuestLogClickTest, AnEntrysCommandRunsBeforeTheLogCloses) {
+    QuestList[0].Infos[0].Command = "MENU, 1";
+    PlayerPanels.QuestLogScroll = 0;
+    ASSERT_EQ(QuestLogText[2].Info, 0);
+    Click(256 + 40, RowY(2));
+    Frames(1);
+    EXPECT_FALSE(PlayerPanels.QuestShown);
+    EXPECT_FALSE(ScriptMenuShown);
 }
 
 // Folding the log down until it fits the view brings its scroll back to the top, as does a

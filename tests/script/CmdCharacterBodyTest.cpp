@@ -334,6 +334,42 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"TALKA", 1, true, WeaponClassRifle, ActionTalkA, true, WeaponClassRifle, 0, 0, 0, 0, true},
         ActionCase{"NOSUCH", 1, false, 0, ActionStand, false, 0, 0, 0, 0, 0, true}));
 
+// The handlers of a weapon order run after its action has started from time 0. A draw
+// starts the action again once they have run; a put-away leaves the time where they left
+// it (a handler that loads a game brings the loaded pose's time).
+TEST_F(BodyWorld, OnlyADrawRestartsTheActionAfterItsHandlers) {
+    CharacterItemType& hero = Row(PlayerCharacter);
+    CharacterBowItemType rifle;
+    rifle.Kind = 2;
+    CharacterBowList.push_back(rifle);
+    const int32_t item = AddNamedItemType("Rifle");
+    GroundItemList[size_t(item)].Class = ItemClassWeapon;
+    GroundItemList[size_t(item)].WeaponClass = WeaponClassRifle;
+    InventoryItemType row;
+    row.Item = item, row.Count = 1, row.InUse = true;
+    hero.Inventory.push_back(row);
+    Events.Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerGlobal || e.OwnerKind == OwnerItem) PlayerPose.AnimationTime = 1.5f;
+    };
+    const struct {
+        const char* Line;
+        bool Drawn;
+        float Time;
+    } cases[] = {{"CHARACTER_SET_ACTION, MAIN, PUTRIFLE", true, 1.5f},
+                 {"CHARACTER_SET_ACTION, MAIN, GETRIFLE", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        hero.Bow = 0;
+        hero.WeaponDrawn = c.Drawn;
+        hero.HeldWeaponClass = WeaponClassRifle;
+        PlayerPose.AnimationTime = 3;
+        Events.Clear();
+        TestScript(c.Line).Run();
+        EXPECT_EQ(Events.Raised().size(), 2u);  // the global weapon event and the item's
+        EXPECT_EQ(PlayerPose.AnimationTime, c.Time);
+    }
+}
+
 TEST_F(BodyWorld, AnotherCharactersActionIsItsFirstPlacementsFromTimeZero) {
     PoseOf(KnightFirst).AnimationTime = 3;
     TestScript("CHARACTER_SET_ACTION, Knight, TALKA\nCHARACTER_SET_ACTION, Ghost, TALKA").Run();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "audio/UnitSound.h"
 #include "base/UnitSettings.h"
@@ -122,7 +123,9 @@ TEST_F(InterfaceCommandTest, TimeWrapsOutsideTheDayAndTimeRunSetsTheClock) {
     } runs[] = {{"TIMERUN, 1, 2", true, 0.08f},
                 {"TIMERUN, 1, 0", false, 0.04f},
                 {"TIMERUN, 0, 3", false, 0.04f},
-                {"TIMERUN, 1x, 3", false, 0.04f}};  // argument 1 is strict
+                {"TIMERUN, 1x, 3", false, 0.04f},   // argument 1 is strict
+                {"TIMERUN, 0.5, 3", false, 0.04f},  // and a whole number
+                {"TIMERUN, $1, 3", true, 0.12f}};
     for (const auto& c : runs) {
         SCOPED_TRACE(c.Line);
         SystemSettings.TIMEFLOW = !c.Flow;
@@ -433,6 +436,22 @@ TEST_F(InterfaceCommandTest, Menu2DAddAppendsAnEntryToTheSetNamedFromTheShownOne
     }
 }
 
+// The variable is named as any argument is: upper-cased, then matched exactly.
+TEST_F(InterfaceCommandTest, Menu2DAddFindsItsVariableWhateverCaseTheScriptWrites) {
+    SetGlobalScript("", {{"HP", 75}, {"TITLE", "Start"}});
+    const struct {
+        const char* Name;
+        int32_t Variable;
+    } cases[] = {{"HP", 0}, {"hp", 0}, {"Title", 1}, {"TITLES", -1}, {"", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Menu2DItems[0].clear();
+        GlobalScriptHandleRun((std::string("MENU2D_ADD, 0, BAR, 0, 0, 9, 9, 0, 0, 0, , 0, 0, ") + c.Name).c_str());
+        ASSERT_EQ(Menu2DItems[0].size(), 1u);
+        EXPECT_EQ(Menu2DItems[0][0].Variable, c.Variable);
+    }
+}
+
 TEST_F(InterfaceCommandTest, Menu2DClearEmptiesTheSetsItNames) {
     const struct {
         const char* Line;
@@ -474,7 +493,7 @@ TEST_F(InterfaceCommandTest, Menu2DClearEmptiesTheSetsItNames) {
 TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
     const struct {
         const char* Line;
-        int32_t X, Y;
+        float X, Y;
     } cases[] = {
         {"MENU2D_OFFSET, -10, 10, 2", 789, 10},  // W - 11
         {"MENU2D_OFFSET, 0, 0, 0", 0, 0},
@@ -487,16 +506,18 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
         {"MENU2D_OFFSET, 5, 5, 8", 405, 305},
         {"MENU2D_OFFSET, 5, 5, 9", 5, 5},    // other anchors: the top left
         {"MENU2D_OFFSET, 0, 0, 258", 799, 0},  // the low byte
-        {"MENU2D_OFFSET, -0.5, 1.9, 8", 400, 301},  // the whole part, toward zero
-        // Numbers past the int32 range stop at its ends, the anchor's shift included.
-        {"MENU2D_OFFSET, 99999999999, -99999999999, 4", INT32_MAX, INT32_MIN + 599},
-        {"MENU2D_OFFSET, 2147483000, 0, 2", INT32_MAX, 0},
+        // The numbers keep their fractions; only the screen's halves are whole.
+        {"MENU2D_OFFSET, -0.5, 1.9, 8", 399.5f, 301.9f},
+        {"MENU2D_OFFSET, 10.25, 0, 1", 410.25f, 0},
+        // A number far off the screen is kept as it is, the anchor's shift added.
+        {"MENU2D_OFFSET, 99999999999, -99999999999, 4", 99999999999.0f + 799, -99999999999.0f + 599},
+        {"MENU2D_OFFSET, 2147483000, 0, 2", 2147483000.0f + 799, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
         Run(c.Line);
-        EXPECT_EQ(Menu2DOffsets[0], c.X);
-        EXPECT_EQ(Menu2DOffsets[1], c.Y);
+        EXPECT_FLOAT_EQ(Menu2DOffsets[0], c.X);
+        EXPECT_FLOAT_EQ(Menu2DOffsets[1], c.Y);
     }
     Run("MENU2D_OFFSET, -10, 10, 2\nMENU2D_ADD, 0, B, 0, 0, 9, 9, 1, 2, 0, , 3, 4");
     ASSERT_EQ(Menu2DItems[0].size(), 1u);
@@ -504,6 +525,13 @@ TEST_F(InterfaceCommandTest, Menu2DOffsetMovesLaterEntriesByTheAnchor) {
     EXPECT_EQ(Menu2DItems[0][0].Y, 12);
     EXPECT_EQ(Menu2DItems[0][0].TextX, 792);
     EXPECT_EQ(Menu2DItems[0][0].TextY, 14);
+    // A fraction of the offset moves the entry and its text by that fraction.
+    Run("MENU2D_OFFSET, 0.5, -0.25, 0\nMENU2D_ADD, 0, B, 0, 0, 9, 9, 1, 2, 0, , 3, 4");
+    ASSERT_EQ(Menu2DItems[0].size(), 2u);
+    EXPECT_FLOAT_EQ(Menu2DItems[0][1].X, 1.5f);
+    EXPECT_FLOAT_EQ(Menu2DItems[0][1].Y, 1.75f);
+    EXPECT_FLOAT_EQ(Menu2DItems[0][1].TextX, 3.5f);
+    EXPECT_FLOAT_EQ(Menu2DItems[0][1].TextY, 3.75f);
 }
 
 // A picture rectangle past the int32 range stops at its ends: the quad, wider than the

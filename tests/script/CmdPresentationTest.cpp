@@ -106,6 +106,27 @@ TEST_F(CmdPresentationTest, ViewValues) {
     }
 }
 
+// The picture of mode 3 is a whole number or nothing: a number with a tail reads 0, as the
+// mode before it does. Other modes leave the picture alone.
+TEST_F(CmdPresentationTest, TheViewPictureIsReadWhole) {
+    const struct {
+        const char* Line;
+        int32_t Picture;
+    } cases[] = {
+        {"VIEW, 0, 3, 2", 2},
+        {"VIEW, 0, 3, 2x", 0},
+        {"VIEW, 0, 3, 1.5", 0},
+        {"VIEW, 0, 3, $3", 3},
+        {"VIEW, 0, 2, 2", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        ZoomLevel = 7;
+        Run(c.Line);
+        EXPECT_EQ(ZoomLevel, c.Picture);
+    }
+}
+
 // The one-value commands: each line and what it leaves.
 TEST_F(CmdPresentationTest, FlagsAndValues) {
     struct Case {
