@@ -71,6 +71,6 @@ void ClampInventoryPanel(int32_t rows) {
     const int32_t lastRowStart = rows > 0 ? (rows - 1) / PanelColumns * PanelColumns : 0;
     PlayerPanels.InventoryScroll =
         std::clamp(PlayerPanels.InventoryScroll / PanelColumns * PanelColumns, 0, lastRowStart);
-    if (PlayerPanels.InventorySelected >= rows || PlayerPanels.InventorySelected < -1)
-        PlayerPanels.InventorySelected = -1;
+    if (PlayerPanels.InventorySelected >= rows) PlayerPanels.InventorySelected = rows - 1;
+    if (PlayerPanels.InventorySelected < -1) PlayerPanels.InventorySelected = -1;
 }

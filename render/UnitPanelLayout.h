@@ -64,6 +64,7 @@ int32_t TalkOptionRows(int32_t lineCount);  // the rows an answer of that LineCo
 int32_t TalkOptionAt(int32_t y);
 
 // Holds the inventory panel within an inventory of `rows` rows: the scroll on the start of
-// a five-slot row between 0 and the row holding the last item, the selection -1 when it
-// lies past the last item. Every change that shortens the inventory calls it.
+// a five-slot row between 0 and the row holding the last item, a selection past the last
+// item lowered onto it (-1 when the inventory is empty). Every change that shortens the
+// inventory calls it.
 void ClampInventoryPanel(int32_t rows);

@@ -464,14 +464,14 @@ TEST_F(ShotsTest, TheRifleTakesOneUnitAShotAndTheEmptyRowGoes) {
 }
 
 // A removed row holds the inventory panel within the shorter inventory: the scroll on the
-// start of a five-slot row (never -1), the selection cleared past the last item.
+// start of a five-slot row (never -1), a selection past the last item lowered onto it.
 TEST_F(ShotsTest, ARemovedAmmunitionRowHoldsTheInventoryPanel) {
     const struct {
         int32_t Rows;  // carried rows; the ammunition is the last
         int32_t Scroll, Selected, WantScroll, WantSelected;
     } cases[] = {
         {1, 0, 0, 0, -1},     // the only row goes: an empty panel at its start
-        {11, 10, 10, 5, -1},  // the third row of slots is gone: back to the second
+        {11, 10, 10, 5, 9},   // the third row of slots is gone: back to the second
         {12, 10, 3, 10, 3},   // the third row still holds an item
     };
     for (const auto& c : cases) {

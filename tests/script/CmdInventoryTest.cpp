@@ -120,13 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "Punkty doświadczenia + 1", 5}));
 
 // The panel after the inventory shrinks: the scroll on the start of a five-slot row within
-// the items, the selection -1 past the last item.
+// the items, a selection past the last item lowered onto it (-1 with no items).
 TEST(InventoryPanelClampTest, HoldsTheScrollOnARowAndTheSelectionOnAnItem) {
     struct {
         int32_t Rows, Scroll, Selected, WantScroll, WantSelected;
     } cases[] = {
-        {10, 10, 10, 5, -1}, {11, 10, 10, 10, 10}, {0, 5, 0, 0, -1},  {7, 3, 6, 0, 6},
-        {7, -1, -1, 0, -1},  {30, 25, 29, 25, 29}, {26, 25, 26, 25, -1}, {4, 0, -5, 0, -1},
+        {10, 10, 10, 5, 9}, {11, 10, 10, 10, 10}, {0, 5, 0, 0, -1},   {7, 3, 6, 0, 6},
+        {7, -1, -1, 0, -1}, {30, 25, 29, 25, 29}, {26, 25, 26, 25, 25}, {4, 0, -5, 0, -1},
+        {3, 0, 12, 0, 2},
     };
     for (const auto& c : cases) {
         PlayerPanels.InventoryScroll = c.Scroll;
@@ -146,7 +147,7 @@ TEST_F(InventoryTest, RemovingARowHoldsThePanelWithinTheInventory) {
     PlayerPanels.InventorySelected = 10;
     TestScript("ITEM_SUB_ALL, Apple").Run();
     EXPECT_EQ(PlayerPanels.InventoryScroll, 5);
-    EXPECT_EQ(PlayerPanels.InventorySelected, -1);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 9);
 }
 
 TEST_F(InventoryTest, ItemSwitchesReadTheirValueStrictly) {

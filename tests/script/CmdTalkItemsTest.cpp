@@ -132,8 +132,8 @@ TEST_F(TalkItemsTest, WithoutPickUpMessagesNothingIsSaid) {
 }
 
 // The player's panel keeps pointing at rows that exist, as every shortening of the
-// inventory holds it: the scroll on the start of a five-slot row (never -1), the selection
-// cleared past the last item.
+// inventory holds it: the scroll on the start of a five-slot row (never -1), a selection past
+// the last item lowered onto it (-1 when none is left).
 TEST_F(TalkItemsTest, GivingLimitsThePlayersPanel) {
     constexpr const char* Both = "ITEM_GIVE_ALL, Apple\nITEM_GIVE, Apple, 0";
     const struct {
@@ -143,13 +143,13 @@ TEST_F(TalkItemsTest, GivingLimitsThePlayersPanel) {
         int32_t ScrollAfter, SelectedAfter;
     } cases[] = {
         {Both, {{"Apple", 5}}, 0, 0, 0, -1},  // the only row goes
-        {Both, {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
+        {Both, {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, 1},
         {Both, {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 0, 0, 0},
-        {Both, {{"Pear", 1}}, 5, 3, 0, -1},  // nothing given, still limited
+        {Both, {{"Pear", 1}}, 5, 3, 0, 0},  // nothing given, still limited
         {Both, Rows(7, {"Pear", 1}), 7, 6, 5, 6},  // scrolled onto the second five-slot row: it stays there
         // Each giving alone limits the panel.
-        {"ITEM_GIVE_ALL, Apple", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
-        {"ITEM_GIVE, Apple, 5", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, -1},
+        {"ITEM_GIVE_ALL, Apple", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, 1},
+        {"ITEM_GIVE, Apple, 5", {{"Pear", 1}, {"Apple", 5}, {"Sword", 1}}, 0, 2, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Lines << ": " << c.Scroll << " " << c.Selected);
