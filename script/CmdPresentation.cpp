@@ -78,7 +78,7 @@ void CmdView(ScriptRun& run) {
     ViewMode = LowByte(ArgInt(run, 2));
     int32_t first = 3;  // the first view value
     if (ViewMode == 3) {
-        ZoomLevel = ArgInt(run, 3);
+        ZoomLevel = ScriptInteger(ArgUpper(run, 3), /*strict=*/true);  // strict, as the mode is
         first = 4;
     }
     (void)ArgInt(run, first);
