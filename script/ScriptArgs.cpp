@@ -137,9 +137,12 @@ int32_t ScriptInteger(std::string_view text, bool strict) {
     return static_cast<int32_t>(std::min(r.Digits, double(INT32_MAX)));
 }
 
+// A colour is read as an integer is, over 64 bits: one cut short by a character that does
+// not fit keeps its digits without the sign.
 uint32_t ScriptColour(std::string_view text) {
     const IntegerReading r = ReadInteger(text);
-    const uint64_t word = r.Negative ? 0 - r.Magnitude : r.Magnitude;
+    const bool whole = r.End > 0 && r.End == text.size();
+    const uint64_t word = r.Negative && whole ? 0 - r.Magnitude : r.Magnitude;
     return static_cast<uint32_t>(word);
 }
 

@@ -78,6 +78,7 @@ TEST(ScriptReadings, ColoursKeepTheLow32BitsOfA64BitInteger) {
         {"$1FFFFFFFF", 0xFFFFFFFFu},
         {"$100000001", 1u},
         {"16777215 ZIELONY", 0x00FFFFFFu},
+        {"-1 ZIELONY", 1u},  // cut short: the digits without their sign
         {"", 0u},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptColour(c.Text), c.Colour) << c.Text;
