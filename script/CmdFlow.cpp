@@ -1,5 +1,6 @@
 // END and JUMP: the script language's only flow commands. A longer guarded sequence is a
 // condition whose inline command is JUMP.
+#include <stdexcept>
 #include <string>
 
 #include "script/ScriptArgs.h"
@@ -46,29 +47,32 @@ bool FirstWordIs(std::string_view line, std::string_view label) {
     return true;
 }
 
-// JUMP, target [, line]. A stored line index goes there at once. Otherwise the target label
-// is looked for from the first line; when found, its index is written after the target so
-// later runs of this line jump at once. An index that is not an integer takes the label's
-// way: the line stays as it is, so a line that cannot keep an index is searched each time
-// rather than grown.
+// JUMP, target [, line]. A stored line index goes there at once; one that is not an integer
+// is an error, which ends the run (a conversation takes the label's way instead). Otherwise
+// the target label is looked for from the first line; when found, its index is written after
+// the target so later runs of this line jump at once. A line that cannot keep an index there
+// stays as it is and is searched each time rather than grown.
 void CmdJump(ScriptRun& run) {
     int32_t target = 0;
     if (IsScriptInteger(ArgUpper(run, 2), &target)) {
         JumpTo(run, target);
         return;
     }
+    if (!ArgEmpty(run, 2) && !run.InTalk)
+        throw std::runtime_error("JUMP to line \"" + std::string(ArgText(run, 2)) + "\", which is not a line number");
+    // An empty target finds the first line whose first word is empty, as any other word.
     const std::string_view label = ArgUpper(run, 1);
-    if (label.empty()) return;
     ScriptDataType& lines = *run.Lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!FirstWordIs(lines[i], label)) continue;
         // The index becomes argument 2 only when nothing follows the target; it is written
         // straight after the target so that trailing separators cannot push it further.
-        const ScriptArgSlotType& slot = *ArgSlot(run, 1);  // the label, which is not empty
+        const ScriptArgSlotType* slot = ArgSlot(run, 1);
+        const size_t end = slot ? slot->End : run.Split->Text.size();
         std::string& stored = lines[size_t(run.Line)];
-        if (ArgTail(run, 2).empty() && stored.size() >= slot.End &&
-            stored.compare(0, slot.End, run.Split->Text, 0, slot.End) == 0) {
-            stored.resize(slot.End);
+        if (ArgTail(run, 2).empty() && stored.size() >= end &&
+            stored.compare(0, end, run.Split->Text, 0, end) == 0) {
+            stored.resize(end);
             stored += ", " + std::to_string(i);
         }
         JumpTo(run, static_cast<int32_t>(i));

@@ -223,6 +223,9 @@ void CmdObjectPosCharOwner(ScriptRun& run) {
     if (type < 0) return;
     const std::string point(ArgUpper(run, 2));
     const float forward = float(ArgInt(run, 3)), side = float(ArgInt(run, 4));
+    // The turn to the camera's axes reads the forward offset strictly: "2x" moves the objects
+    // forward but does not turn them.
+    const bool cameraAxes = ScriptInteger(ArgUpper(run, 3), /*strict=*/true) > 0;
     for (int32_t row = 0; row < static_cast<int32_t>(MapObjectList.size()); ++row) {
         if (MapObjectList[size_t(row)].ObjectType != type) continue;
         if (instance >= static_cast<int32_t>(MapCharacterList.size())) return;
@@ -231,7 +234,7 @@ void CmdObjectPosCharOwner(ScriptRun& run) {
             CharacterPointType found;
             GetCharacterPoint(instance, point, CharacterPointBody, found, o.Up, o.Direction, o.Position,
                               /*index=*/-1);
-            if (forward > 0) {
+            if (cameraAxes) {
                 o.Direction = run.CameraDirection;
                 o.Up = run.CameraUp;
             }

@@ -61,6 +61,49 @@ int32_t ToInt32(const IntegerReading& r, bool& fits) {
     return static_cast<int32_t>(r.Negative ? -value : value);
 }
 
+// The digits a reading cut short has read, taken together as one whole number: a decimal
+// point among them is skipped, and neither the sign nor an exponent is applied ("-3x" 3,
+// "0.25 w" 25, "2e3x" 2). The number reading takes digits with at most one decimal point;
+// the integer reading decimal digits, or hexadecimal ones after "$", "x", "X", "0x" or "0X",
+// and stops before a decimal digit that would carry the value past 214748364 * 10 (a
+// hexadecimal one past 32 bits). whole: the reading took the text to its end.
+struct CutShortType {
+    double Digits = 0;
+    bool Whole = false, Negative = false, Hexadecimal = false;
+};
+
+CutShortType ReadLeadingDigits(std::string_view text, bool integer) {
+    CutShortType r;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
+    if (integer) {
+        const auto hexAfter = [&](size_t at) { return at < text.size() && HexDigitValue(text[at]) >= 0; };
+        if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X') && hexAfter(i + 1)) {
+            i += 1, r.Hexadecimal = true;
+        } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+                   hexAfter(i + 2)) {
+            i += 2, r.Hexadecimal = true;
+        }
+    }
+    bool point = false;
+    size_t digits = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!integer && c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        const int d = r.Hexadecimal ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (d < 0) break;
+        if (integer && (r.Hexadecimal ? r.Digits > double(0x0FFFFFFF) : r.Digits > 214748364.0)) break;
+        r.Digits = r.Digits * (r.Hexadecimal ? 16 : 10) + d;
+        ++digits;
+    }
+    r.Whole = digits > 0 && i == text.size();
+    return r;
+}
+
 const std::string_view NoText;
 
 std::string_view SlotView(const std::string& line, uint32_t start, uint32_t end) {
@@ -86,22 +129,31 @@ bool IsScriptInteger(std::string_view text, int32_t* value) {
 
 int32_t ScriptInteger(std::string_view text, bool strict) {
     int32_t value = 0;
-    if (strict) return IsScriptInteger(text, &value) ? value : 0;
-    const IntegerReading r = ReadInteger(text);
-    bool fits = false;
-    return r.End == 0 ? 0 : ToInt32(r, fits);
+    if (IsScriptInteger(text, &value)) return value;
+    if (strict) return 0;
+    const CutShortType r = ReadLeadingDigits(text, /*integer=*/true);
+    if (r.Whole) return r.Negative ? INT32_MIN : INT32_MAX;  // read whole, past the 32-bit range
+    if (r.Hexadecimal) return static_cast<int32_t>(static_cast<uint32_t>(r.Digits));
+    return static_cast<int32_t>(std::min(r.Digits, double(INT32_MAX)));
 }
 
+// A colour is read as an integer is, over 64 bits: one cut short by a character that does
+// not fit keeps its digits without the sign.
 uint32_t ScriptColour(std::string_view text) {
     const IntegerReading r = ReadInteger(text);
-    const uint64_t word = r.Negative ? 0 - r.Magnitude : r.Magnitude;
+    const bool whole = r.End > 0 && r.End == text.size();
+    const uint64_t word = r.Negative && whole ? 0 - r.Magnitude : r.Magnitude;
     return static_cast<uint32_t>(word);
 }
 
 bool IsScriptNumber(std::string_view text, float* value) { return IsWholeFloat(text, value); }
 
 float ScriptNumber(std::string_view text, bool strict) {
-    return strict ? TextToFloat(text) : LeadingTextToFloat(text);
+    float value = 0;
+    if (IsWholeFloat(text, &value)) return value;
+    if (strict) return 0;
+    const double digits = ReadLeadingDigits(text, /*integer=*/false).Digits;
+    return digits < double(std::numeric_limits<float>::max()) ? static_cast<float>(digits) : 0.0f;
 }
 
 bool IsStrictArg(int32_t code, int32_t n) {

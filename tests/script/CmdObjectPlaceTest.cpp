@@ -207,6 +207,8 @@ TEST_F(PlaceWorld, TheOwnerCharactersPointTakesTheCameraAxesOnAForwardOffset) {
     } const cases[] = {
         {"OBJECT_POS_CHAR_OWNER, Cart, Hand, 1", false, {1, 2, 0}, {1, 0, 0}},
         {"OBJECT_POS_CHAR_OWNER, Cart, Hand, 0", false, {0, 2, 0}, {0, 0, 1}},
+        // The camera test reads the offset strictly, the move plainly.
+        {"OBJECT_POS_CHAR_OWNER, Cart, Hand, 1x", false, {0, 2, 1}, {0, 0, 1}},
         {"OBJECT_POS_CHAR_OWNER, Cart, , 1", true, {3, 10, 6}, {-1, 0, 0}},
     };
     for (const auto& c : cases) {

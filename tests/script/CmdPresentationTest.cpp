@@ -78,6 +78,27 @@ TEST_F(CmdPresentationTest, ViewSavesSetsAndRestores) {
     EXPECT_EQ(MovieBarsShown, 1);
 }
 
+// The mode and, in mode 3, the picture are read strictly: a value that is not wholly an
+// integer reads as 0.
+TEST_F(CmdPresentationTest, ViewReadsItsModeAndPictureStrictly) {
+    const struct {
+        const char* Line;
+        uint8_t Mode;
+        int32_t Picture;
+    } cases[] = {
+        {"VIEW, 0, 3, 2", 3, 2},
+        {"VIEW, 0, 3, 2X", 3, 0},
+        {"VIEW, 0, 3X, 2", 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        ZoomLevel = 7;
+        Run(c.Line);
+        EXPECT_EQ(ViewMode, c.Mode);
+        EXPECT_EQ(ZoomLevel, c.Picture);
+    }
+}
+
 TEST_F(CmdPresentationTest, ViewValues) {
     struct Case {
         const char* line;

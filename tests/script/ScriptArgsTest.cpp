@@ -23,26 +23,37 @@ TEST(ScriptReadings, PlainAndStrictNumbersAndIntegers) {
         float Number, StrictNumber;
         int32_t Integer, StrictInteger;
     };
+    // A plain reading cut short keeps the digits read up to there as one whole number: no
+    // sign, no decimal point, no exponent.
     const Case cases[] = {
         {"12abc", 12, 0, 12, 0},
-        {"-3X", -3, 0, -3, 0},  // the leading number with its sign, not the glued digits
-        {"0.25 W", 0.25f, 0, 0, 0},
-        {"2E3X", 2000, 0, 2, 0},
+        {"-3X", 3, 0, 3, 0},
+        {"-12 W", 12, 0, 12, 0},
+        {"0.25 W", 25, 0, 0, 0},
+        {"1.5.2", 15, 0, 1, 0},
+        {"2E3X", 2, 0, 2, 0},
         {"2E3", 2000, 2000, 2, 0},
+        {"-2.5E1", -25, -25, 2, 0},
         {"", 0, 0, 0, 0},
         {"$1F", 0, 0, 31, 31},  // hexadecimal integers after "$", "x" and "0x"
         {"X1F", 0, 0, 31, 31},
         {"0X1F", 0, 0, 31, 31},
         {"-$10", 0, 0, -16, -16},
+        {"-$10Z", 0, 0, 16, 0},
         {"$FFFFFFFF", 0, 0, -1, -1},
         {"$", 0, 0, 0, 0},
         {"0X", 0, 0, 0, 0},
         {"1.5", 1.5f, 1.5f, 1, 0},
         {"+7", 7, 7, 7, 7},
-        {"99999999999", 99999999999.0f, 99999999999.0f, INT32_MAX, 0},  // past the range: its end
-        {"-99999999999", -99999999999.0f, -99999999999.0f, INT32_MIN, 0},
-        {"18446744073709551617", 1.8446744e19f, 1.8446744e19f, INT32_MAX, 0},  // past 64 bits too
-        {"$123456789", 0, 0, -1, 0},
+        // A decimal integer stops before a digit that would carry it past 214748364 * 10; one
+        // read whole past the range stops at its end.
+        {"99999999999", 99999999999.0f, 99999999999.0f, 999999999, 0},
+        {"-99999999999", -99999999999.0f, -99999999999.0f, 999999999, 0},
+        {"18446744073709551617", 1.8446744e19f, 1.8446744e19f, 1844674407, 0},
+        {"2147483647", 2147483647.0f, 2147483647.0f, INT32_MAX, INT32_MAX},
+        {"2147483648", 2147483648.0f, 2147483648.0f, INT32_MAX, 0},
+        {"-2147483649", -2147483649.0f, -2147483649.0f, INT32_MIN, 0},
+        {"$123456789", 0, 0, 0x12345678, 0},
         {"1E40", 0, 0, 1, 0},  // past the float range: 0
         {"ABC", 0, 0, 0, 0},
     };
@@ -67,6 +78,7 @@ TEST(ScriptReadings, ColoursKeepTheLow32BitsOfA64BitInteger) {
         {"$1FFFFFFFF", 0xFFFFFFFFu},
         {"$100000001", 1u},
         {"16777215 ZIELONY", 0x00FFFFFFu},
+        {"-1 ZIELONY", 1u},  // cut short: the digits without their sign
         {"", 0u},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptColour(c.Text), c.Colour) << c.Text;

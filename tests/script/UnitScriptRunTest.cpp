@@ -144,12 +144,14 @@ TEST_F(ScriptRunTest, JumpTargets) {
         {"a stored index in hexadecimal", "JUMP, @A, $2", 1, "JUMP, @A, $2"},
         {"a missing label: the next line", "JUMP, @NOWHERE", 2, "JUMP, @NOWHERE"},
         {"no label", "JUMP", 2, "JUMP"},
-        {"an index that is no integer takes the label", "JUMP, @A, 1.5", 1, "JUMP, @A, 1.5"},
+        {"an index that is no integer ends the run", "JUMP, @A, 1.5", 0, "JUMP, @A, 1.5"},
+        {"an index past the 32-bit range ends the run", "JUMP, @A, 99999999999", 0, "JUMP, @A, 99999999999"},
         {"a word after the target is kept, not grown", "JUMP, @A, , X", 1, "JUMP, @A, , X"},
         {"an index past the lines ends the run", "JUMP, @A, 99", 0, "JUMP, @A, 99"},
         {"a negative index ends the run", "JUMP, @A, -1", 0, "JUMP, @A, -1"},
         {"a label line in lower case", "JUMP, @A", 1, "JUMP, @A, 2", "@a"},
-        {"no label, an empty line: the next line", "JUMP", 2, "JUMP", ""},
+        {"no label finds the first line whose word is empty", "JUMP", 1, "JUMP, 2", ""},
+        {"an empty label finds it too", "JUMP, ", 1, "JUMP, , 2", ", @A"},
     };
     for (const auto& c : cases) {
         TestScript script("", {{"N"}});
