@@ -25,6 +25,16 @@
 
 namespace {
 
+// Adding and deleting file and unfile their own rows instead of rebuilding every list (the
+// cost of a rebuild grows with the map's objects). That gives the rebuild's lists while every
+// object's stored cell and region are those its position gives. A move stores the region of
+// its cell, which is the region of its position only where the cells tile the regions (the
+// default cell size and every one that divides the region's side): elsewhere the commands
+// rebuild.
+bool FilingByRowMatchesARebuild() {
+    return CellSizeX > 0 && CellSizeZ > 0 && RegionSize % CellSizeX == 0 && RegionSize % CellSizeZ == 0;
+}
+
 // The rows OBJECT_ADD has appended that are in no cell or region list yet. New objects join
 // the lists only once the command has placed them all, so an EVENT_ADD handler that searches
 // the cell lists (a change within a radius) does not find them. Each OBJECT_ADD, nested ones
@@ -39,8 +49,12 @@ class UnfiledAddsScope {
     }
     // When the command ends, by its loop's end or an exception.
     ~UnfiledAddsScope() {
-        for (const int32_t row : UnfiledAdds)
-            if (row >= 0) FileNewMapObject(row);
+        if (FilingByRowMatchesARebuild()) {
+            for (const int32_t row : UnfiledAdds)
+                if (row >= 0) FileNewMapObject(row);
+        } else {
+            RebuildObjectGrid();
+        }
         UnfiledAdds.clear();
         if (--Depth == 0) Watch.reset();
     }
@@ -180,7 +194,7 @@ void CmdObjectDelete(ScriptRun& run) {
         RunObjectEvent(MapObjectList[size_t(rows[0])].ObjectType, ObjectEventDelete, rows[0]);
     }
     if (rows[0] < 0) return;
-    const bool filed = UnfileMapObject(rows[0]);
+    const bool filed = FilingByRowMatchesARebuild() && UnfileMapObject(rows[0]);
     RemoveMapObjectRow(rows[0]);
     if (!filed) RebuildObjectGrid();
 }

@@ -243,6 +243,31 @@ TEST_F(ObjectWorld, AddFilesTheNewObjectsOnlyAfterTheirHandlers) {
     }
 }
 
+// Where the cells do not tile the regions (a cell size of 6: the cell from x 60 to 66 lies
+// across the region boundary at 64), a moved object stores the region of its cell, which is
+// not always the region of its position, where a rebuild files it. Adding and deleting then
+// rebuild every list, so the moved object ends where the rebuild puts it.
+TEST_F(ObjectWorld, WhereCellsDoNotTileTheRegionsAddAndDeleteLeaveARebuildsLists) {
+    MapWidth = MapHeight = 24;
+    CellSizeX = CellSizeZ = 6;
+    for (const char* line : {"OBJECT_DELETE, Wall", "OBJECT_ADD, Line, 1, -100, 100, 0, 0, 0, 0, 0"}) {
+        SCOPED_TRACE(line);
+        MapObjectList.clear();
+        PlaceObject(Cart, Vector3(10, 2, 10));
+        PlaceObject(Wall, Vector3(0, 2, 0));
+        RebuildObjectGrid();
+        MapObjectList[0].Position = Vector3(65, 2, 10);
+        ReindexMapObject(0);
+        const int32_t cellRegion = MapObjectList[0].RegionX, placeRegion = GetRegionX(65, 10);
+        ASSERT_NE(cellRegion, placeRegion);  // the case in question
+        TestScript(line).Run();
+        EXPECT_EQ(MapObjectList[0].RegionX, placeRegion);
+        const IntegerListType& region = MapObjectRegions[RegionIndex(placeRegion, GetRegionY(65, 10))];
+        EXPECT_GE(region.IndexOf(0), 0);
+        EXPECT_LT(MapObjectRegions[RegionIndex(cellRegion, GetRegionY(65, 10))].IndexOf(0), 0);
+    }
+}
+
 // A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:
 // a point under it is refused while the disc has a radius, but a disc of radius 0 has only
 // its centre, which the surface does not refuse: the objects stand on the ground there.
