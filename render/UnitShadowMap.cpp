@@ -283,13 +283,9 @@ void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
 }
 
-// The items near the eye, placed as the item step places them (their sphere seen by the
-// light camera), unlit as that step draws them.
-void DrawItemCasters() {
-    ForEachNearItem(FrameContext.Eye, [](int32_t model, const MapItemItemType&) {
-        DrawSilhouette(model, /*lightMode=*/0, /*skippedPart=*/-1);
-    });
-}
+// The items near the eye, found and placed as the item step finds and places them (their
+// sphere seen by the light camera), and drawn as that step draws them.
+void DrawItemCasters() { ForEachNearItem(FrameContext.Eye, DrawNearItem); }
 
 void DrawObjectCasters() {
     const FrameContextType& f = FrameContext;
