@@ -259,13 +259,17 @@ int32_t CasterLevel(int32_t object) {
 int32_t FirstShadowPart(const ObjectItemType& t) { return t.ShadowPart.empty() ? -1 : t.ShadowPart[0]; }
 
 // Draws a placed model's silhouette from the light, part by part: white, a part's own ".dds"
-// texture (its alpha cuts the silhouette), any other part in black.
-void DrawSilhouette(int32_t model, int32_t lightMode, int32_t skippedPart) {
+// texture (its alpha cuts the silhouette), any other part in black; lit, as the step left the
+// light, and a type switched off shows its textures' Off images.
+void DrawSilhouette(int32_t model, bool switchedOn, int32_t skippedPart) {
     for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
         if (part == skippedPart) continue;
         const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
-        Mesh.DrawMesh(model,
-                      {.Part = part, .LightMode = lightMode, .TextureRow = texture, .DoubledLight = false});
+        Mesh.DrawMesh(model, {.Part = part,
+                              .LightMode = 2,
+                              .SwitchedOn = switchedOn,
+                              .TextureRow = texture,
+                              .DoubledLight = false});
     }
 }
 
@@ -280,7 +284,7 @@ void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
     Mesh.ApplyAnimation(model, o.AnimationTime, TracksOnlyPose);
-    DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
+    DrawSilhouette(model, t.LightingOn, skippedPart);
 }
 
 // The items near the eye, found and placed as the item step finds and places them (their

@@ -1,5 +1,6 @@
 // The shadow map and shade layer steps, and the stencil volumes of standing objects.
 #include "tests/support/RenderTestSupport.h"
+#include "tests/support/MeshCallRecorder.h"
 #include "tests/support/WorldTestSupport.h"
 
 #include <cmath>
@@ -217,6 +218,27 @@ TEST_F(ShadowTest, CastersTakeTheirLevelByTheViewDistanceRatio) {
         Device->ClearRecordLog();
         DrawShadowMap();
         EXPECT_EQ(DrawsInto(ShadowMapSurface), c.Parts);
+    }
+}
+
+// The silhouettes are drawn with the light on, as the step set it, and a type whose lighting
+// switch is off shows its textures' Off images.
+TEST_F(ShadowTest, CastersPassTheirLightingSwitchOn) {
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit);
+        ResetWorld();
+        SetUpGates();
+        ShadowGroup[1] = ShadowGroup[0] = false;
+        AddCaster(1, 6, -6);
+        GroundObjectList.back().LightingOn = lit;
+        MeshCallRecorder r;
+        DrawShadowMap();
+        const std::vector<RecordedMeshCall> calls = r.Of(BlockModel);
+        ASSERT_EQ(calls.size(), 2u);
+        for (const RecordedMeshCall& call : calls) {
+            EXPECT_EQ(call.SwitchedOn, lit);
+            EXPECT_EQ(call.LightMode, 2);
+        }
     }
 }
 
