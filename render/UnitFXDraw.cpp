@@ -156,7 +156,7 @@ void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeTy
     Mesh.ScaleMesh(model, Vector3(fx.Size, fx.Size, fx.Size));
     const bool red = fx.Imported != 0;
     const uint32_t light = red ? Red : White;
-    Mesh.DrawMesh(model, {.LightColor = light, .Recolour = red, .DoubledLight = false});
+    Mesh.DrawMesh(model, {.LightColor = light, .Recolour = red});
     if (DrawObserver) {
         FXDrawCallType c;
         c.Effect = effect;

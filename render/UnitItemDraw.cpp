@@ -55,13 +55,12 @@ int32_t PlaceNearItem(const MapItemItemType& item, const Vector3Type& eye) {
     return model;
 }
 
-// The item step's draw: the states, then the whole model unlit, red and recoloured when marked.
-void DrawItem(int32_t model, const MapItemItemType& item) {
+}  // namespace
+
+void DrawNearItem(int32_t model, const MapItemItemType& item) {
     ApplyPassStates(ItemStates);
     Mesh.DrawMesh(model, {.LightColor = item.Marked ? Red : White, .Recolour = item.Marked});
 }
-
-}  // namespace
 
 void ForEachNearItem(const Vector3Type& eye, NearItemDraw draw) {
     const int32_t column = GetCellX(eye.x, eye.z), row = GetCellY(eye.x, eye.z);
@@ -85,7 +84,7 @@ void ForEachNearItem(const Vector3Type& eye, NearItemDraw draw) {
 void DrawNearItems() {
     if (Menu2DShown) return;
     const SceneEyeType eye = SceneEye();
-    ForEachNearItem(eye.Position, DrawItem);
+    ForEachNearItem(eye.Position, DrawNearItem);
     ApplyPassStates(ClosingStates);
     if (FogEnabled || EyeUnderWater(eye)) ApplyPassStates(FogOn);
 }

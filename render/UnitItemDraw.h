@@ -9,6 +9,9 @@
 #include "base/UnitMath.h"
 
 void DrawNearItems();  // the frame's item step: each item whole and unlit, marked ones red
+// The item step's draw of one placed item's model: its states, then the whole model unlit,
+// red and recoloured when marked.
+void DrawNearItem(int32_t model, const MapItemItemType& item);
 
 // Places the model of each such item (root raised by its height offset, turned by the
 // level's front mode toward `eye`'s look, part 1 at rest, scaled) and hands it to `draw`;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
@@ -97,8 +98,10 @@ void DrawLineObject(const ObjectRef& r, int32_t level, bool red) {
 // Kind 7: part 1 fades in between 0.2 and 0.3 of the first level's distance.
 void DrawFadeInObject(const ObjectRef& r, const Vector3Type& eye, int32_t level, bool doubled) {
     const int32_t model = ValueAtOr(r.Shown->Models, level, -1);
+    // A first level at distance 0 puts every distance past the fade (the ratio is infinite).
     const float first = ValueAtOr(r.Shown->LodDistances, 0, 0.0f);
-    const float rr = first > 0 ? VectorLength(VectorSubtract(eye, r.Object->Position)) / first : 0;
+    const float distance = VectorLength(VectorSubtract(eye, r.Object->Position));
+    const float rr = first != 0 ? distance / first : std::numeric_limits<float>::infinity();
     const float a = std::clamp(rr < 0.2f ? 0.0f : rr <= 0.3f ? (rr - 0.2f) * 10 : 1.0f, 0.0f, 1.0f);
     if (a <= 0) return;
     const uint32_t light =

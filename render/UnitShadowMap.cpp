@@ -8,6 +8,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Device.h"
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
@@ -18,6 +19,7 @@
 #include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitItemDraw.h"
+#include "render/UnitObjectDraw.h"
 #include "render/UnitPassStates.h"
 #include "render/UnitRegionCache.h"
 #include "render/UnitRenderTargets.h"
@@ -227,8 +229,16 @@ SpriteRectType SolidOnScreen(const Vector3Type solid[8], const MatrixType& eyeCl
     return rect;
 }
 
+// The kinds the object pass never draws as placed objects cast no shadow either: water
+// glints, double-sided and always-visible objects, and the fogged kind while the fog is on.
+bool KindCasts(uint8_t kind) {
+    return kind != ObjectKindWaterGlint && kind != ObjectKindDoubleSided && kind != ObjectKindAlwaysVisible &&
+           !(kind == ObjectKindFogged && FogEnabled);
+}
+
 // The caster tests of the map: a visible object whose display type casts into the map and
-// whose own type is shown. Returns its level of detail, -1 when it is not a caster.
+// whose own type is shown. Returns its level of detail (chosen as the object pass chooses
+// it), -1 when it is not a caster.
 int32_t CasterLevel(int32_t object) {
     if (object < 0 || object >= int32_t(MapObjectList.size())) return -1;
     const MapObjectItemType& o = MapObjectList[size_t(object)];
@@ -237,7 +247,8 @@ int32_t CasterLevel(int32_t object) {
     if (o.ObjectType < 0 || o.ObjectType >= int32_t(GroundObjectList.size())) return -1;
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
     if (t.CastShadow != 1 || !GroundObjectList[size_t(o.ObjectType)].VisibleSwitch) return -1;
-    const int32_t level = ObjectLevel(t, ObjectLevelDistance(o, t, FrameContext.Eye));
+    if (!KindCasts(t.Kind)) return -1;
+    const int32_t level = ObjectLevel(t, ObjectLevelDistance(o, t, FrameContext.Eye), ViewDistanceRatio);
     if (level < 0) return -1;
     const LightCameraType& L = LightCamera;
     const uint8_t view = GetMapObjectViewClass(L.Position, L.Direction, L.Up, object, /*shadowView=*/true,
@@ -248,13 +259,17 @@ int32_t CasterLevel(int32_t object) {
 int32_t FirstShadowPart(const ObjectItemType& t) { return t.ShadowPart.empty() ? -1 : t.ShadowPart[0]; }
 
 // Draws a placed model's silhouette from the light, part by part: white, a part's own ".dds"
-// texture (its alpha cuts the silhouette), any other part in black.
-void DrawSilhouette(int32_t model, int32_t lightMode, int32_t skippedPart) {
+// texture (its alpha cuts the silhouette), any other part in black; lit, as the step left the
+// light, and a type switched off shows its textures' Off images.
+void DrawSilhouette(int32_t model, bool switchedOn, int32_t skippedPart) {
     for (int32_t part = 1; part < Mesh.GetPartCount(model); ++part) {
         if (part == skippedPart) continue;
         const int32_t texture = Mesh.GetPartTextureDds(model, part) ? -1 : BlackTexture;
-        Mesh.DrawMesh(model,
-                      {.Part = part, .LightMode = lightMode, .TextureRow = texture, .DoubledLight = false});
+        Mesh.DrawMesh(model, {.Part = part,
+                              .LightMode = 2,
+                              .SwitchedOn = switchedOn,
+                              .TextureRow = texture,
+                              .DoubledLight = false});
     }
 }
 
@@ -269,16 +284,12 @@ void DrawCaster(int32_t object, int32_t level, int32_t skippedPart) {
     const int32_t model = PlaceObjectAtLevel(object, o.DisplayType, level, facingLight);
     if (model < 0) return;
     Mesh.ApplyAnimation(model, o.AnimationTime, TracksOnlyPose);
-    DrawSilhouette(model, t.LightingOn ? 2 : 0, skippedPart);
+    DrawSilhouette(model, t.LightingOn, skippedPart);
 }
 
-// The items near the eye, placed as the item step places them (their sphere seen by the
-// light camera), unlit as that step draws them.
-void DrawItemCasters() {
-    ForEachNearItem(FrameContext.Eye, [](int32_t model, const MapItemItemType&) {
-        DrawSilhouette(model, /*lightMode=*/0, /*skippedPart=*/-1);
-    });
-}
+// The items near the eye, found and placed as the item step finds and places them (their
+// sphere seen by the light camera), and drawn as that step draws them.
+void DrawItemCasters() { ForEachNearItem(FrameContext.Eye, DrawNearItem); }
 
 void DrawObjectCasters() {
     const FrameContextType& f = FrameContext;

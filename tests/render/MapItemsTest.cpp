@@ -137,9 +137,9 @@ TEST_F(MapItemsTest, ClosingStatesSwitchTheFogAsTheFrameWantsIt) {
 }
 
 // The shadow map takes the items near the eye as the item step finds and places them (the
-// light camera must see them), each part a white silhouette: its own ".dds" texture, whose
-// alpha cuts the shape, or else the black one.
-TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapPartByPart) {
+// light camera must see them), and draws them as that step does: the whole model unlit in its
+// own textures, red when marked.
+TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapAsTheItemStepDrawsThem) {
     BlackTexture = AddTexture("Black", /*translucent=*/false, /*dds=*/false);
     const int32_t leaf = AddTexture("Leaf", /*translucent=*/true, /*dds=*/true);
     const int32_t model = AddModel({PlainPart(Texture), PlainPart(leaf)});
@@ -151,15 +151,16 @@ TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapPartByPart) {
         const char* Name;
         void (*Change)();
         int32_t Column;  // the cell the item is filed in
-        bool Cast;
+        bool Marked, Cast;
     } cases[] = {
-        {"an item near the eye", [] {}, EyeCell, true},
-        {"items cast no shadows", [] { ShadowGroup[4] = false; }, EyeCell, false},
-        {"a hidden type", [] { GroundItemList[0].ItemShown = false; }, EyeCell, false},
-        {"four cells from the eye", [] {}, EyeCell + 4, false},
-        {"beyond the last level", [] { GroundItemList[0].ItemLodDistances = {1}; }, EyeCell, false},
+        {"an item near the eye", [] {}, EyeCell, false, true},
+        {"a marked item", [] {}, EyeCell, true, true},
+        {"items cast no shadows", [] { ShadowGroup[4] = false; }, EyeCell, false, false},
+        {"a hidden type", [] { GroundItemList[0].ItemShown = false; }, EyeCell, false, false},
+        {"four cells from the eye", [] {}, EyeCell + 4, false, false},
+        {"beyond the last level", [] { GroundItemList[0].ItemLodDistances = {1}; }, EyeCell, false, false},
         {"the light looks away", [] { LightCamera.Direction = VectorNormalize(Vector3(1, -0.2f, 0)); },
-         EyeCell, false},
+         EyeCell, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -174,20 +175,17 @@ TEST_F(MapItemsTest, NearItemsCastIntoTheShadowMapPartByPart) {
         LightCamera.Direction = Vector3(0, -1, 0);
         LightCamera.Up = Vector3(0, 0, 1);
         c.Change();
-        Item(/*ahead=*/2, c.Column, EyeCell);
+        MapItemList[size_t(Item(/*ahead=*/2, c.Column, EyeCell))].Marked = c.Marked;
         MeshCallRecorder r;
         DrawShadowMap();
         const std::vector<RecordedMeshCall> calls = r.Of(model);
-        ASSERT_EQ(calls.size(), c.Cast ? 2u : 0u);
+        ASSERT_EQ(calls.size(), c.Cast ? 1u : 0u);
         if (!c.Cast) continue;
-        EXPECT_EQ(calls[0].Part, 1);
-        EXPECT_EQ(calls[0].TextureRow, BlackTexture);
-        EXPECT_EQ(calls[1].Part, 2);
-        EXPECT_EQ(calls[1].TextureRow, -1) << "the .dds part keeps its own texture";
-        for (const RecordedMeshCall& call : calls) {
-            EXPECT_EQ(call.LightColor, White);
-            EXPECT_FALSE(call.Recolour);
-        }
+        EXPECT_EQ(calls[0].Part, -1);
+        EXPECT_EQ(calls[0].TextureRow, -1) << "each part keeps its own texture";
+        EXPECT_EQ(calls[0].LightMode, 0);
+        EXPECT_EQ(calls[0].LightColor, c.Marked ? Red : White);
+        EXPECT_EQ(calls[0].Recolour, c.Marked);
     }
 }
 

@@ -191,26 +191,29 @@ TEST_F(SceneObjectsTest, EachNearSplitObjectIsDrawnByOneWalk) {
     }
 }
 
-// Fade-in kind: nothing below 0.2 of its first level's distance, half at 0.25, full from 0.3.
+// Fade-in kind: nothing below 0.2 of its first level's distance, half at 0.25, full from 0.3;
+// a first level at distance 0 leaves every distance past the fade.
 TEST_F(SceneObjectsTest, FadeInKindByItsDistanceRatio) {
     const int32_t model = ObjectModel(2);
     const int32_t type = ObjectType(ObjectKindFadeIn, {100, 200}, {model, model});
     const struct {
-        float D;
+        float First, D;
         bool Drawn;
         uint32_t Alpha;
-    } cases[] = {{15, false, 0}, {25, true, 127}, {30, true, 255}, {60, true, 255}};
+    } cases[] = {{100, 15, false, 0}, {100, 25, true, 127}, {100, 30, true, 255}, {100, 60, true, 255},
+                 {0, 60, true, 255}};
     for (const auto& c : cases) {
+        TypeRow(type).LodDistances[0] = c.First;
         MapObjectList.clear();
         Place(type, 0, c.D);
         Files();
         MeshCallRecorder r;
         RegionWalk();
         const std::vector<RecordedMeshCall> calls = r.Of(model);
-        ASSERT_EQ(calls.size(), c.Drawn ? 1u : 0u) << c.D;
+        ASSERT_EQ(calls.size(), c.Drawn ? 1u : 0u) << c.First << " " << c.D;
         if (!c.Drawn) continue;
         EXPECT_EQ(calls[0].Part, 1);
-        EXPECT_EQ(calls[0].LightColor >> 24, c.Alpha) << c.D;
+        EXPECT_EQ(calls[0].LightColor >> 24, c.Alpha) << c.First << " " << c.D;
         EXPECT_EQ(calls[0].FadeColor, AlphaToWhite(float(c.Alpha) / 255)) << c.D;
         EXPECT_EQ(calls[0].Material, 1) << "drawn with the second material";
     }

@@ -1,9 +1,11 @@
 // The shadow map and shade layer steps, and the stencil volumes of standing objects.
 #include "tests/support/RenderTestSupport.h"
+#include "tests/support/MeshCallRecorder.h"
 #include "tests/support/WorldTestSupport.h"
 
 #include <cmath>
 
+#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitMeshDevice.h"
 #include "render/UnitObjectDraw.h"
@@ -159,6 +161,84 @@ TEST_F(ShadowTest, CastersOfTheFirstMapAndShadowPartsOfTheSecond) {
         EXPECT_EQ(DrawsInto(ShadowMapSurface), c.First);
         // The second map starts as a copy of the first (one quad), unless the first is clear.
         EXPECT_EQ(DrawsInto(ShadowMap2Surface), (c.First > 0 ? 1 : 0) + c.Second);
+    }
+}
+
+// The kinds the object pass never draws cast into neither map; the fogged kind only while
+// the fog is off.
+TEST_F(ShadowTest, CastersLeaveOutTheKindsTheObjectPassLeavesOut) {
+    const struct {
+        uint8_t Kind;
+        bool Fog, Casts;
+    } cases[] = {{ObjectKindPlain, false, true},       {ObjectKindFogged, false, true},
+                 {ObjectKindFogged, true, false},      {ObjectKindWaterGlint, false, false},
+                 {ObjectKindDoubleSided, false, false}, {ObjectKindAlwaysVisible, false, false},
+                 {ObjectKindFadeIn, true, true},       {ObjectKindGlow, false, true}};
+    for (const auto& c : cases) {
+        for (const int32_t shadowPart : {-1, 2}) {  // the first map; the second, near the eye
+            SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << " fog " << c.Fog << " shadow part "
+                                            << shadowPart);
+            ResetWorld();
+            SetUpGates();
+            ShadowGroup[1] = ShadowGroup[0] = false;  // no characters
+            FogEnabled = c.Fog;
+            AddCaster(1, 6, -6, shadowPart);
+            GroundObjectList.back().Kind = c.Kind;
+            RebuildObjectGrid();
+            Device->ClearRecordLog();
+            DrawShadowMap();
+            const int32_t parts = c.Casts ? (shadowPart < 0 ? 2 : 1) : 0;
+            EXPECT_EQ(DrawsInto(shadowPart < 0 ? ShadowMapSurface : ShadowMap2Surface), parts);
+        }
+    }
+}
+
+// A caster's level of detail is the object pass's: its distances scaled by the view
+// distance ratio. The caster stands 2.83 from the eye; level 0 has two parts, level 1 three.
+TEST_F(ShadowTest, CastersTakeTheirLevelByTheViewDistanceRatio) {
+    WriteModel("Fence", {TestPartType("A", 1), TestPartType("B", 1), TestPartType("C", 1)});
+    const int32_t fence = Mesh.LoadMeshFile(MeshFolder + "Fence.fmx", TextFileSeed, /*loadAnew=*/false);
+    const struct {
+        std::vector<float> Lods;
+        float Ratio;
+        int32_t Parts;  // drawn into the first map: 2 level 0, 3 level 1, 0 none
+    } cases[] = {{{2, 100}, 1, 3}, {{2, 100}, 2, 2}, {{4, 100}, 0.5f, 3}, {{1, 1.5f}, 1, 0}, {{1, 1.5f}, 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.Ratio << " first level " << c.Lods[0]);
+        ResetWorld();
+        SetUpGates();
+        ShadowGroup[1] = ShadowGroup[0] = false;
+        ViewDistanceRatio = c.Ratio;
+        AddCaster(1, 6, -6);
+        ObjectItemType& t = GroundObjectList.back();
+        t.Models = {BlockModel, fence};
+        t.LodDistances = c.Lods;
+        t.FrontModes = {0, 0};
+        t.ShadowPart = {-1, -1};
+        Device->ClearRecordLog();
+        DrawShadowMap();
+        EXPECT_EQ(DrawsInto(ShadowMapSurface), c.Parts);
+    }
+}
+
+// The silhouettes are drawn with the light on, as the step set it, and a type whose lighting
+// switch is off shows its textures' Off images.
+TEST_F(ShadowTest, CastersPassTheirLightingSwitchOn) {
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit);
+        ResetWorld();
+        SetUpGates();
+        ShadowGroup[1] = ShadowGroup[0] = false;
+        AddCaster(1, 6, -6);
+        GroundObjectList.back().LightingOn = lit;
+        MeshCallRecorder r;
+        DrawShadowMap();
+        const std::vector<RecordedMeshCall> calls = r.Of(BlockModel);
+        ASSERT_EQ(calls.size(), 2u);
+        for (const RecordedMeshCall& call : calls) {
+            EXPECT_EQ(call.SwitchedOn, lit);
+            EXPECT_EQ(call.LightMode, 2);
+        }
     }
 }
 

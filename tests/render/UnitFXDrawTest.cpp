@@ -10,6 +10,7 @@
 #include "base/UnitSettings.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitEffects.h"
+#include "tests/support/MeshCallRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
 
 namespace {
@@ -206,6 +207,26 @@ TEST_F(FXDrawTest, AnAttachedFireFollowsItsObjectAndEmitsMoreWhenItMoves) {
     Frame();
     for (const FXDrawCallType& c : Calls()) EXPECT_NE(c.Effect, rows[1]);
     EXPECT_EQ(MapFXList[size_t(rows[1])].Particles.size(), before);
+}
+
+// A fire of the first kind is one plain model draw, unlit: white, or red and recoloured when
+// imported, with the doubled light every plain draw of a placed thing has.
+TEST_F(FXDrawTest, AFireIsOnePlainUnlitDraw) {
+    SpawnAt(FXFire01, {10, 0, 10});
+    MapFXList[size_t(SpawnAt(FXFire01, {12, 0, 10}))].Imported = 1;
+    MeshCallRecorder r;
+    Frame();
+    const std::vector<RecordedMeshCall> calls = r.Of(Quad);
+    ASSERT_EQ(calls.size(), 2u);
+    int32_t red = 0;
+    for (const RecordedMeshCall& c : calls) {
+        EXPECT_EQ(c.Part, -1);
+        EXPECT_EQ(c.LightMode, 0);
+        EXPECT_EQ(c.LightColor, c.Recolour ? 0xFFFF0000u : 0xFFFFFFFFu);
+        EXPECT_TRUE(c.DoubledLight);
+        red += c.Recolour;
+    }
+    EXPECT_EQ(red, 1);
 }
 
 TEST_F(FXDrawTest, AnImportedSmokeIsDrawnRed) {

@@ -71,8 +71,7 @@ class RenderTest : public CatalogueTest {
     }
     static void ResetRendererUnits() {
         ResetRenderState();  // the frame's context, matrices and view state
-        ShadowVolumeList.clear();
-        PreviousShadowVolumeList.clear();
+        ResetObjectDraw();   // the volume lists, the fog switch and the volume switches
         ShadowVolumesOn = true;
         ShadowVolumeSecondBuffer = ShadowVolumeRelease = false;
         ShadowMapDrawn = false;
