@@ -93,7 +93,7 @@ void DrawQuad(int32_t effect, int32_t particle, const MapFXItemType& fx, int32_t
     const int32_t model = FXKindList[fx.Kind].FXModel;
     if (Mesh.GetPartCount(model) < 2) return;  // no model, or no quad: nothing to draw
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
-    if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
+    if (texture >= 0) Mesh.SetPartTextures(model, 1, texture, -1);  // a name not found: "NONE"
     Mesh.SetPartOrientation(model, 0, direction, up);
     Mesh.ScaleMesh(model, scale);
     Mesh.DrawMeshBlended(model, 1, {.UseFactor = true, .FactorColor = factor});
@@ -103,7 +103,7 @@ void DrawQuad(int32_t effect, int32_t particle, const MapFXItemType& fx, int32_t
         c.Particle = particle;
         c.Kind = fx.Kind;
         c.Colour = factor;
-        c.Texture = texture > 0 ? texture : -1;
+        c.Texture = texture;
         c.Position = at;
         c.Direction = direction;
         c.Up = up;
@@ -151,7 +151,7 @@ void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeTy
     const int32_t frame = ((position * 4 + FxFrame) % FireFrameCycle + FireFrameCycle) % FireFrameCycle;
     const int32_t texture = FireTextures[size_t(frame)];
     Mesh.SetPartPosition(model, 0, at.x, at.y, at.z);
-    if (texture > 0) Mesh.SetPartTextures(model, 1, texture, -1);
+    if (texture >= 0) Mesh.SetPartTextures(model, 1, texture, -1);  // a name not found: "NONE"
     Mesh.SetPartOrientation(model, 0, eye.Flat, Vector3(0, 1, 0));
     Mesh.ScaleMesh(model, Vector3(fx.Size, fx.Size, fx.Size));
     const bool red = fx.Imported != 0;
@@ -164,7 +164,7 @@ void DrawFire01(int32_t effect, int32_t position, MapFXItemType& fx, const EyeTy
         c.Blended = false;
         c.Colour = light;
         c.Recolour = red;
-        c.Texture = texture > 0 ? texture : -1;
+        c.Texture = texture;
         c.Position = at;
         c.Direction = eye.Flat;
         c.Up = Vector3(0, 1, 0);

@@ -46,14 +46,15 @@ void CmdCompG(ScriptRun& run) {
 }
 
 // IF_ITEM: the count of the first inventory row of the player's character holding an item
-// of that name; 0 when it carries none.
+// of that name; 0 when it carries none. Counts and money compare whole (a float rounds them
+// above 16777216).
 void CmdIfItem(ScriptRun& run) {
-    Guard(run, 3, ScriptCompare(ArgUpper(run, 2), float(PlayerItemCount(ArgUpper(run, 1))), float(ArgInt(run, 3))));
+    Guard(run, 3, ScriptCompare(ArgUpper(run, 2), double(PlayerItemCount(ArgUpper(run, 1))), double(ArgInt(run, 3))));
 }
 
 // IF_MONEY decodes "<>" like the other comparisons.
 void CmdIfMoney(ScriptRun& run) {
-    Guard(run, 2, ScriptCompare(ArgUpper(run, 1), float(Money), float(ArgInt(run, 2))));
+    Guard(run, 2, ScriptCompare(ArgUpper(run, 1), double(Money), double(ArgInt(run, 2))));
 }
 
 // In a conversation "SELF" names the partner's own character.

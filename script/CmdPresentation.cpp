@@ -39,9 +39,9 @@
 
 namespace {
 
-// The ring radii VIEW_DIST may set: each ring table holds (2r + 1)^2 offsets, so a script's
-// radius is kept to a size the walks can afford.
-constexpr int32_t MaxScriptRingRadius = 32;
+// VIEW_DIST's radii are held to the grids: no ring reaches past the largest map (cells) or
+// the region grid, and each ring table holds (2r + 1)^2 offsets, so a radius in the millions
+// asked for more memory than there is.
 constexpr float DefaultFieldOfView = DefaultEyeFieldOfView;
 constexpr float StartProjectionScaleX = DefaultProjectionScaleX;
 
@@ -227,10 +227,9 @@ void CmdShadowVol(ScriptRun& run) {
 
 // VIEW_DIST, near cells, far regions, terrain regions, ratio, fog factor.
 void CmdViewDist(ScriptRun& run) {
-    const auto radius = [&](int32_t n) { return std::clamp(ArgInt(run, n), 0, MaxScriptRingRadius); };
-    ViewRingRadius[0] = radius(1);
-    ViewRingRadius[3] = radius(2);
-    RegionWalkRadius = radius(3);
+    ViewRingRadius[0] = std::clamp(ArgInt(run, 1), 0, MaxMapSize);
+    ViewRingRadius[3] = std::clamp(ArgInt(run, 2), 0, MaxMapSize);
+    RegionWalkRadius = std::clamp(ArgInt(run, 3), 0, RegionCountX);
     ViewDistanceRatio = ArgNumber(run, 4);
     float x = ArgNumber(run, 5);
     if (!(x > 0)) x = ViewDistanceRatio;

@@ -237,7 +237,7 @@ TEST_F(FXDrawTest, AnImportedSmokeIsDrawnRed) {
     const std::vector<FXDrawCallType> calls = FrameCalls();
     int32_t red = 0, grey = 0;
     for (const FXDrawCallType& c : calls) {
-        EXPECT_EQ(c.Texture, -1);  // no smoke texture registered: the model's own stays
+        EXPECT_EQ(c.Texture, 0);  // no smoke texture registered: the "NONE" row
         if (c.Effect == imported) {
             EXPECT_EQ(c.Colour & 0xFFFFFFu, 0xFF0000u);
             ++red;

@@ -137,6 +137,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A saved game's name that leaves the save folder names none, even one that would lead back
 // to a file that is there.
+// Money and item counts compare whole: past 16777216 a float makes neighbours equal.
+TEST_F(ConditionWorld, MoneyAndCountsCompareWhole) {
+    Money = 16777217;
+    CharacterList[size_t(PlayerCharacter)].Inventory[1].Count = 16777217;
+    const struct {
+        const char* Condition;
+        bool Holds;
+    } cases[] = {
+        {"IF_MONEY, =, 16777216", false}, {"IF_MONEY, >, 16777216", true}, {"IF_MONEY, =, 16777217", true},
+        {"IF_ITEM, Apple, =, 16777216", false}, {"IF_ITEM, Apple, >, 16777216", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Condition);
+        const TestScript script(std::string(c.Condition) + ", SET, X, 1", {{"X"}});
+        script.Run();
+        EXPECT_EQ(script.Value("X"), c.Holds ? 1 : 0);
+    }
+}
+
 TEST_F(ConditionWorld, ASaveNameLeavingTheFolderNamesNoSavedGame) {
     const std::string back =
         "../" + std::filesystem::path(SaveFolder).parent_path().filename().string() + "/slot1";

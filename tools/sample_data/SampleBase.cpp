@@ -112,11 +112,13 @@ static void AddBaseFiles(SampleWorldType& world) {
                      {textures / "Menu" / "Icon_Health.bmp", Picture(32, 32, 0xFFC02020u, 0xFF801010u)},
                      {textures / "Menu" / "Icon_Sword.bmp", Picture(32, 32, 0xFFD0D0E0u, 0xFF606070u)},
                  });
-    for (int n = 0; n < 4; ++n) {  // the first fire frames; the drawing skips missing ones
+    // The fire's 26 frames (a missing one would be drawn with the "NONE" picture): four
+    // flames, taken in turn.
+    for (int n = 0; n < 26; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "Fire%02d.bmp", n);
         files.push_back(
-            {textures / "FX" / name, Tile(32, 32, 0xFFFFE080u - uint32_t(n) * 0x002010u, 0xFFC02000u)});
+            {textures / "FX" / name, Tile(32, 32, 0xFFFFE080u - uint32_t(n % 4) * 0x002010u, 0xFFC02000u)});
     }
     for (int n = 0; n < 24; ++n) {
         char name[24];
