@@ -3,6 +3,7 @@
 #include "world/UnitWayMovers.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
