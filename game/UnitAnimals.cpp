@@ -306,17 +306,15 @@ void SwimOnSurface(MapAnimalItemType& a, float dt) {
 void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
     PoseStateType& pose = a.Pose;
     const int32_t rig = type.ModelRows.empty() ? -1 : type.ModelRows[0];
-    if (pose.Action == AnimationStand) {
-        if (Model.HasModelAnimation(rig, AnimationWalk)) {
-            StartWalk(pose);
-        } else {
-            AdvanceLoop(pose.AnimationTime, Model.GetModelAnimationSpeed(rig, AnimationStand) * TimeScale,
-                        Model.GetModelAnimationLength(rig, AnimationStand));
-        }
-    } else if (!Model.HasModelAnimation(rig, AnimationWalk)) {
+    const bool canWalk = Model.HasModelAnimation(rig, AnimationWalk);
+    if (pose.Action == AnimationStand && !canWalk) {
+        AdvanceLoop(pose.AnimationTime, Model.GetModelAnimationSpeed(rig, AnimationStand) * TimeScale,
+                    Model.GetModelAnimationLength(rig, AnimationStand));
+    } else if (!canWalk) {
         pose.Action = AnimationStand;
         pose.AnimationTime = 0;
     } else {
+        StartWalk(pose);  // a standing walker begins its walk from the start and walks in this update
         pose.PreviousPosition = pose.Position;
         const float time = pose.AnimationTime;
         Model.AnimateModel(rig, pose, /*useFrames=*/false, /*speedFactor=*/1.0f, /*step=*/TimeScale);
@@ -339,9 +337,10 @@ void Walk(MapAnimalItemType& a, const AnimalItemType& type, float dt) {
                {0.025f, /*ClimbOnTurn=*/false}, dt);
 }
 
+// A standing flyer takes off: it begins its flight from the start and flies in this update.
 void Fly(MapAnimalItemType& a, float dt) {
     PoseStateType& pose = a.Pose;
-    if (StartWalk(pose)) return;
+    StartWalk(pose);
     AdvanceLoop(pose.AnimationTime, 20 * dt, 20);
     pose.Position = VectorAdd(pose.Position, VectorScale(pose.Forward, dt * 8 * a.Speed));
     const float floor = std::max(GetGroundHeight(pose.Position.x, pose.Position.z), WaterLevel);

@@ -257,9 +257,10 @@ void EndOfAnimation(CharacterItemType& c, PoseStateType& pose, float dt) {
 // ---- Way following and free motion ---------------------------------------------------------
 
 // The way the character walks, with the point it heads for set within it; nullptr (and the
-// character taken off it) when the way is gone or has fewer than two points.
+// character taken off it) when the way is gone or has no point. A way of one point is walked
+// to that point, where it ends.
 const GroundWayType* WayOf(CharacterItemType& c) {
-    if (c.Way >= int32_t(WayList.size()) || WayList[size_t(c.Way)].Points.size() < 2) {
+    if (c.Way >= int32_t(WayList.size()) || WayList[size_t(c.Way)].Points.empty()) {
         c.Way = c.WayPoint = -1;
         return nullptr;
     }
@@ -288,7 +289,10 @@ bool FollowWay(int32_t i, bool player, uint8_t actionBefore, const CharacterFram
     if (!way) return true;
     const Vector3Type T = way->Points[size_t(c->WayPoint)].Position;
     const float d = TurnTowardPoint(*pose, T, f.Dt).Distance;
-    if (!KeptOnWay(pose->Action)) SetPoseAction(*pose, c->WalkAction);
+    if (!KeptOnWay(pose->Action)) {  // from its start, even when it is the walk action itself
+        pose->Action = c->WalkAction;
+        pose->AnimationTime = 0;
+    }
 
     const bool baked = LegsFramesBaked(*LegsEntry(*c), d);
     const PoseStateType before = *pose;

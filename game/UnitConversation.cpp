@@ -80,26 +80,12 @@ void RunQuestion() {
     if (MouseButton == 1) ChooseAnswer();
 }
 
-// The horizontal unit direction from one speaker to the other; false when they stand on
-// one vertical line and there is no direction to turn to.
-bool DirectionBetween(const Vector3Type& from, const Vector3Type& to, Vector3Type& direction) {
-    Vector3Type d = VectorSubtract(to, from);
-    d.y = 0;
-    const float length = VectorLength(d);
-    if (!(length > 1e-6f)) return false;
-    direction = VectorScale(d, 1.0f / length);
-    return true;
-}
-
 // One speaker turns toward the other by at most the turning rate, stays level, and talks.
+// Speakers on one vertical line have no direction between them: the zero vector normalises
+// to (0, 0, 1), as everywhere.
 void TurnToSpeaker(PoseStateType& pose, const Vector3Type& other, float dt) {
-    Vector3Type toward;
-    if (DirectionBetween(pose.Position, other, toward)) {
-        Vector3Type forward = TurnToward(pose.Forward, toward, CharacterTurnRate * dt);
-        forward.y = 0;
-        const float length = VectorLength(forward);
-        if (length > 1e-6f) pose.Forward = VectorScale(forward, 1.0f / length);
-    }
+    const Vector3Type toward = VectorHorizontalNormal(VectorSubtract(other, pose.Position));
+    pose.Forward = VectorHorizontalNormal(TurnToward(pose.Forward, toward, CharacterTurnRate * dt));
     if (!IsTalkAction(pose.Action)) {
         pose.Action = ActionTalk;
         pose.AnimationTime = 0;

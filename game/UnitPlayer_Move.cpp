@@ -210,8 +210,17 @@ void EnterWater(ContactType& k, CharacterItemType& c) {
     if (flying) c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
 }
 
+// The global event of a change of support since the last frame: off every object, or onto one.
+void RaiseSupportChange(const CharacterItemType& c) {
+    if (c.PreviousStandingOn >= 0 && c.StandObject < 0)
+        RunGlobalEvent(GlobalEventOverGround);
+    else if (c.PreviousStandingOn < 0 && c.StandObject >= 0)
+        RunGlobalEvent(GlobalEventNotOverGround);
+}
+
 // The landing of a jump or a hit: the stand (or landing) action, the landing sound, the
-// ladder and the Up arrow let go, and for the living the zone and high-ground events.
+// ladder and the Up arrow let go, and for the living the zone, high-ground and support
+// events (the support's event comes again with the frame's ground events).
 void Land(ContactType& k, CharacterItemType& c) {
     const SystemSettingsType& s = SystemSettings;
     c.FlightVelocity = c.FlightVelocityStart = Vector3Type{};
@@ -231,7 +240,7 @@ void Land(ContactType& k, CharacterItemType& c) {
     const bool unsupported = c.StandObject < 0;
     if (unsupported || hit) ZoneEvents(PlayerPose.Position);
     if ((unsupported || hit) && s.HIGHLIMIT > 0 && k.Ground > s.HIGHLIMIT) RunGlobalEvent(GlobalEventHighGround);
-    // The support changes of this frame are raised once, with the ground events after it.
+    if (const CharacterItemType* now = PlayerRecord()) RaiseSupportChange(*now);  // a handler may have replaced it
 }
 
 }  // namespace
@@ -299,7 +308,7 @@ void RunGroundContact(PlayerFrameType& f) {
     DeepGround(k, *c);
     k.Floor = k.R.y;
 
-    // Flight velocity: drag or air control, and gravity; a swimmer at the surface floats.
+    // Flight velocity: drag or air control, and gravity.
     const float dt = f.Dt;
     if (c->Flying == 0) {
         const float forward = c->JumpFactor[0];
@@ -311,8 +320,7 @@ void RunGroundContact(PlayerFrameType& f) {
             c->FlightVelocity.z += 2 * dt * forward * c->FlightVelocityStart.z;
         }
     }
-    if (PlayerPose.Action != ActionSwim && PlayerPose.Action != ActionSwimStand)
-        c->FlightVelocity.y -= s.GRAVITY * dt;
+    c->FlightVelocity.y -= s.GRAVITY * dt;
 
     const bool sliding = s.CANSLIDE && f.Slide;
     if (k.P.y <= k.R.y && !sliding) {
@@ -350,7 +358,7 @@ void RunGroundContact(PlayerFrameType& f) {
     const float w = f.WalkDistance;
     const float slope = std::clamp(w > 0 ? (k.R.y - k.Start) / w : 1.0f, -1.0f, 1.0f);
     PlayerMove.SpeedFactor = std::max(0.5f, 1 - slope * slope * slope * slope);
-    if (PlayerPose.Position.y < WaterLevel && WaterLevel != s.SWIMHEIGHT)
+    if (PlayerPose.Position.y < WaterLevel)
         PlayerMove.SpeedFactor *=
             std::max(0.5f, (PlayerPose.Position.y - s.SWIMHEIGHT) / (WaterLevel - s.SWIMHEIGHT));
     if (ActionBetween(PlayerPose.Action, ActionLadderUp, LastBlowDeadLandAction) ||
@@ -376,10 +384,7 @@ void RunContactAndCamera(PlayerFrameType& f) {
         c = PlayerRecord();
     }
     if (c && c->Health > 0) {
-        if (c->PreviousStandingOn >= 0 && c->StandObject < 0)
-            RunGlobalEvent(GlobalEventOverGround);
-        else if (c->PreviousStandingOn < 0 && c->StandObject >= 0)
-            RunGlobalEvent(GlobalEventNotOverGround);
+        RaiseSupportChange(*c);
         c = PlayerRecord();
     }
 

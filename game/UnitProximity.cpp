@@ -224,14 +224,19 @@ class ProximityWalk {
     }
     // NEAR (with ZONE after it when the mover is on the ground), then NEARH. After each
     // handler the thing is looked up again through `row`, which a watched copy keeps on its
-    // object: the handler may have deleted it or rows before it.
-    bool RaiseApproach(const ThingKindType& kind, const int32_t& row, const CrossingType& c, bool zone) {
+    // object: the handler may have deleted it or rows before it. NEARH is tested after the
+    // handlers before it, by `retest` (the crossing as things stand now): a handler that moved
+    // the thing or the player decides it.
+    template <typename Retest>
+    bool RaiseApproach(const ThingKindType& kind, const int32_t& row, CrossingType c, bool zone, Retest retest) {
         ThingType t;
+        const uint32_t before = raised_;
         if (c.Near) {
             if (!kind.Read(row, true, t) || !Raise(*kind.Events, kind.Events->Near, t.TypeRow, row)) return Live();
             if (zone && (!kind.Read(row, true, t) || !Raise(*kind.Events, kind.Events->Zone, t.TypeRow, row)))
                 return Live();
         }
+        if (raised_ != before) c = retest();
         if (c.NearH && kind.Read(row, true, t)) return Raise(*kind.Events, kind.Events->NearH, t.TypeRow, row);
         return true;
     }
@@ -287,7 +292,11 @@ void PlayerNearEvents(const Vector3Type& previous, const Vector3Type& motion, bo
                     if (!tested(rows[i])) continue;
                     const CrossingType c = Crossing(t, previous, next);
                     if (c.Far) firstLeft = std::min(firstLeft, i);
-                    if (!walk.RaiseApproach(kind, rows[i], c, zone)) return;
+                    const auto retest = [&] {
+                        ThingType now;
+                        return kind.Read(rows[i], true, now) ? Crossing(now, previous, next) : CrossingType{};
+                    };
+                    if (!walk.RaiseApproach(kind, rows[i], c, zone, retest)) return;
                 }
                 // ...then, over the list as the handlers left it, those the player left. When no
                 // handler ran, the list and the things are as they were: the walk starts at the
@@ -309,13 +318,20 @@ void PlayerNearEvents(const Vector3Type& previous, const Vector3Type& motion, bo
 
 void CharacterNearEvents(int32_t instance, const Vector3Type& previous, const Vector3Type& motion, bool zone) {
     const ThingKindType& kind = ThingKinds[0];
-    ThingType t;
-    if (!CharacterThing(instance, true, t)) return;
-    // The character is the mover here and the player the fixed point.
-    t.Point = PlayerPose.Position;
-    const CrossingType c = Crossing(t, previous, VectorAdd(previous, motion));
+    const Vector3Type next = VectorAdd(previous, motion);
+    // The character is the mover here and the player the fixed point, where he is now.
+    const auto crossing = [&] {
+        ThingType t;
+        if (!CharacterThing(instance, true, t)) return CrossingType{};
+        t.Point = PlayerPose.Position;
+        return Crossing(t, previous, next);
+    };
+    CrossingType c = crossing();
     ProximityWalk walk;
-    if (!walk.RaiseApproach(kind, instance, c, zone) || !c.Far || !CharacterThing(instance, true, t)) return;
+    if (!walk.RaiseApproach(kind, instance, c, zone, crossing)) return;
+    if (walk.RaisedCount() > 0) c = crossing();
+    ThingType t;
+    if (!c.Far || !CharacterThing(instance, true, t)) return;
     walk.Raise(CharacterProximity, CharacterProximity.Far, t.TypeRow, instance);
 }
 

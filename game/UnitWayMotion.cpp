@@ -62,8 +62,9 @@ class WayStep {
             O().PreviousWayPoint = O().WayPointIndex;
             O().WayPointIndex = 0;
         }
-        const ObjectItemType* shown = ObjectTypeRow(O().DisplayType);
-        if (shown && shown->Kind == ObjectKindSteered) {
+        // The object's own type steers it; the models it is drawn with play no part.
+        const ObjectItemType* own = ObjectTypeRow(O().ObjectType);
+        if (own && own->Kind == ObjectKindSteered) {
             Steer();
         } else {
             if (!Travel()) return -1;
@@ -285,7 +286,7 @@ class WayStep {
         o.Motion = VectorSubtract(o.Position, P0);
         const ObjectItemType* type = ObjectTypeRow(o.ObjectType);
         if (type) {
-            const float scale = type->DistScaleMode == 1 && o.Scale != 0 ? o.Scale : 1.0f;
+            const float scale = type->DistScaleMode == 1 ? o.Scale : 1.0f;  // at 0 nothing is near
             const float d0 = VectorDistance(PlayerPose.Position, P0) / scale;
             const float d1 = VectorDistance(PlayerPose.Position, o.Position) / scale;
             const float nearDist = type->EventNearDist, farDist = type->EventFarDist;

@@ -119,9 +119,13 @@ void CheckWayCollisionAhead(int32_t index) {
 
         const Vector3Type p = Centre(a);
         const int32_t lastA = int32_t(wayA->Points.size()) - 1, lastO = int32_t(wayO->Points.size()) - 1;
+        // From the point it heads for on to the first point after it that lies beyond the
+        // look-ahead (or the last point): the one after is taken however far the first is.
         const int32_t j = a.WayPointIndex;
         int32_t k = j;
-        while (k < lastA && VectorDistance(wayA->Points[size_t(k)].Position, p) < WayLookAhead) ++k;
+        do
+            k = std::min(k + 1, lastA);
+        while (k < lastA && VectorDistance(wayA->Points[size_t(k)].Position, p) < WayLookAhead);
 
         bool meet = false;
         for (int32_t q = j; q <= k && !meet; ++q)

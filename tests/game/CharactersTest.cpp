@@ -240,12 +240,28 @@ TEST_F(CharactersTest, AWayWalkerStopsShortOfThePlayer) {
     EXPECT_EQ(Of(k).Way, 0);
 }
 
-TEST_F(CharactersTest, AWayWithFewerThanTwoPointsIsNone) {
+// A way of one point has no segment, but a point to walk to: the walker reaches it and the
+// way ends there.
+TEST_F(CharactersTest, AOnePointWayIsWalkedToItsPointAndEnds) {
     AddWays({{Vector3(10, 0, 24)}});
+    const int32_t k = Place("Knight", Vector3(10, 0, 20));
+    Of(k).Way = 0;
+    Of(k).WalkAction = ActionWalkF;
+    for (int32_t i = 0; i < 300 && Of(k).Way >= 0; ++i) Update();
+    EXPECT_EQ(EventCount(CharacterEventWayPoint, k), 0);
+    EXPECT_EQ(EventCount(CharacterEventWayEnd, k), 1);
+    EXPECT_EQ(Of(k).Way, -1);
+    EXPECT_EQ(Of(k).WayPoint, -1);
+    EXPECT_EQ(PoseOf(k).Action, ActionStand);
+    EXPECT_NEAR(PoseOf(k).Position.z, 24, 0.2f);
+}
+
+TEST_F(CharactersTest, AWayPastTheListOrWithoutPointsIsNone) {
+    AddWays({{}});
     const struct {
         const char* What;
         int32_t Way;
-    } cases[] = {{"a one-point way", 0}, {"a way past the list", 57}};
+    } cases[] = {{"a way without points", 0}, {"a way past the list", 57}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         const int32_t k = Place("Knight", Vector3(10, 0, 20));
@@ -256,6 +272,23 @@ TEST_F(CharactersTest, AWayWithFewerThanTwoPointsIsNone) {
         EXPECT_EQ(Of(k).WayPoint, -1);
         EXPECT_EQ(EventCount(CharacterEventWayEnd, k), 0);
     }
+}
+
+// On a way, an action other than the moving, ladder, swimming, jumping, landing and dead
+// ones becomes the walk action from its start: a walk action that is itself such an action
+// starts again every update.
+TEST_F(CharactersTest, AWayWalkedInAStandingActionRestartsItEveryUpdate) {
+    AddWays({{Vector3(10, 0, 24), Vector3(10, 0, 28)}});
+    const int32_t k = Place("Knight", Vector3(10, 0, 20));
+    Of(k).Way = 0;
+    Of(k).WalkAction = ActionStandA;
+    Update();
+    ASSERT_EQ(PoseOf(k).Action, ActionStandA);
+    const float oneUpdate = PoseOf(k).AnimationTime;
+    ASSERT_GT(oneUpdate, 0);
+    Update(2);
+    EXPECT_EQ(PoseOf(k).Action, ActionStandA);
+    EXPECT_NEAR(PoseOf(k).AnimationTime, oneUpdate, 1e-5f);
 }
 
 TEST_F(CharactersTest, ThePlayersCharacterWalksAWayOnPlayerPoseAndLeavesItsRowAlone) {

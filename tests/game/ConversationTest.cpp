@@ -3,6 +3,7 @@
 // answers and the two speakers turning to each other. The partner's script is run by the
 // real executor; the wave channel plays nothing here, so a voice "plays" while the channel
 // answers its fallback (or a test says so).
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "game/UnitPlayer_local.h"
 #include "render/UnitPanelLayout.h"
 #include "tests/game/PlayerTestSupport.h"
+#include "tests/support/MathTestSupport.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -386,12 +388,16 @@ TEST_F(ConversationTest, BothSpeakersEndFacingEachOtherLevelAndTalking) {
     EXPECT_EQ(pose.Position.x, 6);
 }
 
-TEST_F(ConversationTest, SpeakersOnOneVerticalLineKeepTheirDirections) {
+// Speakers on one vertical line have no direction between them: a zero vector normalises to
+// (0, 0, 1), so each turns toward +z at its rate, and one already facing it stays.
+TEST_F(ConversationTest, SpeakersOnOneVerticalLineTurnTowardPlusZ) {
     const int32_t knight = Talk(ThreeAnswers, Vector3(0, 3, 0));
+    const PoseStateType& pose = MapCharacterList[size_t(knight)].Pose;
     MapCharacterList[size_t(knight)].Pose.Forward = Vector3(1, 0, 0);
     Frames(2);
-    EXPECT_EQ(MapCharacterList[size_t(knight)].Pose.Forward.x, 1);
-    EXPECT_EQ(PlayerPose.Forward.z, 1);
+    EXPECT_NEAR(std::asin(std::clamp(pose.Forward.z, -1.0f, 1.0f)), 2 * 8.0f / 30, 1e-4f);
+    EXPECT_GT(pose.Forward.x, 0);
+    ExpectNear(PlayerPose.Forward, Vector3(0, 0, 1), 1e-6f);
 }
 
 // ---- A partner gone --------------------------------------------------------------------------

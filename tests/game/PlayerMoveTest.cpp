@@ -236,16 +236,19 @@ TEST_F(PlayerMoveTest, AWalkerTooDeepRaisesDeepWaterEveryFrame) {
     EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventDeepWater), 0);
 }
 
-// A swimmer floats at the surface for good: no gravity builds up to a dive.
+// A swimmer floats at the surface for good. Gravity goes on building its fall speed, as it
+// does every frame, but a swimmer already in the water never enters it again: the speed,
+// far below the dive's, makes no dive.
 TEST_F(PlayerMoveTest, AFloatingSwimmerStaysAtTheSurface) {
-    SetGround(-10);
+    SetGround(-5);  // above the deep limit: nothing puts the swimmer back
     Place(Vector3(0, SystemSettings.SWIMHEIGHT, 0), ActionSwimStand);
+    Hero().FlightVelocity = Vector3Type{};
     for (int i = 0; i < 90; ++i) {
         Frames(1);
         ASSERT_EQ(PlayerPose.Action, ActionSwimStand) << "frame " << i;
         ASSERT_NEAR(PlayerPose.Position.y, SystemSettings.SWIMHEIGHT, 1e-5f) << "frame " << i;
     }
-    EXPECT_EQ(Hero().FlightVelocity.y, 0);
+    EXPECT_NEAR(Hero().FlightVelocity.y, -3 * SystemSettings.GRAVITY, 1e-3f);  // three seconds
 }
 
 // A jump or fall into deep water enters it: fast enough it dives.
@@ -408,16 +411,23 @@ TEST_F(PlayerMoveTest, TheSpeedFactorFollowsTheSlopeAndTheWater) {
         float Height;     // at z = 0
         bool Walks;
         float Expected;
+        float Water = -1;    // WATERHEIGHT
+        bool Swims = true;   // the rig has the swimming animations
     } cases[] = {
         {"flat ground", 0, 0, true, 1},
         {"uphill one in one", 1, 0, true, 0.5f},
         {"gently uphill", 0.5f, 0, true, 1 - 0.5f * 0.5f * 0.5f * 0.5f},
         {"standing still", 0, 0, false, 0.5f},
         {"wading half way to the swimming depth", 0, -1.3f, true, 0.5f},
+        // With the water's surface at the swimming height the share has no span: any depth
+        // under it halves the speed.
+        {"under water that ends at the swimming height", 0, -1.7f, true, 0.5f, -1.6f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         ResetInput();
+        UseRig(c.Swims ? SwimmerRig() : WalkerRig());
+        WaterLevel = c.Water;
         ShapeGround([&](float z) { return c.Height + c.Slope * z; });
         Place(Vector3(0, c.Height, 0), c.Walks ? ActionWalkF : ActionStand);
         if (c.Walks) Press(KeyUp);
@@ -456,7 +466,9 @@ TEST_F(PlayerMoveTest, AJumpLandingOnTheTerrainRaisesTheZoneEventsWhereItLands) 
     EXPECT_EQ(heard, std::vector<int32_t>{ahead});
 }
 
-TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeOnce) {
+// A landing that changes the support raises its event with the landing and again with the
+// frame's ground events; stepping off with no landing raises it once.
+TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeWithTheLandingAndAfterIt) {
     SetGround(0);
     AddSlab(0, 0, 1);
     Place(Vector3(0, 1.05f, 0), ActionJump);
@@ -464,7 +476,7 @@ TEST_F(PlayerMoveTest, ALandingOnAnObjectRaisesTheSupportChangeOnce) {
     Frames(1);
     EXPECT_EQ(PlayerPose.Action, ActionJumpLand);
     EXPECT_EQ(Hero().StandObject, 0);
-    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventNotOverGround), 1);
+    EXPECT_EQ(Events->Count(OwnerGlobal, GlobalEventNotOverGround), 2);
     // Stepping off again raises the other once.
     Events->Clear();
     Place(Vector3(0, 1, 1.99f), ActionWalkF);

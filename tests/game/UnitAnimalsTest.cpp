@@ -625,16 +625,36 @@ TEST_F(AnimalsTest, AFlyerClimbsToItsBandAndNeverSinksBelowTenOnceThere) {
     EXPECT_NEAR(Animal(bird).Pose.Position.y, Pond + 26 - Dt, 1e-4f);
 }
 
-TEST_F(AnimalsTest, AnAnimalStartingToStandBeginsItsWalkFirst) {
-    for (uint8_t kind : {AnimalKindSwimmer, AnimalKindFlyer}) {
+// A standing animal begins its walk from the start. A surface swimmer does nothing else in
+// that update; a flyer flies and a walker walks on in the same update.
+TEST_F(AnimalsTest, AnAnimalStartingToStandBeginsItsWalk) {
+    const struct {
+        const char* What;
+        uint8_t Kind;
+        float Y;
+        bool Moves;
+        float Time;  // the animation time after the update; < 0: only that it grew
+    } cases[] = {
+        {"a surface swimmer", AnimalKindSwimmer, Pond, false, 0},
+        {"a flyer", AnimalKindFlyer, Pond + 12, true, 20 * Dt},
+        {"a walker", AnimalKindWalker, 0, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
         MapAnimalList.clear();
-        const int32_t a = Place(AddAnimalType(kind), {0, Pond, 20}, {1, 0, 0});
+        const int32_t type = AddAnimalType(c.Kind);
+        GroundAnimalList[size_t(type)].ModelRows = {Rig()};  // the walker's rig, with its walk
+        const int32_t a = Place(type, {0, c.Y, 20}, {1, 0, 0});
         Animal(a).Pose.Action = Stand;
         Animal(a).Pose.AnimationTime = 3;
         Frame();
-        EXPECT_EQ(Animal(a).Pose.Action, Walk) << int(kind);
-        EXPECT_FLOAT_EQ(Animal(a).Pose.AnimationTime, 0);
-        ExpectNear(Animal(a).Pose.Position, Vector3(0, Pond, 20), 0);
+        EXPECT_EQ(Animal(a).Pose.Action, Walk);
+        if (c.Time >= 0)
+            EXPECT_NEAR(Animal(a).Pose.AnimationTime, c.Time, 1e-5f);
+        else
+            EXPECT_GT(Animal(a).Pose.AnimationTime, 0);
+        EXPECT_EQ(Animal(a).Pose.Position.x > 0.01f, c.Moves);
+        EXPECT_NEAR(Animal(a).Pose.Position.z, 20, 1e-4f);
     }
 }
 

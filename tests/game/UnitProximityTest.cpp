@@ -284,6 +284,35 @@ TEST_F(ProximityTest, WalkEndsWhenAHandlerReplacesTheWorld) {
     EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerObject, "EVENT_NEAR", 0}}));
 }
 
+// The tests of a thing run one after the other, each after the handler before it: a NEAR
+// handler that moves its object away leaves no NEARH for it.
+TEST_F(ProximityTest, TheTestAfterANearHandlerSeesWhereItMovedItsObject) {
+    Radii(Lamp, 3, 0);
+    const int32_t lamp = PlaceAt(Lamp, Vector3(1, 0, 1));
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerObject && e.Event == ObjectEventNear)
+            MapObjectList[size_t(e.OwnerIndex)].Position = Vector3(1, 0, -20);
+    };
+    Move(Vector3(6, 0, 1), Vector3(4, 0, 1), /*onGround=*/false);
+    EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerObject, "EVENT_NEAR", lamp}}));
+}
+
+// For a moving character the fixed point is the player, taken afresh for each test: a NEAR
+// handler that moves the player on decides NEARH and FAR from where it put him.
+TEST_F(ProximityTest, AMovingCharactersTestsAfterItsNearHandlerSeeWhereThePlayerWent) {
+    CharacterList[size_t(Villager)].EventNearDist = 3;
+    CharacterList[size_t(Villager)].EventFarDist = 3;
+    const int32_t villager = PlaceCharacterAt(Villager, Vector3(10, 0, 10));
+    PlayerPose.Position = Vector3(0, 0, 0);
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerCharacter && e.Event == CharacterEventNear) PlayerPose.Position = Vector3(6, 0, 0);
+    };
+    // From 3.5 to 2.9 away from the player at the origin; from the player at 6, from 2.5 to 3.1.
+    CharacterNearEvents(villager, Vector3(3.5f, 0, 0), Vector3(-0.6f, 0, 0), /*zone=*/false);
+    EXPECT_EQ(RaisedEvents(), (std::vector<Raised>{{OwnerCharacter, "EVENT_NEAR", villager},
+                                                   {OwnerCharacter, "EVENT_FAR", villager}}));
+}
+
 TEST_F(ProximityTest, MovingCharacterIsTestedAgainstThePlayer) {
     CharacterList[size_t(Villager)].EventNearDist = 3;
     CharacterList[size_t(Villager)].EventFarDist = 5;

@@ -315,12 +315,15 @@ TEST_F(WayMotionTest, PassingAPointCarriesTheRestOfTheStepOn) {
 // A mover passing the player raises its type's EVENT_NEAR on coming within the near radius
 // and EVENT_FAR on going beyond the far one, each once, at radii grown by its scale when its
 // type says so; and it is filed in the cell it moved into.
+// Scaled radii divide the distances by the scale: at scale 0 every distance is infinite and
+// the mover never comes near.
 TEST_F(WayMotionTest, AMoverPassingThePlayerRaisesNearAndFarOnce) {
     const struct {
         const char* What;
         bool Scaled;
-        float Reach;  // the near radius as the mover meets it
-    } cases[] = {{"unscaled", false, 3}, {"scaled by 2", true, 6}};
+        float Reach;  // the near radius as the mover meets it; 0: it never does
+        float Scale = 2;
+    } cases[] = {{"unscaled", false, 3}, {"scaled by 2", true, 6}, {"scaled by 0", true, 0, 0}};
     AddWays({{"Lane", 30, {{-20, Ground, 0}, {0, Ground, 0}, {20, Ground, 0}}}});
     ObjectItemType& type = GroundObjectList[size_t(Cart)];
     type.EventNearDist = 3;
@@ -333,17 +336,20 @@ TEST_F(WayMotionTest, AMoverPassingThePlayerRaisesNearAndFarOnce) {
         Events.Clear();
         type.DistScaleMode = c.Scaled ? 1 : 0;
         const int32_t cart = PlaceAt(Cart, Vector3(-20, Ground, 0));
-        Object(cart).Scale = 2;
+        Object(cart).Scale = c.Scale;
         SetOnWay(cart, 0, 1, 6, 6, 0);
         float nearAt = 100;  // where the cart was when it first heard the player
         for (int32_t frame = 0; frame < 180 && Object(cart).WayIndex >= 0; ++frame) {
             UpdateObjects();
             if (nearAt == 100 && Count(ObjectEventNear) > 0) nearAt = Object(cart).Position.x;
         }
-        EXPECT_EQ(Count(ObjectEventNear), 1);
-        EXPECT_EQ(Count(ObjectEventFar), 1);
-        EXPECT_GE(nearAt, -c.Reach);
-        EXPECT_LT(nearAt, -c.Reach + 0.25f);
+        const int32_t once = c.Reach > 0 ? 1 : 0;
+        EXPECT_EQ(Count(ObjectEventNear), once);
+        EXPECT_EQ(Count(ObjectEventFar), once);
+        if (once) {
+            EXPECT_GE(nearAt, -c.Reach);
+            EXPECT_LT(nearAt, -c.Reach + 0.25f);
+        }
         const MapObjectItemType& o = Object(cart);
         EXPECT_EQ(o.CellX, GetCellX(o.Position.x, o.Position.z));
         EXPECT_TRUE(InCell(cart));
@@ -500,6 +506,32 @@ TEST_F(WayMotionTest, AMoverCatchingUpStopsBehindTheOtherWithContactThenStop) {
     const std::vector<int32_t> expected = {ObjectEventWayContact, ObjectEventWayStop};
     EXPECT_EQ(rearEvents, expected);
     EXPECT_LT(Object(rear).Position.x, Object(front).Position.x);
+}
+
+// Whether a mover steers is its own type's kind: one drawn with a steered type's models runs
+// on its curve, and a steered type drawn with another type's models steers ahead.
+TEST_F(WayMotionTest, TheObjectsOwnTypeDecidesWhetherItSteers) {
+    const struct {
+        const char* What;
+        bool OwnSteered;
+        float X, Z;  // after one frame at 3 a second, heading east for a point north
+    } cases[] = {{"drawn as a steered type: on its curve", false, 0, 3 * Dt},
+                 {"steered, drawn as another type: ahead", true, 3 * Dt, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        ActiveObjectList.clear();
+        WayList.clear();
+        GroundObjectList[size_t(Cart)].Kind = c.OwnSteered ? ObjectKindSteered : 0;
+        GroundObjectList[size_t(Lamp)].Kind = c.OwnSteered ? 0 : ObjectKindSteered;
+        AddWays({{"North", 30, {{0, Ground, 0}, {0, Ground, 30}}}});
+        const int32_t cart = PlaceAt(Cart, Vector3(0, Ground, 0), 0, Vector3(1, 0, 0));
+        Object(cart).DisplayType = Lamp;
+        SetOnWay(cart, 0, 1, 3, 3, 0);
+        UpdateObjects();
+        EXPECT_NEAR(Object(cart).Position.x, c.X, 1e-3f);
+        EXPECT_NEAR(Object(cart).Position.z, c.Z, 1e-3f);
+    }
 }
 
 TEST_F(WayMotionTest, MoversHeadingForOneSharedPointYield) {

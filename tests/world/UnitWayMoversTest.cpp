@@ -3,6 +3,7 @@
 #include "world/UnitWayMovers.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
@@ -65,6 +66,32 @@ TEST_F(WayTest, AMoverBehindAnotherBrakesOnceAndTheOneAheadGoesOn) {
     CheckWayCollisionAhead(a);
     EXPECT_FLOAT_EQ(MapObjectList[size_t(a)].WayTargetSpeed, 5);
     EXPECT_EQ(events.Raised().size(), 1u);
+}
+
+// The look-ahead runs from the point the mover heads for to the first point after it that
+// lies beyond WayLookAhead (or the last): the point after is taken however far the first is.
+// A mover 20 from its point yields to one heading for the point after it.
+TEST_F(WayTest, TheLookAheadTakesThePointAfterAFarTarget) {
+    EventRecorder events;
+    const auto addWay = [](std::initializer_list<Vector3Type> points) {
+        GroundWayType way;
+        for (const Vector3Type& p : points) way.Points.emplace_back().Position = p;
+        WayList.push_back(way);
+        return int32_t(WayList.size()) - 1;
+    };
+    const int32_t north = addWay({Vector3(0, 0, 0), Vector3(0, 0, 20), Vector3(5, 0, 25)});
+    const int32_t west = addWay({Vector3(30, 0, 40), Vector3(5, 0, 25.5f), Vector3(-20, 0, 11)});
+    const int32_t a = AddMover(0), o = AddMover(0);
+    MapObjectList[size_t(a)].WayIndex = north;
+    MapObjectList[size_t(a)].WayPointIndex = 1;
+    MapObjectList[size_t(o)].WayIndex = west;
+    MapObjectList[size_t(o)].WayPointIndex = 1;
+    MapObjectList[size_t(o)].Position = Vector3(30, 0, 40);
+    RebuildObjectGrid();
+    CheckWayCollisionAhead(a);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(a)].WayTargetSpeed, 1);
+    ASSERT_EQ(events.Raised().size(), 1u);
+    EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayCollision);
 }
 
 TEST_F(WayTest, LinkedMoversAndStoppedMoversAreLeftAlone) {
