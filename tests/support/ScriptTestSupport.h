@@ -34,6 +34,8 @@
 #include "base/UnitRandom.h"
 #include "game/UnitPlayer.h"
 #include "graphics/UnitCamera.h"
+#include "render/UnitHud.h"
+#include "render/UnitInterface.h"
 #include "base/UnitUtils.h"
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
@@ -60,6 +62,10 @@ inline void ResetScriptTestWorld() {
     ResetScriptRuns();
     ResetTalk();
     ResetCamera();
+    // The interface and the HUD as at program start: a test's 2D-menu entries, offsets and
+    // view mode would otherwise be the next test's.
+    ResetInterface();
+    ResetHud();
     // The camera behind the player, as at program start: a camera test's mode would place
     // the next test's camera at its object.
     ResetCameraControl();
