@@ -135,17 +135,7 @@ TEST_F(PlayerInputTest, ArrowsRunningWeaponAndWaterChooseTheAction) {
         PlayerMove.Running = c.Running;
         Hero().WeaponDrawn = c.WeaponClass >= 0;
         Hero().HeldWeaponClass = uint8_t(std::max(c.WeaponClass, 0));
-        // The weapon drawn is the only one carried.
-        Hero().Sword = Hero().Bow = -1;
-        if (c.WeaponClass >= 0 && c.WeaponClass < SwordKindCount) {
-            CharacterSwordList.assign(1, CharacterSwordItemType{});
-            CharacterSwordList[0].Kind = c.WeaponClass;
-            Hero().Sword = 0;
-        } else if (c.WeaponClass >= SwordKindCount) {
-            CharacterBowList.assign(1, CharacterBowItemType{});
-            CharacterBowList[0].Kind = c.WeaponClass - SwordKindCount;
-            Hero().Bow = 0;
-        }
+        CarryOnlyWeaponOfClass(Hero(), c.WeaponClass);  // the weapon drawn is the only one carried
         Hero().Health = c.Health;
         // A jump under way is still rising.
         Hero().FlightVelocity = Hero().FlightVelocityStart = Vector3(0, c.Start == ActionJump ? 4.0f : 0.0f, 0);

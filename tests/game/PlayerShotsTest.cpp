@@ -49,25 +49,10 @@ class ShotsTest : public PlayerTest {
         PlayerTest::TearDown();
     }
 
-    // The weapon of the class carried (the only one; a ranged weapon the hero carries already
-    // is kept) and in hand, standing in its armed stand.
+    // The weapon of the class carried (the only one) and in hand, standing in its armed stand.
     void Hold(uint8_t weaponClass) {
-        CharacterItemType& c = Hero();
-        c.HeldWeaponClass = weaponClass;
-        if (weaponClass < SwordKindCount) {
-            CharacterSwordList.assign(1, CharacterSwordItemType{});
-            CharacterSwordList[0].Kind = weaponClass;
-            c.Sword = 0;
-            c.Bow = -1;
-        } else {
-            const int32_t kind = weaponClass - SwordKindCount;
-            if (c.Bow < 0 || c.Bow >= int32_t(CharacterBowList.size()) || CharacterBowList[size_t(c.Bow)].Kind != kind) {
-                CharacterBowList.assign(1, CharacterBowItemType{});
-                CharacterBowList[0].Kind = kind;
-                c.Bow = 0;
-            }
-            c.Sword = -1;
-        }
+        Hero().HeldWeaponClass = weaponClass;
+        CarryOnlyWeaponOfClass(Hero(), weaponClass);
         PlayerPose.Action = uint8_t(ActionStandWeapon + weaponClass);
     }
     // One frame of the controller with the fire button down, before the tick clears it.

@@ -48,6 +48,27 @@ struct RigMotionType {
 };
 inline RigMotionType Still(const std::string& name, float length = 30) { return {name, length, {}}; }
 
+// The character carries one weapon, of the weapon class given (a sword for the first classes,
+// a ranged weapon after them), as the catalogue's only entry of its list; -1 carries none. A
+// ranged weapon of that kind the character carries already is kept with its entry.
+inline void CarryOnlyWeaponOfClass(CharacterItemType& c, int32_t weaponClass) {
+    if (weaponClass >= SwordKindCount) {
+        const int32_t kind = weaponClass - SwordKindCount;
+        if (c.Bow < 0 || c.Bow >= int32_t(CharacterBowList.size()) || CharacterBowList[size_t(c.Bow)].Kind != kind) {
+            CharacterBowList.assign(1, CharacterBowItemType{});
+            CharacterBowList[0].Kind = kind;
+            c.Bow = 0;
+        }
+        c.Sword = -1;
+        return;
+    }
+    c.Sword = c.Bow = -1;
+    if (weaponClass < 0) return;
+    CharacterSwordList.assign(1, CharacterSwordItemType{});
+    CharacterSwordList[0].Kind = weaponClass;
+    c.Sword = 0;
+}
+
 class PlayerTest : public WorldModelTest {
   protected:
     void SetUp() override {
