@@ -225,9 +225,10 @@ static void TestObjectSurface(SurfaceSearchType& s, RayListType& hits, const Sur
     const int32_t model = NearestModel(t);
     const int32_t clipPart =
         clipSlot >= 0 && clipSlot < int32_t(t.ClipParts.size()) ? t.ClipParts[size_t(clipSlot)] : -1;
+    // A clip part is tested alone and as it is: clip parts are hidden and not pickable by
+    // design, and only the whole model's test leaves out the parts not marked pickable.
     if (clipPart >= 0)
-        Mesh.PickPart(model, clipPart, Vector3(x, y + above, z), Vector3(0, -1, 0),
-                      {.PickableOnly = probe.PickableOnly}, hits);
+        Mesh.PickPart(model, clipPart, Vector3(x, y + above, z), Vector3(0, -1, 0), {}, hits);
     else
         Mesh.PickMesh(model, Vector3(x, y + above, z), Vector3(0, -1, 0),
                       {.PickableOnly = probe.PickableOnly}, hits);

@@ -1,4 +1,4 @@
-// The README's way to a trout, played through the built program as a person plays it: from
+// The README's way to a trout and back, played through the built program as a person plays it: from
 // the bank a few steps south of the fishing rod, facing the pond, the player walks up to the
 // rod and clicks it, takes it in hand from the inventory (F3, a click on its cell, Space,
 // F3), walks on north down onto the jetty and along it until the rail at its end stops him,
@@ -99,6 +99,59 @@ TEST_F(FishingPlayTest, TheReadmesWayLandsATroutFromTheJettysEnd) {
         EXPECT_NEAR(x, JettyX, JettyWidth / 2);
         EXPECT_NEAR(z, JettyEndZ, 1.0f);
         EXPECT_NEAR(y, JettyDeckHeight, 0.05f);
+    }
+}
+
+// The way back, as a person comes away from the fishing: from the jetty's end by its east
+// rail, facing out over the water as after a catch, the mouse turns the view round toward the
+// village in a few sweeps, a shade past the way along the rail, and Up is held until the
+// rail, met at a glance, stops him. A step aside with the arrow away from it sets him free
+// (the first run ends there); a little turn toward the middle and Up again take him along
+// the deck and up the bank past the rod, off the jetty (the second run). The keys and the
+// turns are timed, so the same script replays at 33 ms a frame and at 50.
+TEST_F(FishingPlayTest, TheWayBackFromTheJettysEndLeadsUpTheBank) {
+    SwitchGuideOff();
+    StandingSaveType save;
+    save.ProgramFolder = (home / "prog").string();
+    save.Width = Width, save.Height = Height;
+    save.X = JettyX + JettyWidth / 2 - 0.2f, save.Z = JettyEndZ - 0.6f, save.Y = JettyDeckHeight;
+    save.Look = Vector3(0, -0.1f, 1);
+    std::string error;
+    ASSERT_TRUE(SaveQuickStanding(save, error)) << error;
+    constexpr int32_t SteppedAside = 9000, End = 16000;
+    for (const int32_t frameTime : {33, 50}) {
+        SCOPED_TRACE(frameTime);
+        TimedInput in(frameTime);
+        in.Hold(200, "Home", 150);
+        // Round to the left in sweeps of the mouse, the last a small one.
+        for (int32_t k = 0; k < 7; ++k) in.At(1500 + 300 * k, "cursor 120 300");
+        in.At(4000, "cursor 270 300");
+        in.Hold(4500, "Up", 3500);
+        in.Hold(8300, "Right", 600);  // facing south, the east rail is on his left
+        in.At(9500, "cursor 450 300");  // a little toward the middle
+        in.Hold(10000, "Up", 5500);
+        const fs::path input = home / "back.txt";
+        WriteText(input, in.Text);
+        for (const int32_t end : {SteppedAside, End}) {
+            SCOPED_TRACE(end);
+            const fs::path report = home / ("back" + std::to_string(frameTime) + "_" + std::to_string(end) + ".txt");
+            ASSERT_EQ(Run("--start --windowed --width " + std::to_string(Width) + " --height " +
+                          std::to_string(Height) + " --constant-frame-time " + std::to_string(frameTime) +
+                          " --quit-after-frame " + std::to_string(end / frameTime) + " --input-script '" +
+                          input.string() + "' --state-report '" + report.string() + "'"),
+                      0);
+            const std::string r = ReadReport(report);
+            SCOPED_TRACE(r);
+            float x = 0, y = 0, z = 0;
+            ASSERT_EQ(std::sscanf(ReportLine(r, "position ").c_str(), "position %f %f %f", &x, &y, &z), 3);
+            if (end == SteppedAside) {
+                EXPECT_LT(x, JettyX + JettyWidth / 2 - 0.5f) << "stepped aside from the rail";
+                EXPECT_GT(z, JettyStartZ) << "on the deck";
+            } else {
+                EXPECT_LT(z, JettyRailsFromZ - 0.5f) << "up the bank past the rails' end";
+                EXPECT_GT(y, JettyDeckHeight + 1.5f) << "on the bank's top";
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // for as long as he lies, sees a damaged save for what it is once its load fails, stays on
 // his list when a load fails, and is told so until a game saved alive is loaded; on his
 // screen, at three sizes, no text stands over another or under the F2 menu.
+#include "tests/support/EventRecorder.h"
 #include "tests/support/GameAutopilot.h"
 #include "tests/support/ProgramTestSupport.h"
 #include "tests/support/ScreenBoxesTestSupport.h"
@@ -13,10 +14,12 @@
 #include "base/UnitSettings.h"
 #include "core/UnitMenu.h"
 #include "data/UnitWorldFile.h"
+#include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitText.h"
 #include "script/ScriptRunState.h"
 #include "script/UnitEvents.h"
+#include "world/UnitDayTime.h"
 #include "world/UnitGuide.h"
 #include "world/UnitTerrain.h"
 
@@ -284,6 +287,128 @@ TEST_F(SampleLoadsPlayTest, TheFallenPlayerIsToldAndLosesNoWayOn) {
         pilot.Wait(60);
         EXPECT_EQ(PlayerFell(), l.Fallen);
         EXPECT_EQ(wordsShown(), l.Fallen);
+    }
+}
+
+// The village's greeting, up when a game is loaded through the F2 menu (which tells the
+// scripts nothing), goes at the clock's next step, whether the game was saved before the
+// guide had spoken or long after its greeting had gone; a game saved while it stood brings
+// it back for the rest of its time. The guide answered and the menu worked by input, at 33
+// and 50 ms frames.
+TEST_F(SampleLoadsPlayTest, TheGreetingGoesWhenAGameSavedWithoutItIsLoadedThroughTheMenu) {
+    constexpr int32_t KeySpace = 32;
+    // The first slot saved before the guide has spoken, the second long after its greeting,
+    // the third while it stood.
+    Start();
+    const struct {
+        int32_t Slot;
+        float Greeted;
+        bool Shows;
+    } saves[] = {{0, 0, false}, {1, 90, false}, {2, 5, true}};
+    for (const auto& save : saves) {
+        RunCommandLine("SET_G, GREETED, " + std::to_string(int32_t(save.Greeted)), OwnerGlobal, -1);
+        ASSERT_TRUE(SaveWorld(SaveSlotPath(save.Slot), 1, save.Slot));
+    }
+    pilot.Stop();
+    const auto greetingUp = [] {
+        return !Menu2DItems[0].empty() && Menu2DItems[0][0].Text == "Welcome to Quillmoor";
+    };
+    for (const uint32_t frameTime : {33u, 50u})
+        for (const auto& save : saves) {
+            SCOPED_TRACE(testing::Message() << frameTime << " ms a frame, slot " << save.Slot);
+            TGameAutopilot p;
+            p.SetFrameTime(frameTime);
+            ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
+            ASSERT_TRUE(p.WaitUntil([] { return TalkState.Partner >= 0 && TalkState.Mode == 2; }, 9000 / int32_t(frameTime)));
+            p.Tap(KeySpace);
+            ASSERT_TRUE(p.WaitUntil([] { return TalkState.VoiceState == 2; }, 10));
+            ASSERT_TRUE(p.Answer("The old king.", 30));
+            ASSERT_TRUE(p.WaitConversationEnd(600));
+            ASSERT_TRUE(p.WaitUntil(greetingUp, 1000 / int32_t(frameTime))) << "the greeting";
+            p.Wait(1000 / int32_t(frameTime));
+            p.Tap(KeyF2);
+            p.ClickMainMenuRow(3);
+            p.ClickSlotRow(save.Slot);
+            ASSERT_FALSE(MainMenuShown);
+            EXPECT_NEAR(FindGlobalVarByName("GREETED")->Value, save.Greeted, 1) << "loaded (a clock step may have counted)";
+            // The clock's next step, a little over a third of a second away.
+            p.Wait(600 / int32_t(frameTime));
+            EXPECT_EQ(greetingUp(), save.Shows);
+            p.Wait(10000 / int32_t(frameTime));
+            EXPECT_FALSE(greetingUp()) << "for good";
+            p.Stop();
+        }
+}
+
+// Home held down, the keyboard repeating it, loads the quick save once however long it is
+// held, and again once it has been let go for three seconds. The keyboard's repeat as this
+// machine's X server gives it: after 660 ms, 25 a second. At 33 and 50 ms frames.
+TEST_F(SampleLoadsPlayTest, HomeHeldDownLoadsTheQuickSaveOncePerPress) {
+    Start();
+    RunCommandLine("SAVE, QUICK", OwnerGlobal, -1);
+    pilot.Stop();
+    for (const uint32_t frameTime : {33u, 50u}) {
+        SCOPED_TRACE(testing::Message() << frameTime << " ms a frame");
+        TGameAutopilot p;
+        p.SetFrameTime(frameTime);
+        ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
+        HelpCalled = false;
+        HelpSuppressed = true;
+        p.Wait(2);
+        EventRecorder events;
+        // Held for eight seconds: the press, then the keyboard's repeats.
+        const auto holdHome = [&p, frameTime](int32_t ms) {
+            InputEventType down;
+            down.Kind = InputEventKind::KeyDown;
+            down.Key = KeyHome;
+            p.Step({down});
+            int32_t next = 660;
+            for (int32_t t = int32_t(frameTime); t < ms; t += int32_t(frameTime)) {
+                std::vector<InputEventType> repeats;
+                for (; next <= t; next += 40) repeats.push_back(down);
+                p.Step(repeats);
+            }
+            InputEventType up = down;
+            up.Kind = InputEventKind::KeyUp;
+            p.Step({up});
+        };
+        holdHome(8000);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 1);
+        p.Wait(3400 / int32_t(frameTime));
+        holdHome(1000);
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 2) << "the next press, three seconds on";
+        p.Stop();
+    }
+}
+
+// Home with no quick save in the evening: the player is told, and the evening goes on, its
+// hour and its coming night as they were. At 33 and 50 ms frames.
+TEST_F(SampleLoadsPlayTest, HomeWithNoQuickSaveLeavesTheHourAsItIs) {
+    constexpr int32_t KeyPageUp = 33;
+    for (const uint32_t frameTime : {33u, 50u}) {
+        SCOPED_TRACE(testing::Message() << frameTime << " ms a frame");
+        TGameAutopilot p;
+        p.SetFrameTime(frameTime);
+        ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
+        HelpCalled = false;
+        HelpSuppressed = true;
+        p.Wait(2);
+        ASSERT_FALSE(fs::exists(UserFolder() / "Save" / "QUICK.sav"));
+        ASSERT_FALSE(fs::exists(Saves() / "QUICK.sav"));
+        p.Tap(KeyPageUp);
+        p.Wait(10000 / int32_t(frameTime));
+        ASSERT_EQ(FindGlobalVarByName("NIGHT")->Value, 1) << "the evening";
+        const float hour = TimeOfDay * 24;
+        ASSERT_GT(hour, 19.1f) << "the evening's clock runs";
+        ClearMessages();
+        EventRecorder events;
+        p.Tap(KeyHome);
+        p.Wait(2);
+        EXPECT_TRUE(MessageSays("No quick save to load"));
+        EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventGameLoaded), 0);
+        EXPECT_GE(TimeOfDay * 24, hour) << "not back at seven";
+        EXPECT_EQ(FindGlobalVarByName("NIGHT")->Value, 1);
+        p.Stop();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/UnitActions.h"
+#include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer_local.h"
 #include "graphics/UnitMesh.h"
@@ -25,6 +26,23 @@ std::string PlayerClip(int32_t action) {
     if (set < 0) return {};
     const MeshDataType& skeleton = Mesh.ModelLibrary[size_t(Model.ModelInfo[size_t(rig)].SkeletonRow)];
     return skeleton.Animations[size_t(set)].Name;
+}
+
+// The HUD finds a weapon's icon by "Icon_" and the item's name in any folder, the first
+// found winning. The rifle's is its own picture, in the textures' own folder, found before
+// the character sheet's weapon-skill badge of the same name in the menu folder (a square the
+// HUD would tile across its 128 x 64), which the sheet still finds there.
+TEST_F(PlayerSampleWorldTest, TheRifleCarriesAnIconOfItsOwn) {
+    const auto rifle = std::find_if(GroundItemList.begin(), GroundItemList.end(),
+                                    [](const ItemItemType& i) { return i.Name == "Rifle"; });
+    ASSERT_NE(rifle, GroundItemList.end());
+    ASSERT_GE(rifle->WeaponIcon, 1);
+    const TextureDataType& icon = Mesh.TextureList[size_t(rifle->WeaponIcon)];
+    EXPECT_EQ(icon.Folder, "");
+    EXPECT_EQ(icon.Name, "ICON_RIFLE");
+    const int32_t badge = Mesh.FindTexture("Menu", "Icon_RIFLE");
+    EXPECT_NE(badge, rifle->WeaponIcon);
+    EXPECT_EQ(Mesh.TextureList[size_t(badge)].Folder, "MENU");
 }
 
 TEST_F(PlayerSampleWorldTest, ThePlayerRunsOverTheTerrainOnItsRootMotion) {

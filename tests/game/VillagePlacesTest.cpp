@@ -439,6 +439,64 @@ TEST_F(VillagePlacesTest, WalkingOnNorthFromTheRodLeadsAlongTheJettyToItsEnd) {
             }
 }
 
+// Back from the jetty's end along a side rail, as one walks away from the fishing: aslant
+// into the rail he is stopped, as on the way in, and a step aside (the arrow away from the
+// rail) or a turn toward the middle sets him going again, on along the deck and up the bank
+// off the jetty. Turned toward the middle while pressed to the rail, the view behind him
+// keeps its distance past the rail. At 30 frames a second and at 20, by each rail.
+TEST_F(VillagePlacesTest, BackFromTheJettysEndARailStopsHimOnlyWhileHeWalksIntoIt) {
+    constexpr float Pi = 3.14159265f, Aslant = 8 * Pi / 180, Turn = 25 * Pi / 180;
+    constexpr int32_t KeyLeft = 37, KeyUp = 38, KeyRight = 39;
+    for (const float timeScale : {1.0f, 1.5f})
+        for (const float side : {-1.0f, 1.0f}) {  // the west rail, the east rail
+            SCOPED_TRACE(std::string(side < 0 ? "west" : "east") + " rail, time scale " + std::to_string(timeScale));
+            const auto heading = [side](float toward) { return Vector3(side * std::sin(toward), 0, -std::cos(toward)); };
+            const auto run = [timeScale](int32_t key, int32_t frames) {
+                for (int32_t frame = 0; frame < int32_t(float(frames) / timeScale); ++frame) {
+                    KeyDownTable[size_t(key)] = true;
+                    TimeScale = timeScale;
+                    UpdateGame();
+                    CharacterItemType& player = *PlayerRecord();
+                    player.Health = player.HealthMax;  // the rifleman's shots aside
+                    player.Fatigue = player.FatigueMax;  // running, not worn down to a walk
+                }
+                KeyDownTable[size_t(key)] = false;
+                TimeScale = timeScale;
+                UpdateGame();
+            };
+            const auto fromRail = [side] { return JettyWidth / 2 - side * (PlayerPose.Position.x - JettyX); };
+            PutPlayer(JettyX + side * (JettyWidth / 2 - 0.5f), JettyEndZ - 1, heading(Aslant));
+            PlayerMove.Running = true;
+            Frames(2);
+            run(KeyUp, 90);
+            const Vector3Type stopped = PlayerPose.Position;
+            ASSERT_LT(fromRail(), 0.3f) << "against the rail";
+            ASSERT_GT(stopped.z, JettyStartZ) << "on the deck";
+            run(KeyUp, 30);
+            EXPECT_LT(VectorDistance(PlayerPose.Position, stopped), 0.05f) << "walking into the rail";
+            // A step aside, away from the rail: facing south, the east is on the left.
+            run(side > 0 ? KeyRight : KeyLeft, 15);
+            EXPECT_GT(fromRail(), 0.3f) << "stepped aside";
+            // Into the rail again, more aslant, then turned toward the middle: the view and the
+            // walk.
+            Camera.SetCameraDirection(heading(5 * Aslant), {0, 1, 0});
+            run(KeyUp, 40);
+            ASSERT_LT(fromRail(), 0.5f);
+            ASSERT_GT(PlayerPose.Position.z, JettyStartZ + 1) << "on the deck";
+            Camera.SetCameraDirection(heading(-Turn), {0, 1, 0});
+            Frames(2);
+            const Vector3Type head = VectorAdd(PlayerPose.Position, Vector3(0, 1.5f, 0));
+            EXPECT_GT(VectorDistance(Camera.GetCameraPosition(), head), 3.0f) << "the view kept its distance";
+            const float z = PlayerPose.Position.z;
+            run(KeyUp, 30);
+            EXPECT_LT(PlayerPose.Position.z, z - 1.5f) << "on along the deck";
+            Camera.SetCameraDirection(Vector3(0, 0, -1), {0, 1, 0});
+            run(KeyUp, 150);
+            EXPECT_LT(PlayerPose.Position.z, JettyRailsFromZ) << "up the bank off the jetty";
+            EXPECT_GT(PlayerPose.Position.y, JettyDeckHeight + 1);
+        }
+}
+
 // A hooked trout swims at least 0.4 under the surface and 0.1 over the bed, and lands once it
 // is within 3 of the player's feet, who does not move while the line is out. From the
 // jetty's end, the water every way out over the rail is deep enough for it within that

@@ -385,7 +385,7 @@ bool SaveQuickStanding(const StandingSaveType& save, std::string& error) {
     HelpSuppressed = true;
     pilot.Wait(2);
     if (save.Prepare) save.Prepare();
-    PlayerPose.Position = Vector3(save.X, GetGroundHeight(save.X, save.Z), save.Z);
+    PlayerPose.Position = Vector3(save.X, save.Y.value_or(GetGroundHeight(save.X, save.Z)), save.Z);
     PlayerPose.PreviousPosition = PlayerPose.Position;
     PlayerPose.Forward = save.Forward;
     Camera.SetCameraDirection(save.Look, {0, 1, 0});

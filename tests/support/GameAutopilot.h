@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,13 @@ class TGameAutopilot {
 // A game saved as "QUICK" (Home loads it) by an in-process start of the program's folder,
 // for a replay into the built program to begin somewhere of the test's choosing: the guide
 // kept away, then `Prepare` (items given, places on the screen noted), then the player put
-// on the ground at (X, Z), facing along `Forward` with the view along `Look`.
+// on the ground at (X, Z) (or at the height Y, on a floor there), facing along `Forward`
+// with the view along `Look`.
 struct StandingSaveType {
     std::string ProgramFolder;
     int32_t Width = 800, Height = 600;
     float X = 0, Z = 0;
+    std::optional<float> Y;  // none: the ground's height
     Vector3Type Forward = {0, 0, 1};  // level
     Vector3Type Look = {0, 0, 1};
     std::function<void()> Prepare;

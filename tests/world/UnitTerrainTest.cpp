@@ -227,6 +227,44 @@ TEST_F(SurfaceTest, OnlyAPointWithinTheTestRadiusMeetsTheSurface) {
     }
 }
 
+// A probe with a clip slot tests that slot's clip part alone, and as it is: clip parts are
+// hidden and not pickable by design, so a probe for pickable parts only (a walker's) still
+// meets it, where the whole model's test passes it over. A slot the type has no part for
+// tests the whole model, pickable parts only when asked. The model: a floor at 0 and, as
+// its clip part, a floor at 1.
+TEST_F(SurfaceTest, AClipSlotTestsItsClipPartWhetherOrNotOnlyPickablePartsCount) {
+    const int32_t model = LoadModel("clipped", {Square(2, 0), Square(2, 1)});
+    const int32_t t = SurfaceType(model);
+    constexpr int32_t ClipPart = 2;  // the root, the floor, the clip part
+    GroundObjectList[size_t(t)].ClipParts = {-1, ClipPart};
+    Mesh.SetPartVisible(model, ClipPart, false);
+    Mesh.SetPartPickable(model, ClipPart, false);
+    const int32_t o = AddMapObject(t, 1, 1, 0);
+    RebuildObjectGrid();
+    const struct {
+        int32_t ClipSlot;
+        bool PickableOnly;
+        float Height;
+    } cases[] = {
+        {1, true, 1},    // a walker's probe: the clip part
+        {1, false, 1},
+        {-1, true, 0},   // the whole model's pickable parts: the floor alone
+        {-1, false, 1},  // every part, the clip part the highest below
+        {2, true, 0},    // no part for that slot: the whole model
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.ClipSlot << (c.PickableOnly ? ", pickable only" : ""));
+        SurfaceHitsType found;
+        EXPECT_NEAR(GetObjectSurfaceHeight(
+                        {.X = 1.5f, .Z = 1.5f, .Y = 0.5f, .Above = 5, .ClipSlot = c.ClipSlot, .PickableOnly = c.PickableOnly},
+                        found),
+                    c.Height, 1e-4);
+        EXPECT_NEAR(GetMapObjectSurfaceHeight(
+                        o, {.X = 1.5f, .Z = 1.5f, .Y = 0.5f, .Above = 5, .ClipSlot = c.ClipSlot, .PickableOnly = c.PickableOnly}),
+                    c.Height, 1e-4);
+    }
+}
+
 // The ray never returns a hit at its own start, so the edge of the rule is checked on the
 // rule itself: a hit exactly at y + above is not below, and alone it still answers.
 TEST(SurfaceRuleTest, AHitExactlyAtTheRaysStartIsNotBelow) {

@@ -9,6 +9,8 @@
 #include "tools/writers/WaveWriter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,38 @@ std::vector<PartFileVertexType> Raised(std::vector<PartFileVertexType> v) {
     for (PartFileVertexType& p : v)
         p = {p.X, p.Y * c + p.Z * s, p.Z * c - p.Y * s, p.NX, p.NY * c + p.NZ * s, p.NZ * c - p.NY * s, p.U, p.V};
     return v;
+}
+
+// The rifle's mark on the HUD, 128 x 64 as the HUD draws a weapon's icon (above the need
+// bars, under the cartridge count): the rifle side on, its walnut stock and steel barrel, on
+// a dark plate with a light rim. The HUD finds a weapon's icon by name alone ("Icon_" and the
+// item's name) in any folder, the first found winning: this one lies in the textures' own
+// folder, found before the character sheet's weapon-skill badge "Icon_RIFLE" of the menu
+// folder, a square of its own that the HUD would tile across its 128 x 64.
+std::vector<uint32_t> RifleIcon() {
+    constexpr int32_t W = 128, H = 64;
+    constexpr uint32_t Plate = 0xB0181410u, Rim = 0xE0C8B898u, Stock = 0xFF8A5428u, Steel = 0xFFB8BCC4u,
+                       Dark = 0xFF30343Au;
+    std::vector<uint32_t> p(size_t(W * H), 0);
+    const auto fill = [&p](int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) p[size_t(y * W + x)] = c;
+    };
+    fill(2, 2, W - 2, H - 2, Rim);
+    fill(4, 4, W - 4, H - 4, Plate);
+    // The stock, deepest at the butt, narrowing to the grip; the action, the trigger guard
+    // and the barrel out to the muzzle.
+    for (int32_t x = 12; x < 52; ++x) {
+        const int32_t depth = 18 - (x - 12) * 9 / 40;
+        fill(x, 26, x + 1, 26 + depth, Stock);
+    }
+    fill(50, 26, 70, 34, Dark);
+    fill(56, 34, 58, 40, Dark);
+    fill(56, 39, 64, 41, Dark);
+    fill(62, 34, 64, 40, Dark);
+    fill(68, 27, 118, 31, Steel);
+    fill(112, 24, 114, 27, Steel);  // the foresight
+    return p;
 }
 
 void AddPeopleModels(SampleWorldType& world) {
@@ -79,6 +113,7 @@ void AddPeopleModels(SampleWorldType& world) {
                               {"Reel", "Gunmetal01", Raised(Moved(Box(0.06f, 0.08f, 0.08f, -0.105f), 0, 0, 0.15f))}}));
     AddModelFile(files, model, "Float01",
                  SampleModel(files, model, "Float01", {{"Float", "FloatRed01", Box(0.06f, 0.1f, 0.06f)}}));
+    files.push_back({world.Data / "Texture" / "Med" / "Icon_Rifle.bmp", AlphaBmp(128, 64, RifleIcon())});
 }
 
 void PlacePeople(SampleWorldType& world) {

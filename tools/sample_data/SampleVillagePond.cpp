@@ -70,9 +70,21 @@ void AddFish(SampleWorldType& world) {
 // each side and one across the end. The side rails begin on the bank's top, just past the
 // rod, and follow the bank's slope down to the deck, so that one who walks on north from the
 // rod walks between them from the first step. Each rail is a top bar at the hand and a
-// board below it across the height a walker's step is tested at, which stops him. Built in
-// the jetty's own frame: the deck's top at 0, the deck's landward end at z 0, its end toward
-// +z.
+// board below it. Built in the jetty's own frame: the deck's top at 0, the deck's landward
+// end at z 0, its end toward +z.
+//
+// What a walker meets and stands on is the hidden part "Clip_01" (the walker's move test and
+// the support under his feet take it in place of the drawn parts): the deck, and each rail
+// as a block reaching RailBlock out from the rail's inner face. A step is tested along a ray
+// from half a unit behind the walker, and a face met from behind does not count: by thin
+// rails, one who had come along a rail aslant, so near it that the point half a unit behind
+// him lay beyond it, met its far face on every step away from it (sideways, or turned
+// toward the middle) and stood fast until he backed up. Within a block that point stays
+// inside the rail, and every step away from it is free; a step into it stops as a rail
+// does. The drawn rails are marked "#C", out of the camera's test: the camera behind a
+// walker close by a rail was brought in by the thin bars to his own head, low and inside
+// him, the bank's grass all that was seen; it now keeps its distance, seeing past the bars.
+constexpr float RailBlock = 0.9f, RailBlockBelow = 0.6f, RailBlockAbove = 1.2f;
 
 // A bar of a rail along z from (x, z0) to (x, z1), its underside rising from y0 to y1 on the
 // way, `width` across and `height` tall, its faces turned outward.
@@ -113,6 +125,23 @@ std::vector<PartFileVertexType> JettyRails(float bankZ, float bankY, float footZ
                    Moved(Box(across, BoardHeight, Bar, Board), 0, 0, end)});
 }
 
+// The walker's jetty (the part "Clip_01"): the deck, and a block for each rail from its inner
+// face outward, from under the ground or deck to over the top bar, following the bank's
+// slope as the rails do. The side blocks run on past the end to meet the end's block.
+std::vector<PartFileVertexType> JettyClip(const std::vector<PartFileVertexType>& deck, float bankZ, float bankY,
+                                          float footZ, float length) {
+    const float side = JettyWidth / 2 + RailBlock / 2, height = RailBlockBelow + RailBlockAbove;
+    const float past = length + RailBlock;
+    const auto base = [&](float z) { return z >= footZ ? 0.0f : bankY * (footZ - z) / (footZ - bankZ); };
+    std::vector<PartFileVertexType> v = deck;
+    for (const float x : {-side, side})
+        for (const auto& [from, to] : {std::pair{bankZ, footZ}, std::pair{footZ, past}})
+            v = Joined({v, RailBar(x, from, base(from) - RailBlockBelow, to, base(to) - RailBlockBelow, RailBlock,
+                                   height)});
+    const float across = JettyWidth + 2 * RailBlock;
+    return Joined({v, Moved(Box(across, height, RailBlock, -RailBlockBelow), 0, 0, length + RailBlock / 2)});
+}
+
 void AddJetty(SampleWorldType& world) {
     // The ground on the jetty's middle line, a column of the terrain grid: straight from the
     // bank's corner down to the next corner out in the pond (the pond dug in by now).
@@ -126,12 +155,13 @@ void AddJetty(SampleWorldType& world) {
     constexpr float Planks = 0.2f, WoodTile = 1.5f;
     const float length = JettyEndZ - JettyStartZ, bankZ = JettyRailsFromZ - JettyStartZ;
     const std::vector<PartFileVertexType> deck = Moved(Box(JettyWidth, Planks, length, -Planks), 0, 0, length / 2);
-    const std::vector<PartFileVertexType> rails =
-        JettyRails(bankZ, ground(JettyRailsFromZ) - JettyDeckHeight, foot - JettyStartZ, length);
+    const float bankY = ground(JettyRailsFromZ) - JettyDeckHeight, footZ = foot - JettyStartZ;
+    const std::vector<PartFileVertexType> rails = JettyRails(bankZ, bankY, footZ, length);
     AddModelFile(world.Files, mesh, "VillageJetty01",
                  SampleModel(world.Files, mesh, "VillageJetty01",
                              {{"Deck", "VillageWood", Tiled(deck, WoodTile)},
-                              {"Rails", "VillageWood", Tiled(rails, WoodTile)}}));
+                              {"Rails#C", "VillageWood", Tiled(rails, WoodTile)},
+                              {"Clip_01", "VillageWood", JettyClip(deck, bankZ, bankY, footZ, length)}}));
     WorldObjectDesc& jetty = PlaceSampleObject(world, VillageJettyType, JettyX, JettyStartZ);
     jetty.Position.y = JettyDeckHeight;
     jetty.Direction = {0, 0, 1};
