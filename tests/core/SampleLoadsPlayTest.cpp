@@ -72,11 +72,14 @@ class SampleLoadsPlayTest : public ProgramTest {
         pilot.Stop();
         ProgramTest::TearDown();
     }
-    void Start(const fs::path& dump = {}) {
-        ASSERT_TRUE(pilot.Start((home / "prog").string(), Width, Height, dump.string())) << pilot.Error();
-        HelpCalled = false;  // the guide stays away: it would land and talk
+    void Start(const fs::path& dump = {}) { StartWithoutTheGuide(pilot, dump); }
+    // The program started under `p` (at its frame time), the guide kept away: it would land
+    // and talk.
+    void StartWithoutTheGuide(TGameAutopilot& p, const fs::path& dump = {}) {
+        ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height, dump.string())) << p.Error();
+        HelpCalled = false;
         HelpSuppressed = true;
-        pilot.Wait(2);
+        p.Wait(2);
     }
     fs::path Saves() const { return home / "prog" / "Data" / "Save"; }
     // The knight's clone and six hares, and two seconds of the world going on.
@@ -351,10 +354,8 @@ TEST_F(SampleLoadsPlayTest, HomeHeldDownLoadsTheQuickSaveOncePerPress) {
         SCOPED_TRACE(testing::Message() << frameTime << " ms a frame");
         TGameAutopilot p;
         p.SetFrameTime(frameTime);
-        ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
-        HelpCalled = false;
-        HelpSuppressed = true;
-        p.Wait(2);
+        StartWithoutTheGuide(p);
+        if (HasFatalFailure()) return;
         EventRecorder events;
         // Held for eight seconds: the press, then the keyboard's repeats.
         const auto holdHome = [&p, frameTime](int32_t ms) {
@@ -389,10 +390,8 @@ TEST_F(SampleLoadsPlayTest, HomeWithNoQuickSaveLeavesTheHourAsItIs) {
         SCOPED_TRACE(testing::Message() << frameTime << " ms a frame");
         TGameAutopilot p;
         p.SetFrameTime(frameTime);
-        ASSERT_TRUE(p.Start((home / "prog").string(), Width, Height)) << p.Error();
-        HelpCalled = false;
-        HelpSuppressed = true;
-        p.Wait(2);
+        StartWithoutTheGuide(p);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(fs::exists(UserFolder() / "Save" / "QUICK.sav"));
         ASSERT_FALSE(fs::exists(Saves() / "QUICK.sav"));
         p.Tap(KeyPageUp);
