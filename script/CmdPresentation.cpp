@@ -39,9 +39,11 @@
 
 namespace {
 
-// VIEW_DIST's radii are held to the grids: no ring reaches past the largest map (cells) or
-// the region grid, and each ring table holds (2r + 1)^2 offsets, so a radius in the millions
-// asked for more memory than there is.
+// VIEW_DIST's ring radii are held to 0..64: each ring table holds (2r + 1)^2 offsets, built
+// at once and walked every frame, so a radius in the millions asked for more memory than there
+// is, and one of the whole map (4 million cells a frame) stopped the game. 64 cells reach well
+// past the farthest view distance, and 64 regions the whole map from its middle.
+constexpr int32_t MaxScriptRingRadius = 64;
 constexpr float DefaultFieldOfView = DefaultEyeFieldOfView;
 constexpr float StartProjectionScaleX = DefaultProjectionScaleX;
 
@@ -227,9 +229,10 @@ void CmdShadowVol(ScriptRun& run) {
 
 // VIEW_DIST, near cells, far regions, terrain regions, ratio, fog factor.
 void CmdViewDist(ScriptRun& run) {
-    ViewRingRadius[0] = std::clamp(ArgInt(run, 1), 0, MaxMapSize);
-    ViewRingRadius[3] = std::clamp(ArgInt(run, 2), 0, MaxMapSize);
-    RegionWalkRadius = std::clamp(ArgInt(run, 3), 0, RegionCountX);
+    const auto radius = [&](int32_t n) { return std::clamp(ArgInt(run, n), 0, MaxScriptRingRadius); };
+    ViewRingRadius[0] = radius(1);
+    ViewRingRadius[3] = radius(2);
+    RegionWalkRadius = radius(3);
     ViewDistanceRatio = ArgNumber(run, 4);
     float x = ArgNumber(run, 5);
     if (!(x > 0)) x = ViewDistanceRatio;

@@ -342,8 +342,8 @@ TEST_F(CmdPresentationTest, ViewDistRadiiRatioAndFog) {
         {"VIEW_DIST, 6, 6, 6, 1, 0", 6, 6, 6, 1, 0.6f, 0.85f},
         {"VIEW_DIST, 4, 8, 5, 2, 0.5", 4, 8, 5, 2, 0.3f, 0.425f},
         {"VIEW_DIST, 3, 3, 3, 0.5, -1", 3, 3, 3, 0.5f, 0.3f, 0.425f},
-        {"VIEW_DIST, 100000, -5, 2000000000, 1, 1", 1024, 0, 128, 1, 0.6f, 0.85f},  // held to the grids
-        {"VIEW_DIST, 40, 64, 100, 1, 1", 40, 64, 100, 1, 0.6f, 0.85f},
+        {"VIEW_DIST, 100000, -5, 2000000000, 1, 1", 64, 0, 64, 1, 0.6f, 0.85f},  // kept affordable
+        {"VIEW_DIST, 40, 64, 65, 1, 1", 40, 64, 64, 1, 0.6f, 0.85f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
