@@ -5,12 +5,12 @@
 #include "base/UnitGlobal_Flags.h"
 #include "base/UnitGlobal_Folders.h"
 #include "base/UnitGlobal_Input.h"
-#include "base/UnitHandIn.h"
 #include "base/UnitGlobal_Menus.h"
 #include "base/UnitGlobal_Messages.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Saves.h"
 #include "base/UnitGlobal_Screen.h"
+#include "base/UnitHandIn.h"
 
 #include <cstring>
 #include <memory>

@@ -103,9 +103,7 @@ void OnKeyboard(int32_t key, bool keyDown, bool altDown) {
         // handler has its mark cleared by the handler, so its repeats raise it again.
         const bool wasDown = KeyDownTable[key];
         KeyDownTable[key] = true;
-        if (!wasDown) {
-            RaiseAndNotePress(key);
-        }
+        if (!wasDown) RaiseAndNotePress(key);
     } else {
         KeysHeldDown.reset(size_t(key));
         KeyDownTable[key] = false;
@@ -158,24 +156,18 @@ void OnMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down, boo
         LeftPressTime = PlatformTicks();
         if (HadLeftPress && LeftPressTime - PreviousLeftPressTime < DoubleClickTime) MouseClickCount = 2;
         HadLeftPress = true;
-        if (!PreviousLeft) {
-            RaiseAndNotePress(KeyMouseLeft);
-        }
+        if (!PreviousLeft) RaiseAndNotePress(KeyMouseLeft);
         break;
     case 2:
         LastKey = KeyMouseRight;
         KeyDownTable[KeyMouseRight] = true;
-        if (!PreviousRight) {
-            RaiseAndNotePress(KeyMouseRight);
-        }
+        if (!PreviousRight) RaiseAndNotePress(KeyMouseRight);
         if (CameraPositionMode == 6) ReturnCursorHome();
         break;
     case 3:
         LastKey = KeyMouseMiddle;
         KeyDownTable[KeyMouseMiddle] = true;
-        if (!PreviousMiddle) {
-            RaiseAndNotePress(KeyMouseMiddle);
-        }
+        if (!PreviousMiddle) RaiseAndNotePress(KeyMouseMiddle);
         break;
     default:
         if (LastKey == KeyMouseLeft || LastKey == KeyMouseRight || LastKey == KeyMouseMiddle) {

@@ -52,6 +52,9 @@ enum class ObjectDrawMode : uint8_t { AlwaysVisible, CrossFade, Main, Near, Mark
 // level's front mode, part 1 at rest, scale; a kind-5 object's own fitted vertices). In
 // the walks kind 1 stands at height HeightOffset and kind 6 keeps its root.
 void PlaceObjectModel(int32_t object, int32_t level, bool inWalk = true);
+// False for the kinds the main object pass never draws as placed objects: water glints,
+// double-sided and always-visible objects, and the fogged kind while the fog is on.
+bool MainPassDrawsKind(uint8_t kind);
 // The part loop; `distance` is the object distance of the pass and `viewClass` its view
 // class (main mode: 2 draws no mesh). Returns the light colour of the last part drawn,
 // none when nothing was drawn.

@@ -196,6 +196,11 @@ CellRect AroundCell(int32_t column, int32_t row, int32_t radius, int32_t width, 
 
 }  // namespace
 
+bool MainPassDrawsKind(uint8_t kind) {
+    return kind != ObjectKindWaterGlint && kind != ObjectKindDoubleSided && kind != ObjectKindAlwaysVisible &&
+           !FogHidden(kind);
+}
+
 float ObjectDistance(int32_t object, const Vector3Type& eye) {
     const ObjectRef r = Resolve(object);
     return r.Object ? ObjectLevelDistance(*r.Object, *r.Shown, eye) : 0;
@@ -286,9 +291,7 @@ void DrawRegionObjects(int32_t region) {
             if (menu || !(writes || kind == ObjectKindSwayStrong || IsSplitKind(kind)) || view == 0 ||
                 !visible)
                 continue;
-            if (kind == ObjectKindWaterGlint || kind == ObjectKindDoubleSided ||
-                kind == ObjectKindAlwaysVisible || FogHidden(kind) || level < 0)
-                continue;
+            if (!MainPassDrawsKind(kind) || level < 0) continue;
             ApplyPassStates(ObjectStates);
             PlaceObjectModel(object, level);
             const int32_t model = ValueAtOr(t.Models, level, -1);

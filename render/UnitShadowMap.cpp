@@ -8,7 +8,6 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Device.h"
-#include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "graphics/UnitLight.h"
@@ -229,13 +228,6 @@ SpriteRectType SolidOnScreen(const Vector3Type solid[8], const MatrixType& eyeCl
     return rect;
 }
 
-// The kinds the object pass never draws as placed objects cast no shadow either: water
-// glints, double-sided and always-visible objects, and the fogged kind while the fog is on.
-bool KindCasts(uint8_t kind) {
-    return kind != ObjectKindWaterGlint && kind != ObjectKindDoubleSided && kind != ObjectKindAlwaysVisible &&
-           !(kind == ObjectKindFogged && FogEnabled);
-}
-
 // The caster tests of the map: a visible object whose display type casts into the map and
 // whose own type is shown. Returns its level of detail (chosen as the object pass chooses
 // it), -1 when it is not a caster.
@@ -247,7 +239,7 @@ int32_t CasterLevel(int32_t object) {
     if (o.ObjectType < 0 || o.ObjectType >= int32_t(GroundObjectList.size())) return -1;
     const ObjectItemType& t = GroundObjectList[size_t(o.DisplayType)];
     if (t.CastShadow != 1 || !GroundObjectList[size_t(o.ObjectType)].VisibleSwitch) return -1;
-    if (!KindCasts(t.Kind)) return -1;
+    if (!MainPassDrawsKind(t.Kind)) return -1;  // what the object pass never draws casts no shadow
     const int32_t level = ObjectLevel(t, ObjectLevelDistance(o, t, FrameContext.Eye), ViewDistanceRatio);
     if (level < 0) return -1;
     const LightCameraType& L = LightCamera;

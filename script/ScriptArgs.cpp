@@ -18,20 +18,36 @@ struct IntegerReading {
     uint64_t Magnitude = 0;
 };
 
-IntegerReading ReadInteger(std::string_view text) {
-    IntegerReading r;
+// The start of a number: blanks and a sign, then (integers only) a hexadecimal mark "$",
+// "x", "X", "0x" or "0X" that a hexadecimal digit follows. Where the digits begin.
+struct NumberStartType {
+    size_t Digits = 0;
+    bool Negative = false, Hexadecimal = false;
+};
+
+NumberStartType ReadNumberStart(std::string_view text, bool integer) {
+    NumberStartType r;
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
-    size_t digits = i;
-    int base = 10;
+    r.Digits = i;
+    if (!integer) return r;
     const auto hexAfter = [&](size_t at) { return at < text.size() && HexDigitValue(text[at]) >= 0; };
     if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X') && hexAfter(i + 1)) {
-        digits = i + 1, base = 16;
+        r.Digits = i + 1, r.Hexadecimal = true;
     } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
                hexAfter(i + 2)) {
-        digits = i + 2, base = 16;
+        r.Digits = i + 2, r.Hexadecimal = true;
     }
+    return r;
+}
+
+IntegerReading ReadInteger(std::string_view text) {
+    IntegerReading r;
+    const NumberStartType start = ReadNumberStart(text, /*integer=*/true);
+    r.Negative = start.Negative;
+    const size_t digits = start.Digits;
+    const int base = start.Hexadecimal ? 16 : 10;
     constexpr uint64_t Most = std::numeric_limits<uint64_t>::max();
     size_t k = digits;
     for (; k < text.size(); ++k) {
@@ -74,18 +90,10 @@ struct CutShortType {
 
 CutShortType ReadLeadingDigits(std::string_view text, bool integer) {
     CutShortType r;
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) r.Negative = text[i++] == '-';
-    if (integer) {
-        const auto hexAfter = [&](size_t at) { return at < text.size() && HexDigitValue(text[at]) >= 0; };
-        if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X') && hexAfter(i + 1)) {
-            i += 1, r.Hexadecimal = true;
-        } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                   hexAfter(i + 2)) {
-            i += 2, r.Hexadecimal = true;
-        }
-    }
+    const NumberStartType start = ReadNumberStart(text, integer);
+    r.Negative = start.Negative;
+    r.Hexadecimal = start.Hexadecimal;
+    size_t i = start.Digits;
     bool point = false;
     size_t digits = 0;
     for (; i < text.size(); ++i) {

@@ -5,9 +5,10 @@
 // Numbers: a plain number or integer that fills the whole argument is its value; one cut
 // short by a character that does not fit is the digits read up to there as one whole
 // number, its decimal point skipped and its sign and exponent not applied ("12abc" 12, "-3x"
-// 3, "0.25 w" 25, "2e3x" 2, "" 0); a strict one is 0 unless the whole argument is the number. Which arguments are strict is data of the command table (each
-// row's strict mark), so ArgNumber and ArgInt read the current command's argument as its
-// row says; ScriptNumber and ScriptInteger read a text in the form the caller chooses.
+// 3, "0.25 w" 25, "2e3x" 2, "" 0); a strict one is 0 unless the whole argument is the
+// number. Which arguments are strict is data of the command table (each row's strict mark),
+// so ArgNumber and ArgInt read the current command's argument as its row says; ScriptNumber
+// and ScriptInteger read a text in the form the caller chooses.
 // Integers are decimal or hexadecimal after "$", "x", "X", "0x" or "0X"; a plain decimal one
 // stops before a digit that would carry it past 214748364 * 10 (cut short there), and one read
 // whole past the 32-bit range stops at its end. Numbers that leave the float range read as 0.
