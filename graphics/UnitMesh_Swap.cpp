@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "base/ByteReader.h"
+#include "base/UnitGlobal_Flags.h"
 #include "base/UnitGlobal_Folders.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
@@ -152,7 +153,12 @@ void TMesh::ReadMeshFromSwap(int32_t model) {
             throw LoadError(SwapFilePath(), m.SwapOffset, "swap block cut off by the end of the file");
         ReadSwapBlock(block.data(), block.size(), m, SwapFilePath(), m.SwapOffset);
     } catch (const LoadError&) {
+        // The swap file is the only copy of geometry the engine gave back: without it models
+        // vanish from the drawing and the world's tests, and a world load meeting it stops
+        // half-applied, a state the player could save over a good game. The program ends at
+        // the next frame; the caller's step ends here.
         WriteEngineLog("Loading error: " + m.Name);
+        QuitRequested = true;
         throw;
     }
     m.Resident = true;

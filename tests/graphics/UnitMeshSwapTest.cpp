@@ -1,3 +1,4 @@
+#include "base/UnitGlobal_Flags.h"
 #include "base/UnitLoadError.h"
 #include "graphics/UnitMesh_local.h"
 #include "tests/graphics/MeshTestSupport.h"
@@ -7,6 +8,14 @@ namespace {
 
 class SwapTest : public MeshTest {
   protected:
+    void SetUp() override {
+        MeshTest::SetUp();
+        QuitRequested = false;
+    }
+    void TearDown() override {
+        QuitRequested = false;
+        MeshTest::TearDown();
+    }
     // A model of three parts: 4 triangles, a blend part over them, and one of 2 vertices'
     // worth of nothing (a part without geometry file).
     int32_t LoadSample(const std::string& name = "m.fmx", int32_t triangles = 4) {
@@ -144,16 +153,36 @@ TEST_F(SwapTest, IdleMarks) {
     EXPECT_FALSE(Mesh.ModelLibrary[b].Idle);
 }
 
-TEST_F(SwapTest, ShortOrMissingSwapFileIsALoadErrorWithTheLogLine) {
+// A swap block that cannot be read back ends the program at the next frame: the step that
+// needed it ends with the error, the log names the model.
+TEST_F(SwapTest, ShortOrMissingSwapFileEndsTheProgramWithTheLogLine) {
     const int32_t m = LoadSample();
     std::filesystem::resize_file(Mesh.SwapFilePath(), 100);
     EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
     EXPECT_NE(Log().find("Loading error: " + ModelPath("m.fmx") + "\n"), std::string::npos);
     EXPECT_FALSE(Mesh.ModelLibrary[m].Resident);
+    EXPECT_TRUE(QuitRequested);
+    QuitRequested = false;
     Mesh.DeleteSwapFile();
     EXPECT_FALSE(std::filesystem::exists(Mesh.SwapFilePath()));
     Mesh.DeleteSwapFile();  // absent: nothing happens
     EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
+    EXPECT_TRUE(QuitRequested);
+}
+
+// An animation evaluation passes over the failure silently, as it passes over any damage,
+// but the program still ends.
+TEST_F(SwapTest, AnEvaluationThatCannotReadItsModelBackStillEndsTheProgram) {
+    const int32_t m = LoadSample();
+    AnimationSetType set;
+    set.Name = "S";
+    set.Length = 1;
+    Mesh.ModelLibrary[m].Animations.push_back(set);
+    Mesh.SetAnimation(m, 0, false);
+    std::filesystem::resize_file(Mesh.SwapFilePath(), 0);
+    Mesh.ApplyAnimation(m, 0.5f);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_NE(Log().find("Loading error: " + ModelPath("m.fmx") + "\n"), std::string::npos);
 }
 
 TEST_F(SwapTest, LyingBlockCountsAreRejectedBeforeAllocation) {
