@@ -234,7 +234,10 @@ void TMesh::LoadPartGeometry(int32_t model, int32_t index, const std::string& mo
     FixNormals(ScratchVertices.data(), n);
     ScratchColors.assign(size_t(n), 0xFFFFFFFFu);
 
-    if (p.HasColors) {
+    // The colour file is looked for whatever the part's marker says, so one of the wrong
+    // size is logged for a part marked to ignore its colours too; the marker only decides
+    // whether good colours are taken.
+    {
         bool used = false;
         const bool inContainer = hasContainer && ContainerHasEntry(base + ".clr");
         // A folder file must be exactly the part's words: one byte more is read, so a longer
@@ -361,15 +364,16 @@ void ReadSetHeader(MeshDataType& m, const std::string& record) {
     m.GroupBase.clear();
 }
 
-// A header with a negative part index (or one past the parts) opens no track: the keys
-// after it go to the track opened before it in the same set.
+// A header with a negative part index opens no track: the keys after it go to the track
+// opened before it in the same set. One naming a part the model lacks keeps its own track,
+// which the evaluation passes over; its keys never spoil the track before it.
 void ReadTrackHeader(MeshDataType& m, const std::string& record) {
     if (m.Animations.empty()) return;
     SetTokenLine(std::string_view(record).substr(1));
     AnimationType track;
     track.Name = Field255();
     track.PartIndex = In();
-    if (track.PartIndex < 0 || track.PartIndex >= int32_t(m.Parts.Parts.size())) return;
+    if (track.PartIndex < 0) return;
     AnimationSetType& set = m.Animations.back();
     track.Index = static_cast<int32_t>(set.Tracks.size());
     set.Tracks.push_back(std::move(track));

@@ -111,19 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Markers, PartFlagTest,
 
 TEST_F(ReaderTest, ColourFileIgnoredWithMarkerOrWrongSize) {
     ModelFileType f;
-    f.Parts = {RootRecord(), PartRecord("A", "a#D"), PartRecord("B", "b")};
+    f.Parts = {RootRecord(), PartRecord("A", "a#D"), PartRecord("B", "b"), PartRecord("C", "c#D")};
     WriteModel("m.fmx", f);
     WritePart("a#D", "", StripTriangles(1));
     Write(ModelPath("a#D.clr"), BuildVertexColors({1, 2, 3}));
     WritePart("b", "", StripTriangles(1));
     Write(ModelPath("b.clr"), BuildVertexColors({1, 2, 3, 4}));  // one word too many
+    WritePart("c#D", "", StripTriangles(1));
+    Write(ModelPath("c#D.clr"), BuildVertexColors({1, 2}));  // one word short, on a part marked "#D"
     const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
     Mesh.UseMesh(m, true);
     EXPECT_EQ(Part(m, 1).ModelVertices[0].Diffuse, 0xFFFFFFFFu);
+    EXPECT_FALSE(Part(m, 1).HasColors);
     EXPECT_FALSE(Part(m, 2).HasColors);
     EXPECT_EQ(Part(m, 2).ModelVertices[0].Diffuse, 0xFFFFFFFFu);
+    EXPECT_FALSE(Part(m, 3).HasColors);
+    EXPECT_EQ(Part(m, 3).ModelVertices[0].Diffuse, 0xFFFFFFFFu);
     EXPECT_NE(Log().find("Color error: b\n"), std::string::npos);
-    EXPECT_EQ(Log().find("Color error: a#D"), std::string::npos);
+    EXPECT_NE(Log().find("Color error: c#D\n"), std::string::npos);  // the marker does not hide a bad file
+    EXPECT_EQ(Log().find("Color error: a#D"), std::string::npos);   // a good one is only not used
 }
 
 TEST_F(ReaderTest, AnimationSetsTracksAndKeys) {
@@ -155,12 +161,23 @@ TEST_F(ReaderTest, AnimationSetsTracksAndKeys) {
     EXPECT_EQ(a[1].Index, 1);
 }
 
-TEST_F(ReaderTest, TrackOfAPartBeyondTheModelOpensNoTrack) {
-    Write(ModelPath("m.fmx"), ScrambleRecords({"[MESH]", "Root", "A", "[END]", "[ANIMATION]", ">S,1,1",
-                                               ":T,1", "0", ":Far,9", "1"}));
+// A track naming a part the model lacks is a track of its own: its keys stay out of the
+// track before it, which moves its part as its own keys say.
+TEST_F(ReaderTest, TrackOfAPartBeyondTheModelKeepsItsKeysToItself) {
+    Write(ModelPath("m.fmx"), ScrambleRecords({"[MESH]", "Root", "A,,2,0,0,0,0,0,0,1,0,1,0,1", "[END]",
+                                               "[ANIMATION]", ">S,2,1", ":T,1", "0,0,0,0,0,0,1,0,1,0",
+                                               "2,2,0,0,0,0,1,0,1,0", ":Far,7", "0,100,0,0,0,0,1,0,1,0",
+                                               "[END]"}));
     const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, false);
-    ASSERT_EQ(Mesh.ModelLibrary[m].Animations[0].Tracks.size(), 1u);
-    EXPECT_EQ(Mesh.ModelLibrary[m].Animations[0].Tracks[0].Keys.size(), 2u);
+    const std::vector<AnimationType>& tracks = Mesh.ModelLibrary[m].Animations[0].Tracks;
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].Keys.size(), 2u);
+    EXPECT_EQ(tracks[1].PartIndex, 7);
+    EXPECT_EQ(tracks[1].Keys.size(), 1u);
+    Mesh.SetAnimation(m, 0, false);
+    Mesh.ApplyAnimation(m, 1, {.UseSamples = false});
+    EXPECT_FLOAT_EQ(Part(m, 1).Position.x, 1);  // halfway from 0 to 2, the far key left out
+    EXPECT_EQ(Mesh.FindAnimationTrack(m, 7), 1);
 }
 
 ModelFileType CharacterFile() {
