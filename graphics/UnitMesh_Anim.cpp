@@ -323,11 +323,13 @@ void TMesh::PoseAnimationTrack(int32_t model, const AnimationType& track, const 
     }
     const KeyPick pr = PickKeys(keys, mm.PreviousTime);
     if (pr.B < 0) return;
-    const KeyPick k = PickKeys(keys, mm.CurrentTime);
-    if (k.B < 0) return;
     MeshType& part = parts[size_t(pi)];
+    // Where the part stood at the previous time is kept even when no key comes at or before
+    // the current one: the track then poses nothing, but its travel is measured from there.
     part.PreviousPosition =
         Lerp(keys[size_t(pr.B)].Position, keys[size_t(pr.D)].Position, std::clamp(pr.T, 0.0f, 1.0f));
+    const KeyPick k = PickKeys(keys, mm.CurrentTime);
+    if (k.B < 0) return;
 
     const SkeletonMemoType* memo = step.Memo;
     Vector3Type position, direction, up;
@@ -356,10 +358,11 @@ void TMesh::PoseAnimationTrack(int32_t model, const AnimationType& track, const 
         Vector3Type w1, w2;
         part.Position = part.PreviousPosition;
         GetPartWorldPosition(model, 1, -1, 1, w1);
+        // After a wrap the root goes on from the end of the set: it stands the set's whole
+        // travel past where the new time alone would put it, and is measured from there.
         part.Position =
             step.Wrapped ? VectorAdd(VectorSubtract(position, keys[0].Position), endPosition) : position;
         GetPartWorldPosition(model, 1, -1, 1, w2);
-        part.Position = position;
         const Vector3Type move = VectorSubtract(w2, w1);
         parts[0].Position = VectorAdd(parts[0].Position, move);
         if (ValidPart(mm.BoundModel, 0)) PartOf(mm.BoundModel, 0).Position = parts[0].Position;

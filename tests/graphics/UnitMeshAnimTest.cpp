@@ -111,6 +111,19 @@ TEST_F(AnimTest, AdvanceMovesBySpeedTimesStep) {
     ExpectNear(Part(m, 1).PreviousPosition, Vector3(1, 0, 0));  // at the time before
 }
 
+// The position at the previous time is taken before the search at the new time: a track
+// with no key at or before the new time leaves its part's pose, not a stale previous position.
+TEST_F(AnimTest, PreviousPositionIsTakenEvenWhenNoKeyComesBeforeTheNewTime) {
+    const int32_t m = KeyedModel(2, true, {K(0.5f, {3, 0, 0}), K(1.5f, {7, 0, 0})});
+    Mesh.SetPartPosition(m, 1, 9, 9, 9);
+    Mesh.ModelLibrary[m].Parts.Parts[1].PreviousPosition = Vector3(-3, 0, 0);
+    Mesh.SetAnimationTime(m, 1.8f);
+    Mesh.ApplyAnimation(m, 0.2f, {.PoseParts = false, .MarkMoved = false, .InterpolateSamples = false,
+                                  .ExtractRootMotion = false, .UseSamples = false});
+    ExpectNear(Part(m, 1).PreviousPosition, Vector3(7, 0, 0));  // the last key at or before 1.8
+    ExpectNear(Part(m, 1).Position, Vector3(9, 9, 9));           // no key at or before 0.2
+}
+
 // An evaluation uses its model without buffers: the counter reads as released, so ageing,
 // which acts only when the counter comes down to -400, keeps the buffers a drawing built.
 TEST_F(AnimTest, AnEvaluationIsAUseWithoutBuffers) {

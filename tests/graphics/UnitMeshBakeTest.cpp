@@ -79,6 +79,22 @@ TEST_F(BakeTest, SampledSetsWriteTheirSamplesIntoTheDrawnVertices) {
     EXPECT_FLOAT_EQ(Part(Body, 1).Vertices[3].X, Part(Body, 1).Vertices[2].X);
 }
 
+// A sampled set that wraps: the root goes on from the set's end, so the body moves by the
+// travel across the wrap, and the root stands (and its root motion reads) the whole set's
+// travel past the new time's key position.
+TEST_F(BakeTest, ASampledRootGoesOnFromTheEndAfterAWrap) {
+    Load(2, true);
+    Bake();
+    Mesh.SetAnimationTime(Skeleton, 1.5f);  // the hip at (0, 0, 3)
+    Mesh.ApplyAnimation(Skeleton, 2.5f);    // wraps to 0.5: the hip's keys give (0, 0, 1)
+    const MeshDataType& s = Mesh.ModelLibrary[Skeleton];
+    EXPECT_FLOAT_EQ(s.CurrentTime, 0.5f);
+    ExpectNear(s.Parts.Parts[0].Position, Vector3(0, 0, 2));  // from 3 on to the end's 4, then 1 more
+    ExpectNear(s.Parts.Parts[1].Position, Vector3(0, 0, 5));  // 1 - 0 + 4
+    ExpectNear(s.Parts.Parts[0].RootMotion, Vector3(0, 0, 5));
+    ExpectNear(Part(Body, 0).Position, Vector3(0, 0, 2));      // the bound model follows
+}
+
 TEST_F(BakeTest, CacheWrittenAndReadGivesTheSameSamples) {
     Load(2.5f, true);
     Bake();
