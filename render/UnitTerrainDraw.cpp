@@ -121,10 +121,12 @@ void DrawGroundPasses() {
 
 void DrawCausticPass() {
     if (D3DDevice) ApplyDeviceStates(*D3DDevice, CausticStates);
+    // The pass starts unlit; DrawRegionGround switches lighting on for its draws, so the
+    // caustics of a region in view are lit, and a pass with none leaves the light off.
+    Light.DisableLighting();
     const TextureId caustic = CausticTextures[std::clamp(WaterFrame, 0, CausticFrameCount - 1)];
     ForEachRegion(FrameContext.NearRegions[0], [caustic](int32_t column, int32_t row) {
         const MapRegionItemType* r = RecordOf(column, row);
-        // DrawRegionGround switches lighting on for its draws, so the caustics are lit too.
         if (r && r->InView) DrawRegionGround(column, row, 2, caustic);
     });
 }

@@ -225,12 +225,16 @@ TEST_F(RegionLoopTest, CausticPassLaysTheFrameOverTheNearSurface) {
     Device->ClearRecordLog();
     DrawCausticPass();
     int32_t draws = 0;
+    std::vector<uint32_t> lightingBeforeFirstDraw;  // the pass switches lighting off first
     for (const DrawRecordType& r : Device->RecordLog()) {
         if (r.kind == DrawRecordKind::Draw) ++draws;
+        if (r.kind == DrawRecordKind::RenderState && r.state == int32_t(RenderStateId::Lighting) && draws == 0)
+            lightingBeforeFirstDraw.push_back(r.value);
         if (r.kind == DrawRecordKind::Texture && r.stage == 0) {
             EXPECT_EQ(r.value, uint32_t(caustic));
         }
     }
+    EXPECT_EQ(lightingBeforeFirstDraw, (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(draws, 4);  // the surface layers of the four regions around the eye
     EXPECT_EQ(Device->GetRenderState(RenderStateId::ZWriteEnable), 0u);
     EXPECT_EQ(Device->GetRenderState(RenderStateId::AlphaBlendEnable), 1u);
