@@ -232,9 +232,9 @@ void DrawAlwaysVisibleObjects() {
 }
 
 void RegionWalk() {
+    if (Menu2DShown) return;
     PreviousShadowVolumeList.swap(ShadowVolumeList);
     ShadowVolumeList.clear();
-    if (Menu2DShown) return;
     const Vector3Type eye = SceneEye().Position;
     const int32_t column = GetRegionX(eye.x, eye.z), row = GetRegionY(eye.x, eye.z);
     const CellRect rect = AroundCell(column, row, ViewRingRadius[3], RegionCountX, RegionCountY);

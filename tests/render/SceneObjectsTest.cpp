@@ -537,4 +537,21 @@ TEST_F(SceneObjectsTest, TwoDMenuSkipsEveryObjectPass) {
     EXPECT_TRUE(r.Calls().empty());
 }
 
+// The region walk does not run at all under a 2D menu: the volume lists stay as the last
+// walk left them, so the frame after the menu releases what left the list before it.
+TEST_F(SceneObjectsTest, TwoDMenuLeavesTheVolumeListsAsTheyWere) {
+    const int32_t model = ObjectModel(2);
+    const int32_t type = ObjectType(ObjectKindPlain, {100}, {model});
+    TypeRow(type).CastShadow = 2;
+    const int32_t o = Place(type, 0, 20);
+    Files();
+    RegionWalk();
+    ASSERT_EQ(ShadowVolumeList, std::vector<int32_t>{o});
+    PreviousShadowVolumeList = {7};
+    Menu2DShown = true;
+    RegionWalk();
+    EXPECT_EQ(ShadowVolumeList, std::vector<int32_t>{o});
+    EXPECT_EQ(PreviousShadowVolumeList, std::vector<int32_t>{7});
+}
+
 }  // namespace
