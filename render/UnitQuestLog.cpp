@@ -59,8 +59,8 @@ bool LogHidden() {
 
 }  // namespace
 
-int32_t QuestPanelLeft() { return (ScreenWidth - QuestPanelSize) / 2; }
-int32_t QuestPanelTop() { return (ScreenHeight - QuestPanelSize) / 2; }
+int32_t QuestPanelLeft() { return ScreenWidth / 2 - QuestPanelSize / 2; }
+int32_t QuestPanelTop() { return ScreenHeight / 2 - QuestPanelSize / 2; }
 
 int32_t QuestLogLastShownLine() {
     return std::min(PlayerPanels.QuestLogScroll + QuestLogVisibleLines - 1, int32_t(QuestLogText.size()) - 1);

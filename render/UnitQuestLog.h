@@ -29,8 +29,8 @@ void BuildQuestLog();  // the log's text from QuestList, QUESTMODE and the quest
 constexpr int32_t QuestPanelSize = 512;
 constexpr int32_t QuestTextLeft = 32, QuestTextTop = 20;
 constexpr int32_t QuestScrollLeft = 465, QuestScrollRight = 511, QuestScrollTop = 22, QuestScrollBottom = 504;
-int32_t QuestPanelLeft();  // (ScreenWidth - 512) / 2
-int32_t QuestPanelTop();   // (ScreenHeight - 512) / 2
+int32_t QuestPanelLeft();  // ScreenWidth / 2 - 256
+int32_t QuestPanelTop();   // ScreenHeight / 2 - 256
 // The lines the panel shows, first and last (last < first when there are none): the scroll
 // puts PlayerPanels.QuestLogScroll first, but a log scrolled past its end still fills the panel.
 int32_t QuestLogFirstShownLine();

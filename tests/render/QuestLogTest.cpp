@@ -171,6 +171,31 @@ TEST_F(QuestLogTest, TheMenuAndTheEndPictureHideThePanelAndTheLines) {
     }
 }
 
+// The panel's corner is half the screen less half the panel, each half cut toward zero: an
+// odd size below the panel's puts the corner one pixel further out than half the difference.
+TEST_F(QuestLogTest, PanelCornerIsHalfTheScreenLessHalfThePanel) {
+    MenuTextures.Quest = MenuRow("Quest");
+    SystemSettings.QUESTMODE = 1;
+    PlayerPanels.QuestShown = true;
+    QuestLogText.assign(1, QuestTextLineType{"line", 0xFFFFFFFFu, 1, 0, -1});
+    const struct {
+        int32_t W, H, X, Y;
+    } cases[] = {{800, 600, 144, 44}, {1024, 768, 256, 128}, {511, 479, -1, -17}, {513, 513, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
+        ScreenWidth = c.W, ScreenHeight = c.H;
+        FreshFrame();
+        DrawQuestPanel();
+        DrawQuestText();
+        const std::vector<SpriteDraw> panel = SpritesOf(MenuTextures.Quest);
+        ASSERT_EQ(panel.size(), 1u);
+        EXPECT_EQ(panel[0].X, float(c.X));
+        EXPECT_EQ(panel[0].Y, float(c.Y));
+        ASSERT_EQ(WriteTextCount, 1);
+        EXPECT_EQ(WriteTextList[0].Y, c.Y + 20);
+    }
+}
+
 TEST_F(QuestLogTest, ThumbAppearsOnlyWhenTheLogIsLongerThanTheView) {
     MenuTextures.Quest = MenuRow("Quest");
     SystemSettings.QUESTMODE = 1;
