@@ -90,8 +90,9 @@ void ReadConfigBytes(const uint8_t* data, size_t size) {
     ByteReader reader(data, size, "Config.dat");
     try {
         int32_t mode = reader.I32();
-        // An index without an item would leave the mode list empty: read it as the first.
-        if (mode < 0 || mode >= int32_t(FormSplash.ModeItems.size())) mode = 0;
+        // Selecting an index without an item selects none: the list shows no mode, and
+        // Start opens a window.
+        if (mode < 0 || mode >= int32_t(FormSplash.ModeItems.size())) mode = -1;
         FormSplash.ModeIndex = mode;
         int32_t resolution = reader.I32();
         if (resolution < 0 || resolution >= int32_t(FormSplash.ResolutionItems.size())) resolution = 1;
@@ -106,10 +107,11 @@ void ReadConfigBytes(const uint8_t* data, size_t size) {
     }
 }
 
+// A file that is there but cannot be read counts as a damaged one.
 void ReadConfigFile(const std::string& path) {
     std::string head;
-    if (ReadFileHead(path, 8, head))
-        ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    if (!ReadFileHead(path, 8, head)) head.clear();
+    ReadConfigBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size());
 }
 
 bool WriteConfigFile(const std::string& path) {

@@ -93,9 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"resolution -1", Bytes().I32(0).I32(-1), 0, 1, true, 0},
                       ConfigCase{"mode 1", Bytes().I32(1).I32(2), 1, 3, false, 2},
                       ConfigCase{"mode 1, resolution 9", Bytes().I32(1).I32(9), 1, 3, false, 1},
-                      ConfigCase{"mode 5", Bytes().I32(5).I32(2), 0, 2, true, 0},
-                      ConfigCase{"mode -3", Bytes().I32(-3).I32(0), 0, 0, true, 0}),
+                      // A mode without an item selects none; Start then opens a window.
+                      ConfigCase{"mode 5", Bytes().I32(5).I32(2), -1, 2, true, 0},
+                      ConfigCase{"mode -3", Bytes().I32(-3).I32(0), -1, 0, true, 0}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A file that is there but cannot be read is a damaged one: the window and 1024 x 768,
+// whatever the form showed before.
+TEST_F(StartDialogTest, AConfigThatCannotBeReadSelectsTheWindowAnd1024x768) {
+    fs::create_directories(root / "user" / "Quillmoor" / "Config.dat");  // a folder: no read
+    FormSplash.ModeIndex = 1;
+    FormSplash.ResolutionIndex = 3;
+    ReadConfigFile((root / "user" / "Quillmoor" / "Config.dat").string());
+    EXPECT_EQ(FormSplash.ModeIndex, 0);
+    EXPECT_EQ(FormSplash.ResolutionIndex, 1);
+}
+
+TEST_F(StartDialogTest, ModeNoneSelectedStartsAWindowAndIsRememberedAsNone) {
+    fs::create_directories(root / "user" / "Quillmoor");
+    WriteFileBytes((root / "user" / "Quillmoor" / "Config.dat").string(), Bytes().I32(7).I32(0));
+    FormCreate();
+    ASSERT_EQ(FormSplash.ModeIndex, -1);
+    btnStartClick();
+    EXPECT_TRUE(WindowedMode);
+    EXPECT_EQ(BackBufferWidth, 800);
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(ReadFileBytes(UserFolder + "Config.dat", written));
+    EXPECT_EQ(written, std::vector<uint8_t>(Bytes().I32(-1).I32(0)));
+}
 
 TEST_F(StartDialogTest, SwitchingBackToWindowRestoresTheSavedResolution) {
     fs::create_directories(root / "user" / "Quillmoor");
