@@ -57,7 +57,7 @@ enum class ValueForm : uint8_t {
     ListPos,        // four integers and the rest of the line
     Collect,        // a GlobalVars name and Count integers
     Sky,            // two non-zero switches and two numbers
-    Gamma,          // an integer of at least 1, stored with its reciprocal
+    Gamma,          // a non-zero integer, stored with its reciprocal
     WaveGroup,      // a name; loads the wave list on the first read only
 };
 
@@ -329,13 +329,14 @@ void ApplyRow(const SettingRowType& row, bool reload) {
         break;
     }
     case ValueForm::Gamma: {
+        // 0 has no reciprocal. A negative power is taken as written: the gamma ramp holds
+        // every level it gives within its range.
         const int32_t n = NextInteger();
-        if (n >= 1) {
+        if (n != 0) {
             *static_cast<int32_t*>(row.Target) = n;
             GammaExponent = 1.0f / static_cast<float>(n);
         } else {
-            WriteEngineLog("SystemInfo: GAMMAPOWER " + std::to_string(n) +
-                           " is not a power; the gamma stays");
+            WriteEngineLog("SystemInfo: GAMMAPOWER 0 is not a power; the gamma stays");
         }
         break;
     }

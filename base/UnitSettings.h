@@ -6,9 +6,9 @@
 //
 // Unknown keys are ignored, a key given twice takes its last value, malformed numbers
 // read as their leading part and missing values as 0. Values that would reach outside
-// the table they index are not taken: key codes outside 0..999 and GAMMAPOWER below 1
-// keep the previous value; bytes and colour components are clamped to 0..255, cell
-// radii to 0..1024.
+// the table they index are not taken: key codes outside 0..999 keep the previous value,
+// as do GAMMAPOWER 0 (no reciprocal) and a number that is not finite; cell radii are
+// held to 0..1024. A byte takes the low byte of its integer.
 #pragma once
 
 #include <cstdint>
@@ -120,7 +120,7 @@ struct SystemSettingsType {
     float BLENDDISTFACTOR = 0.15f;
     bool OBJECTREGIONALWAYSVISIBLE = false;
     float SHADEGROUNDPARAM[2] = {5.0f, 0.125f};
-    int32_t GAMMAPOWER = 1;               // at least 1
+    int32_t GAMMAPOWER = 1;               // never 0
     float LIGHTFACTOR[2] = {0.5f, 0.3f};  // diffuse, ambient
     float IMPORTMAPSCALE = 0.0f;
     int32_t IMPORTGROUNDINDEX = -1;

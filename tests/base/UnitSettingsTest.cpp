@@ -151,10 +151,17 @@ const FormCase FormCases[] = {
      [] { EXPECT_TRUE(ShadowGroupAny); }},
     {"GAMMAPOWER 2", {"GAMMAPOWER,2"}, [] { EXPECT_FLOAT_EQ(GammaExponent, 0.5f); }},
     {"GAMMAPOWER 0 keeps the previous gamma",
-     {"GAMMAPOWER,4", "GAMMAPOWER,0", "GAMMAPOWER,-2", "GAMMAPOWER,x"},
+     {"GAMMAPOWER,4", "GAMMAPOWER,0", "GAMMAPOWER,x"},
      [] {
          EXPECT_EQ(SystemSettings.GAMMAPOWER, 4);
          EXPECT_FLOAT_EQ(GammaExponent, 0.25f);
+     }},
+    // A negative power is a power: its ramp stands at the top (the camera holds it there).
+    {"GAMMAPOWER -2 is taken as written",
+     {"GAMMAPOWER,4", "GAMMAPOWER,-2"},
+     [] {
+         EXPECT_EQ(SystemSettings.GAMMAPOWER, -2);
+         EXPECT_FLOAT_EQ(GammaExponent, -0.5f);
      }},
     {"CAMERAWALKHEIGHT sets CameraDistance",
      {"CAMERAWALKHEIGHT,3"},
@@ -323,7 +330,8 @@ TEST_F(SettingsTest, GarbageValuesKeepEveryValueInItsRange) {
                 << key;
             for (int32_t code : SystemSettings.STRATEGYKEY)
                 EXPECT_TRUE(code >= 0 && code < KeyCodeCount) << key;
-            EXPECT_GE(SystemSettings.GAMMAPOWER, 1) << key;
+            EXPECT_NE(SystemSettings.GAMMAPOWER, 0) << key;
+            EXPECT_TRUE(std::isfinite(GammaExponent)) << key;
             for (int32_t radius :
                  {SystemSettings.MAPSEEDIST, SystemSettings.CHARACTERSEEDIST, SystemSettings.COLLISIONDIST})
                 EXPECT_TRUE(radius >= 0 && radius <= MaxMapSize) << key;

@@ -121,6 +121,12 @@ TEST_F(CameraTest, GammaRamps) {
     EXPECT_EQ(Camera.GammaRamp.green[255], 65280);
     Camera.ApplyGammaRamp();
     EXPECT_EQ(Device->GetGammaRamp().red[128], 46250);
+    GammaExponent = -0.5f;  // GAMMAPOWER -2: every level but black at the top
+    Camera.InitCameras(1, true, 100);
+    EXPECT_EQ(Camera.GammaRamp.green[0], 0);
+    EXPECT_EQ(Camera.GammaRamp.green[1], 65535);
+    EXPECT_EQ(Camera.GammaRamp.green[128], 65535);
+    EXPECT_EQ(Camera.GammaRamp.green[255], 65280);
     GammaExponent = 1.0f;
 
     GammaRampType storm{};
