@@ -295,15 +295,12 @@ static int32_t CommandNameCode(std::string_view word) {
 int32_t ScriptCommandCode(std::string_view word) {
     if (word.empty()) return 0;
     if (word[0] == '#') {
-        // Pre-compiled lines carry their code as "#" and three digits; a sign, a blank or a
-        // fourth "#" in them makes no code, and a number past the table none either.
-        const std::string_view digits = word.substr(1, 3);
+        // Pre-compiled lines carry their code as "#" and three digits. The three characters
+        // after "#" are read as TextToInt reads a number ("+12" and " 12" are 12); a number
+        // outside the table names no command, so no word indexes past it.
         int32_t code = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return 0;
-            code = code * 10 + (c - '0');
-        }
-        return !digits.empty() && code < ScriptCommandCount ? code : 0;
+        if (!IsWholeInt(word.substr(1, 3), &code)) return 0;
+        return code >= 0 && code < ScriptCommandCount ? code : 0;
     }
     return CommandNameCode(word.substr(0, 255));
 }

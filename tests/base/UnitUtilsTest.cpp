@@ -185,16 +185,17 @@ TEST(ScriptCommands, TableAndCodes) {
     EXPECT_EQ(ScriptCode("MOUSE_SPEED"), 276);
 }
 
-// A pre-compiled prefix is read as digits only, and a number outside the table names no
-// command, so no word can index past it.
+// The characters after "#" are read as the integer reading reads a number (a sign or
+// leading blanks included); a number outside the table names no command, so no word can
+// index past it.
 TEST(ScriptCommands, CodesOutsideTheTableAreNone) {
     const struct {
         std::string word;
         int32_t code;
     } cases[] = {
         {"#-5", 0},   {"#999", 0},       {"#277", 0},       {"#276", 276},         {"#12#", 0},
-        {"#+12", 0},  {"# 12", 0},       {"#", 0},          {"#5", 5},             {"#021#SET", 21},
-        {"#21#SET", 0}, {"SET", 21},     {"SET#", 0},       {std::string(300, 'A'), 0},
+        {"#+12", 12}, {"# 12", 12},       {"#", 0},          {"#5", 5},             {"#021#SET", 21},
+        {"#21#SET", 0}, {"SET", 21},     {"#+1#", 0},       {"#1 2", 0},     {"SET#", 0},       {std::string(300, 'A'), 0},
         {"MOUSE_SPEED" + std::string(250, ' '), 0},  // the cut keeps the blanks: no command
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptCommandCode(c.word), c.code) << c.word;
