@@ -87,8 +87,10 @@ void EndGuideConversation() {
 }
 
 // When a run reaches the end of its lines (or its partner has no script): answers being
-// collected are shown as WAIT would show them; otherwise the conversation ends as END ends
-// it, so that it never stays open with nothing left to resume it.
+// collected are shown as WAIT would show them, the resume line past the end with them (an
+// answer's reaction that meets an IN then ends the conversation, where a resume line left
+// by an earlier question led back to it, for ever); otherwise the conversation ends as END
+// ends it, so that it never stays open with nothing left to resume it.
 void RunOutOfLines(ScriptRun& run) {
     if (run.Collecting) {
         const int32_t next = run.Line == INT_MAX ? INT_MAX : run.Line + 1;
@@ -203,7 +205,6 @@ void OpenConversation(int32_t partner) {
     if (partner < 0 || partner >= static_cast<int32_t>(MapCharacterList.size())) return;
     TalkState.Partner = partner;
     TalkState.Line = 0;
-    TalkState.Mode = 0;
     TalkState.VoiceState = 0;
     Sound.SetMusicVolume(ConversationMusicVolume());
     RunTalkScript();
