@@ -49,9 +49,10 @@ void AdvanceVoiceState() {
     if (TalkState.VoiceState == 3 && !Sound.IsWavePlaying()) PlayQuestionVoice();
 }
 
+// The click is taken: the button and its key. Its count of clicks is left to the frame's
+// end, which clears it.
 void TakeTalkClick() {
     MouseButton = 0;
-    MouseClickCount = 0;
     ReleaseKey(KeyMouseLeft);
 }
 

@@ -148,14 +148,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, ConversationRowTest,
                              return "Row" + std::to_string(info.param.Y);
                          });
 
+// The click is taken (the button and its key); its count of clicks is left to the end of
+// the frame, which clears it.
 TEST_F(ConversationTest, AClickWhileTheQuestionIsVoicedIsTakenAndChoosesNothing) {
     Talk(ThreeAnswers);
     ASSERT_EQ(TalkState.VoiceState, 1);  // the question's voice, missing, counts as playing
     for (int32_t frame = 0; frame < 3; ++frame) {
-        Click(40, TalkOptionsTop());
+        Click(40, TalkOptionsTop(), /*count=*/2);
         Step();
         EXPECT_EQ(MouseButton, 0);
-        EXPECT_EQ(MouseClickCount, 0);
+        EXPECT_EQ(MouseClickCount, 2);
         EXPECT_FALSE(KeyDownTable[KeyMouseLeft]);
     }
     EXPECT_EQ(TalkState.Mode, 2);
