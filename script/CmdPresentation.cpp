@@ -169,8 +169,9 @@ void CmdTextureDir(ScriptRun& run) {
 }
 
 void CmdSkyBack(ScriptRun& run) {
+    // Held to 0 first, then to the last row: with no back textures that is -1, none.
     const int32_t last = int32_t(SkyBackTextures.size()) - 1;
-    SkyBackIndex = std::max(0, std::min(ArgInt(run, 1), last));
+    SkyBackIndex = std::min(std::max(ArgInt(run, 1), 0), last);
 }
 
 // The num-or-var form's value, the form of LIGHT_GAMMA and of SHADOW_VOL's first argument.

@@ -209,6 +209,17 @@ TEST_F(CmdPresentationTest, FlagsAndValues) {
     }
 }
 
+// With no back textures the last row is -1: held to 0 first, then to the last row.
+TEST_F(CmdPresentationTest, SkyBackWithoutBackTexturesIsNone) {
+    SkyBackTextures.clear();
+    for (const char* line : {"SKY_BACK, 2", "SKY_BACK, -4", "SKY_BACK, 0"}) {
+        SCOPED_TRACE(line);
+        SkyBackIndex = 5;
+        Run(line);
+        EXPECT_EQ(SkyBackIndex, -1);
+    }
+}
+
 TEST_F(CmdPresentationTest, LightSourceFixesTheLightOrGivesItBack) {
     Run("LIGHT_SOURCE, 0, -1, 0, , , , 1, 0.5, 0.5");
     EXPECT_TRUE(FixedLight.On);
