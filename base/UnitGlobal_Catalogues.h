@@ -263,7 +263,9 @@ struct CharacterItemType {
     uint8_t InReflection = 0;  // WATERREFLECTION
     uint8_t CameraMode = 1;
     std::array<int32_t, 8> IndexWords = NoEventLines<8>();  // read by the player controller, -1 none
-    uint8_t InterfaceShown = 1;                             // the main character's status display is drawn
+    // The Controlled flag: non-zero while the character answers to the player's keys. CAMERA
+    // takes it away while it sits at an object and gives it back; MAIN_CHARACTER_SWITCH sets it.
+    uint8_t InterfaceShown = 1;
     CharacterControlWordsType Control;
     std::vector<ScriptItemType> StartItems;  // the ITEM rows of its script header
     int32_t ScriptedAction = 0;  // the behaviour mode (CHARACTER_AI): 0 none, 1 to 8, 9 a fresh clone

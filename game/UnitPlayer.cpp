@@ -147,7 +147,8 @@ void UpdatePlayer(float cameraDistance) {
     if (RunCameraOnlyFrame(f)) return;
     RunPanelKeys();
     CallGuideWhenDue();
-    // A pane open under the built-in menu waits: its clicks are the menu's.
+    // A pane open under the built-in menu waits: its clicks are the menu's, and so are its
+    // keys (a Space typed into a save name would use or take the pane's selected item).
     if (!MainMenuShown && RunOpenPanel()) return;
     if (RunPicksAndMenus()) return;
     if (ConversationRunning()) {

@@ -411,6 +411,9 @@ bool RunCameraOnlyFrame(const PlayerFrameType& f) {
     const bool scripted = player && (player->ScriptedAction != 0 || player->Way != -1);
     const bool strategy = CameraPositionMode == 6;
     if (!strategy && !scripted) return false;
+    // The look puts the cursor back at the centre unless the right button turns the view:
+    // while a panel or menu holds the cursor it waits, or no click could reach a row away
+    // from the centre.
     if (strategy && !CursorHeldByInterface()) UpdateMouseLook();
     FollowWithCamera(f);
     return !strategy;  // the strategy view still has panels, menus and picks

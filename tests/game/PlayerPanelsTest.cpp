@@ -445,6 +445,32 @@ TEST_F(PlayerPanelsTest, InventoryClicksPickTheCellUnderTheCursor) {
     PlayerPanels.InventoryMode = 0;
 }
 
+// In the strategy view the look puts the cursor back at the centre every frame, unless the
+// right button turns the view. While a panel holds the cursor the look waits, so a click
+// reaches the cell under the cursor; with the look first it could only ever land at the
+// centre, on the scroll bar.
+TEST_F(PlayerPanelsTest, InTheStrategyViewAPanelsClickReachesTheCellUnderTheCursor) {
+    ScreenWidth = 1024, ScreenHeight = 768;
+    CursorHomeX = 512, CursorHomeY = 384;
+    CameraPositionMode = 6;
+    GiveInventory(30);
+    const int32_t x = 39 + 2 * 82 + 41, y = 39 + 82 + 41;  // column 2 of row 1
+    PlayerPanels.InventoryShown = true;
+    PlayerPanels.InventorySelected = -1;
+    Click(x, y);
+    Frames(1);
+    EXPECT_EQ(PlayerPanels.InventorySelected, 7);
+    EXPECT_EQ(PlayerPanels.InventoryScroll, 0);
+    EXPECT_EQ(MouseX, x);  // the cursor stays where the person put it
+    EXPECT_EQ(MouseY, y);
+    // Without a panel the look runs and the cursor goes home.
+    PlayerPanels.InventoryShown = false;
+    MouseX = x, MouseY = y;
+    Frames(1);
+    EXPECT_EQ(MouseX, CursorHomeX);
+    EXPECT_EQ(MouseY, CursorHomeY);
+}
+
 // Below 1024 x 768 the panes are drawn smaller: a click is taken back into their layout, so
 // the centre of every cell as drawn picks that cell at every size. (At 800 x 600 the first
 // cell lies where it would unscaled too; the cells farther right and down do not.)
@@ -622,6 +648,20 @@ TEST_F(ExchangeTest, SpaceTakesOneUnitAPressHoweverLongItIsHeld) {
     }
     SetKeyPressHandler(nullptr);
     ResetInput();
+}
+
+// A pane open under the built-in menu waits for its keys too: a Space typed into a save
+// name on the menu's save page takes nothing from the partner (the save would keep it).
+TEST_F(ExchangeTest, ASpaceTypedUnderTheBuiltInMenuTakesNothing) {
+    MainMenuShown = true, MainMenuPage = 2, GameInProgress = true;
+    PlayerPanels.ExchangeSelected = 2;
+    Press(KeySpace);
+    LastKey = KeySpace;
+    Frames(1);
+    EXPECT_EQ(Hero().Inventory.size(), 1u);
+    EXPECT_EQ(CharacterList[1].Inventory[2].Count, 5);
+    EXPECT_TRUE(PlayerPanels.ExchangeShown);
+    MainMenuShown = false;
 }
 
 TEST_F(ExchangeTest, AStalePartnerTradesNothing) {
