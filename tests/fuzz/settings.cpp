@@ -4,6 +4,7 @@
 #include "base/UnitLoadError.h"
 #include "base/UnitSettings.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.KEYWEAPONUSE < 0 || s.KEYWEAPONUSE >= KeyCodeCount) __builtin_trap();
     for (int32_t code : s.STRATEGYKEY)
         if (code < 0 || code >= KeyCodeCount) __builtin_trap();
-    if (s.GAMMAPOWER < 1) __builtin_trap();
+    if (s.GAMMAPOWER == 0 || !std::isfinite(GammaExponent)) __builtin_trap();
     for (int32_t radius : {s.MAPSEEDIST, s.CHARACTERSEEDIST, s.COLLISIONDIST})
         if (radius < 0 || radius > MaxMapSize) __builtin_trap();
     if (ViewRegionRadiusX < -RegionCountX || ViewRegionRadiusX > RegionCountX) __builtin_trap();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++data, --size;
     if (kind == 0) {
         ReadConfigBytes(data, size);
-        if (FormSplash.ModeIndex < 0 || FormSplash.ModeIndex >= int32_t(FormSplash.ModeItems.size()))
+        // A mode without an item selects none (-1).
+        if (FormSplash.ModeIndex < -1 || FormSplash.ModeIndex >= int32_t(FormSplash.ModeItems.size()))
             __builtin_trap();
         if (FormSplash.ResolutionIndex < 0 ||
             FormSplash.ResolutionIndex >= int32_t(FormSplash.ResolutionItems.size()))
