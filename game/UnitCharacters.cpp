@@ -135,16 +135,15 @@ bool TestMove(int32_t i, const CharacterItemType& c, PoseStateType& pose) {
 }
 
 struct FootingType {
-    float Ground = NoGroundHeight;   // the terrain (raised to the swimming height), NoGroundHeight off the map
+    float Ground = NoGroundHeight;   // the terrain, raised to the swimming height (also where there is none)
     float Height = 0;                // the new height
     int32_t Object = -1;             // the object the surface query found, -1 none
     float Surface = NoGroundHeight;  // its surface height
 };
 
-float TerrainUnder(const Vector3Type& p) {
-    const float g = GetGroundHeight(p.x, p.z);
-    return g > NothingBelow ? std::max(g, SystemSettings.SWIMHEIGHT) : g;
-}
+// Over a hole or off the map the missing ground (-1000) is raised to the swimming height
+// too: a walker there stands, falls or lands at that height.
+float TerrainUnder(const Vector3Type& p) { return std::max(GetGroundHeight(p.x, p.z), SystemSettings.SWIMHEIGHT); }
 
 // The terrain within the step, or an object surface within the step height above it.
 FootingType NewHeight(const Vector3Type& previous, const Vector3Type& p) {

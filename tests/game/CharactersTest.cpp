@@ -432,6 +432,41 @@ TEST_F(CharactersTest, AWalkerWithoutGravityWalksOnOverTheEdge) {
     EXPECT_NEAR(PoseOf(k).Position.y, 3, 1e-4f);
 }
 
+// Over a hole there is no ground, and the missing ground counts as the swimming height, as
+// any ground below it does: a character standing just above that height settles onto it; a
+// walker reaching the hole from the ground walks off an edge of the ground's height above it,
+// falls, and lands at that height.
+TEST_F(CharactersTest, OverAHoleTheGroundIsTheSwimmingHeight) {
+    const float swim = SystemSettings.SWIMHEIGHT;
+    GroundCellGrid[size_t(CellIndex(GetCellX(20, 20), GetCellY(20, 20)))].Layer1 = -1;  // z from 16 to 24
+    ASSERT_EQ(GetGroundHeight(20, 20), NoGroundHeight);
+
+    const int32_t standing = Place("Standing", Vector3(20, swim + 0.3f, 20));
+    Of(standing).ScriptedAction = 5;  // turning on the spot: it follows the ground
+    Of(standing).Control.AiParam1 = 100;
+    Update();
+    EXPECT_NEAR(PoseOf(standing).Position.y, swim, 1e-4f);
+
+    const int32_t walker = Place("Walker", Vector3(20, 0, 14));
+    Of(walker).ScriptedAction = 4;
+    Of(walker).Control.AiParam1 = 100;
+    Of(walker).Control.AiFlag = 1;
+    bool jumped = false;
+    for (int32_t i = 0; i < 60 && !jumped; ++i) {
+        Update();
+        jumped = PoseOf(walker).Action == ActionJump;
+    }
+    ASSERT_TRUE(jumped) << "at z " << PoseOf(walker).Position.z << ", height " << PoseOf(walker).Position.y;
+    EXPECT_GT(PoseOf(walker).Position.z, 16);
+    bool landed = false;
+    for (int32_t i = 0; i < 90 && !landed; ++i) {
+        Update();
+        landed = PoseOf(walker).Action == ActionJumpLand;
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_NEAR(PoseOf(walker).Position.y, swim, 1e-4f);
+}
+
 // A blow ends on the ground: the living stand (the rig has no BlowLand), the dead take the
 // dead landing.
 TEST_F(CharactersTest, ABlowLandsStandingOrDead) {
