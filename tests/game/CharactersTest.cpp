@@ -81,6 +81,27 @@ TEST_F(CharactersTest, OnlyRowsNearTheCameraAndThePlayersCharacterAreUpdated) {
     EXPECT_LT(Hero().BlinkTimer, 1);
     EXPECT_LT(Of(near).BlinkTimer, 1);
     EXPECT_EQ(Of(far).BlinkTimer, 1);
+
+    // A negative radius takes no cell, not even the camera's own: only the player's character.
+    SystemSettings.CHARACTERSEEDIST = -1;
+    const Vector3Type camera = Camera.GetCameraPosition();
+    const int32_t here = Place("Here", Vector3(camera.x + 1, 0, camera.z + 1));
+    ASSERT_EQ(PoseOf(here).Position.x, camera.x + 1);
+    ASSERT_TRUE(Filed(here, GetCellX(camera.x, camera.z), GetCellY(camera.x, camera.z)));
+    Hero().BlinkTimer = Of(here).BlinkTimer = 1;
+    Update();
+    EXPECT_LT(Hero().BlinkTimer, 1);
+    EXPECT_EQ(Of(here).BlinkTimer, 1);
+
+    // A camera ten cells off the map's left edge: its box lies wholly off the map and holds
+    // no cell, not the edge column's.
+    SystemSettings.CHARACTERSEEDIST = 2;
+    Camera.SetCameraPosition(Vector3(-128 - 80 + 4, 2, camera.z));
+    const int32_t edge = Place("Edge", Vector3(-124, 0, camera.z));
+    ASSERT_EQ(MapCharacterList[size_t(edge)].CellX, 0);
+    Of(edge).BlinkTimer = 1;
+    Update();
+    EXPECT_EQ(Of(edge).BlinkTimer, 1);
 }
 
 // The size, animation speed and move speed ease toward their targets at their rates, every
