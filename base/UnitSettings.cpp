@@ -43,8 +43,9 @@ namespace {
 
 enum class ValueForm : uint8_t {
     Integer,        // int32 values
-    Count,          // int32 cell radius, held to 0..MaxMapSize (no map is larger; near the
-                    // 32-bit limit a square's corners would overflow)
+    Count,          // int32 cell radius, held to -MaxMapSize..MaxMapSize (no map is larger;
+                    // near the 32-bit limits a square's corners would overflow); a negative
+                    // one walks no cell
     Byte,           // uint8 values: the low byte of the integer
     Number,         // float values; a non-finite number keeps the previous value
     Switch,         // bool: on at 1 or more
@@ -258,7 +259,7 @@ void ApplyRow(const SettingRowType& row, bool reload) {
         break;
     case ValueForm::Count:
         for (int i = 0; i < row.Count; ++i)
-            static_cast<int32_t*>(row.Target)[i] = std::clamp(NextInteger(), 0, MaxMapSize);
+            static_cast<int32_t*>(row.Target)[i] = std::clamp(NextInteger(), -MaxMapSize, MaxMapSize);
         break;
     case ValueForm::Byte:
         for (int i = 0; i < row.Count; ++i)

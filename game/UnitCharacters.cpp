@@ -135,16 +135,15 @@ bool TestMove(int32_t i, const CharacterItemType& c, PoseStateType& pose) {
 }
 
 struct FootingType {
-    float Ground = NoGroundHeight;   // the terrain (raised to the swimming height), NoGroundHeight off the map
+    float Ground = NoGroundHeight;   // the terrain, raised to the swimming height (also where there is none)
     float Height = 0;                // the new height
     int32_t Object = -1;             // the object the surface query found, -1 none
     float Surface = NoGroundHeight;  // its surface height
 };
 
-float TerrainUnder(const Vector3Type& p) {
-    const float g = GetGroundHeight(p.x, p.z);
-    return g > NothingBelow ? std::max(g, SystemSettings.SWIMHEIGHT) : g;
-}
+// Over a hole or off the map the missing ground (-1000) is raised to the swimming height
+// too: a walker there stands, falls or lands at that height.
+float TerrainUnder(const Vector3Type& p) { return std::max(GetGroundHeight(p.x, p.z), SystemSettings.SWIMHEIGHT); }
 
 // The terrain within the step, or an object surface within the step height above it.
 FootingType NewHeight(const Vector3Type& previous, const Vector3Type& p) {
@@ -520,13 +519,13 @@ void UpdateCharacters() {
     Camera.GetCameraDirection(f.CameraDirection, f.CameraUp);
     const int32_t column = GetCellX(f.CameraPosition.x, f.CameraPosition.z);
     const int32_t row = GetCellY(f.CameraPosition.x, f.CameraPosition.z);
-    const int32_t see = std::max(SystemSettings.CHARACTERSEEDIST, 0);
-    // The camera's cell may lie far off the map: clamp in 64 bits before narrowing.
-    const auto clampTo = [](int64_t v, int32_t last) { return int32_t(std::clamp<int64_t>(v, 0, last)); };
+    // The box's sides cut to the map: empty when it lies off the map (the camera's cell may
+    // lie far off it) or the radius is negative.
+    const int64_t see = SystemSettings.CHARACTERSEEDIST;
     SeeBoxType box;
-    box.FirstColumn = clampTo(int64_t(column) - see, MapWidth - 1);
-    box.LastColumn = clampTo(int64_t(column) + see, MapWidth - 1);
-    box.FirstRow = clampTo(int64_t(row) - see, MapHeight - 1);
-    box.LastRow = clampTo(int64_t(row) + see, MapHeight - 1);
+    box.FirstColumn = int32_t(std::max<int64_t>(column - see, 0));
+    box.LastColumn = int32_t(std::min<int64_t>(column + see, MapWidth - 1));
+    box.FirstRow = int32_t(std::max<int64_t>(row - see, 0));
+    box.LastRow = int32_t(std::min<int64_t>(row + see, MapHeight - 1));
     for (int32_t i = 0; i < int32_t(MapCharacterList.size()); ++i) UpdateCharacter(i, box, f);
 }

@@ -236,10 +236,13 @@ class WayStep {
                 O().WayCollisionCheck = true;
             }
         }
+        // The point is the one the distance gives; only then is the parameter held from going
+        // back, so a parameter stored ahead of its distance waits there while the point
+        // follows the distance.
         MapObjectItemType& n = O();
-        n.SegmentPosition = std::max(n.SegmentPosition, old);  // never back along a segment
         const GroundWayType* w = Way();
         p = w && n.WayPointIndex > 0 ? WayCurvePoint(*w, n.WayPointIndex - 1, n.SegmentPosition) : n.Position;
+        n.SegmentPosition = std::max(n.SegmentPosition, old);  // never back along a segment
         return true;
     }
 

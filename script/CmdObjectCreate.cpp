@@ -26,14 +26,12 @@
 namespace {
 
 // Adding and deleting file and unfile their own rows instead of rebuilding every list (the
-// cost of a rebuild grows with the map's objects). That gives the rebuild's lists while every
-// object's stored cell and region are those its position gives. A move stores the region of
-// its cell, which is the region of its position only where the cells tile the regions (the
-// default cell size and every one that divides the region's side): elsewhere the commands
-// rebuild.
-bool FilingByRowMatchesARebuild() {
-    return CellSizeX > 0 && CellSizeZ > 0 && RegionSize % CellSizeX == 0 && RegionSize % CellSizeZ == 0;
-}
+// cost of a rebuild grows with the map's objects). That gives the rebuild's lists because
+// every object stands in the lists its stored cell and region name, and these are the ones
+// its position gives: the rebuilds and the filing here take them from the position, and a
+// move files the object as the rebuild would, in no cell list once it is off the map. A
+// deletion that finds a row missing from a list its record names (lists changed by other
+// means) rebuilds them all.
 
 // The rows OBJECT_ADD has appended that are in no cell or region list yet. New objects join
 // the lists only once the command has placed them all, so an EVENT_ADD handler that searches
@@ -49,12 +47,8 @@ class UnfiledAddsScope {
     }
     // When the command ends, by its loop's end or an exception.
     ~UnfiledAddsScope() {
-        if (FilingByRowMatchesARebuild()) {
-            for (const int32_t row : UnfiledAdds)
-                if (row >= 0) FileNewMapObject(row);
-        } else {
-            RebuildObjectGrid();
-        }
+        for (const int32_t row : UnfiledAdds)
+            if (row >= 0) FileNewMapObject(row);
         UnfiledAdds.clear();
         if (--Depth == 0) Watch.reset();
     }
@@ -194,7 +188,7 @@ void CmdObjectDelete(ScriptRun& run) {
         RunObjectEvent(MapObjectList[size_t(rows[0])].ObjectType, ObjectEventDelete, rows[0]);
     }
     if (rows[0] < 0) return;
-    const bool filed = FilingByRowMatchesARebuild() && UnfileMapObject(rows[0]);
+    const bool filed = UnfileMapObject(rows[0]);
     RemoveMapObjectRow(rows[0]);
     if (!filed) RebuildObjectGrid();
 }

@@ -39,11 +39,13 @@
 
 namespace {
 
-// VIEW_DIST's ring radii are held to 0..64: each ring table holds (2r + 1)^2 offsets, built
-// at once and walked every frame, so a radius in the millions asked for more memory than there
-// is, and one of the whole map (4 million cells a frame) stopped the game. 64 cells reach well
-// past the farthest view distance, and 64 regions the whole map from its middle.
-constexpr int32_t MaxScriptRingRadius = 64;
+// VIEW_DIST's radii are held to what a frame can walk. Each ring table holds (2r + 1)^2
+// offsets, built at once and walked every frame: a radius in the millions asked for more
+// memory than there is, and a cell ring over the whole map (4 million cells a frame) stopped
+// the game. The near cell ring is held to 0..64 cells, well past the farthest view distance;
+// the region radii (the region ring and the terrain's region walk) to the region grid, 0..128
+// regions, which reach the whole map from anywhere on it at no more than 66,049 offsets.
+constexpr int32_t MaxScriptCellRingRadius = 64;
 constexpr float DefaultFieldOfView = DefaultEyeFieldOfView;
 constexpr float StartProjectionScaleX = DefaultProjectionScaleX;
 
@@ -230,10 +232,9 @@ void CmdShadowVol(ScriptRun& run) {
 
 // VIEW_DIST, near cells, far regions, terrain regions, ratio, fog factor.
 void CmdViewDist(ScriptRun& run) {
-    const auto radius = [&](int32_t n) { return std::clamp(ArgInt(run, n), 0, MaxScriptRingRadius); };
-    ViewRingRadius[0] = radius(1);
-    ViewRingRadius[3] = radius(2);
-    RegionWalkRadius = radius(3);
+    ViewRingRadius[0] = std::clamp(ArgInt(run, 1), 0, MaxScriptCellRingRadius);
+    ViewRingRadius[3] = std::clamp(ArgInt(run, 2), 0, RegionCountX);
+    RegionWalkRadius = std::clamp(ArgInt(run, 3), 0, RegionCountX);
     ViewDistanceRatio = ArgNumber(run, 4);
     float x = ArgNumber(run, 5);
     if (!(x > 0)) x = ViewDistanceRatio;

@@ -35,7 +35,7 @@ bool CameraCandidate(int32_t object) {
 // Calls f(object) for each candidate listed within COLLISIONDIST cells of the point's cell.
 template <typename F> void ForEachCandidate(const Vector3Type& at, F f) {
     const int32_t column = GetCellX(at.x, at.z), row = GetCellY(at.x, at.z);
-    const int32_t reach = std::max(SystemSettings.COLLISIONDIST, 0);
+    const int32_t reach = SystemSettings.COLLISIONDIST;  // a negative one walks no cell
     const int32_t c0 = std::max(column - reach, 0), c1 = std::min(column + reach, MapWidth - 1);
     const int32_t r0 = std::max(row - reach, 0), r1 = std::min(row + reach, MapHeight - 1);
     for (int32_t r = r0; r <= r1; ++r)

@@ -693,24 +693,38 @@ void SetCharacterCell(int32_t index, const Vector3Type& position) {
     list.Insert(at, index);
 }
 
-void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
-    if (!MapObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
-    const int32_t newCell = CellIndex(newColumn, newRow);
-    if (newCell < 0) return;
-    const int32_t oldCell = CellIndex(oldColumn, oldRow);
-    RemoveFromGrid(MapObjectCells, oldCell, index);
-    MapObjectCells[newCell].Add(index);
-    SortByLod(MapObjectCells[newCell]);
-    ForgetCellChoice(oldCell);
-    ForgetCellChoice(newCell);
+namespace {
+
+// Moves map object `index` from the lists of cell `oldCell` and region `oldRegion` to those of
+// `newCell` and `newRegion`, each an index of its grid or -1 off it: a row that goes off a
+// grid leaves its list there and joins none, as a rebuild files it. A row missing from the
+// list its record names is looked for in every list of that grid, unless it goes from off
+// the grid to off the grid: such a row is in none.
+void MoveObjectEntries(int32_t index, int32_t oldCell, int32_t newCell, int32_t oldRegion, int32_t newRegion) {
+    if (oldCell >= 0 || newCell >= 0) {
+        RemoveFromGrid(MapObjectCells, oldCell, index);
+        if (newCell >= 0) {
+            MapObjectCells[newCell].Add(index);
+            SortByLod(MapObjectCells[newCell]);
+        }
+        ForgetCellChoice(oldCell);
+        ForgetCellChoice(newCell);
+    }
 
     // The always-visible pass draws these; the rebuild keeps them out of the regions.
-    if (AlwaysVisibleObject(index)) return;
-    const int32_t newRegion = CellRegionIndex(newColumn, newRow);
-    RemoveFromGrid(MapObjectRegions, CellRegionIndex(oldColumn, oldRow), index);
+    if (AlwaysVisibleObject(index) || (oldRegion < 0 && newRegion < 0)) return;
+    RemoveFromGrid(MapObjectRegions, oldRegion, index);
     if (newRegion < 0) return;
     MapObjectRegions[newRegion].Add(index);
     SortByLod(MapObjectRegions[newRegion]);
+}
+
+}  // namespace
+
+void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
+    if (!MapObjectRow(index) || (oldColumn == newColumn && oldRow == newRow)) return;
+    MoveObjectEntries(index, CellIndex(oldColumn, oldRow), CellIndex(newColumn, newRow),
+                      CellRegionIndex(oldColumn, oldRow), CellRegionIndex(newColumn, newRow));
 }
 
 void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow) {
@@ -749,20 +763,23 @@ void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newCol
 void ReindexMapObject(int32_t object) {
     if (!MapObjectRow(object)) return;
     MapObjectItemType& o = MapObjectList[size_t(object)];
-    const int32_t oldColumn = o.CellX, oldRow = o.CellY;
-    o.CellX = GetCellX(o.Position.x, o.Position.z);
-    o.CellY = GetCellY(o.Position.x, o.Position.z);
-    o.RegionX = GetCellRegionX(o.CellX);
-    o.RegionY = GetCellRegionY(o.CellY);
-    MoveMapObjectCell(oldColumn, oldRow, object, o.CellX, o.CellY);
+    const int32_t oldColumn = o.CellX, oldRow = o.CellY, oldRegionX = o.RegionX, oldRegionY = o.RegionY;
+    // Filed as a rebuild files it: under the cell and the region of its position, in no cell
+    // list off the map. The region can change within a cell (where the cells do not tile the
+    // regions, and in the strip beyond the map's edge that the cut toward zero gives to the
+    // edge cells), and it moves then too.
+    FileFieldsFromPosition(o);
+    if (o.CellX != oldColumn || o.CellY != oldRow || o.RegionX != oldRegionX || o.RegionY != oldRegionY)
+        MoveObjectEntries(object, CellIndex(oldColumn, oldRow), CellIndex(o.CellX, o.CellY),
+                          RegionIndex(oldRegionX, oldRegionY), RegionIndex(o.RegionX, o.RegionY));
     for (int32_t i = 0; i < int32_t(MapFXList.size()); ++i) {
         MapFXItemType& fx = MapFXList[size_t(i)];
         if (fx.AttachKind != FXAttachObject || fx.AttachIndex != object) continue;
         const int32_t fxColumn = fx.CellX, fxRow = fx.CellY;
         fx.CellX = o.CellX;
         fx.CellY = o.CellY;
-        fx.RegionX = o.RegionX;
-        fx.RegionY = o.RegionY;
+        fx.RegionX = GetCellRegionX(fx.CellX);  // the region MoveFXCell files it in
+        fx.RegionY = GetCellRegionY(fx.CellY);
         MoveFXCell(fxColumn, fxRow, i, fx.CellX, fx.CellY);
     }
 }

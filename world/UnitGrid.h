@@ -106,15 +106,18 @@ void RebuildCharacterGrid();  // MapCharacterCells from every placed character's
 void RebuildAnimalGrid();     // MapAnimalCells from every placed animal's stored cell, in row order
 
 // Movers: the old cell as the record stores it, the new one as GetCellX and GetCellY give
-// it. A row outside its table or an unchanged cell does nothing; a new cell off the map
-// leaves the row where it is; a row missing from its old list (or an old cell off the map)
-// is looked for in every list.
+// it. A row outside its table or an unchanged cell does nothing; a row missing from its old
+// list (or an old cell off the map) is looked for in every list. A map object moved to a
+// cell off the map leaves its cell list and joins none, as a rebuild files it, and goes to
+// the region of that cell when the region grid holds one; a character or an effect is left
+// where it is.
 void MoveMapObjectCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
 void MoveCharacterCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
 void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newColumn, int32_t newRow);
-// After map object `object` moved: its cell from its position and its region from that cell
-// (as the rebuilds file it), its entries moved between the cell and region lists, and every
-// effect that follows it given its cell and moved between the effect lists.
+// After map object `object` moved: its cell and region from its position and its entries
+// moved between the cell and region lists, so that it stands where a rebuild would file it
+// (in no cell list off the map); every effect that follows it is given its cell and moved
+// between the effect lists.
 void ReindexMapObject(int32_t object);
 // A placed character set down somewhere else at once (a script's placement): the row leaves
 // the list of its stored cell and joins the list of the cell of `position` at its row-order

@@ -36,7 +36,6 @@ bool IsSolidObject(int32_t object) { return SolidRow(object); }
 bool TestableObject(int32_t object, int32_t typeRow) { return TestableRow(object, typeRow); }
 
 CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius) {
-    radius = std::max(radius, 0);
     CellSquareType s;
     s.FirstColumn = std::max(column - radius, 0);
     s.LastColumn = std::min(column + radius, MapWidth - 1);

@@ -19,7 +19,8 @@
 bool IsSolidObject(int32_t object);
 
 // The cells of the map within radius columns and rows of (column, row), clamped to the map,
-// as a rectangle; empty (first > last) when nothing of it lies on the map.
+// as a rectangle; empty (first > last) when nothing of it lies on the map or the radius is
+// negative.
 CellSquareType CellSquare(int32_t column, int32_t row, int32_t radius);
 // The square's cells as cell indices, rows outer, columns inner.
 void SquareCells(const CellSquareType& square, std::vector<int32_t>& cells);

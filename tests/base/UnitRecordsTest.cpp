@@ -179,6 +179,11 @@ TEST_F(RecordsTest, MemoryReadsStopAtTheEnd) {
     EXPECT_TRUE(MemFileEof(0));
     EXPECT_EQ(MemFileRead(out, 1, 0), 0);
     EXPECT_EQ(MemChannels[0].Position, 5);  // a read after a seek past the end puts it at the end
+    MemFileSeek(-3, 0);  // held at the start: a read from before the buffer is never made
+    EXPECT_EQ(MemChannels[0].Position, 0);
+    EXPECT_EQ(MemFileRead(out, 2, 0), 2);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
 }
 
 TEST_F(RecordsTest, BufferOnlyGrowsAndClearFreesIt) {

@@ -107,10 +107,12 @@ const FormCase FormCases[] = {
     {"byte above 255", {"QUESTMODE,258"}, [] { EXPECT_EQ(SystemSettings.QUESTMODE, 2); }},
     {"byte below 0", {"SHADOWALPHA,-5"}, [] { EXPECT_EQ(SystemSettings.SHADOWALPHA, 251); }},
     {"named byte WATERQUALITY", {"WATERQUALITY,2"}, [] { EXPECT_EQ(WaterQuality, 2); }},
-    {"negative cell radius", {"COLLISIONDIST,-3"}, [] { EXPECT_EQ(SystemSettings.COLLISIONDIST, 0); }},
+    // A cell radius is kept as read (a negative one walks no cell) within the largest map.
+    {"negative cell radius", {"COLLISIONDIST,-3"}, [] { EXPECT_EQ(SystemSettings.COLLISIONDIST, -3); }},
     {"huge cell radius",
      {"CHARACTERSEEDIST,99999"},
      [] { EXPECT_EQ(SystemSettings.CHARACTERSEEDIST, 1024); }},
+    {"huge negative cell radius", {"MAPSEEDIST,-99999"}, [] { EXPECT_EQ(SystemSettings.MAPSEEDIST, -1024); }},
     {"name is upper-cased",
      {"COLLECTMONEY,gold"},
      [] { EXPECT_EQ(SystemSettings.COLLECTMONEY.Name, "GOLD"); }},
@@ -334,7 +336,7 @@ TEST_F(SettingsTest, GarbageValuesKeepEveryValueInItsRange) {
             EXPECT_TRUE(std::isfinite(GammaExponent)) << key;
             for (int32_t radius :
                  {SystemSettings.MAPSEEDIST, SystemSettings.CHARACTERSEEDIST, SystemSettings.COLLISIONDIST})
-                EXPECT_TRUE(radius >= 0 && radius <= MaxMapSize) << key;
+                EXPECT_TRUE(radius >= -MaxMapSize && radius <= MaxMapSize) << key;
             EXPECT_TRUE(std::isfinite(SystemSettings.GRAVITY) && std::isfinite(ViewDistanceRatio)) << key;
             EXPECT_LE(std::abs(ViewRegionRadiusX), RegionCountX) << key;
         }

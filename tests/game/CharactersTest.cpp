@@ -81,6 +81,27 @@ TEST_F(CharactersTest, OnlyRowsNearTheCameraAndThePlayersCharacterAreUpdated) {
     EXPECT_LT(Hero().BlinkTimer, 1);
     EXPECT_LT(Of(near).BlinkTimer, 1);
     EXPECT_EQ(Of(far).BlinkTimer, 1);
+
+    // A negative radius takes no cell, not even the camera's own: only the player's character.
+    SystemSettings.CHARACTERSEEDIST = -1;
+    const Vector3Type camera = Camera.GetCameraPosition();
+    const int32_t here = Place("Here", Vector3(camera.x + 1, 0, camera.z + 1));
+    ASSERT_EQ(PoseOf(here).Position.x, camera.x + 1);
+    ASSERT_TRUE(Filed(here, GetCellX(camera.x, camera.z), GetCellY(camera.x, camera.z)));
+    Hero().BlinkTimer = Of(here).BlinkTimer = 1;
+    Update();
+    EXPECT_LT(Hero().BlinkTimer, 1);
+    EXPECT_EQ(Of(here).BlinkTimer, 1);
+
+    // A camera ten cells off the map's left edge: its box lies wholly off the map and holds
+    // no cell, not the edge column's.
+    SystemSettings.CHARACTERSEEDIST = 2;
+    Camera.SetCameraPosition(Vector3(-128 - 80 + 4, 2, camera.z));
+    const int32_t edge = Place("Edge", Vector3(-124, 0, camera.z));
+    ASSERT_EQ(MapCharacterList[size_t(edge)].CellX, 0);
+    Of(edge).BlinkTimer = 1;
+    Update();
+    EXPECT_EQ(Of(edge).BlinkTimer, 1);
 }
 
 // The size, animation speed and move speed ease toward their targets at their rates, every
@@ -430,6 +451,41 @@ TEST_F(CharactersTest, AWalkerWithoutGravityWalksOnOverTheEdge) {
     }
     EXPECT_GT(PoseOf(k).Position.z, 12.5f);  // past the slab's edge
     EXPECT_NEAR(PoseOf(k).Position.y, 3, 1e-4f);
+}
+
+// Over a hole there is no ground, and the missing ground counts as the swimming height, as
+// any ground below it does: a character standing just above that height settles onto it; a
+// walker reaching the hole from the ground walks off an edge of the ground's height above it,
+// falls, and lands at that height.
+TEST_F(CharactersTest, OverAHoleTheGroundIsTheSwimmingHeight) {
+    const float swim = SystemSettings.SWIMHEIGHT;
+    GroundCellGrid[size_t(CellIndex(GetCellX(20, 20), GetCellY(20, 20)))].Layer1 = -1;  // z from 16 to 24
+    ASSERT_EQ(GetGroundHeight(20, 20), NoGroundHeight);
+
+    const int32_t standing = Place("Standing", Vector3(20, swim + 0.3f, 20));
+    Of(standing).ScriptedAction = 5;  // turning on the spot: it follows the ground
+    Of(standing).Control.AiParam1 = 100;
+    Update();
+    EXPECT_NEAR(PoseOf(standing).Position.y, swim, 1e-4f);
+
+    const int32_t walker = Place("Walker", Vector3(20, 0, 14));
+    Of(walker).ScriptedAction = 4;
+    Of(walker).Control.AiParam1 = 100;
+    Of(walker).Control.AiFlag = 1;
+    bool jumped = false;
+    for (int32_t i = 0; i < 60 && !jumped; ++i) {
+        Update();
+        jumped = PoseOf(walker).Action == ActionJump;
+    }
+    ASSERT_TRUE(jumped) << "at z " << PoseOf(walker).Position.z << ", height " << PoseOf(walker).Position.y;
+    EXPECT_GT(PoseOf(walker).Position.z, 16);
+    bool landed = false;
+    for (int32_t i = 0; i < 90 && !landed; ++i) {
+        Update();
+        landed = PoseOf(walker).Action == ActionJumpLand;
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_NEAR(PoseOf(walker).Position.y, swim, 1e-4f);
 }
 
 // A blow ends on the ground: the living stand (the rig has no BlowLand), the dead take the

@@ -342,6 +342,18 @@ TEST_F(VehicleTest, ThePlayerSitsOnTheSeat) {
     ExpectNear(PlayerPose.Forward, Object(cart).Direction, 1e-5f);
 }
 
+// The seat belongs to what is drawn: a vehicle drawn with another type's models seats the
+// player on that type's frame model, where the drawn body has its seat.
+TEST_F(VehicleTest, AVehicleDrawnAsAnotherTypeSeatsThePlayerOnThatTypesFrame) {
+    const int32_t cart = Drive(Vector3(10, 0, 20));
+    Type(cart).FrameModel = LoadModel("cartframe", {{"Seat", {}, Vector3(0, 1, -0.5f)}});
+    const int32_t boat = AddObjectType(1000);
+    GroundObjectList[size_t(boat)].FrameModel = LoadModel("boatframe", {{"Seat", {}, Vector3(0, 2, 0)}});
+    Object(cart).DisplayType = boat;
+    Frames(1);
+    ExpectNear(PlayerPose.Position, Vector3(10, 2, 20), 1e-4f);
+}
+
 // ---- The steered object ------------------------------------------------------------------
 
 TEST_F(VehicleTest, ASteeredObjectClimbsAndSinksAtItsLimits) {

@@ -312,6 +312,23 @@ TEST_F(WayMotionTest, PassingAPointCarriesTheRestOfTheStepOn) {
     EXPECT_NEAR(Object(cart).Motion.x, 0.2f, 0.02f) << "the frame's motion, which carries its riders";
 }
 
+// The curve point is taken where the distance run along the segment lies, before the
+// parameter is held from going back: a parameter stored ahead of the distance stays as it
+// is while the mover stands where its distance puts it (0.2 along a segment of 10 after one
+// frame at 6 a second, not halfway).
+TEST_F(WayMotionTest, TheCurvePointFollowsTheDistanceWhileTheParameterHoldsAhead) {
+    AddWays({{"Lane", 30, {{0, Ground, 0}, {10, Ground, 0}, {20, Ground, 0}}}});
+    const int32_t cart = PlaceAt(Cart, Vector3(0, Ground, 0));
+    SetOnWay(cart, 0, 1, 6, 6, 0);
+    Object(cart).SegmentDistance = 0;
+    Object(cart).SegmentPosition = 0.5f;
+    UpdateObjects();
+    EXPECT_EQ(Object(cart).WayPointIndex, 1);
+    EXPECT_NEAR(Object(cart).SegmentDistance, 0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(Object(cart).SegmentPosition, 0.5f);
+    EXPECT_NEAR(Object(cart).Position.x, 0.2f, 0.02f);
+}
+
 // A mover passing the player raises its type's EVENT_NEAR on coming within the near radius
 // and EVENT_FAR on going beyond the far one, each once, at radii grown by its scale when its
 // type says so; and it is filed in the cell it moved into.

@@ -243,29 +243,48 @@ TEST_F(ObjectWorld, AddFilesTheNewObjectsOnlyAfterTheirHandlers) {
     }
 }
 
-// Where the cells do not tile the regions (a cell size of 6: the cell from x 60 to 66 lies
-// across the region boundary at 64), a moved object stores the region of its cell, which is
-// not always the region of its position, where a rebuild files it. Adding and deleting then
-// rebuild every list, so the moved object ends where the rebuild puts it.
-TEST_F(ObjectWorld, WhereCellsDoNotTileTheRegionsAddAndDeleteLeaveARebuildsLists) {
-    MapWidth = MapHeight = 24;
-    CellSizeX = CellSizeZ = 6;
-    for (const char* line : {"OBJECT_DELETE, Wall", "OBJECT_ADD, Line, 1, -100, 100, 0, 0, 0, 0, 0"}) {
-        SCOPED_TRACE(line);
-        MapObjectList.clear();
-        PlaceObject(Cart, Vector3(10, 2, 10));
-        PlaceObject(Wall, Vector3(0, 2, 0));
-        RebuildObjectGrid();
-        MapObjectList[0].Position = Vector3(65, 2, 10);
-        ReindexMapObject(0);
-        const int32_t cellRegion = MapObjectList[0].RegionX, placeRegion = GetRegionX(65, 10);
-        ASSERT_NE(cellRegion, placeRegion);  // the case in question
-        TestScript(line).Run();
-        EXPECT_EQ(MapObjectList[0].RegionX, placeRegion);
-        const IntegerListType& region = MapObjectRegions[RegionIndex(placeRegion, GetRegionY(65, 10))];
-        EXPECT_GE(region.IndexOf(0), 0);
-        EXPECT_LT(MapObjectRegions[RegionIndex(cellRegion, GetRegionY(65, 10))].IndexOf(0), 0);
-    }
+// Adding and deleting leave every cell and region list holding the rows a rebuild gives it
+// (a move orders a list otherwise), whatever moves came before: an object moved just off
+// the map in the region of the edge cell it left (before it a deleted row, whose renumbering
+// must not leave the moved object's old number in that cell), one moved far off the map, and
+// one moved across a region's edge inside a cell that the regions do not tile (cells of 6).
+TEST_F(ObjectWorld, AddAndDeleteAfterAMoveLeaveARebuildsLists) {
+    const auto rowsOfEachList = [] {
+        std::vector<std::vector<int32_t>> lists;
+        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
+        for (int32_t r = 0; r < RegionGridSize; ++r)
+            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
+        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
+        return lists;
+    };
+    const struct {
+        const char* What;
+        int32_t Side, CellSize;
+        Vector3Type From, To;
+    } moves[] = {
+        {"just off the map, in its region", 8, 8, {-28, 2, 4}, {-45, 2, 4}},
+        {"far off the map", 8, 8, {-28, 2, 4}, {5000, 2, 5000}},
+        {"across a region's edge in a cell of 6", 24, 6, {10, 2, 10}, {65, 2, 10}},
+    };
+    for (const auto& m : moves)
+        for (const char* line : {"OBJECT_DELETE, Wall", "OBJECT_ADD, Wall, 0, 0, 10, 0, 0, 0, 4, 4",
+                                 "OBJECT_ADD, Wall, 1, 0, 10, 0, 0, 0, 4, 4"}) {
+            SCOPED_TRACE(testing::Message() << m.What << ": " << line);
+            MapWidth = MapHeight = m.Side;
+            CellSizeX = CellSizeZ = m.CellSize;
+            MapObjectList.clear();
+            PlaceObject(Wall, Vector3(0, 2, 0));
+            const int32_t moved = PlaceObject(Cart, m.From);
+            PlaceObject(Cart, Vector3(20, 2, -20));
+            RebuildObjectGrid();
+            MapObjectList[size_t(moved)].Position = m.To;
+            ReindexMapObject(moved);
+            TestScript(line).Run();
+            const auto filed = rowsOfEachList();
+            RebuildObjectGrid();
+            EXPECT_EQ(filed, rowsOfEachList());
+        }
 }
 
 // A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:

@@ -353,8 +353,10 @@ TEST_F(CmdPresentationTest, ViewDistRadiiRatioAndFog) {
         {"VIEW_DIST, 6, 6, 6, 1, 0", 6, 6, 6, 1, 0.6f, 0.85f},
         {"VIEW_DIST, 4, 8, 5, 2, 0.5", 4, 8, 5, 2, 0.3f, 0.425f},
         {"VIEW_DIST, 3, 3, 3, 0.5, -1", 3, 3, 3, 0.5f, 0.3f, 0.425f},
-        {"VIEW_DIST, 100000, -5, 2000000000, 1, 1", 64, 0, 64, 1, 0.6f, 0.85f},  // kept affordable
-        {"VIEW_DIST, 40, 64, 65, 1, 1", 40, 64, 64, 1, 0.6f, 0.85f},
+        // The cell ring held to 64 cells, the region radii to the region grid.
+        {"VIEW_DIST, 100000, -5, 2000000000, 1, 1", 64, 0, 128, 1, 0.6f, 0.85f},
+        {"VIEW_DIST, 65, 100, 127, 1, 1", 64, 100, 127, 1, 0.6f, 0.85f},
+        {"VIEW_DIST, 64, 129, -1, 1, 1", 64, 128, 0, 1, 0.6f, 0.85f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -365,8 +367,9 @@ TEST_F(CmdPresentationTest, ViewDistRadiiRatioAndFog) {
         EXPECT_FLOAT_EQ(ViewDistanceRatio, c.ratio);
         EXPECT_FLOAT_EQ(FogStartFraction, c.start);
         EXPECT_FLOAT_EQ(FogEndFraction, c.end);
-        const size_t side = size_t(2 * c.near + 1);
+        const size_t side = size_t(2 * c.near + 1), regions = size_t(2 * c.far + 1);
         EXPECT_EQ(ViewRings[0].size(), side * side);
+        EXPECT_EQ(ViewRings[3].size(), regions * regions);
     }
 }
 

@@ -130,6 +130,12 @@ TEST_F(OcclusionTest, ObjectsOutsideTheCollisionDistanceAreNotTested) {
     EXPECT_NEAR(ClipCameraToObjects(Followed, far, Followed, CameraCollisionPart).z, -16, 1e-3);
     SystemSettings.COLLISIONDIST = 1;
     EXPECT_NEAR(ClipCameraToObjects(Followed, far, Followed, CameraCollisionPart).z, -10, 1e-3);
+    // A negative one takes no cell, not even the followed point's own.
+    AddWall(-4);
+    SystemSettings.COLLISIONDIST = 0;
+    EXPECT_NEAR(ClipCameraToObjects(Followed, far, Followed, CameraCollisionPart).z, -4, 1e-3);
+    SystemSettings.COLLISIONDIST = -1;
+    EXPECT_NEAR(ClipCameraToObjects(Followed, far, Followed, CameraCollisionPart).z, -16, 1e-3);
 }
 
 TEST_F(OcclusionTest, PositionModeTwoStandsInFrontOfTheWall) {

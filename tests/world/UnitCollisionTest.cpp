@@ -227,6 +227,23 @@ TEST_F(CollisionTest, CollisionDistCountsTheCellsAroundTheBackPoint) {
     }
 }
 
+// A negative COLLISIONDIST walks no cell at all, not even the back point's own: the wall in
+// that very cell stops nothing.
+TEST_F(CollisionTest, ANegativeCollisionDistWalksNoCell) {
+    const Vector3Type pos{0.5f, 1, 3.6f};  // the wall's cell: x from 0 to 8, z from 0 to 8
+    ASSERT_EQ(GetCellX(pos.x, pos.z), GetCellX(0, 5));
+    ASSERT_EQ(GetCellY(pos.x, pos.z), GetCellY(0, 5));
+    for (const int32_t reach : {0, -1, -1024}) {
+        SCOPED_TRACE(testing::Message() << "COLLISIONDIST " << reach);
+        SystemSettings.COLLISIONDIST = reach;
+        EXPECT_EQ(Walk(pos, {0, 0, 0.1f}).Blocked, reach >= 0);
+        bool blocked = reach < 0;
+        Vector3Type at;
+        TestMapObjectMove(pos, {0, 0, 2}, 0, 0.01f, blocked, at);
+        EXPECT_EQ(blocked, reach >= 0);
+    }
+}
+
 // Positions far off the map (a damaged file's) are off the map to every world test: no
 // ground, nothing in the way, and no arithmetic on their cells leaves the int32 range.
 TEST_F(CollisionTest, FarPositionsAreOffTheMapToEveryTest) {

@@ -287,6 +287,54 @@ TEST_F(GridTest, ObjectsFiledAndUnfiledRowByRowMatchARebuild) {
     UnfileMapObject(int32_t(MapObjectList.size()));  // no such row: nothing
 }
 
+// Objects moved about on and off a small map stand, after each move, in the lists a rebuild
+// puts them in (each list's rows; a move orders them otherwise): off the map in no cell list
+// and in the region of their position, in the strip beyond the left and top edges that the
+// cut toward zero gives to the edge cells, and back on it; on a map whose edges lie inside
+// regions and on one whose edges are region boundaries.
+TEST_F(GridTest, ObjectsMovedOnAndOffTheMapStandWhereARebuildFilesThem) {
+    const auto rowsOfEachList = [] {
+        std::vector<std::vector<int32_t>> lists;
+        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
+        for (int32_t r = 0; r < RegionGridSize; ++r)
+            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
+        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
+        return lists;
+    };
+    const int32_t types[] = {AddObjectType(20), AddObjectType(10)};
+    for (const int32_t side : {30, 32}) {  // x from -120 to 120; from -128 to 128
+        UseMap(side, side);
+        MapObjectList.clear();
+        for (int32_t i = 0; i < 6; ++i) AddMapObject(types[i % 2], CellCentreX(i * 5), CellCentreZ(i * 4));
+        RebuildObjectGrid();
+        const float left = -float(side / 2 * CellSizeX), top = float(side / 2 * CellSizeZ);
+        const Vector3Type places[] = {
+            {left - 5, 0, 30},          // in the strip left of the map: column 0
+            {left - 10, 0, 30},         // off the map: column -1
+            {left - 80, 0, -50},        // farther off
+            {-left + 5, 0, top + 4},    // off the right edge, in the strip above the top one
+            {30, 0, 30},                // back on the map
+            {5000, 0, 5000},            // off the region grid too
+            {1e12f, 0, -1e12f},         // a damaged file's
+            {left + 1, 0, top - 1},     // the map's corner cell
+        };
+        uint32_t seed = 11;
+        for (int32_t step = 0; step < 40; ++step) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t row = int32_t((seed >> 16) % 6);
+            MapObjectList[size_t(row)].Position = places[(seed >> 8) % std::size(places)];
+            SCOPED_TRACE(testing::Message() << "map " << side << ", step " << step << ": row " << row << " to "
+                                            << MapObjectList[size_t(row)].Position.x << ", "
+                                            << MapObjectList[size_t(row)].Position.z);
+            ReindexMapObject(row);
+            const auto moved = rowsOfEachList();
+            RebuildObjectGrid();
+            ASSERT_EQ(moved, rowsOfEachList());
+        }
+    }
+}
+
 // A row missing from the list its record names is reported, and the rebuild the caller then
 // runs puts every list right.
 TEST_F(GridTest, UnfilingARowOfStaleListsAsksForARebuild) {
@@ -343,29 +391,40 @@ TEST_F(GridTest, AStaleOrOffMapOldCellIsFoundByTheWholeGridSearch) {
     }
 }
 
-TEST_F(GridTest, MovesToCellsOffTheMapLeaveTheRowWhereItIs) {
+// A map object moved to a cell off the map leaves its cell's list and joins none, and goes to
+// the region of its new cell when the region grid holds it (on a small map most cells off the
+// map lie in a region), as a rebuild files it; effects and characters stay where they are.
+TEST_F(GridTest, MovesToCellsOffTheMapFileObjectsInNoCellAndLeaveTheRestWhereTheyAre) {
     UseMap(64, 64);
     const int32_t t = AddObjectType(10);
     AddMapObject(t, CellCentreX(0), CellCentreZ(0));
     MapFXList.resize(1);
     MapCharacterList.resize(1);
-    RebuildObjectGrid();
-    MapFXCells[0].Add(0);
-    MapFXRegions[RegionIndex(60, 60)].Add(0);
-    MapCharacterCells[0].Add(0);
-    const std::pair<int32_t, int32_t> offMap[] = {{-1, 0}, {0, -1}, {64, 0}, {0, 64}, {1 << 30, 1 << 30}};
-    for (const auto& [column, row] : offMap) {
-        SCOPED_TRACE(testing::Message() << column << ", " << row);
-        MoveMapObjectCell(0, 0, 0, column, row);
-        MoveFXCell(0, 0, 0, column, row);
-        MoveCharacterCell(0, 0, 0, column, row);
-        EXPECT_EQ(ListOf(MapObjectCells[0]), (std::vector<int32_t>{0}));
-        EXPECT_EQ(ListOf(MapObjectRegions[RegionIndex(60, 60)]), (std::vector<int32_t>{0}));
+    const struct {
+        int32_t Column, Row;
+        int32_t RegionX, RegionY;  // of the new cell; -1: off the region grid
+    } offMap[] = {{-1, 0, 59, 60}, {0, -1, 60, 59}, {64, 0, 68, 60}, {0, 64, 60, 68}, {1 << 30, 1 << 30, -1, -1}};
+    for (const auto& c : offMap) {
+        SCOPED_TRACE(testing::Message() << c.Column << ", " << c.Row);
+        RebuildObjectGrid();
+        MapFXCells[0].Clear(), MapFXRegions[RegionIndex(60, 60)].Clear(), MapCharacterCells[0].Clear();
+        MapFXCells[0].Add(0);
+        MapFXRegions[RegionIndex(60, 60)].Add(0);
+        MapCharacterCells[0].Add(0);
+        MoveMapObjectCell(0, 0, 0, c.Column, c.Row);
+        MoveFXCell(0, 0, 0, c.Column, c.Row);
+        MoveCharacterCell(0, 0, 0, c.Column, c.Row);
+        for (int32_t cell = 0; cell < 64 * 64; ++cell) ASSERT_LT(MapObjectCells[cell].IndexOf(0), 0) << cell;
+        for (int32_t r = 0; r < RegionGridSize; ++r) {
+            const bool filed = c.RegionX >= 0 && r == RegionIndex(c.RegionX, c.RegionY);
+            EXPECT_EQ(MapObjectRegions[r].IndexOf(0) >= 0, filed) << "region " << r;
+        }
         EXPECT_EQ(ListOf(MapFXCells[0]), (std::vector<int32_t>{0}));
         EXPECT_EQ(ListOf(MapFXRegions[RegionIndex(60, 60)]), (std::vector<int32_t>{0}));
         EXPECT_EQ(ListOf(MapCharacterCells[0]), (std::vector<int32_t>{0}));
     }
-    // Bad rows and unchanged cells do nothing either.
+    // Bad rows and unchanged cells do nothing.
+    RebuildObjectGrid();
     MoveMapObjectCell(0, 0, 1, 1, 1);
     MoveMapObjectCell(0, 0, -1, 1, 1);
     MoveMapObjectCell(0, 0, 0, 0, 0);
@@ -745,7 +804,7 @@ TEST_F(CellChoiceTest, TheChoiceFollowsTheCellListsThroughEveryChange) {
              o.Position = Vector3(CellCentreX(5) + 1, 0, CellCentreZ(5));
              ReindexMapObject(3);
          }},
-        {"the wall moves off the map (it stays filed)",
+        {"the wall moves off the map (it leaves its cell's list)",
          [] {
              MapObjectList[2].Position = Vector3(5000, 0, 0);
              ReindexMapObject(2);

@@ -144,6 +144,23 @@ TEST_F(InventoryUseTest, AHandlerThatEmptiesTheInventoryEndsTheUse) {
     EXPECT_EQ(Hero().Shield, -1);
 }
 
+// The item's handler may replace the placements (a map or a game loaded from it): the use
+// poses the character's placement as the tables stand after the handler, not the row that
+// held it before, which now holds another character.
+TEST_F(InventoryUseTest, TheStanceGoesToThePlacementTheHandlerLeaves) {
+    CharacterList.resize(2);
+    const int32_t sword = Carry(AddItem(ItemClassWeapon, 1, 0));
+    EventRecorder::Answer() = [](const RaisedEventType&) {
+        MapCharacterList.assign(2, CharacterInstanceType{});
+        MapCharacterList[0].Character = 1;
+        MapCharacterList[1].Character = 0;
+    };
+    Use(sword);
+    EXPECT_EQ(Hero().Sword, 1);
+    EXPECT_EQ(MapCharacterList[1].Pose.Action, ActionStandWeapon);
+    EXPECT_EQ(MapCharacterList[0].Pose.Action, ActionStand);
+}
+
 // Taking a weapon stands the character in its class's stance, or plainly with Holster.
 TEST_F(InventoryUseTest, WeaponStancesAndHolster) {
     PlayerCharacter = 0;

@@ -68,4 +68,26 @@ TEST_F(PickTest, TheStrategyPickNeedsAHandlerAndLooksThroughTheRest) {
     EXPECT_EQ(PickStrategyObject(), -1);
 }
 
+// The strategy pick tests the whole model, every part, where the menu pick tests only the
+// parts one may pick: a crate whose one part is not pickable answers the strategy pick
+// alone.
+TEST_F(PickTest, TheStrategyPickTestsEveryPartTheMenuPickOnlyThePickableOnes) {
+    const int32_t sealed = LoadModel("sealed", {{"Body", Box({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}), {}}});
+    Mesh.SetPartPickable(sealed, 1, false);
+    const int32_t menuType = SolidType(sealed), strategyType = SolidType(sealed);
+    GroundObjectList[size_t(strategyType)].StrategyMode = true;
+    GroundObjectList[size_t(strategyType)].EventLine[23] = 4;  // EVENT_STRATEGYCLICK
+    const int32_t menuCrate = AddMenuObject(menuType, 4);
+    RebuildObjectGrid();
+    EXPECT_EQ(PickMenuObject(), -1);
+    MapObjectList[size_t(menuCrate)].MenuObject = 0;
+    const int32_t strategyCrate = AddMapObject(strategyType, 0, 6, 0.5f);
+    RebuildObjectGrid();
+    EXPECT_EQ(PickStrategyObject(), strategyCrate);
+    // With its part pickable again the menu pick takes it too: only that part was in the way.
+    Mesh.SetPartPickable(sealed, 1, true);
+    MapObjectList[size_t(menuCrate)].MenuObject = 1;
+    EXPECT_EQ(PickMenuObject(), menuCrate);
+}
+
 }  // namespace

@@ -413,6 +413,19 @@ TEST_F(FitTest, TheSharedModelStaysAsLoaded) {
     }
 }
 
+// The fit follows what is drawn: an object drawn with the fitted type's models is fitted
+// whatever its own type, and one of the fitted type drawn with another type's is not.
+TEST_F(FitTest, TheTypeAnObjectIsDrawnAsDecidesItsFit) {
+    const int32_t flatType = AddObjectType(10, 0, Model);
+    MapObjectList[size_t(First)].ObjectType = flatType;  // drawn as the fitted type
+    MapObjectList[size_t(Second)].DisplayType = flatType;
+    RebuildObjectGrid();
+    FitObjectsToGround();
+    EXPECT_EQ(MapObjectList[size_t(First)].GroundOffsets.size(), 2u * 12u);
+    ExpectFollowsTheGround(First);
+    EXPECT_TRUE(MapObjectList[size_t(Second)].GroundOffsets.empty());
+}
+
 TEST_F(FitTest, HolesAndTheMapsEdgeKeepTheUnfittedHeight) {
     GroundCellGrid[CellIndex(GetCellX(-36, 20), GetCellY(-36, 20))].Layer1 = -1;  // under the first object
     const int32_t edge = AddMapObject(Type, 63, 20, Slope(63, 20));  // half its square off the map
