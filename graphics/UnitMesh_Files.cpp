@@ -55,9 +55,8 @@ int32_t ParsePartGeometry(const uint8_t* data, size_t size, const std::string& n
     ByteReader reader(data, size, name);
     reader.Skip(PartFileHeaderBytes);
     textureName = reader.Str32(MaxMeshNameLength);
-    const size_t at = reader.Position();
+    // A count that is no multiple of three keeps its last vertices, which form no triangle.
     const size_t count = reader.CountI32(PartFileVertexBytes, MaxPartVertices, "vertex count");
-    if (count % 3 != 0) reader.FailAt(at, "vertex count " + std::to_string(count) + " is no triangle list");
     vertices.resize(count * 8);
     reader.RawTo(vertices.data(), count * PartFileVertexBytes);
     return int32_t(count);
@@ -160,11 +159,13 @@ void TMesh::ReadPartRecord(int32_t model, bool skeleton, const std::string& reco
 void TMesh::ReadBoneRecords(MeshType& part) {
     const std::string file = MemChannels[0].FileName;
     SetTokenLine(ReadScrambledShortString(0, MaxMeshNameLength));
+    // A negative count has no index records. One above the part limit is a runaway count: it
+    // would read record after empty record past the file's end.
     const int32_t count = In();
-    if (count < 0 || count > MaxPartVertices)
+    if (count > MaxPartVertices)
         throw LoadError(file, MemChannels[0].Position,
-                        "bone vertex count " + std::to_string(count) + " outside 0..192000");
-    part.BoneVertices.reserve(size_t(count));
+                        "bone vertex count " + std::to_string(count) + " above 192000");
+    part.BoneVertices.reserve(size_t(std::max(count, 0)));
     for (int32_t done = 0; done < count;) {
         SetTokenLine(ReadScrambledShortString(0, MaxMeshNameLength));
         for (int k = 0; k < 16 && done < count; ++k, ++done) {

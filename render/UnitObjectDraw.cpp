@@ -141,7 +141,9 @@ uint32_t FadeOutColor(float d, float lod) {
 }
 
 uint32_t DepthTint(uint32_t light, uint32_t tint, float heightOffset, float depth) {
-    const float t = depth > 0 ? std::min(std::fabs(heightOffset) / depth, 1.0f) : 1.0f;
+    // No depth at all takes the tint alone (the share's limit there); a negative one mixes
+    // away from the tint, as its share says.
+    const float t = depth != 0 ? std::min(std::fabs(heightOffset) / depth, 1.0f) : 1.0f;
     uint32_t out = light & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         const float c = float((tint >> shift) & 255) * t + float((light >> shift) & 255) * (1 - t);

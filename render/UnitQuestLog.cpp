@@ -72,7 +72,9 @@ int32_t QuestLogFirstShownLine() {
 
 int32_t QuestLogLineAt(int32_t x, int32_t y) {
     const int32_t left = QuestPanelLeft() + OriginX, top = QuestPanelTop() + OriginY;
-    if (x < left || x >= ScreenWidth - QuestPanelLeft() - OriginX || y < top) return -1;
+    // The drawn panel's margins on both sides: at an odd width its corner lies a pixel nearer
+    // the screen's left edge than its right.
+    if (x < left || x >= QuestPanelLeft() + QuestPanelSize - OriginX || y < top) return -1;
     const int32_t line = QuestLogFirstShownLine() + (y - top) / TextLineHeight;
     return line <= QuestLogLastShownLine() ? line : -1;
 }

@@ -383,9 +383,10 @@ void DrawOwnPane(const std::vector<InventoryItemType>& inventory) {
     }
     const CharacterItemType* player = CharacterAt(PlayerCharacter);
     if (SystemSettings.INVENTORYINFO && player) {
-        const float f = player->ItemWeightMax > 0
-                            ? std::clamp(player->ItemWeight / player->ItemWeightMax, 0.0f, 1.0f)
-                            : 0.0f;
+        // The weight's share of the maximum, held to the bar; over a maximum of 0 any weight
+        // carried is past it and fills the bar.
+        const float weight = player->ItemWeight, maximum = player->ItemWeightMax;
+        const float f = maximum != 0 ? std::clamp(weight / maximum, 0.0f, 1.0f) : weight > 0 ? 1.0f : 0.0f;
         SpritePart(m.InventoryUp, 23, 474, 23 + RoundHalfEven(f * 427), OwnPaneContentBottom, 23, 474, 0xFF0000FFu);
         PaneText(256, 470, NumberText(player->ItemWeight) + " : " + NumberText(player->ItemWeightMax), 1, White,
                  0.8f);

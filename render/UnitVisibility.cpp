@@ -150,7 +150,8 @@ bool BoxInView(const Vector3Type& eye, const FrameTermsType& terms, const TestBo
         if (q.z == 0) continue;
         const float sx = q.x / q.z * screenScale, sy = q.y / q.z * screenScale;
         const int32_t x = ScreenCut((sx + 1) * 0.5f * float(ScreenWidth));
-        const int32_t y = ScreenHeight - ScreenCut((sy + 1) * 0.5f * float(ScreenHeight));
+        // The row in 64 bits: a cut held at the int32 range's low end lies far below the screen.
+        const int64_t y = int64_t(ScreenHeight) - ScreenCut((sy + 1) * 0.5f * float(ScreenHeight));
         left = left || x < 0;
         right = right || x >= ScreenWidth;
         above = above || y < 0;

@@ -10,7 +10,6 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Device.h"
 #include "base/UnitGlobal_Screen.h"
-#include "base/UnitLoadError.h"
 #include "base/UnitObjectKinds.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
@@ -45,53 +44,31 @@ MatrixType ReflectionView = MatrixIdentity(), ReflectionProjection = MatrixIdent
 
 // ---- The settings file -----------------------------------------------------------------
 
-namespace {
-
-bool ReadFlag(ByteReader& r, const char* what) {
-    const size_t at = r.Position();
-    const uint8_t v = r.U8();
-    if (v > 1) r.FailAt(at, std::string(what) + " is neither 0 nor 1");
-    return v == 1;
-}
-
-float ReadFinite(ByteReader& r, const char* what) {
-    const size_t at = r.Position();
-    const float v = r.F32();
-    if (!std::isfinite(v)) r.FailAt(at, std::string(what) + " is not a finite number");
-    return v;
-}
-
-}  // namespace
-
-WaterSettingsType ParseWaterSettings(const uint8_t* data, size_t size, const std::string& file) {
+void ReadWaterSettings(const uint8_t* data, size_t size, const std::string& file, WaterSettingsType& s) {
     ByteReader r(data, size, file);
-    // The whole record must be there before any field counts: a file cut short names the
-    // offset where it ends rather than half filling the settings.
-    if (size < size_t(WaterSettingsFileSize))
-        r.FailAt(size, "the water settings end after " + std::to_string(size) + " of " +
-                           std::to_string(WaterSettingsFileSize) + " bytes");
-    WaterSettingsType s;
-    s.BaseOn = ReadFlag(r, "base on");
+    // Each field goes in as it is read, as the file holds it: a switch byte other than 0 is on,
+    // a number is taken whatever it is. A file cut short throws at the field it cannot read,
+    // with the fields before it stored.
+    s.BaseOn = r.U8() != 0;
     s.BaseFactor = r.U32();
-    s.CausticOn = ReadFlag(r, "caustic on");
-    s.CausticFog = ReadFlag(r, "caustic fog");
+    s.CausticOn = r.U8() != 0;
+    s.CausticFog = r.U8() != 0;
     s.CausticFogColor = r.U32();
-    s.Density = ReadFinite(r, "density");
-    s.Speed = ReadFinite(r, "speed");
-    s.CausticLOffset = ReadFinite(r, "caustic luminance offset");
-    s.CausticLScale = ReadFinite(r, "caustic luminance scale");
+    s.Density = r.F32();
+    s.Speed = r.F32();
+    s.CausticLOffset = r.F32();
+    s.CausticLScale = r.F32();
     s.CausticColorOp = r.I32();
     s.CausticAlphaOp = r.I32();
     s.CausticBlendOp = r.I32();
-    s.BumpOn = ReadFlag(r, "bump on");
-    s.BumpFog = ReadFlag(r, "bump fog");
+    s.BumpOn = r.U8() != 0;
+    s.BumpFog = r.U8() != 0;
     s.BumpFogColor = r.U32();
-    s.BumpLOffset = ReadFinite(r, "bump luminance offset");
-    s.BumpLScale = ReadFinite(r, "bump luminance scale");
+    s.BumpLOffset = r.F32();
+    s.BumpLScale = r.F32();
     s.BumpColorOp = r.I32();
     s.BumpAlphaOp = r.I32();
     s.BumpBlendOp = r.I32();
-    return s;
 }
 
 void LoadWaterSettings(const std::string& path) {
@@ -99,10 +76,9 @@ void LoadWaterSettings(const std::string& path) {
     // A settings file is 65 bytes; anything much larger is not one (bytes past the record
     // are ignored, as they always were).
     const std::vector<uint8_t> bytes = LoadWholeFile(path, 4096);
-    const WaterSettingsType read = ParseWaterSettings(bytes.data(), bytes.size(), path);
-    const bool densityChanged = read.Density != WaterSettings.Density;
-    WaterSettings = read;
-    if (densityChanged) ResetRegionCache();
+    const float density = WaterSettings.Density;
+    ReadWaterSettings(bytes.data(), bytes.size(), path, WaterSettings);
+    if (WaterSettings.Density != density) ResetRegionCache();
 }
 
 // ---- The water patch -------------------------------------------------------------------

@@ -43,12 +43,13 @@ extern WaterSettingsType WaterSettings;
 
 // The ".wsh" file: the twenty fields in order, packed, little-endian, no header.
 constexpr int32_t WaterSettingsFileSize = 65;
-// Parses the bytes of a settings file as a whole: every field is read and checked before any
-// is handed back, so a short or damaged file gives LoadError (file, offset) and nothing else.
-WaterSettingsType ParseWaterSettings(const uint8_t* data, size_t size, const std::string& file);
-// Reads a ".wsh" file into WaterSettings. A missing file changes nothing; a short or damaged
-// one throws LoadError with the settings as they were. A new density drops the region cache
-// (the ground's caustic coordinates follow it).
+// Reads the bytes of a settings file into the settings given, field by field in the file's
+// order, each as it stands (a switch byte other than 0 is on). A file cut short throws
+// LoadError (file, offset of the field it cannot read) with the fields before it stored.
+void ReadWaterSettings(const uint8_t* data, size_t size, const std::string& file, WaterSettingsType& settings);
+// Reads a ".wsh" file into WaterSettings. A missing file changes nothing; a short one throws
+// LoadError after the fields before its end are stored. A new density, once the whole file
+// is read, drops the region cache (the ground's caustic coordinates follow it).
 void LoadWaterSettings(const std::string& path);
 
 extern float WaveAmplitude;  // height of the wave; 0.1 at start (WATER_PARAM)

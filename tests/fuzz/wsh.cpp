@@ -1,5 +1,5 @@
-// Fuzzes the water settings reader: any bytes give twenty checked values or a LoadError.
-#include <cmath>
+// Fuzzes the water settings reader: any bytes give the twenty values, or a LoadError with
+// the values before the cut.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        const WaterSettingsType s = ParseWaterSettings(data, size, "Water.wsh");
-        if (!std::isfinite(s.Density) || !std::isfinite(s.BumpLScale)) __builtin_trap();
+        WaterSettingsType s;
+        ReadWaterSettings(data, size, "Water.wsh", s);
+        if (size < size_t(WaterSettingsFileSize)) __builtin_trap();  // a short file must throw
     } catch (const LoadError&) {
     }
     return 0;

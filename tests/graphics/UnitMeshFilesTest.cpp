@@ -400,7 +400,6 @@ std::vector<BadPartFile> BadPartFiles() {
         {"name past the end", Bytes().Raw(std::vector<uint8_t>(40, 0).data(), 40).I32(200).Text("ab")},
         {"count over the part limit", BuildPartGeometry("t", one, 192003)},
         {"count negative", BuildPartGeometry("t", one, -3)},
-        {"count not a triangle list", BuildPartGeometry("t", one, 2)},
         {"count beyond the bytes", BuildPartGeometry("t", one, 6)},
     };
 }
@@ -462,7 +461,6 @@ TEST_F(ReaderTest, EveryPrefixOfAModelFileLoadsOrFailsCleanly) {
 TEST_F(ReaderTest, DamagedBoneRecordsAreLoadErrors) {
     const std::vector<std::vector<std::string>> files = {
         {"[SKELETON]", "Root", "Bone,", "192001"},
-        {"[SKELETON]", "Root", "Bone,", "-1"},
         {"[SKELETON]", "Root", "Bone,", "2", "5,-7"},
         {"[SKELETON]", "Root", "Bone,", "1", "999999"},
     };
@@ -475,6 +473,38 @@ TEST_F(ReaderTest, DamagedBoneRecordsAreLoadErrors) {
     EXPECT_EQ(Mesh.PruneBoneVertices(s, 6), 1);
     EXPECT_EQ(Part(s, 1).BoneVertices, (std::vector<int32_t>{0, 5}));
     EXPECT_EQ(Part(s, 1).BoneWeights.size(), 2u);
+}
+
+// A bone whose vertex count is negative has no index records: the next record is the
+// next bone.
+TEST_F(ReaderTest, ANegativeBoneVertexCountReadsNoIndexRecords) {
+    Write(ModelPath("s.fmx"), ScrambleRecords({"[SKELETON]", "Root", "Bone,", "-1", "Arm,", "2", "4,7"}));
+    const int32_t s = Mesh.LoadSkeletonFile(ModelPath("s.fmx"), TextFileSeed, -1);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(Mesh.GetPartCount(s), 3);
+    EXPECT_TRUE(Part(s, 1).BoneVertices.empty());
+    EXPECT_EQ(Mesh.GetPartName(s, 2), "Arm");
+    EXPECT_EQ(Part(s, 2).BoneVertices, (std::vector<int32_t>{4, 7}));
+}
+
+// A part whose vertex count is no multiple of three keeps every vertex it holds; the ones
+// past its last whole triangle form no triangle.
+TEST_F(ReaderTest, APartCountThatIsNoTriangleListKeepsItsVertices) {
+    std::vector<PartFileVertexType> four = StripTriangles(2);
+    four.resize(4);
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("Tail", "tail")};
+    WriteModel("m.fmx", f);
+    Write(ModelPath("tail.fmp"), BuildPartGeometry("", four));
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("m.fmx"), TextFileSeed, true);
+    ASSERT_GE(m, 0);
+    EXPECT_EQ(Mesh.GetPartVertexCount(m, 1), 4);
+    MeshBlendVertex corners[3];
+    Mesh.GetPartTriangle(m, 1, 0, corners);
+    EXPECT_EQ(corners[2].X, four[2].X);
+    Mesh.GetPartTriangle(m, 1, 1, corners);  // beyond the last whole triangle: the defaults
+    EXPECT_EQ(corners[0].NY, 1.0f);
+    EXPECT_EQ(corners[0].X, 0.0f);
 }
 
 TEST_F(ReaderTest, RowsFoundAgainUnlessLoadedAnew) {

@@ -196,6 +196,23 @@ TEST_F(QuestLogTest, PanelCornerIsHalfTheScreenLessHalfThePanel) {
     }
 }
 
+// A line takes clicks across the drawn panel less its margins: from 32 pixels inside its
+// left edge to 32 pixels inside its right edge, whether the screen's width is even or odd.
+TEST_F(QuestLogTest, LinesTakeClicksWithinTheDrawnPanelsMargins) {
+    SystemSettings.QUESTMODE = 1;
+    PlayerPanels.QuestShown = true;
+    QuestLogText.assign(1, QuestTextLineType{"line", 0xFFFFFFFFu, 1, 0, -1});
+    for (const int32_t w : {800, 801, 1024, 1025, 513}) {
+        SCOPED_TRACE(w);
+        ScreenWidth = w, ScreenHeight = 768;
+        const int32_t left = w / 2 - 256, y = 768 / 2 - 256 + 20 + 5;
+        EXPECT_EQ(QuestLogLineAt(left + 31, y), -1);
+        EXPECT_EQ(QuestLogLineAt(left + 32, y), 0);
+        EXPECT_EQ(QuestLogLineAt(left + 512 - 33, y), 0);
+        EXPECT_EQ(QuestLogLineAt(left + 512 - 32, y), -1);
+    }
+}
+
 TEST_F(QuestLogTest, ThumbAppearsOnlyWhenTheLogIsLongerThanTheView) {
     MenuTextures.Quest = MenuRow("Quest");
     SystemSettings.QUESTMODE = 1;

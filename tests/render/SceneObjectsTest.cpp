@@ -50,6 +50,7 @@ TEST(DepthTintTest, MixesTheTintByDepth) {
         {White, 0xFF204060u, -8, 4, 0xFF204060u},        // deeper than the depth: the tint alone
         {White, 0xFF000000u, 0, 4, White},               // at the surface: the light alone
         {White, 0xFF000000u, -1, 0, 0xFF000000u},        // no depth given: full tint, no division
+        {0xFF808080u, 0xFF000000u, -2, -4, 0xFFC0C0C0u}, // a negative depth mixes away from the tint
     };
     for (const auto& c : cases)
         EXPECT_EQ(DepthTint(c.Light, c.Tint, c.HeightOffset, c.Depth), c.Colour)

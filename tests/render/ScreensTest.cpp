@@ -330,6 +330,31 @@ TEST_F(ScreensTest, InventoryInfoOffHidesOwnDetailsButNotThePartners) {
     EXPECT_FLOAT_EQ(Camera.CameraList[0].Direction.z, 1);
 }
 
+// The weight bar shows the carried weight's share of the maximum, held to 0..1: a maximum of
+// 0 with something carried is a full bar; nothing carried, or a weight on the other side of
+// 0 from the maximum, an empty one.
+TEST_F(ScreensTest, TheWeightBarIsTheWeightsShareOfTheMaximumHeldToTheBar) {
+    ScreenWidth = 1024, ScreenHeight = 768;
+    CharacterItemType& player = AddPlayer();
+    MenuTextures.InventoryUp = MenuRow("InventoryUp");
+    PlayerPanels.InventoryShown = true;
+    SystemSettings.INVENTORYINFO = true;
+    const struct {
+        float Weight, Maximum;
+        float Width;  // of the blue strip, 427 pixels when full
+    } cases[] = {{10, 40, 107}, {50, 40, 427}, {5, 0, 427}, {0, 0, 0}, {5, -10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Weight) + " of " + std::to_string(c.Maximum));
+        player.ItemWeight = c.Weight, player.ItemWeightMax = c.Maximum;
+        FreshFrame();
+        DrawInventoryScreen();
+        float width = 0;
+        for (const SpriteDraw& d : SpritesOf(MenuTextures.InventoryUp))
+            if (d.Colour == 0xFF0000FFu) width = d.Width;
+        EXPECT_EQ(width, c.Width);
+    }
+}
+
 // The purse is shown whole at every size, the limit included (a float rounds 16777217 to
 // 16777216 and 2147483647 to 2147483648).
 TEST_F(ScreensTest, ThePurseIsShownAsAWholeNumber) {

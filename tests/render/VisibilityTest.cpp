@@ -248,6 +248,20 @@ TEST_F(VisibilityTest, ScreenPlacesAreCutTowardZeroWithoutRounding) {
     }
 }
 
+// A row past the int32 range below the screen is held at the range's end and still lies
+// below it: with a point above the screen the box straddles it and is in view. The points
+// stand almost in the eye's plane (z 1e-7 ahead), right of the screen, 400 units above and
+// below, seen through unit matrices on a screen of 2 x 2 pixels with a cone wide enough.
+TEST_F(VisibilityTest, ARowHeldAtTheRangesEndStillLiesBelowTheScreen) {
+    const int32_t tall = BoxModel({0, 0, -400, 400, 0, 0});
+    EyeMatrices[EyeViewInverse] = MatrixIdentity();
+    EyeMatrices[EyeProjection] = MatrixIdentity();
+    ProjectionScaleX = 1;
+    EyeFieldOfView = 2.0f;
+    ScreenWidth = ScreenHeight = 2;
+    EXPECT_EQ(ClassOf(Object(tall, VectorAdd(Eye, Vector3(1, 0, 1e-7f)))), 1);
+}
+
 TEST_F(VisibilityTest, DistanceModeOneCentresOnTheCell) {
     const int32_t model = BoxModel({4, 6, 0, 2, 4, 6});  // off the origin: mode 1 centres it
     const int32_t o = Object(model, {0, 0, 0});

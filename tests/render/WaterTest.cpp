@@ -2,6 +2,7 @@
 #include "tests/support/RenderTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/UnitLoadError.h"
@@ -36,7 +37,9 @@ class WaterTest : public RenderTest {
 TEST_F(WaterTest, SettingsFileRoundTripsAndDefaultsMatchTheBuiltInValues) {
     const std::vector<uint8_t> defaults = BuildWaterSettings(WaterSettingsType());
     ASSERT_EQ(defaults.size(), size_t(WaterSettingsFileSize));
-    EXPECT_EQ(ParseWaterSettings(defaults.data(), defaults.size(), "Water.wsh"), WaterSettingsType());
+    WaterSettingsType read = Unusual();
+    ReadWaterSettings(defaults.data(), defaults.size(), "Water.wsh", read);
+    EXPECT_EQ(read, WaterSettingsType());
 
     LoadWaterSettings(WriteWsh(BuildWaterSettings(Unusual())));
     EXPECT_EQ(WaterSettings, Unusual());
@@ -47,27 +50,29 @@ TEST_F(WaterTest, SettingsFileRoundTripsAndDefaultsMatchTheBuiltInValues) {
     EXPECT_EQ(WaterSettings, WaterSettingsType());
 }
 
-TEST_F(WaterTest, ShortOrDamagedFilesThrowAndLeaveTheSettingsWhole) {
+// A file cut short keeps the fields read before its end, each stored as it was read, and the
+// error names the offset of the field it could not read; a missing file changes nothing.
+TEST_F(WaterTest, AShortFileKeepsTheFieldsBeforeItsEndAndThrowsThere) {
     const std::vector<uint8_t> good = BuildWaterSettings(WaterSettingsType());
-    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
-        std::vector<uint8_t> b = good;
-        std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
-        return b;
-    };
-    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    auto prefix = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+    // The defaults' fields up to a cut, over the unusual values of the rest.
+    WaterSettingsType one = Unusual();
+    one.BaseOn = true;
+    WaterSettingsType beforeDensity = one;
+    beforeDensity.BaseFactor = 0x902080FFu, beforeDensity.CausticOn = true, beforeDensity.CausticFog = false;
+    beforeDensity.CausticFogColor = 0xFFFFFFFFu;
+    WaterSettingsType allButLast = WaterSettingsType();
+    allButLast.BumpBlendOp = Unusual().BumpBlendOp;
     const struct {
         const char* Name;
         std::vector<uint8_t> Bytes;
-        int64_t Offset;
+        int64_t Offset;  // of the field that could not be read
+        WaterSettingsType Expected;
     } cases[] = {
-        {"empty", {}, 0},
-        {"one byte", {1}, 1},
-        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), 64},
-        {"base on 2", with(0, {2}), 0},
-        {"caustic fog 255", with(6, {255}), 6},
-        {"bump on 3", with(39, {3}), 39},
-        {"density not a number", with(11, {nan, nan + 4}), 11},
-        {"bump scale not a number", with(49, {nan, nan + 4}), 49},
+        {"empty", {}, 0, Unusual()},
+        {"one byte", prefix(1), 1, one},
+        {"cut inside the density", prefix(13), 11, beforeDensity},
+        {"one byte short", prefix(64), 61, allButLast},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -80,11 +85,31 @@ TEST_F(WaterTest, ShortOrDamagedFilesThrowAndLeaveTheSettingsWhole) {
             EXPECT_EQ(e.File(), path);
             EXPECT_EQ(e.Offset(), c.Offset);
         }
-        EXPECT_EQ(WaterSettings, Unusual());
+        EXPECT_EQ(WaterSettings, c.Expected);
     }
     WaterSettings = Unusual();
     LoadWaterSettings((Dir / "Missing.wsh").string());
     EXPECT_EQ(WaterSettings, Unusual());
+}
+
+// Every field is taken as the file holds it: a switch byte other than 0 is on, and numbers
+// that are not finite are stored as they are.
+TEST_F(WaterTest, SwitchesAndNumbersAreTakenAsTheFileHoldsThem) {
+    std::vector<uint8_t> bytes = BuildWaterSettings(WaterSettingsType());
+    bytes[0] = 2;    // base on
+    bytes[6] = 255;  // caustic fog
+    bytes[40] = 3;   // bump fog
+    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F}, infinity[4] = {0x00, 0x00, 0x80, 0x7F};
+    std::copy(nan, nan + 4, bytes.begin() + 11);          // density
+    std::copy(infinity, infinity + 4, bytes.begin() + 49);  // bump luminance scale
+    WaterSettings = Unusual();
+    LoadWaterSettings(WriteWsh(bytes));
+    EXPECT_TRUE(WaterSettings.BaseOn);
+    EXPECT_TRUE(WaterSettings.CausticFog);
+    EXPECT_TRUE(WaterSettings.BumpFog);
+    EXPECT_TRUE(std::isnan(WaterSettings.Density));
+    EXPECT_EQ(WaterSettings.BumpLScale, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(WaterSettings.Speed, WaterSettingsType().Speed);
 }
 
 // The corners of one cell of the one-texture patch, as the batch holds them.
