@@ -40,8 +40,9 @@ void TSound::LoadWaveList(const std::string& path) {
     std::vector<uint8_t> directory;
     if (!PlatformReadFile(path, directory, std::min<int64_t>(size, 4 + count * 260)).Ok())
         throw LoadError(path, 0, "cannot read the wave list");
+    // A row's offset is looked at when its wave plays: one that lies outside the file plays
+    // nothing then, and the other rows of the list stay usable.
     std::vector<SoundInfoType> rows = ParseSoundDirectory(directory.data(), directory.size(), size, path);
-    CheckSoundOffsets(rows, size, path);
     for (size_t i = 0; i < rows.size(); ++i) rows[i].Sound = static_cast<int32_t>(i);
     WaveListPath = path;
     WaveList = std::move(rows);

@@ -151,14 +151,12 @@ void OpenContainer(const std::string& path) {
     const size_t count = reader.CountI32(/*elementSize=*/5, /*maxCount=*/INT32_MAX, "container entry count");
     std::vector<ContainerEntryType> entries;
     entries.reserve(count);
+    // An offset is taken as it stands: an entry whose data lie outside the file fails when it is
+    // read (its range then reads nothing), and the entries beside it stay usable.
     for (size_t i = 0; i < count; ++i) {
         ContainerEntryType e;
         e.Name = UpperCase(reader.Str8());
-        const size_t at = reader.Position();
         e.Offset = reader.I32();
-        if (e.Offset < 0 || e.Offset > Container.FileSize)
-            reader.FailAt(at, "entry " + e.Name + " offset " + std::to_string(e.Offset) +
-                                  " lies outside the file");
         entries.push_back(std::move(e));
     }
     Container.Entries = std::move(entries);

@@ -65,12 +65,15 @@ struct ContainerType {
 };
 extern ContainerType Container;
 
-// Reads the directory; a missing file gives an empty directory. A lying directory
-// (count or offsets beyond the file) throws LoadError and leaves the directory empty.
+// Reads the directory; a missing file gives an empty directory. A lying directory (a count
+// or a name beyond the file) throws LoadError and leaves the directory empty; an entry whose
+// offset lies outside the file is kept, and fails when it is read.
 void OpenContainer(const std::string& path);
 bool ContainerHasEntry(std::string_view name);
 // Opens the container's file and positions it at the entry; an absent entry leaves file as it was.
 bool OpenContainerEntry(std::string_view name, std::ifstream& file);
-// The entry's byte range: from its offset to the next entry's offset above it, or the file's end.
+// The entry's byte range: from its offset to the next entry's offset above it, or the file's
+// end. For an offset outside the file the range is no run of the file's bytes (below 0, or
+// its end before its begin), and reading it fails.
 bool ContainerEntryRange(std::string_view name, int64_t& begin, int64_t& end);
 void ResetRecords();  // empties both channels and the container directory

@@ -31,9 +31,9 @@ constexpr int32_t MaxScheduleCatchUp = 4;  // runs of one schedule in one frame 
 
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
-// Fatigue over its maximum; a character without a maximum counts as fully rested, so
-// the hunger and health rates stay finite.
-float FatigueRatio(const CharacterItemType& c) { return c.FatigueMax > 0 ? c.Fatigue / c.FatigueMax : 1.0f; }
+// Fatigue over its maximum; a character whose maximum is 0 counts as fully rested, so the
+// hunger and health rates stay finite (any other maximum divides).
+float FatigueRatio(const CharacterItemType& c) { return c.FatigueMax != 0 ? c.Fatigue / c.FatigueMax : 1.0f; }
 
 bool ScheduleRowExists(int32_t row) { return row >= 0 && row < static_cast<int32_t>(ActiveSchedules.size()); }
 

@@ -68,8 +68,6 @@ void SetupFoldersFrom(const std::string& programFolder, const std::string& userD
 
 void SetupFolders() { SetupFoldersFrom(PlatformProgramFolder(), PlatformUserDataFolder()); }
 
-// The settings' WAVEGROUP names the sound object's wave list; a damaged list is logged and
-// the settings go on, as for a missing one.
 static void StartDialogModeChange() { cbxModeChange(); }
 static void StartDialogStartClick() { btnStartClick(); }
 

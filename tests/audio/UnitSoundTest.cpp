@@ -471,9 +471,11 @@ TEST_F(SoundTest, LyingWaveListIsRejectedAndTheOldOneKept) {
     Sound.LoadWaveList(good);
     for (const LyingCase& c : LyingBanks()) {
         const std::string what = c.what;
-        // Images (and where an offset points inside the file) are looked at when a wave plays.
+        // Images and offsets are looked at when a wave plays (a row's cut offset field is the
+        // directory's, and refused with it).
         if (what.find("image") != std::string::npos || what.find("RIFF") != std::string::npos ||
-            what.find("directory") != std::string::npos)
+            what.find("directory") != std::string::npos || what.find("offset past") != std::string::npos ||
+            what.find("negative offset") != std::string::npos || what.find("lying base") != std::string::npos)
             continue;
         EXPECT_THROW(Sound.LoadWaveList(File("lying.snd", c.bytes)), LoadError) << c.what;
         EXPECT_EQ(Sound.WaveListPath, good) << c.what;
@@ -481,6 +483,36 @@ TEST_F(SoundTest, LyingWaveListIsRejectedAndTheOldOneKept) {
     }
     Sound.LoadWaveList((dir / "missing.snd").string());
     EXPECT_EQ(Sound.WaveListPath, good);
+}
+
+// A row whose offset lies outside the file is that row's fault alone: it plays nothing (the
+// wave before it is stopped all the same), and the rows beside it play.
+TEST_F(SoundTest, AWaveListRowOutsideTheFilePlaysNothingAndTheOthersPlay) {
+    const std::vector<uint8_t> wave = Wav(10);
+    const int32_t image = 4 + 3 * (1 + 1 + 4);  // after the count and three rows of one-letter names
+    for (const int32_t badOffset : {1 << 30, -8}) {
+        const std::string path = File("voices.snd", Bytes()
+                                                        .I32(3)
+                                                        .Str8("A")
+                                                        .I32(image)
+                                                        .Str8("B")
+                                                        .I32(badOffset)
+                                                        .Str8("C")
+                                                        .I32(image)
+                                                        .Append(wave));
+        Sound.LoadWaveList(path);
+        EXPECT_EQ(Sound.WaveListPath, path) << badOffset;
+        ASSERT_EQ(Sound.WaveList.size(), 3u) << badOffset;
+        EXPECT_EQ(Sound.FindWave("B", true), 1) << badOffset;
+        Sound.PlayWave(Sound.FindWave("A", true), {.Loop = true});
+        EXPECT_TRUE(Sound.IsWavePlaying()) << badOffset;
+        Sound.PlayWave(Sound.FindWave("B", true), {.Loop = true});
+        EXPECT_FALSE(Sound.IsWavePlaying()) << badOffset;
+        Sound.PlayWave(Sound.FindWave("C", true), {.Loop = true});
+        EXPECT_TRUE(Sound.IsWavePlaying()) << badOffset;
+        EXPECT_EQ(Sound.GetWaveName(), "C") << badOffset;
+        Sound.StopWave();
+    }
 }
 
 TEST_F(SoundTest, DamagedWaveImagePlaysNothing) {

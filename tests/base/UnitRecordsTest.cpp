@@ -1,3 +1,4 @@
+#include "base/ByteReader.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
 #include "tools/writers/ByteWriter.h"
@@ -310,8 +311,6 @@ TEST_F(ContainerTest, LyingDirectoriesAreRejected) {
         {"count beyond the file", Bytes().I32(1'000'000)},
         {"negative count", Bytes().I32(-5)},
         {"name runs past the end", Bytes().I32(1).U8(200).Text("abc")},
-        {"offset beyond the file", Bytes().I32(1).Str8("A").I32(9999)},
-        {"negative offset", Bytes().I32(1).Str8("A").I32(-4)},
         {"offset cut off", Bytes().I32(1).Str8("A").U16(1)},
     };
     const std::string path = Path("bad.ctr");
@@ -319,6 +318,29 @@ TEST_F(ContainerTest, LyingDirectoriesAreRejected) {
         ASSERT_TRUE(WriteFileBytes(path, bytes));
         EXPECT_THROW(OpenContainer(path), LoadError) << what;
         EXPECT_TRUE(Container.Entries.empty()) << what;
+    }
+}
+
+// The directory is taken as it stands: an entry whose offset lies outside the file is refused
+// when it is read, and the entries beside it read as ever.
+TEST_F(ContainerTest, AnEntryOutsideTheFileFailsOnlyWhenItIsRead) {
+    const std::string path = Path("stale.ctr");
+    const int32_t data = 4 + (1 + 4 + 4) + (1 + 5 + 4);  // the count and the rows GOOD and STALE
+    for (const int32_t stale : {9999, -4, data + 2}) {
+        ASSERT_TRUE(
+            WriteFileBytes(path, Bytes().I32(2).Str8("Good").I32(data).Str8("Stale").I32(stale).U8(7).U8(8)));
+        OpenContainer(path);
+        EXPECT_TRUE(ContainerHasEntry("GOOD")) << stale;
+        EXPECT_TRUE(ContainerHasEntry("STALE")) << stale;
+        int64_t begin = 0, end = 0;
+        ASSERT_TRUE(ContainerEntryRange("good", begin, end)) << stale;
+        EXPECT_EQ(LoadFilePart(path, begin, end - begin), (std::vector<uint8_t>{7, 8})) << stale;
+        ASSERT_TRUE(ContainerEntryRange("stale", begin, end)) << stale;
+        if (stale == data + 2) {
+            EXPECT_TRUE(LoadFilePart(path, begin, end - begin).empty());  // at the end: nothing to read
+        } else {
+            EXPECT_THROW(LoadFilePart(path, begin, end - begin), LoadError) << stale;
+        }
     }
 }
 

@@ -600,6 +600,33 @@ TEST_F(FrameTest, NeedsWithoutMaximaStayFinite) {
     EXPECT_TRUE(std::isfinite(p.Health));
 }
 
+// Hunger falls by (1 + 3 (1 - fatigue / maximum)) x 0.1 a second. Only a maximum of 0 has no
+// ratio (the character counts as rested); a negative one, from a catalogue or a saved game,
+// divides as any other.
+TEST_F(FrameTest, HungerFollowsTheFatigueRatioOfAnyMaximumButZero) {
+    const struct {
+        const char* what;
+        float fatigueMax, fatigue, hungerAfter;  // after one second
+    } cases[] = {
+        {"rested", 100, 100, 49.9f},
+        {"half tired", 100, 50, 49.75f},
+        {"no maximum: as rested", 0, 5, 49.9f},
+        {"a negative maximum", -10, 5, 49.45f},
+    };
+    for (const auto& c : cases) {
+        CharacterList.assign(1, CharacterItemType{});
+        CharacterItemType& p = CharacterList[0];
+        p.FatigueMax = c.fatigueMax;
+        p.Fatigue = c.fatigue;
+        p.Hunger = 50;
+        PlayerCharacter = 0;
+        FatigueEnabled = false;
+        HungerEnabled = true;
+        Ticks(30);
+        EXPECT_NEAR(p.Hunger, c.hungerAfter, 2e-3f) << c.what;
+    }
+}
+
 TEST_F(FrameTest, NeedsRunOnlyWhileTheGameRuns) {
     CharacterList.resize(1);
     CharacterList[0].Fatigue = 50;

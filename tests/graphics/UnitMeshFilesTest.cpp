@@ -349,6 +349,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerColourCase{"cut short by the file's end", 0, true, true, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// A container row whose offset lies outside the file spoils only a part that reads it: the
+// model's other parts load from their rows as ever.
+TEST_F(ReaderTest, AContainerRowOutsideTheFileFailsOnlyThePartThatReadsIt) {
+    ModelFileType f;
+    f.Parts = {RootRecord(), PartRecord("A", "a")};
+    WriteModel("House.fmx", f);
+    std::vector<uint8_t> container =
+        BuildContainer({{"a.fmp", BuildPartGeometry("wall", StripTriangles(1))}, {"b.fmp", {}}});
+    const size_t staleOffset = 4 + (1 + 5 + 4) + (1 + 5);  // the count, row a.fmp, the name b.fmp
+    for (size_t i = 0; i < 4; ++i) container[staleOffset + i] = uint8_t(uint32_t(1 << 30) >> (8 * i));
+    Write(ModelPath("House.ctr"), container);
+    const int32_t m = Mesh.LoadMeshFile(ModelPath("House.fmx"), TextFileSeed, false);
+    ASSERT_GE(m, 0);
+    Mesh.UseMesh(m, true);
+    EXPECT_EQ(Part(m, 1).ModelVertices.size(), 3u);
+
+    // A part that reads the row fails as a damaged part file does.
+    f.Parts = {RootRecord(), PartRecord("A", "a"), PartRecord("B", "b")};
+    WriteModel("House.fmx", f);
+    EXPECT_THROW(Mesh.LoadMeshFile(ModelPath("House.fmx"), TextFileSeed, true), LoadError);
+}
+
 // A part whose chain of parents leaves the model's parts or runs in a circle hangs from
 // the root; a parent named later in the file is a parent like any other.
 TEST_F(ReaderTest, ParentsThatNeverReachTheRootHangFromIt) {
