@@ -163,7 +163,8 @@ void OpenContainer(const std::string& path) {
 }
 
 static const ContainerEntryType* FindEntry(std::string_view name) {
-    const std::string key = UpperCase(name.substr(0, 255));
+    // The whole name: a longer one than a row holds is no row's, not the row of its start.
+    const std::string key = UpperCase(name);
     for (const ContainerEntryType& e : Container.Entries)
         if (e.Name == key) return &e;
     return nullptr;

@@ -285,6 +285,23 @@ TEST_F(ContainerTest, EntriesAreFoundWhateverTheirCase) {
     EXPECT_EQ(end - begin, 2);
 }
 
+// A row's name holds 255 characters at most; a longer name is another name, not the row
+// of its first 255.
+TEST_F(ContainerTest, ANameLongerThanAnyRowFindsNoRow) {
+    const std::string row(255, 'P');
+    const std::string path = Path("long.ctr");
+    ASSERT_TRUE(WriteFileBytes(path, BuildContainer({{row, {7}}})));
+    OpenContainer(path);
+    EXPECT_TRUE(ContainerHasEntry(std::string(255, 'p')));
+    const std::string longer = std::string(255, 'p') + "x";
+    EXPECT_FALSE(ContainerHasEntry(longer));
+    std::ifstream file;
+    EXPECT_FALSE(OpenContainerEntry(longer, file));
+    EXPECT_FALSE(file.is_open());
+    int64_t begin = -1, end = -1;
+    EXPECT_FALSE(ContainerEntryRange(longer, begin, end));
+}
+
 TEST_F(ContainerTest, MissingFileGivesAnEmptyDirectory) {
     const std::string path = Path("good.ctr");
     ASSERT_TRUE(WriteFileBytes(path, BuildContainer({{"A", {1}}})));
