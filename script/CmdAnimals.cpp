@@ -1,5 +1,6 @@
 // The animal commands, which put animals around the owner and change or hide the nearest
 // one, and ADD_CHARACTER, which clones a placed character.
+#include <cmath>
 #include <string>
 
 #include "base/UnitGlobal_Catalogues.h"
@@ -39,8 +40,10 @@ struct AnimalAreaType {
 bool TryPlaceAnimal(int32_t type, const AnimalAreaType& a) {
     const float x = a.Centre.x + (FrameRandom() - 0.5f) * 2 * a.Radius;
     const float z = a.Centre.z + (FrameRandom() - 0.5f) * 2 * a.Radius;
+    // The distance itself against the radius: squares would take a negative radius for its
+    // size and fill a disc where no point lies within it.
     const float dx = x - a.Centre.x, dz = z - a.Centre.z;
-    if (dx * dx + dz * dz > a.Radius * a.Radius) return false;
+    if (std::sqrt(dx * dx + dz * dz) > a.Radius) return false;
     float h = GetGroundHeight(x, z);
     if (h < a.LowestGround || h > a.HighestGround) return false;
     if (ObjectSurfaceAt(x, z) > h) return false;

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // no place anywhere, so the command gives up.
                       AddCase{"ANIMAL_ADD, Deer, 3, 1, 2, 0, 0, 12", 0, 0, 0},
                       AddCase{"ANIMAL_ADD, Deer, 3, -2, -1, 0, 0, 12", 0, 0, 0},
-                      AddCase{"ANIMAL_ADD, Deer, 3, -1, 1, -5, -1, 12", 0, 0, 0}));
+                      AddCase{"ANIMAL_ADD, Deer, 3, -1, 1, -5, -1, 12", 0, 0, 0},
+                      // Every point lies farther than a negative radius: none is taken.
+                      AddCase{"ANIMAL_ADD, Deer, 3, -1, 1, 0, 0, -5", 0, 0, 0}));
 
 TEST_F(AnimalWorld, TheDrawsComeInTheirOrderAndTheTypeGivesTheSwitches) {
     TestScript("ANIMAL_ADD, Hare, 1, -1, 1, 5, 10, 8").Run();
