@@ -46,24 +46,38 @@ void SetFactors(float dr, float dg, float db, float ar, float ag, float ab) {
     std::copy(std::begin(f), std::end(f), DayLightFactors);
 }
 
+// The ends of the phases, and of the night sky's fades, as stored (0.2 and its like are not
+// exact in a float).
+constexpr float NightEnd = 0.2f, DawnEnd = 0.25f, DayEnd = 0.73f, DuskEnd = 0.875f;
+constexpr float NightSkyFadeIn = 0.85f, NightSkyFull = 0.875f, NightSkyFadeOut = 0.2f, NightSkyGone = 0.22f;
+
+// Where t lies between two ends as stored: exactly 0 at the first and 1 at the second.
+// Dividing by the span written as a decimal (0.05 for 0.25 - 0.2) left it just short of 1
+// at the second end, and white came out a unit short there.
+float Along(float t, float from, float to) { return (t - from) / (to - from); }
+
+// The value a part of the way from `at0` to `at1`: exactly the table's value at each end.
+float Blend(float at0, float at1, float part) { return at0 * (1 - part) + at1 * part; }
+
 // The daylight factors of the phase of t.
 void SetDayLightFactors(float t) {
-    if (t <= 0.2f) {  // night
+    if (t <= NightEnd) {  // night
         SetFactors(0.1f, 0.1f, 0.2f, 0.7f, 0.5f, 0.5f);
-    } else if (t <= 0.25f) {  // dawn
-        const float g = (t - 0.2f) / 0.05f;
-        SetFactors(0.9f * g + 0.1f, 0.9f * g + 0.1f, 0.8f * g + 0.2f, 0.3f * g + 0.7f, 0.5f * g + 0.5f,
-                   0.5f * g + 0.5f);
-    } else if (t <= 0.73f) {  // day
+    } else if (t <= DawnEnd) {  // dawn
+        const float g = Along(t, NightEnd, DawnEnd);
+        SetFactors(Blend(0.1f, 1, g), Blend(0.1f, 1, g), Blend(0.2f, 1, g), Blend(0.7f, 1, g), Blend(0.5f, 1, g),
+                   Blend(0.5f, 1, g));
+    } else if (t <= DayEnd) {  // day
         SetFactors(1, 1, 1, 1, 1, 1);
-    } else if (t <= 0.875f) {
-        const float h = (t - 0.73f) / 0.145f;
+    } else if (t <= DuskEnd) {
+        const float h = Along(t, DayEnd, DuskEnd);
         if (h <= 0.75f) {  // dusk
             const float k = h / 0.75f;
-            SetFactors(1 - 0.6f * k, 1 - 0.9f * k, 1 - 0.8f * k, 1 - 0.3f * k, 1 - 0.5f * k, 1 - 0.5f * k);
+            SetFactors(Blend(1, 0.4f, k), Blend(1, 0.1f, k), Blend(1, 0.2f, k), Blend(1, 0.7f, k), Blend(1, 0.5f, k),
+                       Blend(1, 0.5f, k));
         } else {  // late dusk
             const float k = (h - 0.75f) / 0.25f;
-            SetFactors(0.4f - 0.2f * k, 0.2f, 0.3f, 0.7f, 0.5f, 0.5f);
+            SetFactors(Blend(0.4f, 0.2f, k), 0.2f, 0.3f, 0.7f, 0.5f, 0.5f);
         }
     } else {  // evening
         SetFactors(0.2f, 0.2f, 0.3f, 0.7f, 0.5f, 0.5f);
@@ -133,10 +147,10 @@ uint32_t SkyLayerBlendColor() {
 uint32_t NightSkyColor() {
     const float t = LightTime;
     float k;
-    if (t >= 0.85f)
-        k = std::min(1.0f, (t - 0.85f) / 0.025f);
-    else if (t <= 0.22f)
-        k = 1 - std::max(0.0f, (t - 0.2f) / 0.02f);
+    if (t >= NightSkyFadeIn)
+        k = std::min(1.0f, Along(t, NightSkyFadeIn, NightSkyFull));
+    else if (t <= NightSkyGone)
+        k = 1 - std::max(0.0f, Along(t, NightSkyFadeOut, NightSkyGone));
     else
         return 0x00FFFFFFu;
     const uint32_t v = uint32_t(std::clamp(TruncFloat(255 * k), 0, 255));

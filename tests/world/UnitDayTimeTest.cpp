@@ -75,6 +75,37 @@ TEST_F(DayTimeTest, NightSkyFadesInAfterDuskAndOutAtDawn) {
     }
 }
 
+// Where one phase ends the next begins with the values the table gives there: white under
+// each end comes out whole, never a unit short of it.
+TEST_F(DayTimeTest, EveryEndOfThePhaseTableGivesItsOwnColours) {
+    struct Case {
+        const char* What;
+        float Hours;
+        uint32_t Diffuse, Ambient, NightSky;
+    };
+    const Case cases[] = {
+        {"midnight", 0, 0xFF191933u, 0xFFB27F7Fu, 0xFFFFFFFFu},
+        {"the end of the night, 04:48", 4.8f, 0xFF191933u, 0xFFB27F7Fu, 0xFFFFFFFFu},
+        {"the end of dawn, 06:00", 6, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu},
+        {"the end of the day, 17:31:12", 17.52f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x00FFFFFFu},
+        {"the last moment of dusk, 20:07:48", 20.13f, 0xFF661933u, 0xFFB27F7Fu, 0x00FFFFFFu},
+        {"the end of late dusk, 21:00", 21, 0xFF33334Cu, 0xFFB27F7Fu, 0xFFFFFFFFu},
+        {"evening", 21.6f, 0xFF33334Cu, 0xFFB27F7Fu, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetTimeOfDay(/*force=*/true, c.Hours);
+        EXPECT_EQ(DayDiffuseColor(0xFFFFFFFFu), c.Diffuse);
+        EXPECT_EQ(DayAmbientColor(0xFFFFFFFFu), c.Ambient);
+        EXPECT_EQ(NightSkyColor(), c.NightSky);
+    }
+    // The night sky's own ends: faded out at 20:24 and again at 05:17.
+    for (const float t : {0.85f, 0.22f}) {
+        LightTime = t;
+        EXPECT_EQ(NightSkyColor(), 0x00000000u) << t;
+    }
+}
+
 TEST_F(DayTimeTest, ColoursUnderTheDaylight) {
     SetTimeOfDay(/*force=*/true, 5.4f);  // 0.55, 0.55, 0.6 / 0.85, 0.75, 0.75
     SkyLightFactor[2] = 0.5f;
