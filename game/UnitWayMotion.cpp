@@ -12,11 +12,11 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
+#include "base/UnitObjectRowWatch.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitMotion.h"
 #include "game/UnitPlayer.h"
-#include "script/ObjectRows.h"
 #include "script/UnitEvents.h"
 #include "world/UnitGrid.h"
 #include "world/UnitTerrain.h"
@@ -52,8 +52,7 @@ bool SegmentParameter(const GroundWayType& way, int32_t segment, float distance,
 class WayStep {
   public:
     WayStep(int32_t object, const Vector3Type& startPosition, float startHeight)
-        : Rows{object}, Watch(Rows), Generation(MapGeneration), P0(startPosition), E0(startHeight),
-          Dt(TimeScale / float(NominalFrameRate)) {}
+        : Object(object), P0(startPosition), E0(startHeight), Dt(TimeScale / float(NominalFrameRate)) {}
 
     int32_t Run() {
         if (!Alive() || !Way()) return Row();
@@ -74,18 +73,14 @@ class WayStep {
     }
 
   private:
-    std::vector<int32_t> Rows;
-    ObjectRowWatch Watch;
-    uint32_t Generation;
+    WatchedObject Object;
     Vector3Type P0;
     float E0;
     float Dt;
 
-    int32_t Row() const { return Alive() ? Rows[0] : -1; }
-    bool Alive() const {
-        return Generation == MapGeneration && Rows[0] >= 0 && Rows[0] < int32_t(MapObjectList.size());
-    }
-    MapObjectItemType& O() const { return MapObjectList[size_t(Rows[0])]; }
+    int32_t Row() const { return Object.Row(); }
+    bool Alive() const { return Object.Row() >= 0; }
+    MapObjectItemType& O() const { return MapObjectList[size_t(Object.Row())]; }
     // The object's way with the point it heads for on it; nullptr when it has none.
     const GroundWayType* Way() const {
         const MapObjectItemType& o = O();
@@ -96,7 +91,7 @@ class WayStep {
     }
     int32_t High() const { return int32_t(Way()->Points.size()) - 1; }
     bool Raise(int32_t event) {
-        RunObjectEvent(O().ObjectType, event, Rows[0]);
+        RunObjectEvent(O().ObjectType, event, Row());
         return Alive();
     }
     // Writes the number of point k of the way where the start bound the point numbers.
@@ -277,9 +272,9 @@ class WayStep {
 
     // The way movers keep apart: the look-ahead and the contact test.
     bool Keep() {
-        CheckWayCollisionAhead(Rows[0]);
+        CheckWayCollisionAhead(Row());
         if (!Alive()) return false;
-        if (O().WaySpeed > 0) CheckWayContact(Rows[0]);
+        if (O().WaySpeed > 0) CheckWayContact(Row());
         return Alive();
     }
 
@@ -296,7 +291,7 @@ class WayStep {
             if (d0 > nearDist && d1 <= nearDist && !Raise(ObjectEventNear)) return false;
             if (d0 <= farDist && d1 > farDist && !Raise(ObjectEventFar)) return false;
         }
-        ReindexMapObject(Rows[0]);
+        ReindexMapObject(Row());
         const MapObjectItemType& m = O();
         type = ObjectTypeRow(m.ObjectType);
         if (!type || m.WaySpeed < 0) return true;

@@ -10,6 +10,7 @@
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
+#include "base/UnitObjectRowWatch.h"
 #include "base/UnitRandom.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"

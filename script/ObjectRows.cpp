@@ -7,6 +7,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitObjectRowWatch.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"
@@ -18,28 +19,14 @@
 
 namespace {
 
-std::vector<std::vector<int32_t>*> Watched;
-std::vector<int32_t*> WatchedActivePlaces;
-
 constexpr uint8_t AttachedToObject = 3;
-
-// A reference to row `removed`: -1 when it named it, one lower when it lay past it.
-// True when it named the removed row.
-bool Renumber(int32_t& ref, int32_t removed) {
-    if (ref == removed) {
-        ref = -1;
-        return true;
-    }
-    if (ref > removed) --ref;
-    return false;
-}
 
 void RenumberAttachments(int32_t k) {
     for (MapFXItemType& fx : MapFXList)
-        if (fx.AttachKind == AttachedToObject && Renumber(fx.AttachIndex, k)) fx.AttachKind = 0;
+        if (fx.AttachKind == AttachedToObject && RenumberRemovedRow(fx.AttachIndex, k)) fx.AttachKind = 0;
     bool soundsLetGo = false;
     for (MapSoundSourceItemType& s : MapSoundSourceList)
-        if (s.AttachKind == AttachedToObject && Renumber(s.AttachIndex, k)) {
+        if (s.AttachKind == AttachedToObject && RenumberRemovedRow(s.AttachIndex, k)) {
             s.AttachKind = 0;
             soundsLetGo = true;
         }
@@ -52,12 +39,14 @@ void RenumberAttachments(int32_t k) {
 void RenumberLinks(int32_t k) {
     for (size_t i = 0; i < CharacterList.size(); ++i) {
         CharacterItemType& c = CharacterList[i];
-        if (c.Attached == AttachedToObject && Renumber(c.LinkParent, k)) ReleaseCharacterLink(int32_t(i));
+        if (c.Attached == AttachedToObject && RenumberRemovedRow(c.LinkParent, k))
+            ReleaseCharacterLink(int32_t(i));
         for (int32_t* ref : {&c.StandObject, &c.PreviousStandingOn, &c.Overhead, &c.PreviousOverhead})
-            Renumber(*ref, k);
+            RenumberRemovedRow(*ref, k);
     }
     for (size_t i = 0; i < MapObjectList.size(); ++i)
-        if (MapObjectList[i].LinkKind == AttachedToObject && Renumber(MapObjectList[i].LinkIndex, k))
+        if (MapObjectList[i].LinkKind == AttachedToObject &&
+            RenumberRemovedRow(MapObjectList[i].LinkIndex, k))
             ReleaseObjectLink(int32_t(i));
 }
 
@@ -69,31 +58,29 @@ void RenumberActiveObjects(int32_t k) {
     if (first != ActiveObjectList.end()) {
         const int32_t removed = int32_t(first - ActiveObjectList.begin());
         ActiveObjectList.erase(first);
-        // A walk at or past the removed row steps back with the rows that moved up.
-        for (int32_t* place : WatchedActivePlaces)
-            if (*place >= removed) --*place;
+        StepBackActiveRowWalks(removed);
     }
     for (ActiveObjectItemType& a : ActiveObjectList)
-        if (Renumber(a.ObjectIndex, k)) a.Active = 0;
+        if (RenumberRemovedRow(a.ObjectIndex, k)) a.Active = 0;
 }
 
 // A schedule of the removed object stops (an owner of -1 would be the player's character).
 void RenumberSchedules(int32_t k) {
     for (ScheduleRunItemType& s : ActiveSchedules)
-        if (s.OwnerKind == AttachedToObject && Renumber(s.OwnerIndex, k)) s.Active = 0;
+        if (s.OwnerKind == AttachedToObject && RenumberRemovedRow(s.OwnerIndex, k)) s.Active = 0;
 }
 
 // The references the interface, the camera and the player controller keep.
 void RenumberSingles(int32_t k) {
-    Renumber(LightSourceObject, k);
-    if (TargetBarKind == 2 && Renumber(TargetBarIndex, k)) TargetBarKind = 0;
-    if (HealthBar.Shown == OwnerObject && Renumber(HealthBar.Owner, k)) HealthBar.Shown = 0;
-    if (CameraPositionMode == 1 || CameraPositionMode == 3) Renumber(CameraTarget, k);
-    if (CameraLookMode == 4) Renumber(CameraLookTarget, k);
-    if (GpsPanel.TargetKind == AttachedToObject) Renumber(GpsPanel.Target, k);
-    if (PlayerPointer.UseTargetKind == 2 && Renumber(UseTarget, k)) PlayerPointer.UseTargetKind = 0;
-    Renumber(PlayerVehicle.MainObject, k);
-    Renumber(PlayerVehicle.MovedObject, k);
+    RenumberRemovedRow(LightSourceObject, k);
+    if (TargetBarKind == 2 && RenumberRemovedRow(TargetBarIndex, k)) TargetBarKind = 0;
+    if (HealthBar.Shown == OwnerObject && RenumberRemovedRow(HealthBar.Owner, k)) HealthBar.Shown = 0;
+    if (CameraPositionMode == 1 || CameraPositionMode == 3) RenumberRemovedRow(CameraTarget, k);
+    if (CameraLookMode == 4) RenumberRemovedRow(CameraLookTarget, k);
+    if (GpsPanel.TargetKind == AttachedToObject) RenumberRemovedRow(GpsPanel.Target, k);
+    if (PlayerPointer.UseTargetKind == 2 && RenumberRemovedRow(UseTarget, k)) PlayerPointer.UseTargetKind = 0;
+    RenumberRemovedRow(PlayerVehicle.MainObject, k);
+    RenumberRemovedRow(PlayerVehicle.MovedObject, k);
 }
 
 }  // namespace
@@ -107,14 +94,5 @@ void RemoveMapObjectRow(int32_t row) {
     RenumberActiveObjects(row);
     RenumberSchedules(row);
     RenumberSingles(row);
-    for (std::vector<int32_t>* rows : Watched)
-        for (int32_t& r : *rows) Renumber(r, row);
-}
-
-ObjectRowWatch::ObjectRowWatch(std::vector<int32_t>& rows) : Rows(&rows) { Watched.push_back(Rows); }
-ObjectRowWatch::~ObjectRowWatch() { Watched.erase(std::find(Watched.begin(), Watched.end(), Rows)); }
-
-ActiveRowWalk::ActiveRowWalk(int32_t& place) : Place(&place) { WatchedActivePlaces.push_back(Place); }
-ActiveRowWalk::~ActiveRowWalk() {
-    WatchedActivePlaces.erase(std::find(WatchedActivePlaces.begin(), WatchedActivePlaces.end(), Place));
+    RenumberWatchedObjectRows(row);
 }
