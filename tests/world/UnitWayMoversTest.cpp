@@ -1,12 +1,16 @@
-// Way movers: the look-ahead brake, link chains, the armed switch, and the contact stop with
-// its reported variables and events in order.
+// Way movers: the look-ahead brake, link chains, the armed switch, the contact stop with its
+// reported variables and events in order, and handlers that delete rows or load a world.
 #include "world/UnitWayMovers.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
+#include "script/ObjectRows.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
@@ -147,6 +151,90 @@ TEST_F(WayTest, TouchingMoversStopWithContactThenStop) {
     MapObjectList[size_t(a)].WayTargetSpeed = 5;
     CheckWayContact(a);
     EXPECT_EQ(events.Raised().size(), 4u);
+}
+
+// A handler of the brake's or the contact's event that deletes an object: what the routine
+// does after the handler falls on the mover, wherever its row has moved, and on nothing when
+// the mover itself is gone. Row 0 is a post off the ways, row 1 the mover behind (a), row 2
+// the mover ahead (o), row 3 another post.
+struct DeletingHandlerCase {
+    const char* What;
+    int32_t Deleted;                 // the row the handler deletes; 1 is the mover itself
+    int32_t MoverAfter, AheadAfter;  // their rows after it (-1 gone)
+};
+void PrintTo(const DeletingHandlerCase& c, std::ostream* os) { *os << c.What; }
+class WayDeletingHandlerTest : public WayTest, public ::testing::WithParamInterface<DeletingHandlerCase> {
+  protected:
+    void SetUp() override {
+        WayTest::SetUp();
+        AddMapObject(Type, 60, 60);
+        ASSERT_EQ(AddMover(4), 1);
+        ASSERT_EQ(AddMover(5.8f), 2);  // carts 2 long: ends 0.2 apart
+        MapObjectList[2].Direction = VectorNormalize(Vector3(0.2f, 0, 1));
+        AddMapObject(Type, 70, 70);
+        RebuildObjectGrid();
+    }
+    // Has the recorder's handler of `event` delete the case's row.
+    static void DeleteOn(int32_t event) {
+        Event = event;
+        Deleted = GetParam().Deleted;
+        EventRecorder::Answer() = [](const RaisedEventType& e) {
+            if (e.Event == Event) RemoveMapObjectRow(Deleted);
+        };
+    }
+    static inline int32_t Event = -1, Deleted = -1;
+};
+
+TEST_P(WayDeletingHandlerTest, TheBrakeDisarmsTheMoverItBraked) {
+    const DeletingHandlerCase& c = GetParam();
+    MapObjectList[2].Position.z = 10;  // ahead on the way, not touching
+    MapObjectList[2].WayPointIndex = 6;
+    EventRecorder events;
+    DeleteOn(ObjectEventWayCollision);
+    CheckWayCollisionAhead(1);
+    ASSERT_EQ(events.Raised().size(), 1u);
+    EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayCollision);
+    if (c.MoverAfter >= 0) {
+        EXPECT_FLOAT_EQ(MapObjectList[size_t(c.MoverAfter)].Position.z, 4);
+        EXPECT_FALSE(MapObjectList[size_t(c.MoverAfter)].WayCollisionCheck);
+    }
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(c.AheadAfter)].Position.z, 10);
+    EXPECT_TRUE(MapObjectList[size_t(c.AheadAfter)].WayCollisionCheck) << "the mover ahead stays armed";
+}
+
+TEST_P(WayDeletingHandlerTest, TheStopEventFollowsTheContactOnTheMoverThatTouched) {
+    const DeletingHandlerCase& c = GetParam();
+    EventRecorder events;
+    DeleteOn(ObjectEventWayContact);
+    CheckWayContact(1);
+    std::vector<std::pair<int32_t, int32_t>> raised;  // (event, owner row)
+    for (const RaisedEventType& e : events.Raised()) raised.push_back({e.Event, e.OwnerIndex});
+    std::vector<std::pair<int32_t, int32_t>> expected = {{ObjectEventWayContact, 1}};
+    if (c.MoverAfter >= 0) expected.push_back({ObjectEventWayStop, c.MoverAfter});
+    EXPECT_EQ(raised, expected);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(c.AheadAfter)].WaySpeed, 5) << "the mover ahead goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, WayDeletingHandlerTest,
+                         ::testing::Values(DeletingHandlerCase{"deletes a row below the mover", 0, 0, 1},
+                                           DeletingHandlerCase{"deletes the mover", 1, -1, 1},
+                                           DeletingHandlerCase{"deletes a row above both", 3, 1, 2}));
+
+// A handler that loads another world (its commit raises MapGeneration): the rows now name the
+// new world's objects, and neither the brake's disarming nor EVENT_WAYSTOP falls on them.
+TEST_F(WayTest, AfterAHandlerThatLoadsAWorldNothingFallsOnItsObjects) {
+    const int32_t a = AddMover(4), o = AddMover(5.8f);
+    MapObjectList[size_t(o)].Direction = VectorNormalize(Vector3(0.2f, 0, 1));
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.Event == ObjectEventWayCollision || e.Event == ObjectEventWayContact) ++MapGeneration;
+    };
+    CheckWayCollisionAhead(a);
+    EXPECT_TRUE(MapObjectList[size_t(a)].WayCollisionCheck);
+    CheckWayContact(a);
+    ASSERT_EQ(events.Raised().size(), 2u);
+    EXPECT_EQ(events.Raised()[0].Event, ObjectEventWayCollision);
+    EXPECT_EQ(events.Raised()[1].Event, ObjectEventWayContact);
 }
 
 // A mover lengthened in place (OBJECT_CHANGE_MESH gives it a longer display type, and no
