@@ -9,6 +9,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitObjectRowWatch.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "script/ObjectChoice.h"
@@ -271,13 +272,15 @@ void SwitchOntoWay(int32_t row, int32_t way, bool ownerForm) {
     WriteWayBinding(o->WayIdArray, o->WayIdSlot, float(w->Id));
     WriteWayBinding(o->WayPointArray, o->WayPointSlot, float(w->Points[size_t(o->WayPointIndex)].UserNumber));
 
+    // Each handler may delete the object or a row before it (the object moves up a row) or
+    // load another world: every step after one finds the object by where it stands now.
+    const WatchedObject object(row);
     RunObjectEvent(o->ObjectType, ObjectEventWayPoint, row);
-    // The handler may have deleted rows: look the object up again.
-    o = MapObjectRow(row);
+    o = MapObjectRow(object.Row());
     if (!o) return;
     o->WayCollisionCheck = true;
-    if (o->LinkKind == 0) CheckWayCollisionAhead(row);
-    CheckWayContact(row);
+    if (o->LinkKind == 0) CheckWayCollisionAhead(object.Row());
+    if (object.Row() >= 0) CheckWayContact(object.Row());
 }
 
 // OBJECT_SWITCH_WAY: the first object of the type on a way, onto the named way.

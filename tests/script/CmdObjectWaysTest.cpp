@@ -454,6 +454,41 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"the owner form of no way only turns", "OBJECT_SWITCH_WAY_OWNER, Nowhere, 30", true, 1, 1,
                    -1, -1, Vector3(-50, 2, 1), -2, 0, 30}));
 
+// The switched cart's EVENT_WAYPOINT handler deletes the first cart: another one before the
+// switched cart (which moves up a row), or the switched cart itself. The look-ahead is armed
+// on the switched cart wherever it now stands, and on nothing when it is gone; the lamp
+// placed after it is never taken for it.
+struct SwitchDeletingCase {
+    const char* What;
+    bool FirstCartMoves;  // the first cart is the one switched (and deleted)
+};
+void PrintTo(const SwitchDeletingCase& c, std::ostream* os) { *os << c.What; }
+class SwitchDeletingTest : public WayWorld, public ::testing::WithParamInterface<SwitchDeletingCase> {};
+
+TEST_P(SwitchDeletingTest, TheStepsAfterTheHandlerFollowTheSwitchedObject) {
+    const SwitchDeletingCase& c = GetParam();
+    const int32_t second = PlaceAt(Cart, Vector3(11, 2, 21), 0, Vector3(1, 0, 0));
+    PlaceAt(Lamp, Vector3(40, 2, 40));
+    const int32_t switched = c.FirstCartMoves ? Car : second;
+    Object(switched).WayIndex = Back;
+    Object(switched).WayPointIndex = 1;
+    Object(switched).WaySpeed = Object(switched).WayTargetSpeed = 3;
+    GiveObjectTypeScript(Cart, "@EVENT_WAYPOINT\nOBJECT_DELETE, Cart\nEND");
+    TestScript("OBJECT_SWITCH_WAY, Cart, Lane").Run();
+    ASSERT_EQ(MapObjectList.size(), 2u);
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventWayPoint), 1);
+    const MapObjectItemType& cart = Object(0);
+    const MapObjectItemType& lamp = Object(1);
+    ASSERT_EQ(lamp.ObjectType, Lamp);
+    EXPECT_FALSE(lamp.WayCollisionCheck) << "the lamp moved up into the switched cart's row";
+    EXPECT_EQ(cart.WayIndex, c.FirstCartMoves ? -1 : Lane);
+    EXPECT_EQ(cart.WayCollisionCheck, !c.FirstCartMoves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, SwitchDeletingTest,
+                         ::testing::Values(SwitchDeletingCase{"deletes a cart before it", false},
+                                           SwitchDeletingCase{"deletes the switched cart", true}));
+
 TEST_F(WayWorld, InAConversationAnEmptyTurnOfSwitchWayIsZero) {
     Object(Car).WayIndex = Lane;
     Object(Car).WayPointIndex = 1;
