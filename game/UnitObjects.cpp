@@ -21,7 +21,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitObjectKinds.h"
-#include "base/UnitObjectRowWatch.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "game/UnitAmbient.h"
 #include "game/UnitGameUpdate.h"

@@ -17,6 +17,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "game/UnitAmbient.h"
@@ -29,6 +30,7 @@
 #include "script/UnitScriptRun.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitEffects.h"
+#include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"
 #include "world/UnitGuide.h"
 #include "world/UnitInventoryUse.h"
@@ -40,11 +42,6 @@ constexpr float ScrollTrackSpan = float(ScrollBoxBottom - ScrollBoxTop);  // 427
 
 bool ValidObject(int32_t row) { return row >= 0 && row < int32_t(MapObjectList.size()); }
 bool ValidObjectType(int32_t row) { return row >= 0 && row < int32_t(GroundObjectList.size()); }
-
-// The event of a placed object's type, owner the object.
-void RaisePlacedObjectEvent(int32_t object, int32_t event) {
-    if (ValidObject(object)) RunObjectEvent(MapObjectList[size_t(object)].ObjectType, event, object);
-}
 
 // Free for a panel key: the panels other than the key's own (nullptr: a key of none) closed,
 // no script menu, no exchange, no conversation.
@@ -153,8 +150,7 @@ void TakeFromPartner() {
     own->Count = AddSaturated(own->Count, 1);
     InventoryItemType& theirs = partner->Inventory[size_t(PlayerPanels.ExchangeSelected)];
     theirs.Count = SubtractSaturated(theirs.Count, 1);
-    if (theirs.Count <= 0)
-        partner->Inventory.erase(partner->Inventory.begin() + PlayerPanels.ExchangeSelected);
+    if (theirs.Count <= 0) EraseInventoryRow(partner->Inventory, PlayerPanels.ExchangeSelected);
 }
 
 void RunExchangePanel() {

@@ -26,6 +26,7 @@
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitRandom.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitUtils.h"
 #include "game/UnitMotion.h"
 #include "game/UnitPlayer_local.h"
@@ -117,7 +118,7 @@ bool Spend(CharacterItemType& c, int32_t row, int32_t n) {
     InventoryItemType& r = c.Inventory[size_t(row)];
     r.Count = SubtractSaturated(r.Count, n);
     if (r.Count > 0) return true;
-    c.Inventory.erase(c.Inventory.begin() + row);
+    EraseInventoryRow(c.Inventory, row);
     ClampInventoryPanel(int32_t(c.Inventory.size()));
     return false;
 }

@@ -21,7 +21,7 @@
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
-#include "base/UnitObjectRowWatch.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "game/UnitPlayer.h"
 #include "script/UnitEvents.h"

@@ -9,6 +9,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitCatalogueReader.h"
@@ -87,7 +88,7 @@ void CmdItemAdd(ScriptRun& run) {
 }
 
 void RemoveInventoryRow(CharacterItemType& player, int32_t row) {
-    player.Inventory.erase(player.Inventory.begin() + row);
+    EraseInventoryRow(player.Inventory, row);
     ClampInventoryPanel(static_cast<int32_t>(player.Inventory.size()));
 }
 

@@ -8,7 +8,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
-#include "base/UnitObjectRowWatch.h"
+#include "base/UnitRowWatch.h"
 #include "graphics/UnitMesh.h"
 #include "script/ObjectChoice.h"
 #include "script/ScriptArgs.h"

@@ -11,7 +11,7 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
-#include "base/UnitObjectRowWatch.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "data/UnitFixedResources.h"

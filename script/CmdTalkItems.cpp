@@ -12,6 +12,7 @@
 #include "audio/UnitSound.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Player.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "render/UnitPanelLayout.h"
@@ -38,7 +39,7 @@ std::vector<InventoryItemType>* PartnerInventory(const ScriptRun& run) {
 void TakeOut(std::vector<InventoryItemType>& inventory, int32_t r, int32_t n) {
     InventoryItemType& row = inventory[size_t(r)];
     row.Count = SubtractSaturated(row.Count, n);
-    if (row.Count < 1) inventory.erase(inventory.begin() + r);
+    if (row.Count < 1) EraseInventoryRow(inventory, r);
 }
 
 // Puts n pieces of the named item into the first row holding an item of that name, or a new
@@ -103,7 +104,7 @@ void CmdItemGiveAll(ScriptRun& run) {
     const int32_t itemType = (*player)[size_t(r)].Item;
     const int32_t n = (*player)[size_t(r)].Count;
     ItemMessage(itemType, " - " + std::to_string(n));
-    player->erase(player->begin() + r);
+    EraseInventoryRow(*player, r);
     LimitPlayerInventoryPanel();
     PutIn(*partner, name, n);
 }

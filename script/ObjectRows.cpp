@@ -7,7 +7,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitGlobal_PlayerPanels.h"
-#include "base/UnitObjectRowWatch.h"
+#include "base/UnitRowWatch.h"
 #include "render/UnitHud.h"
 #include "render/UnitInterface.h"
 #include "render/UnitShadowPass.h"

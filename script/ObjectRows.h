@@ -5,7 +5,7 @@
 // and objects linked to objects, what characters stand in or have overhead, the moved-objects
 // list, object-owned schedules, the scene's light object, the target bar, the object health
 // display, the camera's object targets, the GPS target, the use target, the driven and the
-// steered object, and every row and walk that is watched (base/UnitObjectRowWatch.h: a
+// steered object, and every row and walk that is watched (base/UnitRowWatch.h: a
 // command, an update or a world routine that raises events while it holds rows, since a
 // handler may add or delete rows).
 #pragma once

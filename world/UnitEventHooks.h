@@ -18,3 +18,9 @@ void RaiseCharacterScriptEvent(int32_t characterRow, int32_t event, int32_t owne
 void RaiseObjectScriptEvent(int32_t objectTypeRow, int32_t event, int32_t ownerIndex);
 void RaiseItemScriptEvent(int32_t itemTypeRow, int32_t event, int32_t ownerIndex);
 void RaiseGlobalScriptEvent(int32_t event);
+
+// Raises `event` on the placed object at row `object` (its type's handler, the object the
+// owner) and answers the object's row after the handler; -1 when the row names no object or
+// the object is gone. The handler may delete the object, or a row before it (the object moves
+// up a row and `object` then names the next one), or load another world.
+int32_t RaisePlacedObjectEvent(int32_t object, int32_t event);

@@ -11,7 +11,6 @@
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
-#include "base/UnitObjectRowWatch.h"
 #include "graphics/UnitMesh.h"
 #include "world/UnitEventHooks.h"
 #include "world/UnitGrid.h"
@@ -60,15 +59,6 @@ void ReportCollision(int32_t index, int32_t other) {
 
 void Raise(int32_t index, int32_t event) {
     RaiseObjectScriptEvent(MapObjectList[size_t(index)].ObjectType, event, index);
-}
-
-// Raises `event` on the mover at row `index` and answers the mover's row after the handler,
-// -1 when it is gone: the handler may delete the mover, or a row before it (the mover moves
-// up a row, and `index` names the next object), or load another world.
-int32_t RaiseAndFollow(int32_t index, int32_t event) {
-    const WatchedObject mover(index);
-    Raise(index, event);
-    return mover.Row();
 }
 
 constexpr float NoModel = -1;  // a model's half length is never negative
@@ -153,7 +143,7 @@ void CheckWayCollisionAhead(int32_t index) {
         brake.WayAcceleration = brake.WayBaseAcceleration = WayBrakeAcceleration;
         brake.WayTargetSpeed = brake.WayBaseTargetSpeed = WayBrakeSpeed;
         ReportCollision(index, other);
-        const int32_t after = RaiseAndFollow(index, ObjectEventWayCollision);
+        const int32_t after = RaisePlacedObjectEvent(index, ObjectEventWayCollision);
         if (after >= 0) MapObjectList[size_t(after)].WayCollisionCheck = false;
         return;
     }
@@ -293,7 +283,7 @@ void CheckWayContact(int32_t index) {
     stop.WayTargetSpeed = stop.WayBaseTargetSpeed = 0;
     stop.WaySpeed = 0;
     ReportCollision(index, touched);
-    const int32_t after = RaiseAndFollow(index, ObjectEventWayContact);
+    const int32_t after = RaisePlacedObjectEvent(index, ObjectEventWayContact);
     if (after >= 0) Raise(after, ObjectEventWayStop);
 }
 
