@@ -1,12 +1,14 @@
 // Inventory item use. The item's handler runs inside this call and may change any table
 // (even add characters, which moves CharacterList), so nothing read before the event is
-// trusted after it: the character, the row and its item are looked up again.
+// trusted after it: the character and the item are looked up again, and the row is
+// followed through the rows the handler takes out.
 #include "world/UnitInventoryUse.h"
 
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitRowWatch.h"
 #include "world/UnitEventHooks.h"
 
 namespace {
@@ -246,15 +248,23 @@ void UseCharacterItem(int32_t character, int32_t invRow, const ItemUseType& how)
     const uint8_t mode = how.Mode;
     UseAllowed = true;
     if (!RowExists(character, invRow)) return;
+    // The handler may take rows out of the inventory, the used one too: the use goes on with
+    // the row it was asked for wherever that row now stands. A game it loads puts another
+    // inventory in place: the use goes on only when that row still holds the item used.
+    int32_t used = invRow, usedItem = -1;
     {
+        const InventoryRowWatch watch(character, used);
         const InventoryItemType& row = CharacterList[size_t(character)].Inventory[size_t(invRow)];
         if (!ItemOf(row)) return;
+        usedItem = row.Item;
         RaiseItemScriptEvent(row.Item, row.InUse ? ItemEventUseBack : ItemEventUse, /*ownerIndex=*/-1);
     }
     if (!UseAllowed && !force) return;
-    if (!RowExists(character, invRow)) return;  // the handler may have changed the tables
+    if (!RowExists(character, used) ||
+        CharacterList[size_t(character)].Inventory[size_t(used)].Item != usedItem)
+        return;
     CharacterItemType& c = CharacterList[size_t(character)];
-    InventoryItemType& row = c.Inventory[size_t(invRow)];
+    InventoryItemType& row = c.Inventory[size_t(used)];
     const ItemItemType* item = ItemOf(row);
     if (!item) return;
     const UseType u{c, row, *item, FirstInstance(character), character == PlayerCharacter};
@@ -273,7 +283,7 @@ void UseCharacterItem(int32_t character, int32_t invRow, const ItemUseType& how)
         break;
     case ItemClassShownLarge:
         if (u.Player) {
-            PlayerPanels.InventoryShownItem = invRow;
+            PlayerPanels.InventoryShownItem = used;
             PlayerPanels.InventoryMode = 1;
         }
         break;

@@ -5,7 +5,9 @@
 #include "world/UnitInventoryUse.h"
 
 #include <optional>
+#include <ostream>
 
+#include "base/UnitRowWatch.h"
 #include "game/UnitPlayer.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/PlayerStateTestSupport.h"
@@ -159,6 +161,63 @@ TEST_F(InventoryUseTest, TheStanceGoesToThePlacementTheHandlerLeaves) {
     EXPECT_EQ(Hero().Sword, 1);
     EXPECT_EQ(MapCharacterList[1].Pose.Action, ActionStandWeapon);
     EXPECT_EQ(MapCharacterList[0].Pose.Action, ActionStand);
+}
+
+// A handler that takes items out of the inventory: the use goes on with the row it was
+// asked for wherever that row now stands, and ends when the row itself was taken out. Rows:
+// a ration, the sword used, a shield. The shield never takes the sword's use.
+struct TakingHandlerCase {
+    const char* What;
+    int32_t TakenRow;       // the row the handler takes out
+    int32_t SwordRowAfter;  // -1: the sword went
+    int32_t Sword;          // the character's sword field after the use
+};
+void PrintTo(const TakingHandlerCase& c, std::ostream* os) { *os << c.What; }
+class InventoryTakingHandlerTest : public InventoryUseTest,
+                                   public ::testing::WithParamInterface<TakingHandlerCase> {};
+
+TEST_P(InventoryTakingHandlerTest, TheUseFollowsItsRow) {
+    const TakingHandlerCase& c = GetParam();
+    Carry(AddItem(ItemClassFood, 0));
+    const int32_t sword = Carry(AddItem(ItemClassWeapon, 7, 0));
+    Carry(AddItem(ItemClassShield, 4));
+    static int32_t taken;
+    taken = c.TakenRow;
+    EventRecorder::Answer() = [](const RaisedEventType&) {
+        EraseInventoryRow(CharacterList[0].Inventory, taken);
+    };
+    Use(sword);
+    EXPECT_EQ(Hero().Sword, c.Sword);
+    EXPECT_EQ(Hero().Shield, -1) << "the shield was not used";
+    for (size_t row = 0; row < Hero().Inventory.size(); ++row)
+        EXPECT_EQ(Marked(int32_t(row)), int32_t(row) == c.SwordRowAfter) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, InventoryTakingHandlerTest,
+                         ::testing::Values(TakingHandlerCase{"takes out a row before it", 0, 0, 7},
+                                           TakingHandlerCase{"takes out the row used", 1, -1, -1},
+                                           TakingHandlerCase{"takes out a row after it", 2, 1, 7}));
+
+// A handler that loads a game puts the game's inventory in place: the use goes on only when
+// its row still holds the item whose event was raised. A map's load keeps the characters and
+// their inventories, and the use goes on.
+TEST_F(InventoryUseTest, AfterALoadTheUseGoesOnOnlyWithTheSameItem) {
+    static int32_t shield, sword;
+    shield = AddItem(ItemClassShield, 1), sword = AddItem(ItemClassWeapon, 7, 0);
+    const int32_t row = Carry(shield);
+    EventRecorder::Answer() = [](const RaisedEventType&) {
+        ++MapGeneration;
+        CharacterList[0].Inventory[0].Item = sword;  // the loaded game's row holds a sword
+    };
+    Use(row);
+    EXPECT_EQ(Hero().Shield, -1);
+    EXPECT_EQ(Hero().Sword, -1);
+    EXPECT_FALSE(Marked(row));
+    Hero().Inventory[0].Item = shield;
+    EventRecorder::Answer() = [](const RaisedEventType&) { ++MapGeneration; };
+    Use(row);
+    EXPECT_EQ(Hero().Shield, 1);
+    EXPECT_TRUE(Marked(row));
 }
 
 // Taking a weapon stands the character in its class's stance, or plainly with Holster.
