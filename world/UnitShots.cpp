@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/UnitActions.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "graphics/UnitCamera.h"
 #include "world/UnitEffects.h"
@@ -305,7 +307,12 @@ void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
     if (ownerKind != OwnerObject || !MapObjectRow(ownerIndex)) return;
     const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
     ShakeCamera(centre);
-    for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
+    // A handler may delete objects, its own too: the walk keeps its place among the rows left,
+    // and ends when one loads another world.
+    const uint32_t generation = MapGeneration;
+    int32_t i = 0;
+    const ObjectRowWalk walk(i);
+    for (; i < int32_t(MapObjectList.size()) && MapGeneration == generation; ++i) {
         MapObjectItemType& o = MapObjectList[size_t(i)];
         const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
         if (!o.Visible || !t || !t->VisibleSwitch) continue;
@@ -370,8 +377,16 @@ void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, flo
         centre = MapCharacterList[size_t(ownerIndex)].Pose.Position;
     else
         return;
-    for (int32_t i = 0; i < int32_t(MapObjectList.size()); ++i) {
-        if (ownerKind == OwnerObject && i == ownerIndex) continue;
+    // A handler may delete objects, the owner and its own too: the walk keeps its place and
+    // the owner's row among the rows left, and ends when one loads another world.
+    const uint32_t generation = MapGeneration;
+    int32_t owner = ownerIndex;
+    std::optional<ObjectRowWatch> ownerWatch;
+    if (ownerKind == OwnerObject) ownerWatch.emplace(owner);
+    int32_t i = 0;
+    const ObjectRowWalk walk(i);
+    for (; i < int32_t(MapObjectList.size()) && MapGeneration == generation; ++i) {
+        if (ownerKind == OwnerObject && i == owner) continue;
         MapObjectItemType& o = MapObjectList[size_t(i)];
         const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
         if (!t || !t->VisibleSwitch || t->ThrowFactor <= 0) continue;
@@ -388,8 +403,8 @@ void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, flo
         }
         o.FlightVelocity = VectorScale(FlightDirection(direction, o), speed);
         o.Thrown = 1;
-        RaiseObjectEvent(i, ObjectEventThrowBegin);
-        EnterActiveObject(i);
+        if (const int32_t thrown = RaisePlacedObjectEvent(i, ObjectEventThrowBegin); thrown >= 0)
+            EnterActiveObject(thrown);
     }
 }
 
@@ -410,8 +425,8 @@ void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart,
                   VectorScale(VectorCross(o.Up, o.Direction), sidePart));
     o.FlightVelocity = VectorScale(FlightDirection(direction, o), ThrowSpeed(speed, t->ThrowFactor, o.Scale));
     o.Thrown = 1;
-    RaiseObjectEvent(index, ObjectEventThrowBegin);
-    EnterActiveObject(index);
+    if (const int32_t thrown = RaisePlacedObjectEvent(index, ObjectEventThrowBegin); thrown >= 0)
+        EnterActiveObject(thrown);
 }
 
 void ThrowMainCharacter(uint8_t ownerKind, int32_t ownerIndex, int32_t targetIndex, float arcFactor) {

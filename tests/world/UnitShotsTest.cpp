@@ -3,8 +3,11 @@
 #include "world/UnitShots.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/UnitSettings.h"
+#include "script/ObjectRows.h"
 #include "script/UnitScriptRun.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldModelTestSupport.h"
@@ -345,6 +348,104 @@ TEST_F(ShotTest, PushesAndThrowsWithTheirZeroCases) {
     ThrowMapObject(OwnerObject, pushed, 5, 0, 0, 0);  // no direction: its own
     EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.z, 10, 1e-4);
 }
+
+// Handlers that delete objects while a blast, a push or a throw goes over them: every other
+// object still takes its share once, and what comes after a handler falls on the object it
+// was raised for, wherever its row now stands. Rows: a post (not throwable), the owner (not
+// throwable), a crate whose handler deletes itself or the post, a barrel, a keg.
+class DeletingHandlerShotTest : public ShotTest, public ::testing::WithParamInterface<int32_t> {
+  protected:
+    void SetUp() override {
+        ShotTest::SetUp();
+        const int32_t post = AddObjectType(100), owner = AddObjectType(100);
+        Crate = AddObjectType(100);
+        const int32_t barrel = AddObjectType(100);
+        for (const int32_t t : {Crate, barrel}) GroundObjectList[size_t(t)].ThrowFactor = 1;
+        AddMapObject(post, -8, 0);
+        AddMapObject(owner, 0, 0);
+        AddMapObject(Crate, 2, 0);
+        AddMapObject(barrel, 3, 0);
+        AddMapObject(barrel, 4, 0);
+        for (MapObjectItemType& o : MapObjectList) o.Health = 100;
+    }
+    // The crate's handler of `event` deletes the case's row (the crate's own for -1).
+    static void CrateDeletes(int32_t event) {
+        Event = event;
+        Row = GetParam();
+        EventRecorder::Answer() = [](const RaisedEventType& e) {
+            if (e.Event == Event && e.TypeRow == Crate) RemoveMapObjectRow(Row < 0 ? e.OwnerIndex : Row);
+        };
+    }
+    static int32_t RowAt(float x) {
+        for (size_t i = 0; i < MapObjectList.size(); ++i)
+            if (MapObjectList[i].Position.x == x) return int32_t(i);
+        return -1;
+    }
+    static inline int32_t Crate = -1, Event = -1, Row = -1;
+};
+
+TEST_P(DeletingHandlerShotTest, ABlastDamagesEveryObjectOnce) {
+    EventRecorder events;
+    CrateDeletes(ObjectEventCrash);
+    BlastMapObjects(OwnerObject, 1, 100, 10, 20);
+    for (const float x : {3.0f, 4.0f}) EXPECT_FLOAT_EQ(MapObjectList[size_t(RowAt(x))].Health, 0) << x;
+    EXPECT_EQ(events.Count(OwnerObject, ObjectEventCrash), 5);
+}
+
+TEST_P(DeletingHandlerShotTest, APushThrowsAndEntersEveryObjectButItsOwner) {
+    EventRecorder events;
+    CrateDeletes(ObjectEventThrowBegin);
+    BlastPushMapObjects(OwnerObject, 1, 10, 10, 20);
+    std::vector<int32_t> thrown, active, expected;
+    for (size_t i = 0; i < MapObjectList.size(); ++i)
+        if (MapObjectList[i].Thrown) thrown.push_back(int32_t(i));
+    for (const ActiveObjectItemType& a : ActiveObjectList)
+        if (a.Active) active.push_back(a.ObjectIndex);
+    for (const float x : {2.0f, 3.0f, 4.0f})
+        if (RowAt(x) >= 0) expected.push_back(RowAt(x));
+    EXPECT_EQ(thrown, expected);
+    EXPECT_EQ(active, expected);
+    EXPECT_EQ(events.Count(OwnerObject, ObjectEventThrowBegin), 3);
+}
+
+TEST_P(DeletingHandlerShotTest, AThrownObjectIsEnteredWhereItNowStands) {
+    EventRecorder events;
+    CrateDeletes(ObjectEventThrowBegin);
+    ThrowMapObject(OwnerObject, 2, 5, 1, 1, 0);
+    std::vector<int32_t> active, expected;
+    for (const ActiveObjectItemType& a : ActiveObjectList)
+        if (a.Active) active.push_back(a.ObjectIndex);
+    if (RowAt(2) >= 0) expected.push_back(RowAt(2));
+    EXPECT_EQ(active, expected);
+}
+
+// A handler that loads another world (its commit raises MapGeneration) ends a blast or a push:
+// the rows after it would be the new world's objects.
+TEST_F(ShotTest, AHandlerThatLoadsAWorldEndsTheBlastAndThePush) {
+    EventRecorder events;
+    const int32_t type = AddObjectType(100);
+    GroundObjectList[size_t(type)].ThrowFactor = 1;
+    const int32_t owner = AddMapObject(AddObjectType(100), 0, 0);
+    const int32_t first = AddMapObject(type, 2, 0), second = AddMapObject(type, 3, 0);
+    for (MapObjectItemType& o : MapObjectList) o.Health = 100;
+    MapObjectList[size_t(owner)].Health = 0;  // already broken: no event
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.Event == ObjectEventCrash || e.Event == ObjectEventThrowBegin) ++MapGeneration;
+    };
+    BlastMapObjects(OwnerObject, owner, 100, 10, 20);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(first)].Health, 0);
+    EXPECT_FLOAT_EQ(MapObjectList[size_t(second)].Health, 100);
+    BlastPushMapObjects(OwnerObject, owner, 10, 10, 20);
+    EXPECT_EQ(MapObjectList[size_t(first)].Thrown, 1);
+    EXPECT_EQ(MapObjectList[size_t(second)].Thrown, 0);
+    EXPECT_TRUE(ActiveObjectList.empty()) << "nothing is entered for the new world";
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, DeletingHandlerShotTest, ::testing::Values(-1, 0),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(info.param < 0 ? "TheCrateDeletesItself"
+                                                               : "TheCrateDeletesThePost");
+                         });
 
 TEST_F(ShotTest, ThePlayersJumpOntoAnObject) {
     CharacterList.emplace_back();
