@@ -23,9 +23,10 @@ void Blow(ScriptRun& run, bool objects, bool characters) {
     if (owner < 0) return;
     const float damage = ArgNumber(run, 1), inner = ArgNumber(run, 2), outer = ArgNumber(run, 3);
     if (objects) BlastMapObjects(OwnerObject, owner, damage, inner, outer);
-    // The object blast's handlers may have deleted the owner.
-    if (characters && owner < static_cast<int32_t>(MapObjectList.size()))
-        BlastCharacters(OwnerObject, owner, damage, inner, outer);
+    // The object blast's handlers may have deleted the owner, or a row before it: the run's
+    // owner row follows it.
+    const int32_t centre = OwnerObjectRow(run);
+    if (characters && centre >= 0) BlastCharacters(OwnerObject, centre, damage, inner, outer);
 }
 void CmdObjectBlowOwner(ScriptRun& run) { Blow(run, /*objects=*/true, /*characters=*/true); }
 void CmdObjectBlowObjOwner(ScriptRun& run) { Blow(run, /*objects=*/true, /*characters=*/false); }

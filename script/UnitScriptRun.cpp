@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitUtils.h"
 #include "script/CmdFiles.h"
 #include "script/ScriptArgs.h"
@@ -100,6 +102,11 @@ void RunScript(const std::string& scriptName, const ScriptLinesHandle& lines, co
     run.Depth = OpenRuns;
     StartRunOwner(run, ownerKind, ownerIndex);
     if (startLine >= static_cast<int32_t>(run.Lines->size())) return;
+    // An owner object stays the run's owner when a command (or a handler it raises) deletes a
+    // row before it, and the run has no owner object once it is deleted: the owner commands
+    // after either acted on the object that moved into its row.
+    std::optional<ObjectRowWatch> ownerWatch;
+    if (run.OwnerKind == OwnerObject) ownerWatch.emplace(run.OwnerIndex);
     ++ScriptRunCount;
     TraceRun(run, startLine);
 

@@ -103,6 +103,36 @@ TEST_F(EffectWorld, BlowsHurtOnlyTheirTargets) {
     }
 }
 
+// OBJECT_BLOW_OWNER's character blast stands on the owner wherever the object blast's
+// handlers left its row, and does not come when they deleted it. A post far off lies in the
+// row before the barrel; the near crate's EVENT_CRASH deletes the post, then (the barrel now
+// in row 0) the barrel.
+TEST_F(EffectWorld, TheCharacterBlastStandsOnTheOwnerAfterTheObjectBlastsHandlers) {
+    const int32_t post = AddNamedObjectType("Post");
+    MapObjectList.clear();
+    PlaceObject(post, Vector3(-40, 0, 0));
+    const int32_t owner = PlaceObject(Barrel, Vector3(0, 0, 0));
+    PlaceObject(Crate, Vector3(6, 0, 0));
+    for (MapObjectItemType& o : MapObjectList) o.Direction = Vector3(0, 0, 1), o.Up = Vector3(0, 1, 0);
+    for (const bool ownerDeleted : {false, true}) {
+        SCOPED_TRACE(ownerDeleted ? "the barrel deleted" : "the post deleted");
+        for (MapObjectItemType& o : MapObjectList) o.Health = 100;  // the barrel in row 0 now
+        GiveObjectTypeScript(Crate, ownerDeleted ? "END\n@EVENT_CRASH\nOBJECT_DELETE, Barrel"
+                                                 : "END\n@EVENT_CRASH\nOBJECT_DELETE, Post");
+        CharacterItemType& hero = CharacterList[size_t(PlayerCharacter)];
+        hero.Health = 100, hero.Flying = 0, hero.FlightVelocity = Vector3Type{};
+        TestScript("OBJECT_BLOW_OWNER, 300, 1, 10").Run(OwnerObject, ownerDeleted ? 0 : owner);
+        const CharacterItemType& after = CharacterList[size_t(PlayerCharacter)];
+        if (ownerDeleted) {
+            EXPECT_EQ(after.Flying, 0);
+            EXPECT_EQ(after.Health, 100);
+        } else {
+            EXPECT_EQ(after.Flying, 1);
+            EXPECT_NEAR(after.FlightVelocity.x, 0, 1e-4) << "thrown straight away from the barrel";
+        }
+    }
+}
+
 TEST_F(EffectWorld, OwnerCommandsDoNothingWithoutAnOwnerObject) {
     TestScript("OBJECT_BLOW_OWNER, 50, 1, 10\nOBJECT_THROW_OBJ_OWNER, 10, -1, 1, 0, 0\nOBJECT_FX_OWNER").Run();
     EXPECT_EQ(Row(1).Health, 100);

@@ -30,6 +30,38 @@ TEST_F(ScriptRunTest, StartsAtItsStartLineAndOnlyThere) {
     }
 }
 
+// An owner object is the run's to the end: a command that deletes a row before it (here
+// its own OBJECT_DELETE, or one in a handler it raises) moves it down a row, and the owner
+// commands after it act on it there; once it is deleted they act on nothing. Rows: a post,
+// the owner (a cart), a lamp.
+TEST_F(ScriptRunTest, TheOwnerObjectIsFollowedThroughDeletions) {
+    const struct {
+        const char* What;
+        const char* Line;
+        bool OwnerLeft;
+    } cases[] = {
+        {"a row before it", "OBJECT_DELETE, Post", true},
+        {"a row before it, in a handler", "OBJECT_USE_NEAR, Post, 2, 100, 0", true},
+        {"the owner itself", "OBJECT_DELETE, Cart", false},
+    };
+    const int32_t post = AddNamedObjectType("Post"), cart = AddNamedObjectType("Cart");
+    const int32_t lamp = AddNamedObjectType("Lamp");
+    GiveObjectTypeScript(post, "END\n@EVENT_USEEXECUTE\nOBJECT_DELETE, Post");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        ActiveObjectList.clear();
+        PlaceObject(post, Vector3(0, 0, 0));
+        const int32_t owner = PlaceObject(cart, Vector3(4, 0, 0));
+        PlaceObject(lamp, Vector3(8, 0, 0));
+        TestScript(std::string(c.Line) + "\nOBJECT_VISIBLE_OWNER, 0").Run(OwnerObject, owner);
+        for (const MapObjectItemType& o : MapObjectList)
+            EXPECT_EQ(o.Visible, o.ObjectType == cart ? 0 : 1) << GroundObjectList[size_t(o.ObjectType)].Name;
+        EXPECT_EQ(MapObjectList.size(), 2u);
+        EXPECT_EQ(MapObjectList[0].ObjectType == cart, c.OwnerLeft);
+    }
+}
+
 // The owner rule: who a run acts for and where it stands, fixed when it starts.
 TEST_F(ScriptRunTest, OwnerKindIndexAndPosition) {
     const int32_t player = MakePlayer("Hero", Vector3(100, 2, 300));
