@@ -22,6 +22,7 @@
 #include "base/UnitActions.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Input.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Screen.h"
 #include "base/UnitGlobal_Script.h"
@@ -178,12 +179,18 @@ void Aim(const PlayerFrameType& f, Vector3Type& P, Vector3Type& D) {
     D = VectorNormalize(VectorRotateAxis(D, VerticalAxis, AimTurn));
 }
 
-void Trace(const Vector3Type& P, const Vector3Type& D, const CharacterItemType& c, int32_t clipSlot) {
+// The shot's hit handlers may add characters (CharacterList moves, and `c` with it) or load
+// another world: answers the player's record as it stands after them, nullptr when the
+// shot's world is gone.
+CharacterItemType* Trace(const Vector3Type& P, const Vector3Type& D, const CharacterItemType& c,
+                         int32_t clipSlot) {
+    const uint32_t generation = MapGeneration;
     TraceShot({.Start = P,
                .Direction = D,
                .Damage = c.WeaponDamage,
                .ShooterIndex = PlayerInstance,
                .ClipSlot = clipSlot});
+    return MapGeneration == generation ? PlayerRecord() : nullptr;
 }
 
 void Effect(uint8_t kind, const Vector3Type& at, const Vector3Type& D, const PlayerFrameType& f) {
@@ -207,6 +214,7 @@ void MuzzleEffects(Vector3Type P, const Vector3Type& D, const Vector3Type& onwar
 void FireRifle(const PlayerFrameType& f, CharacterItemType& c, uint8_t weaponClass, ActionSpans busy) {
     if (c.ShotTimer > 0) return;
     c.ShotCountdown -= 1;
+    CharacterItemType* shooter = &c;  // where the record stands after the trace
     if (!Within(PlayerPose.Action, busy)) {
         if (!TakeOneUnit(c)) {
             TakeShotClick();
@@ -216,12 +224,12 @@ void FireRifle(const PlayerFrameType& f, CharacterItemType& c, uint8_t weaponCla
             Aim(f, P, D);
             PlayWeaponSound(c.WeaponSound3, /*loop=*/false);
             if (ViewMode == ZoomView) P = f.EyePosition, D = f.EyeDirection;
-            if (c.ShotCountdown <= 0) Trace(P, D, c, ClipSlotRifleTrace);
+            if (c.ShotCountdown <= 0 && !(shooter = Trace(P, D, c, ClipSlotRifleTrace))) return;
             MuzzleEffects(P, D, D, f);
-            c.ShotTimer += c.ShotInterval;
+            shooter->ShotTimer += shooter->ShotInterval;
         }
     }
-    if (c.ShotCountdown <= 0) c.ShotCountdown = c.ShotCountdownStart;
+    if (shooter->ShotCountdown <= 0) shooter->ShotCountdown = shooter->ShotCountdownStart;
 }
 
 // ---- Heavy rifle --------------------------------------------------------------------------
@@ -279,10 +287,11 @@ void FireHeavyRifle(const PlayerFrameType& f, CharacterItemType& c) {
     Vector3Type unused;
     Muzzle(P, unused);  // the spun model moved the barrel; the aim stays
     if (ViewMode == ZoomView) P = f.EyePosition, D = f.EyeDirection;
-    if (c.ShotCountdown <= 0) Trace(P, D, c, ClipSlotHeavyRifleTrace);
+    CharacterItemType* shooter = &c;  // where the record stands after the trace
+    if (c.ShotCountdown <= 0 && !(shooter = Trace(P, D, c, ClipSlotHeavyRifleTrace))) return;
     MuzzleEffects(P, D, ViewMode == ZoomView ? D : PlayerPose.Forward, f);
-    c.ShotTimer += c.ShotInterval;
-    if (c.ShotCountdown <= 0) c.ShotCountdown = c.ShotCountdownStart;
+    shooter->ShotTimer += shooter->ShotInterval;
+    if (shooter->ShotCountdown <= 0) shooter->ShotCountdown = shooter->ShotCountdownStart;
 }
 
 // ---- Launcher and howitzer ------------------------------------------------------------------

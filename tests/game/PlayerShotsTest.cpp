@@ -305,6 +305,25 @@ TEST_F(ShotsTest, TheHeavyRiflesShotsAreSpacedByTheInterval) {
     EXPECT_EQ(EffectCount(FXShot01), 1);
 }
 
+// A shot's hit handlers may add characters, which moves CharacterList (here the shot's
+// observer moves it, as an ADD_CHARACTER in a hit handler would): the firing after the trace
+// keeps its count on the player's record where it now stands.
+TEST_F(ShotsTest, AFiringKeepsItsCountWhenTheHitsHandlersMoveTheCharacters) {
+    for (const uint8_t weaponClass : {WeaponClassRifle, WeaponClassHeavyRifle, WeaponClassSniper}) {
+        SCOPED_TRACE(int(weaponClass));
+        Hold(weaponClass);
+        Hero().ShotTimer = 0;
+        Hero().ShotInterval = 1;
+        Hero().ShotCountdown = 0;
+        Hero().ShotCountdownStart = 3;
+        SetShotObserver([](const TracedShotType&) { CharacterList.reserve(CharacterList.capacity() + 1); });
+        Fire(1);
+        SetShotObserver(nullptr);
+        EXPECT_NEAR(Hero().ShotTimer, 1, 0.05f) << "the interval was added";
+        EXPECT_EQ(Hero().ShotCountdown, 3);
+    }
+}
+
 // The sniper rifle fires as the rifle, from its own stand into its own attack.
 TEST_F(ShotsTest, TheSniperRifleFiresAsTheRifle) {
     Hold(WeaponClassSniper);
