@@ -464,7 +464,10 @@ void DrawEffect(int32_t effect, int32_t position, const FXWalkType& walk) {
         const bool first = fx.Kind == FXShock01;
         const int32_t full = first ? 255 : 128;
         const float fade = first ? 2550.0f : 1280.0f;
-        const int32_t a = fx.Age < 0.4f ? full : full - TruncFloat((fx.Age - 0.4f) * fade);
+        // The fade's start taken off in double: 0.4 is not exact in a float, and the float
+        // (0.5 - 0.4) x 2550 came to just under 255, which left the last frame a unit short
+        // of clear.
+        const int32_t a = fx.Age < 0.4f ? full : full - TruncFloat(float((double(fx.Age) - 0.4) * fade));
         DrawQuad(effect, -1, fx, -1, at, eye.Flat, up, Uniform(fx.Size * 32 * fx.Age),
                  ClampedAlpha(a, first ? 0x404040 : 0x40FF40));
         break;

@@ -100,6 +100,20 @@ TEST_F(FXDrawTest, AShockGrowsFadesAndIsRemoved) {
     EXPECT_GE(MapFXCells[cell].IndexOf(-1), 0);  // a hole the next spawn may fill
 }
 
+// A shock's fade ends at age 0.5, its last drawn frame: there it is drawn clear, not one
+// unit short of it. A time step of 0.125 (1/8 of a second a frame) ages it to 0.5 exactly.
+TEST_F(FXDrawTest, AShockIsClearAtTheEndOfItsFade) {
+    TimeScale = 3.75f;
+    const int32_t first = SpawnAt(FXShock01, {10, 0, 10}, 2), second = SpawnAt(FXShock02, {12, 0, 10}, 2);
+    MapFXList[size_t(first)].Age = 0.375f;
+    MapFXList[size_t(second)].Age = 0.4375f;  // it ages at half the rate
+    const std::vector<FXDrawCallType> calls = FrameCalls();
+    ASSERT_EQ(MapFXList[size_t(first)].Age, 0.5f);
+    ASSERT_EQ(MapFXList[size_t(second)].Age, 0.5f);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const FXDrawCallType& c : calls) EXPECT_EQ(c.Colour >> 24, 0u) << int(c.Kind);
+}
+
 TEST_F(FXDrawTest, ADelayedEffectWaitsItsSecondAndOnlyInsideTheWalk) {
     const int32_t row = SpawnAt(FXFire01, {10, 0, 10}, 1, /*delay=*/1.0f);
     // Its region never walked: the delay never runs out.
