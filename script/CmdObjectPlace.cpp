@@ -108,7 +108,8 @@ void CmdObjectPosObj(ScriptRun& run) {
     const int32_t typeA = ArgObjectTypeRef(run, 1);
     std::string target, part;
     SplitKeyValue(ArgText(run, 2), target, part);
-    const int32_t typeB = FindObjectTypeByName(UpperCaseShortString(target));
+    // The whole name: one longer than any type's is no type's, not the type of its start.
+    const int32_t typeB = FindObjectTypeByName(target);
     const int32_t row = FirstObjectOfType(typeA), targetRow = FirstObjectOfType(typeB);
     if (!MapObjectRow(row) || !MapObjectRow(targetRow)) return;
     const MapObjectItemType t = MapObjectList[size_t(targetRow)];

@@ -106,6 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"OBJECT_POS_CHAR_OWNER, Cart, , 0, 2", OwnerCharacter, {-2, 2, 12}, 0, PlusZ, PlusY, 0},
         PlaceCase{"OBJECT_POS_CHAR_OWNER, Cart, , 0, 2", OwnerObject, {0, 2, 0}, 0.5f, MinusZ, PlusY, 1}));
 
+// The target is the type whose name equals the whole name given: a name longer than any
+// type's is no type's, not the type named by its first 255 characters.
+TEST_F(PlaceWorld, ATargetNameLongerThanAnyTypesNamesNoType) {
+    const int32_t tower = AddType(std::string(255, 'T'), 20);
+    PlaceAt(tower, Vector3(30, 2, 30));
+    const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0));
+    TestScript("OBJECT_POS_OBJ, Cart, " + std::string(256, 'T')).Run();
+    EXPECT_FLOAT_EQ(Object(cart).Position.x, 0);
+    TestScript("OBJECT_POS_OBJ, Cart, " + std::string(255, 't')).Run();
+    EXPECT_FLOAT_EQ(Object(cart).Position.x, 30);
+}
+
 TEST_F(PlaceWorld, AConversationReadsTheCoordinatesOnlyAsNumbers) {
     const int32_t cart = PlaceAt(Cart, Vector3(0, 2, 0));
     ScriptVarsStore& vars = CharacterList[size_t(MapCharacterList[size_t(Smith)].Character)].Vars;
