@@ -150,8 +150,11 @@ void DamageCharacter(int32_t instance, float damage) {
         return;
     }
     c->ScriptedAction = 0;
+    const uint32_t generation = MapGeneration;
     RaiseCharacterEvent(instance, CharacterEventDead);
-    if (!InstanceRow(instance)) return;  // the handler may have emptied the table
+    // The handler may have emptied the table, or loaded another world whose character of
+    // this row has not fallen.
+    if (MapGeneration != generation || !InstanceRow(instance)) return;
     PoseStateType& pose = PoseOf(instance);
     pose.Action = ActionDead;
     pose.AnimationTime = 0;
@@ -331,7 +334,10 @@ void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
     if (ownerKind != OwnerObject || !MapObjectRow(ownerIndex)) return;
     const Vector3Type centre = Raised(MapObjectList[size_t(ownerIndex)]);
     ShakeCamera(centre);
-    for (int32_t i = 0; i < int32_t(MapCharacterList.size()); ++i) {
+    // A handler that loads another world ends the blast: the rows after it are the new
+    // world's characters.
+    const uint32_t generation = MapGeneration;
+    for (int32_t i = 0; i < int32_t(MapCharacterList.size()) && MapGeneration == generation; ++i) {
         CharacterItemType* c = CharacterOf(i);
         if (!c || c->Health <= 0 || c->AliveState <= 0 || c->GravityFactor <= 0 || c->BlowFactor <= 0)
             continue;
@@ -342,6 +348,7 @@ void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
         if (d > outerRadius) continue;
         if (player && !c->Enabled) {
             RaiseGlobalScriptEvent(GlobalEventFree);
+            if (MapGeneration != generation) return;
             c = CharacterOf(i);  // the handler may change the tables
             if (!c) continue;
         }

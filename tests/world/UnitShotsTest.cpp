@@ -441,6 +441,44 @@ TEST_F(ShotTest, AHandlerThatLoadsAWorldEndsTheBlastAndThePush) {
     EXPECT_TRUE(ActiveObjectList.empty()) << "nothing is entered for the new world";
 }
 
+// A character's handler that loads another world ends the character blast and leaves the
+// new world's character of the fallen one's row standing.
+TEST_F(ShotTest, AHandlerThatLoadsAWorldEndsTheCharacterBlastAndTheFall) {
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerCharacter) ++MapGeneration;
+    };
+    const int32_t owner = AddMapObject(AddObjectType(100), 0, 0);
+    const int32_t first = AddCharacter({2, 0, 0}), second = AddCharacter({3, 0, 0});
+    BlastCharacters(OwnerObject, owner, 10, 10, 20);
+    EXPECT_EQ(CharacterList[size_t(MapCharacterList[size_t(first)].Character)].Flying, 1);
+    EXPECT_EQ(CharacterList[size_t(MapCharacterList[size_t(second)].Character)].Flying, 0);
+    EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 1);
+
+    // A shot that fells the second: its EVENT_DEAD handler loads a world.
+    MapCharacterList[size_t(second)].Pose.Action = 0;
+    Shoot({3, 0.9f, -4}, {0, 0, 1}, 1000, /*noDamage=*/false);
+    EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventDead), 1);
+    EXPECT_EQ(MapCharacterList[size_t(second)].Pose.Action, 0);
+}
+
+// The same for the EVENT_FREE that a blast raises first for a player who does not steer.
+TEST_F(ShotTest, AnEventFreeThatLoadsAWorldEndsTheCharacterBlast) {
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerGlobal) ++MapGeneration;
+    };
+    const int32_t owner = AddMapObject(AddObjectType(100), 0, 0);
+    const int32_t player = AddCharacter({2, 0, 0});
+    PlayerCharacter = MapCharacterList[size_t(player)].Character;
+    PlayerPose = MapCharacterList[size_t(player)].Pose;
+    CharacterList[size_t(PlayerCharacter)].Enabled = 0;
+    BlastCharacters(OwnerObject, owner, 10, 10, 20);
+    EXPECT_EQ(events.Count(OwnerGlobal, GlobalEventFree), 1);
+    EXPECT_EQ(CharacterList[size_t(PlayerCharacter)].Flying, 0);
+    EXPECT_FLOAT_EQ(CharacterList[size_t(PlayerCharacter)].Health, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Handlers, DeletingHandlerShotTest, ::testing::Values(-1, 0),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(info.param < 0 ? "TheCrateDeletesItself"
