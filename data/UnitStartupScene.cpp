@@ -16,8 +16,10 @@
 
 std::vector<int32_t> FindNumberedSkyTextures(const std::string& prefix) {
     std::vector<int32_t> rows;
-    for (int32_t n = 0; n < 100; ++n) {
-        char number[4];
+    // Numbered from 00 on, past 99 with as many digits as the number needs; the first number
+    // without a texture ends the list.
+    for (int32_t n = 0;; ++n) {
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", int(n));
         const int32_t row = Mesh.FindTexture("System", prefix + number);
         if (row <= 0) break;

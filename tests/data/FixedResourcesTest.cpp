@@ -9,6 +9,7 @@
 #include "../support/StartupTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -217,6 +218,23 @@ TEST_F(StartupTest, SkyListsEndAtTheFirstGapAndMoonPhasesKeepTheirPlaces) {
     EXPECT_EQ(MoonHaloMesh, SunFlareMesh);
     EXPECT_GE(SkyChangeTimer, 240.0f);
     EXPECT_LE(SkyChangeTimer, 960.0f);
+}
+
+// The numbers go on past 99 ("SkyBack100"): only the first number without a texture ends
+// a list.
+TEST_F(StartupTest, SkyListsGoOnPastNinetyNine) {
+    for (int n = 0; n <= 101; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "Texture/Med/System/SkyBack%02d.bmp", n);
+        WritePicture(name, 1, 1);
+    }
+    WritePicture("Texture/Med/System/SkyNight103.bmp", 1, 1);  // after a gap: never looked up
+    LoadTextureSystem();
+    const std::vector<int32_t> back = FindNumberedSkyTextures("SkyBack");
+    ASSERT_EQ(back.size(), 102u);
+    EXPECT_EQ(back[100], Mesh.FindTexture("System", "SkyBack100"));
+    EXPECT_EQ(back[101], Mesh.FindTexture("System", "SkyBack101"));
+    EXPECT_TRUE(FindNumberedSkyTextures("SkyNight").empty());
 }
 
 TEST_F(StartupTest, AGivenSkyStormIsKept) {
