@@ -3,8 +3,9 @@
 // meaning when the ground catalogues gain or lose rows.
 //
 // The reader takes nothing on trust: sizes lie in 1..1024, cell sizes above 0, every
-// rectangle inside its grid (or empty), patch sizes 0 or more, and every count is held
-// against the bytes left before anything is sized by it.
+// rectangle inside its grid (or empty), patch arrays of lengths 0 or more, and every count
+// is held against the bytes left before anything is sized by it.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -53,12 +54,17 @@ void CheckSpan(ByteReader& r, int32_t first, int32_t last, int32_t limit, const 
     if (first < 0 || last >= limit) r.Fail(std::string(what) + " outside the grid");
 }
 
+// A patch's sizes are signed bytes and its arrays take the lengths they give: W + 2 and
+// H + 2 edge points, their product of points, W x H interior jitters. A size of -1 or -2
+// still gives lengths of 0 or more (a patch without interior points, which the ground
+// builder draws as no patch); one whose lengths would be negative cannot be read.
 void ReadPatch(ByteReader& r, int32_t version, MapGrounDensityItemType& p) {
     p.Columns = static_cast<int8_t>(r.U8());
     p.Rows = static_cast<int8_t>(r.U8());
-    if (p.Columns < 0 || p.Rows < 0) r.Fail("negative grass patch size");
-    const size_t w = size_t(p.Columns) + 2, h = size_t(p.Rows) + 2,
-                 inner = size_t(p.Columns) * size_t(p.Rows);
+    const int32_t columns = p.Columns, rows = p.Rows;
+    if (columns + 2 < 0 || rows + 2 < 0 || columns * rows < 0)
+        r.Fail("grass patch size gives negative lengths");
+    const size_t w = size_t(columns + 2), h = size_t(rows + 2), inner = size_t(columns * rows);
     const size_t bytes = (2 * w + 2 * h) * 4 + w * h * (4 + 1 + 4) + (version >= 18 ? inner * 8 : 0);
     NeedBytes(r, bytes, "grass patch");
     auto floats = [&](std::vector<float>& v, size_t n) {
@@ -167,9 +173,12 @@ void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& t) {
     t.HasPatches = version >= 17;
     t.Patches.clear();
     if (t.HasPatches) {
-        constexpr size_t SmallestPatch = 2 + 4 * 2 * 4 + 4 * 9;  // a patch of 0 x 0 interior points
-        t.Patches.resize(r.CountI32(SmallestPatch, INT32_MAX, "grass patch"));
-        for (MapGrounDensityItemType& p : t.Patches) ReadPatch(r, version, p);
+        constexpr size_t SmallestPatch = 2;  // a patch of -2 x -2 points: its two sizes alone
+        const size_t count = r.CountI32(SmallestPatch, INT32_MAX, "grass patch");
+        // Room for patches of 0 x 0 interior points at most: a row takes memory as it is read.
+        constexpr size_t OrdinaryPatch = 2 + 4 * 2 * 4 + 4 * 9;
+        t.Patches.reserve(std::min(count, r.Remaining() / OrdinaryPatch));
+        for (size_t k = 0; k < count; ++k) ReadPatch(r, version, t.Patches.emplace_back());
     }
 }
 

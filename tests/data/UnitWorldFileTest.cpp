@@ -233,6 +233,49 @@ TEST_F(WorldFileTest, WriterBuiltMapReadsBackTerrain) {
     EXPECT_EQ(p.OffsetZ, want.JitterZ);
 }
 
+// A patch's signed sizes give its arrays' lengths: W + 2 and H + 2 edge points, their
+// product of points, W x H jitters. Sizes of -1 and -2 still give lengths of 0 or more, and
+// such patches are read as the file holds them (the smallest takes two bytes: its sizes).
+TEST_F(WorldFileTest, PatchSizesOfMinusOneAndMinusTwoGiveTheLengthsTheyImply) {
+    const struct {
+        int8_t Columns, Rows;
+        int32_t Version;
+        size_t Count;
+        size_t Edge, Side, Points, Jitter;
+    } cases[] = {
+        {-1, -1, 28, 1, 1, 1, 1, 1},  // one point a side, one interior jitter
+        {-2, -2, 28, 1, 0, 0, 0, 4},  // no points at all, four jitters
+        {-2, 0, 28, 1, 0, 2, 0, 0},   // two points down each side, nothing across
+        {0, -1, 28, 1, 2, 1, 2, 0},   // two points across, one down each side
+        {-2, -2, 17, 40, 0, 0, 0, 4},  // forty patches of two bytes each, no jitter stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " x " + std::to_string(c.Rows) + " v" +
+                     std::to_string(c.Version));
+        WorldMapDesc m = SmallMap(c.Version);  // each load replaces the last one's patches
+        m.Patches.assign(c.Count, CountingPatch(c.Columns, c.Rows));
+        const WorldLoadResult result = LoadWorld(Write("patch.map", BuildWorldMap(m)), 0, -1);
+        ASSERT_EQ(result, WorldLoadResult::Loaded);
+        ASSERT_EQ(MapGroundDensityList.size(), c.Count);
+        const MapGrounDensityItemType& p = MapGroundDensityList.back();
+        const WorldPatchDesc want = CountingPatch(c.Columns, c.Rows);
+        EXPECT_EQ(p.Columns, c.Columns);
+        EXPECT_EQ(p.Rows, c.Rows);
+        EXPECT_EQ(p.TopX.size(), c.Edge);
+        EXPECT_EQ(p.BottomX, want.BottomEdge);
+        EXPECT_EQ(p.LeftZ.size(), c.Side);
+        EXPECT_EQ(p.RightZ, want.RightEdge);
+        EXPECT_EQ(p.Heights.size(), c.Points);
+        EXPECT_EQ(p.Heights, want.Heights);
+        EXPECT_EQ(p.Colors, want.Colors);
+        ASSERT_EQ(p.OffsetX.size(), c.Jitter);
+        if (c.Version >= 18)
+            EXPECT_EQ(p.OffsetX, want.JitterX);
+        else
+            EXPECT_EQ(p.OffsetX, std::vector<float>(c.Jitter, 0.0f));
+    }
+}
+
 TEST_F(WorldFileTest, WriterBuiltMapReadsBackPlacedContent) {
     Load(SmallMap());
     ASSERT_EQ(MapObjectList.size(), 1u);
@@ -676,7 +719,8 @@ TEST_F(DamagedWorldFileTest, HostileSizesAndCounts) {
         {"cells past the right edge", [](WorldMapDesc& m) { m.LastColumn = 4; }},
         {"cells before the top", [](WorldMapDesc& m) { m.FirstRow = -1; }},
         {"regions past 127", [](WorldMapDesc& m) { m.LastRegionColumn = 128; }},
-        {"negative patch size", [](WorldMapDesc& m) { m.Patches[0].Columns = -1; }},
+        {"patch of -1 x 3: -3 jitters", [](WorldMapDesc& m) { m.Patches[0].Columns = -1; }},
+        {"patch of -3 x 0: -1 edge points", [](WorldMapDesc& m) { m.Patches = {CountingPatch(-3, 0)}; }},
         {"unknown object id, empty catalogue", [](WorldMapDesc&) { GroundObjectList.clear(); }},
         {"unknown animal id, empty catalogue", [](WorldMapDesc&) { GroundAnimalList.clear(); }},
     };
