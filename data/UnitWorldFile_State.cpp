@@ -110,7 +110,7 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
         c.ScaleRate = c.AnimationFactorRate = c.MoveFactorRate = 0;
     }
     io.I32(c.Visible);
-    io.BoolI32(c.Enabled);
+    io.I32(c.Enabled);
     for (int32_t i = 0; i < ParamValueCount; ++i) io.Word(ParamWord(c, i));
     CharacterControlWordsType& k = c.Control;
     io.U8(k.Action);

@@ -87,6 +87,7 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     hero.Description = "Bohater";
     for (int k = 0; k < 9; ++k) hero.Easing[k] = 0.5f + float(k);
     hero.Visible = 0;
+    hero.Enabled = 2;  // a header's "ENABLED, 2" keeps its integer
     hero.Params[0] = Bits(42.5f);
     hero.Params[6] = 7;    // Level, an integer word
     hero.Params[121] = 3;  // the last skill
@@ -440,6 +441,7 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     const CharacterItemType& hero = CharacterList[0];
     EXPECT_EQ(hero.Armor[3], 2);
     EXPECT_EQ(hero.Description, "Bohater");
+    EXPECT_EQ(hero.Enabled, 2);
     EXPECT_EQ(hero.IndexWords[7], 17);
     EXPECT_EQ(hero.MoveFactorRate, 8.5f);
     EXPECT_EQ(hero.Health, 42.5f);

@@ -228,6 +228,11 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_FLOAT_EQ(c.BlowFactor, 3);
       }}},
     {KindType::Character,
+     {"ENABLED keeps its integer",
+      {"ATTR", "ENABLED, 2"},
+      {},
+      [](int32_t row) { EXPECT_EQ(CharacterList[size_t(row)].Enabled, 2); }}},
+    {KindType::Character,
      {"a scripted character is enabled",
       {"SAY, x"},
       {},
