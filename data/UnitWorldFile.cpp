@@ -243,8 +243,6 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
     CommitContent(stage);
     if (stage.Mode == 1) CommitGameState(stage.State);
     CloseLoad(stage.Mode);
-    // Equipped rows are put to use on the whole new world, in file order.
-    if (stage.Mode == 1) PutEquippedItemsToUse();
 }
 
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {
