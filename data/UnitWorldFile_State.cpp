@@ -708,8 +708,9 @@ void ApplyGameState(const GameStateValues& values) {
         HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], HealthBar.Pictures[k]);
     DrawHealthBarAsTargetBar();
 
-    if (!g.MusicName.empty()) {  // an empty name leaves the music as it is
-        MusicName = g.MusicName;
+    // The name is the file's; an empty one leaves the music that plays as it is.
+    MusicName = g.MusicName;
+    if (!g.MusicName.empty()) {
         Sound.StopMusic();
         Sound.LoadMusic(SoundFolder + g.MusicName + ".mp3");
         Sound.SetMusicVolume(MusicShare(g.MusicLevel, MusicVolume));

@@ -486,6 +486,18 @@ TEST_F(SavedGameTest, AUseHandlerThatTakesARowAwayLeavesTheLaterRowsAsStored) {
     }
 }
 
+// A game saved without music brings back its empty name; the music that plays goes on.
+TEST_F(SavedGameTest, AGameSavedWithoutMusicBringsBackItsEmptyName) {
+    for (const char* music : {"", "Theme"}) {
+        SCOPED_TRACE(music);
+        MusicName = "OLD";
+        WorldSavedGameDesc desc = FittingSave();
+        desc.Game.Music = music;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        EXPECT_EQ(MusicName, music);
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
