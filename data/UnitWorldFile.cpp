@@ -58,12 +58,11 @@
 #include "world/UnitWorldClocks.h"
 
 int32_t ReadWorldHeader(ByteReader& r) {
-    if (r.Remaining() >= 8) {
-        char magic[8];
-        r.RawTo(magic, 8);
-        if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
-        r.Seek(0);
-    }
+    // The first 8 bytes are read whatever they are: a file shorter than that ends early.
+    char magic[8];
+    r.RawTo(magic, 8);
+    if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
+    r.Seek(0);
     return 0;  // an old file without the magic: its first block starts at offset 0
 }
 
