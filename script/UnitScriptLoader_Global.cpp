@@ -28,27 +28,29 @@ const std::string KeyLabelPrefix = "@EVENT_KEYPRESS.";
 void DeclareArray(ScriptLoadType& load, const ScriptFileType& file, size_t record, const std::string& name,
                   bool texts) {
     const int32_t count = LeadingTextToInt(NextToken());
-    if (count > MaxArrayLength)
-        FailScriptLine(file, record,
-                       "the array " + name + " has " + std::to_string(count) + " cells, at most " +
-                           std::to_string(MaxArrayLength) + " are allowed");
     const size_t n = count > 0 ? size_t(count) : 0;  // a negative count declares an empty array
-    load.ArrayCells += int64_t(n);
-    if (load.ArrayCells > MaxArrayCells)
+    std::string first = NextToken();
+    // Every cell is a number and a text; a list's cells each hold a copy of its first text
+    // (one longer than 15 characters in storage of its own).
+    const int64_t cellBytes = int64_t(sizeof(float) + sizeof(std::string)) +
+                              (texts && first.size() > 15 ? int64_t(first.size()) + 1 : 0);
+    load.ArrayBytes += int64_t(n) * cellBytes;
+    if (load.ArrayBytes > MaxArrayBytes)
         FailScriptLine(file, record,
-                       "the arrays have more than " + std::to_string(MaxArrayCells) + " cells together");
+                       "the array " + name + " of " + std::to_string(count) + " cells takes the arrays past " +
+                           std::to_string(MaxArrayBytes >> 20) + " MiB");
     ScriptDialogArrayType array;
     array.Name = name;
     array.Kind = texts ? 1 : 0;
     if (texts) {
-        array.Texts.assign(n, NextToken());
+        array.Texts.assign(n, first);
         array.Values.assign(n, 0.0f);
         for (size_t j = 1; j < n; ++j) {
             std::string text = NextToken();
             if (!text.empty()) array.Texts[j] = std::move(text);
         }
     } else {
-        array.Values.assign(n, LeadingTextToFloat(NextToken()));
+        array.Values.assign(n, LeadingTextToFloat(first));
         array.Texts.assign(n, std::string());
         for (size_t j = 1; j < n; ++j) {
             float value = 0;

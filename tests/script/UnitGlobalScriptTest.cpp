@@ -86,13 +86,18 @@ const ArrayCase ArrayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Arrays, ::testing::ValuesIn(ArrayCases));
 
-TEST_F(ScriptLoaderTest, AnArrayOfTheLargestCountIsDeclared) {
-    WriteScript("Global.scr", {"ARRAY", "BIG, 65536, 7"});
+// Large arrays are declared whole: only a count no person writes is refused (below).
+TEST_F(ScriptLoaderTest, LargeArraysAreDeclaredWhole) {
+    WriteScript("Global.scr", {"ARRAY", "BIG, 65537, 7", "WIDE, 1100000, 2", "LIST", "NAMES, 200000, a name"});
     LoadScripts("");
-    ASSERT_EQ(GlobalArrays.size(), 1u);
-    EXPECT_EQ(GlobalArrays[0].Values.size(), 65536u);
-    EXPECT_EQ(GlobalArrays[0].Texts.size(), 65536u);
+    ASSERT_EQ(GlobalArrays.size(), 3u);
+    EXPECT_EQ(GlobalArrays[0].Values.size(), 65537u);
+    EXPECT_EQ(GlobalArrays[0].Texts.size(), 65537u);
     EXPECT_FLOAT_EQ(GlobalArrays[0].Values.back(), 7);
+    EXPECT_EQ(GlobalArrays[1].Values.size(), 1100000u);
+    EXPECT_FLOAT_EQ(GlobalArrays[1].Values.back(), 2);
+    EXPECT_EQ(GlobalArrays[2].Texts.size(), 200000u);
+    EXPECT_EQ(GlobalArrays[2].Texts.back(), "a name");
 }
 
 // "Z" names two keys (90, and 122 upper-cased); a later label of a name wins over an earlier.
