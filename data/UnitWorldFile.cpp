@@ -238,7 +238,8 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);
-    if (stage.Mode == 1) CommitTypeAndScriptState(stage.State);
+    // A use handler that loaded a world of its own (LOAD) leaves that world standing.
+    if (stage.Mode == 1 && !CommitTypeAndScriptState(stage.State)) return;
     CommitContent(stage);
     if (stage.Mode == 1) CommitGameState(stage.State);
     CloseLoad(stage.Mode);

@@ -635,8 +635,10 @@ template <typename Copy> void PairGameState(GameStateValues& g, Copy&& copy) {
 // row and the character's equipment as read. Its use handler may change any table; what it
 // changes in a row or block read later gives way to what the file stores there, as rows
 // not read yet still hold what they held before the load. The rows after it are not there
-// yet, so a handler that takes a row away moves none of them.
-void CommitCharacters(std::vector<CharacterItemType>& stored) {
+// yet, so a handler that takes a row away moves none of them. A handler that loads a world
+// of its own (LOAD) leaves that world standing: false, and this load stops where it is.
+bool CommitCharacters(std::vector<CharacterItemType>& stored) {
+    const uint32_t world = MapGeneration;
     const size_t count = stored.size(), before = CharacterList.size();
     // Clones the file makes again that the list does not hold yet stand as read until their
     // turn; the clones of the moment beyond the file's go once every row is in place.
@@ -650,9 +652,10 @@ void CommitCharacters(std::vector<CharacterItemType>& stored) {
         for (const InventoryItemType& row : rows) {
             std::vector<InventoryItemType>& inventory = CharacterList[i].Inventory;
             inventory.push_back(row);
-            if (row.InUse)
-                UseCharacterItem(character, static_cast<int32_t>(inventory.size()) - 1,
-                                 {.Force = true, .Mode = UseTakeOnly});
+            if (!row.InUse) continue;
+            UseCharacterItem(character, static_cast<int32_t>(inventory.size()) - 1,
+                             {.Force = true, .Mode = UseTakeOnly});
+            if (MapGeneration != world) return false;
         }
         CharacterItemType& c = CharacterList[i];
         if (SystemSettings.HIDEDEADCHARACTER && c.Health <= 0) c.Visible = 0;
@@ -663,6 +666,7 @@ void CommitCharacters(std::vector<CharacterItemType>& stored) {
     // Taking an item that is already held changes nothing, so the weapon's own values
     // come back here.
     for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);
+    return true;
 }
 
 }  // namespace
@@ -788,7 +792,7 @@ void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage) {
     VisitSwitches(io, g);
 }
 
-void CommitTypeAndScriptState(SavedStateStage& s) {
+bool CommitTypeAndScriptState(SavedStateStage& s) {
     for (size_t i = 0; i < s.ObjectTypes.size() && i < GroundObjectList.size(); ++i) {
         ObjectItemType& t = GroundObjectList[i];
         TypeStateStage& st = s.ObjectTypes[i];
@@ -806,10 +810,11 @@ void CommitTypeAndScriptState(SavedStateStage& s) {
         t.Enabled = s.ItemTypes[i].Enabled != 0;
         ApplyVarList(*t.Vars, s.ItemTypes[i].Vars);
     }
-    CommitCharacters(s.Characters);
+    if (!CommitCharacters(s.Characters)) return false;
     ApplyVarList(GlobalVars, s.GlobalVars);
     for (size_t i = 0; i < s.Arrays.size() && i < GlobalArrays.size(); ++i)
         std::copy(s.Arrays[i].begin(), s.Arrays[i].end(), GlobalArrays[i].Values.begin());
+    return true;
 }
 
 void CommitGameState(SavedStateStage& s) {

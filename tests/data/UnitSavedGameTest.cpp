@@ -486,6 +486,27 @@ TEST_F(SavedGameTest, AUseHandlerThatTakesARowAwayLeavesTheLaterRowsAsStored) {
     }
 }
 
+// A use handler that loads a game of its own (LOAD) leaves that game standing: the load it
+// ran inside stops where it was.
+TEST_F(SavedGameTest, AUseHandlerThatLoadsAGameLeavesThatGameStanding) {
+    WorldSavedGameDesc inner = FittingSave();
+    inner.Game.Money = 77;
+    inner.Characters[0].Inventory = {{0, 1, 0, 0}};  // nothing in use: no handler runs
+    static std::string innerPath;
+    innerPath = Write("inner.sav", BuildSavedGame(inner));
+    WorldSavedGameDesc outer = FittingSave();
+    outer.Characters[0].Inventory = {{1, 2, 1, 7}, {0, 1, 1, 0}};
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerItem) LoadWorld(innerPath, 1, -1);
+    };
+    LoadSave(BuildSavedGame(outer), 3);
+    EXPECT_EQ(events.Count(OwnerItem, ItemEventUseBack), 1);
+    EXPECT_EQ(Money, 77);
+    ASSERT_EQ(CharacterList[0].Inventory.size(), 1u);
+    EXPECT_FALSE(CharacterList[0].Inventory[0].InUse);
+}
+
 // A game saved without music brings back its empty name; the music that plays goes on.
 TEST_F(SavedGameTest, AGameSavedWithoutMusicBringsBackItsEmptyName) {
     for (const char* music : {"", "Theme"}) {
