@@ -30,11 +30,7 @@ void DeclareArray(ScriptLoadType& load, const ScriptFileType& file, size_t recor
     const int32_t count = LeadingTextToInt(NextToken());
     const size_t n = count > 0 ? size_t(count) : 0;  // a negative count declares an empty array
     std::string first = NextToken();
-    // Every cell is a number and a text; a list's cells each hold a copy of its first text
-    // (one longer than 15 characters in storage of its own).
-    const int64_t cellBytes = int64_t(sizeof(float) + sizeof(std::string)) +
-                              (texts && first.size() > 15 ? int64_t(first.size()) + 1 : 0);
-    load.ArrayBytes += int64_t(n) * cellBytes;
+    load.ArrayBytes += int64_t(n) * ArrayCellBytes(texts, first.size());
     if (load.ArrayBytes > MaxArrayBytes)
         FailScriptLine(file, record,
                        "the array " + name + " of " + std::to_string(count) + " cells takes the arrays past " +
@@ -117,6 +113,11 @@ void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys)
 
 }  // namespace
 
+int64_t ArrayCellBytes(bool texts, size_t firstTextLength) {
+    return int64_t(sizeof(float) + sizeof(std::string)) +
+           (texts && firstTextLength > 15 ? int64_t(firstTextLength) + 1 : 0);
+}
+
 void LoadGlobalScript(ScriptLoadType& load) {
     if (load.Full) {
         AddScriptParameters(load.GlobalVarList, /*newNamesOnly=*/false);
@@ -124,6 +125,9 @@ void LoadGlobalScript(ScriptLoadType& load) {
         load.GlobalLines = GlobalScript;
         load.GlobalVarList = GlobalVars;
         load.Arrays = GlobalArrays;
+        for (const ScriptDialogArrayType& a : load.Arrays)
+            load.ArrayBytes += int64_t(a.Values.size()) *
+                               ArrayCellBytes(a.Kind == 1, a.Texts.empty() ? 0 : a.Texts[0].size());
         load.GlobalMark = GlobalScriptMark;
         load.GlobalEvents = GlobalEventLine;
         load.KeyEvents = KeyPressEventLine;

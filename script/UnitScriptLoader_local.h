@@ -47,7 +47,7 @@ struct ScriptLoadType {
     ScriptDataType GlobalLines;
     ScriptVarType GlobalVarList;
     ScriptArrayType Arrays;
-    int64_t ArrayBytes = 0;  // what every array declared by this load holds
+    int64_t ArrayBytes = 0;  // what the global arrays hold, those a map load keeps among them
     ScriptCompileMarkType GlobalMark;
     EventLineTable<GlobalEventCount> GlobalEvents = NoEventLines<GlobalEventCount>();
     std::array<int32_t, 1000> KeyEvents = NoEventLines<1000>();
@@ -70,11 +70,15 @@ struct ScriptFileType {
 };
 
 // Guards against a runaway count, set by memory alone: no script a person writes comes
-// near them. The arrays of one load together hold at most 256 MiB (a cell is a number and a
-// text: about seven million cells of short texts); the ways' points at most 65,536 (each
-// keeps its sampled curve, about 1.7 KB, and its reversed copy: 220 MB).
-constexpr int64_t MaxArrayBytes = int64_t(256) << 20;
+// near them. The global arrays together hold at most 128 MiB (a cell is a number and a
+// text: three and a half million cells of short texts, a map's grid of cells three times
+// over); the ways at most 65,536 points (each keeps its sampled curve, about 1.7 KB, and
+// its reversed copy: 220 MB).
+constexpr int64_t MaxArrayBytes = int64_t(128) << 20;
 constexpr int32_t MaxWayPoints = 65536;
+// What an array holds by that count: a number and a text a cell, and a list's first text
+// copied into every cell (one longer than 15 characters in storage of its own).
+int64_t ArrayCellBytes(bool texts, size_t firstTextLength);
 constexpr int32_t ScriptParameterCount = 8;  // PARAMETER0 .. PARAMETER7
 
 // The row of the first name equal to word (every byte, no case folding); 0 when none.

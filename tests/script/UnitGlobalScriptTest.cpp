@@ -2,6 +2,8 @@
 // them, ARRAY and LIST fills, event and key handlers over the common and a map's lines.
 #include "tests/script/ScriptLoaderTestSupport.h"
 
+#include "base/UnitLoadError.h"
+
 namespace {
 
 struct DeclarationCase {
@@ -98,6 +100,17 @@ TEST_F(ScriptLoaderTest, LargeArraysAreDeclaredWhole) {
     EXPECT_FLOAT_EQ(GlobalArrays[1].Values.back(), 2);
     EXPECT_EQ(GlobalArrays[2].Texts.size(), 200000u);
     EXPECT_EQ(GlobalArrays[2].Texts.back(), "a name");
+}
+
+// A map load counts the arrays it keeps with those its own file declares.
+TEST_F(ScriptLoaderTest, AMapLoadCountsTheArraysItKeeps) {
+    // 70,000 cells of a 1,000-character text each side: 72 MB each, 145 MB together.
+    WriteScript("Global.scr", {"LIST", "A, 70000, " + std::string(1000, 'a')});
+    WriteScript("Map/Global.scr", {"LIST", "B, 70000, " + std::string(1000, 'b')});
+    LoadScripts("");
+    EXPECT_THROW(LoadScripts("Map"), LoadError);
+    ASSERT_EQ(GlobalArrays.size(), 1u);
+    EXPECT_EQ(GlobalArrays[0].Name, "A");
 }
 
 // "Z" names two keys (90, and 122 upper-cased); a later label of a name wins over an earlier.

@@ -624,8 +624,8 @@ TEST_F(ScriptLoaderTest, TooManyTalkLinesOrArrayCellsFailAtTheirLine) {
         {"Schedule.scr", schedule, "line 10003:"},
         {"Global.scr", talk, "line 10002:"},
         {"Global.scr", {"// arrays", "ARRAY", "OK, 65537", "BIG, 2000000000, 1"}, "line 4:"},
-        // Seven million cells, each with its copy of a long first text: gigabytes.
-        {"Global.scr", {"LIST", "NAMES, 7000000, " + std::string(100, 'x')}, "line 2:"},
+        // Three million cells, each with its copy of a long first text: hundreds of megabytes.
+        {"Global.scr", {"LIST", "NAMES, 3000000, " + std::string(100, 'x')}, "line 2:"},
     };
     for (const auto& c : cases) {
         WriteScript(c.File, c.Lines);
