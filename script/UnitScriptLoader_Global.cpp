@@ -16,6 +16,7 @@
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptLoader_local.h"
 
 namespace {
@@ -31,10 +32,10 @@ void DeclareArray(ScriptLoadType& load, const ScriptFileType& file, size_t recor
     const size_t n = count > 0 ? size_t(count) : 0;  // a negative count declares an empty array
     std::string first = NextToken();
     load.ArrayBytes += int64_t(n) * ArrayCellBytes(texts, first.size());
-    if (load.ArrayBytes > MaxArrayBytes)
+    if (load.ArrayBytes > ScriptArrayByteLimit)
         FailScriptLine(file, record,
                        "the array " + name + " of " + std::to_string(count) + " cells takes the arrays past " +
-                           std::to_string(MaxArrayBytes >> 20) + " MiB");
+                           std::to_string(ScriptArrayByteLimit) + " bytes");
     ScriptDialogArrayType array;
     array.Name = name;
     array.Kind = texts ? 1 : 0;
@@ -112,6 +113,8 @@ void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys)
 }
 
 }  // namespace
+
+int64_t ScriptArrayByteLimit = DefaultScriptArrayByteLimit;
 
 int64_t ArrayCellBytes(bool texts, size_t firstTextLength) {
     return int64_t(sizeof(float) + sizeof(std::string)) +

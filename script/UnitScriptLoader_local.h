@@ -69,15 +69,12 @@ struct ScriptFileType {
     std::vector<int32_t> Offsets;
 };
 
-// Guards against a runaway count, set by memory alone: no script a person writes comes
-// near them. The global arrays together hold at most 128 MiB (a cell is a number and a
-// text: three and a half million cells of short texts, a map's grid of cells three times
-// over); the ways at most 65,536 points (each keeps its sampled curve, about 1.7 KB, and
-// its reversed copy: 220 MB).
-constexpr int64_t MaxArrayBytes = int64_t(128) << 20;
+// A guard against a runaway count, set by memory alone, as the arrays' (UnitScriptLoader.h):
+// the ways hold at most 65,536 points (each keeps its sampled curve, about 1.7 KB, and its
+// reversed copy: 220 MB).
 constexpr int32_t MaxWayPoints = 65536;
-// What an array holds by that count: a number and a text a cell, and a list's first text
-// copied into every cell (one longer than 15 characters in storage of its own).
+// What a cell of a global array holds: a number and a text, and a list's first text copied
+// into every cell (one longer than 15 characters in storage of its own).
 int64_t ArrayCellBytes(bool texts, size_t firstTextLength);
 constexpr int32_t ScriptParameterCount = 8;  // PARAMETER0 .. PARAMETER7
 

@@ -84,6 +84,9 @@ template <class Table> void CheckLines(const Table& table, size_t lines) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     PutScriptFuzzFlags(argc, argv);
+    // Arrays up to the game's bound take seconds to build under the sanitizers: each input
+    // stays quick with a bound of its own, and the refusal past it is the same code.
+    ScriptArrayByteLimit = 4 << 20;
     return 0;
 }
 
@@ -126,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a.Values.size() != a.Texts.size()) __builtin_trap();
         arrayBytes += int64_t(a.Values.size()) * ArrayCellBytes(/*texts=*/false, 0);
     }
-    if (arrayBytes > MaxArrayBytes) __builtin_trap();
+    if (arrayBytes > ScriptArrayByteLimit) __builtin_trap();
     if (WayList.size() != size_t(2 * (ForwardWayHigh + 1))) __builtin_trap();
     for (const CharacterItemType& c : CharacterList)
         for (const ScriptItemType& s : c.StartItems)
