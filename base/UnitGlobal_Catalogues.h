@@ -259,7 +259,9 @@ struct CharacterItemType {
     int32_t WeaponIcon = 0;
     int32_t AmmoItem = -1;
     int32_t WeaponSound1 = -1, WeaponSound2 = -1, WeaponSound3 = -1;
-    bool Enabled = true;       // false on rows read from the catalogue until the script loads
+    // The script's ENABLED integer (0 off, 1 on as the commands set it); 0 on rows read from
+    // the catalogue until the script loads.
+    int32_t Enabled = 1;
     uint8_t InReflection = 0;  // WATERREFLECTION
     uint8_t CameraMode = 1;
     std::array<int32_t, 8> IndexWords = NoEventLines<8>();  // read by the player controller, -1 none

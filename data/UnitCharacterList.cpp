@@ -123,7 +123,7 @@ CharacterItemType NonameCharacter() {
     c.AiTarget = -1;
     // Zero where a new record starts otherwise.
     c.Visible = 0;
-    c.Enabled = false;
+    c.Enabled = 0;
     for (int32_t i = 0; i < ParamValueCount; ++i) SetParamValue(c, i, 0);
     c.DescHeight = c.SelectionDist = 0;
     c.JumpFactor[0] = c.JumpFactor[1] = 0;
@@ -145,7 +145,7 @@ void StartCharacterState(CharacterItemType& c) {
     c.WalkAction = 0;
     SetControllerIndexWords(c, -1);
     c.Visible = 1;
-    c.Enabled = false;  // the script loader enables types whose script exists
+    c.Enabled = 0;  // the script loader enables types whose script exists
     for (int32_t i = 0; i < ParamValueCount; ++i) SetParamValue(c, i, i < 6 ? 100.0f : 0.0f);
     c.DescHeight = 1.9f;
     c.SelectionDist = 1;

@@ -2,6 +2,7 @@
 // SAVE_OBJECTS, LOAD_OBJECTS).
 #include "data/UnitFragments.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/UnitGlobal_Catalogues.h"
@@ -169,27 +170,17 @@ void SaveObjectsFile(const std::string& fileName, float MinX, float MinY, float 
 }
 
 std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size,
-                                                    const std::string& fileName, bool* cutShort) {
+                                                    const std::string& fileName) {
     ByteReader r(data, size, fileName);
     const int32_t version = ReadWorldHeader(r);
     const int32_t count = r.I32();
     std::vector<MapObjectItemType> objects;
-    if (cutShort) *cutShort = false;
     if (count <= 0) return objects;
-    const size_t minBytes = 4 * 4 + 36 + 8 + 12 + (version >= 5 ? 13 : 0) + (version >= 3 ? 9 : 0);
-    objects.reserve(std::min(size_t(count), r.Remaining() / minBytes));
-    for (int32_t k = 0; k < count; ++k) {
-        MapObjectItemType o;
-        try {
-            ReadObjectRecord(r, version, o, /*withMeshType=*/false, /*withImported=*/false);
-        } catch (const LoadError& e) {
-            // A record cut short is dropped with whatever follows it.
-            WriteEngineLog(e.what());
-            if (cutShort) *cutShort = true;
-            break;
-        }
-        objects.push_back(std::move(o));
-    }
+    // A count above the records the file holds ends the file early: refused before anything
+    // is sized by it.
+    const size_t recordBytes = 4 * 4 + 36 + 8 + 12 + (version >= 5 ? 13 : 0) + (version >= 3 ? 9 : 0);
+    objects.resize(r.CheckCount(count, recordBytes, INT32_MAX, "object"));
+    for (MapObjectItemType& o : objects) ReadObjectRecord(r, version, o, /*withMeshType=*/false, /*withImported=*/false);
     return objects;
 }
 

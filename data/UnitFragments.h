@@ -21,8 +21,9 @@ void LoadGroundFile(const std::string& fileName);
 // MinY <= y + HeightOffset <= MaxY.
 void SaveObjectsFile(const std::string& fileName, float MinX, float MinY, float MinZ, float MaxX, float MaxY,
                      float MaxZ);
-// Appends the objects of an objects fragment to MapObjectList. A record cut short is
-// dropped (logged); the rows before it are set up and the closing steps run.
+// Appends the objects of an objects fragment to MapObjectList, set up as a world file's,
+// then runs the closing steps. A file that ends early (inside its header or a record, or
+// before the records its count promises) is refused whole: nothing is appended.
 void LoadObjectsFile(const std::string& fileName);
 
 // The parsers behind the loaders (the fuzz targets call them); no world state changes.
@@ -36,6 +37,6 @@ struct GroundFragmentCell {
 std::vector<GroundFragmentCell> ParseGroundFragment(const uint8_t* data, size_t size,
                                                     const std::string& fileName);
 struct MapObjectItemType;
-// The whole records of an objects fragment; *cutShort tells whether a record was dropped.
+// The records of an objects fragment, every one whole, or LoadError.
 std::vector<MapObjectItemType> ParseObjectsFragment(const uint8_t* data, size_t size,
-                                                    const std::string& fileName, bool* cutShort = nullptr);
+                                                    const std::string& fileName);

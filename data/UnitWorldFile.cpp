@@ -58,12 +58,11 @@
 #include "world/UnitWorldClocks.h"
 
 int32_t ReadWorldHeader(ByteReader& r) {
-    if (r.Remaining() >= 8) {
-        char magic[8];
-        r.RawTo(magic, 8);
-        if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
-        r.Seek(0);
-    }
+    // The first 8 bytes are read whatever they are: a file shorter than that ends early.
+    char magic[8];
+    r.RawTo(magic, 8);
+    if (std::memcmp(magic, WorldFileMagic, 8) == 0) return r.I32();
+    r.Seek(0);
     return 0;  // an old file without the magic: its first block starts at offset 0
 }
 
@@ -239,12 +238,11 @@ void CommitWorldStage(WorldStage& stage, int32_t slot) {
     PrepareForNewWorld(stage.Mode);
     if (stage.Mode == 1) CommitSlotHeader(stage.Slot, slot);
     if (stage.Mode == 0) CommitTerrain(stage.Terrain);
-    if (stage.Mode == 1) CommitTypeAndScriptState(stage.State);
+    // A use handler that loaded a world of its own (LOAD) leaves that world standing.
+    if (stage.Mode == 1 && !CommitTypeAndScriptState(stage.State)) return;
     CommitContent(stage);
     if (stage.Mode == 1) CommitGameState(stage.State);
     CloseLoad(stage.Mode);
-    // Equipped rows are put to use on the whole new world, in file order.
-    if (stage.Mode == 1) PutEquippedItemsToUse();
 }
 
 bool SaveWorld(const std::string& path, int32_t mode, int32_t slot) {

@@ -110,7 +110,7 @@ template <typename IO> void VisitCharacter(IO& io, CharacterItemType& c) {
         c.ScaleRate = c.AnimationFactorRate = c.MoveFactorRate = 0;
     }
     io.I32(c.Visible);
-    io.BoolI32(c.Enabled);
+    io.I32(c.Enabled);
     for (int32_t i = 0; i < ParamValueCount; ++i) io.Word(ParamWord(c, i));
     CharacterControlWordsType& k = c.Control;
     io.U8(k.Action);
@@ -461,7 +461,6 @@ void ReadCharacter(ByteReader& r, int32_t version, CharacterItemType& c, size_t 
         else
             WriteEngineLog(where + ": inventory row of type row " + std::to_string(row.Item) + " dropped");
     }
-    if (SystemSettings.HIDEDEADCHARACTER && c.Health <= 0) c.Visible = 0;
 }
 
 void WriteCharacter(ByteFileWriter& w, CharacterItemType& c) {
@@ -631,6 +630,45 @@ template <typename Copy> void PairGameState(GameStateValues& g, Copy&& copy) {
     copy(TopsEnabled, g.TopsEnabled);
 }
 
+// Block 13 put in place character by character, as it is read: each row's inventory is
+// read row by row, and a row stored in use is put to use right after it is read, with the
+// row and the character's equipment as read. Its use handler may change any table; what it
+// changes in a row or block read later gives way to what the file stores there, as rows
+// not read yet still hold what they held before the load. The rows after it are not there
+// yet, so a handler that takes a row away moves none of them. A handler that loads a world
+// of its own (LOAD) leaves that world standing: false, and this load stops where it is.
+bool CommitCharacters(std::vector<CharacterItemType>& stored) {
+    const uint32_t world = MapGeneration;
+    const size_t count = stored.size(), before = CharacterList.size();
+    // Clones the file makes again that the list does not hold yet stand as read until their
+    // turn; the clones of the moment beyond the file's go once every row is in place.
+    for (size_t i = before; i < count; ++i) CharacterList.push_back(stored[i]);
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<InventoryItemType> rows = std::move(stored[i].Inventory);
+        stored[i].Inventory.clear();
+        CharacterList[i] = std::move(stored[i]);
+        CharacterList[i].Inventory.reserve(rows.size());
+        const int32_t character = static_cast<int32_t>(i);
+        for (const InventoryItemType& row : rows) {
+            std::vector<InventoryItemType>& inventory = CharacterList[i].Inventory;
+            inventory.push_back(row);
+            if (!row.InUse) continue;
+            UseCharacterItem(character, static_cast<int32_t>(inventory.size()) - 1,
+                             {.Force = true, .Mode = UseTakeOnly});
+            if (MapGeneration != world) return false;
+        }
+        CharacterItemType& c = CharacterList[i];
+        if (SystemSettings.HIDEDEADCHARACTER && c.Health <= 0) c.Visible = 0;
+    }
+    if (before > count)
+        CharacterList.erase(CharacterList.begin() + std::ptrdiff_t(count),
+                            CharacterList.begin() + std::ptrdiff_t(before));
+    // Taking an item that is already held changes nothing, so the weapon's own values
+    // come back here.
+    for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);
+    return true;
+}
+
 }  // namespace
 
 std::string SavedGameMismatch(const std::string& error) {
@@ -674,8 +712,9 @@ void ApplyGameState(const GameStateValues& values) {
         HealthBar.Textures[k] = ReloadMenuPicture(HealthBar.Textures[k], HealthBar.Pictures[k]);
     DrawHealthBarAsTargetBar();
 
-    if (!g.MusicName.empty()) {  // an empty name leaves the music as it is
-        MusicName = g.MusicName;
+    // The name is the file's; an empty one leaves the music that plays as it is.
+    MusicName = g.MusicName;
+    if (!g.MusicName.empty()) {
         Sound.StopMusic();
         Sound.LoadMusic(SoundFolder + g.MusicName + ".mp3");
         Sound.SetMusicVolume(MusicShare(g.MusicLevel, MusicVolume));
@@ -753,7 +792,7 @@ void ReadGameStateBlocks(ByteReader& r, int32_t version, WorldStage& stage) {
     VisitSwitches(io, g);
 }
 
-void CommitTypeAndScriptState(SavedStateStage& s) {
+bool CommitTypeAndScriptState(SavedStateStage& s) {
     for (size_t i = 0; i < s.ObjectTypes.size() && i < GroundObjectList.size(); ++i) {
         ObjectItemType& t = GroundObjectList[i];
         TypeStateStage& st = s.ObjectTypes[i];
@@ -771,10 +810,11 @@ void CommitTypeAndScriptState(SavedStateStage& s) {
         t.Enabled = s.ItemTypes[i].Enabled != 0;
         ApplyVarList(*t.Vars, s.ItemTypes[i].Vars);
     }
-    CharacterList = std::move(s.Characters);
+    if (!CommitCharacters(s.Characters)) return false;
     ApplyVarList(GlobalVars, s.GlobalVars);
     for (size_t i = 0; i < s.Arrays.size() && i < GlobalArrays.size(); ++i)
         std::copy(s.Arrays[i].begin(), s.Arrays[i].end(), GlobalArrays[i].Values.begin());
+    return true;
 }
 
 void CommitGameState(SavedStateStage& s) {
@@ -787,27 +827,6 @@ void CommitGameState(SavedStateStage& s) {
     }
     ActiveSchedules = std::move(s.Schedules);
     ApplyGameState(s.Game);
-}
-
-void PutEquippedItemsToUse() {
-    // Every row stored in use is put to use, in file order, and is in use as stored when its
-    // turn comes, as if the rows after it were still to be read: a use before it that took
-    // it off (another piece of its slot, say) does not pass it over.
-    std::vector<std::pair<int32_t, int32_t>> stored;
-    for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c)
-        for (int32_t row = 0; row < static_cast<int32_t>(CharacterList[c].Inventory.size()); ++row)
-            if (CharacterList[c].Inventory[row].InUse) stored.emplace_back(c, row);
-    for (const auto& [c, row] : stored) {
-        // A use handler may change the tables: the row is looked up again.
-        if (c >= static_cast<int32_t>(CharacterList.size())) continue;
-        std::vector<InventoryItemType>& inventory = CharacterList[size_t(c)].Inventory;
-        if (row >= static_cast<int32_t>(inventory.size())) continue;
-        inventory[size_t(row)].InUse = true;
-        UseCharacterItem(c, row, {.Force = true, .Mode = UseTakeOnly});
-    }
-    // Taking an item that is already held changes nothing, so the weapon's own values
-    // come back here.
-    for (int32_t c = 0; c < static_cast<int32_t>(CharacterList.size()); ++c) RestoreHeldWeapon(c);
 }
 
 void WriteTypeAndScriptBlocks(ByteFileWriter& w) {

@@ -281,10 +281,11 @@ void SetUpPlacedObject(MapObjectItemType& o);
 void KeepMapModelsResident();
 // A saved game's state is put in place in the file's order: the types, characters and
 // scripts (blocks 11 to 15) before the placed content (16 to 23), whose set-up reads the
-// types' switches, and the game state (24 to 32) after it.
-void CommitTypeAndScriptState(SavedStateStage& state);  // blocks 11 to 15
+// types' switches, and the game state (24 to 32) after it. Each character's rows stored in
+// use are put to use as its inventory is put in place, row by row; false when a use
+// handler loaded a world of its own, which then stands (the rest is not committed).
+bool CommitTypeAndScriptState(SavedStateStage& state);  // blocks 11 to 15
 void CommitGameState(SavedStateStage& state);           // blocks 24 to 32
-void PutEquippedItemsToUse();                   // after a saved game's commit, in file order
 
 // Writing a saved game (SaveWorld): the blocks in file order.
 class ByteFileWriter;

@@ -355,7 +355,7 @@ void CallGuide() {
     const int32_t character = HelpCharacter >= 0 ? HelpCharacter : guide.Character;
     if (character >= 0 && character < int32_t(CharacterList.size())) {
         CharacterList[size_t(character)].Visible = 1;
-        CharacterList[size_t(character)].Enabled = false;
+        CharacterList[size_t(character)].Enabled = 0;
     }
     Sound.StopMusic();
     HelpCalled = true;

@@ -42,7 +42,7 @@ void SetFlag(CharacterItemType& c, bool visible, bool on) {
     if (visible)
         c.Visible = on ? 1 : 0;
     else
-        c.Enabled = on;
+        c.Enabled = on ? 1 : 0;
 }
 
 // CHARACTER_VISIBLE / CHARACTER_ENABLED, name, value: every character of the name; in a

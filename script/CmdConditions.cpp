@@ -73,14 +73,15 @@ void CmdIfObjectEnabled(ScriptRun& run) {
     const int32_t type = FindObjectTypeByName(ArgUpper(run, 1));
     Guard(run, 2, type >= 0 && GroundObjectList[size_t(type)].EnabledSwitch == (ArgInt(run, 2) > 0));
 }
-// A character's switches hold 0 or 1 and are compared exactly: 2 never matches.
+// A character's switches are compared exactly: the commands set 0 or 1, and a script's
+// header may leave any integer ("ENABLED, 2" matches 2, not 1).
 void CmdIfCharacterVisible(ScriptRun& run) {
     const CharacterItemType* c = CharacterNamed(ArgUpper(run, 1));
     Guard(run, 2, c && c->Visible == ArgInt(run, 2));
 }
 void CmdIfCharacterEnabled(ScriptRun& run) {
     const CharacterItemType* c = CharacterNamed(ArgUpper(run, 1));
-    Guard(run, 2, c && int32_t(c->Enabled) == ArgInt(run, 2));
+    Guard(run, 2, c && c->Enabled == ArgInt(run, 2));
 }
 
 // IF_CHARACTER_NEAR measures from the owner position to the character's first placement

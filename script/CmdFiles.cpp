@@ -1,14 +1,17 @@
-// The data file commands. The open file is held in memory with its position; every write
-// goes straight to the disk (the whole file, replaced atomically), so what a script wrote
-// survives a run that ends early.
+// The data file commands. A file opened for writing is held in memory with its position;
+// every write goes straight to the disk (the whole file, replaced atomically), so what a
+// script wrote survives a run that ends early. A file opened for reading is read from the
+// disk entry by entry, never held whole: a file of any size a script wrote can be read back.
 #include "script/CmdFiles.h"
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/UnitGlobal_Folders.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitLoadError.h"
 #include "base/UnitUtils.h"
 #include "data/UnitBinaryFile.h"
 #include "platform/PlatformFiles.h"
@@ -22,7 +25,7 @@ struct ScriptDataFileType {
     bool Open = false;
     bool Writable = false;
     std::string Path;
-    std::vector<uint8_t> Bytes;  // the file's contents
+    std::vector<uint8_t> Bytes;  // a file opened for writing: its contents
     size_t Position = 0;
 };
 ScriptDataFileType DataFile;
@@ -61,12 +64,34 @@ void WriteEntry(const ScriptDialogVarType& var) {
     file.Position += add.size();
 }
 
+// The bytes of the entry at the position of a file opened for reading: a number's four, a
+// text's length and its bytes. A length that runs past the file's end is not read: the
+// entry then ends at the length, and reading it fails before anything is allocated.
+std::vector<uint8_t> EntryOnDisk(const ScriptDataFileType& file, uint8_t kind) {
+    const int64_t at = int64_t(file.Position);
+    std::vector<uint8_t> head;
+    const PlatformFileRead read = PlatformReadFile(file.Path, head, 4, at);
+    if (!read.Ok()) throw LoadError(file.Path, at, read.Error);
+    if (kind != 1 || head.size() < 4) return head;
+    const int32_t length = ByteReader(std::span<const uint8_t>(head), file.Path, at).I32();
+    if (length <= 0 || int64_t(length) > read.FileSize - at - 4) return head;
+    return LoadFilePart(file.Path, at, 4 + int64_t(length));
+}
+
 void ReadEntry(ScriptDialogVarType& var) {
     ScriptDataFileType& file = OpenFile("a read");
-    ByteReader reader(file.Bytes, file.Path);
-    reader.Seek(file.Position);
+    if (file.Writable) {
+        ByteReader reader(file.Bytes, file.Path);
+        reader.Seek(file.Position);
+        ReadScriptDataEntry(reader, var);
+        file.Position = reader.Position();
+        return;
+    }
+    if (var.Kind != 0 && var.Kind != 1) return;  // reads nothing
+    const std::vector<uint8_t> entry = EntryOnDisk(file, var.Kind);
+    ByteReader reader(std::span<const uint8_t>(entry), file.Path, int64_t(file.Position));
     ReadScriptDataEntry(reader, var);
-    file.Position = reader.Position();
+    file.Position += reader.Position();
 }
 
 void CmdFileExists(ScriptRun& run) {
@@ -97,12 +122,15 @@ void CmdFileRewrite(ScriptRun& run) {
     DataFile = {true, true, resolved, {}, 0};
 }
 
+// The file must be there; nothing of it is read until a FILE_READ.
 void CmdFileReset(ScriptRun& run) {
     const std::string path = DataFilePath(run, 1);
     if (path.empty()) return;
     CloseScriptDataFile();
-    std::vector<uint8_t> bytes = LoadWholeFile(path, MaxScriptDataFileBytes);
-    DataFile = {true, false, ResolvePath(path), std::move(bytes), 0};
+    std::vector<uint8_t> none;
+    const PlatformFileRead read = PlatformReadFile(path, none, 0);
+    if (!read.Ok()) throw LoadError(path, 0, read.Error);
+    DataFile = {true, false, read.Path, {}, 0};
 }
 
 void CmdFileWrite(ScriptRun& run) {

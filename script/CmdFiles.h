@@ -13,8 +13,6 @@
 #include "base/ByteReader.h"
 #include "base/UnitGlobal_Script.h"
 
-constexpr int64_t MaxScriptDataFileBytes = 64 << 20;  // larger data files are refused when opened
-
 // Reads one entry into the variable by its kind; throws LoadError (file, offset) when the
 // entry runs past the end of the bytes, before anything is allocated, leaving the
 // variable as it was. A negative text length reads as an empty text.

@@ -120,8 +120,8 @@ void LoadCharacterScripts(ScriptLoadType& load) {
             c.StartItems.clear();
         }
         // Only an "ENABLED" line of 0 keeps a scripted character off.
-        const bool enabled = c.Enabled;
-        c.Enabled = true;
+        const int32_t enabled = c.Enabled;
+        c.Enabled = 1;
         HeaderTargetType target;
         target.Character = &c;
         if (!ReadTypeScript(load, c, target, c.EventLine.data(), CharacterEventNames, CharacterEventCount))

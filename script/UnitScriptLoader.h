@@ -18,6 +18,15 @@
 
 #include "base/UnitGlobal_Script.h"
 
+// The most the global arrays may hold together, in bytes (a cell a number and a text, a
+// list's first text counted in every cell it fills, the arrays a map load keeps counted with
+// its own): a declaration that takes them past it refuses the load, told at its line. A
+// guard against a runaway count set by memory alone, far above any array a person declares
+// (three and a half million cells of short texts, a full map's grid three times over);
+// fuzz targets lower it.
+constexpr int64_t DefaultScriptArrayByteLimit = int64_t(128) << 20;
+extern int64_t ScriptArrayByteLimit;
+
 // An empty folder reads the common scripts; a map's name reads its own folder over them.
 // A map name that would lead out of the script folder ("/", "\", "..") reads nothing.
 void LoadScripts(const std::string& folder);

@@ -16,6 +16,7 @@
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitUtils.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptLoader_local.h"
 
 namespace {
@@ -28,27 +29,25 @@ const std::string KeyLabelPrefix = "@EVENT_KEYPRESS.";
 void DeclareArray(ScriptLoadType& load, const ScriptFileType& file, size_t record, const std::string& name,
                   bool texts) {
     const int32_t count = LeadingTextToInt(NextToken());
-    if (count > MaxArrayLength)
-        FailScriptLine(file, record,
-                       "the array " + name + " has " + std::to_string(count) + " cells, at most " +
-                           std::to_string(MaxArrayLength) + " are allowed");
     const size_t n = count > 0 ? size_t(count) : 0;  // a negative count declares an empty array
-    load.ArrayCells += int64_t(n);
-    if (load.ArrayCells > MaxArrayCells)
+    std::string first = NextToken();
+    load.ArrayBytes += int64_t(n) * ArrayCellBytes(texts, first.size());
+    if (load.ArrayBytes > ScriptArrayByteLimit)
         FailScriptLine(file, record,
-                       "the arrays have more than " + std::to_string(MaxArrayCells) + " cells together");
+                       "the array " + name + " of " + std::to_string(count) + " cells takes the arrays past " +
+                           std::to_string(ScriptArrayByteLimit) + " bytes");
     ScriptDialogArrayType array;
     array.Name = name;
     array.Kind = texts ? 1 : 0;
     if (texts) {
-        array.Texts.assign(n, NextToken());
+        array.Texts.assign(n, first);
         array.Values.assign(n, 0.0f);
         for (size_t j = 1; j < n; ++j) {
             std::string text = NextToken();
             if (!text.empty()) array.Texts[j] = std::move(text);
         }
     } else {
-        array.Values.assign(n, LeadingTextToFloat(NextToken()));
+        array.Values.assign(n, LeadingTextToFloat(first));
         array.Texts.assign(n, std::string());
         for (size_t j = 1; j < n; ++j) {
             float value = 0;
@@ -115,6 +114,13 @@ void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys)
 
 }  // namespace
 
+int64_t ScriptArrayByteLimit = DefaultScriptArrayByteLimit;
+
+int64_t ArrayCellBytes(bool texts, size_t firstTextLength) {
+    return int64_t(sizeof(float) + sizeof(std::string)) +
+           (texts && firstTextLength > 15 ? int64_t(firstTextLength) + 1 : 0);
+}
+
 void LoadGlobalScript(ScriptLoadType& load) {
     if (load.Full) {
         AddScriptParameters(load.GlobalVarList, /*newNamesOnly=*/false);
@@ -122,6 +128,9 @@ void LoadGlobalScript(ScriptLoadType& load) {
         load.GlobalLines = GlobalScript;
         load.GlobalVarList = GlobalVars;
         load.Arrays = GlobalArrays;
+        for (const ScriptDialogArrayType& a : load.Arrays)
+            load.ArrayBytes += int64_t(a.Values.size()) *
+                               ArrayCellBytes(a.Kind == 1, a.Texts.empty() ? 0 : a.Texts[0].size());
         load.GlobalMark = GlobalScriptMark;
         load.GlobalEvents = GlobalEventLine;
         load.KeyEvents = KeyPressEventLine;

@@ -100,7 +100,7 @@ const AttrRowType AttrTable[] = {
      [](CharacterItemType& c, AttrValuesType& v) { c.Visible = v.Int(); },
      [](AnimalItemType& a, AttrValuesType& v) { a.Visible = v.Int(); }, nullptr, nullptr},
     {"ENABLED",
-     [](CharacterItemType& c, AttrValuesType& v) { c.Enabled = v.NonZero(); },
+     [](CharacterItemType& c, AttrValuesType& v) { c.Enabled = v.Int(); },
      [](AnimalItemType& a, AttrValuesType& v) { a.Enabled = v.Int(); }, nullptr, nullptr},
     {"CONTROLED", nullptr, [](AnimalItemType& a, AttrValuesType& v) { a.Controled = v.Int(); }, nullptr, nullptr},
     {"SHADOWSCALE", nullptr, [](AnimalItemType& a, AttrValuesType& v) { a.ShadowScale = v.Float(); }, nullptr,

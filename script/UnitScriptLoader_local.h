@@ -47,7 +47,7 @@ struct ScriptLoadType {
     ScriptDataType GlobalLines;
     ScriptVarType GlobalVarList;
     ScriptArrayType Arrays;
-    int64_t ArrayCells = 0;  // cells of every array declared by this load
+    int64_t ArrayBytes = 0;  // what the global arrays hold, those a map load keeps among them
     ScriptCompileMarkType GlobalMark;
     EventLineTable<GlobalEventCount> GlobalEvents = NoEventLines<GlobalEventCount>();
     std::array<int32_t, 1000> KeyEvents = NoEventLines<1000>();
@@ -69,9 +69,13 @@ struct ScriptFileType {
     std::vector<int32_t> Offsets;
 };
 
-constexpr int32_t MaxArrayLength = 65536;    // an ARRAY or LIST of more cells is refused
-constexpr int64_t MaxArrayCells = 1 << 20;   // all the arrays of one load together
-constexpr int32_t MaxWayPoints = 32768;      // points of the files' ways together (each keeps its curve)
+// A guard against a runaway count, set by memory alone, as the arrays' (UnitScriptLoader.h):
+// the ways hold at most 65,536 points (each keeps its sampled curve, about 1.7 KB, and its
+// reversed copy: 220 MB).
+constexpr int32_t MaxWayPoints = 65536;
+// What a cell of a global array holds: a number and a text, and a list's first text copied
+// into every cell (one longer than 15 characters in storage of its own).
+int64_t ArrayCellBytes(bool texts, size_t firstTextLength);
 constexpr int32_t ScriptParameterCount = 8;  // PARAMETER0 .. PARAMETER7
 
 // The row of the first name equal to word (every byte, no case folding); 0 when none.

@@ -244,7 +244,7 @@ void DismissGuide() {
     if (HelpCharacter < 0 || HelpCharacter >= static_cast<int32_t>(CharacterList.size())) return;
     CharacterItemType& guide = CharacterList[size_t(HelpCharacter)];
     guide.Visible = 1;
-    guide.Enabled = false;
+    guide.Enabled = 0;
 }
 
 void AddTalkAnswer(ScriptRun& run, std::string_view text) {

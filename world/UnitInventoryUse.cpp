@@ -100,7 +100,7 @@ void FillWeaponState(const UseType& u) {
     c.ShotCountdown = 0;
     c.AmmoSpent = 0;
     c.FirstShot = true;
-    c.Enabled = u.Item.HolderEnabled;
+    c.Enabled = u.Item.HolderEnabled ? 1 : 0;
 }
 
 void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
@@ -116,7 +116,7 @@ void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
         field = -1;
         u.Row.InUse = false;
         c.WeaponDrawn = false;
-        c.Enabled = true;
+        c.Enabled = 1;
         Pose(u, ActionStand);
         return;
     }

@@ -296,16 +296,7 @@ TEST_F(FragmentTest, WriterBuiltObjectFragments) {
         {"a type missing from the catalogue takes row 0", two, {1, 0}, 5},
         {"no header: version 0 defaults", BuildObjectsFragment(0, {known}), {1}, -1},
         {"version 4: no orbit", BuildObjectsFragment(4, {known}), {1}, 5},
-        {"a record cut short is dropped", std::vector<uint8_t>(two.begin(), two.end() - 1), {1}, 5},
-        {"a count above the records", Bytes().Append(two).I32(0).Data(), {1, 0}, 5},
-        {"a lying count",
-         [&] {
-             std::vector<uint8_t> f = two;
-             f[12] = 0xFF, f[13] = 0xFF, f[14] = 0xFF, f[15] = 0x7F;
-             return f;
-         }(),
-         {1, 0},
-         5},
+        {"bytes after the last record are not read", Bytes().Append(two).I32(0).Data(), {1, 0}, 5},
         {"a count of 0", BuildObjectsFragment(28, {}), {}, 0},
         {"a negative count", Bytes().Text("FMTS 001").I32(28).I32(-4).Data(), {}, 0},
     };
@@ -325,6 +316,45 @@ TEST_F(FragmentTest, WriterBuiltObjectFragments) {
     MapObjectList.clear();
     EXPECT_THROW(LoadObjectsFile(Folder.File("missing.obj")), LoadError);
     EXPECT_TRUE(MapObjectList.empty());
+}
+
+// A fragment that ends before its last record does (cut inside a record, a count above the
+// records it holds, a file shorter than its header) is refused whole: nothing of it is
+// appended and the closing steps do not run.
+TEST_F(FragmentTest, AnObjectsFragmentThatEndsEarlyIsRefusedWhole) {
+    WorldObjectDesc known;
+    known.TypeId = TestCellObjectId;
+    known.Position = WorldVec{-12, 0, 12};
+    const std::vector<uint8_t> two = BuildObjectsFragment(28, {known, known});
+    const struct {
+        const char* What;
+        std::vector<uint8_t> File;
+    } cases[] = {
+        {"the last record cut short", std::vector<uint8_t>(two.begin(), two.end() - 1)},
+        {"the first record cut short", std::vector<uint8_t>(two.begin(), two.begin() + 16 + 20)},
+        {"a count one above the records",
+         [&] {
+             std::vector<uint8_t> f = two;
+             f[12] = 3;
+             return f;
+         }()},
+        {"a lying count",
+         [&] {
+             std::vector<uint8_t> f = two;
+             f[12] = 0xFF, f[13] = 0xFF, f[14] = 0xFF, f[15] = 0x7F;
+             return f;
+         }()},
+        {"four bytes: shorter than the header", Bytes().I32(0).Data()},
+        {"seven bytes of the header", std::vector<uint8_t>(two.begin(), two.begin() + 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList = {ObjectAt(0, 0, 0)};
+        MapObjectList[0].ItemId = TestItemIds[0];
+        EXPECT_THROW(LoadObjectsFile(WrittenFile("w.obj", c.File)), LoadError);
+        ASSERT_EQ(MapObjectList.size(), 1u);
+        EXPECT_EQ(MapObjectList[0].Item, -1);  // no closing step ran
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "render/UnitFrameState.h"
 #include "render/UnitInterface.h"
 #include "render/UnitSky.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/WorldFixtures.h"
 #include "tools/writers/WorldWriter.h"
 #include "world/UnitCameraControl.h"
@@ -87,6 +88,7 @@ WorldSavedGameDesc FittingSave(int32_t version = 28) {
     hero.Description = "Bohater";
     for (int k = 0; k < 9; ++k) hero.Easing[k] = 0.5f + float(k);
     hero.Visible = 0;
+    hero.Enabled = 2;  // a header's "ENABLED, 2" keeps its integer
     hero.Params[0] = Bits(42.5f);
     hero.Params[6] = 7;    // Level, an integer word
     hero.Params[121] = 3;  // the last skill
@@ -413,6 +415,110 @@ TEST_F(SavedGameTest, EveryRowStoredInUseIsPutToUse) {
     }
 }
 
+// Each row stored in use is put to use right after it is read, before the rows and blocks
+// after it: what its use handler changes there (the money, a character read later) gives
+// way to what the file stores, and what it changes in the character it belongs to stays.
+TEST_F(SavedGameTest, AnEquippedRowIsPutToUseBeforeTheLaterBlocksAreRead) {
+    WorldSavedGameDesc desc = FittingSave();
+    desc.Game.Money = 1234;
+    desc.Characters[0].Inventory = {{1, 2, 1, 7}, {0, 1, 0, 0}};  // the hero's first row in use
+    desc.Characters[2].Description = "Kowal";
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind != OwnerItem) return;
+        Money += 5;  // as an item whose handler pays its user
+        CharacterList[0].Description = "Zmieniony";
+        CharacterList[2].Description = "Zmieniony";
+    };
+    Money = 10;
+    ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+    EXPECT_EQ(events.Count(OwnerItem, ItemEventUseBack), 1);  // in use as read: the use back
+    EXPECT_EQ(Money, 1234);
+    EXPECT_EQ(CharacterList[0].Description, "Zmieniony");
+    EXPECT_EQ(CharacterList[2].Description, "Kowal");
+}
+
+// A use handler that takes a row of the character's inventory away moves none of the rows
+// stored after it: each of those is put to use as it was stored, or not.
+TEST_F(SavedGameTest, AUseHandlerThatTakesARowAwayLeavesTheLaterRowsAsStored) {
+    const struct {
+        const char* What;
+        std::vector<WorldRow12Desc> Stored;  // item, count, in use, flag
+        std::vector<int32_t> Items;          // the rows afterwards
+        std::vector<bool> InUse;
+    } cases[] = {
+        {"the handler looks for a row not read yet",
+         {{0, 1, 1, 0}, {1, 1, 0, 0}, {0, 2, 1, 0}, {1, 2, 0, 0}},
+         {0, 1, 0, 1},
+         {true, false, true, false}},
+        {"the handler takes a row read before",
+         {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 2, 1, 0}, {1, 2, 0, 0}},
+         {0, 0, 1},
+         {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WorldSavedGameDesc desc = FittingSave();
+        desc.Characters[0].Inventory = c.Stored;
+        EventRecorder events;
+        static bool taken;
+        taken = false;
+        EventRecorder::Answer() = [](const RaisedEventType& e) {
+            if (e.OwnerKind != OwnerItem || taken) return;
+            taken = true;  // the first use gives up the hero's first row of item 1
+            std::vector<InventoryItemType>& rows = CharacterList[0].Inventory;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].Item == 1) {
+                    rows.erase(rows.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+        };
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        const std::vector<InventoryItemType>& rows = CharacterList[0].Inventory;
+        ASSERT_EQ(rows.size(), c.Items.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Item, c.Items[i]) << i;
+            EXPECT_EQ(rows[i].InUse, c.InUse[i]) << i;
+        }
+        int32_t itemOneUses = 0;
+        for (const RaisedEventType& e : events.Raised()) itemOneUses += e.OwnerKind == OwnerItem && e.TypeRow == 1;
+        EXPECT_EQ(itemOneUses, 0) << "a row of item 1 was put to use";
+    }
+}
+
+// A use handler that loads a game of its own (LOAD) leaves that game standing: the load it
+// ran inside stops where it was.
+TEST_F(SavedGameTest, AUseHandlerThatLoadsAGameLeavesThatGameStanding) {
+    WorldSavedGameDesc inner = FittingSave();
+    inner.Game.Money = 77;
+    inner.Characters[0].Inventory = {{0, 1, 0, 0}};  // nothing in use: no handler runs
+    static std::string innerPath;
+    innerPath = Write("inner.sav", BuildSavedGame(inner));
+    WorldSavedGameDesc outer = FittingSave();
+    outer.Characters[0].Inventory = {{1, 2, 1, 7}, {0, 1, 1, 0}};
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerItem) LoadWorld(innerPath, 1, -1);
+    };
+    LoadSave(BuildSavedGame(outer), 3);
+    EXPECT_EQ(events.Count(OwnerItem, ItemEventUseBack), 1);
+    EXPECT_EQ(Money, 77);
+    ASSERT_EQ(CharacterList[0].Inventory.size(), 1u);
+    EXPECT_FALSE(CharacterList[0].Inventory[0].InUse);
+}
+
+// A game saved without music brings back its empty name; the music that plays goes on.
+TEST_F(SavedGameTest, AGameSavedWithoutMusicBringsBackItsEmptyName) {
+    for (const char* music : {"", "Theme"}) {
+        SCOPED_TRACE(music);
+        MusicName = "OLD";
+        WorldSavedGameDesc desc = FittingSave();
+        desc.Game.Music = music;
+        ASSERT_TRUE(LoadSave(BuildSavedGame(desc), 3));
+        EXPECT_EQ(MusicName, music);
+    }
+}
+
 TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     WorldSavedGameDesc desc = FittingSave();
     desc.ObjectTypes[0].Visible = 0;  // hidden by a script before saving
@@ -440,6 +546,7 @@ TEST_F(SavedGameTest, EveryBlockGroupReadsIntoItsTablesAndGlobals) {
     const CharacterItemType& hero = CharacterList[0];
     EXPECT_EQ(hero.Armor[3], 2);
     EXPECT_EQ(hero.Description, "Bohater");
+    EXPECT_EQ(hero.Enabled, 2);
     EXPECT_EQ(hero.IndexWords[7], 17);
     EXPECT_EQ(hero.MoveFactorRate, 8.5f);
     EXPECT_EQ(hero.Health, 42.5f);

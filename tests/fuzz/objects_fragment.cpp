@@ -1,5 +1,5 @@
-// Fuzzes the objects-fragment reader: every input gives whole records (a record cut short
-// is dropped) or a LoadError, and every record names a row of the object catalogue.
+// Fuzzes the objects-fragment reader: every input gives whole records or a LoadError, and
+// every record names a row of the object catalogue.
 #include <cstddef>
 #include <cstdint>
 

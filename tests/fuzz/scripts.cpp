@@ -16,6 +16,7 @@
 #include "data/UnitFixedResources.h"
 #include "platform/PlatformFiles.h"
 #include "script/UnitScriptLoader.h"
+#include "script/UnitScriptLoader_local.h"
 #include "tests/support/FuzzFlags.h"
 #include "tests/support/FuzzFolder.h"
 #include "tests/support/RecordFileFuzz.h"
@@ -83,6 +84,9 @@ template <class Table> void CheckLines(const Table& table, size_t lines) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     PutScriptFuzzFlags(argc, argv);
+    // Arrays up to the game's bound take seconds to build under the sanitizers: each input
+    // stays quick with a bound of its own, and the refusal past it is the same code.
+    ScriptArrayByteLimit = 4 << 20;
     return 0;
 }
 
@@ -120,8 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ItemItemType& i : GroundItemList) CheckLines(i.EventLine, i.Script->size());
     CheckLines(GlobalEventLine, GlobalScript.size());
     CheckLines(KeyPressEventLine, GlobalScript.size());
-    for (const ScriptDialogArrayType& a : GlobalArrays)
-        if (a.Values.size() != a.Texts.size() || a.Values.size() > 65536) __builtin_trap();
+    int64_t arrayBytes = 0;
+    for (const ScriptDialogArrayType& a : GlobalArrays) {
+        if (a.Values.size() != a.Texts.size()) __builtin_trap();
+        arrayBytes += int64_t(a.Values.size()) * ArrayCellBytes(/*texts=*/false, 0);
+    }
+    if (arrayBytes > ScriptArrayByteLimit) __builtin_trap();
     if (WayList.size() != size_t(2 * (ForwardWayHigh + 1))) __builtin_trap();
     for (const CharacterItemType& c : CharacterList)
         for (const ScriptItemType& s : c.StartItems)

@@ -35,6 +35,7 @@ class ConditionWorld : public ScriptTest {
         Money = 50;
         PlaceCharacter(AddNamedCharacter("Knight"), Vector3(3, 0, 4));
         CharacterList[size_t(AddNamedCharacter("Ghost"))].Visible = 0;  // hidden but enabled
+        CharacterList[size_t(AddNamedCharacter("Vassal"))].Enabled = 2;  // its header's "ENABLED, 2"
         CharacterList[size_t(AddNamedCharacter("Walker"))].Way = 2;
         CharacterList[size_t(AddNamedCharacter("Ferry"))].Way = 0;  // on the first way
         PlaceCharacter(AddNamedCharacter("Bird"), Vector3(3, 10, 4));  // 5 across, 10 up
@@ -99,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 1", true},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 0", false},
         ConditionCase{"IF_CHARACTER_ENABLED, Knight, 2", false},
+        ConditionCase{"IF_CHARACTER_ENABLED, Vassal, 2", true},
+        ConditionCase{"IF_CHARACTER_ENABLED, Vassal, 1", false},
         ConditionCase{"IF_CHARACTER_VISIBLE, Ghost, 0", true},
         ConditionCase{"IF_CHARACTER_ENABLED, Ghost, 1", true},
         // IF_CHARACTER_NEAR: the first placement; the player's own character where it stands.

@@ -141,6 +141,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "ABCDEFGHI"},
         FailureCase{"exists of a missing file is 0, not an error", "FILE_EXISTS, X, NOTHERE", false, "ABCDEFGHI"}));
 
+// A file larger than any held in memory whole reads back entry by entry: a text of 64 MiB,
+// then a number and a text (the file stands on the disk with holes, as a script's writes
+// would leave it whole).
+TEST_F(DataFileTest, AFileOfAnySizeReadsBack) {
+    constexpr int32_t Big = 64 << 20;
+    {
+        std::ofstream out(Saves.File("BIG"), std::ios::binary);
+        const uint8_t length[4] = {0, 0, 0, 4};  // 64 MiB, little-endian
+        out.write(reinterpret_cast<const char*>(length), 4);
+        out.seekp(4 + Big - 1);
+        out.put('Z');
+        const std::vector<uint8_t> tail = Example();
+        out.write(reinterpret_cast<const char*>(tail.data()), std::streamsize(tail.size()));
+    }
+    ResetPathCache();
+    ASSERT_EQ(std::filesystem::file_size(Saves.File("BIG")), uintmax_t(4 + Big + 17));
+    const TestScript script = Script("FILE_RESET, BIG\nFILE_READ, E\nFILE_READ, N\nFILE_READ, T\nFILE_CLOSE");
+    script.Run();
+    EXPECT_EQ(script.Value("DONE"), 1);
+    EXPECT_EQ(script.Text("E").size(), size_t(Big));
+    EXPECT_EQ(script.Text("E").back(), 'Z');
+    EXPECT_EQ(script.Value("N"), 1.5f);
+    EXPECT_EQ(script.Text("T"), "ABCDEFGHI");
+    std::filesystem::remove(Saves.File("BIG"));
+}
+
 TEST_F(DataFileTest, EveryPrefixOfAFileReadsOrEndsItsRunNamingFileAndOffset) {
     const std::vector<uint8_t> example = Example();
     for (size_t size = 0; size <= example.size(); ++size) {

@@ -302,8 +302,7 @@ TEST_F(GameFlowTest, SaveObjectsTakesTheBoxInTheScriptsOrder) {
 }
 
 // A fragment, scene or saved game cut short anywhere: the world stays and the run goes on;
-// the file is named in the message line (an objects fragment whose last record is cut short
-// only drops that record, as its loader does, and logs it).
+// the file is named in the message line.
 // A damaged file changes nothing of the world and is told. A refused LOAD lets the run go on;
 // a fragment or scene that cannot be read ends the run at its line, as an error in a command
 // does (its next line, SET, does not run).
@@ -327,7 +326,7 @@ TEST_F(GameFlowTest, DamagedFilesLeaveTheWorldAndAreTold) {
         bool AlwaysTold;
     } cases[] = {
         {"LOAD, Cut", "Cut.sav", &saved, 0, 4093, true},
-        {"LOAD_OBJECTS, Cut", "Cut.obj", &box, 0, 1, false},
+        {"LOAD_OBJECTS, Cut", "Cut.obj", &box, 0, 1, true},
         {"LOAD_GROUND, Cut", "Cut.grd", &patch, 0, 1, true},
         {"IMPORT_MAP, Cut, 1", "Cut.dat", &scene, 1, 1, true},  // an empty scene has no lines
     };

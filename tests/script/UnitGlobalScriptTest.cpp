@@ -2,6 +2,8 @@
 // them, ARRAY and LIST fills, event and key handlers over the common and a map's lines.
 #include "tests/script/ScriptLoaderTestSupport.h"
 
+#include "base/UnitLoadError.h"
+
 namespace {
 
 struct DeclarationCase {
@@ -86,13 +88,29 @@ const ArrayCase ArrayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Arrays, ::testing::ValuesIn(ArrayCases));
 
-TEST_F(ScriptLoaderTest, AnArrayOfTheLargestCountIsDeclared) {
-    WriteScript("Global.scr", {"ARRAY", "BIG, 65536, 7"});
+// Large arrays are declared whole: only a count no person writes is refused (below).
+TEST_F(ScriptLoaderTest, LargeArraysAreDeclaredWhole) {
+    WriteScript("Global.scr", {"ARRAY", "BIG, 65537, 7", "WIDE, 1100000, 2", "LIST", "NAMES, 200000, a name"});
     LoadScripts("");
-    ASSERT_EQ(GlobalArrays.size(), 1u);
-    EXPECT_EQ(GlobalArrays[0].Values.size(), 65536u);
-    EXPECT_EQ(GlobalArrays[0].Texts.size(), 65536u);
+    ASSERT_EQ(GlobalArrays.size(), 3u);
+    EXPECT_EQ(GlobalArrays[0].Values.size(), 65537u);
+    EXPECT_EQ(GlobalArrays[0].Texts.size(), 65537u);
     EXPECT_FLOAT_EQ(GlobalArrays[0].Values.back(), 7);
+    EXPECT_EQ(GlobalArrays[1].Values.size(), 1100000u);
+    EXPECT_FLOAT_EQ(GlobalArrays[1].Values.back(), 2);
+    EXPECT_EQ(GlobalArrays[2].Texts.size(), 200000u);
+    EXPECT_EQ(GlobalArrays[2].Texts.back(), "a name");
+}
+
+// A map load counts the arrays it keeps with those its own file declares.
+TEST_F(ScriptLoaderTest, AMapLoadCountsTheArraysItKeeps) {
+    // 70,000 cells of a 1,000-character text each side: 72 MB each, 145 MB together.
+    WriteScript("Global.scr", {"LIST", "A, 70000, " + std::string(1000, 'a')});
+    WriteScript("Map/Global.scr", {"LIST", "B, 70000, " + std::string(1000, 'b')});
+    LoadScripts("");
+    EXPECT_THROW(LoadScripts("Map"), LoadError);
+    ASSERT_EQ(GlobalArrays.size(), 1u);
+    EXPECT_EQ(GlobalArrays[0].Name, "A");
 }
 
 // "Z" names two keys (90, and 122 upper-cased); a later label of a name wins over an earlier.

@@ -228,6 +228,11 @@ const std::pair<KindType, HeaderCase> HeaderCases[] = {
           EXPECT_FLOAT_EQ(c.BlowFactor, 3);
       }}},
     {KindType::Character,
+     {"ENABLED keeps its integer",
+      {"ATTR", "ENABLED, 2"},
+      {},
+      [](int32_t row) { EXPECT_EQ(CharacterList[size_t(row)].Enabled, 2); }}},
+    {KindType::Character,
      {"a scripted character is enabled",
       {"SAY, x"},
       {},
@@ -618,7 +623,9 @@ TEST_F(ScriptLoaderTest, TooManyTalkLinesOrArrayCellsFailAtTheirLine) {
         {"Knight.scr", talk, "line 10002:"},
         {"Schedule.scr", schedule, "line 10003:"},
         {"Global.scr", talk, "line 10002:"},
-        {"Global.scr", {"// arrays", "ARRAY", "OK, 65536", "BIG, 65537, 1"}, "line 4:"},
+        {"Global.scr", {"// arrays", "ARRAY", "OK, 65537", "BIG, 2000000000, 1"}, "line 4:"},
+        // Three million cells, each with its copy of a long first text: hundreds of megabytes.
+        {"Global.scr", {"LIST", "NAMES, 3000000, " + std::string(100, 'x')}, "line 2:"},
     };
     for (const auto& c : cases) {
         WriteScript(c.File, c.Lines);

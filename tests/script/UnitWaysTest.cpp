@@ -151,17 +151,25 @@ TEST_F(WayTest, AMapLoadKeepsTheForwardWaysAndBuildsTheReversedBlockOnce) {
         }
 }
 
-TEST_F(WayTest, TooManyPointsAreRefused) {
+// Long ways load whole; only a count of points no person writes is refused.
+TEST_F(WayTest, OnlyARunawayCountOfPointsIsRefused) {
     std::vector<std::string> lines = {"WAY, Long, 1"};
-    for (int32_t i = 0; i <= 32768; ++i) lines.push_back("POINT");
+    for (int32_t i = 0; i < 40000; ++i) lines.push_back("POINT, " + std::to_string(i) + ", 0, 0");
+    WriteScript("Way.scr", lines);
+    LoadScripts("");
+    ASSERT_EQ(WayList.size(), 2u);
+    EXPECT_EQ(WayList[0].Points.size(), 40000u);
+    EXPECT_EQ(WayList[1].Points.size(), 40000u);
+    lines.resize(1);
+    for (int32_t i = 0; i <= 65536; ++i) lines.push_back("POINT");
     WriteScript("Way.scr", lines);
     try {
         LoadScripts("");
         ADD_FAILURE() << "loaded";
     } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("line 32770:"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 65538:"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(WayList.empty());
+    EXPECT_EQ(WayList.size(), 2u);  // the table stays as the last load left it
 }
 
 }  // namespace
