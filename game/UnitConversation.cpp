@@ -32,15 +32,12 @@ const CharacterItemType* PartnerType() {
     return &CharacterList[size_t(character)];
 }
 
-// A line's voice needs its four-character dialogue number.
-bool HasVoice(const std::string& text) { return text.size() >= size_t(VoiceNumberLength); }
-
 // The question's voice, after an answer's: a missing one counts as playing until the player
-// skips it, so the answers are not offered before the question could be heard.
+// skips it, so the answers are not offered before the question could be heard. A line
+// shorter than a dialogue number is its own number, as the executor names it.
 void PlayQuestionVoice() {
     const CharacterItemType* partner = PartnerType();
-    if (partner && HasVoice(TalkState.Question.Text))
-        PlayScriptVoice(partner->ScriptName, VoiceNumber(TalkState.Question.Text), /*fallback=*/true);
+    if (partner) PlayScriptVoice(partner->ScriptName, VoiceNumber(TalkState.Question.Text), /*fallback=*/true);
     TalkState.VoiceState = 1;
 }
 
@@ -107,7 +104,7 @@ void FaceEachOther(float dt) {
 
 void PlayAnswerVoice(const TalkItemType& answer) {
     const CharacterItemType* partner = PartnerType();
-    if (!partner || !HasVoice(answer.Text)) return;
+    if (!partner) return;
     const std::string_view number = VoiceNumber(answer.Text);
     if (IsScriptVoicePlaying(partner->ScriptName, number)) return;
     PlayScriptVoice(partner->ScriptName, number, /*fallback=*/false);

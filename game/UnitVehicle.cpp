@@ -27,10 +27,15 @@ namespace {
 // The height the vehicle's surface query looks down from: above every object.
 constexpr float SurfaceReference = 1000;
 
-// The type of placed object `row` when the row exists and its type is of `kind`.
-const ObjectItemType* TypeOfKind(int32_t row, uint8_t kind) {
+// The type of placed object `row` when the row and its type exist.
+const ObjectItemType* TypeOf(int32_t row) {
     if (row < 0 || row >= int32_t(MapObjectList.size())) return nullptr;
-    const ObjectItemType* t = ObjectTypeRow(MapObjectList[size_t(row)].ObjectType);
+    return ObjectTypeRow(MapObjectList[size_t(row)].ObjectType);
+}
+
+// The same when its type is of `kind`.
+const ObjectItemType* TypeOfKind(int32_t row, uint8_t kind) {
+    const ObjectItemType* t = TypeOf(row);
     return t && t->Kind == kind ? t : nullptr;
 }
 
@@ -162,12 +167,10 @@ void StandStill() {
 
 }  // namespace
 
-int32_t DrivenVehicle() {
-    return TypeOfKind(PlayerVehicle.MainObject, ObjectKindVehicle) ? PlayerVehicle.MainObject : -1;
-}
-int32_t SteeredObjectRow() {
-    return TypeOfKind(PlayerVehicle.MovedObject, ObjectKindSteered) ? PlayerVehicle.MovedObject : -1;
-}
+// The kind decides only the getting in or on: an object whose type a script changes later
+// is driven or steered on.
+int32_t DrivenVehicle() { return TypeOf(PlayerVehicle.MainObject) ? PlayerVehicle.MainObject : -1; }
+int32_t SteeredObjectRow() { return TypeOf(PlayerVehicle.MovedObject) ? PlayerVehicle.MovedObject : -1; }
 
 void EnterVehicle(int32_t object) {
     if (PlayerVehicle.MainObject >= 0 || !TypeOfKind(object, ObjectKindVehicle)) return;
@@ -192,7 +195,7 @@ void LeaveVehicle() {
 }
 
 bool DriveVehicles(float& groundHeight) {
-    // A row gone or of another kind (a saved game's, a handler's) is no vehicle.
+    // A row gone (a handler's, a load's) is no vehicle.
     if (PlayerVehicle.MainObject != -1 && DrivenVehicle() < 0) {
         PlayerVehicle.MainObject = -1;
         StopVehicle();
@@ -201,7 +204,7 @@ bool DriveVehicles(float& groundHeight) {
     const int32_t vehicle = PlayerVehicle.MainObject, steered = PlayerVehicle.MovedObject;
     if (vehicle < 0 && steered < 0) return false;
     const float dt = FrameStep();
-    if (vehicle >= 0) Drive(vehicle, *TypeOfKind(vehicle, ObjectKindVehicle), dt, groundHeight);
+    if (vehicle >= 0) Drive(vehicle, *TypeOf(vehicle), dt, groundHeight);
     if (steered >= 0) Climb(steered, dt, groundHeight);
     return true;
 }

@@ -29,10 +29,11 @@ constexpr float SteeredSinkSpeed = -0.25f * SteeredMaxSpeed;
 constexpr int32_t DriveStill = 0, DriveForward = 1, DriveBack = 2, DriveLeft = 3, DriveRight = 4,
                   DriveForwardLeft = 5, DriveForwardRight = 6, DriveBackLeft = 7, DriveBackRight = 8;
 
-// The vehicle the player drives: PlayerVehicle.MainObject when it names a placed object of kind 8, else -1
-// (a row gone or of another kind, as a saved game or a handler may leave it, is none).
+// The vehicle the player drives: PlayerVehicle.MainObject when it names a placed object (of
+// kind 8 when he got in; a script may have changed its type since), else -1 (a row gone, as a
+// handler or a load may leave it, is none).
 int32_t DrivenVehicle();
-// The object the player steers: PlayerVehicle.MovedObject when it names a placed object of kind 10, else -1.
+// The object the player steers: PlayerVehicle.MovedObject when it names a placed object, else -1.
 int32_t SteeredObjectRow();
 
 // The player gets into vehicle `object` (a placed object of kind 8) while driving none:

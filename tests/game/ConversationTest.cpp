@@ -261,9 +261,11 @@ TEST_F(ConversationTest, WithAWaveListTheAnswersVoiceIsTheEntryOfItsFullName) {
     EXPECT_EQ(Said(), "Chose first.");
 }
 
-// An answer whose text is shorter than a dialogue number has no voice; it is still chosen.
-TEST_F(ConversationTest, AnAnswerUnderFourCharactersPlaysNoVoice) {
-    for (const char* text : {"", "a", "abc"}) {
+// A line shorter than a dialogue number is its own number: an answer's voice is named by its
+// whole text (a file missing here, so the answer's voice ends at once), as the executor names
+// a said line's; the answer is chosen all the same.
+TEST_F(ConversationTest, AnAnswerUnderFourCharactersIsVoicedByItsWholeText) {
+    for (const char* text : {"", "a", "abc", "abcd"}) {
         SCOPED_TRACE(text);
         TalkState = TalkDataType{};
         Talk(ThreeAnswers);
@@ -273,21 +275,36 @@ TEST_F(ConversationTest, AnAnswerUnderFourCharactersPlaysNoVoice) {
         Click(40, TalkOptionsTop());
         Step();
         const std::vector<std::string> files = VoiceFiles();
-        ASSERT_EQ(files.size(), 1u);  // the said line's voice only
-        EXPECT_EQ(files[0], VoiceFileOf(TalkState.Options[0].Text));
+        ASSERT_EQ(files.size(), 2u);  // the answer's voice, then the said line's
+        EXPECT_EQ(files[0], "Sound/Knight_" + std::string(text) + ".wav");
+        EXPECT_EQ(files[1], VoiceFileOf(TalkState.Options[0].Text));
         EXPECT_EQ(Said(), "Chose first.");
         MouseButton = 0;
     }
-    // The same answer with four characters has a voice, named by all four.
-    TalkState = TalkDataType{};
-    Talk(ThreeAnswers);
-    TalkState.Options[0].Text = "abcd";
-    TalkState.VoiceState = 2;
-    Sounds->Clear();
+}
+
+// A question shorter than a dialogue number (a line written without its voice code), asked
+// after an answer, is voiced by its whole text; its file missing, the answers wait for Space
+// as they wait for any missing question voice, and as they wait when the executor voices
+// such a question on asking it first.
+TEST_F(ConversationTest, AShortQuestionAfterAnAnswerIsVoicedAndItsAnswersWaitForSpace) {
+    Talk(TwoQuestions);
+    VoiceEnds();
+    Frames(1);
     Click(40, TalkOptionsTop());
-    Step();
-    ASSERT_FALSE(VoiceFiles().empty());
-    EXPECT_EQ(VoiceFiles()[0], "Sound/Knight_abcd.wav");
+    Frames(1);
+    ASSERT_EQ(TalkDriver::Question(), "Asked again.");
+    ASSERT_EQ(TalkState.VoiceState, 3);
+    ASSERT_EQ(VoiceFiles().size(), 2u);  // the first question's voice and the answer's
+    TalkState.Question.Text = "Hm";
+    Frames(1);  // the answer's voice (missing) has ended: the question's voice starts
+    ASSERT_EQ(VoiceFiles().size(), 3u);
+    EXPECT_EQ(VoiceFiles()[2], "Sound/Knight_Hm.wav");
+    Frames(5);
+    EXPECT_EQ(TalkState.VoiceState, 1);
+    Press(KeySpace);
+    Frames(1);
+    EXPECT_EQ(TalkState.VoiceState, 2);
 }
 
 // ---- Said lines --------------------------------------------------------------------------

@@ -446,25 +446,24 @@ TEST_F(VehicleTest, EnteringAndLeaving) {
     EXPECT_EQ(Events->Raised().size(), 1u);
 }
 
-// A PlayerVehicle.MainObject or PlayerVehicle.MovedObject that names no row, or a row of another kind (a
-// saved game's, a script's), is none: it is cleared, nothing moves, and the player walks on foot.
+// A PlayerVehicle.MainObject or PlayerVehicle.MovedObject that names no row is none: it is
+// cleared, nothing moves, and the player walks on foot.
 TEST_F(VehicleTest, AStaleVehicleOrSteeredObjectCountsAsNone) {
     const struct {
         const char* What;
         bool Main;
-        int32_t Row;  // -2: the rock's row, -3: the lift's row
+        int32_t Row;
     } cases[] = {
-        {"a vehicle row gone", true, 99}, {"a vehicle row of a plain object", true, -2},
-        {"a vehicle row below -1", true, -7}, {"a steered row gone", false, 99},
-        {"a steered row of a vehicle", false, -3},
+        {"a vehicle row gone", true, 99},
+        {"a vehicle row below -1", true, -7},
+        {"a steered row gone", false, 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         MapObjectList.clear();
         const int32_t rock = AddObject(0, Vector3(0, 0, 10));
         const int32_t car = AddObject(ObjectKindVehicle, Vector3(0, 0, -10));
-        const int32_t row = c.Row == -2 ? rock : c.Row == -3 ? car : c.Row;
-        (c.Main ? PlayerVehicle.MainObject : PlayerVehicle.MovedObject) = row;
+        (c.Main ? PlayerVehicle.MainObject : PlayerVehicle.MovedObject) = c.Row;
         PlayerVehicle.Speed = 0.3f;
         PlayerPose.Position = PlayerPose.PreviousPosition = Vector3(0, 0, 0);
         PlayerPose.Action = ActionStand;
@@ -481,6 +480,26 @@ TEST_F(VehicleTest, AStaleVehicleOrSteeredObjectCountsAsNone) {
         ExpectNear(Object(car).Position, Vector3(0, 0, -10));
         EXPECT_EQ(Object(rock).Animation, -1);
     }
+}
+
+// The kind counts when the player gets in or on: a script that later gives the object a type
+// of another kind leaves him driving and steering it, and the arrows move it as before.
+TEST_F(VehicleTest, AnObjectWhoseTypeTurnsToAnotherKindIsStillDrivenAndSteered) {
+    const int32_t cart = Drive(Vector3(0, 0, 0));
+    const int32_t lift = AddObject(ObjectKindSteered, Vector3(20, 5, 20));
+    EnterSteeredObject(lift);
+    const int32_t rock = AddObject(0, Vector3(-30, 0, -30));
+    Type(rock).DeepLimit = 100;
+    Object(cart).ObjectType = Object(lift).ObjectType = Object(rock).ObjectType;
+    PlayerVehicle.Speed = 0.2f;
+    PlayerVehicle.Climb = SteeredMaxSpeed;
+    Hold({KeyUp});
+    Frames(1);
+    EXPECT_EQ(PlayerVehicle.MainObject, cart);
+    EXPECT_EQ(PlayerVehicle.MovedObject, lift);
+    EXPECT_GT(Object(cart).Position.z, 0.2f);
+    EXPECT_GT(Object(lift).Position.y, 5);
+    ExpectNear(PlayerPose.Position, Object(lift).Position);
 }
 
 }  // namespace
