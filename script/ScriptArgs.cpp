@@ -81,8 +81,9 @@ int32_t ToInt32(const IntegerReading& r, bool& fits) {
 // point among them is skipped, and neither the sign nor an exponent is applied ("-3x" 3,
 // "0.25 w" 25, "2e3x" 2). The number reading takes digits with at most one decimal point;
 // the integer reading decimal digits, or hexadecimal ones after "$", "x", "X", "0x" or "0X",
-// and stops before a decimal digit that would carry the value past 214748364 * 10 (a
-// hexadecimal one past 32 bits). whole: the reading took the text to its end.
+// and stops before a decimal digit that would carry the value past 214748364 * 10 or past the
+// 32-bit range (a hexadecimal one past 32 bits): "2147483648" stops before its 8. whole: the
+// reading took the text to its end.
 struct CutShortType {
     double Digits = 0;
     bool Whole = false, Negative = false, Hexadecimal = false;
@@ -104,7 +105,9 @@ CutShortType ReadLeadingDigits(std::string_view text, bool integer) {
         }
         const int d = r.Hexadecimal ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (d < 0) break;
-        if (integer && (r.Hexadecimal ? r.Digits > double(0x0FFFFFFF) : r.Digits > 214748364.0)) break;
+        if (integer && (r.Hexadecimal ? r.Digits > double(0x0FFFFFFF)
+                                      : r.Digits > 214748364.0 || r.Digits * 10 + d > double(INT32_MAX)))
+            break;
         r.Digits = r.Digits * (r.Hexadecimal ? 16 : 10) + d;
         ++digits;
     }
@@ -139,10 +142,11 @@ int32_t ScriptInteger(std::string_view text, bool strict) {
     int32_t value = 0;
     if (IsScriptInteger(text, &value)) return value;
     if (strict) return 0;
+    // Not wholly an integer: the digits read before the reading stopped, which stay within
+    // 32 bits ("2147483648" reads 214748364).
     const CutShortType r = ReadLeadingDigits(text, /*integer=*/true);
-    if (r.Whole) return r.Negative ? INT32_MIN : INT32_MAX;  // read whole, past the 32-bit range
     if (r.Hexadecimal) return static_cast<int32_t>(static_cast<uint32_t>(r.Digits));
-    return static_cast<int32_t>(std::min(r.Digits, double(INT32_MAX)));
+    return static_cast<int32_t>(r.Digits);
 }
 
 // A colour is read as an integer is, over 64 bits: one cut short by a character that does

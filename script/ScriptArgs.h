@@ -10,8 +10,9 @@
 // so ArgNumber and ArgInt read the current command's argument as its row says; ScriptNumber
 // and ScriptInteger read a text in the form the caller chooses.
 // Integers are decimal or hexadecimal after "$", "x", "X", "0x" or "0X"; a plain decimal one
-// stops before a digit that would carry it past 214748364 * 10 (cut short there), and one read
-// whole past the 32-bit range stops at its end. Numbers that leave the float range read as 0.
+// stops before a digit that would carry it past 214748364 * 10 or past the 32-bit range (cut
+// short there: "2147483648" reads 214748364, "-2147483649" too, without its sign). Numbers
+// that leave the float range read as 0.
 //
 // Rounding: a command that rounds a number to the nearest integer rounds halves to even
 // (RoundHalfEven, base/UnitUtils.h); RoundFloat (halves up, five decimals) is the index form's.

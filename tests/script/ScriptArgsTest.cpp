@@ -45,14 +45,17 @@ TEST(ScriptReadings, PlainAndStrictNumbersAndIntegers) {
         {"0X", 0, 0, 0, 0},
         {"1.5", 1.5f, 1.5f, 1, 0},
         {"+7", 7, 7, 7, 7},
-        // A decimal integer stops before a digit that would carry it past 214748364 * 10; one
-        // read whole past the range stops at its end.
+        // A decimal integer stops before a digit that would carry it past 214748364 * 10 or past
+        // the 32-bit range, read whole or not: the digits before it, without their sign.
         {"99999999999", 99999999999.0f, 99999999999.0f, 999999999, 0},
         {"-99999999999", -99999999999.0f, -99999999999.0f, 999999999, 0},
         {"18446744073709551617", 1.8446744e19f, 1.8446744e19f, 1844674407, 0},
         {"2147483647", 2147483647.0f, 2147483647.0f, INT32_MAX, INT32_MAX},
-        {"2147483648", 2147483648.0f, 2147483648.0f, INT32_MAX, 0},
-        {"-2147483649", -2147483649.0f, -2147483649.0f, INT32_MIN, 0},
+        {"-2147483648", -2147483648.0f, -2147483648.0f, INT32_MIN, INT32_MIN},
+        {"2147483648", 2147483648.0f, 2147483648.0f, 214748364, 0},
+        {"-2147483649", -2147483649.0f, -2147483649.0f, 214748364, 0},
+        {"2147483649X", 2147483649.0f, 0, 214748364, 0},
+        {"21474836480", 21474836480.0f, 21474836480.0f, 214748364, 0},
         {"$123456789", 0, 0, 0x12345678, 0},
         {"1E40", 0, 0, 1, 0},  // past the float range: 0
         {"ABC", 0, 0, 0, 0},
