@@ -2,6 +2,7 @@
 // count of objects within an owner's near radius. An object plays the animations of its
 // type's first model (shared by every object of the type: selecting one selects it for
 // the type); the object update plays it on from the object's own fields.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,30 +113,33 @@ void CmdObjectUseNear(ScriptRun& run) {
 }
 void CmdObjectUseOwner(ScriptRun& run) { UseObject(OwnerObjectRow(run), ArgInt(run, 1)); }
 
-// The owner object's near radius, scaled as its type says; -1 without an owner object.
-float OwnerNearRadius(const ScriptRun& run) {
+// The owner object's near radius, scaled as its type says; none without an owner object. A
+// negative radius (a negative scale, a negative EVENTNEARDIST) holds no object.
+std::optional<float> OwnerNearRadius(const ScriptRun& run) {
     const int32_t owner = OwnerObjectRow(run);
-    if (owner < 0) return -1;
+    if (owner < 0) return std::nullopt;
     const MapObjectItemType& o = MapObjectList[size_t(owner)];
-    if (o.ObjectType < 0 || o.ObjectType >= static_cast<int32_t>(GroundObjectList.size())) return -1;
+    if (o.ObjectType < 0 || o.ObjectType >= static_cast<int32_t>(GroundObjectList.size()))
+        return std::nullopt;
     const ObjectItemType& t = GroundObjectList[size_t(o.ObjectType)];
     return t.DistScaleMode == 1 ? t.EventNearDist * o.Scale : t.EventNearDist;
 }
 
 void CmdObjectUseInsideNearOwner(ScriptRun& run) {
     const int32_t type = ArgObjectType(run, 1);
-    const float r = OwnerNearRadius(run);
-    if (type >= 0 && r >= 0) UseNear(run, type, ArgInt(run, 2), r, ArgInt(run, 3), /*baseInTalk=*/false);
+    const std::optional<float> r = OwnerNearRadius(run);
+    if (type >= 0 && r) UseNear(run, type, ArgInt(run, 2), *r, ArgInt(run, 3), /*baseInTalk=*/false);
 }
 
 void CmdObjectCountInsideNearOwner(ScriptRun& run) {
     const int32_t type = ArgObjectType(run, 1);
-    const float r = OwnerNearRadius(run);
-    if (type < 0 || r < 0) return;
+    const std::optional<float> r = OwnerNearRadius(run);
+    if (type < 0 || !r) return;
     int32_t count = 0;
-    for (size_t i = 0; i < MapObjectList.size(); ++i)
-        count += MapObjectList[i].ObjectType == type &&
-                 VectorLength(VectorSubtract(ObjectLocation(static_cast<int32_t>(i)), run.OwnerPosition)) <= r;
+    for (size_t i = 0; i < MapObjectList.size(); ++i) {
+        const Vector3Type at = ObjectLocation(static_cast<int32_t>(i));
+        count += MapObjectList[i].ObjectType == type && VectorLength(VectorSubtract(at, run.OwnerPosition)) <= *r;
+    }
     if (ScriptDialogVarType* v = ArgOwnerVar(run, 2)) v->Value = float(count);
 }
 

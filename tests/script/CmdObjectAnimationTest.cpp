@@ -199,7 +199,7 @@ TEST_F(AnimationWorld, CountsTheObjectsWithinTheNearRadius) {
     struct {
         float Radius;
         float Count;
-    } cases[] = {{5, 2}, {2, 0}, {8, 3}, {0, 0}};
+    } cases[] = {{5, 2}, {2, 0}, {8, 3}, {0, 0}, {-3, 0}};  // a negative radius holds none: 0
     for (const auto& c : cases) {
         GroundObjectList[size_t(Cart)].EventNearDist = c.Radius;
         const TestScript script("OBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, N", {{"N", -1}});
@@ -216,6 +216,11 @@ TEST_F(AnimationWorld, CountsTheObjectsWithinTheNearRadius) {
     carts.Run(OwnerObject, Owner);
     EXPECT_EQ(carts.Value("N"), 1);
     EXPECT_EQ(carts.Value("M"), 2);  // within 5: the walls at 3 and 5
+    // A negative scale turns the radius negative: no object lies within it, not even the owner.
+    MapObjectList[size_t(Owner)].Scale = -2;
+    carts.Run(OwnerObject, Owner);
+    EXPECT_EQ(carts.Value("N"), 0);
+    EXPECT_EQ(carts.Value("M"), 0);
     const TestScript global("OBJECT_COUNT_INSIDE_NEAR_OWNER, Wall, N", {{"N", -1}});
     global.Run();
     EXPECT_EQ(global.Value("N"), -1);
