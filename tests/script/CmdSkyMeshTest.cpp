@@ -70,4 +70,23 @@ TEST_F(SkyMeshTest, AThousandSkyAndFloorCallsLeaveTheModelTableAndHeapAsTheFirst
     }
 }
 
+// A panorama or floor file that is there but cannot be read is logged and the sky keeps its
+// mesh: the program goes on, and so does the script after the line.
+TEST_F(SkyMeshTest, ADamagedMeshIsLoggedAndTheOldOneStaysWhileTheGameGoesOn) {
+    WriteSystemModel("Broken", {TestPartType("Dome", 40)});
+    WriteFile(Dir / "Data" / "Mesh" / "System" / "Broken_Dome.fmp", {1, 2, 3});  // cut off
+    const int32_t panorama = SkyPanoramaMesh, floor = SkyFloorMesh;
+    QuitRequested = false;
+    SkySwitches.LayerDrift = true;
+    EngineLogCapture log;
+    TestScript("SKY, BROKEN\nFLOOR, BROKEN\nSKY, , , 0").Run();
+    EXPECT_EQ(SkyPanoramaMesh, panorama);
+    EXPECT_EQ(SkyFloorMesh, floor);
+    EXPECT_TRUE(IsModel(SkyPanoramaMesh, "SkyPanorama"));
+    EXPECT_TRUE(IsModel(SkyFloorMesh, "SkyFloor"));
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_FALSE(SkySwitches.LayerDrift);  // the line after them ran
+    EXPECT_NE(log.Text().find("Sky mesh BROKEN.fmx"), std::string::npos) << log.Text();
+}
+
 }  // namespace

@@ -130,6 +130,11 @@ const StretchCase StretchCases[] = {
      -1},
     {"AnAnswerLineSentToAStaleResumeLineEnds", "IN, stray\nSAY, never", 0, 99, {}, false, 0, 0, {}, nullptr, -1},
     {"AJumpOutsideTheScriptEnds", "JUMP, @NOWHERE, 500\nSAY, never", 0, 0, {}, false, 0, 0, {}, nullptr, -1},
+    {"AJumpBeforeTheFirstLineEnds", "JUMP, @NOWHERE, -3\nSAY, never", 0, 0, {}, false, 0, 0, {}, nullptr, -1},
+    // A command whose file fails is told and the conversation goes on with its next line: left
+    // on the failing line, it would run it again at every call.
+    {"AFailingCommandGoesOnWithTheNextLine", "LOAD_OBJECTS, NOSUCHFILE\nSAY, after", 0, 0, {}, true, 1, 2,
+     {"after"}, nullptr, -1},
     {"AnswersCollectedAtTheEndAreShownAsWaitWouldShowThem", "OUT, Well?\nIN, Yes.\nIN, No.", 0, 0, {}, true, 2, 4,
      {"Yes.", "No."}, "Well?", -1},
     {"AnAnswerPickedAtTheEndGoesPastTheAnswersAndEnds", "OUT, Well?\nIN, Yes.\nIN, No.", 0, 0, {Step::Pick0},
