@@ -2,8 +2,9 @@
 //
 // Candidate cells of a shot are chosen by the horizontal corridor around the shot line,
 // so a shooter high above the ground still finds the cells under its line. Divisions that
-// could meet a zero (a scale of 0, a throw with no distance and no rise, zero-length push
-// and knock-back directions) have defined results: no speed, or the object's own direction.
+// could meet a zero (a scale of 0, a throw with no distance and no rise, no gravity) and the
+// roots of a negative height give no speed. A push or knock-back direction of no length
+// normalises to (0, 0, 1), as every normalising does.
 #include "world/UnitShots.h"
 
 #include <algorithm>
@@ -65,10 +66,6 @@ void ShakeCamera(const Vector3Type& centre) {
 // Speed of an object thrown with a force: a scale of 0 gives no speed.
 float ThrowSpeed(float force, float factor, float scale) {
     return scale != 0 ? force * factor / scale : 0.0f;
-}
-// The flight direction, or the object's own direction when it has no length.
-Vector3Type FlightDirection(const Vector3Type& direction, const MapObjectItemType& o) {
-    return VectorLength(direction) > 0 ? VectorNormalize(direction) : VectorNormalize(o.Direction);
 }
 void RaiseObjectEvent(int32_t object, int32_t event) {
     RaiseObjectScriptEvent(MapObjectList[size_t(object)].ObjectType, event, object);
@@ -355,8 +352,7 @@ void BlastCharacters(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
         Vector3Type k = VectorSubtract(p, centre);
         k.y = 0;
         if (VectorLength(k) < 0.1f) k = Vector3(-pose.Forward.x, 0, -pose.Forward.z);
-        // Standing on the centre and facing straight up or down: thrown straight up.
-        k = VectorLength(k) > 0 ? VectorNormalize(k) : Vector3(0, 0, 0);
+        k = VectorNormalize(k);
         k.y = 1;
         k = VectorNormalize(k);
         c->FlightVelocity = c->FlightVelocityStart = VectorScale(k, c->BlowFactor * KnockBackSpeed);
@@ -408,7 +404,7 @@ void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, flo
             speed = ThrowSpeed(force, t->ThrowFactor, o.Scale);
             direction = o.Direction;
         }
-        o.FlightVelocity = VectorScale(FlightDirection(direction, o), speed);
+        o.FlightVelocity = VectorScale(VectorNormalize(direction), speed);
         o.Thrown = 1;
         if (const int32_t thrown = RaisePlacedObjectEvent(i, ObjectEventThrowBegin); thrown >= 0)
             EnterActiveObject(thrown);
@@ -430,7 +426,7 @@ void ThrowMapObject(uint8_t ownerKind, int32_t index, float speed, float upPart,
     const Vector3Type direction =
         VectorAdd(VectorAdd(VectorScale(o.Up, upPart), VectorScale(o.Direction, forwardPart)),
                   VectorScale(VectorCross(o.Up, o.Direction), sidePart));
-    o.FlightVelocity = VectorScale(FlightDirection(direction, o), ThrowSpeed(speed, t->ThrowFactor, o.Scale));
+    o.FlightVelocity = VectorScale(VectorNormalize(direction), ThrowSpeed(speed, t->ThrowFactor, o.Scale));
     o.Thrown = 1;
     if (const int32_t thrown = RaisePlacedObjectEvent(index, ObjectEventThrowBegin); thrown >= 0)
         EnterActiveObject(thrown);

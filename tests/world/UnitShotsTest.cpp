@@ -301,9 +301,12 @@ TEST_F(ShotTest, CharactersAreKnockedBackAwayFromTheCentre) {
     const CharacterItemType& b = CharacterList[size_t(MapCharacterList[size_t(aside)].Character)];
     EXPECT_NEAR(b.FlightVelocity.x, s, 1e-4);
     EXPECT_FLOAT_EQ(b.Health, 75);
+    // Facing straight up on the centre: the horizontal direction has no length and normalises
+    // to (0, 0, 1), so it goes along +z, 45 degrees up, as any other does.
     const CharacterItemType& c = CharacterList[size_t(MapCharacterList[size_t(upright)].Character)];
-    EXPECT_NEAR(c.FlightVelocity.y, 12, 1e-4);  // nothing to go by: straight up
-    EXPECT_FALSE(std::isnan(c.FlightVelocity.x));
+    EXPECT_NEAR(c.FlightVelocity.x, 0, 1e-4);
+    EXPECT_NEAR(c.FlightVelocity.y, s, 1e-4);
+    EXPECT_NEAR(c.FlightVelocity.z, s, 1e-4);
     EXPECT_EQ(CharacterList[size_t(MapCharacterList[size_t(far)].Character)].Flying, 0);
     EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 3);
 }
@@ -327,7 +330,10 @@ TEST_F(ShotTest, PushesAndThrowsWithTheirZeroCases) {
     EXPECT_EQ(MapObjectList[size_t(fixed)].Thrown, 0);
     EXPECT_EQ(MapObjectList[size_t(owner)].Thrown, 0);
     EXPECT_FLOAT_EQ(VectorLength(MapObjectList[size_t(flat)].FlightVelocity), 0);  // scale 0: no speed
-    EXPECT_NEAR(MapObjectList[size_t(onCentre)].FlightVelocity.x, 20, 1e-4);       // its own direction
+    // On the centre the push direction has no length: it normalises to (0, 0, 1), whatever
+    // way the object faces.
+    EXPECT_NEAR(MapObjectList[size_t(onCentre)].FlightVelocity.x, 0, 1e-4);
+    EXPECT_NEAR(MapObjectList[size_t(onCentre)].FlightVelocity.z, 20, 1e-4);
     EXPECT_EQ(events.Count(OwnerObject, ObjectEventThrowBegin), 3);
     ASSERT_EQ(ActiveObjectList.size(), 3u);
     EXPECT_EQ(ActiveObjectList[0].ObjectIndex, pushed);  // the free row is taken first
@@ -345,7 +351,9 @@ TEST_F(ShotTest, PushesAndThrowsWithTheirZeroCases) {
     EXPECT_EQ(MapObjectList[size_t(pushed)].Thrown, 0);
     ThrowMapObject(OwnerObject, fixed, 5, 1, 1, 0);
     EXPECT_EQ(MapObjectList[size_t(fixed)].Thrown, 0);
-    ThrowMapObject(OwnerObject, pushed, 5, 0, 0, 0);  // no direction: its own
+    MapObjectList[size_t(pushed)].Direction = Vector3(1, 0, 0);
+    ThrowMapObject(OwnerObject, pushed, 5, 0, 0, 0);  // no direction: (0, 0, 1), not its own
+    EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.x, 0, 1e-4);
     EXPECT_NEAR(MapObjectList[size_t(pushed)].FlightVelocity.z, 10, 1e-4);
 }
 
@@ -500,6 +508,7 @@ TEST_F(ShotTest, ThePlayersJumpOntoAnObject) {
         {"on the spot", {0, 0, 0}, 0.5f, 0, 0},
         {"straight down with no arc", {0, -2, 0}, 0, 0, 0},
         {"down a long way with no arc", {6, -2, 0}, 0, 6 / std::sqrt(0.5f), 0},
+        {"a negative arc: both legs' heights below 0, no speed", {8, 0, 0}, -0.5f, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
