@@ -142,7 +142,9 @@ void UseWeapon(const UseType& u, uint8_t mode, bool holster) {
 
 void UseArmor(const UseType& u, uint8_t mode) {
     const ItemItemType& i = u.Item;
-    if (i.ArmorSlot < 1 || i.ArmorSlot >= BoneSlotCount) return;
+    // Slot 0 is an armour item no armour file names: its slot holds no part, as its own part
+    // is none, so a use puts it away.
+    if (i.ArmorSlot >= BoneSlotCount) return;
     const uint8_t slot = i.ArmorSlot;
     auto sameSlot = [slot](const ItemItemType& x) {
         return x.Class == ItemClassArmor && x.ArmorSlot == slot;

@@ -220,6 +220,21 @@ TEST_F(InventoryUseTest, AfterALoadTheUseGoesOnOnlyWithTheSameItem) {
     EXPECT_TRUE(Marked(row));
 }
 
+// An armour item that no armour file names keeps slot 0 and no part: its empty slot already
+// holds "no part", so a use puts it away, taking a stored mark off the row, and a take-only
+// use leaves it.
+TEST_F(InventoryUseTest, AnArmourItemLinkedToNoSlotIsPutAway) {
+    const int32_t row = Carry(AddItem(ItemClassArmor, -1, /*slot=*/0));
+    Hero().Inventory[size_t(row)].InUse = true;
+    Use(row, UseTakeOnly);
+    EXPECT_TRUE(Marked(row));
+    Use(row);
+    EXPECT_FALSE(Marked(row));
+    EXPECT_EQ(Hero().Armor[0], -1);
+    Use(row);
+    EXPECT_FALSE(Marked(row));
+}
+
 // Taking a weapon stands the character in its class's stance, or plainly with Holster.
 TEST_F(InventoryUseTest, WeaponStancesAndHolster) {
     PlayerCharacter = 0;
