@@ -275,6 +275,7 @@ ShotHitType TraceShot(const TracedShotType& shot) {
     }
     if (result.Kind == ShotHitObject) {
         const int32_t object = result.Index;
+        const uint32_t generation = MapGeneration;
         if (!shot.NoDamage) {
             SpawnSpark(result.Point);
             MapObjectItemType& o = MapObjectList[size_t(object)];
@@ -287,8 +288,9 @@ ShotHitType TraceShot(const TracedShotType& shot) {
             }
         }
         // The player before the object (no other character can be: it would have won) is
-        // struck too, by the shot's own damage (unless the object's handler took him away).
-        if (characterBefore && InstanceRow(candidate.Instance)) {
+        // struck too, by the shot's own damage, unless the object's handler took him away or
+        // loaded another world, where his row names a character the shot never met.
+        if (characterBefore && MapGeneration == generation && InstanceRow(candidate.Instance)) {
             result.Kind = ShotHitCharacter;
             result.Index = candidate.Instance;
             result.Point = InstancePosition(candidate.Instance);

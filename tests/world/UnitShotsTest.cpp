@@ -470,6 +470,39 @@ TEST_F(ShotTest, AHandlerThatLoadsAWorldEndsTheCharacterBlastAndTheFall) {
     EXPECT_EQ(MapCharacterList[size_t(second)].Pose.Action, 0);
 }
 
+// A shot through the player into a wall whose EVENT_HIT or EVENT_CRASH handler loads another
+// world: the player's row would name the new world's character, which the shot never met.
+TEST_F(ShotTest, AWallsHandlerThatLoadsAWorldSparesThePlayerBeforeIt) {
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerObject) ++MapGeneration;
+    };
+    const int32_t wall = AddMapObject(WallType, 0, 20);
+    RebuildObjectGrid();
+    CharacterList.emplace_back();
+    PlayerCharacter = 0;
+    const int32_t shooter = AddCharacter({0, 0, -2});
+    AddCharacter({0, 0, 8}, PlayerCharacter);
+    PlayerPose.Position = Vector3(0, 0, 8);
+    const struct {
+        const char* What;
+        float WallHealth;
+        int32_t Event;
+    } cases[] = {{"a hit", 50, ObjectEventHit}, {"a crash", 10, ObjectEventCrash}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.What);
+        events.Clear();
+        CharacterList[0].Health = 100;
+        MapObjectList[size_t(wall)].Health = k.WallHealth;
+        const ShotHitType s = Shoot({0, 0.9f, 0}, {0, 0, 1}, 10, /*noDamage=*/false, shooter);
+        EXPECT_EQ(events.Count(OwnerObject, k.Event), 1);
+        EXPECT_FLOAT_EQ(CharacterList[0].Health, 100);
+        EXPECT_EQ(events.Count(OwnerCharacter, CharacterEventHit), 0);
+        EXPECT_EQ(s.Kind, ShotHitObject);
+        EXPECT_EQ(s.Index, wall);
+    }
+}
+
 // The same for the EVENT_FREE that a blast raises first for a player who does not steer.
 TEST_F(ShotTest, AnEventFreeThatLoadsAWorldEndsTheCharacterBlast) {
     EventRecorder events;
