@@ -61,10 +61,12 @@ Vector3Type Sideways(const Vector3Type& d) { return VectorNormalize(VectorCross(
 Vector3Type LeftAxis(const Vector3Type& d) { return VectorNegate(Sideways(d)); }
 
 // The vertical component of d kept within lo..hi; the horizontal part then rescaled so the
-// direction stays of unit length.
+// direction stays of unit length. The limits come from the settings and may cross (a negative
+// CAMERADIRYMAX, or CAMERADIRYMIN above it): y is raised to lo and then lowered to hi, as the
+// free look keeps its angles, so crossed limits hold the view at hi.
 Vector3Type LimitVertical(const Vector3Type& d, float lo, float hi) {
     if (d.y >= lo && d.y <= hi) return d;
-    const float y = std::clamp(d.y, lo, hi);
+    const float y = std::min(std::max(d.y, lo), hi);
     const float s = std::sqrt(std::max(0.0f, 1 - y * y));
     const Vector3Type h = VectorHorizontal(d);
     const float length = VectorLength(h);

@@ -110,6 +110,40 @@ TEST_F(CameraControlTest, PositionModeFiveLimitsTheVerticalLook) {
     }
 }
 
+// Look limits whose low end lies above their high end (a negative CAMERADIRYMAX, or in mode 5
+// a CAMERADIRYMIN above CAMERADIRYMAX): the low limit is applied, then the high one, so the
+// view settles at the high end wherever the cursor points, never up at the low end.
+TEST_F(CameraControlTest, CrossedLookLimitsHoldTheViewAtTheHighEnd) {
+    struct Case {
+        const char* What;
+        uint8_t PositionMode;
+        float Min, Max;
+        int32_t CursorY;
+        float Y;
+    };
+    const Case cases[] = {
+        {"mode 0, CAMERADIRYMAX -0.2, the cursor at the centre", 0, 0.1f, -0.2f, 300, -0.2f},
+        {"mode 0, CAMERADIRYMAX -0.2, the cursor at the top", 0, 0.1f, -0.2f, 0, -0.2f},
+        {"mode 0, CAMERADIRYMAX -0.2, the cursor at the bottom", 0, 0.1f, -0.2f, 599, -0.2f},
+        {"mode 5, CAMERADIRYMAX -0.2, the cursor at the centre", 5, 0.1f, -0.2f, 300, -0.1f},
+        {"mode 5, CAMERADIRYMIN 0.5 over CAMERADIRYMAX 0.3, the cursor at the top", 5, 0.5f, 0.3f, 0, -0.5f},
+        {"mode 5, CAMERADIRYMIN 0.5 over CAMERADIRYMAX 0.3, the cursor at the bottom", 5, 0.5f, 0.3f, 599,
+         -0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        CameraPositionMode = c.PositionMode;
+        SystemSettings.CAMERADIRYMIN = c.Min;
+        SystemSettings.CAMERADIRYMAX = c.Max;
+        PutCamera(Vector3(0, 2, 0), Vector3(0, 0, 1));
+        SetMousePos(400, c.CursorY);
+        UpdateMouseLook();
+        const Vector3Type d = Direction();
+        EXPECT_NEAR(d.y, c.Y, 1e-5);
+        EXPECT_NEAR(VectorLength(d), 1, 1e-5);
+    }
+}
+
 // The free look of look mode 6 with the right button held: a cursor to the right turns
 // the yaw right (positive), up raises the pitch; both stay within their limits.
 TEST_F(CameraControlTest, FreeLookTurnsWithinItsLimits) {
