@@ -22,8 +22,9 @@ size_t MapAnimalLimit = DefaultMapAnimalLimit;
 
 namespace {
 
-// A world file may give a zero cell size; the conversions then work with 1 rather than
-// divide by zero.
+// The conversions divide by the cell size and take at least 1. The world loader refuses a
+// cell size of 0 or less, so only code that sets the map's globals directly (a tool, a test)
+// can leave one; the floor keeps it from dividing by zero or flipping the grid.
 float CellWidth() { return float(std::max(CellSizeX, 1)); }
 float CellDepth() { return float(std::max(CellSizeZ, 1)); }
 
