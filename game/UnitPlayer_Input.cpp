@@ -264,8 +264,10 @@ void LandCatch(CharacterItemType& player) {
 }
 
 void FishHooked(const PlayerFrameType& f, CharacterItemType& player) {
-    const Vector3Type toBait = VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position);
-    if (FlatLength(toBait) > 0) PlayerPose.Forward = VectorHorizontalNormal(toBait);
+    // He faces the fish along the ground; with the fish straight below or above him he faces
+    // +z, where every direction of no length points.
+    PlayerPose.Forward =
+        VectorHorizontalNormal(VectorSubtract(PlayerFishing.Bait.Position, PlayerPose.Position));
     Reel(f);
     FishingMouseLook();
     UnderwaterCamera();

@@ -965,6 +965,36 @@ TEST_F(FishingTest, TheMouseTurnsThePlayerWhileTheLineIsOut) {
     CameraPositionMode = 0;
 }
 
+// A fish on the line turns the player toward it along the ground, whatever its depth; a fish
+// straight below or above him leaves no way along the ground, and he faces +z, as a
+// direction of no length does. The line stays out (the fish is more than 3 away).
+TEST_F(FishingTest, AHookedFishTurnsThePlayerTowardItAlongTheGround) {
+    const struct {
+        const char* What;
+        Vector3Type Player, Bait, Forward;
+    } cases[] = {
+        {"to his left", {0, 0, 20}, {-4, -3, 20}, {-1, 0, 0}},
+        {"ahead and to the side, deep down", {0, 0, 20}, {3, -4.5f, 24}, {0.6f, 0, 0.8f}},
+        {"straight below", {0, 0, 20}, {0, -4, 20}, {0, 0, 1}},
+        {"straight above", {0, -4.9f, 20}, {0, -1.5f, 20}, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        PlayerPose.Position = c.Player;
+        PlayerPose.Forward = Vector3(1, 0, 0);
+        PlayerFishing.Active = true;
+        PlayerFishing.State = 3;
+        PlayerFishing.HookedAnimal = 0;
+        PlayerFishing.Bait.Position = c.Bait;
+        PlayerFishing.ReelSpeed = 0;
+        Frames(1);
+        ExpectNear(PlayerPose.Forward, c.Forward, 1e-5f);
+        EXPECT_TRUE(PlayerFishing.Active);
+    }
+    PlayerFishing.Active = false;
+}
+
 TEST_F(FishingTest, ARightClickCancelsWithoutACatch) {
     PlayerFishing.Active = true;
     PlayerFishing.State = 3;
