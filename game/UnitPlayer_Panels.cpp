@@ -127,11 +127,13 @@ void RunInventoryPanel() {
     ClearItemInHand();
 }
 
-// One unit of the partner's selected row moves to the player; nothing is paid.
+// One unit of the partner's selected row moves to the player; nothing is paid. A partner
+// who is the player's own character gives the unit to the first row of its item, which
+// always exists, so no row is added to the inventory being read.
 void TakeFromPartner() {
     CharacterItemType* partner = TradePartnerRecord();
     CharacterItemType* player = PlayerRecord();
-    if (!partner || !player || partner == player) return;
+    if (!partner || !player) return;
     if (PlayerPanels.ExchangeSelected < 0 ||
         PlayerPanels.ExchangeSelected >= int32_t(partner->Inventory.size()))
         return;

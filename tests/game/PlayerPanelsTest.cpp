@@ -2,6 +2,8 @@
 // clicks and keys (hit where the renderer draws), and the picks of the 2D and 3D menus and
 // of the strategy view.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/UnitInput.h"
 #include "core/UnitMenu.h"
@@ -662,6 +664,37 @@ TEST_F(ExchangeTest, ASpaceTypedUnderTheBuiltInMenuTakesNothing) {
     EXPECT_EQ(CharacterList[1].Inventory[2].Count, 5);
     EXPECT_TRUE(PlayerPanels.ExchangeShown);
     MainMenuShown = false;
+}
+
+// An exchange whose partner is the player's own character takes from and gives to the same
+// inventory: the unit goes to the first row of its item, and no row is added.
+TEST_F(ExchangeTest, WithThePlayersOwnCharacterAUnitGoesToTheFirstRowOfItsItem) {
+    const struct {
+        const char* What;
+        std::vector<InventoryItemType> Before;
+        int32_t Selected;
+        std::vector<std::pair<int32_t, int32_t>> After;  // item, count of each row
+    } cases[] = {
+        {"a later row of the item: one unit moves up", {{2, 1, false, 0}, {0, 3, false, 0}, {2, 4, false, 0}}, 2,
+         {{2, 2}, {0, 3}, {2, 3}}},
+        {"the last unit of a later row: the row goes", {{2, 1, false, 0}, {0, 3, false, 0}, {2, 1, false, 0}}, 2,
+         {{2, 2}, {0, 3}}},
+        {"the first row itself: nothing changes", {{2, 1, false, 0}, {0, 3, false, 0}, {2, 4, false, 0}}, 0,
+         {{2, 1}, {0, 3}, {2, 4}}},
+    };
+    PlayerPanels.TradePartner = PlayerInstance;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ResetInput();
+        Hero().Inventory = c.Before;
+        PlayerPanels.ExchangeSelected = c.Selected;
+        Press(KeySpace);
+        Frames(1);
+        std::vector<std::pair<int32_t, int32_t>> rows;
+        for (const InventoryItemType& row : Hero().Inventory) rows.emplace_back(row.Item, row.Count);
+        EXPECT_EQ(rows, c.After);
+    }
+    EXPECT_EQ(CharacterList[1].Inventory.size(), 3u) << "the trader is not the partner";
 }
 
 TEST_F(ExchangeTest, AStalePartnerTradesNothing) {
