@@ -303,14 +303,16 @@ void CmdCharacterAi(ScriptRun& run) {
 
 // Full needs, then every placement stands up and the character stops its behaviour, its
 // flight and its way, each placement raising EVENT_RESET. A handler may add or remove
-// characters and placements: the rows are looked up again after every event.
+// characters and placements: the rows are looked up again after every event. One that loads
+// another world ends the reset: the rows after it belong to the new world.
 void ResetCharacter(int32_t character) {
     CharacterItemType* c = CharacterRow(character);
     if (!c) return;
     c->Health = c->HealthMax;
     c->Fatigue = c->FatigueMax;
     c->Hunger = c->HungerMax;
-    for (size_t i = 0; i < MapCharacterList.size(); ++i) {
+    const uint32_t world = MapGeneration;
+    for (size_t i = 0; i < MapCharacterList.size() && MapGeneration == world; ++i) {
         if (MapCharacterList[i].Character != character) continue;
         MapCharacterList[i].Pose.Action = ActionStand;
         MapCharacterList[i].Pose.AnimationTime = 0;

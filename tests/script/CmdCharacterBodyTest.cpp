@@ -127,6 +127,31 @@ TEST_F(BodyWorld, AResetRestoresTheCharacterAndStandsUpEveryPlacement) {
     EXPECT_EQ(Events.Raised()[1].OwnerIndex, KnightSecond);
 }
 
+// An EVENT_RESET handler that loads another world ends the reset: the loaded game's
+// placements and character of the same rows keep what it gave them (here the knight's second
+// placement lies dead, on a way, in a behaviour).
+TEST_F(BodyWorld, AResetHandlerThatLoadsAWorldEndsTheReset) {
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.Event != CharacterEventReset || e.OwnerIndex != 1) return;
+        ++MapGeneration;  // the load's commit
+        for (CharacterInstanceType& placed : MapCharacterList) {
+            placed.Pose.Action = ActionDead;
+            placed.Pose.AnimationTime = 2;
+        }
+        for (CharacterItemType& c : CharacterList) {
+            c.ScriptedAction = 4;
+            c.Way = 1;
+        }
+    };
+    ASSERT_EQ(KnightFirst, 1);
+    TestScript("CHARACTER_RESET, Knight").Run();
+    EXPECT_EQ(Events.Count(OwnerCharacter, CharacterEventReset), 1);
+    EXPECT_EQ(PoseOf(KnightSecond).Action, ActionDead);
+    EXPECT_EQ(PoseOf(KnightSecond).AnimationTime, 2);
+    EXPECT_EQ(Row(Knight).ScriptedAction, 4);
+    EXPECT_EQ(Row(Knight).Way, 1);
+}
+
 TEST_F(BodyWorld, TheOwnerResetNeedsACharacterOwnerAndResetsEveryPlacement) {
     Row(Knight).Health = 1;
     TestScript("CHARACTER_RESET_OWNER").Run(OwnerObject, Crate);
