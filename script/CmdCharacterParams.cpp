@@ -130,7 +130,8 @@ void KillCharacter(int32_t character, int32_t placement) {
 }
 
 // The placements a health change concerns; a handler may change the tables, so the named
-// form looks for the next placement of the character after each event.
+// form looks for the next placement of the character after each event, and stops when a
+// handler loaded another world (its rows are not the ones the change concerned).
 void RaiseHealthEvents(const ParamCommandType& command, int32_t character, int32_t owner, bool died) {
     if (command.For == ParamFor::Main) {
         const int32_t placement = FirstPlacement(character);
@@ -152,7 +153,8 @@ void RaiseHealthEvents(const ParamCommandType& command, int32_t character, int32
         raise(owner);
         return;
     }
-    for (size_t i = 0; i < MapCharacterList.size(); ++i)
+    const uint32_t world = MapGeneration;
+    for (size_t i = 0; i < MapCharacterList.size() && MapGeneration == world; ++i)
         if (MapCharacterList[i].Character == character) raise(int32_t(i));
 }
 

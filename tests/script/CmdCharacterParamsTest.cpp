@@ -154,6 +154,39 @@ TEST_F(ParamWorld, AHandlerThatAddsCharactersDoesNotLoseTheNextPlacementsEvent) 
     EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.Action, ActionDead);
 }
 
+// An EVENT_HIT or EVENT_DEAD handler that loads another world ends the command's events: the
+// loaded game's placements of the knight's rows (walking, the knight in a behaviour) get no
+// death and no event of the old world's blow.
+TEST_F(ParamWorld, AHealthHandlerThatLoadsAWorldEndsTheEvents) {
+    const struct {
+        const char* Line;
+        int32_t Event;
+    } cases[] = {
+        {"CHARACTER_PARAM_SUB, Knight, HEALTH, 200", CharacterEventDead},
+        {"CHARACTER_PARAM_SUB, Knight, HEALTH, 10", CharacterEventHit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        Events.Clear();
+        Row(Knight).Health = 50;
+        EventRecorder::Answer() = [](const RaisedEventType& e) {
+            if (e.Event != CharacterEventHit && e.Event != CharacterEventDead) return;
+            ++MapGeneration;  // the load's commit
+            for (CharacterInstanceType& placed : MapCharacterList) {
+                placed.Pose.Action = ActionWalkF;
+                placed.Pose.AnimationTime = 3;
+            }
+            for (CharacterItemType& k : CharacterList) k.ScriptedAction = 6;
+            EventRecorder::Answer() = nullptr;  // the new world's handlers load nothing
+        };
+        TestScript(c.Line).Run();
+        EXPECT_EQ(Events.Count(OwnerCharacter, c.Event), 1);
+        EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.Action, ActionWalkF);
+        EXPECT_EQ(MapCharacterList[size_t(KnightSecond)].Pose.AnimationTime, 3);
+        EXPECT_EQ(Row(Knight).ScriptedAction, 6);
+    }
+}
+
 // ---- Needs, attributes, skills and factors --------------------------------------------------
 
 struct ParamCase {
