@@ -7,11 +7,9 @@
 #include <iterator>
 #include <optional>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "platform/PlatformFiles.h"
 #include "script/CmdFiles.h"
+#include "tests/support/OpenFilesHeld.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -147,26 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The size of a file that is there but cannot be opened is an input error, which ends the
 // run at its line as every other data file failure does: a size of 0 told the script the
-// file was empty or gone. The process is held below the open files it has, so the open
-// fails (the tests run as a user whom permissions cannot stop).
-class OpenFilesHeld {
-  public:
-    OpenFilesHeld() {
-        getrlimit(RLIMIT_NOFILE, &Saved);
-        const int lowestFree = dup(0);
-        close(lowestFree);
-        rlimit held = Saved;
-        held.rlim_cur = rlim_t(lowestFree);
-        setrlimit(RLIMIT_NOFILE, &held);
-    }
-    ~OpenFilesHeld() { setrlimit(RLIMIT_NOFILE, &Saved); }
-    OpenFilesHeld(const OpenFilesHeld&) = delete;
-    OpenFilesHeld& operator=(const OpenFilesHeld&) = delete;
-
-  private:
-    rlimit Saved{};
-};
-
+// file was empty or gone.
 TEST_F(DataFileTest, TheSizeOfAFileThatCannotBeOpenedEndsTheRun) {
     Put("EXAMPLE", Example());
     std::filesystem::create_directories(Saves.File("FOLDER"));
