@@ -9,7 +9,8 @@ void ResetGlobals() {
     for (MessageLineType& line : MessageList) line = MessageLineType{};
     MessageFade = 0;
 
-    DeviceReady = WorldLoaded = QuitRequested = GameEnded = GameInProgress = GameJustLoaded = false;
+    DeviceReady = WorldLoaded = QuitRequested = TerminateRequested = GameEnded = GameInProgress = GameJustLoaded =
+        false;
     ProgramMode = 0;
     TimeScale = 1.0f;
     LastFrameTime = 0;

@@ -10,6 +10,10 @@ constexpr uint8_t ProgramModeRunning = 17;  // events and the player update act 
 extern bool DeviceReady;                    // the device can be drawn with
 extern bool WorldLoaded;                    // start-up loading finished
 extern bool QuitRequested;                  // the next frame ends the game
+// A failure the game cannot go on from (the swap file lost a model's geometry): the next
+// frame ends the game, as for QuitRequested, but nothing takes it back (start-up clears
+// QuitRequested after the first map).
+extern bool TerminateRequested;
 extern bool GameEnded;       // the script ended the game; the world is frozen and any key quits
 extern uint8_t ProgramMode;  // 17 while the game runs
 extern bool GameInProgress;  // a game has been started or loaded

@@ -27,6 +27,7 @@ float MessageFade = 0;
 bool DeviceReady = false;
 bool WorldLoaded = false;
 bool QuitRequested = false;
+bool TerminateRequested = false;
 bool GameEnded = false;
 uint8_t ProgramMode = 0;
 bool GameInProgress = false;

@@ -114,7 +114,7 @@ void StopGame() {
 void GameFrame() {
     if (!DeviceReady || !WorldLoaded) return;
     RunFramePart("the frame", [] {
-        if (QuitRequested) {
+        if (QuitRequested || TerminateRequested) {
             StopGame();
             PlatformShutdown(0);
             return;

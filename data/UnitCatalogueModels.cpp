@@ -15,10 +15,14 @@ namespace {
 std::unordered_map<std::string, int32_t> SharedRows;  // upper-cased path -> unedited row
 std::unordered_set<int32_t> EditedRows;               // rows that a type changed
 // Listings of the folders looked in: the folder as the catalogue names it, and the
-// upper-cased names of the files in it. A catalogue looks in one or two folders.
+// upper-cased names of the files in it. A catalogue looks in one or two folders. A folder
+// that could not be read whole answers nothing: its files are looked for one by one, so a
+// model file that is there but cannot be read fails its load (which ends start-up) instead
+// of passing for a missing one.
 struct FolderListingType {
     std::string Folder;
     std::unordered_set<std::string> Names;
+    bool Complete = true;
 };
 std::vector<FolderListingType> FolderListings;
 
@@ -28,16 +32,17 @@ bool RowHolds(int32_t row, const std::string& key) {
            UpperCase(Mesh.ModelLibrary[row].Name) == key;
 }
 
-const std::unordered_set<std::string>& FolderListing(const std::string& folder) {
+const FolderListingType& FolderListing(const std::string& folder) {
     for (const FolderListingType& listing : FolderListings)
-        if (listing.Folder == folder) return listing.Names;
+        if (listing.Folder == folder) return listing;
     FolderListingType& listing = FolderListings.emplace_back();
     listing.Folder = folder;
     std::error_code error;
     for (std::filesystem::directory_iterator it(ResolvePath(folder.empty() ? "." : folder), error), end;
          !error && it != end; it.increment(error))
         listing.Names.insert(UpperCase(it->path().filename().string()));
-    return listing.Names;
+    listing.Complete = !error;
+    return listing;
 }
 
 // The file may exist: its name is in its folder's listing (compared without letter case).
@@ -49,8 +54,9 @@ bool ModelFileListed(const std::string& folder, const std::string& name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     // A name with a folder of its own ("Trees/Oak") is looked up in that folder.
     const size_t slash = key.find_last_of("/\\");
-    if (slash == std::string::npos) return FolderListing(folder).contains(key);
-    return FolderListing(folder + name.substr(0, slash)).contains(key.substr(slash + 1));
+    const FolderListingType& listing =
+        FolderListing(slash == std::string::npos ? folder : folder + name.substr(0, slash));
+    return !listing.Complete || listing.Names.contains(slash == std::string::npos ? key : key.substr(slash + 1));
 }
 
 // A catalogue names models inside the mesh folder; a name that would climb out of it (a

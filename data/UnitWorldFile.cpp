@@ -312,7 +312,9 @@ WorldLoadResult LoadWorld(const std::string& path, int32_t mode, int32_t slot) {
         if (mode == 1) AppendWorldDump("load");
         return WorldLoadResult::Loaded;
     } catch (const std::exception& e) {
-        // The world is as it was: say so and why, and let the game go on.
+        // A file refused while it is read leaves the world as it was: say so and why, and let
+        // the game go on. (Once read, putting it in place fails only where the swap file has
+        // lost a model's geometry, which has already asked the program to end.)
         if (saveSlot) saveSlot->Unreadable = true;
         TellLoadFailed(path, e.what(), LoadFailureForPlayer(e.what()));
         return WorldLoadResult::Refused;

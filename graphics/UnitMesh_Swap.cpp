@@ -156,9 +156,10 @@ void TMesh::ReadMeshFromSwap(int32_t model) {
         // The swap file is the only copy of geometry the engine gave back: without it models
         // vanish from the drawing and the world's tests, and a world load meeting it stops
         // half-applied, a state the player could save over a good game. The program ends at
-        // the next frame; the caller's step ends here.
+        // the next frame, also when this happens while start-up loads the first map (which
+        // takes back a quit request); the caller's step ends here.
         WriteEngineLog("Loading error: " + m.Name);
-        QuitRequested = true;
+        TerminateRequested = true;
         throw;
     }
     m.Resident = true;

@@ -101,13 +101,15 @@ void CmdFileExists(ScriptRun& run) {
     var->Value = !path.empty() && PlatformFileExists(path) ? 1.0f : 0.0f;
 }
 
-// The size through a read of no bytes: the open data file is not touched.
+// The size through a read of no bytes: the open data file is not touched. No file of that
+// name is a size of 0; a file that is there but cannot be opened is an input error.
 void CmdFileSize(ScriptRun& run) {
     ScriptDialogVarType* var = ArgOwnerVar(run, 1);
     if (!var) return;
     const std::string path = DataFilePath(run, 2);
     std::vector<uint8_t> none;
     const PlatformFileRead read = path.empty() ? PlatformFileRead{} : PlatformReadFile(path, none, 0);
+    if (!read.Ok() && !read.Missing && !read.NotAFile) throw LoadError(read.Path, 0, read.Error);
     var->Value = read.Ok() && read.FileSize > 0 ? float(read.FileSize) : 0.0f;
 }
 

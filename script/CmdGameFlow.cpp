@@ -5,8 +5,10 @@
 //
 // Every file these commands name comes from a script: a name with a path separator, ".." or
 // a drive would reach outside the save or map folder, so such a command does nothing. A file
-// that is present but damaged is told (log and message line) and the world stays as it was;
-// the run goes on unless the world or the scripts were replaced under it.
+// that is present but damaged is told (log and message line) and the world stays as it was.
+// After a refused LOAD the run goes on unless the world or the scripts were replaced under
+// it; a save, fragment or scene that could not be written or read ends the run at its line.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,12 @@ void CmdSave(ScriptRun& run) {
         ResetRenderStates();
         LastSaveName = name;
     }
-    // A save that was not written is no saved game: the scripts hear of none.
-    if (SaveWorld(SavedGamePath(LastSaveName), WorldSaveMode, FirstSaveSlot)) RunGlobalEvent(GlobalEventGameSaved);
+    // A save that was not written is no saved game: the scripts hear of none, and the error
+    // (told by the save) ends the run at this line, as any error inside a command does: its
+    // later lines would go on as though the game were saved.
+    const std::string path = SavedGamePath(LastSaveName);
+    if (!SaveWorld(path, WorldSaveMode, FirstSaveSlot)) throw std::runtime_error("SAVE: " + path + " was not written");
+    RunGlobalEvent(GlobalEventGameSaved);
 }
 
 // LOAD, saved game, map. With a map: the old map's schedules stop, the map and its scripts

@@ -53,7 +53,7 @@ TEST(SaveSlots, RunFromMinusOneToNine) {
 
 TEST(GlobalState, ResetGivesTheProgramStartState) {
     ProgramMode = ProgramModeRunning;
-    DeviceReady = WorldLoaded = QuitRequested = GameEnded = true;
+    DeviceReady = WorldLoaded = QuitRequested = TerminateRequested = GameEnded = true;
     KeyDownTable[65] = true;
     KeyNameTable[65] = "A";
     LastKey = 65;
@@ -73,7 +73,7 @@ TEST(GlobalState, ResetGivesTheProgramStartState) {
     ResetGlobalState();
 
     EXPECT_EQ(ProgramMode, 0);
-    EXPECT_FALSE(DeviceReady || WorldLoaded || QuitRequested || GameEnded);
+    EXPECT_FALSE(DeviceReady || WorldLoaded || QuitRequested || TerminateRequested || GameEnded);
     EXPECT_FALSE(KeyDownTable[65]);
     EXPECT_EQ(KeyNameTable[65], "");
     EXPECT_EQ(LastKey, 0);

@@ -509,3 +509,39 @@ TEST(StartupSoundOutputTest, AConstantFrameTimeRunsTheSoundsOnTheFrameClock) {
     SetPlatformConstantFrameTime(0);
     StartupSoundOutput = SoundOutputMode::Device;
 }
+
+namespace {
+
+// The swap file is the only copy of a released model's geometry. When it loses a block while
+// start-up loads the first map (here it is cut after the common scripts, the step before),
+// the map's load and the new game's handler fail on it, and start-up, which takes back the
+// quit request of a failed first map, must not take this one back: the first frame ends the
+// program. An intact start-up's first frame runs.
+TEST_F(SampleWorldStartupTest, ASwapFileThatLosesAModelDuringStartUpEndsTheProgramAtTheFirstFrame) {
+    static ScriptFolderLoaderType loadScripts;
+    static bool cut;
+    loadScripts = StartupScriptLoader;
+    for (const bool cutSwap : {false, true}) {
+        SCOPED_TRACE(cutSwap ? "swap file cut" : "intact");
+        Restart();
+        cut = !cutSwap;
+        StartupScriptLoader = [](const std::string& folder) {
+            loadScripts(folder);
+            if (cut) return;
+            cut = true;
+            Mesh.ReleaseAllMeshes(/*keep=*/false);
+            std::filesystem::resize_file(Mesh.SwapFilePath(), 0);
+        };
+        LoadGameData();
+        StartupScriptLoader = loadScripts;
+        ASSERT_TRUE(cut);
+        ASSERT_TRUE(DeviceReady && WorldLoaded);
+        SetFrameClock([] { return LastFrameTime + 33; });
+        GameFrame();
+        SetFrameClock(nullptr);
+        EXPECT_EQ(DeviceReady, !cutSwap);
+        EXPECT_EQ(FrameCounter, cutSwap ? 0 : 1);  // nothing drawn on the way out
+    }
+}
+
+}  // namespace

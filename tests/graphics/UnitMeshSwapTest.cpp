@@ -10,10 +10,10 @@ class SwapTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        QuitRequested = false;
+        TerminateRequested = false;
     }
     void TearDown() override {
-        QuitRequested = false;
+        TerminateRequested = false;
         MeshTest::TearDown();
     }
     // A model of three parts: 4 triangles, a blend part over them, and one of 2 vertices'
@@ -161,13 +161,13 @@ TEST_F(SwapTest, ShortOrMissingSwapFileEndsTheProgramWithTheLogLine) {
     EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
     EXPECT_NE(Log().find("Loading error: " + ModelPath("m.fmx") + "\n"), std::string::npos);
     EXPECT_FALSE(Mesh.ModelLibrary[m].Resident);
-    EXPECT_TRUE(QuitRequested);
-    QuitRequested = false;
+    EXPECT_TRUE(TerminateRequested);
+    TerminateRequested = false;
     Mesh.DeleteSwapFile();
     EXPECT_FALSE(std::filesystem::exists(Mesh.SwapFilePath()));
     Mesh.DeleteSwapFile();  // absent: nothing happens
     EXPECT_THROW(Mesh.UseMesh(m, true), LoadError);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(TerminateRequested);
 }
 
 // An animation evaluation passes over the failure silently, as it passes over any damage,
@@ -181,7 +181,7 @@ TEST_F(SwapTest, AnEvaluationThatCannotReadItsModelBackStillEndsTheProgram) {
     Mesh.SetAnimation(m, 0, false);
     std::filesystem::resize_file(Mesh.SwapFilePath(), 0);
     Mesh.ApplyAnimation(m, 0.5f);
-    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(TerminateRequested);
     EXPECT_NE(Log().find("Loading error: " + ModelPath("m.fmx") + "\n"), std::string::npos);
 }
 

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/PlatformFiles.h"
 #include "script/CmdFiles.h"
+#include "tests/support/OpenFilesHeld.h"
 #include "tests/support/ScriptTestSupport.h"
 
 namespace {
@@ -140,6 +142,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"a missing variable reads nothing", "FILE_RESET, EXAMPLE\nFILE_READ, NOPE\nFILE_READ, N", false,
                     "ABCDEFGHI"},
         FailureCase{"exists of a missing file is 0, not an error", "FILE_EXISTS, X, NOTHERE", false, "ABCDEFGHI"}));
+
+// The size of a file that is there but cannot be opened is an input error, which ends the
+// run at its line as every other data file failure does: a size of 0 told the script the
+// file was empty or gone.
+TEST_F(DataFileTest, TheSizeOfAFileThatCannotBeOpenedEndsTheRun) {
+    Put("EXAMPLE", Example());
+    std::filesystem::create_directories(Saves.File("FOLDER"));
+    ResetPathCache();
+    const struct {
+        const char* Name;
+        bool Held;
+        float Size, Done;
+    } cases[] = {
+        {"EXAMPLE", false, 17, 1},
+        {"NOTHERE", false, 0, 1},
+        {"FOLDER", false, 0, 1},  // no file of that name
+        {"NOTHERE", true, 0, 1},  // nothing there: nothing is opened
+        {"EXAMPLE", true, 9, 0},  // there, and not opened: S keeps its value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.Held ? " held" : ""));
+        const TestScript script = Script(std::string("SET, S, 9\nFILE_SIZE, S, ") + c.Name);
+        {
+            std::optional<OpenFilesHeld> held;
+            if (c.Held) held.emplace();
+            script.Run();
+        }
+        EXPECT_EQ(script.Value("S"), c.Size);
+        EXPECT_EQ(script.Value("DONE"), c.Done);
+    }
+}
 
 // A file larger than any held in memory whole reads back entry by entry: a text of 64 MiB,
 // then a number and a text (the file stands on the disk with holes, as a script's writes

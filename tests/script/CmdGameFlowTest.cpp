@@ -394,6 +394,32 @@ TEST_F(GameFlowTest, ARefusedLoadAndAnUnwrittenSaveRaiseNoEvent) {
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Nie mo\xBFna zapisa\xE6 pliku Blocked/Other.sav");
 }
 
+// A save that was not written ends the run at its line, as a fragment that was not written
+// does: the lines after it (here SET) would go on as though the game were saved. Told all
+// the same; a save that was written lets the run go on.
+TEST_F(GameFlowTest, AnUnwrittenSaveEndsTheRunAtItsLine) {
+    ASSERT_TRUE(WriteFileBytes(Saves.File("Blocked"), {1, 2, 3}));
+    const std::string folder = SaveFolder;
+    const struct {
+        const char* Lines;
+        bool Blocked;
+        float X;
+    } cases[] = {
+        {"SAVE, Other\nSET, X, 1", true, 0},
+        {"SAVE\nSET, X, 1", true, 0},  // the last name
+        {"SAVE, Other\nSET, X, 1", false, 1},
+        {"SAVE\nSET, X, 1", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Lines) + (c.Blocked ? " blocked" : ""));
+        SaveFolder = c.Blocked ? Saves.File("Blocked") + "/" : folder;  // a file where the folder should be
+        MessageList[MessageLineCount - 1] = {};
+        EXPECT_EQ(Run(c.Lines), c.X);
+        EXPECT_EQ(MessageList[MessageLineCount - 1].Text == "Nie mo\xBFna zapisa\xE6 pliku Blocked/Other.sav",
+                  c.Blocked);
+    }
+}
+
 // A map that is refused ends LOAD where it stands: nothing of the command has happened. The
 // old map's schedules run on, its scripts, its world and the game in it stay, the saved game
 // named (which would load) is not read, the player is told, and no event runs. (Scripts

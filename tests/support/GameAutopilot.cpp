@@ -80,7 +80,7 @@ void TGameAutopilot::Stop() {
     StartupSoundOutput = SoundOutputMode::Device;
 }
 
-bool TGameAutopilot::Ended() const { return !Running || QuitRequested; }
+bool TGameAutopilot::Ended() const { return !Running || QuitRequested || TerminateRequested; }
 
 void TGameAutopilot::Step(std::vector<InputEventType> events) {
     if (Ended()) return;
