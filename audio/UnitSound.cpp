@@ -59,6 +59,25 @@ void CheckSoundOffsets(const std::vector<SoundInfoType>& rows, int64_t fileSize,
                                 " lies outside the file of " + std::to_string(fileSize) + " bytes");
 }
 
+void CheckSoundImagesFit(const std::vector<SoundInfoType>& rows, const uint8_t* data, size_t size,
+                         const std::string& name) {
+    std::vector<int32_t> offsets;
+    offsets.reserve(rows.size());
+    for (const SoundInfoType& row : rows) offsets.push_back(row.Offset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    int64_t total = 0;
+    for (const int32_t offset : offsets) {
+        if (offset < 0 || size_t(offset) >= size) continue;  // CheckSoundOffsets' to refuse
+        const int64_t length = SoundWaveImageLength(data + offset, size - size_t(offset));
+        if (length > 0) total += length;
+        if (total > int64_t(size))
+            throw LoadError(name, offset,
+                            "wave images overlap: with the one here they take " + std::to_string(total) +
+                                " bytes of a file of " + std::to_string(size));
+    }
+}
+
 namespace {
 
 // STEP-A1: a further voice of the sound above it.
@@ -159,6 +178,7 @@ void TSound::LoadSoundBank(int32_t bank, const std::string& path) {
     std::vector<SoundInfoType> rows = ParseSoundDirectory(bytes.data(), bytes.size(), bytes.size(), path);
     AssignBankVoices(rows);
     CheckSoundOffsets(rows, static_cast<int64_t>(bytes.size()), path);
+    CheckSoundImagesFit(rows, bytes.data(), bytes.size(), path);
     std::map<int32_t, int32_t> waveAt;  // offset -> wave: voices of one image share its samples
     auto releaseWaves = [&]() {
         for (const auto& entry : waveAt) SoundReleaseWave(entry.second);

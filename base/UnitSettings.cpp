@@ -79,8 +79,11 @@ void AfterViewDistMax() {
     ViewDistance = value;
     ViewDistanceRatio = value / 448.0f;
     LightCameraDistance = 24.0f * ViewDistanceRatio;
-    // Round with halves to even; the rectangle never needs more than the grid's regions.
-    const float radius = std::clamp(4.0f * ViewDistanceRatio, float(-RegionCountX), float(RegionCountX));
+    // Round with halves to even. The half-widths are in cells: they size the frame's cell
+    // rectangle around the eye's cell, which is cut to the map. Like the cell radii they are
+    // held to the grid's side, past which that rectangle of an eye on the map is the whole
+    // map anyway, and an int32 can hold eye cell plus half-width; not a number gives 0.
+    const float radius = std::clamp(4.0f * ViewDistanceRatio, float(-MaxMapSize), float(MaxMapSize));
     ViewRegionRadiusX = ViewRegionRadiusZ =
         std::isfinite(radius) ? static_cast<int32_t>(std::nearbyint(radius)) : 0;
 }

@@ -146,7 +146,9 @@ extern float StrategyHeightLimit;    // STRATEGYBORDER's fifth value in use; 16
 extern float ViewDistance;           // the distance of the frame's view tests; VIEWDISTMAX, 448
 extern float ViewDistanceRatio;      // VIEWDISTMAX / 448; 1
 extern float LightCameraDistance;    // 24 x ViewDistanceRatio, 0 until VIEWDISTMAX is given
-extern int32_t ViewRegionRadiusX, ViewRegionRadiusZ;  // Round(4 x ViewDistanceRatio); 4, 4
+// Round(4 x ViewDistanceRatio), held to -1024..1024; 4, 4. Cells, not regions: the
+// half-widths of the frame's view cell rectangle (render/UnitFrameState.h).
+extern int32_t ViewRegionRadiusX, ViewRegionRadiusZ;
 // The last read gave SKYSTORM. Without it the key's default is the last SkyDayTextures
 // row as the list stood at the read; start-up derives it again once the list is filled.
 extern bool SkyStormGiven;

@@ -158,8 +158,14 @@ std::vector<SceneLineType> ParseSceneFile(const uint8_t* data, size_t size, cons
     MemFileLoadBytes(data, size, SceneChannel, fileName);
     try {
         while (!MemFileEof(SceneChannel)) {
+            const int64_t at = MemChannels[SceneChannel].Position;
             const std::string record = Trim(ReadScrambledString(SceneChannel));
             if (record.empty()) continue;
+            // A line places one object at most, and the map holds no more than MapObjectLimit:
+            // a scene of more lines is a runaway count. Bounded by the file's size alone, lines
+            // of a few bytes each placed rows of hundreds (an object, or a blast of particles).
+            if (lines.size() >= MapObjectLimit)
+                throw LoadError(fileName, at, "scene lines past " + std::to_string(MapObjectLimit));
             SetTokenLine(record);
             std::string tokens[8];
             for (int k = 0; k < SceneTokenCount; ++k) {

@@ -751,6 +751,13 @@ void ReadTypeAndScriptBlocks(ByteReader& r, int32_t version, const SaveTailStage
     const bool fits = tail.Present ? count == int64_t(catalogue + tail.Clones.size())
                                    : count >= int64_t(catalogue) && count <= int64_t(CharacterList.size());
     if (!fits) r.FailAt(countAt, CharacterCountMessage);
+    // Every stored character takes its parameter words at least, so a count that the bytes
+    // after it cannot hold is refused before room is made for it: a clone table's rows take
+    // sixteen bytes, and room for as many characters took ninety times that.
+    constexpr size_t SmallestStoredCharacter = size_t(ParamValueCount) * 4;
+    if (uint64_t(count) > r.Remaining() / SmallestStoredCharacter)
+        r.FailAt(countAt, "character count " + std::to_string(count) + " exceeds the " +
+                              std::to_string(r.Remaining()) + " bytes left");
     s.Characters.clear();
     s.Characters.reserve(size_t(count));
     for (size_t i = 0; i < size_t(count); ++i) {

@@ -3,8 +3,9 @@
 // meaning when the ground catalogues gain or lose rows.
 //
 // The reader takes nothing on trust: sizes lie in 1..1024, cell sizes above 0, every
-// rectangle inside its grid (or empty), patch arrays of lengths 0 or more, and every count
-// is held against the bytes left before anything is sized by it.
+// rectangle inside its grid (or empty), patch arrays of lengths 0 or more, no more patches
+// than the grid has cells, and every count is held against the bytes left before anything
+// is sized by it.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -173,8 +174,13 @@ void ReadRegionsAndPatches(ByteReader& r, int32_t version, TerrainStage& t) {
     t.HasPatches = version >= 17;
     t.Patches.clear();
     if (t.HasPatches) {
-        constexpr size_t SmallestPatch = 2;  // a patch of -2 x -2 points: its two sizes alone
-        const size_t count = r.CountI32(SmallestPatch, INT32_MAX, "grass patch");
+        // A cell names one patch at most (its density row), so a list longer than the grid
+        // has cells holds patches no cell can name: a runaway count. Held to the cells, the
+        // rows' records take at most about 235 MB; bounded by the file's bytes alone, a map
+        // of two-byte patches (-2 x -2 points: their sizes alone) took a hundred times its
+        // size, gigabytes for a file within the limit.
+        constexpr size_t SmallestPatch = 2;
+        const size_t count = r.CountI32(SmallestPatch, CellGridSize, "grass patch");
         // Room for patches of 0 x 0 interior points at most: a row takes memory as it is read.
         constexpr size_t OrdinaryPatch = 2 + 4 * 2 * 4 + 4 * 9;
         t.Patches.reserve(std::min(count, r.Remaining() / OrdinaryPatch));

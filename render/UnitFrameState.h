@@ -36,7 +36,7 @@ struct FrameContextType {
     int32_t EyeRegionX = 0, EyeRegionY = 0;
     GridRectType NearCells[2];    // radius MAPSEEDIST
     GridRectType Cells8;          // radius 8
-    GridRectType ViewCells;       // radii round(4 x VIEWDISTMAX / 448)
+    GridRectType ViewCells;       // radii round(4 x VIEWDISTMAX / 448), held to 1024; no pass reads it
     GridRectType WalkRegions;     // the region walk radius
     GridRectType NearRegions[2];  // radius 1
     bool SceneTarget = false;     // the main target is SceneTexture

@@ -773,6 +773,11 @@ void ReindexMapObject(int32_t object) {
     if (o.CellX != oldColumn || o.CellY != oldRow || o.RegionX != oldRegionX || o.RegionY != oldRegionY)
         MoveObjectEntries(object, CellIndex(oldColumn, oldRow), CellIndex(o.CellX, o.CellY),
                           RegionIndex(oldRegionX, oldRegionY), RegionIndex(o.RegionX, o.RegionY));
+    // Its effects follow it into its cell. Off the map they stay filed in their last cell
+    // and region, record and lists alike, as the effect walk leaves an effect that follows
+    // its object there: given the cell off the map while their entries stayed behind, a
+    // killed effect's entry in its old cell was left for the row's next effect.
+    if (CellIndex(o.CellX, o.CellY) < 0) return;
     for (int32_t i = 0; i < int32_t(MapFXList.size()); ++i) {
         MapFXItemType& fx = MapFXList[size_t(i)];
         if (fx.AttachKind != FXAttachObject || fx.AttachIndex != object) continue;

@@ -117,7 +117,7 @@ void MoveFXCell(int32_t oldColumn, int32_t oldRow, int32_t index, int32_t newCol
 // After map object `object` moved: its cell and region from its position and its entries
 // moved between the cell and region lists, so that it stands where a rebuild would file it
 // (in no cell list off the map); every effect that follows it is given its cell and moved
-// between the effect lists.
+// between the effect lists, or, off the map, keeps its last cell and region and its entries.
 void ReindexMapObject(int32_t object);
 // A placed character set down somewhere else at once (a script's placement): the row leaves
 // the list of its stored cell and joins the list of the cell of `position` at its row-order

@@ -131,6 +131,22 @@ std::vector<LyingCase> LyingBanks() {
     std::vector<uint8_t> truncatedImage(good.begin(), good.end() - 3);
     std::vector<uint8_t> notRiff = good;
     notRiff[good.size() - wave.size()] = 'X';  // the second image's "RIFF"
+    // An image whose data holds the next image (each decoded whole): rows at both.
+    const std::vector<uint8_t> outer = Bytes()
+                                           .Text("RIFF")
+                                           .U32(uint32_t(36 + wave.size()))
+                                           .Text("WAVEfmt ")
+                                           .U32(16)
+                                           .U16(1)
+                                           .U16(1)
+                                           .U32(44100)
+                                           .U32(88200)
+                                           .U16(2)
+                                           .U16(16)
+                                           .Text("data")
+                                           .U32(uint32_t(wave.size()))
+                                           .Append(wave);
+    const std::vector<uint8_t> nested = Bytes().I32(2).Str8("A").I32(16).Str8("B").I32(60).Append(outer);
     return {
         {"count larger than the file", Bytes().I32(1000000).Str8("A").I32(0)},
         {"negative count", Bytes().I32(-1)},
@@ -143,6 +159,7 @@ std::vector<LyingCase> LyingBanks() {
          Bytes().I32(2).Str8("A").I32(99999).Str8("A-B1").I32(14).Append(wave)},
         {"image cut short", truncatedImage},
         {"second image is not RIFF", notRiff},
+        {"an image inside another's data", nested},
         {"count of 2-byte file", Bytes().U16(1)},
     };
 }

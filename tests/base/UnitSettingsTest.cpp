@@ -200,6 +200,19 @@ const FormCase FormCases[] = {
      }},
     {"VIEWDISTMAX rounds halves to even", {"VIEWDISTMAX,56"}, [] { EXPECT_EQ(ViewRegionRadiusX, 0); }},
     {"VIEWDISTMAX rounds 1.5 to 2", {"VIEWDISTMAX,168"}, [] { EXPECT_EQ(ViewRegionRadiusZ, 2); }},
+    // The half-widths are cells: a view past the region grid's 128 keeps its own.
+    {"VIEWDISTMAX of 128 times 448: half-widths of 512 cells",
+     {"VIEWDISTMAX,57344"},
+     [] {
+         EXPECT_EQ(ViewRegionRadiusX, 512);
+         EXPECT_EQ(ViewRegionRadiusZ, 512);
+     }},
+    {"VIEWDISTMAX past the grid: held to its 1024 cells",
+     {"VIEWDISTMAX,1e30"},
+     [] { EXPECT_EQ(ViewRegionRadiusX, 1024); }},
+    {"a negative VIEWDISTMAX past the grid: held to -1024",
+     {"VIEWDISTMAX,-1e30"},
+     [] { EXPECT_EQ(ViewRegionRadiusZ, -1024); }},
     {"repeated key: the last wins",
      {"GRAVITY,1", "JUMPSPEED,7", "GRAVITY,2"},
      [] {
@@ -338,7 +351,7 @@ TEST_F(SettingsTest, GarbageValuesKeepEveryValueInItsRange) {
                  {SystemSettings.MAPSEEDIST, SystemSettings.CHARACTERSEEDIST, SystemSettings.COLLISIONDIST})
                 EXPECT_TRUE(radius >= -MaxMapSize && radius <= MaxMapSize) << key;
             EXPECT_TRUE(std::isfinite(SystemSettings.GRAVITY) && std::isfinite(ViewDistanceRatio)) << key;
-            EXPECT_LE(std::abs(ViewRegionRadiusX), RegionCountX) << key;
+            EXPECT_LE(std::abs(ViewRegionRadiusX), MaxMapSize) << key;
         }
 }
 

@@ -1389,6 +1389,31 @@ TEST_F(SavedGameTest, ASavedGameWithADamagedCountOrTailIsRefused) {
     EXPECT_EQ(MessageList[MessageLineCount - 1].Text, "Plik jest uszkodzony.");
 }
 
+// A clone table's rows take sixteen bytes, a stored character hundreds: a table of a million
+// clones whose count block 13 repeats is refused at that count, which the bytes after it cannot
+// hold, before room is made for a million characters.
+TEST_F(SavedGameTest, ACharacterCountTheBytesCannotHoldIsRefusedAtTheCount) {
+    GroundObjectList.clear();  // blocks 11 and 12 are their counts alone
+    GroundItemList.clear();
+    const size_t catalogue = size_t(CatalogueCharacterCount(CharacterList));
+    SaveTailStage tail;
+    tail.Present = true;
+    tail.Clones.assign(1'000'000, CloneStage{TestHeroId, 1, 0, ""});
+    const int32_t count = int32_t(catalogue + tail.Clones.size());
+    const std::vector<uint8_t> bytes = Bytes().I32(0).I32(0).I32(count).Append(std::vector<uint8_t>(4096, 0));
+    ByteReader r(bytes, "clones.sav");
+    SavedStateStage state;
+    try {
+        ReadTypeAndScriptBlocks(r, 28, tail, state);
+        ADD_FAILURE() << "read";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.Offset(), 8);
+        EXPECT_EQ(std::string(e.what()), "clones.sav at 0x8: character count " + std::to_string(count) +
+                                             " exceeds the 4096 bytes left");
+    }
+    EXPECT_EQ(state.Characters.capacity(), 0u);
+}
+
 // A save of an earlier build carries a checksum between its clone table's length and its own
 // magic: it loads with its clone whatever the checksum reads, and a changed picture byte is
 // no reason to refuse it.

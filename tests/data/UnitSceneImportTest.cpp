@@ -153,6 +153,33 @@ TEST_F(SceneImportTest, AMissingOrDamagedFileChangesNothing) {
     EXPECT_EQ(ImportedObjects(), 1u);
 }
 
+// A scene places one object a line at most, and the map holds no more objects than its limit:
+// a scene of more lines is refused whole, named with the offset of the first line past the
+// limit, and the last import stands. Blank records are no lines.
+TEST_F(SceneImportTest, AScenePastTheObjectLimitIsRefusedWholeAndChangesNothing) {
+    struct LimitGuard {
+        ~LimitGuard() { MapObjectLimit = DefaultMapObjectLimit; }
+    } guard;
+    MapObjectLimit = 3;
+    ImportMapFile(Scene({"Dom,1,0,1", "  ", "Fire,0,0,0", "Nothing,0,0,0"}), 1);
+    ASSERT_EQ(ImportedObjects(), 1u);
+    ASSERT_EQ(MapFXList.size(), 1u);
+    const std::vector<std::string> lines = {"Dom,1,0,1", "Dom,2,0,2", "   ", "Wind,0,0,0", "Most,3,0,3"};
+    size_t at = 0;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) at += 4 + lines[k].size();
+    try {
+        ImportMapFile(Scene(lines), 1);
+        ADD_FAILURE() << "imported";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.File(), Folder.File("scene.dat"));
+        EXPECT_EQ(e.Offset(), int64_t(at));
+        EXPECT_NE(std::string(e.what()).find("scene lines past 3"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ImportedObjects(), 1u);
+    EXPECT_EQ(MapFXList.size(), 1u);
+    EXPECT_TRUE(MapSoundSourceList.empty());
+}
+
 TEST_F(SceneImportTest, GroundIndexCountsObjectLinesOnly) {
     for (float& h : GroundHeightGrid) h = 5;
     SystemSettings.IMPORTGROUNDINDEX = 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -736,26 +737,54 @@ TEST_F(DamagedWorldFileTest, HostileSizesAndCounts) {
     }
 }
 
+// Each count replaced by a lying one at its place in the file: a huge or negative one, and
+// one that the bytes after it could hold but that is still a runaway (more grass patches,
+// each of two bytes, than the grid has cells for them to be named by). The error names the
+// file and the count's own offset.
 TEST_F(DamagedWorldFileTest, LyingCounts) {
-    // Each count replaced by a huge or negative one, at its place in the file.
-    const std::vector<uint8_t> good = BuildWorldMap(SmallMap());
     auto terrainBytes = [](const WorldMapDesc& m) {
         Bytes b;
         AppendWorldHeader(b, m.Version);
         AppendTerrainBlocks(b, m);
         return b.Size();
     };
-    WorldMapDesc noPatches = SmallMap();
+    WorldMapDesc noPatches = SmallMap(17);  // no jitter: a -2 x -2 patch is its two sizes
     noPatches.Patches.clear();
     const size_t patchCount = terrainBytes(noPatches) - 4;
     const size_t objectCount = terrainBytes(SmallMap());
-    for (const size_t at : {patchCount, objectCount})
-        for (const int32_t lie : {int32_t(0x7FFFFFFF), int32_t(-1)}) {
-            SCOPED_TRACE(at);
-            std::vector<uint8_t> bytes = good;
-            std::memcpy(bytes.data() + at, &lie, 4);
-            ExpectRefused(bytes);
-        }
+    const std::vector<uint8_t> patchless = BuildWorldMap(noPatches), good17 = BuildWorldMap(SmallMap(17)),
+                               good = BuildWorldMap(SmallMap());
+    const std::vector<uint8_t> twoBytePatches(size_t(CellGridSize + 1) * 2, 0xFE);
+    const struct {
+        const char* What;
+        const std::vector<uint8_t>& Good;
+        size_t At;
+        int32_t Lie;
+        const std::vector<uint8_t>* Inserted;  // after the count, when the lie is to be believable
+        const char* Says;                      // at "bad.map at 0x<At>: "
+    } cases[] = {
+        {"huge patch count", good17, patchCount, 0x7FFFFFFF, nullptr,
+         "grass patch 2147483647 outside 0..1048576"},
+        {"negative patch count", good17, patchCount, -1, nullptr, "grass patch -1 outside"},
+        {"patches past the cells", patchless, patchCount, CellGridSize + 1, &twoBytePatches,
+         "grass patch 1048577 outside 0..1048576"},
+        {"huge object count", good, objectCount, 0x7FFFFFFF, nullptr, "object 2147483647"},
+        {"negative object count", good, objectCount, -1, nullptr, "object -1 outside"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<uint8_t> bytes = c.Good;
+        std::memcpy(bytes.data() + c.At, &c.Lie, 4);
+        if (c.Inserted)
+            bytes.insert(bytes.begin() + std::ptrdiff_t(c.At + 4), c.Inserted->begin(), c.Inserted->end());
+        ExpectRefused(bytes);
+        std::ifstream log(Folder.File("Engine.log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        char at[32];
+        std::snprintf(at, sizeof at, "bad.map at 0x%zx: ", c.At);
+        EXPECT_NE(text.str().find(std::string(at) + c.Says), std::string::npos) << text.str().substr(0, 2000);
+    }
 }
 
 TEST_F(DamagedWorldFileTest, SavedGamesCutShortAreRefused) {

@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (s.GAMMAPOWER == 0 || !std::isfinite(GammaExponent)) __builtin_trap();
     for (int32_t radius : {s.MAPSEEDIST, s.CHARACTERSEEDIST, s.COLLISIONDIST})
         if (radius < -MaxMapSize || radius > MaxMapSize) __builtin_trap();
-    if (ViewRegionRadiusX < -RegionCountX || ViewRegionRadiusX > RegionCountX) __builtin_trap();
+    if (ViewRegionRadiusX < -MaxMapSize || ViewRegionRadiusX > MaxMapSize) __builtin_trap();
     return 0;
 }

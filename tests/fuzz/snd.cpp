@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/UnitSound.h"
+#include "audio/UnitSound_local.h"
 #include "base/UnitLoadError.h"
 #include "platform/PlatformSound.h"
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<SoundInfoType> rows =
             ParseSoundDirectory(data, size, static_cast<int64_t>(size), "fuzz.snd");
         AssignBankVoices(rows);
+        CheckSoundImagesFit(rows, data, size, "fuzz.snd");
         for (const SoundInfoType& row : rows) {
             if (row.Offset < 0 || static_cast<size_t>(row.Offset) >= size) continue;
             std::string error;

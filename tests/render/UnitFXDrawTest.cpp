@@ -223,6 +223,35 @@ TEST_F(FXDrawTest, AnAttachedFireFollowsItsObjectAndEmitsMoreWhenItMoves) {
     EXPECT_EQ(MapFXList[size_t(rows[1])].Particles.size(), before);
 }
 
+// An attached effect whose object leaves the map stays filed in its last cell, and when its
+// region's walk ends its life there, no list keeps its row: the row's next effect, near the
+// eye in another cell, is not drawn again from the cell the first one left.
+TEST_F(FXDrawTest, AnEffectWhoseObjectLeftTheMapDiesWholeInTheCellItKept) {
+    const int32_t type = AddObjectType(100);
+    const int32_t object = AddMapObject(type, 10, 10);
+    const int32_t row = SpawnAt(FXShock01, {10, 0, 10});
+    MapFXItemType& fx = MapFXList[size_t(row)];
+    fx.AttachKind = FXAttachObject;
+    fx.AttachIndex = object;
+    const int32_t cell = CellIndex(fx.CellX, fx.CellY), region = RegionIndex(fx.RegionX, fx.RegionY);
+    MapObjectList[size_t(object)].Position = Vector3(-300, 0, 10);  // the map ends at x = -256
+    ReindexMapObject(object);
+    EXPECT_EQ(CellIndex(fx.CellX, fx.CellY), cell);
+    EXPECT_EQ(RegionIndex(fx.RegionX, fx.RegionY), region);
+
+    fx.Age = 0.5f;  // its life ends in this frame's walk
+    AgeRegionEffects(region);
+    ASSERT_EQ(fx.InUse, 0);
+    for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+        ASSERT_LT(MapFXCells[c].IndexOf(row), 0) << "cell " << c;
+    for (int32_t r = 0; r < RegionGridSize; ++r) ASSERT_LT(MapFXRegions[r].IndexOf(row), 0) << "region " << r;
+
+    ASSERT_EQ(SpawnAt(FXFire01, {-20, 0, -20}), row);
+    Calls().clear();
+    DrawNearEffects(cell);
+    EXPECT_TRUE(Calls().empty());
+}
+
 // A fire of the first kind is one plain model draw, unlit: white, or red and recoloured when
 // imported, with the doubled light every plain draw of a placed thing has.
 TEST_F(FXDrawTest, AFireIsOnePlainUnlitDraw) {

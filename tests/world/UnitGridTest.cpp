@@ -11,6 +11,7 @@
 #include "base/UnitObjectKinds.h"
 #include "data/UnitWorldReset.h"
 #include "script/ObjectRows.h"
+#include "world/UnitEffects.h"
 
 namespace {
 
@@ -330,6 +331,75 @@ TEST_F(GridTest, ObjectsMovedOnAndOffTheMapStandWhereARebuildFilesThem) {
             ReindexMapObject(row);
             const auto moved = rowsOfEachList();
             RebuildObjectGrid();
+            ASSERT_EQ(moved, rowsOfEachList());
+        }
+    }
+}
+
+// Effects that follow objects moved about on and off a small map stand, after each move,
+// in the lists a rebuild puts them in, as their records name them: off the map they keep
+// their last cell on it, record and lists alike, and they follow their object back.
+TEST_F(GridTest, EffectsFollowingObjectsOnAndOffTheMapStandWhereARebuildFilesThem) {
+    const auto rowsOfEachList = [] {
+        std::vector<std::vector<int32_t>> lists;
+        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+            if (!MapFXCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapFXCells[c]));
+        for (int32_t r = 0; r < RegionGridSize; ++r)
+            if (!MapFXRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapFXRegions[r]));
+        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
+        return lists;
+    };
+    const int32_t type = AddObjectType(20);
+    for (const int32_t side : {30, 32}) {
+        UseMap(side, side);
+        MapObjectList.clear();
+        MapFXList.clear();
+        for (int32_t i = 0; i < 4; ++i) AddMapObject(type, CellCentreX(i * 5), CellCentreZ(i * 4));
+        RebuildObjectGrid();
+        for (int32_t i = 0; i < 6; ++i) {  // objects 0 and 1 carry two effects each
+            MapFXItemType fx;
+            fx.InUse = 1;
+            fx.Kind = uint8_t(1 + i % 3);
+            fx.AttachKind = FXAttachObject;
+            fx.AttachIndex = i % 4;
+            fx.Position = MapObjectList[size_t(i % 4)].Position;
+            fx.CellX = GetCellX(fx.Position.x, fx.Position.z);
+            fx.CellY = GetCellY(fx.Position.x, fx.Position.z);
+            fx.RegionX = GetCellRegionX(fx.CellX);
+            fx.RegionY = GetCellRegionY(fx.CellY);
+            MapFXList.push_back(fx);
+        }
+        RebuildFXGrid();
+        const float left = -float(side / 2 * CellSizeX), top = float(side / 2 * CellSizeZ);
+        const Vector3Type places[] = {
+            {left - 10, 0, 30},       // off the map: column -1
+            {left - 80, 0, -50},      // farther off
+            {-left + 5, 0, top + 4},  // off the right edge
+            {30, 0, 30},              // back on the map
+            {-20, 0, -20},            // elsewhere on it
+            {5000, 0, 5000},          // off the region grid too
+            {1e12f, 0, -1e12f},       // a damaged file's
+            {left + 1, 0, top - 1},   // the map's corner cell
+        };
+        uint32_t seed = 7;
+        for (int32_t step = 0; step < 40; ++step) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t row = int32_t((seed >> 16) % 4);
+            MapObjectList[size_t(row)].Position = places[(seed >> 8) % std::size(places)];
+            SCOPED_TRACE(testing::Message() << "map " << side << ", step " << step << ": object " << row
+                                            << " to " << MapObjectList[size_t(row)].Position.x << ", "
+                                            << MapObjectList[size_t(row)].Position.z);
+            ReindexMapObject(row);
+            const MapObjectItemType& o = MapObjectList[size_t(row)];
+            for (const MapFXItemType& fx : MapFXList) {
+                if (fx.AttachIndex != row) continue;
+                ASSERT_GE(CellIndex(fx.CellX, fx.CellY), 0);  // its last cell on the map, or its object's
+                if (CellIndex(o.CellX, o.CellY) >= 0) {
+                    ASSERT_EQ(CellIndex(fx.CellX, fx.CellY), CellIndex(o.CellX, o.CellY));
+                }
+            }
+            const auto moved = rowsOfEachList();
+            RebuildFXGrid();
             ASSERT_EQ(moved, rowsOfEachList());
         }
     }
