@@ -13,15 +13,19 @@ struct InventoryWatchType {
 };
 
 std::vector<std::vector<int32_t>*> WatchedLists;
-std::vector<int32_t*> WatchedRows, WatchedObjectPlaces, WatchedActivePlaces;
+std::vector<int32_t*> WatchedRows;
+// The places of the walks, by WalkedList.
+std::vector<int32_t*> WalkPlaces[2];
 std::vector<InventoryWatchType> WatchedInventoryRows;
 
 template <typename T> void Forget(std::vector<T>& watched, T entry) {
     watched.erase(std::find(watched.begin(), watched.end(), entry));
 }
 
-void StepBack(const std::vector<int32_t*>& places, int32_t removed) {
-    for (int32_t* place : places)
+std::vector<int32_t*>& PlacesOf(WalkedList list) { return WalkPlaces[size_t(list)]; }
+
+void StepBack(WalkedList list, int32_t removed) {
+    for (int32_t* place : PlacesOf(list))
         if (*place >= removed) --*place;
 }
 
@@ -40,11 +44,8 @@ WatchedObject::WatchedObject(int32_t row) : Now(row), Generation(MapGeneration) 
 
 int32_t WatchedObject::Row() const { return Generation == MapGeneration && MapObjectRow(Now) ? Now : -1; }
 
-ObjectRowWalk::ObjectRowWalk(int32_t& place) : Place(&place) { WatchedObjectPlaces.push_back(Place); }
-ObjectRowWalk::~ObjectRowWalk() { Forget(WatchedObjectPlaces, Place); }
-
-ActiveRowWalk::ActiveRowWalk(int32_t& place) : Place(&place) { WatchedActivePlaces.push_back(Place); }
-ActiveRowWalk::~ActiveRowWalk() { Forget(WatchedActivePlaces, Place); }
+RowWalk::RowWalk(WalkedList list, int32_t& place) : List(list), Place(&place) { PlacesOf(List).push_back(Place); }
+RowWalk::~RowWalk() { Forget(PlacesOf(List), Place); }
 
 InventoryRowWatch::InventoryRowWatch(int32_t character, int32_t& row) : Row(&row) {
     WatchedInventoryRows.push_back({character, Row});
@@ -67,10 +68,10 @@ void RenumberWatchedObjectRows(int32_t removed) {
     for (std::vector<int32_t>* rows : WatchedLists)
         for (int32_t& r : *rows) RenumberRemovedRow(r, removed);
     for (int32_t* row : WatchedRows) RenumberRemovedRow(*row, removed);
-    StepBack(WatchedObjectPlaces, removed);
+    StepBack(WalkedList::MapObjects, removed);
 }
 
-void StepBackActiveRowWalks(int32_t removed) { StepBack(WatchedActivePlaces, removed); }
+void StepBackActiveRowWalks(int32_t removed) { StepBack(WalkedList::ActiveObjects, removed); }
 
 void EraseInventoryRow(std::vector<InventoryItemType>& inventory, int32_t row) {
     if (row < 0 || row >= int32_t(inventory.size())) return;

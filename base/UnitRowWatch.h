@@ -40,29 +40,21 @@ class WatchedObject {
     uint32_t Generation;
 };
 
-// Keeps a walk of MapObjectList by place on its row while it lives: when a row at or before
-// the place is removed, the place steps back by one, so that the walk's next step reaches
-// the row that moved up into it.
-class ObjectRowWalk {
+// The lists a walk by place may go over.
+enum class WalkedList : uint8_t { MapObjects, ActiveObjects };
+
+// Keeps a walk of MapObjectList or ActiveObjectList by place on its row while it lives: when a
+// row of that list at or before the place is removed, the place steps back by one, so that
+// the walk's next step reaches the row that moved up into it.
+class RowWalk {
   public:
-    explicit ObjectRowWalk(int32_t& place);
-    ~ObjectRowWalk();
-    ObjectRowWalk(const ObjectRowWalk&) = delete;
-    ObjectRowWalk& operator=(const ObjectRowWalk&) = delete;
+    RowWalk(WalkedList list, int32_t& place);
+    ~RowWalk();
+    RowWalk(const RowWalk&) = delete;
+    RowWalk& operator=(const RowWalk&) = delete;
 
   private:
-    int32_t* Place;
-};
-
-// The same for a walk of ActiveObjectList.
-class ActiveRowWalk {
-  public:
-    explicit ActiveRowWalk(int32_t& place);
-    ~ActiveRowWalk();
-    ActiveRowWalk(const ActiveRowWalk&) = delete;
-    ActiveRowWalk& operator=(const ActiveRowWalk&) = delete;
-
-  private:
+    WalkedList List;
     int32_t* Place;
 };
 

@@ -245,7 +245,7 @@ bool Fly(int32_t& row, const Vector3Type& p0, float e0, float dt) {
 void MoveActiveObjects(float dt) {
     const uint32_t generation = MapGeneration;
     int32_t place = 0;
-    const ActiveRowWalk walk(place);
+    const RowWalk walk(WalkedList::ActiveObjects, place);
     for (; place < int32_t(ActiveObjectList.size()); ++place) {
         if (MapGeneration != generation) return;  // a handler replaced the world
         const ActiveObjectItemType& a = ActiveObjectList[size_t(place)];

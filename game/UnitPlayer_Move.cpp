@@ -18,6 +18,7 @@
 #include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitSettings.h"
 #include "base/UnitUtils.h"
 #include "game/UnitAmbient.h"
@@ -93,10 +94,12 @@ void OverheadEvents(CharacterItemType& c, int32_t overhead, const RayHitType& ov
     c.OverheadPart = c.Overhead >= 0 ? overheadHit.Part : -1;
     const bool changed = c.Overhead != c.PreviousOverhead || c.OverheadPart != c.PreviousOverheadPart;
     if (!changed) return;
-    const int32_t previous = c.PreviousOverhead, previousPart = c.PreviousOverheadPart;
-    const int32_t now = c.Overhead, nowPart = c.OverheadPart;
+    const int32_t previous = c.PreviousOverhead, previousPart = c.PreviousOverheadPart, nowPart = c.OverheadPart;
+    // The first handler may delete rows or load another world: the new overhead is found
+    // where it stands after it.
+    const WatchedObject now(c.Overhead);
     if (previous >= 0) RunPartEvent(PartEventKind::UnderOut, previous, previousPart);
-    if (now >= 0) RunPartEvent(PartEventKind::Under, now, nowPart);
+    if (now.Row() >= 0) RunPartEvent(PartEventKind::Under, now.Row(), nowPart);
 }
 
 // A steep object face throws a controlled walker off, with the jump animation and no air

@@ -23,6 +23,7 @@
 #include "script/UnitScriptLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +31,11 @@
 #include "base/ByteReader.h"
 #include "base/UnitGlobal_Catalogues.h"
 #include "base/UnitGlobal_Folders.h"
+#include "base/UnitGlobal_Map.h"
 #include "base/UnitGlobal_Script.h"
 #include "base/UnitLoadError.h"
 #include "base/UnitRecords.h"
+#include "base/UnitRowWatch.h"
 #include "base/UnitUtils.h"
 #include "graphics/UnitMesh.h"
 #include "script/UnitCompile.h"
@@ -257,9 +260,18 @@ void CommitLoad(ScriptLoadType& load) {
             Mesh.SetPartZWrite(edit.Model, /*part=*/-1, edit.Value != 0);
     }
     ++ScriptGeneration;
-    // An item's use handler may change any table; UseCharacterItem checks its rows again.
-    for (const ScriptItemUseType& use : load.ItemUses)
-        UseCharacterItem(use.Character, use.InventoryRow, {.Force = true, .Mode = UseTakeOnly});
+    // An item's use handler may change any table; UseCharacterItem checks its rows again. It
+    // may take inventory rows out: the rows still to be used are watched, each used where it
+    // then stands and none once it is gone. One that loads another world ends the uses: the
+    // rows would name that world's inventories.
+    std::vector<int32_t> rows;
+    for (const ScriptItemUseType& use : load.ItemUses) rows.push_back(use.InventoryRow);
+    std::deque<InventoryRowWatch> watches;
+    for (size_t i = 0; i < rows.size(); ++i) watches.emplace_back(load.ItemUses[i].Character, rows[i]);
+    const uint32_t world = MapGeneration;
+    for (size_t i = 0; i < rows.size() && MapGeneration == world; ++i)
+        if (rows[i] >= 0)
+            UseCharacterItem(load.ItemUses[i].Character, rows[i], {.Force = true, .Mode = UseTakeOnly});
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ void BlastMapObjects(uint8_t ownerKind, int32_t ownerIndex, float damage, float 
     // and ends when one loads another world.
     const uint32_t generation = MapGeneration;
     int32_t i = 0;
-    const ObjectRowWalk walk(i);
+    const RowWalk walk(WalkedList::MapObjects, i);
     for (; i < int32_t(MapObjectList.size()) && MapGeneration == generation; ++i) {
         MapObjectItemType& o = MapObjectList[size_t(i)];
         const ObjectItemType* t = ObjectTypeRow(o.ObjectType);
@@ -389,7 +389,7 @@ void BlastPushMapObjects(uint8_t ownerKind, int32_t ownerIndex, float force, flo
     std::optional<ObjectRowWatch> ownerWatch;
     if (ownerKind == OwnerObject) ownerWatch.emplace(owner);
     int32_t i = 0;
-    const ObjectRowWalk walk(i);
+    const RowWalk walk(WalkedList::MapObjects, i);
     for (; i < int32_t(MapObjectList.size()) && MapGeneration == generation; ++i) {
         if (ownerKind == OwnerObject && i == owner) continue;
         MapObjectItemType& o = MapObjectList[size_t(i)];

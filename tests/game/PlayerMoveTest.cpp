@@ -172,6 +172,44 @@ TEST_F(PlayerMoveTest, WalkingOutFromUnderAPartRunsItsUnderOutHandlerOnce) {
     EXPECT_EQ(GlobalVar("OUT").Value, 1);
 }
 
+// An EVENT_UNDEROUT handler that deletes a row before the new overhead (here the roof left,
+// deleting itself): EVENT_UNDER goes to the new roof where it now stands, not to the object
+// that moved up into its row.
+TEST_F(PlayerMoveTest, AnUnderOutHandlerThatDeletesALowerRowLeavesTheNewRoofItsUnderEvent) {
+    SetGround(0);
+    const int32_t left = AddSlab(0, 0, 0.8f);  // the undersides 0.6 above the feet: within reach
+    const int32_t entered = AddSlab(-20, 0, 0.8f);
+    const int32_t roofType = MapObjectList[size_t(left)].ObjectType;
+    GroundObjectList[size_t(roofType)].Name = "ROOF";
+    GiveObjectTypeScript(roofType, "@EVENT_UNDER.DECK\nINC_G, ROOF_IN\nEND\n@EVENT_UNDEROUT.DECK\nOBJECT_DELETE, ROOF\nEND");
+    GroundObjectList[size_t(roofType)].UnderPartLine = {-1, 1};
+    GroundObjectList[size_t(roofType)].UnderOutPartLine = {-1, 4};
+    // The bait, of another type with the same model, stands in the row after the roof entered.
+    const int32_t baitType = AddObjectType(1000, 0, GroundObjectList[size_t(roofType)].Models[0]);
+    GroundObjectList[size_t(baitType)].SurfaceFlag = true;
+    GroundObjectList[size_t(baitType)].Name = "BAIT";
+    GiveObjectTypeScript(baitType, "@EVENT_UNDER.DECK\nINC_G, BAIT_IN\nEND");
+    GroundObjectList[size_t(baitType)].UnderPartLine = {-1, 1};
+    const int32_t bait = AddMapObject(baitType, -40, 0, 0.8f);
+    RebuildObjectGrid();
+    SetGlobalScript("", {{"ROOF_IN"}, {"BAIT_IN"}});
+    ASSERT_EQ(entered, left + 1);
+    ASSERT_EQ(bait, entered + 1);
+
+    Place(Vector3(0, 0, 0), ActionStand);
+    Frames(1);
+    ASSERT_EQ(Hero().Overhead, left);
+    ASSERT_EQ(GlobalVar("ROOF_IN").Value, 1);
+    // The roofs change places over the standing player.
+    std::swap(MapObjectList[size_t(left)].Position, MapObjectList[size_t(entered)].Position);
+    RebuildObjectGrid();
+    Frames(1);
+    ASSERT_EQ(MapObjectList.size(), 2u) << "the roof left deleted itself";
+    EXPECT_EQ(GlobalVar("ROOF_IN").Value, 2) << "the roof entered has its EVENT_UNDER";
+    EXPECT_EQ(GlobalVar("BAIT_IN").Value, 0) << "the object that moved into its row has none";
+    EXPECT_EQ(Hero().Overhead, entered - 1);
+}
+
 // Stepping onto a part runs its EVENT_STEP.<PART> handler once, not on every frame the part
 // is stood on.
 TEST_F(PlayerMoveTest, SteppingOntoAPartRunsItsStepHandlerOnce) {

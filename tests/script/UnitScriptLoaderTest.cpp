@@ -512,6 +512,48 @@ TEST_F(ScriptLoaderTest, StartingItemsEnterTheInventoryOncePerMapLoadAndEquipped
     EXPECT_EQ(events.Count(OwnerItem, ItemEventUse), 2);
 }
 
+// An equipped starting item's use handler that takes a row before a later equipped one out:
+// the later one is still put to use, not the item that moved up into its row.
+TEST_F(ScriptLoaderTest, AStartingItemsUseThatTakesARowOutLeavesTheLaterEquippedOnesTheirUse) {
+    const int32_t hero = AddCharacter("Hero");
+    const int32_t sword = AddItem("Sword");
+    AddItem("Apple");
+    const int32_t shield = AddItem("Shield"), rope = AddItem("Rope");
+    WriteScript("Hero.scr", {"ITEM", "Sword, 1, 0, 1", "Apple, 1, 0, 0", "Shield, 1, 0, 1", "Rope, 1, 0, 0",
+                             "SAY, x"});
+    WriteScript("Sword.scr", {"@EVENT_USE", "ITEM_SUB, Apple, 1", "END"});
+    WriteScript("Map/Hero.scr", {"@EVENT_NEAR", "END"});
+    PlayerCharacter = hero;
+    LoadScripts("");
+    EventRecorder events;
+    LoadScripts("Map");
+    const std::vector<InventoryItemType>& inventory = CharacterList[size_t(hero)].Inventory;
+    ASSERT_EQ(inventory.size(), 3u) << "the sword's use took the apple out";
+    std::vector<int32_t> used;
+    for (const RaisedEventType& e : events.Raised())
+        if (e.OwnerKind == OwnerItem && e.Event == ItemEventUse) used.push_back(e.TypeRow);
+    EXPECT_EQ(used, (std::vector<int32_t>{sword, shield}));
+    EXPECT_EQ(events.Count(OwnerItem, ItemEventUse), 2);
+    EXPECT_EQ(std::count(used.begin(), used.end(), rope), 0);
+}
+
+// A use handler that loads another world (its commit raises MapGeneration) ends the starting
+// items' uses: the rows after it would name that world's inventories.
+TEST_F(ScriptLoaderTest, AStartingItemsUseThatLoadsAWorldEndsTheUses) {
+    AddCharacter("Hero");
+    AddItem("Sword");
+    AddItem("Shield");
+    WriteScript("Hero.scr", {"ITEM", "Sword, 1, 0, 1", "Shield, 1, 0, 1", "SAY, x"});
+    WriteScript("Map/Hero.scr", {"@EVENT_NEAR", "END"});
+    LoadScripts("");
+    EventRecorder events;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind == OwnerItem && e.Event == ItemEventUse) ++MapGeneration;
+    };
+    LoadScripts("Map");
+    EXPECT_EQ(events.Count(OwnerItem, ItemEventUse), 1);
+}
+
 // ---- Unsafe names -----------------------------------------------------------------------------
 
 TEST_F(ScriptLoaderTest, NamesThatLeaveTheScriptFolderReadNothing) {
