@@ -163,6 +163,7 @@ TEST_F(DataFileTest, TheSizeOfAFileThatCannotBeOpenedEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + (c.Held ? " held" : ""));
+        if (c.Held && OpenFilesHeldBlindsSanitizers) continue;
         const TestScript script = Script(std::string("SET, S, 9\nFILE_SIZE, S, ") + c.Name);
         {
             std::optional<OpenFilesHeld> held;

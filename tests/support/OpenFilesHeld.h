@@ -7,6 +7,22 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// The sanitizers' runtime opens a pipe to probe memory before it checks a polymorphic call
+// (an exception's what()); with no file left to open the probe fails and it reports an
+// invalid object. A case that has the engine catch and read an error while files are held
+// stands aside in the sanitizers' build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool OpenFilesHeldBlindsSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool OpenFilesHeldBlindsSanitizers = true;
+#else
+inline constexpr bool OpenFilesHeldBlindsSanitizers = false;
+#endif
+#else
+inline constexpr bool OpenFilesHeldBlindsSanitizers = false;
+#endif
+
 class OpenFilesHeld {
   public:
     OpenFilesHeld() {
