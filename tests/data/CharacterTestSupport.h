@@ -35,9 +35,6 @@ class CharacterDataTest : public MeshTest {
         std::filesystem::create_directories(Dir / "Mesh" / "Model");
     }
     void TearDown() override {
-        ResetModel();
-        ResetCatalogues();
-        ResetCatalogueModels();
         MeshTest::TearDown();
     }
 

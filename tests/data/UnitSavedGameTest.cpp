@@ -272,10 +272,6 @@ class SavedGameTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetGlobalState();
-        ResetFrame();
-        ResetCameraControl();
-        ResetInterface();
         ResetPlayerControllerState();
         ResetPlayerState();
         SetUpWorldCatalogues();
@@ -290,7 +286,6 @@ class SavedGameTest : public ::testing::Test {
     }
     void TearDown() override {
         LoggingEnabled = false;
-        ResetGlobalState();
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);

@@ -56,8 +56,6 @@ constexpr const char* NoAnswers = R"(
 class ConversationTest : public PlayerTest {
   protected:
     void SetUp() override {
-        ResetSound();  // before the fixture's recorder starts: a reset drops the observer
-        ResetSystemSettings();
         PlayerTest::SetUp();
         TalkState = TalkDataType{};
         ResetTalk();
@@ -67,10 +65,7 @@ class ConversationTest : public PlayerTest {
     }
     void TearDown() override {
         TalkState = TalkDataType{};
-        ResetTalk();
         PlayerTest::TearDown();
-        ResetSound();
-        ResetSystemSettings();
     }
 
     // The knight, ten units ahead of the player, starts talking with this script.

@@ -127,7 +127,6 @@ class PlayerTest : public WorldModelTest {
         Events.reset();
         Sounds.reset();
         WorldModelTest::TearDown();
-        ResetWorldForTest();
     }
 
     // Writes and loads the player's rig with these motions.

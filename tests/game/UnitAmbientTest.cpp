@@ -56,11 +56,6 @@ class AmbientTest : public ObjectWorldTest {
         ListenAt(Vector3(0, 0, 0));
         Recorder.emplace();  // after the reset, which takes any observer away
     }
-    void TearDown() override {
-        ResetSound();
-        ResetFixedSounds();
-        ResetGrid();
-    }
     std::string MakeBank(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
         const std::string path = Folder.File("Ambient.snd");
         EXPECT_TRUE(WriteFileBytes(path, BuildSoundFile(entries)));

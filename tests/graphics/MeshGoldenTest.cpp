@@ -88,9 +88,6 @@ class MeshGoldenTest : public MeshTest {
         Mesh.InitTextures((Dir / "Textures").string() + "/", Size, Size, 8);
     }
     void TearDown() override {
-        ResetMesh();
-        ResetLight();
-        ResetCamera();
         MeshTest::TearDown();
     }
 

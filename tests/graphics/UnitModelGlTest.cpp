@@ -40,8 +40,6 @@ class RigGlTest : public MeshTest {
         MapObjectList.assign(2, MapObjectItemType());
     }
     void TearDown() override {
-        ResetModel();
-        ResetMesh();
         MapObjectList.clear();
         ShadowColor = 0x40000000u;
         MeshTest::TearDown();

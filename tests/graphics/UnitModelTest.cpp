@@ -20,7 +20,6 @@ class ModelTest : public MeshTest {
         std::filesystem::create_directories(Dir / "Model");
     }
     void TearDown() override {
-        ResetModel();
         MeshTest::TearDown();
     }
     std::string RigPath(const std::string& name) const { return (Dir / "Model" / name).string(); }

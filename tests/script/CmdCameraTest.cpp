@@ -37,9 +37,6 @@ Vector3Type CameraPosition() {
 class CmdCameraTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetCameraControl();
-        ResetInterface();
-        ResetGrid();
         UseMap(16, 16);
         MakePlayer("HERO", Vector3(0, 0, 0));
         PlayerPose.Forward = Vector3(0, 0, 1);

@@ -30,11 +30,6 @@ class ScriptLoaderTest : public MeshTest {
         ResetPathCache();
     }
     void TearDown() override {
-        ResetCatalogues();
-        ResetScriptTables();
-        ResetEvents();
-        ResetSound();
-        ResetPathCache();
         MeshTest::TearDown();
     }
 

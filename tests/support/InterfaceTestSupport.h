@@ -69,15 +69,6 @@ class InterfaceTest : public DrawTest {
     void TearDown() override {
         ClearScreenFlags();
         ResetPlayerControllerState();
-        ResetTextQueue();
-        ResetFont();
-        ResetCatalogues();
-        ResetWorldTables();
-        ResetScriptTables();
-        ResetInterface();
-        ResetHud();
-        ResetQuestLog();
-        ResetGlobals();
         DrawTest::TearDown();
     }
 

@@ -49,7 +49,6 @@ class SceneDrawTest : public DrawTest {
     }
     void TearDown() override {
         MeshCallObserver = nullptr;
-        ResetModel();
         DrawTest::TearDown();
     }
 

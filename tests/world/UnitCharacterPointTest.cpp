@@ -41,7 +41,6 @@ class CharacterPointTest : public CameraTest {
         MapCharacterList.push_back(placed);
     }
     void TearDown() override {
-        ResetModel();
         CameraTest::TearDown();
     }
     // The two-bone character with a chest, the short sword's carry bone on the hip and the
