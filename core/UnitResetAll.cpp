@@ -41,6 +41,7 @@
 #include "render/UnitWater.h"
 #include "render/UnitWeather.h"
 #include "script/UnitEvents.h"
+#include "script/UnitScriptLoader.h"
 #include "script/UnitScriptRun.h"
 #include "script/UnitTalk.h"
 #include "world/UnitCameraControl.h"
@@ -69,6 +70,7 @@ void ResetAllUnits() {
     ResetPlayerControllerState();
     ResetStateReport();
 
+    ResetScriptLoader();
     ResetScriptRuns();
     ResetEvents();
     ResetTalk();
