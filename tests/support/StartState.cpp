@@ -177,8 +177,23 @@ uintptr_t LoadBias() {
     return bias;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_GLOBALS_PADDED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_GLOBALS_PADDED 1
+#endif
+#endif
+
 // Every writable global of the program whose name the engine's libraries define.
 bool FindEngineGlobals(std::vector<GlobalType>& globals, std::string& why) {
+#ifdef QM_GLOBALS_PADDED
+    // The address sanitizer lays a poisoned zone after every global, inside its symbol's
+    // size: reading it would be an error. The plain build checks.
+    (void)globals;
+    why = "the address sanitizer's globals carry poisoned zones; the plain build checks them";
+    return false;
+#endif
     std::set<std::string> names;
     if (!EngineSymbolNames(names, why)) return false;
     std::ifstream file("/proc/self/exe", std::ios::binary);
