@@ -26,9 +26,6 @@ class CharacterDataTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetModel();
-        ResetCatalogues();
-        ResetCatalogueModels();
         DataFolder = (Dir / "Data").string() + "/";
         MeshFolder = (Dir / "Mesh").string() + "/";
         std::filesystem::create_directories(Dir / "Data");

@@ -272,8 +272,6 @@ class SavedGameTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetPlayerControllerState();
-        ResetPlayerState();
         SetUpWorldCatalogues();
         SetUpScriptState();
         LoggingEnabled = true;

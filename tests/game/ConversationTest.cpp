@@ -57,8 +57,6 @@ class ConversationTest : public PlayerTest {
   protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        TalkState = TalkDataType{};
-        ResetTalk();
         SoundFolder = "Sound/";
         ScreenWidth = 1024, ScreenHeight = 768;
         MusicLevel = 100, MusicVolume = 80;

@@ -73,8 +73,6 @@ class PlayerTest : public WorldModelTest {
   protected:
     void SetUp() override {
         WorldModelTest::SetUp();
-        ResetControllerUnits();
-        ResetCameraControl();
         SeedFrameRandom(7);
         SeedFXRandom(7);
         MeshFolder = Dir.string() + "/";

@@ -40,7 +40,6 @@ class AmbientTest : public ObjectWorldTest {
   protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
         ASSERT_TRUE(Sound.Ready);
         SoundFreezeClock(true);

@@ -14,10 +14,7 @@
 
 namespace {
 
-class StateReportTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetPlayerControllerState(); }
-};
+class StateReportTest : public ::testing::Test {};
 
 TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
     CharacterList.emplace_back();

@@ -32,7 +32,6 @@ class RigGlTest : public MeshTest {
         MeshTest::SetUp();
         std::string error;
         ResetMesh();
-        ResetModel();
         Device = CreateTestGlDevice("rig test", Width, Height, error);
         if (!Device) GTEST_SKIP() << error;
         Mesh.InitTextures((Dir / "Textures").string() + "/", Width, Height, 8);

@@ -15,7 +15,6 @@ class ModelTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetModel();
         MeshFolder = Dir.string() + "/";
         std::filesystem::create_directories(Dir / "Model");
     }

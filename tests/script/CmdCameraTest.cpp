@@ -417,15 +417,7 @@ TEST_F(CmdCameraTest, CameraPosPlacesAndTurnsTheCamera) {
 
 // Binding to a part of the object's model: the part's index in the main model and in the
 // skeleton model; a type without that part leaves both -1.
-class CmdCameraPartTest : public CameraTest {
-  protected:
-    void SetUp() override {
-        CameraTest::SetUp();
-        ResetScriptTables();
-        ResetScriptRuns();
-        ResetEvents();
-    }
-};
+class CmdCameraPartTest : public CameraTest {};
 
 TEST_F(CmdCameraPartTest, PartNamesBindTheCameraToAPart) {
     const int32_t model = LoadModel("Tower", {Wall(1, 2), Wall(1, 3)});

@@ -20,14 +20,8 @@ class ScriptLoaderTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetCatalogues();
-        ResetScriptTables();
-        ResetEvents();
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
-        ResetSystemSettings();
         BuildKeyNameTable();
-        ResetPathCache();
     }
     void TearDown() override {
         MeshTest::TearDown();

@@ -45,17 +45,6 @@ class InterfaceTest : public DrawTest {
   protected:
     void SetUp() override {
         DrawTest::SetUp();
-        ResetGlobals();
-        ResetCatalogues();
-        ResetWorldTables();
-        ResetScriptTables();
-        ResetInterface();
-        ResetLoadingScreen();
-        ResetHud();
-        ResetQuestLog();
-        ResetTextQueue();
-        ResetPlayerState();
-        ResetPlayerControllerState();
         ProgramMode = ProgramModeRunning;
         ScreenWidth = 800;
         ScreenHeight = 600;

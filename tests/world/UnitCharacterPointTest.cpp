@@ -14,7 +14,6 @@ class CharacterPointTest : public CameraTest {
   protected:
     void SetUp() override {
         CameraTest::SetUp();
-        ResetModel();
         MeshFolder = Dir.string() + "/";
         std::filesystem::create_directories(Dir / "Model");
         WriteRig();
