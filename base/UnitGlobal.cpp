@@ -28,7 +28,10 @@ void ResetGlobals() {
 
     for (std::string* folder :
          {&ProgramFolder, &DataFolder, &MapFolder, &MenuFolder, &MeshFolder, &ScriptFolder, &SoundFolder,
-          &MovieFolder, &TextureFolder, &SaveFolder, &DataSaveFolder, &UserBaseFolder, &UserFolder, &UserSaveFolder})
+          &MovieFolder, &TextureFolder, &SaveFolder, &DataSaveFolder, &UserBaseFolder, &UserFolder, &UserSaveFolder,
+          &MeshGrassFolder, &MeshModelFolder, &MeshFXFolder, &MeshSkyFolder, &MeshSystemFolder, &TextureGrassFolder,
+          &TextureGroundFolder, &TextureShadeFolder, &TextureModelFolder, &TextureFXFolder, &TextureSkyFolder,
+          &TextureSystemFolder})
         folder->clear();
     AppFolderName = "AppFolder";
 
@@ -40,6 +43,8 @@ void ResetGlobalState() {
     ResetCatalogues();
     ResetScriptTables();
     ResetGlobals();
+    ResetPlayerGroup();
+    ResetPlayerState();
     ResetSystemSettings();
 }
 
@@ -66,6 +71,16 @@ void ResetPlayerRecords() {
     PlayerPointer.HoverObject = -1;
     PlayerPointer.HoverShift = PlayerPointer.HoverCtrl = PlayerPointer.HoverAlt = false;
     PlayerPointer.OverMenuEntry = 0;
+}
+
+void ResetPlayerGroup() {
+    PlayerPose = PoseStateType{};
+    PlayerInstance = -1;
+    PlayerMove = PlayerMoveType{};
+    PlayerVehicle = PlayerVehicleType{};
+    PlayerPanels = PlayerPanelsType{};
+    PlayerPointer = PlayerPointerType{};
+    PlayerFishing = PlayerFishingType{};
 }
 
 void ClearItemInHand() {

@@ -28,18 +28,8 @@
 #include "base/UnitGlobal_Messages.h"      // the message lines
 #include "base/UnitGlobal_Player.h"        // the player's character row and records: pose, walk, ...
 #include "base/UnitGlobal_PlayerPanels.h"  // money, menu switches, the GPS panel, use target, narration
+#include "base/UnitGlobal_Resets.h"        // the program groups' resets; ResetGlobalState runs every group's
 #include "base/UnitGlobal_Saves.h"         // save slots, best scores, the last saved games' names
 #include "base/UnitGlobal_Screen.h"        // the back buffer's size and the scripts' view
 #include "base/UnitGlobal_Script.h"        // script records and tables, schedules, ways, conversation
 #include "base/UnitSettings.h"             // the settings group: the values of "SystemInfo.dat"
-
-// ---------------------------------------------------------------------------------
-// Resets
-// ---------------------------------------------------------------------------------
-//
-// Each group's own reset is declared with it: ResetWorldTables (map), ResetCatalogues,
-// ResetScriptTables and ResetSystemSettings (settings); the program groups' are below.
-
-void ResetTickAndMenuState();  // the player's character, the tick's switches, menus, the save names
-void ResetGlobals();           // flags, input, timing, folders, slots, messages, menus and the above
-void ResetGlobalState();       // all of the above and the settings group: the program-start state

@@ -75,17 +75,11 @@ void ResetGroundCell(GroundCellType& cell) {
 // touched then stays unbacked by memory, and a reset of an empty world costs only reads.
 static void ZeroUntouched(void* grid, size_t bytes) {
     constexpr size_t Page = 4096;
+    static const uint8_t zero[Page] = {};
     uint8_t* p = static_cast<uint8_t*>(grid);
     for (size_t at = 0; at < bytes; at += Page) {
         const size_t n = std::min(Page, bytes - at);
-        uint64_t any = 0;
-        for (size_t i = 0; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, p + at + i, 8);
-            any |= word;
-        }
-        for (size_t i = n & ~size_t(7); i < n; ++i) any |= p[at + i];
-        if (any != 0) std::memset(p + at, 0, n);
+        if (std::memcmp(p + at, zero, n) != 0) std::memset(p + at, 0, n);
     }
 }
 

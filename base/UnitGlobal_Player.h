@@ -54,6 +54,9 @@ extern PlayerPanelsType PlayerPanels;
 // +z, running on, no fishing; of the vehicle only the steering's speed and climb, of the
 // pointer only the hover and the menu entry.
 void ResetPlayerRecords();
+// Every record above as at program start, before any character list: no character row, the
+// pose all zero. ResetGlobalState runs it.
+void ResetPlayerGroup();
 
 void ClearItemInHand();  // InventoryMode 0, InventoryShownItem -1
 struct CharacterItemType;

@@ -38,7 +38,7 @@ int32_t FindGlobalVar(std::string_view name) { return FindScriptVar(GlobalVars, 
 
 void ResetScriptTables() {
     GlobalScriptName.clear();
-    GlobalScript.clear();
+    GlobalScript = ScriptDataType();  // its lines' kept splits too
     GlobalVars.clear();
     GlobalScriptMark = ScriptCompileMarkType{};
     GlobalArrays.clear();

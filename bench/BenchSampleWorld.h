@@ -22,7 +22,7 @@
 #include "platform/PlatformTime.h"
 #include "render/UnitFXDraw.h"
 #include "render/UnitRenderTargets.h"
-#include "tests/support/StartupReset.h"
+#include "core/UnitResetAll.h"
 
 // A copy of a world's data (the bundled sample's unless another program folder, one that
 // holds "Data", is given) under a temporary folder named after the benchmark.
@@ -45,7 +45,8 @@ inline std::filesystem::path CopySampleWorld(const std::string& name,
 inline void ResetForSampleStart(const std::filesystem::path& root, TDrawDevice* device = nullptr) {
     Mesh.DeleteSwapFile();
     ReleaseRenderTargets();
-    ResetStartupUnits();
+    ResetAllUnits();
+    StartupSoundOutput = SoundOutputMode::DeviceLess;  // the reset gives the program's device
     SetupFoldersFrom(root.string(), "");
     if (device) {
         ReleaseSpriteObject();

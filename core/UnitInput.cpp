@@ -57,6 +57,7 @@ void ForgetPendingTaps() {
 }
 
 void ResetInput() {
+    KeyPressHandler = nullptr;
     PreviousLeft = PreviousMiddle = PreviousRight = false;
     CurrentLeft = CurrentMiddle = CurrentRight = false;
     LeftPressTime = PreviousLeftPressTime = 0;

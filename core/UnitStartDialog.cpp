@@ -14,19 +14,25 @@
 #include <stdexcept>
 #include <vector>
 
-StartDialogFormType FormSplash;
+// The form as built, before FormCreate: the program starts with it, and a reset gives it again.
+static StartDialogFormType BuiltForm() {
+    StartDialogFormType form;
+    form.Caption = StartDialogCaption;
+    form.ModeItems = {"Window", "Full Screen"};
+    form.ResolutionItems = {"800x600", "1024x768", "1280x1024", "Desktop"};
+    form.FontName = "Arial";
+    form.ButtonCaption = "Start";
+    return form;
+}
+
+StartDialogFormType FormSplash = BuiltForm();
 bool StartDialogStarted;
 int32_t SavedResolutionIndex;
 bool WindowedMode = true;
 int32_t BackBufferWidth = 1024, BackBufferHeight = 768;
 
 void ResetStartDialog() {
-    FormSplash = StartDialogFormType();
-    FormSplash.Caption = StartDialogCaption;
-    FormSplash.ModeItems = {"Window", "Full Screen"};
-    FormSplash.ResolutionItems = {"800x600", "1024x768", "1280x1024", "Desktop"};
-    FormSplash.FontName = "Arial";
-    FormSplash.ButtonCaption = "Start";
+    FormSplash = BuiltForm();
     StartDialogStarted = false;
     SavedResolutionIndex = 0;
     WindowedMode = true;

@@ -197,6 +197,8 @@ bool Failed(std::string* reason, const std::string& what, int error) {
 
 int32_t KillAtWriteStep = 0;
 
+void ResetBinaryFile() { KillAtWriteStep = 0; }
+
 namespace {
 
 constexpr size_t WriteBlockSize = 64 * 1024;

@@ -85,3 +85,4 @@ void RemoveStaleTemporaryFiles(const std::string& folder);
 // Steps: 1 the temporary file made, then one after each 64 KB written (the last block
 // may be shorter), then the flush, the rename and the folder's sync.
 extern int32_t KillAtWriteStep;
+void ResetBinaryFile();  // KillAtWriteStep 0

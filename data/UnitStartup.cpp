@@ -56,6 +56,8 @@
 #include <chrono>
 
 SoundOutputMode StartupSoundOutput = SoundOutputMode::Device;
+
+void ResetStartup() { StartupSoundOutput = SoundOutputMode::Device; }
 ScriptFolderLoaderType StartupScriptLoader = nullptr;
 
 static void LoadScriptFolder(const std::string& folder) {

@@ -18,6 +18,7 @@ void LoadGameData(StartupEnd end = StartupEnd::NewGame);
 
 // How start-up opens the sound output: the device (the program), or device-less (tests).
 extern SoundOutputMode StartupSoundOutput;
+void ResetStartup();  // StartupSoundOutput the device again
 // The output start-up opens: StartupSoundOutput, but device-less in a run with a constant
 // frame time. Such a run repeats exactly, and what a sound device plays goes by the wall
 // clock (a voice still playing decides a talker's mouth, a conversation's answers): there

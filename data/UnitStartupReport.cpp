@@ -54,6 +54,11 @@ void MarkStartupStep(const std::string& label, const std::string& phase) {
     StartupSteps.push_back(StartupStepType{label, since.count(), phase});
 }
 
+void ResetStartupReport() {
+    StartupSteps = {};
+    ReportStart = {};
+}
+
 void EndStartupReport() {
     MarkStartupStep("world loaded", "first map, scripts, EVENT_NEW");
     SetLoadingScreenObserver(nullptr);

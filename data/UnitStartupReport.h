@@ -17,5 +17,6 @@ extern std::vector<StartupStepType> StartupSteps;  // in the order they happened
 void BeginStartupReport();  // clears the steps, starts the clock, watches the start-up screens
 void MarkStartupStep(const std::string& label, const std::string& phase = "");
 void EndStartupReport();  // the "world loaded" step; stops watching
+void ResetStartupReport();  // no steps, the clock unset
 std::string StartupReportText();
 bool WriteStartupReport(const std::string& path);  // false when the file cannot be written

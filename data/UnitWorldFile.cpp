@@ -328,6 +328,8 @@ std::string LoadFailureForPlayer(const std::string& error) {
 
 std::string WorldDumpFile;
 
+void ResetWorldFile() { WorldDumpFile.clear(); }
+
 std::string ListSavedWorld() {
     std::string listing;
     ByteFileWriter w;

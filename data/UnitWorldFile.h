@@ -42,4 +42,5 @@ std::string ListLiveState();
 // of the program, appends a listing there under the heading "== " + moment, and the live
 // state under "== " + moment + " live".
 extern std::string WorldDumpFile;
+void ResetWorldFile();  // no --dump-world file
 void AppendWorldDump(const std::string& moment);

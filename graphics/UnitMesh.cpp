@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/UnitUtils.h"
+#include "graphics/UnitMeshCalls.h"
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitMesh_local.h"
 
@@ -325,21 +326,13 @@ void TMesh::Reset() {
             if (f) ReleaseMeshTexture(f);
         if (t.OffTexture) ReleaseMeshTexture(t.OffTexture);
     }
-    ModelLibrary.clear();
-    TextureList.clear();
-    TextureFolder.clear();
-    KeptTexture = -1;
-    ScreenWidth = ScreenHeight = ShadowLevel = 0;
-    ShadingLimit = 2;
-    TintArgs = {-1, -1, -1, -1, 0, 0};
-    TintReady = false;
-    std::vector<float>().swap(ScratchVertices);
-    std::vector<uint32_t>().swap(ScratchColors);
-    std::vector<uint8_t>().swap(FileBytes);
+    // Every member as a new engine's: one added later is put back too.
+    *this = TMesh();
 }
 
 void ResetMesh() {
     Mesh.Reset();
     MeshEngineReady = false;
     ShadowColor = 0x40000000u;
+    MeshCallObserver = nullptr;
 }

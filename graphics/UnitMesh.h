@@ -597,9 +597,10 @@ class TMesh {
              MovieBarsBuffer = 0;
     // ---- end of drawing, picking, batches and the 2D layer -------------------------------
 
-    void Reset();  // empty library and registry, buffers and images released
+    void Reset();  // buffers and images released, then every member as a new engine's
 
   private:
+    TMesh& operator=(TMesh&&) = default;  // Reset's fresh engine only
     // The scaled bounds turned and moved by the root's pose.
     static void TurnBounds(const MeshType& root, float bounds[6]);
     bool ValidModel(int32_t model) const { return model >= 0 && model < int32_t(ModelLibrary.size()); }
@@ -649,4 +650,4 @@ class TMesh {
 };
 
 extern TMesh Mesh;
-void ResetMesh();  // Mesh.Reset() and MeshEngineReady cleared
+void ResetMesh();  // Mesh.Reset(), MeshEngineReady cleared, no call observer

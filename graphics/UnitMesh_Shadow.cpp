@@ -484,4 +484,6 @@ void TMesh::ResetAnimationState() {
     ShadowQuadColor = 0x40000000u;
     ShadowDrawnOf.clear();
     ShadowCorners.clear();
+    ShadowGroupOf.clear();
+    ShadowPoints.clear();
 }

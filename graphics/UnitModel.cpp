@@ -454,11 +454,8 @@ void TModel::SetModelZWrite(int32_t row, bool value) {
 }
 
 void TModel::Reset() {
-    ClearModels();
-    ShadowModel = -1;
-    ModelInfo.clear();
+    *this = TModel();  // a member added later is put back too
     BoneSlotParts.fill(-1);
-    BoneRestFrames.fill(BoneFrameType{});
 }
 
 void ResetModel() { Model.Reset(); }

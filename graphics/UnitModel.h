@@ -93,9 +93,10 @@ class TModel {
     void SetModelTexture(int32_t row, int32_t texture);
     void SetModelZWrite(int32_t row, bool value);
 
-    void Reset();  // registrations, rigs and bone slots emptied
+    void Reset();  // every member as a new model table's: registrations, rigs and bone slots emptied
 
   private:
+    TModel& operator=(TModel&&) = default;  // Reset's fresh table only
     bool ValidRow(int32_t row) const { return row >= 0 && row < int32_t(ModelInfo.size()); }
     bool ValidCode(int32_t code) const { return code >= 0 && code < ActionCount; }
     int32_t SetOf(const ModelInfoType& info, int32_t code) const;

@@ -31,15 +31,17 @@
 
 namespace {
 
-PlatformCapabilitiesType Capabilities = {{FormatD24S8, FormatD24FS8},
-                                         {FormatX8R8G8B8, FormatA8R8G8B8},
-                                         {FormatX8R8G8B8, FormatA8R8G8B8},
-                                         true,
-                                         0x0300};
+PlatformCapabilitiesType DefaultCapabilities() {
+    return {{FormatD24S8, FormatD24FS8}, {FormatX8R8G8B8, FormatA8R8G8B8}, {FormatX8R8G8B8, FormatA8R8G8B8}, true,
+            0x0300};
+}
+std::vector<int32_t> DefaultDepthStencilFormats() { return {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8}; }
+
+PlatformCapabilitiesType Capabilities = DefaultCapabilities();
 PlatformCallbacksType Callbacks;
 PlatformOptionsType Options;
 PlatformDeviceSettingsType DeviceSettings;
-std::vector<int32_t> DepthStencilFormats = {FormatD24S8, FormatD24X4S4, FormatD15S1, FormatD24FS8};
+std::vector<int32_t> DepthStencilFormats = DefaultDepthStencilFormats();
 
 TPlatformWindow Window;
 std::unique_ptr<TDrawDevice> Device;
@@ -805,4 +807,24 @@ void PlatformSetCursorPos(int32_t x, int32_t y) {
 void PlatformShowCursor(bool show) {
     CursorShown = show;
     ApplyCursorSettings();
+}
+
+void ResetPlatformFramework() {
+    Capabilities = DefaultCapabilities();
+    Callbacks = PlatformCallbacksType{};
+    Options = PlatformOptionsType{};
+    if (!DeviceCreated) DeviceSettings = PlatformDeviceSettingsType{};
+    DepthStencilFormats = DefaultDepthStencilFormats();
+    QuitPosted = false;
+    ExitCode = 0;
+    FrameCount = 0;
+    ApplicationTitle = "Quillmoor";
+    ShowCursorInFullScreen = true;
+    ClipCursorInFullScreen = false;
+    CursorShown = true;
+    MouseButtons = 0;
+    VirtualCursorX = VirtualCursorY = 0;
+    CursorCarry = CursorCarryType{};
+    SetPlatformConstantFrameTime(0);
+    SetInputScript({});
 }

@@ -127,6 +127,11 @@ void PlatformQuit();                                         // releases everyth
 void PlatformSetApplicationTitle(const std::string& title);  // code page 1250 text
 void PlatformSetDepthStencilFormats(const std::vector<int32_t>& formats);  // enumeration limit, in order
 void PlatformSetCursorSettings(bool showInFullScreen, bool clipInFullScreen);
+// What the framework keeps besides its window, its device and the video system back to the
+// program's start: the switches, the callbacks, the capabilities, the title, the depth
+// formats, the cursor and its settings, the counts, the constant clock and the input script.
+// Tests run many programs' worth in one process; a window and device stay with their owner.
+void ResetPlatformFramework();
 
 // Window and device. The window starts at 1024 x 768; the device then gives it the back
 // buffer's size. Errors are shown and leave the main loop unrun.

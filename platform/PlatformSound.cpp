@@ -221,8 +221,13 @@ void SoundClose() {
     std::lock_guard<std::mutex> hold(Mixer.Lock);
     Mixer.Device = 0;
     Mixer.Open = false;
-    Mixer.Waves.clear();
-    Mixer.Voices.clear();
+    // Nothing of the closed output stays: a later open starts as the first did.
+    Mixer.Mode = SoundOutputMode::DeviceLess;
+    Mixer.ClockFrozen = false;
+    Mixer.LastTicks = 0;
+    Mixer.PendingTime = 0;
+    Mixer.Waves = {};
+    Mixer.Voices = {};
     CloseMusicFile();
     Mixer.Music = SoundMusicType();
 }

@@ -27,6 +27,7 @@ void PlatformProcessMessages() {
 void SetPlatformConstantFrameTime(uint32_t milliseconds) {
     // Start at one step, never at 0: a clock reading of 0 would look like "no time yet".
     if (milliseconds && !ConstantStep) ConstantClock = milliseconds;
+    if (!milliseconds) ConstantClock = 0;  // the real clock again: nothing of the constant one stays
     ConstantStep = milliseconds;
 }
 

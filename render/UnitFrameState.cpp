@@ -8,6 +8,11 @@
 
 FrameContextType FrameContext;
 MatrixType EyeMatrices[EyeMatrixCount];
+// Identity until the first frame sets them, at program start as after a reset.
+static const bool EyeMatricesReady = [] {
+    for (MatrixType& m : EyeMatrices) m = MatrixIdentity();
+    return true;
+}();
 Vector3Type SunPosition, MoonPosition;
 
 int32_t MirrorObject = -1;

@@ -7,6 +7,7 @@ uint32_t LogoBackColors[LogoCount] = {0xFF000000u, 0xFFFFFFFFu};
 static LoadingScreenObserver ScreenObserver = nullptr;
 
 void ResetLoadingScreen() {
+    ScreenObserver = nullptr;
     LoadingPicture = LoadingBarFrame = LoadingBarFill = 0;
     LogoPictures[0] = LogoPictures[1] = 0;
     LogoBackColors[0] = 0xFF000000u;

@@ -23,12 +23,7 @@ int32_t AllocMultiMeshSlot() {
 }
 
 void ClearRegionCacheAndSlots() {
-    for (MapRegionItemType& record : MapRegionCache) {
-        record.InView = record.Built = record.HasWater = false;
-        record.Shade = -1;
-        record.Entries.clear();
-        record.UseCount = -RegionCacheAgeLimit;
-    }
+    for (MapRegionItemType& record : MapRegionCache) record = MapRegionItemType{};
     std::fill(std::begin(MeshSlotTable), std::end(MeshSlotTable), false);
     std::fill(std::begin(MultiMeshSlotTable), std::end(MultiMeshSlotTable), false);
     WaterBatchSlot = WaterMultiBatchSlot = Text3DBatchSlot = -1;

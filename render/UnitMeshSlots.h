@@ -20,6 +20,7 @@ int32_t AllocMeshSlot(int32_t keepRecord = -1);
 // The lowest free two-texture slot, 0 when every one is taken (slot 0 is then shared).
 int32_t AllocMultiMeshSlot();
 
-// The start-up state of the cache and pools: every region record not in view, not built,
-// without water, shade -1, no entries, use counter -400; every slot free; no fixed holder.
+// The start-up state of the cache and pools: every region record as a new one (not in view,
+// not built, without water, shade -1, no entries, no cell in its box, use counter -400);
+// every slot free; no fixed holder.
 void ClearRegionCacheAndSlots();

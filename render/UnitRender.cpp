@@ -341,6 +341,11 @@ void Pass(int32_t number) {
 
 void SetFramePassObserver(FramePassObserver observer) { PassObserver = observer; }
 
+void ResetRenderPasses() {
+    SkyBehindGround = true;
+    PassObserver = nullptr;
+}
+
 namespace {
 
 // Passes 1 to 3: the eye, the light camera, the main target with its clear and the frame's

@@ -30,6 +30,7 @@ extern bool SkyBehindGround;
 // order and the gates with it. nullptr: none.
 using FramePassObserver = void (*)(int32_t pass);
 void SetFramePassObserver(FramePassObserver observer);
+void ResetRenderPasses();  // the sky behind the ground, no pass observer
 // The fixed device states every frame starts from, in the order they are set: sampler
 // states of samplers 0 and 1, render states, and the mesh engine's shading limit (the
 // block's one Owner row, its value the limit). The frame driver sets them before each frame;

@@ -4,7 +4,9 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitWorldClocks.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 TextureId ShadowMapTexture = 0, ShadowMapSurface = 0;
 DepthSurfaceId ShadowMapDepthSurface = 0;
@@ -65,9 +67,13 @@ void ReleaseRenderTargets() {
         for (DepthSurfaceId surface : {ShadowMapDepthSurface, ReflectionDepthSurface, SceneDepthSurface})
             if (surface) D3DDevice->ReleaseDepthStencilSurface(surface);
         if (WobbleQuad) D3DDevice->ReleaseVertexBuffer(WobbleQuad);
+        for (TextureId texture : CausticTextures)
+            if (texture) D3DDevice->ReleaseTexture(texture);
     }
     ShadowMapTexture = ShadowMapSurface = ReflectionTexture = ReflectionSurface = 0;
     ShadowMap2Texture = ShadowMap2Surface = SceneTexture = SceneSurface = 0;
     ShadowMapDepthSurface = ReflectionDepthSurface = SceneDepthSurface = 0;
     WobbleQuad = 0;
+    std::fill(std::begin(CausticTextures), std::end(CausticTextures), TextureId(0));
+    std::fill(std::begin(WobbleQuadTemplate), std::end(WobbleQuadTemplate), MeshVertex{});
 }

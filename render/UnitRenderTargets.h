@@ -33,4 +33,6 @@ DepthSurfaceId CreateTargetDepthSurface(TDrawDevice& device, int32_t width, int3
 // wobble quad filled from its template; LightSourceObject -1, SlowCycle 0. Without a
 // device everything stays 0.
 void CreateRenderTargets();
-void ReleaseRenderTargets();  // everything back to 0 (on the device D3DDevice when there is one)
+// Everything back to 0, the caustic pictures too, released on the device D3DDevice when
+// there is one; the wobble quad's template empty.
+void ReleaseRenderTargets();

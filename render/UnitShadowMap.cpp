@@ -30,6 +30,8 @@
 
 bool ShadowMapDrawn = false;
 
+void ResetShadowMap() { ShadowMapDrawn = false; }
+
 namespace {
 
 using RS = RenderStateId;

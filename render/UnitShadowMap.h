@@ -4,5 +4,6 @@
 // onto it; then the regions' painted shade textures multiplied over the ground.
 #pragma once
 extern bool ShadowMapDrawn;  // the map was drawn this frame
+void ResetShadowMap();       // not drawn
 void DrawShadowMap();   // shadow casters into ShadowMapTexture and ShadowMap2Texture, then the ground shadow
 void DrawShadeLayer();  // the projected shadow and the regions' shade layers

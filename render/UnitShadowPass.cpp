@@ -18,6 +18,8 @@
 bool ShadowVolumeSecondBuffer = false;
 bool ShadowVolumeRelease = false;
 
+void ResetShadowPass() { ShadowVolumeSecondBuffer = ShadowVolumeRelease = false; }
+
 namespace {
 
 constexpr float VolumeLength = 64.0f;

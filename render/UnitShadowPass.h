@@ -11,6 +11,7 @@
 // Switches of SHADOW_VOL besides the volumes' own on switch (render/UnitObjectDraw.h).
 extern bool ShadowVolumeSecondBuffer;  // forcible types of kinds 4 and 5 draw their second volume; off
 extern bool ShadowVolumeRelease;       // volumes of objects that leave the list are freed; off
+void ResetShadowPass();                // both switches off
 
 // The light of the volumes: from the sun, or the moon while the sun is down, always at least
 // 0.25 steeply from above, turned one degree about the vertical.

@@ -243,6 +243,7 @@ void DrawInputCaret() {
 }
 
 void ResetTextQueue() {
+    WrapScratch = WrapTextType{};
     WriteTextList.clear();
     WriteTextCount = WriteTextLastCount = 0;
     WriteTextChanged = false;

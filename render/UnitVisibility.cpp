@@ -285,6 +285,17 @@ struct ProjectionMapType {
 };
 ProjectionMapType ProjectionMap;
 
+}  // namespace
+
+void ResetVisibility() {
+    ShadowVolumesOn = true;
+    FrameTerms = FrameTermsType{};
+    ObjectTurns = {};
+    ProjectionMap = ProjectionMapType{};
+}
+
+namespace {
+
 const ProjectionMapType& ProjectionMapNow() {
     ProjectionMapType& p = ProjectionMap;
     const MatrixType &v = EyeMatrices[EyeViewInverse], &w = EyeMatrices[EyeProjection];

@@ -10,6 +10,8 @@
 #include "base/UnitMath.h"
 
 extern bool ShadowVolumesOn;  // stencil shadows are drawn (SHADOW_VOL); on
+// Stencil shadows on, and the terms and turns kept from frame to frame forgotten.
+void ResetVisibility();
 
 constexpr float MinLightElevation = 0.05f;  // radians; a level or upward light lengthens boxes by cot of this
 constexpr float CharacterScreenScale = 1.26f;

@@ -719,4 +719,7 @@ void ResetWater() {
     MirrorCorners.clear();
     ReflectionView = ReflectionProjection = ReflectionViewInverse = ReflectionProjectionInverse =
         MatrixIdentity();
+    WaterTexture = 0;
+    WaterPatchLow = std::numeric_limits<float>::infinity();
+    WaterPatchHigh = -WaterPatchLow;
 }

@@ -232,4 +232,6 @@ void TWeather::Reset() {
     LastCameraPosition = Movement = {0, 0, 0};
     HeightAboveGround = 0;
     random_.seed(1);
+    WeatherKind = 0;
+    WeatherMinDistance = 0;
 }

@@ -26,6 +26,7 @@
 // fuzz targets lower it.
 constexpr int64_t DefaultScriptArrayByteLimit = int64_t(128) << 20;
 extern int64_t ScriptArrayByteLimit;
+void ResetScriptLoader();  // ScriptArrayByteLimit the default
 
 // An empty folder reads the common scripts; a map's name reads its own folder over them.
 // A map name that would lead out of the script folder ("/", "\", "..") reads nothing.

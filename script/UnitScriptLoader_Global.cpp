@@ -116,6 +116,8 @@ void FindKeyLabels(const ScriptDataType& lines, std::array<int32_t, 1000>& keys)
 
 int64_t ScriptArrayByteLimit = DefaultScriptArrayByteLimit;
 
+void ResetScriptLoader() { ScriptArrayByteLimit = DefaultScriptArrayByteLimit; }
+
 int64_t ArrayCellBytes(bool texts, size_t firstTextLength) {
     return int64_t(sizeof(float) + sizeof(std::string)) +
            (texts && firstTextLength > 15 ? int64_t(firstTextLength) + 1 : 0);

@@ -209,6 +209,7 @@ void CloseScriptTrace() {
 }
 
 void ResetScriptRuns() {
+    ScriptLinesLimit = MaxScriptLinesPerRun;
     OpenRuns = 0;
     NestLines = 0;
     NestLimitLogged = false;

@@ -55,4 +55,6 @@ void RunActiveSchedule(int32_t activeRow);
 bool OpenScriptTrace(const std::string& path);  // false when the file cannot be made
 void CloseScriptTrace();
 
-void ResetScriptRuns();  // no run open, the line count cleared, the trace and the data file closed
+// No run open, the line count cleared and its limit the default, the trace and the data file
+// closed.
+void ResetScriptRuns();

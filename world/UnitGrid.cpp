@@ -903,4 +903,6 @@ void ResetGrid() {
     for (std::vector<ViewRingOffset>& ring : ViewRings) ring.clear();
     CellChoices.clear();
     ++ChoiceGeneration;
+    MapObjectLimit = DefaultMapObjectLimit;
+    MapAnimalLimit = DefaultMapAnimalLimit;
 }

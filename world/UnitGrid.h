@@ -185,4 +185,5 @@ uint64_t ObjectChoiceGeneration();
 
 void ResetObjectTypeSwitches();  // every object type's visible and enabled switches back to their defaults
 
-void ResetGrid();  // radii back to the defaults, rings empty, no cell's choice of objects kept
+// Radii and the table limits back to the defaults, rings empty, no cell's choice of objects kept.
+void ResetGrid();

@@ -29,7 +29,6 @@ class SoundTest : public ::testing::Test {
   protected:
     std::filesystem::path dir;
     void SetUp() override {
-        ResetSound();
         GroundSoundList.clear();
         dir = std::filesystem::path(QM_BINARY_DIR) / "audio_test_files" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -39,7 +38,6 @@ class SoundTest : public ::testing::Test {
         SoundFreezeClock(true);
     }
     void TearDown() override {
-        ResetSound();
         GroundSoundList.clear();
         std::filesystem::remove_all(dir);
     }

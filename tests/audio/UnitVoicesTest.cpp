@@ -15,14 +15,8 @@ namespace {
 class VoicesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSound();  // before the recorder starts: a reset drops the observer
-        ResetSystemSettings();
         SoundFolder = "Sound/";
         Sounds.emplace();
-    }
-    void TearDown() override {
-        ResetSound();
-        ResetSystemSettings();
     }
     std::optional<SoundRecorder> Sounds;
 };

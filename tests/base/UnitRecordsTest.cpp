@@ -18,8 +18,6 @@ namespace {
 
 class RecordsTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetRecords(); }
-    void TearDown() override { ResetRecords(); }
 
     static void Load(const std::vector<uint8_t>& bytes, uint32_t seed = TextFileSeed) {
         MemFileLoadBytes(bytes.data(), bytes.size(), 1, "test.dat");

@@ -40,7 +40,6 @@ class SettingsTest : public ::testing::Test {
     void SetUp() override { StartState(); }
     void TearDown() override {
         HandInUnitHooks();  // the program's wave-list loader back
-        ResetGlobalState();
     }
 };
 

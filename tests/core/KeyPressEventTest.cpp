@@ -14,7 +14,6 @@ namespace {
 class KeyPressEventTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetInput();
         SetKeyPressHandler(nullptr);
         BuildKeyNameTable();
         SetGlobalScript(R"(
@@ -36,7 +35,6 @@ class KeyPressEventTest : public ScriptTest {
         KeyPressEventLine[MouseLeft] = LineAfterLabel(GlobalScript, "@EVENT_KEYPRESS.MOUSE_L");
         MakePlayer("Hero", Vector3(4, 5, 6));
     }
-    void TearDown() override { ResetInput(); }
     static constexpr int32_t KeyA = 'A', KeyB = 'B', KeyEscape = 27, MouseLeft = 997;
 };
 

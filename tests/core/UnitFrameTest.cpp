@@ -27,6 +27,7 @@
 #include "world/UnitGuide.h"
 #include "world/UnitWorldClocks.h"
 #include "tests/support/InputEvents.h"
+#include "tests/support/StartState.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ uint32_t TestClock() { return ClockNow; }
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobalState();
-        ResetDayTime();
-        ResetInput();
-        ResetFrame();
         SetFrameClock(TestClock);
         ClockNow = 10000;
         LastFrameTime = 10000;
@@ -48,9 +45,6 @@ class FrameTest : public ::testing::Test {
         for (auto& ring : ViewRings) ring.clear();
     }
     void TearDown() override {
-        ResetFrame();
-        ResetGlobalState();
-        ResetDayTime();
         for (auto& ring : ViewRings) ring.clear();
     }
 
@@ -730,7 +724,8 @@ TEST_F(FrameTest, ADeathByHungerOrFireRaisesTheDeadEventOnce) {
     } cases[] = {{"starved", false}, {"burnt", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        SetUp();  // each death from the fixture's start
+        ResetToStartState();  // each death from the fixture's start
+        SetUp();
         for (int r = -6; r <= 6; ++r)
             for (int k = -6; k <= 6; ++k) ViewRings[0].push_back({k, r});
         CharacterList.resize(2);
@@ -931,17 +926,7 @@ TEST_F(FrameTest, GuideFliesTowardsItsTarget) {
 
 // A guide whose rig has no skeleton: every clip has length 0, so a stand variant has ended
 // as soon as it is chosen, and the same frame puts the guide back to standing.
-class GuideIdleTest : public FrameTest {
-  protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        ResetModel();
-    }
-    void TearDown() override {
-        ResetModel();
-        FrameTest::TearDown();
-    }
-};
+class GuideIdleTest : public FrameTest {};
 
 TEST_F(GuideIdleTest, AStandVariantThatHasEndedReturnsToStandingInTheSameFrame) {
     SystemSettings.HELPENABLED = false;  // the tick's guide step alone: the player controller calls no guide

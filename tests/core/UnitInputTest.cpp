@@ -23,7 +23,6 @@ void RecordAndTakePress(int32_t key) {
 class InputTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetInput();
         Presses.clear();
         SetKeyPressHandler(RecordPress);
         SetPlatformConstantFrameTime(1);  // a clock the test moves with PlatformSleep

@@ -19,6 +19,7 @@
 #include "tools/writers/ByteWriter.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/StartState.h"
 #include "world/UnitGuide.h"
 
 namespace {
@@ -28,11 +29,7 @@ constexpr int32_t Backspace = 8, Enter = 13, Escape = 27;
 class MenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
-        ResetFrame();
-        ResetScriptTables();
-        ResetSystemSettings();
-        ResetInput();
+        ResetToStartState();  // again when a case starts over
         ProgramMode = ProgramModeRunning;
         SaveFolder = Saves.Folder();
         ScreenHeight = 768;
@@ -46,11 +43,6 @@ class MenuTest : public ::testing::Test {
             GetSaveSlot(slot)->Used = slot != 4;
         }
         ClearMessages();
-    }
-    void TearDown() override {
-        ResetGlobals();
-        ResetFrame();
-        ResetScriptTables();
     }
 
     // Feeds keys one a step, as one key reaches each frame.

@@ -26,18 +26,12 @@ class CharacterDataTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetModel();
-        ResetCatalogues();
-        ResetCatalogueModels();
         DataFolder = (Dir / "Data").string() + "/";
         MeshFolder = (Dir / "Mesh").string() + "/";
         std::filesystem::create_directories(Dir / "Data");
         std::filesystem::create_directories(Dir / "Mesh" / "Model");
     }
     void TearDown() override {
-        ResetModel();
-        ResetCatalogues();
-        ResetCatalogueModels();
         MeshTest::TearDown();
     }
 

@@ -9,7 +9,6 @@ namespace {
 class CataloguePhase : public CatalogueTest {
   protected:
     void TearDown() override {
-        ResetFXTextures();
         CatalogueTest::TearDown();
     }
     void WriteEveryCatalogue() const {

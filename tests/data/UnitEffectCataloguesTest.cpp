@@ -12,7 +12,6 @@ namespace {
 class EffectCatalogues : public CatalogueTest {
   protected:
     void TearDown() override {
-        ResetFXTextures();
         CatalogueTest::TearDown();
     }
     float Bound(int32_t row, int k) const {

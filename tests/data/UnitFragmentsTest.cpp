@@ -22,8 +22,6 @@ class FragmentTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetGlobalState();
-        ResetFrame();
         SetUpWorldCatalogues();
         WorldMapDesc map;  // 4 x 4 cells of 8 units: x and z from -16 to 16
         map.Cells.resize(16);
@@ -33,7 +31,6 @@ class FragmentTest : public ::testing::Test {
         LoadWorld(WrittenFile("base.map", BuildWorldMap(map)), 0, -1);
         ASSERT_EQ(MapWidth, 4);
     }
-    void TearDown() override { ResetGlobalState(); }
     std::string WrittenFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);
         Write(path, bytes);

@@ -16,11 +16,9 @@ class SaveSlotsTest : public ::testing::Test {
   protected:
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
     void SetUp() override {
-        ResetGlobalState();
         SaveFolder = Folder.Folder();
         ScriptFolder = Folder.Folder();
     }
-    void TearDown() override { ResetGlobalState(); }
 };
 
 TEST_F(SaveSlotsTest, ReadsTheTenMenuSlotHeaders) {

@@ -272,12 +272,6 @@ class SavedGameTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetGlobalState();
-        ResetFrame();
-        ResetCameraControl();
-        ResetInterface();
-        ResetPlayerControllerState();
-        ResetPlayerState();
         SetUpWorldCatalogues();
         SetUpScriptState();
         LoggingEnabled = true;
@@ -290,7 +284,6 @@ class SavedGameTest : public ::testing::Test {
     }
     void TearDown() override {
         LoggingEnabled = false;
-        ResetGlobalState();
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);

@@ -38,9 +38,6 @@ class SceneImportTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetGlobalState();
-        ResetFrame();
-        ResetCameraControl();
         SetUpWorldCatalogues();
         NameCatalogues();
         WorldMapDesc map;  // 8 x 8 cells of 8 units: x and z from -32 to 32, flat at height 2
@@ -51,7 +48,6 @@ class SceneImportTest : public ::testing::Test {
         LoadWorld(Write("base.map", BuildWorldMap(map)), 0, -1);
         ASSERT_EQ(MapWidth, 8);
     }
-    void TearDown() override { ResetGlobalState(); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);
         EXPECT_TRUE(WriteFileBytes(path, bytes));
@@ -309,9 +305,6 @@ TEST_F(SceneImportTest, ALinkToAnImportedObjectIsCleared) {
 class GroundImportTest : public MeshTest {
   protected:
     void SetUp() override {
-        ResetGlobalState();
-        ResetFrame();
-        ResetCameraControl();
         MeshTest::SetUp();
         SetUpWorldCatalogues();
         NameCatalogues();
@@ -334,7 +327,6 @@ class GroundImportTest : public MeshTest {
     }
     void TearDown() override {
         MeshTest::TearDown();
-        ResetGlobalState();
     }
 };
 

@@ -12,7 +12,6 @@ namespace {
 class WorldFileModelTest : public MeshTest {
   protected:
     void SetUp() override {
-        ResetGlobalState();
         MeshTest::SetUp();
         SetUpWorldCatalogues();
         WritePart("a", "", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});

@@ -168,7 +168,6 @@ class WorldFileTest : public ::testing::Test {
     ScratchFolder Folder{::testing::UnitTest::GetInstance()->current_test_info()->name()};
 
     void SetUp() override {
-        ResetGlobalState();
         for (MapRegionItemType& r : MapRegionCache) r = MapRegionItemType{};
         SetUpWorldCatalogues();
         LoggingEnabled = true;
@@ -176,7 +175,6 @@ class WorldFileTest : public ::testing::Test {
     }
     void TearDown() override {
         LoggingEnabled = false;
-        ResetGlobalState();
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = Folder.File(name);

@@ -15,11 +15,9 @@ namespace {
 class WorldResetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobalState();
         SetUpWorldCatalogues();
         SeedFrameRandom(7);
     }
-    void TearDown() override { ResetGlobalState(); }
 };
 
 TEST_F(WorldResetTest, EmptiesTheMapAndFlattensTheWholeGrid) {

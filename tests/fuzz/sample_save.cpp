@@ -24,7 +24,7 @@
 #include "platform/PlatformTime.h"
 #include "render/UnitRenderTargets.h"
 #include "tests/support/FuzzFolder.h"
-#include "tests/support/StartupReset.h"
+#include "core/UnitResetAll.h"
 #include "tools/writers/ByteWriter.h"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ struct WorldType {
     // At the run's end, what was made on the device goes before it, as at the program's end.
     ~WorldType() {
         Mesh.DeleteSwapFile();
-        ResetStartupUnits();
+        ResetAllUnits();
         ReleaseRenderTargets();
         ReleaseSpriteObject();
         D3DDevice = nullptr;
@@ -82,7 +82,7 @@ WorldType& World() {
     std::filesystem::create_directories(folder / "program");
     std::filesystem::copy(std::filesystem::path(QM_BINARY_DIR) / "Data", folder / "program" / "Data",
                           std::filesystem::copy_options::recursive);
-    ResetStartupUnits();
+    ResetAllUnits();
     SetupFoldersFrom((folder / "program").string(), (folder / "user").string());
     std::filesystem::create_directories(UserSaveFolder);
     StartupSoundOutput = SoundOutputMode::DeviceLess;

@@ -56,21 +56,14 @@ constexpr const char* NoAnswers = R"(
 class ConversationTest : public PlayerTest {
   protected:
     void SetUp() override {
-        ResetSound();  // before the fixture's recorder starts: a reset drops the observer
-        ResetSystemSettings();
         PlayerTest::SetUp();
-        TalkState = TalkDataType{};
-        ResetTalk();
         SoundFolder = "Sound/";
         ScreenWidth = 1024, ScreenHeight = 768;
         MusicLevel = 100, MusicVolume = 80;
     }
     void TearDown() override {
         TalkState = TalkDataType{};
-        ResetTalk();
         PlayerTest::TearDown();
-        ResetSound();
-        ResetSystemSettings();
     }
 
     // The knight, ten units ahead of the player, starts talking with this script.

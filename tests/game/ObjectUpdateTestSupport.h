@@ -31,8 +31,6 @@ class ObjectUpdateTest : public ObjectWorldTest {
     static constexpr float Dt = 1.0f / 30;
     void SetUp() override {
         ObjectWorldTest::SetUp();
-        Mesh.Reset();
-        ResetGrid();
         BuildViewRings();
         SystemSettings = SystemSettingsType{};
         TimeScale = 1;

@@ -622,7 +622,6 @@ class HeavyRifleTest : public ShotsTest {
         ASSERT_EQ(Sound.GetSoundFormatWord(FXBank, SpinUpSound), 22);
     }
     void TearDown() override {
-        ResetSound();
         ShotsTest::TearDown();
     }
     // The gun at rest: its spin-up at time 0.

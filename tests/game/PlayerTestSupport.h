@@ -73,8 +73,6 @@ class PlayerTest : public WorldModelTest {
   protected:
     void SetUp() override {
         WorldModelTest::SetUp();
-        ResetControllerUnits();
-        ResetCameraControl();
         SeedFrameRandom(7);
         SeedFXRandom(7);
         MeshFolder = Dir.string() + "/";
@@ -127,7 +125,6 @@ class PlayerTest : public WorldModelTest {
         Events.reset();
         Sounds.reset();
         WorldModelTest::TearDown();
-        ResetWorldForTest();
     }
 
     // Writes and loads the player's rig with these motions.

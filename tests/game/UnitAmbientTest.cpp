@@ -40,7 +40,6 @@ class AmbientTest : public ObjectWorldTest {
   protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
         ASSERT_TRUE(Sound.Ready);
         SoundFreezeClock(true);
@@ -55,11 +54,6 @@ class AmbientTest : public ObjectWorldTest {
         PlayerMove.BelowGround = false;
         ListenAt(Vector3(0, 0, 0));
         Recorder.emplace();  // after the reset, which takes any observer away
-    }
-    void TearDown() override {
-        ResetSound();
-        ResetFixedSounds();
-        ResetGrid();
     }
     std::string MakeBank(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
         const std::string path = Folder.File("Ambient.snd");

@@ -13,15 +13,7 @@ namespace {
 class NarrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetCatalogues();
-        ResetSystemSettings();
-        ResetPlayerState();
         SoundFolder = "Sound/";
-    }
-    void TearDown() override {
-        ResetCatalogues();
-        ResetSystemSettings();
-        ResetPlayerState();
     }
     // A quest of a group with entries listed (1) or not (0).
     static void AddQuest(uint8_t group, std::vector<uint8_t> numbers) {

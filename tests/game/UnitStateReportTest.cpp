@@ -14,26 +14,7 @@
 
 namespace {
 
-class StateReportTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetGlobals();
-        ResetWorldTables();  // the placed characters of tests run before in the same program
-        ResetCatalogues();
-        ResetScriptTables();
-        ResetPlayerControllerState();
-        ResetPlayerState();
-        ResetEvents();
-        ResetStateReport();
-    }
-    void TearDown() override {
-        ResetStateReport();
-        ResetEvents();
-        ResetGlobals();
-        ResetCatalogues();
-        ResetScriptTables();
-    }
-};
+class StateReportTest : public ::testing::Test {};
 
 TEST_F(StateReportTest, TheRunsCourseAndItsEnd) {
     CharacterList.emplace_back();

@@ -145,10 +145,6 @@ class DrawTest : public ::testing::Test {
     InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
-        ResetMesh();
-        ResetLight();
-        ResetCamera();
-        ResetSystemSettings();
         ProgramMode = ProgramModeRunning;
         Device = MakeRecordingDevice();
         ASSERT_TRUE(Device);
@@ -158,8 +154,6 @@ class DrawTest : public ::testing::Test {
     }
     void TearDown() override {
         ResetMesh();  // the device's buffers and images go back while it lives
-        ResetLight();
-        ResetCamera();
         Device.reset();
         ProgramMode = 0;
     }

@@ -83,14 +83,9 @@ class MeshGoldenTest : public MeshTest {
         if (!Device) GTEST_SKIP() << error;
         Write((Dir / "Textures" / "Checker.bmp").string(), CheckerBmp());
         Write((Dir / "Textures" / "Font.dds").string(), FontDds());
-        ResetLight();
-        ResetCamera();
         Mesh.InitTextures((Dir / "Textures").string() + "/", Size, Size, 8);
     }
     void TearDown() override {
-        ResetMesh();
-        ResetLight();
-        ResetCamera();
         MeshTest::TearDown();
     }
 

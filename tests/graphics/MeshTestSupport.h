@@ -31,9 +31,6 @@ class MeshTest : public ::testing::Test {
     InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
-        ResetMesh();
-        ResetRecords();
-        ResetUtils();
         Device = MakeRecordingDevice();
         Dir = PerTestFolder("qm_mesh");
         std::filesystem::remove_all(Dir);
@@ -49,7 +46,6 @@ class MeshTest : public ::testing::Test {
         Mesh.DeleteSwapFile();
         ResetMesh();  // the device's buffers and images go back while it lives
         Device.reset();
-        ResetRecords();
         LoggingEnabled = false;
         std::filesystem::remove_all(Dir);
     }

@@ -32,7 +32,6 @@ class RigGlTest : public MeshTest {
         MeshTest::SetUp();
         std::string error;
         ResetMesh();
-        ResetModel();
         Device = CreateTestGlDevice("rig test", Width, Height, error);
         if (!Device) GTEST_SKIP() << error;
         Mesh.InitTextures((Dir / "Textures").string() + "/", Width, Height, 8);
@@ -40,8 +39,6 @@ class RigGlTest : public MeshTest {
         MapObjectList.assign(2, MapObjectItemType());
     }
     void TearDown() override {
-        ResetModel();
-        ResetMesh();
         MapObjectList.clear();
         ShadowColor = 0x40000000u;
         MeshTest::TearDown();

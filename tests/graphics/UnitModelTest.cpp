@@ -15,12 +15,10 @@ class ModelTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetModel();
         MeshFolder = Dir.string() + "/";
         std::filesystem::create_directories(Dir / "Model");
     }
     void TearDown() override {
-        ResetModel();
         MeshTest::TearDown();
     }
     std::string RigPath(const std::string& name) const { return (Dir / "Model" / name).string(); }

@@ -54,8 +54,6 @@ class FXGoldenTest : public WorldModelTest {
         SmokeTexture = Mesh.FindTexture("", "Smoke00");
     }
     void TearDown() override {
-        ResetMesh();
-        ResetLight();
         WorldModelTest::TearDown();
     }
     // A quad model with its own texture, one per kind.

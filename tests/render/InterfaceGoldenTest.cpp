@@ -40,9 +40,6 @@ class InterfaceGoldenTest : public StartupTest {
         FastCycle = 0.75f;
     }
     void TearDown() override {
-        ResetTextQueue();
-        ResetHud();
-        ResetQuestLog();
         PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = PlayerPanels.StatisticsShown =
             PlayerPanels.QuestShown = false;
         StartupTest::TearDown();

@@ -21,7 +21,6 @@ class PanesLayoutTest : public StartupTest {
         TalkState.Partner = -1;
     }
     void TearDown() override {
-        ResetTextQueue();
         PlayerPanels.InventoryShown = PlayerPanels.ExchangeShown = false;
         StartupTest::TearDown();
     }

@@ -43,13 +43,10 @@ class RenderFrameTest : public TerrainTest {
     }
     void TearDown() override {
         SetFramePassObserver(nullptr);
-        ReleaseRenderTargets();
         Menu2DShown = false;
         ViewMode = 0;
         MirrorEnabled = GroundEnabled = true;
         RenderGroup[0] = RenderGroup[1] = true;
-        ResetFrame();
-        ResetCameraControl();
         TerrainTest::TearDown();
     }
     static std::vector<int32_t> Passes() {

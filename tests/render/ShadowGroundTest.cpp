@@ -49,7 +49,6 @@ class ShadowGroundTest : public TerrainTest {
         Menu2DShown = false;
     }
     void TearDown() override {
-        ReleaseRenderTargets();
         Mesh.DeleteSwapFile();
         TerrainTest::TearDown();
         std::filesystem::remove_all(Folder);

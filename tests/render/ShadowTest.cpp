@@ -68,7 +68,6 @@ class ShadowTest : public RenderTest {
         Menu2DShown = false;
     }
     void TearDown() override {
-        ResetWorldForTest();
         RenderTest::TearDown();
     }
     // A placed block whose type casts the given shadow kind.

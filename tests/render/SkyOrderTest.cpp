@@ -49,8 +49,6 @@ class SkyOrderTest : public StartupTest {
     }
     void TearDown() override {
         SkyBehindGround = true;
-        ResetRegionCache();
-        ResetRenderState();
         StartupTest::TearDown();
     }
 

@@ -353,7 +353,6 @@ class SunFlareTest : public RenderTest {
         SunDirection = VectorNormalize(sun);
     }
     void TearDown() override {
-        ResetWorldForTest();
         RenderTest::TearDown();
     }
     // Raises the four corners of a cell.

@@ -25,8 +25,6 @@ class TerrainGoldenTest : public StartupTest {
         Device = std::move(gl);
     }
     void TearDown() override {
-        ResetRegionCache();
-        ResetRenderState();
         StartupTest::TearDown();
     }
 };

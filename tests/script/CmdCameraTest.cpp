@@ -37,9 +37,6 @@ Vector3Type CameraPosition() {
 class CmdCameraTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetCameraControl();
-        ResetInterface();
-        ResetGrid();
         UseMap(16, 16);
         MakePlayer("HERO", Vector3(0, 0, 0));
         PlayerPose.Forward = Vector3(0, 0, 1);
@@ -420,15 +417,7 @@ TEST_F(CmdCameraTest, CameraPosPlacesAndTurnsTheCamera) {
 
 // Binding to a part of the object's model: the part's index in the main model and in the
 // skeleton model; a type without that part leaves both -1.
-class CmdCameraPartTest : public CameraTest {
-  protected:
-    void SetUp() override {
-        CameraTest::SetUp();
-        ResetScriptTables();
-        ResetScriptRuns();
-        ResetEvents();
-    }
-};
+class CmdCameraPartTest : public CameraTest {};
 
 TEST_F(CmdCameraPartTest, PartNamesBindTheCameraToAPart) {
     const int32_t model = LoadModel("Tower", {Wall(1, 2), Wall(1, 3)});

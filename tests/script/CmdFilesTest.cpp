@@ -25,7 +25,6 @@ class DataFileTest : public ScriptTest {
     void TearDown() override {
         CloseScriptDataFile();
         UserSaveFolder = SavedFolder;
-        ResetPathCache();
     }
     std::vector<uint8_t> Bytes(const std::string& name) const {
         std::ifstream in(Saves.File(name), std::ios::binary);

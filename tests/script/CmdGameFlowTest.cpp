@@ -27,9 +27,6 @@ namespace {
 class GameFlowTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetSystemSettings();
-        ResetCameraControl();
-        ResetInterface();
         SetUpWorldCatalogues();
         MapFolder = Maps.Folder();
         SaveFolder = Saves.Folder();
@@ -43,10 +40,7 @@ class GameFlowTest : public ScriptTest {
         ResetPathCache();
     }
     void TearDown() override {
-        ResetSystemSettings();
-        ResetInterface();
         MapFolder = SaveFolder = DataSaveFolder = ScriptFolder = "";
-        ResetPathCache();
     }
     // Runs lines as the global script, with X and Y of its own.
     static float Run(const std::string& text) {

@@ -23,10 +23,6 @@ namespace {
 class InterfaceCommandTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetSound();  // before the recorder starts: a reset drops the observer
-        ResetSystemSettings();
-        ResetInterface();
-        ResetHud();
         SoundFolder = "Sound/";
         ScreenWidth = 800;
         ScreenHeight = 600;
@@ -34,10 +30,6 @@ class InterfaceCommandTest : public ScriptTest {
     }
     void TearDown() override {
         Sounds.reset();
-        ResetSound();
-        ResetSystemSettings();
-        ResetInterface();
-        ResetHud();
     }
     static void Run(const char* text, uint8_t ownerKind = OwnerGlobal, int32_t ownerIndex = -1) {
         TestScript script(text);

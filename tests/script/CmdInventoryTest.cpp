@@ -30,7 +30,6 @@ class InventoryWorld : public ScriptTest {
         PlayerPanels.InventoryScroll = 0;
         PlayerPanels.InventorySelected = -1;
     }
-    void TearDown() override { ResetSystemSettings(); }
     static int32_t AddItem(const std::string& name, const std::string& shown) {
         const int32_t row = AddNamedItemType(name);
         GroundItemList[size_t(row)].Description = shown;

@@ -20,6 +20,7 @@
 #include "render/UnitWeather.h"
 #include "tests/support/MathTestSupport.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tests/support/StartState.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/WaterSettingsWriter.h"
 #include "world/UnitCameraControl.h"
@@ -34,17 +35,6 @@ constexpr float Pi3 = 1.0471976f;
 class CmdPresentationTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetSystemSettings();
-        ResetInterface();
-        ResetRenderState();
-        ResetSky();
-        ResetObjectDraw();
-        ResetWater();
-        ResetDayTime();
-        ResetWorldClocks();
-        ResetLight();
-        ResetGrid();
-        ResetCameraControl();
         ShadowVolumesOn = true;
         ShadowVolumeRelease = false;
         ShadowVolumeSecondBuffer = false;
@@ -198,6 +188,7 @@ TEST_F(CmdPresentationTest, FlagsAndValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        ResetToStartState();  // each line from the fixture's start
         SetUp();
         LightSourceObject = 3;
         WeatherMinDistance = 5;

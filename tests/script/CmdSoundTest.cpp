@@ -23,7 +23,6 @@ class CmdSoundTest : public ScriptTest {
     int32_t OldMusicVolume = MusicVolume;
 
     void SetUp() override {
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
         ASSERT_TRUE(Sound.Ready);
         const std::vector<uint8_t> wave = BuildWaveImage(1, 22050, 16, ConstantSamples(100, 1, 500));
@@ -35,7 +34,6 @@ class CmdSoundTest : public ScriptTest {
         MusicVolume = 100;
     }
     void TearDown() override {
-        ResetSound();
         SoundFolder = OldSoundFolder;
         MusicVolume = OldMusicVolume;
     }

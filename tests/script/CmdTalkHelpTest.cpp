@@ -9,10 +9,8 @@ namespace {
 class TalkHelpTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetGuide();
         MakePlayer("Hero", {0, 0, 0});
     }
-    void TearDown() override { ResetGuide(); }
     // The guide, placed, with its conversation script.
     int32_t AddGuide(std::string_view script) {
         HelpInstance = AddTalkPartner("HELP", script, {}, {0, 10, 0});

@@ -15,9 +15,6 @@ using Rows = std::vector<std::pair<const char*, int32_t>>;  // item name, count
 class TalkItemsTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetSound();
-        ResetSystemSettings();
-        ResetFixedSounds();
         FixedSounds.PickUp = 6;
         for (int32_t i = 0; i < MessageLineCount; ++i) MessageList[i] = {};
         MakePlayer("Hero", {});
@@ -29,9 +26,6 @@ class TalkItemsTest : public ScriptTest {
     }
     void TearDown() override {
         Sounds.reset();
-        ResetSound();
-        ResetSystemSettings();
-        ResetFixedSounds();
     }
     static std::vector<InventoryItemType> Inventory(const Rows& rows) {
         std::vector<InventoryItemType> inventory;

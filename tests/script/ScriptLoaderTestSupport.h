@@ -20,21 +20,10 @@ class ScriptLoaderTest : public MeshTest {
   protected:
     void SetUp() override {
         MeshTest::SetUp();
-        ResetCatalogues();
-        ResetScriptTables();
-        ResetEvents();
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
-        ResetSystemSettings();
         BuildKeyNameTable();
-        ResetPathCache();
     }
     void TearDown() override {
-        ResetCatalogues();
-        ResetScriptTables();
-        ResetEvents();
-        ResetSound();
-        ResetPathCache();
         MeshTest::TearDown();
     }
 

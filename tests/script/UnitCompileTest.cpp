@@ -13,11 +13,9 @@ namespace {
 class CompileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetSound();
         Sound.InitSound(SoundOutputMode::DeviceLess);
         Sound.WaveList = {{"CHIME", 0, 0}, {"DRUM", 0, 0}, {"BELL", 0, 0}};  // BELL is row 2
     }
-    void TearDown() override { ResetSound(); }
     static ScriptDataType Compiled(ScriptDataType lines) {
         ScriptCompileMarkType mark;
         EXPECT_EQ(CompileScript(lines, mark), -1);

@@ -19,18 +19,12 @@ namespace {
 class TalkTest : public ScriptTest {
   protected:
     void SetUp() override {
-        ResetSound();  // before the recorder starts: a reset drops the observer
-        ResetSystemSettings();
-        ResetGuide();
         SoundFolder = "Sound/";
         ScreenWidth = 800;
         Sounds.emplace();
     }
     void TearDown() override {
         Sounds.reset();
-        ResetSound();
-        ResetSystemSettings();
-        ResetGuide();
     }
     std::optional<SoundRecorder> Sounds;
 };

@@ -62,13 +62,8 @@ inline Vector3Type EyeSeatedIn(int32_t type, uint8_t positionMode, float distanc
 class CameraTest : public MeshTest {
   protected:
     void SetUp() override {
-        ResetWorldForTest();  // first: the mesh fixture sets the folders it needs
-        ResetCamera();
-        ResetCameraControl();
         ResetPlayerControllerState();
-        PlayerVehicle.MainObject = PlayerVehicle.MovedObject =
-            -1;  // no vehicle or steered object left over from another test
-        ResetInterface();
+        PlayerVehicle.MainObject = PlayerVehicle.MovedObject = -1;  // no vehicle or steered object
         MeshTest::SetUp();
         UseMap(16, 16);
         Camera.InitCameras(2, /*apply=*/true, /*far=*/1000);

@@ -90,14 +90,6 @@ class CatalogueTest : public ::testing::Test {
     InstalledDevice Device;  // D3DDevice while the test runs
 
     void SetUp() override {
-        ResetMesh();
-        ResetRecords();
-        ResetUtils();
-        ResetCatalogues();
-        ResetCatalogueModels();
-        ResetSystemSettings();
-        ResetSound();
-        ResetPathCache();
         Device = MakeRecordingDevice();
         Dir = PerTestFolder("qm_data");
         std::filesystem::remove_all(Dir);
@@ -114,11 +106,6 @@ class CatalogueTest : public ::testing::Test {
         Mesh.DeleteSwapFile();
         ResetMesh();  // the device's buffers and images go back while it lives
         Device.reset();
-        ResetRecords();
-        ResetCatalogues();
-        ResetCatalogueModels();
-        ResetSystemSettings();
-        ResetSound();
         std::filesystem::remove_all(Dir);
     }
 

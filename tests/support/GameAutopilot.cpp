@@ -4,6 +4,7 @@
 #include "base/UnitGlobal_Player.h"
 #include "base/UnitGlobal_Script.h"
 #include "core/UnitDeviceCallbacks.h"
+#include "core/UnitResetAll.h"
 #include "data/UnitWorldFile.h"
 #include "graphics/UnitCamera.h"
 #include "render/UnitInterface.h"
@@ -42,7 +43,7 @@ TGameAutopilot::~TGameAutopilot() { Stop(); }
 bool TGameAutopilot::Start(const std::string& programFolder, int32_t width, int32_t height,
                            const std::string& dumpFile) {
     Stop();
-    ResetStartupUnits();
+    ResetAllUnits();
     SetupFoldersFrom(programFolder, "");
     Mesh.CreateSwapFile();
     Device = TDrawDevice::CreateRecording(width, height);
@@ -72,7 +73,7 @@ void TGameAutopilot::Stop() {
     AppendWorldDump("exit");
     WorldDumpFile.clear();
     Mesh.DeleteSwapFile();
-    ResetStartupUnits();
+    ResetAllUnits();
     ReleaseRenderTargets();
     SetPlatformCallbacks({});
     Device.reset();

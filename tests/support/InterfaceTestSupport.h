@@ -45,17 +45,6 @@ class InterfaceTest : public DrawTest {
   protected:
     void SetUp() override {
         DrawTest::SetUp();
-        ResetGlobals();
-        ResetCatalogues();
-        ResetWorldTables();
-        ResetScriptTables();
-        ResetInterface();
-        ResetLoadingScreen();
-        ResetHud();
-        ResetQuestLog();
-        ResetTextQueue();
-        ResetPlayerState();
-        ResetPlayerControllerState();
         ProgramMode = ProgramModeRunning;
         ScreenWidth = 800;
         ScreenHeight = 600;
@@ -69,15 +58,6 @@ class InterfaceTest : public DrawTest {
     void TearDown() override {
         ClearScreenFlags();
         ResetPlayerControllerState();
-        ResetTextQueue();
-        ResetFont();
-        ResetCatalogues();
-        ResetWorldTables();
-        ResetScriptTables();
-        ResetInterface();
-        ResetHud();
-        ResetQuestLog();
-        ResetGlobals();
         DrawTest::TearDown();
     }
 

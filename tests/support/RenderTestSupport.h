@@ -65,7 +65,6 @@ class RenderTest : public CatalogueTest {
         Device->ClearRecordLog();
     }
     void TearDown() override {
-        ReleaseRenderTargets();
         ResetRendererUnits();
         CatalogueTest::TearDown();
     }

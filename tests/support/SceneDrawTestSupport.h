@@ -30,15 +30,8 @@ class SceneDrawTest : public DrawTest {
 
     void SetUp() override {
         DrawTest::SetUp();
-        ResetWorldForTest();
-        ResetInterface();
-        ResetObjectDraw();
-        ResetRenderState();
         ShadowVolumesOn = true;
         ScreenWidth = 800, ScreenHeight = 600;  // the recording device's back buffer
-        ResetCharacterDraw();
-        ResetModel();
-        ResetPlayerControllerState();
         ProgramMode = ProgramModeRunning;
         FrameCounter = 7;
         UseMap(MapCells, MapCells);
@@ -49,7 +42,6 @@ class SceneDrawTest : public DrawTest {
     }
     void TearDown() override {
         MeshCallObserver = nullptr;
-        ResetModel();
         DrawTest::TearDown();
     }
 

@@ -1,6 +1,7 @@
 // A start-up fixture: an empty data folder of the test's own, the recording device in
-// D3DDevice, device-less sound and a constant clock (the logo waits cost no wall time),
-// and every unit that start-up fills put back to its program-start state before and after.
+// D3DDevice, device-less sound and a constant clock (the logo waits cost no wall time). The
+// test starts from the program's start (tests/support/StartState.h); what it made on the
+// device goes before the device.
 #pragma once
 
 #include "audio/UnitFixedSounds.h"
@@ -11,6 +12,7 @@
 #include "core/UnitFrame.h"
 #include "core/UnitInput.h"
 #include "core/UnitProgram.h"
+#include "core/UnitResetAll.h"
 #include "data/UnitCatalogueModels.h"
 #include "data/UnitCharacterCatalogues.h"
 #include "data/UnitStartup.h"
@@ -20,7 +22,6 @@
 #include "graphics/UnitMeshDevice.h"
 #include "graphics/UnitModel.h"
 #include "DeviceTestSupport.h"
-#include "StartupReset.h"
 #include "WriteFile.h"
 #include "platform/DrawDevice.h"
 #include "platform/PlatformFiles.h"
@@ -59,7 +60,6 @@ class StartupTest : public ::testing::Test {
         Root = PerTestFolder("qm_startup");
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "Data");
-        ResetAll();
         SetupFoldersFrom(Root.string(), "");
         Mesh.CreateSwapFile();  // program start makes it before start-up
         Device = MakeRecordingDevice(DeviceWidth(), DeviceHeight());
@@ -69,7 +69,6 @@ class StartupTest : public ::testing::Test {
     void TearDown() override {
         Mesh.DeleteSwapFile();
         ResetAll();
-        ReleaseRenderTargets();
         Device.reset();
         SetPlatformConstantFrameTime(0);
         StartupSoundOutput = SoundOutputMode::Device;
@@ -86,12 +85,13 @@ class StartupTest : public ::testing::Test {
         ResetPathCache();
     }
 
-    static void ResetAll() { ResetStartupUnits(); }
+    static void ResetAll() { ResetAllUnits(); }
 
     // Program-start state again, on the same data folder (a second start-up in one test).
     void Restart() {
         Mesh.DeleteSwapFile();
         ResetAll();
+        StartupSoundOutput = SoundOutputMode::DeviceLess;
         SetupFoldersFrom(Root.string(), "");
         Mesh.CreateSwapFile();
     }

@@ -29,13 +29,6 @@ constexpr int32_t FirstRegion = 63;  // region of cells 0..7 on the 16 x 16 map
 class TerrainTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetWorldForTest();
-        ResetMesh();
-        ResetInterface();
-        ResetRenderState();
-        ResetCamera();
-        ResetLight();
-        ClearRegionCacheAndSlots();
         Device = MakeRecordingDevice();
         Mesh.BatchList.assign(BatchCount, MeshParticleItemType{});
         Camera.InitCameras(1, /*apply=*/true, /*far=*/1000);
@@ -64,12 +57,7 @@ class TerrainTest : public ::testing::Test {
         ShadowAlpha = 128;
     }
     void TearDown() override {
-        ClearRegionCacheAndSlots();
-        ResetMesh();
-        ResetCamera();
-        ResetRenderState();
         Device.reset();
-        ResetWorldForTest();
     }
 
   public:

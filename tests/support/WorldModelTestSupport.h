@@ -23,11 +23,6 @@ struct PlacedPartType {
 class WorldModelTest : public MeshTest {
   protected:
     void SetUp() override {
-        ResetWorldForTest();  // first: the mesh fixture sets the folders it needs
-        ResetCamera();
-        ResetEffects();
-        ResetFXDraw();
-        ResetFXTextures();
         MeshTest::SetUp();
         UseMap(32, 32);
         Camera.InitCameras(1, /*apply=*/false, /*far=*/1000);
@@ -37,8 +32,6 @@ class WorldModelTest : public MeshTest {
         PlayerPose.Position = Vector3(5000, -5000, 5000);
     }
     void TearDown() override {
-        ResetEffects();
-        ResetFXDraw();
         MeshTest::TearDown();
     }
 

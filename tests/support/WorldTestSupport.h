@@ -13,6 +13,8 @@
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
 
+// Every test starts from the program's start (tests/support/StartState.h); these put a part
+// of it back within a test, between its cases.
 // The clock, the light and the values they read; cheap.
 inline void ResetDayForTest() {
     ResetGlobals();
@@ -22,8 +24,7 @@ inline void ResetDayForTest() {
     ResetEvents();
     MapObjectList.clear();
 }
-// Everything a world test reads; emptying the grids' million lists is the dear part, so
-// fixtures do it once, before each test.
+// Everything a world test reads.
 inline void ResetWorldForTest() {
     ResetWorldTables();
     ResetCatalogues();
@@ -68,7 +69,4 @@ inline void UseMap(int32_t width, int32_t height) {
 
 inline std::vector<int32_t> ListOf(const IntegerListType& list) { return {list.begin(), list.end()}; }
 
-class WorldTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetWorldForTest(); }
-};
+class WorldTest : public ::testing::Test {};

@@ -14,7 +14,6 @@ class CharacterPointTest : public CameraTest {
   protected:
     void SetUp() override {
         CameraTest::SetUp();
-        ResetModel();
         MeshFolder = Dir.string() + "/";
         std::filesystem::create_directories(Dir / "Model");
         WriteRig();
@@ -41,7 +40,6 @@ class CharacterPointTest : public CameraTest {
         MapCharacterList.push_back(placed);
     }
     void TearDown() override {
-        ResetModel();
         CameraTest::TearDown();
     }
     // The two-bone character with a chest, the short sword's carry bone on the hip and the

@@ -14,10 +14,7 @@
 
 namespace {
 
-class DayTimeTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetDayForTest(); }
-};
+class DayTimeTest : public ::testing::Test {};
 
 void ExpectFactors(const float (&expected)[6], float tolerance = 1e-5f) {
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(DayLightFactors[i], expected[i], tolerance) << "factor " << i;
@@ -216,14 +213,12 @@ TEST_F(DayTimeTest, ResetBringsBackTheProgramStartClock) {
 class SceneLightTest : public DrawTest {
   protected:
     void SetUp() override {
-        ResetDayForTest();
         DrawTest::SetUp();
         LightCamera.Direction = Vector3(0, -0.6f, 0.8f);
         LightCamera.Up = Vector3(0, 0.8f, 0.6f);
     }
     void TearDown() override {
         DrawTest::TearDown();
-        ResetDayForTest();
     }
     // "Env01": a 256 x 128 image with a render frame after it, as the loader makes it.
     int32_t AddEnvironment(uint8_t fill) {

@@ -19,7 +19,6 @@ class InventoryUseTest : public WorldTest {
   protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ResetPlayerControllerState();
         ClosePlayerPanels();  // no item held ready in the inventory from an earlier use
         PlayerCharacter = -1;
         Allow() = true;

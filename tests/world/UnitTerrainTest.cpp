@@ -87,8 +87,6 @@ TEST_F(HeightTest, JustLeftOfTheDefaultMapTheEdgeCellsPlaneGoesOn) {
 class SurfaceTest : public MeshTest {
   protected:
     void SetUp() override {
-        ResetWorldForTest();  // first: the mesh fixture sets the folders it needs
-        ResetCamera();
         MeshTest::SetUp();
         UseMap(16, 16);
     }

@@ -22,9 +22,6 @@ class WayTest : public WorldModelTest {
   protected:
     void SetUp() override {
         WorldModelTest::SetUp();
-        // The ways are the script tables', which the world's reset leaves: an earlier test's
-        // way would be way 0 here.
-        ResetScriptTables();
         // One straight way along +z, a point every 2 units.
         GroundWayType way;
         for (int32_t i = 0; i <= 20; ++i) way.Points.emplace_back().Position = Vector3(0, 0, float(i * 2));
