@@ -301,11 +301,14 @@ void RunGroundContact(PlayerFrameType& f) {
     if (MapObjectRow(support) && std::fabs(k.Start - hit.Y) <= RideTolerance)
         k.R = VectorAdd(k.R, MapObjectList[size_t(support)].Motion);
 
+    // The overhead handlers may delete rows or load another world: the support is taken
+    // where it stands after them, or as none when it went with them.
+    const WatchedObject supportNow(support);
     OverheadEvents(*c, found.AboveObject, found.AboveHit);
     c = PlayerRecord();  // a handler may have changed the characters
     if (!c) return;
     f.Slide = false;
-    TakeSupport(k, *c, step, surface, support, hit, f);
+    TakeSupport(k, *c, step, surface, supportNow.Row(), hit, f);
     c = PlayerRecord();
     if (!c) return;
     DeepGround(k, *c);

@@ -38,7 +38,9 @@ namespace {
 // the lists only once the command has placed them all, so an EVENT_ADD handler that searches
 // the cell lists (a change within a radius) does not find them. Each OBJECT_ADD, nested ones
 // included, files the whole list when its loop ends, as the rebuild of every list it stands
-// for would; rows stay on their objects while handlers delete others.
+// for would; rows stay on their objects while handlers delete others. After a handler that
+// loaded another world the rows left are the old world's: filing one files the new world's
+// object at that row by its position, as the load's rebuild already has (nothing changes).
 std::vector<int32_t> UnfiledAdds;
 
 class UnfiledAddsScope {
@@ -151,8 +153,11 @@ void CmdObjectAdd(ScriptRun& run) {
         disc.CentreZ = centre.z;
     }
     const UnfiledAddsScope unfiled;
+    // A handler that loads another world ends the placing: the objects still to come belong
+    // to the world the command began in.
+    const uint32_t world = MapGeneration;
     int32_t rejected = 0;
-    while (count > 0) {
+    while (count > 0 && MapGeneration == world) {
         if (MapObjectList.size() >= MapObjectLimit) {
             WriteEngineLog(run.ScriptName + ": OBJECT_ADD: the map is full; " + std::to_string(count) +
                            " object(s) of " + GroundObjectList[size_t(type)].Name + " are not placed");

@@ -210,6 +210,57 @@ TEST_F(PlayerMoveTest, AnUnderOutHandlerThatDeletesALowerRowLeavesTheNewRoofItsU
     EXPECT_EQ(Hero().Overhead, entered - 1);
 }
 
+// The deck underfoot is taken after the overhead handlers have run, where it then stands.
+// Stepping up onto it from the ground puts its underside over the feet, so its EVENT_UNDER
+// runs first. A handler that deletes a row before the deck leaves the feet on the deck, one
+// row lower; one that loads another world (faked: the same objects, the first row gone)
+// leaves them on no object at the height found. Either way the object that came into the
+// deck's old row (the bait, of a type with its own step handler) is not stood on.
+TEST_F(PlayerMoveTest, AnOverheadHandlerThatDeletesALowerRowOrLoadsAWorldLeavesTheFeetOnTheirDeck) {
+    static constexpr const char* Load = "#276#PROBE";
+    const ProbeCommand fakeLoad(ScriptCode("MOUSE_SPEED"), [](ScriptRun&) {
+        MapObjectList.erase(MapObjectList.begin());
+        RebuildObjectGrid();
+        ++MapGeneration;
+    });
+    const struct {
+        const char* What;
+        const char* Handler;
+        bool OnTheDeck;
+    } cases[] = {{"a lower row deleted", "OBJECT_DELETE, LOW", true}, {"another world loaded", Load, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MapObjectList.clear();
+        SetGround(0);
+        const int32_t lowType = AddObjectType(1000);
+        GroundObjectList[size_t(lowType)].Name = "LOW";
+        AddMapObject(lowType, -40, 0, 0);
+        const int32_t deck = AddSlab(0, 0, 0.3f);  // a step up: its underside 0.1 above the feet
+        const int32_t deckType = MapObjectList[size_t(deck)].ObjectType;
+        GiveObjectTypeScript(deckType, std::string("@EVENT_UNDER.DECK\n") + c.Handler +
+                                           "\nEND\n@EVENT_STEP.DECK\nINC_G, DECK_STEP\nEND");
+        GroundObjectList[size_t(deckType)].UnderPartLine = {-1, 1};
+        GroundObjectList[size_t(deckType)].StepPartLine = {-1, 4};
+        const int32_t baitType = AddObjectType(1000, 0, GroundObjectList[size_t(deckType)].Models[0]);
+        GroundObjectList[size_t(baitType)].SurfaceFlag = true;
+        GiveObjectTypeScript(baitType, "@EVENT_STEP.DECK\nINC_G, BAIT_STEP\nEND");
+        GroundObjectList[size_t(baitType)].StepPartLine = {-1, 1};
+        const int32_t bait = AddMapObject(baitType, 40, 0, 0.3f);
+        RebuildObjectGrid();
+        SetGlobalScript("", {{"DECK_STEP"}, {"BAIT_STEP"}});
+        ASSERT_EQ(deck, 1);
+        ASSERT_EQ(bait, deck + 1);
+
+        Place(Vector3(0, 0, 0), ActionStand);
+        Frames(1);
+        ASSERT_EQ(MapObjectList.size(), 2u) << "the handler ran";
+        EXPECT_NEAR(PlayerPose.Position.y, 0.3f, 1e-4f);
+        EXPECT_EQ(Hero().StandObject, c.OnTheDeck ? deck - 1 : -1);
+        EXPECT_EQ(GlobalVar("DECK_STEP").Value, c.OnTheDeck ? 1 : 0);
+        EXPECT_EQ(GlobalVar("BAIT_STEP").Value, 0) << "the object now in the deck's old row";
+    }
+}
+
 // Stepping onto a part runs its EVENT_STEP.<PART> handler once, not on every frame the part
 // is stood on.
 TEST_F(PlayerMoveTest, SteppingOntoAPartRunsItsStepHandlerOnce) {

@@ -44,6 +44,16 @@ class ObjectWorld : public ScriptTest {
         for (const MapObjectItemType& o : MapObjectList) n += o.ObjectType == type;
         return n;
     }
+    // Every non-empty cell and region list, each after its (negated) index, its rows sorted.
+    static std::vector<std::vector<int32_t>> RowsOfEachList() {
+        std::vector<std::vector<int32_t>> lists;
+        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
+        for (int32_t r = 0; r < RegionGridSize; ++r)
+            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
+        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
+        return lists;
+    }
     static bool InItsCell(int32_t row) {
         const MapObjectItemType& o = MapObjectList[size_t(row)];
         for (int32_t r : MapObjectCells[CellIndex(o.CellX, o.CellY)])
@@ -249,15 +259,6 @@ TEST_F(ObjectWorld, AddFilesTheNewObjectsOnlyAfterTheirHandlers) {
 // must not leave the moved object's old number in that cell), one moved far off the map, and
 // one moved across a region's edge inside a cell that the regions do not tile (cells of 6).
 TEST_F(ObjectWorld, AddAndDeleteAfterAMoveLeaveARebuildsLists) {
-    const auto rowsOfEachList = [] {
-        std::vector<std::vector<int32_t>> lists;
-        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
-            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
-        for (int32_t r = 0; r < RegionGridSize; ++r)
-            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
-        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
-        return lists;
-    };
     const struct {
         const char* What;
         int32_t Side, CellSize;
@@ -281,10 +282,39 @@ TEST_F(ObjectWorld, AddAndDeleteAfterAMoveLeaveARebuildsLists) {
             MapObjectList[size_t(moved)].Position = m.To;
             ReindexMapObject(moved);
             TestScript(line).Run();
-            const auto filed = rowsOfEachList();
+            const auto filed = RowsOfEachList();
             RebuildObjectGrid();
-            EXPECT_EQ(filed, rowsOfEachList());
+            EXPECT_EQ(filed, RowsOfEachList());
         }
+}
+
+// An EVENT_ADD handler that loads another world (faked: two carts replace the map's objects,
+// filed, and MapGeneration moves on) ends the command's placing: the objects still to come
+// were meant for the world it began in. The new world keeps its own objects, and its cell
+// and region lists stay a rebuild's lists.
+TEST_F(ObjectWorld, AnAddHandlerThatLoadsAWorldEndsThePlacing) {
+    PlaceObject(Cart, Vector3(-20, 2, -20));
+    RebuildObjectGrid();
+    static int32_t loadedCart = -1;
+    static bool loaded = false;
+    loadedCart = Cart;
+    loaded = false;
+    EventRecorder::Answer() = [](const RaisedEventType& e) {
+        if (e.OwnerKind != OwnerObject || e.Event != ObjectEventAdd || loaded) return;
+        loaded = true;
+        MapObjectList.clear();
+        PlaceObject(loadedCart, Vector3(4, 2, 4));
+        PlaceObject(loadedCart, Vector3(-4, 2, 20));
+        RebuildObjectGrid();
+        ++MapGeneration;
+    };
+    TestScript("OBJECT_ADD, Wall, 3, 0, 10, 0, 0, 0, 4, 4").Run();
+    EXPECT_EQ(Events.Count(OwnerObject, ObjectEventAdd), 1);
+    EXPECT_EQ(MapObjectList.size(), 2u);
+    EXPECT_EQ(CountOf(Wall), 0);
+    const auto filed = RowsOfEachList();
+    RebuildObjectGrid();
+    EXPECT_EQ(filed, RowsOfEachList());
 }
 
 // A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:
