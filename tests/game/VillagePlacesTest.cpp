@@ -525,6 +525,39 @@ void HoldKey(int32_t key, int32_t frames, float timeScale) {
     UpdateGame();
 }
 
+// Back up the bank along a side rail, up to its landward end (where the west rail's inner
+// face meets x 70.6 at z 49.9), and turned toward the village there, south and a little west
+// (or, by the east rail, a little east of south, as one turns who heads for the camp's side):
+// Up walks on. The rail ran straight to its end, and the turn walked into it, aslant, where
+// it stood beside him out of the view ahead, so that a step aside from it was the arrow he
+// did not take it for.
+TEST_F(VillagePlacesTest, UpTheBankAlongARailTurnedTowardTheVillageAtItsEndHeWalksOn) {
+    constexpr float Pi = 3.14159265f;
+    for (const float timeScale : {1.0f, 1.5f})
+        for (const float side : {-1.0f, 1.0f})  // the west rail, the east rail
+            for (const float turn : {15.0f, 20.0f, 25.0f}) {
+                SCOPED_TRACE(std::string(side < 0 ? "west" : "east") + " rail, time scale " +
+                             std::to_string(timeScale) + ", turned " + std::to_string(turn) + " degrees");
+                const auto heading = [side](float degrees) {
+                    return Vector3(side * std::sin(degrees * Pi / 180), 0, -std::cos(degrees * Pi / 180));
+                };
+                // On the deck by the rail, heading back a little into it: pressed to it, up the bank.
+                PutPlayer(JettyX + side * (JettyWidth / 2 - 0.3f), JettyStartZ + 1, heading(3));
+                PlayerMove.Running = true;
+                for (int32_t frame = 0; frame < 200 && PlayerPose.Position.z > 49.9f; ++frame)
+                    FrameHeld(KeyUp, timeScale);
+                KeyDownTable[KeyUp] = false;
+                Frames(1);
+                ASSERT_LT(std::fabs(PlayerPose.Position.x - (JettyX + side * 1.4f)), 0.15f) << "by the rail";
+                ASSERT_LT(PlayerPose.Position.z, 50.2f) << "at its end";
+                const Vector3Type stopped = PlayerPose.Position;
+                TurnPlayerAt(stopped, heading(turn));  // toward the village: away from the middle
+                HoldKey(KeyUp, 20, timeScale);
+                EXPECT_GT(VectorDistance(PlayerPose.Position, stopped), 1.0f)
+                    << "stood fast at " << stopped.x << ", " << stopped.z;
+            }
+}
+
 // Along the south wall of the house north-west of the square, pressed to it, east to its
 // south-east corner, as one who runs there from the camp and turns east does; then turned a
 // little away from the wall (95 degrees, east and a little south) and Up held: he walks on past
