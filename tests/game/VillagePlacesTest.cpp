@@ -771,6 +771,34 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheJettysEndLandsAmongTheFish) {
 }
 
 // The ambient loops are in the bank, placed on the map, and heard in the village.
+// From the jetty's end a cast comes down in the water out over the end rail, up to a little
+// short of due east or west; turned toward the bank (as a trout that came in beside the jetty
+// or under it leaves the player, facing the way it came) the float flies back over the jetty
+// and falls on the ground, and the line is in: the README tells the player to turn out over
+// the water first.
+TEST_F(VillagePlacesTest, FromTheJettysEndACastComesDownInTheWaterOnlyOutOverTheEndRail) {
+    constexpr float Pi = 3.14159265f;
+    for (const float degrees :
+         {-75.0f, -45.0f, 0.0f, 45.0f, 75.0f, 100.0f, 135.0f, 180.0f, -135.0f, -100.0f}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees from north");
+        const bool water = std::fabs(degrees) < 90;
+        PutPlayer(JettyX, JettyEndZ - 0.4f,
+                  Vector3(std::sin(degrees * Pi / 180), 0, std::cos(degrees * Pi / 180)));
+        PlayerPose.Action = ActionStand;
+        PlayerFishing.Active = false;
+        PlayerFishing.State = 0;
+        Frames(2);
+        PlayerFishing.RodEquipped = true;
+        MouseButton = 1;
+        Frames(1);
+        ASSERT_TRUE(PlayerFishing.Active) << "cast";
+        for (int32_t frame = 0; frame < 150 && PlayerFishing.Active && PlayerFishing.State == 1; ++frame)
+            Frames(1);
+        EXPECT_EQ(PlayerFishing.Active && PlayerFishing.State == 2, water)
+            << "the float at " << PlayerFishing.Bait.Position.x << ", " << PlayerFishing.Bait.Position.z;
+    }
+}
+
 // Every item lies on the ground drawn under it: its model's lowest point neither floats over
 // the ground nor sinks into it, at its middle and at the ends of its length.
 TEST_F(VillagePlacesTest, TheItemsLieOnTheGround) {
