@@ -245,20 +245,22 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
-    // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
-    // the trout's (as animal, item and object), the trader's, the rifleman's, and the amulet's
+    // walls', carts' and hand cart's one, the apple's (as item and as object), the village's
+    // wagon and well, the trout's (as animal, item and object), the trader's, the rifleman's,
+    // and the amulet's
     // and the fishing rod's (each as item and as object), the global script, six schedules and
-    // five procedures (F9's, Page Up's three hours and Insert's answer to a fallen player);
-    // their handlers (the walls' and carts' eight once per
-    // type, the well's three, the wagon's two, the hero's fall, the global loaded game's),
+    // six procedures (F9's, Page Up's three hours, Insert's answer to a fallen player and the
+    // watch for a load); their handlers (the walls', carts' and hand cart's once per
+    // type, the well's three, the wagon's two, the hero's fall, the rifleman's reset, the
+    // global loaded game's),
     // the F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys (none takes Esc, which closes the panels), and three ways with
     // their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 30}, {"handlers", 34},    {"key handlers", 18}, {"GlobalArrays", 2},
-                   {"WayList", 6},  {"ScheduleList", 6}, {"ProcedureList", 5}};
+    } scripts[] = {{"scripts", 31}, {"handlers", 38},    {"key handlers", 18}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 6}, {"ProcedureList", 6}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;
