@@ -245,20 +245,22 @@ TEST_F(ProgramTest, StartUpAndFrameReports) {
         << counts;
     EXPECT_GE(value("processors allowed "), 1)
         << counts;  // Every sample script is loaded: the knight's, the guide's, the hero's, the hare's, the
-    // walls' and carts' one, the apple's (as item and as object), the village's wagon and well,
-    // the trout's (as animal, item and object), the trader's, the rifleman's, and the amulet's
+    // walls', carts' and hand cart's one, the apple's (as item and as object), the village's
+    // wagon and well, the trout's (as animal, item and object), the trader's, the rifleman's,
+    // and the amulet's
     // and the fishing rod's (each as item and as object), the global script, six schedules and
-    // five procedures (F9's, Page Up's three hours and Insert's answer to a fallen player);
-    // their handlers (the walls' and carts' eight once per
-    // type, the well's three, the wagon's two, the hero's fall, the global loaded game's),
+    // six procedures (F9's, Page Up's three hours, Insert's answer to a fallen player and the
+    // watch for a load); their handlers (the walls', carts' and hand cart's once per
+    // type, the well's three, the wagon's two, the hero's fall, the rifleman's reset, the
+    // global loaded game's),
     // the F7 to F10, C, X, U, K, L, B, H, T, End, Page Up, Page Down,
     // Insert and Home keys (none takes Esc, which closes the panels), and three ways with
     // their reverses.
     const struct {
         const char* Table;
         int Rows;
-    } scripts[] = {{"scripts", 30}, {"handlers", 34},    {"key handlers", 18}, {"GlobalArrays", 2},
-                   {"WayList", 6},  {"ScheduleList", 6}, {"ProcedureList", 5}};
+    } scripts[] = {{"scripts", 31}, {"handlers", 38},    {"key handlers", 18}, {"GlobalArrays", 2},
+                   {"WayList", 6},  {"ScheduleList", 6}, {"ProcedureList", 6}};
     for (const auto& s : scripts) {
         const size_t at = text.find(std::string("\n") + s.Table + " ");
         ASSERT_NE(at, std::string::npos) << s.Table;
@@ -332,13 +334,15 @@ TEST_F(ProgramTest, AnInputScriptWalksThePlayerUpTheHill) {
     EXPECT_GT(fs::file_size(shot), 0u);
 }
 
-// The sample world's key handlers reached through the keyboard callback: C puts a cart down
-// (held, each repeat again), X takes the first away, U uses the nearest wall, pays and keeps
-// the score in the player's data file; N has no handler.
+// The sample world's key handlers reached through the keyboard callback: C puts the hand cart
+// down (held, each repeat runs C again, and puts no second one down while it stands), X takes
+// that cart away (no lane cart, no point), so the next C puts it down again; U uses the
+// nearest wall, pays and keeps the score in the player's data file; N has no handler.
 TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
     const fs::path script = home / "keys.txt", report = home / "state.txt", trace = home / "trace.txt";
     const std::string text = "10 key down C\n11 key down C\n12 key down C\n13 key up C\n"
-                             "20 key down X\n21 key up X\n30 key down N\n40 key down U\n41 key up U\n";
+                             "20 key down X\n21 key up X\n25 key down C\n26 key up C\n30 key down N\n40 key down U\n"
+                             "41 key up U\n";
     ASSERT_TRUE(WriteFileBytes(script.string(), std::vector<uint8_t>(text.begin(), text.end())));
     ASSERT_EQ(
         Run("--start --windowed --width 320 --height 240 --constant-frame-time 33 --quit-after-frame 50 "
@@ -350,7 +354,7 @@ TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadFileBytes(report.string(), bytes));
     const std::string state(bytes.begin(), bytes.end());
-    EXPECT_NE(state.find("global CARTS number 3.000\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("global CARTS number 4.000\n"), std::string::npos) << state;
     ASSERT_TRUE(ReadFileBytes(trace.string(), bytes));
     const std::string runs(bytes.begin(), bytes.end());
     auto count = [&](const std::string& what) {
@@ -358,12 +362,13 @@ TEST_F(ProgramTest, KeyHandlersOfTheSampleWorldRunOnEveryNewPress) {
         for (size_t at = runs.find(what); at != std::string::npos; at = runs.find(what, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("label=EVENT_KEYPRESS.C "), 3) << runs;
+    EXPECT_EQ(count("label=EVENT_KEYPRESS.C "), 4) << runs;
     EXPECT_EQ(count("label=EVENT_KEYPRESS.X "), 1) << runs;
     EXPECT_EQ(count("label=EVENT_KEYPRESS.U "), 1) << runs;
     EXPECT_EQ(count("label=EVENT_KEYPRESS.N "), 0) << runs;
-    EXPECT_EQ(count("script=Wall01 label=EVENT_ADD "), 4) << runs;  // the new game's wall and three carts
-    EXPECT_EQ(count("script=Wall01 label=EVENT_DELETE "), 1) << runs;
+    // The new game's wall, the hand cart, and the hand cart again after X took it.
+    EXPECT_EQ(count("script=Wall01 label=EVENT_ADD "), 3) << runs;
+    EXPECT_EQ(count("script=Wall01 label=EVENT_DELETE "), 0) << runs;
     EXPECT_EQ(count("script=Wall01 label=EVENT_USE "), 1) << runs;
     bool dataFile = false;
     for (const auto& entry : fs::recursive_directory_iterator(home / "data"))

@@ -24,7 +24,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace sessionplay {
 
 constexpr int32_t Width = 800, Height = 600;
 constexpr int32_t KeyFunction2 = 113;
@@ -237,4 +237,4 @@ TEST_F(SessionPlayTest, ASecondInProcessStartPlaysTheSameFramesAsTheFirst) {
     }
 }
 
-}  // namespace
+}  // namespace sessionplay

@@ -4,8 +4,9 @@
 // is a vehicle with its nine drive animations and a seat, and drives north from where it is
 // parked; coming near the well starts the village's tune; one who walks on north from the
 // fishing rod is led onto the jetty and along it to its end, where deep water comes within
-// the landing's reach, and a line cast north from there lands among the pond's fish; the
-// ambient loops are in the bank and placed.
+// the landing's reach, and a line cast north from there lands among the pond's fish; one
+// stopped by a house or a wall walks on at every turn away from it; the ambient loops are in
+// the bank and placed.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -497,6 +498,223 @@ TEST_F(VillagePlacesTest, BackFromTheJettysEndARailStopsHimOnlyWhileHeWalksIntoI
         }
 }
 
+// The player standing where he stood (`at`, his feet's height kept), facing and looking along
+// `forward`, as a person turns with the mouse.
+void TurnPlayerAt(const Vector3Type& at, const Vector3Type& forward) {
+    PlayerPose.Position = PlayerPose.PreviousPosition = at;
+    PlayerPose.Forward = forward;
+    Camera.SetCameraDirection(forward, {0, 1, 0});
+}
+
+// Holds the key for about `frames` frames at 30 a second (fewer at a larger time scale), the
+// player kept in health and rested, and lets go.
+// One frame with the key held.
+void FrameHeld(int32_t key, float timeScale) {
+    KeyDownTable[size_t(key)] = true;
+    TimeScale = timeScale;
+    UpdateGame();
+    CharacterItemType& player = *PlayerRecord();
+    player.Health = player.HealthMax;    // the rifleman's shots aside
+    player.Fatigue = player.FatigueMax;  // running, not worn down to a walk
+    player.Hunger = player.HungerMax;
+}
+void HoldKey(int32_t key, int32_t frames, float timeScale) {
+    for (int32_t frame = 0; frame < int32_t(float(frames) / timeScale); ++frame) FrameHeld(key, timeScale);
+    KeyDownTable[size_t(key)] = false;
+    TimeScale = timeScale;
+    UpdateGame();
+}
+
+// Back up the bank along a side rail, up to its landward end (where the west rail's inner
+// face meets x 70.6 at z 49.9), and turned toward the village there, south and a little west
+// (or, by the east rail, a little east of south, as one turns who heads for the camp's side):
+// Up walks on. The rail ran straight to its end, and the turn walked into it, aslant, where
+// it stood beside him out of the view ahead, so that a step aside from it was the arrow he
+// did not take it for.
+TEST_F(VillagePlacesTest, UpTheBankAlongARailTurnedTowardTheVillageAtItsEndHeWalksOn) {
+    constexpr float Pi = 3.14159265f;
+    for (const float timeScale : {1.0f, 1.5f})
+        for (const float side : {-1.0f, 1.0f})  // the west rail, the east rail
+            for (const float turn : {15.0f, 20.0f, 25.0f}) {
+                SCOPED_TRACE(std::string(side < 0 ? "west" : "east") + " rail, time scale " +
+                             std::to_string(timeScale) + ", turned " + std::to_string(turn) + " degrees");
+                const auto heading = [side](float degrees) {
+                    return Vector3(side * std::sin(degrees * Pi / 180), 0, -std::cos(degrees * Pi / 180));
+                };
+                // On the deck by the rail, heading back a little into it: pressed to it, up the bank.
+                PutPlayer(JettyX + side * (JettyWidth / 2 - 0.3f), JettyStartZ + 1, heading(3));
+                PlayerMove.Running = true;
+                for (int32_t frame = 0; frame < 200 && PlayerPose.Position.z > 49.9f; ++frame)
+                    FrameHeld(KeyUp, timeScale);
+                KeyDownTable[KeyUp] = false;
+                Frames(1);
+                ASSERT_LT(std::fabs(PlayerPose.Position.x - (JettyX + side * 1.4f)), 0.15f) << "by the rail";
+                ASSERT_LT(PlayerPose.Position.z, 50.2f) << "at its end";
+                const Vector3Type stopped = PlayerPose.Position;
+                TurnPlayerAt(stopped, heading(turn));  // toward the village: away from the middle
+                HoldKey(KeyUp, 20, timeScale);
+                EXPECT_GT(VectorDistance(PlayerPose.Position, stopped), 1.0f)
+                    << "stood fast at " << stopped.x << ", " << stopped.z;
+            }
+}
+
+// Along the south wall of the house north-west of the square, pressed to it, east to its
+// south-east corner, as one who runs there from the camp and turns east does; then turned a
+// little away from the wall (95 degrees, east and a little south) and Up held: he walks on past
+// the corner, and the view behind him is back at its distance. Pressed to the wall closer than
+// its corner post stands out, he ran into the post and stood fast there, turned a little away
+// too, the view brought in to his own head by the wall beside him.
+TEST_F(VillagePlacesTest, PressedAlongAHousesWallToItsCornerTurnedALittleAwayHeWalksOn) {
+    constexpr float Pi = 3.14159265f;
+    const int32_t house = Nearest("VillageHouse01", 38, 31);
+    ASSERT_GE(house, 0);
+    const float wall = MapObjectList[size_t(house)].Position.z - 2.5f,
+                corner = MapObjectList[size_t(house)].Position.x + 2.5f;
+    const auto heading = [](float degrees) {
+        return Vector3(std::sin(degrees * Pi / 180), 0, std::cos(degrees * Pi / 180));
+    };
+    for (const float timeScale : {1.0f, 1.5f})
+        for (const float pressed : {80.0f, 84.0f, 87.0f}) {
+            SCOPED_TRACE("time scale " + std::to_string(timeScale) + ", pressed at " +
+                         std::to_string(pressed));
+            PutPlayer(corner - 5, wall - 0.4f, heading(pressed));
+            PlayerPose.Position.y = PlayerPose.PreviousPosition.y =
+                VillageGround;  // not on the eaves over him
+            PlayerMove.Running = true;
+            HoldKey(KeyUp, 30, timeScale);  // into the wall, aslant, up to it
+            ASSERT_GT(PlayerPose.Position.z, wall - 0.3f) << "pressed to the wall";
+            ASSERT_LT(PlayerPose.Position.x, corner - 0.5f) << "short of the corner";
+            TurnPlayerAt(PlayerPose.Position, heading(90));
+            HoldKey(KeyUp, 40, timeScale);  // along it, east
+            TurnPlayerAt(PlayerPose.Position, heading(95));
+            HoldKey(KeyUp, 30, timeScale);
+            EXPECT_GT(PlayerPose.Position.x, corner + 1.0f) << "past the corner";
+            const Vector3Type head = VectorAdd(PlayerPose.Position, Vector3(0, 1.5f, 0));
+            EXPECT_GT(VectorDistance(Camera.GetCameraPosition(), head), 2.0f) << "the view out of his head";
+        }
+}
+
+// Every house of the village, every wall of the camp and the well, walked along aslant on each side toward
+// each corner, running at 30 frames a second and at 20: where the walk stops (at the wall, or at the corner),
+// every turn away from the object, every heading whose first pace stays clear of it as a walker meets it,
+// walks on. By the houses' drawn corner posts, door and shutters, sunk halfway in the walls, one who came
+// along a wall closer than half a unit stood fast facing away from it, the sunk faces met from inside the
+// house; or, pressed to a wall, ran into the post at its end.
+TEST_F(VillagePlacesTest, EveryStepAwayFromAHouseOrAWallIsFree) {
+    struct FootprintType {
+        const char* Name;
+        float Width, Depth;  // as a walker meets it: along the model's x and z
+    };
+    // The houses out to their corner posts' faces; the walls' clip boxes; the well's stones (a
+    // square round them).
+    const FootprintType footprints[] = {{"VillageHouse01", 5.24f, 5.24f},
+                                        {"VillageCottage01", 6.24f, 5.24f},
+                                        {"VillageFlatHouse01", 6.24f, 6.24f},
+                                        {"Wall01", 4.2f, 0.8f},
+                                        {"VillageWell01", 1.9f, 1.9f}};
+    struct PlacedType {
+        const FootprintType* Footprint;
+        Vector3Type At, Front, Side;  // where it stands, its model's z and x
+        // The point in its own frame, from where it stands.
+        float X(float x, float z) const { return (x - At.x) * Side.x + (z - At.z) * Side.z; }
+        float Z(float x, float z) const { return (x - At.x) * Front.x + (z - At.z) * Front.z; }
+        bool Holds(float x, float z) const {
+            return std::fabs(X(x, z)) < Footprint->Width / 2 + 0.02f &&
+                   std::fabs(Z(x, z)) < Footprint->Depth / 2 + 0.02f;
+        }
+        Vector3Type World(float x, float z) const {
+            return Vector3(At.x + Side.x * x + Front.x * z, 0, At.z + Side.z * x + Front.z * z);
+        }
+    };
+    std::vector<PlacedType> placed;
+    for (const MapObjectItemType& o : MapObjectList)
+        for (const FootprintType& f : footprints)
+            if (GroundObjectList[size_t(o.ObjectType)].Name == f.Name) {
+                const Vector3Type front = VectorNormalize(Vector3(o.Direction.x, 0, o.Direction.z));
+                placed.push_back({&f, o.Position, front, Vector3(front.z, 0, -front.x)});
+            }
+    EXPECT_EQ(placed.size(), 5u + 3u + 1u);  // the houses; the camp's two walls and the new game's; the well
+    // The ladder on the flat house's west wall stands in the way too (walked round, not along).
+    const FootprintType ladder = {"the ladder", 0.74f, 0.4f};
+    std::vector<PlacedType> obstacles = placed;
+    obstacles.push_back(
+        {&ladder, Vector3(LadderFootX + 0.13f, 0, LadderFootZ), Vector3(1, 0, 0), Vector3(0, 0, -1)});
+    // The village's people stand elsewhere: the trader before his house would stop a walk.
+    for (CharacterInstanceType& m : MapCharacterList)
+        if (m.Character != PlayerCharacter)
+            m.Pose.Position = m.Pose.PreviousPosition = Vector3(-200, 0, -200);
+    const auto clear = [&](float x, float z) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const PlacedType& p) { return p.Holds(x, z); });
+    };
+    constexpr float Pi = 3.14159265f, Pace = 0.8f;
+    for (const PlacedType& p : placed) {
+        const FootprintType& f = *p.Footprint;
+        for (int32_t face = 0; face < 4; ++face)
+            for (const float toward : {-1.0f, 1.0f})
+                for (const float aslant : {5.0f, 12.0f})
+                    for (const float timeScale : {1.0f, 1.5f}) {
+                        // The face's outward normal (nx, nz) and the way along it (tx, tz), in
+                        // the object's frame.
+                        const float nx = face == 0   ? 1.0f
+                                         : face == 1 ? -1.0f
+                                                     : 0.0f,
+                                    nz = face == 2   ? 1.0f
+                                         : face == 3 ? -1.0f
+                                                     : 0.0f;
+                        const float tx = -nz * toward, tz = nx * toward;
+                        const float halfAlong = nx != 0 ? f.Depth / 2 : f.Width / 2,
+                                    halfOut = nx != 0 ? f.Width / 2 : f.Depth / 2;
+                        const float a = aslant * Pi / 180;
+                        const float back = std::max(halfAlong - 1.5f, 0.0f);  // from the face's middle
+                        const Vector3Type start =
+                            p.World(nx * (halfOut + 0.5f) - tx * back, nz * (halfOut + 0.5f) - tz * back);
+                        const Vector3Type way = VectorSubtract(
+                            p.World(tx * std::cos(a) - nx * std::sin(a), tz * std::cos(a) - nz * std::sin(a)),
+                            p.World(0, 0));
+                        SCOPED_TRACE(std::string(f.Name) + " at " + std::to_string(p.At.x) + ", " +
+                                     std::to_string(p.At.z) + ", face " + std::to_string(face) + ", toward " +
+                                     std::to_string(toward) + ", " + std::to_string(aslant) +
+                                     " degrees aslant, time scale " + std::to_string(timeScale));
+                        PutPlayer(start.x, start.z, way);
+                        PlayerPose.Position.y = PlayerPose.PreviousPosition.y =
+                            GetGroundHeight(start.x, start.z);
+                        PlayerMove.Running = true;
+                        PlayerPose.Action = ActionStand;
+                        // Up held until he stops, or is past the corner.
+                        Vector3Type stopped = PlayerPose.Position;
+                        for (int32_t frame = 0, still = 0; frame < 90 && still < 3; ++frame) {
+                            FrameHeld(KeyUp, timeScale);
+                            const float along = p.X(PlayerPose.Position.x, PlayerPose.Position.z) * tx +
+                                                p.Z(PlayerPose.Position.x, PlayerPose.Position.z) * tz;
+                            still = VectorDistance(PlayerPose.Position, stopped) < 0.001f ? still + 1 : 0;
+                            stopped = PlayerPose.Position;
+                            if (along > halfAlong + 0.5f) break;
+                        }
+                        KeyDownTable[KeyUp] = false;
+                        TimeScale = timeScale;
+                        UpdateGame();
+                        stopped = PlayerPose.Position;
+                        for (int32_t degrees = 0; degrees < 360; degrees += 15) {
+                            const Vector3Type e = Vector3(std::sin(float(degrees) * Pi / 180), 0,
+                                                          std::cos(float(degrees) * Pi / 180));
+                            bool free = true;
+                            for (float s = 0.05f; s <= Pace; s += 0.05f)
+                                free = free && clear(stopped.x + e.x * s, stopped.z + e.z * s);
+                            if (!free) continue;
+                            TurnPlayerAt(stopped, e);
+                            PlayerPose.Action = ActionStand;
+                            HoldKey(KeyUp, 12, timeScale);
+                            EXPECT_GT(std::hypot(PlayerPose.Position.x - stopped.x,
+                                                 PlayerPose.Position.z - stopped.z),
+                                      0.15f)
+                                << "stood fast at " << stopped.x << ", " << stopped.z << " facing " << degrees
+                                << " degrees";
+                        }
+                    }
+    }
+}
+
 // A hooked trout swims at least 0.4 under the surface and 0.1 over the bed, and lands once it
 // is within 3 of the player's feet, who does not move while the line is out. From the
 // jetty's end, the water every way out over the rail is deep enough for it within that
@@ -553,6 +771,34 @@ TEST_F(VillagePlacesTest, ALineCastNorthFromTheJettysEndLandsAmongTheFish) {
 }
 
 // The ambient loops are in the bank, placed on the map, and heard in the village.
+// From the jetty's end a cast comes down in the water out over the end rail, up to a little
+// short of due east or west; turned toward the bank (as a trout that came in beside the jetty
+// or under it leaves the player, facing the way it came) the float flies back over the jetty
+// and falls on the ground, and the line is in: the README tells the player to turn out over
+// the water first.
+TEST_F(VillagePlacesTest, FromTheJettysEndACastComesDownInTheWaterOnlyOutOverTheEndRail) {
+    constexpr float Pi = 3.14159265f;
+    for (const float degrees :
+         {-75.0f, -45.0f, 0.0f, 45.0f, 75.0f, 100.0f, 135.0f, 180.0f, -135.0f, -100.0f}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees from north");
+        const bool water = std::fabs(degrees) < 90;
+        PutPlayer(JettyX, JettyEndZ - 0.4f,
+                  Vector3(std::sin(degrees * Pi / 180), 0, std::cos(degrees * Pi / 180)));
+        PlayerPose.Action = ActionStand;
+        PlayerFishing.Active = false;
+        PlayerFishing.State = 0;
+        Frames(2);
+        PlayerFishing.RodEquipped = true;
+        MouseButton = 1;
+        Frames(1);
+        ASSERT_TRUE(PlayerFishing.Active) << "cast";
+        for (int32_t frame = 0; frame < 150 && PlayerFishing.Active && PlayerFishing.State == 1; ++frame)
+            Frames(1);
+        EXPECT_EQ(PlayerFishing.Active && PlayerFishing.State == 2, water)
+            << "the float at " << PlayerFishing.Bait.Position.x << ", " << PlayerFishing.Bait.Position.z;
+    }
+}
+
 // Every item lies on the ground drawn under it: its model's lowest point neither floats over
 // the ground nor sinks into it, at its middle and at the ends of its length.
 TEST_F(VillagePlacesTest, TheItemsLieOnTheGround) {

@@ -62,8 +62,9 @@ TEST_F(SampleScriptsTest, StartUpAttachesEveryScriptAndAMapLoadAddsOnlyTheStarti
     // evening's end.
     ASSERT_EQ(ScheduleList.size(), 6u);
     EXPECT_EQ(ScheduleList[0].KeepRunning, 1);
-    // The greeting, Page Up's three hours and Insert's answer to a fallen player.
-    EXPECT_EQ(ProcedureList.size(), 5u);
+    // The greeting, Page Up's three hours, Insert's answer to a fallen player and the watch
+    // for a load.
+    EXPECT_EQ(ProcedureList.size(), 6u);
     // Every SAY and OUT line of the knight has its voice.
     for (const std::string& line : *k.Script) {
         if (!line.starts_with("#007#") && !line.starts_with("#008#")) continue;

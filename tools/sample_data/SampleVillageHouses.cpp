@@ -40,17 +40,18 @@ const HouseType Houses[] = {
 };
 
 // The timber of a house: corner posts, a beam round the wall tops, the door on the front and
-// closed shutters on the sides.
+// closed shutters on the sides. The posts stand on the corners, half their width out past
+// the walls; the door and shutters stand out less.
+constexpr float Post = 0.24f;
 std::vector<PartFileVertexType> Woodwork(const HouseType& h) {
     const float x = h.Width / 2, z = h.Depth / 2, top = h.WallHeight;
     std::vector<PartFileVertexType> v;
     for (const float sx : {-1.0f, 1.0f})
-        for (const float sz : {-1.0f, 1.0f})
-            v = Joined({v, Moved(Box(0.24f, top, 0.24f), sx * x, 0, sz * z)});
-    v = Joined({v, Moved(Box(h.Width + 0.24f, 0.2f, 0.24f, top - 0.2f), 0, 0, z),
-                Moved(Box(h.Width + 0.24f, 0.2f, 0.24f, top - 0.2f), 0, 0, -z),
-                Moved(Box(0.24f, 0.2f, h.Depth, top - 0.2f), x, 0, 0),
-                Moved(Box(0.24f, 0.2f, h.Depth, top - 0.2f), -x, 0, 0)});
+        for (const float sz : {-1.0f, 1.0f}) v = Joined({v, Moved(Box(Post, top, Post), sx * x, 0, sz * z)});
+    v = Joined({v, Moved(Box(h.Width + Post, 0.2f, Post, top - 0.2f), 0, 0, z),
+                Moved(Box(h.Width + Post, 0.2f, Post, top - 0.2f), 0, 0, -z),
+                Moved(Box(Post, 0.2f, h.Depth, top - 0.2f), x, 0, 0),
+                Moved(Box(Post, 0.2f, h.Depth, top - 0.2f), -x, 0, 0)});
     v = Joined({v, Moved(Box(1.1f, 2.1f, 0.12f), 0.2f * h.Width, 0, z)});  // the door
     for (const float sx : {-1.0f, 1.0f})  // a shuttered window on each side wall
         v = Joined({v, Moved(Box(0.1f, 0.9f, 1.0f, 1.3f), sx * x, 0, 0.15f * h.Depth)});
@@ -80,6 +81,11 @@ std::vector<PartFileVertexType> Ladder(float x, float z) {
     return v;
 }
 
+// The chimney through the roof, on the walls.
+std::vector<PartFileVertexType> Chimney(const HouseType& h) {
+    return Moved(Box(0.6f, h.Rise + 0.9f, 0.6f, h.WallHeight), 0.3f * h.Width, 0, 0.2f);
+}
+
 void AddHouseModel(SampleWorldType& world, const HouseType& h) {
     const fs::path mesh = world.Data / "Mesh";
     std::vector<PartFileVertexType> walls = Box(h.Width, h.WallHeight, h.Depth);
@@ -87,18 +93,35 @@ void AddHouseModel(SampleWorldType& world, const HouseType& h) {
     if (h.Rise > 0) {
         walls = Joined({walls, Gables(h.Width, h.Depth, h.WallHeight, h.Rise)});
         roof = PitchedRoof(h.Width, h.Depth, h.WallHeight, h.Rise, /*overhang=*/0.4f);
-        if (h.Chimney)
-            walls =
-                Joined({walls, Moved(Box(0.6f, h.Rise + 0.9f, 0.6f, h.WallHeight), 0.3f * h.Width, 0, 0.2f)});
+        if (h.Chimney) walls = Joined({walls, Chimney(h)});
     } else {
         // A slab whose top is the roof one stands on; its edge just past the walls, short of
         // the ladder.
         roof = Box(h.Width + 0.2f, FlatSlab, h.Depth + 0.2f, h.WallHeight);
         wood = Joined({wood, Ladder(LadderFootX - FlatX, LadderFootZ - FlatZ)});
     }
+    // What a walker meets and stands on is the hidden part "Clip_01" (the walker's move test
+    // and the support under his feet take it in place of the drawn parts): one box out to the
+    // corner posts' faces, with the gables, the roof and the chimney over it, and the flat
+    // house's ladder. A step is tested along a ray from half a unit behind the walker, and a
+    // face met from behind does not count; the drawn house is a box of walls with posts,
+    // door and shutters half sunk in it. One who had come along a wall so near it that the
+    // point half a unit behind him lay inside the house met the sunk faces of a post or the
+    // door from within on every step away from it, and stood fast, the camera brought in to
+    // his own head by the wall beside him; one who had come along a wall closer than a
+    // post's half width ran into the post at the corner, straight ahead or turned a little
+    // away from the wall. Within the box every face met from inside is one met from behind,
+    // so every step away from the house is free, and the posts stand out of nothing.
+    std::vector<PartFileVertexType> clip = Box(h.Width + Post, h.WallHeight, h.Depth + Post);
+    if (h.Rise > 0)
+        clip = Joined({clip, Gables(h.Width, h.Depth, h.WallHeight, h.Rise), roof});
+    else
+        clip = Joined({clip, roof, Ladder(LadderFootX - FlatX, LadderFootZ - FlatZ)});
+    if (h.Chimney) clip = Joined({clip, Chimney(h)});
     std::vector<SamplePartType> parts = {{"Walls", h.Wall, Tiled(walls, WallTile)},
                                          {"Roof", h.Roof, Tiled(roof, RoofTile)},
-                                         {"Wood", "VillageWood", Tiled(wood, WoodTile)}};
+                                         {"Wood", "VillageWood", Tiled(wood, WoodTile)},
+                                         {"Clip_01", h.Wall, clip}};
     // The ladder's path: marked "#C", no part of the house that one meets or stands on.
     if (h.Rise == 0)
         parts.push_back({"Path#C", "VillageStone",

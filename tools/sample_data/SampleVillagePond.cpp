@@ -11,6 +11,7 @@
 #include "tools/sample_data/SampleVillageShapes.h"
 #include "tools/sample_data/SampleWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -85,40 +86,75 @@ void AddFish(SampleWorldType& world) {
 // walker close by a rail was brought in by the thin bars to his own head, low and inside
 // him, the bank's grass all that was seen; it now keeps its distance, seeing past the bars.
 constexpr float RailBlock = 0.9f, RailBlockBelow = 0.6f, RailBlockAbove = 1.2f;
+//
+// The side rails' first stretch, RailFlare long from their landward end, flares out by
+// RailFlareOut: one who came back up along a rail and turned toward the village (south and a
+// little west or east) before he had passed its end walked into it, aslant, where it stood
+// beside him out of the view ahead, and the arrow key away from it was not the one he took
+// it for. The flare turns away from him more than the village does: there he walks on.
+constexpr float RailFlare = 1.5f, RailFlareOut = 0.8f;
 
-// A bar of a rail along z from (x, z0) to (x, z1), its underside rising from y0 to y1 on the
-// way, `width` across and `height` tall, its faces turned outward.
-std::vector<PartFileVertexType> RailBar(float x, float z0, float y0, float z1, float y1, float width,
-                                        float height) {
-    const float a = x - width / 2, b = x + width / 2;
-    const float length = std::hypot(z1 - z0, y1 - y0);
-    const Vector3Type up{0, (z1 - z0) / length, -(y1 - y0) / length};
+// A bar of a rail from (x0, z0) to (x1, z1), its underside rising from y0 to y1 on the way,
+// `width` across and `height` tall, its faces turned outward.
+std::vector<PartFileVertexType> RailBar(float x0, float z0, float y0, float x1, float z1, float y1,
+                                        float width, float height) {
+    const float along = std::hypot(x1 - x0, z1 - z0), length = std::hypot(along, y1 - y0);
+    const Vector3Type ahead{(x1 - x0) / along, 0, (z1 - z0) / along};
+    const Vector3Type across{ahead.z, 0, -ahead.x};  // to the bar's right, seen along it
+    // Up from the bar's top: across x the bar's axis, over its length.
+    const Vector3Type up{-ahead.x * (y1 - y0) / length, along / length, -ahead.z * (y1 - y0) / length};
+    const float h = width / 2;
+    const Vector3Type a0{x0 - across.x * h, y0, z0 - across.z * h},
+        b0{x0 + across.x * h, y0, z0 + across.z * h}, a1{x1 - across.x * h, y1, z1 - across.z * h},
+        b1{x1 + across.x * h, y1, z1 + across.z * h};
+    const auto raised = [height](Vector3Type p) { return Vector3Type{p.x, p.y + height, p.z}; };
     std::vector<PartFileVertexType> v;
-    AddFace(v, {{a, y0, z0}, {a, y1, z1}, {a, y1 + height, z1}, {a, y0 + height, z0}}, {-1, 0, 0});
-    AddFace(v, {{b, y0, z0}, {b, y0 + height, z0}, {b, y1 + height, z1}, {b, y1, z1}}, {1, 0, 0});
-    AddFace(v, {{a, y0 + height, z0}, {a, y1 + height, z1}, {b, y1 + height, z1}, {b, y0 + height, z0}}, up);
-    AddFace(v, {{a, y0, z0}, {b, y0, z0}, {b, y1, z1}, {a, y1, z1}}, {0, -up.y, -up.z});
-    AddFace(v, {{a, y0, z0}, {a, y0 + height, z0}, {b, y0 + height, z0}, {b, y0, z0}}, {0, 0, -1});
-    AddFace(v, {{a, y1, z1}, {b, y1, z1}, {b, y1 + height, z1}, {a, y1 + height, z1}}, {0, 0, 1});
+    AddFace(v, {a0, a1, raised(a1), raised(a0)}, {-across.x, 0, -across.z});
+    AddFace(v, {b0, raised(b0), raised(b1), b1}, across);
+    AddFace(v, {raised(a0), raised(a1), raised(b1), raised(b0)}, up);
+    AddFace(v, {a0, b0, b1, a1}, {-up.x, -up.y, -up.z});
+    AddFace(v, {a0, raised(a0), raised(b0), b0}, {-ahead.x, 0, -ahead.z});
+    AddFace(v, {a1, b1, raised(b1), raised(a1)}, ahead);
     return v;
 }
 
+// Where a side rail's inner face stands at z, on the side `sx` (-1 west, 1 east): out at the
+// flare by the bank's top, then straight along the jetty.
+float RailFace(float sx, float z, float bankZ) {
+    return sx * (JettyWidth / 2 + RailFlareOut * std::clamp((bankZ + RailFlare - z) / RailFlare, 0.0f, 1.0f));
+}
+
+// A side rail's straight stretches from `bankZ` to `last`: the flare, the rest of the slope
+// down to `footZ`, and the deck; a stretch the slope leaves no room for is left out.
+std::vector<std::pair<float, float>> RailStretches(float bankZ, float footZ, float last) {
+    const float flareEnd = std::min(bankZ + RailFlare, footZ);
+    std::vector<std::pair<float, float>> stretches;
+    for (const auto& [from, to] :
+         {std::pair{bankZ, flareEnd}, std::pair{flareEnd, footZ}, std::pair{footZ, last}})
+        if (to > from) stretches.push_back({from, to});
+    return stretches;
+}
+
 // The rails, from `bankZ` where the ground stands `bankY` over the deck, down the slope to
-// `footZ` where the ground meets the deck, then level to the end (`length` from z 0).
+// `footZ` where the ground meets the deck, then level to the end (`length` from z 0). The
+// side rails' first stretch on the bank flares out.
 std::vector<PartFileVertexType> JettyRails(float bankZ, float bankY, float footZ, float length) {
     constexpr float Bar = 0.1f, Post = 0.16f, PostDepth = 3.4f;
     constexpr float TopBar = 0.9f, Board = 0.3f, BoardHeight = 0.5f;  // over the ground or deck
-    const float side = JettyWidth / 2 + Bar / 2, end = length + Bar / 2;
+    const float end = length + Bar / 2;
     const auto base = [&](float z) { return z >= footZ ? 0.0f : bankY * (footZ - z) / (footZ - bankZ); };
     std::vector<PartFileVertexType> v;
-    for (const float x : {-side, side}) {
-        for (const auto& [from, to] : {std::pair{bankZ, footZ}, std::pair{footZ, end + Bar / 2}}) {
-            v = Joined({v, RailBar(x, from, base(from) + TopBar, to, base(to) + TopBar, Bar, Bar),
-                        RailBar(x, from, base(from) + Board, to, base(to) + Board, Bar, BoardHeight)});
+    for (const float sx : {-1.0f, 1.0f}) {
+        const auto x = [&](float z) { return RailFace(sx, z, bankZ) + sx * Bar / 2; };
+        for (const auto& [from, to] : RailStretches(bankZ, footZ, end + Bar / 2)) {
+            v = Joined(
+                {v, RailBar(x(from), from, base(from) + TopBar, x(to), to, base(to) + TopBar, Bar, Bar),
+                 RailBar(x(from), from, base(from) + Board, x(to), to, base(to) + Board, Bar, BoardHeight)});
         }
         for (float z = bankZ + Post / 2; z < end; z += 2.5f)
-            v = Joined({v, Moved(Box(Post, base(z) + PostDepth + TopBar + Bar, Post, -PostDepth), x, 0, z)});
-        v = Joined({v, Moved(Box(Post, PostDepth + TopBar + Bar, Post, -PostDepth), x, 0, end)});
+            v = Joined(
+                {v, Moved(Box(Post, base(z) + PostDepth + TopBar + Bar, Post, -PostDepth), x(z), 0, z)});
+        v = Joined({v, Moved(Box(Post, PostDepth + TopBar + Bar, Post, -PostDepth), x(end), 0, end)});
     }
     const float across = JettyWidth + 2 * Bar;
     return Joined({v, Moved(Box(across, Bar, Bar, TopBar), 0, 0, end),
@@ -127,17 +163,20 @@ std::vector<PartFileVertexType> JettyRails(float bankZ, float bankY, float footZ
 
 // The walker's jetty (the part "Clip_01"): the deck, and a block for each rail from its inner
 // face outward, from under the ground or deck to over the top bar, following the bank's
-// slope as the rails do. The side blocks run on past the end to meet the end's block.
+// slope and the flare as the rails do. The side blocks run on past the end to meet the end's
+// block.
 std::vector<PartFileVertexType> JettyClip(const std::vector<PartFileVertexType>& deck, float bankZ, float bankY,
                                           float footZ, float length) {
-    const float side = JettyWidth / 2 + RailBlock / 2, height = RailBlockBelow + RailBlockAbove;
+    const float height = RailBlockBelow + RailBlockAbove;
     const float past = length + RailBlock;
     const auto base = [&](float z) { return z >= footZ ? 0.0f : bankY * (footZ - z) / (footZ - bankZ); };
     std::vector<PartFileVertexType> v = deck;
-    for (const float x : {-side, side})
-        for (const auto& [from, to] : {std::pair{bankZ, footZ}, std::pair{footZ, past}})
-            v = Joined({v, RailBar(x, from, base(from) - RailBlockBelow, to, base(to) - RailBlockBelow, RailBlock,
-                                   height)});
+    for (const float sx : {-1.0f, 1.0f}) {
+        const auto x = [&](float z) { return RailFace(sx, z, bankZ) + sx * RailBlock / 2; };
+        for (const auto& [from, to] : RailStretches(bankZ, footZ, past))
+            v = Joined({v, RailBar(x(from), from, base(from) - RailBlockBelow, x(to), to,
+                                   base(to) - RailBlockBelow, RailBlock, height)});
+    }
     const float across = JettyWidth + 2 * RailBlock;
     return Joined({v, Moved(Box(across, height, RailBlock, -RailBlockBelow), 0, 0, length + RailBlock / 2)});
 }
