@@ -90,7 +90,6 @@ class PlayerTest : public WorldModelTest {
         Camera.InitCameras(1, /*apply=*/true, 1000);
         Camera.SetCameraIndex(0);
         Camera.SetCameraFov(1.0472f, 0.75f);
-        LookAlong(Vector3(0, 0, 1));
 
         CharacterItemType hero;
         hero.Name = "Hero";
@@ -116,6 +115,8 @@ class PlayerTest : public WorldModelTest {
         PlayerPose.Position = Vector3(0, 0, 0);
         PlayerPose.Forward = Vector3(0, 0, 1);
         PlayerPose.Up = Vector3(0, 1, 0);
+        // The camera behind the player, once he stands at the origin.
+        LookAlong(Vector3(0, 0, 1));
         UseRig({Still("Stand"), {"WalkF", 30, {0, 0, 1.5f}}, {"RunF", 20, {0, 0, 2.7f}}});
         Events = std::make_unique<EventRecorder>();
         Sounds = std::make_unique<SoundRecorder>();

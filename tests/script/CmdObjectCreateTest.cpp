@@ -15,6 +15,7 @@
 #include "tests/support/MemoryModel.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tests/support/WorldModelTestSupport.h"
+#include "tests/support/WorldTestSupport.h"
 #include "world/UnitCameraControl.h"
 #include "world/UnitDayTime.h"
 #include "world/UnitGrid.h"
@@ -43,16 +44,6 @@ class ObjectWorld : public ScriptTest {
         int32_t n = 0;
         for (const MapObjectItemType& o : MapObjectList) n += o.ObjectType == type;
         return n;
-    }
-    // Every non-empty cell and region list, each after its (negated) index, its rows sorted.
-    static std::vector<std::vector<int32_t>> RowsOfEachList() {
-        std::vector<std::vector<int32_t>> lists;
-        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
-            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
-        for (int32_t r = 0; r < RegionGridSize; ++r)
-            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
-        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
-        return lists;
     }
     static bool InItsCell(int32_t row) {
         const MapObjectItemType& o = MapObjectList[size_t(row)];
@@ -282,9 +273,9 @@ TEST_F(ObjectWorld, AddAndDeleteAfterAMoveLeaveARebuildsLists) {
             MapObjectList[size_t(moved)].Position = m.To;
             ReindexMapObject(moved);
             TestScript(line).Run();
-            const auto filed = RowsOfEachList();
+            const auto filed = ObjectRowsOfEachList();
             RebuildObjectGrid();
-            EXPECT_EQ(filed, RowsOfEachList());
+            EXPECT_EQ(filed, ObjectRowsOfEachList());
         }
 }
 
@@ -312,9 +303,9 @@ TEST_F(ObjectWorld, AnAddHandlerThatLoadsAWorldEndsThePlacing) {
     EXPECT_EQ(Events.Count(OwnerObject, ObjectEventAdd), 1);
     EXPECT_EQ(MapObjectList.size(), 2u);
     EXPECT_EQ(CountOf(Wall), 0);
-    const auto filed = RowsOfEachList();
+    const auto filed = ObjectRowsOfEachList();
     RebuildObjectGrid();
-    EXPECT_EQ(filed, RowsOfEachList());
+    EXPECT_EQ(filed, ObjectRowsOfEachList());
 }
 
 // A solid surface (a table top, a roof) over the disc's centre, on flat ground at height 0:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/UnitGlobal.h"
@@ -68,5 +69,20 @@ inline void UseMap(int32_t width, int32_t height) {
 }
 
 inline std::vector<int32_t> ListOf(const IntegerListType& list) { return {list.begin(), list.end()}; }
+
+// Every non-empty list of a cell grid and a region grid (objects', effects'), each after its
+// (negated) index, its rows sorted: what a rebuild files equals what a move or a placement
+// filed, whatever the order within a list.
+template <class Cells, class Regions>
+std::vector<std::vector<int32_t>> RowsOfEachList(const Cells& cells, const Regions& regions) {
+    std::vector<std::vector<int32_t>> lists;
+    for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
+        if (!cells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(cells[c]));
+    for (int32_t r = 0; r < RegionGridSize; ++r)
+        if (!regions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(regions[r]));
+    for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
+    return lists;
+}
+inline std::vector<std::vector<int32_t>> ObjectRowsOfEachList() { return RowsOfEachList(MapObjectCells, MapObjectRegions); }
 
 class WorldTest : public ::testing::Test {};

@@ -294,15 +294,6 @@ TEST_F(GridTest, ObjectsFiledAndUnfiledRowByRowMatchARebuild) {
 // cut toward zero gives to the edge cells, and back on it; on a map whose edges lie inside
 // regions and on one whose edges are region boundaries.
 TEST_F(GridTest, ObjectsMovedOnAndOffTheMapStandWhereARebuildFilesThem) {
-    const auto rowsOfEachList = [] {
-        std::vector<std::vector<int32_t>> lists;
-        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
-            if (!MapObjectCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapObjectCells[c]));
-        for (int32_t r = 0; r < RegionGridSize; ++r)
-            if (!MapObjectRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapObjectRegions[r]));
-        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
-        return lists;
-    };
     const int32_t types[] = {AddObjectType(20), AddObjectType(10)};
     for (const int32_t side : {30, 32}) {  // x from -120 to 120; from -128 to 128
         UseMap(side, side);
@@ -329,9 +320,9 @@ TEST_F(GridTest, ObjectsMovedOnAndOffTheMapStandWhereARebuildFilesThem) {
                                             << MapObjectList[size_t(row)].Position.x << ", "
                                             << MapObjectList[size_t(row)].Position.z);
             ReindexMapObject(row);
-            const auto moved = rowsOfEachList();
+            const auto moved = ObjectRowsOfEachList();
             RebuildObjectGrid();
-            ASSERT_EQ(moved, rowsOfEachList());
+            ASSERT_EQ(moved, ObjectRowsOfEachList());
         }
     }
 }
@@ -340,15 +331,6 @@ TEST_F(GridTest, ObjectsMovedOnAndOffTheMapStandWhereARebuildFilesThem) {
 // in the lists a rebuild puts them in, as their records name them: off the map they keep
 // their last cell on it, record and lists alike, and they follow their object back.
 TEST_F(GridTest, EffectsFollowingObjectsOnAndOffTheMapStandWhereARebuildFilesThem) {
-    const auto rowsOfEachList = [] {
-        std::vector<std::vector<int32_t>> lists;
-        for (int32_t c = 0; c < MapWidth * MapHeight; ++c)
-            if (!MapFXCells[c].Empty()) lists.push_back({-1 - c}), lists.push_back(ListOf(MapFXCells[c]));
-        for (int32_t r = 0; r < RegionGridSize; ++r)
-            if (!MapFXRegions[r].Empty()) lists.push_back({-1 - r}), lists.push_back(ListOf(MapFXRegions[r]));
-        for (std::vector<int32_t>& list : lists) std::sort(list.begin(), list.end());
-        return lists;
-    };
     const int32_t type = AddObjectType(20);
     for (const int32_t side : {30, 32}) {
         UseMap(side, side);
@@ -398,9 +380,9 @@ TEST_F(GridTest, EffectsFollowingObjectsOnAndOffTheMapStandWhereARebuildFilesThe
                     ASSERT_EQ(CellIndex(fx.CellX, fx.CellY), CellIndex(o.CellX, o.CellY));
                 }
             }
-            const auto moved = rowsOfEachList();
+            const auto moved = RowsOfEachList(MapFXCells, MapFXRegions);
             RebuildFXGrid();
-            ASSERT_EQ(moved, rowsOfEachList());
+            ASSERT_EQ(moved, RowsOfEachList(MapFXCells, MapFXRegions));
         }
     }
 }
